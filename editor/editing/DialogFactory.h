@@ -15,6 +15,22 @@ using OwnerDialogFunction = DialogWindow *(*)(WindowHandle owner);
 // A node's property dialog: its editing form for the node, the insertion form for null.
 using PropertyDialogFunction = DialogWindow *(*)(WindowHandle owner, DocumentNode *node);
 
+// What a colour dialog reports when its colour or palette changes: its own copy of the design
+// palette, the chosen palette index (negative: no palette entry) and the chosen 32-bit colour.
+struct ColorChoice
+{
+    uint32_t palette[16] = {};
+    int32_t paletteIndex = -1;
+    uint32_t color = 0;
+};
+// A colour dialog's result handler, called with the handler's object (the editor).
+using ColorResultHandler = void (*)(const ColorChoice &choice, void *object);
+// The colour dialog: owner, title (UTF-8), the 32-bit colour to edit, the 16-colour palette or null,
+// and the result handler with its object.
+using ColorDialogFunction = DialogWindow *(*)(WindowHandle owner, const char *title, uint32_t color,
+                                              const uint32_t *palette, ColorResultHandler handler,
+                                              void *object);
+
 // One menu command's dialog.
 struct MenuDialogEntry
 {
@@ -38,6 +54,7 @@ struct DialogFactory
 {
     OwnerDialogFunction fontSizeDialog = nullptr;
     OwnerDialogFunction zoomDialog = nullptr;
+    ColorDialogFunction colorDialog = nullptr;
     MenuDialogEntry menuDialogs[kMenuDialogCapacity];
     int32_t menuDialogCount = 0;
     PropertyDialogEntry propertyDialogs[kPropertyDialogCapacity];

@@ -21,6 +21,7 @@
 namespace oq {
 
 class BondNode;
+struct ColorChoice;
 class BracketNode;
 class GroupNode;
 class Heap;
@@ -274,6 +275,11 @@ public:
     ToolPanelWidgets panel;
     void UpdateFontSizeField();
     void UpdateZoomField();
+    // The colour dialogs' result handlers for the equation, fill and stroke colours (the object is
+    // the editor): palette edits go into the design, the chosen colour into the panel.
+    static void OnEquationColorChanged(const ColorChoice &choice, void *editor);
+    static void OnFillColorChanged(const ColorChoice &choice, void *editor);
+    static void OnStrokeColorChanged(const ColorChoice &choice, void *editor);
     // Deletes the bands' children and frees the status font and the "Tools" icons; the renderer
     // they came from must still be set.
     void ReleaseToolPanelResources();
