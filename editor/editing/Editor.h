@@ -29,6 +29,7 @@ class IntegralNode;
 class IterationNode;
 class MatrixNode;
 class MenuState;
+class PopupPalette;
 class Renderer;
 class ScriptNode;
 class ShapeRenderObject;
@@ -283,6 +284,20 @@ public:
     // Deletes the bands' children and frees the status font and the "Tools" icons; the renderer
     // they came from must still be set.
     void ReleaseToolPanelResources();
+
+    // Drop-down palettes: the open one (one at a time, drawn after the bands; the link empties
+    // itself when the palette destroys itself) and what the colour palettes and option lists choose.
+    Link<PopupPalette> openDropDown;
+    // Destroys the open drop-down; whether one was open.
+    bool CloseDropDown();
+    // The panel colour of a colour palette number (null for another number), and its swatch and
+    // palette marker shown from it.
+    EditorColor *GetPanelColor(int32_t which);
+    void ShowPanelColor(int32_t which);
+    // A colour palette's choice: 0..15 a design palette entry, 16 the colour dialog.
+    void ChoosePaletteColor(int32_t which, int32_t index);
+    // An option list's choice: the setting, the button's glyph, the tool group for the tool lists.
+    void ChooseToolOption(int32_t list, int32_t code);
 
     // Structure property setters, group, style and zoom commands, drawing order and Box Equation.
     // The setters change a structure's properties and create or delete its optional slot groups

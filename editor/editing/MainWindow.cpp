@@ -159,6 +159,7 @@ void Editor::AttachMainWindow(WindowHandle window, int32_t width, int32_t height
 
 void Editor::DetachMainWindow()
 {
+    CloseDropDown();  // its widgets hold GPU objects
     delete toolBandRoot;
     toolBandRoot = nullptr;
     delete statusBandRoot;

@@ -1,7 +1,7 @@
 // The tool band and the status band: every widget with its place, size, colour and visibility,
 // the field texts, rebuilds after a size change, the setters' effects on the bands, and setters
 // running while the bands are deleted.
-#include "EditorFixture.h"
+#include "ToolPanelFixture.h"
 
 #include "base/Color.h"
 #include "editor/editing/SharedUiResources.h"
@@ -117,46 +117,10 @@ void DumpTree(const Widget &root, RecordingDevice &device, int depth, std::vecto
     }
 }
 
-std::vector<uint8_t> ReadFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    const std::string data = bytes.str();
-    return std::vector<uint8_t>(data.begin(), data.end());
-}
-
-// The editor with its two band roots over the harness's recording renderer, whose Data folder
-// holds the status-band font (row 57) and the built "Tools" icons. The client area is 800 x 600
-// points, given as pixels at 144 dpi.
-class ToolPanelTest : public EditorFixture
+// The panel fixture with dumps of the band trees.
+class ToolPanelTest : public ToolPanelFixture
 {
 protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        ASSERT_TRUE(LayoutTestDocument(editor));  // starts the renderer and loads the design's fonts
-        Renderer *renderer = GetRenderer();
-        ASSERT_NE(renderer, nullptr);
-        const std::string data = renderer->GetDataFolder();
-        const std::vector<uint8_t> font = MakeLoadableFont(1);
-        ASSERT_TRUE(WriteBytes(data + "/57.vorl", font.data(), font.size()));
-        const std::vector<uint8_t> icons = ReadFile(OQ_DATA_DIR "/Tools.vorl");
-        ASSERT_FALSE(icons.empty()) << "the build compiles Tools.vorl";
-        ASSERT_TRUE(WriteBytes(data + "/Tools.vorl", icons.data(), icons.size()));
-        device = static_cast<RecordingDevice *>(renderer->GetDevice());
-        editor->dpi = 144.0F;
-        editor->AttachMainWindow(1, 1600, 1200);  // makes the band roots, which the editor owns
-        ASSERT_NE(editor->toolBandRoot, nullptr);
-        ASSERT_NE(editor->statusBandRoot, nullptr);
-    }
-
-    void TearDown() override
-    {
-        editor->ReleaseToolPanelResources();
-        EditorFixture::TearDown();
-    }
-
     std::vector<std::string> Dump(const Widget &root)
     {
         std::vector<std::string> lines;
@@ -179,8 +143,6 @@ protected:
 
     const Widget &ToolBand() const { return *editor->toolBandRoot; }
     const Widget &StatusBand() const { return *editor->statusBandRoot; }
-
-    RecordingDevice *device = nullptr;
 };
 
 TEST_F(ToolPanelTest, BandsHoldTheWidgetsOfTheLayout)
@@ -455,7 +417,7 @@ TEST_F(ToolPanelTest, SharedUiResourcesLeaveMissingIconFilesEmpty)
     ReleaseSharedUiResources();
 
     const std::string data = GetRenderer()->GetDataFolder();
-    const std::vector<uint8_t> icons = ReadFile(data + "/Tools.vorl");
+    const std::vector<uint8_t> icons = ReadFileBytes(data + "/Tools.vorl");
     ASSERT_TRUE(WriteBytes(data + "/Marks.vorl", icons.data(), icons.size()));
     ASSERT_TRUE(WriteBytes(data + "/Matrices.vorl", "not an icon file", 16));
     const std::vector<uint8_t> font = MakeLoadableFont(1);
