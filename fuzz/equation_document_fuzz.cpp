@@ -146,19 +146,22 @@ void Exercise(const char *text)
     ReadAnchors(reread);
     static_cast<void>(Write(reread));
 
-    // The text forms of the main group.
+    // The alternative text in both formats.
     oq::GroupNode *main = document.GetMainGroup();
-    oq::MathWriterState state;
-    oq::TextString latex;
-    oq::TextString mathml;
-    main->WriteLatex(&state, &latex);
-    main->WriteMathML(&state, &mathml);
+    oq::TextString alt;
+    document.WriteAltText(oq::kLatexAltText, &alt);
+    document.WriteAltText(oq::kMathMLAltText, &alt);
 
     // Copy the main group's first row and paste it at the end of that row.
     oq::MathNode *start = main->GetFirstMathSubnode();
     oq::MathNode *last = main->GetLastMathSubnode();
     document.selection.start = {start, start->GetEndIndex()};
     document.selection.end = {last, last->GetEndIndex()};
+    // The undo snapshot's marked text reads back too.
+    oq::TextBuffer marked;
+    document.WriteText(&marked, oq::kUndoSnapshotText);
+    oq::EquationDocument snapshot;
+    if (snapshot.ParseAndResolve(oq::fuzz::TakeText(marked).c_str()) != 0) __builtin_trap();
     oq::EquationDocument copy;
     if (!document.CopySelectionTo(&copy)) __builtin_trap();
     std::string copied = Write(copy);

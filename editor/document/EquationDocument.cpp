@@ -1,13 +1,10 @@
-// The equation document: the factory, reading, link-ordered layout and the equation text.
+// The equation document: the factory, reading and link-ordered layout.
 #include "editor/document/EquationDocument.h"
 
 #include "editor/document/GroupNode.h"
-#include "editor/document/NamingPass.h"
 #include "editor/document/NodeFactory.h"
 #include "editor/document/NodeLink.h"
 #include "editor/document/RowBeginNode.h"
-#include "editor/fonts/DesignWriter.h"
-#include "editor/platform/TextBuffer.h"
 
 namespace oq {
 
@@ -118,25 +115,6 @@ bool EquationDocument::UpdateLayout(TextString missingFontNames[kDesignFontSlotC
         node->ReleaseLinkSources(&ready);
     }
     return fonts != FontResolveResult::kUnchanged;
-}
-
-void EquationDocument::WriteText(TextBuffer *buffer, bool header, bool designBlock, bool marking)
-{
-    NamingMarks marks;
-    if (marking)
-    {
-        marks.selectionStart = selection.start.node;
-        marks.selectionEnd = selection.end.node;
-        marks.selectedObjects = objectSelection.GetElements();
-        marks.selectedObjectCount = objectSelection.GetElementCount();
-    }
-    RunNamingPass(GetRootStructure(), marking ? &marks : nullptr);
-    if (header) buffer->AppendText("// Orlendo Quist Equation\n\n");
-    if (designBlock) WriteDesignBlock(design, buffer);
-    for (KettricStructure *s = GetRootStructure()->GetFirstSubnodeStructure(); s != nullptr; s = s->GetNextStructure())
-    {
-        if (DocumentNode *node = DocumentNode::FromStructure(s)) node->WriteKettric(this, buffer);
-    }
 }
 
 }  // namespace oq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Array.h"
+#include "editor/document/EquationTextForms.h"
 #include "editor/fonts/Design.h"
 #include "editor/fonts/DesignReader.h"
 
@@ -11,6 +12,7 @@ namespace oq {
 class DocumentNode;
 class GroupNode;
 class MathNode;
+class TextString;
 struct TextBuffer;
 
 // Where a caret stands: on a symbol run before the byte at the index, on any other node after it;
@@ -63,9 +65,15 @@ public:
     // changed. Nothing is laid out when the Data folder is reported damaged.
     bool UpdateLayout(TextString missingFontNames[kDesignFontSlotCount]);
 
-    // Writes the document as equation text: the naming pass (with marking: "B", "E", "S0".. for the
+    // Appends the document as equation text: the naming pass (with marking: "B", "E", "S0".. for the
     // selection), the header comment, the design block, then every top-level structure.
     void WriteText(TextBuffer *buffer, bool header, bool designBlock, bool marking);
+    // The same in one of the named forms of its uses.
+    void WriteText(TextBuffer *buffer, const EquationTextForm &form);
+    // Replaces the text with the main group's alternative text: LaTeX ('ltex', in "\begin{split}"
+    // .. "\end{split}" when the group has several rows or an alignment mark) or else MathML in a
+    // "<math>" element without attributes. Without a main group: no LaTeX, an empty math element.
+    void WriteAltText(uint32_t format, TextString *text) const;
 
     // Copies the selected range, and every top-level structure all of whose link targets it copies,
     // into a freshly constructed document. False when the selection is no range of siblings (the

@@ -21,7 +21,7 @@ bool UndoSnapshot::Capture(Editor *editor)
     scratch.size = 0;
     scratch.depth = 0;
     ++editor->counters.writeText;
-    editor->document.WriteText(&scratch, false, false, true);
+    editor->document.WriteText(&scratch, kUndoSnapshotText);
     *scratch.Reserve(1) = 0;
     void *block = AllocateMemory(*editor->snapshotHeap, scratch.size);
     if (block == nullptr) return false;
