@@ -3,6 +3,10 @@
 # failure, so the build fails when a drawing does not compile. Later icon files join the list.
 set(data_icon_sources
     ${PROJECT_SOURCE_DIR}/editor/editing/icons/Tools.ambrel)
+# The structure palettes' and the dialog pickers' icons (tools/make_palette_icons.py writes them).
+foreach(name Spaces Marks Brackets Structures Iterations Integrals Widemarks Arrows Bonds Matrices Charms BondTypes)
+    list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/editing/icons/${name}.ambrel)
+endforeach()
 
 set(data_icons)
 foreach(source ${data_icon_sources})

@@ -188,7 +188,7 @@ TEST(DataFonts, FolderStaysReadOnly)
     for (const auto &entry : ExpectedFaceCounts()) fontNames.insert(std::to_string(entry.first) + ".vorl");
     // The icon files the build compiles beside them.
     for (const char *icons : {"Tools", "Spaces", "Marks", "Brackets", "Structures", "Iterations", "Integrals",
-                              "Widemarks", "Arrows", "Bonds", "Matrices"})
+                              "Widemarks", "Arrows", "Bonds", "Matrices", "Charms", "BondTypes"})
     {
         fontNames.insert(std::string(icons) + ".vorl");
     }
