@@ -3,6 +3,8 @@
 
 #include "base/Memory.h"
 
+#include <algorithm>
+
 namespace oq {
 
 namespace {
@@ -54,6 +56,7 @@ void StructurePool::Release(void *block, size_t size)
         return;
     }
     SizeClass *sizeClass = &classes[(size - 1) / kGranule];
+    ++sizeClass->releasedSinceSweep;
     if (--sizeClass->liveCount == 0)
     {
         Restart(sizeClass);
@@ -94,6 +97,144 @@ void StructurePool::Restart(SizeClass *sizeClass)
     sizeClass->cursor = nullptr;
     sizeClass->end = nullptr;
     sizeClass->currentChunk = nullptr;
+    sizeClass->sweptFreeCount = 0;
+}
+
+int32_t StructurePool::ReturnFreeChunks()
+{
+    int32_t returned = 0;
+    for (int32_t i = 0; i < kClassCount; ++i)
+    {
+        SizeClass *sizeClass = &classes[i];
+        if (sizeClass->firstChunk == nullptr) continue;
+        if (sizeClass->liveCount == 0)
+        {
+            returned += ReleaseAllChunks(sizeClass);
+            continue;
+        }
+        size_t blockSize = size_t(i + 1) * kGranule;
+        auto blocksPerChunk = int64_t((kChunkSize - kChunkHeaderSize) / blockSize);
+        if (sizeClass->releasedSinceSweep < blocksPerChunk) continue;
+        if (sizeClass->releasedSinceSweep * 4 < sizeClass->sweptFreeCount) continue;
+        returned += Sweep(sizeClass, blockSize);
+    }
+    return returned;
+}
+
+int32_t StructurePool::ReleaseAllChunks(SizeClass *sizeClass)
+{
+    int32_t released = 0;
+    for (Chunk *chunk = sizeClass->firstChunk; chunk != nullptr;)
+    {
+        Chunk *next = chunk->next;
+        MemoryRelease(chunk);
+        chunk = next;
+        ++released;
+    }
+    *sizeClass = SizeClass();
+    chunkCount -= released;
+    return released;
+}
+
+int32_t StructurePool::Sweep(SizeClass *sizeClass, size_t blockSize)
+{
+    // One record per chunk, in list order: the blocks cut from it so far and how many are free.
+    struct ChunkRecord
+    {
+        Chunk *chunk;
+        int64_t cutCount;
+        int64_t freeCount;
+        bool release;
+    };
+    int32_t count = 0;
+    for (Chunk *chunk = sizeClass->firstChunk; chunk != nullptr; chunk = chunk->next) ++count;
+    auto *records = static_cast<ChunkRecord *>(MemoryAllocate(size_t(count) * sizeof(ChunkRecord)));
+    auto *byAddress = static_cast<ChunkRecord **>(MemoryAllocate(size_t(count) * sizeof(ChunkRecord *)));
+    const auto blocksPerChunk = int64_t((kChunkSize - kChunkHeaderSize) / blockSize);
+    // Chunks before the current one are cut to the end, the current one up to the cursor, and those
+    // after it (kept from before a restart) not at all.
+    int64_t cutCount = (sizeClass->currentChunk != nullptr) ? blocksPerChunk : 0;
+    int32_t index = 0;
+    for (Chunk *chunk = sizeClass->firstChunk; chunk != nullptr; chunk = chunk->next, ++index)
+    {
+        int64_t cut = cutCount;
+        if (chunk == sizeClass->currentChunk)
+        {
+            cut = int64_t(size_t(sizeClass->cursor - (reinterpret_cast<char *>(chunk) + kChunkHeaderSize)) / blockSize);
+            cutCount = 0;
+        }
+        records[index] = ChunkRecord{chunk, cut, 0, false};
+        byAddress[index] = &records[index];
+    }
+    std::sort(byAddress, byAddress + count, [](const ChunkRecord *a, const ChunkRecord *b) {
+        return reinterpret_cast<uintptr_t>(a->chunk) < reinterpret_cast<uintptr_t>(b->chunk);
+    });
+
+    // The chunk holding a free block (free blocks of one chunk often follow each other in the list).
+    ChunkRecord *hint = nullptr;
+    auto findRecord = [&](const FreeBlock *block) -> ChunkRecord * {
+        auto address = reinterpret_cast<uintptr_t>(block);
+        auto inside = [address](const ChunkRecord *record) {
+            auto start = reinterpret_cast<uintptr_t>(record->chunk);
+            return address >= start && address - start < kChunkSize;
+        };
+        if (hint != nullptr && inside(hint)) return hint;
+        ChunkRecord **after = std::upper_bound(byAddress, byAddress + count, address,
+                                               [](uintptr_t value, const ChunkRecord *record) {
+                                                   return value < reinterpret_cast<uintptr_t>(record->chunk);
+                                               });
+        if (after == byAddress || !inside(after[-1])) return nullptr;
+        hint = after[-1];
+        return hint;
+    };
+
+    for (FreeBlock *block = sizeClass->freeBlocks; block != nullptr; block = block->next)
+    {
+        if (ChunkRecord *record = findRecord(block)) ++record->freeCount;
+    }
+    // The current chunk stays: fresh blocks are cut from it.
+    for (int32_t i = 0; i < count; ++i)
+        records[i].release = records[i].chunk != sizeClass->currentChunk && records[i].freeCount == records[i].cutCount;
+
+    // The free list without the blocks of released chunks, in its order.
+    FreeBlock *kept = nullptr;
+    FreeBlock **tail = &kept;
+    int64_t keptCount = 0;
+    for (FreeBlock *block = sizeClass->freeBlocks; block != nullptr; block = block->next)
+    {
+        ChunkRecord *record = findRecord(block);
+        if (record != nullptr && record->release) continue;
+        *tail = block;
+        tail = &block->next;
+        ++keptCount;
+    }
+    *tail = nullptr;
+    sizeClass->freeBlocks = kept;
+
+    // The chunk list without the released chunks, in its order.
+    Chunk *first = nullptr;
+    Chunk **chunkTail = &first;
+    int32_t released = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (records[i].release) continue;
+        *chunkTail = records[i].chunk;
+        chunkTail = &records[i].chunk->next;
+    }
+    *chunkTail = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!records[i].release) continue;
+        MemoryRelease(records[i].chunk);
+        ++released;
+    }
+    sizeClass->firstChunk = first;
+    sizeClass->releasedSinceSweep = 0;
+    sizeClass->sweptFreeCount = keptCount;
+    chunkCount -= released;
+    MemoryRelease(byAddress);
+    MemoryRelease(records);
+    return released;
 }
 
 #ifndef OQ_STRUCTURE_POOL_PASSTHROUGH
@@ -130,6 +271,15 @@ void ReleaseStructureBlock(void *block, size_t size)
     MemoryRelease(block);
 #else
     programPool.pool.Release(block, size);
+#endif
+}
+
+int32_t ReturnFreeStructureChunks()
+{
+#ifdef OQ_STRUCTURE_POOL_PASSTHROUGH
+    return 0;
+#else
+    return programPool.pool.ReturnFreeChunks();
 #endif
 }
 

@@ -9,7 +9,8 @@ namespace oq {
 // of the program's allocator one after the other. Each block is released on its own; a class whose
 // blocks are all released starts again at its first chunk, so a document parsed after the last one
 // was deleted lies in memory in parse order. Larger sizes go to the program's allocator directly.
-// No locks: one thread at a time makes and deletes structures, as with the program's heaps.
+// Chunks whose blocks are all free go back to the allocator only when asked (ReturnFreeChunks), so
+// making and releasing blocks stays a list push or pop. No locks: one thread at a time makes and deletes structures, as with the program's heaps.
 class StructurePool
 {
 public:
@@ -27,7 +28,13 @@ public:
     void *Allocate(size_t size);
     void Release(void *block, size_t size);
 
-    // Chunks held from the program's allocator.
+    // Gives every chunk whose blocks are all free back to the program's allocator; the free blocks of
+    // the other chunks stay, in their order. A class is looked at only once a chunk's worth of its
+    // blocks (and a quarter of the free blocks it kept last time) came back since it was last looked
+    // at, or when all its blocks are free, so frequent calls stay cheap. Returns the chunks given back.
+    int32_t ReturnFreeChunks();
+
+    // Chunks held from the program's allocator (kChunkSize bytes each).
     int32_t GetChunkCount() const { return chunkCount; }
 
 private:
@@ -51,10 +58,14 @@ private:
         Chunk *firstChunk = nullptr;
         Chunk *currentChunk = nullptr;
         int64_t liveCount = 0;
+        int64_t releasedSinceSweep = 0;  // blocks released since the class was last swept
+        int64_t sweptFreeCount = 0;      // free blocks the last sweep kept
     };
 
     void *AllocateFresh(SizeClass *sizeClass, size_t blockSize);
     void Restart(SizeClass *sizeClass);
+    int32_t Sweep(SizeClass *sizeClass, size_t blockSize);
+    int32_t ReleaseAllChunks(SizeClass *sizeClass);
 
     SizeClass classes[kClassCount];
     int32_t chunkCount = 0;
@@ -64,5 +75,7 @@ private:
 // builds take every block straight from the program's allocator, so ASan sees each structure).
 void *AllocateStructureBlock(size_t size);
 void ReleaseStructureBlock(void *block, size_t size);
+// Gives the program pool's free chunks back (StructurePool::ReturnFreeChunks); returns their count.
+int32_t ReturnFreeStructureChunks();
 
 }  // namespace oq

@@ -1,5 +1,6 @@
-// The structure pool: size classes, chunk use, reuse of released blocks and the restart of an
-// emptied class; structures of different sizes released through their virtual destructors.
+// The structure pool: size classes, chunk use, reuse of released blocks, the restart of an emptied
+// class and the return of free chunks; structures of different sizes released through their virtual
+// destructors.
 #include "SketchFormat.h"
 #include "base/Memory.h"
 #include "kettric/StructurePool.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -17,17 +19,28 @@ namespace {
 
 int64_t allocations;
 int64_t releases;
+int64_t heldBytes;  // asked for and not yet released
+
+// Blocks carry their size in a granule before them.
+constexpr size_t kSizePrefix = 16;
 
 void *CountingAllocate(size_t size)
 {
     ++allocations;
-    return std::malloc(size);
+    heldBytes += int64_t(size);
+    auto *block = static_cast<char *>(std::malloc(size + kSizePrefix));
+    std::memcpy(block, &size, sizeof(size));
+    return block + kSizePrefix;
 }
 
 void CountingRelease(void *block)
 {
     ++releases;
-    std::free(block);
+    char *start = static_cast<char *>(block) - kSizePrefix;
+    size_t size = 0;
+    std::memcpy(&size, start, sizeof(size));
+    heldBytes -= int64_t(size);
+    std::free(start);
 }
 
 // Installs the counting allocator for the life of the fixture.
@@ -36,7 +49,7 @@ class StructurePoolTest : public ::testing::Test
 protected:
     StructurePoolTest()
     {
-        allocations = releases = 0;
+        allocations = releases = heldBytes = 0;
         SetAllocator(CountingAllocate, CountingRelease);
     }
     ~StructurePoolTest() override { SetAllocator(nullptr, nullptr); }
@@ -121,6 +134,172 @@ TEST_F(StructurePoolTest, ReleasedBlocksAreReusedAndAnEmptiedClassStartsAgainInO
     EXPECT_EQ(pool.GetChunkCount(), chunks);
     EXPECT_EQ(allocations, chunks);
     for (char *block : blocks) pool.Release(block, size);
+}
+
+// 63 blocks of 1 KiB fit a chunk beside its header.
+constexpr size_t kKiB = 1024;
+constexpr int32_t kKiBBlocksPerChunk = 63;
+
+std::vector<char *> AllocateMarked(StructurePool *pool, size_t size, int32_t count)
+{
+    std::vector<char *> blocks;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        blocks.push_back(static_cast<char *>(pool->Allocate(size)));
+        std::memset(blocks.back(), i & 0xFF, size);
+    }
+    return blocks;
+}
+
+TEST_F(StructurePoolTest, ChunksWhoseBlocksAreAllFreeGoBackAndTheOtherFreeBlocksAreReused)
+{
+    StructurePool pool;
+    std::vector<char *> blocks = AllocateMarked(&pool, kKiB, 4 * kKiBBlocksPerChunk);
+    ASSERT_EQ(pool.GetChunkCount(), 4);
+    // The second and third chunks empty out, the first keeps every second block; the fourth is
+    // the one fresh blocks are cut from.
+    std::set<char *> freeInFirst;
+    for (int32_t i = 0; i < 3 * kKiBBlocksPerChunk; ++i)
+    {
+        if (i >= kKiBBlocksPerChunk || i % 2 == 0)
+        {
+            pool.Release(blocks[i], kKiB);
+            if (i < kKiBBlocksPerChunk) freeInFirst.insert(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    }
+    EXPECT_EQ(pool.ReturnFreeChunks(), 2);
+    EXPECT_EQ(pool.GetChunkCount(), 2);
+    EXPECT_EQ(heldBytes, 2 * int64_t(StructurePool::kChunkSize));
+    EXPECT_EQ(pool.ReturnFreeChunks(), 0);
+
+    // The free blocks of the first chunk come back first (a block of a returned chunk would be a use
+    // after free here), then a new chunk is taken.
+    std::set<char *> reused;
+    for (size_t i = 0; i < freeInFirst.size(); ++i)
+    {
+        auto *block = static_cast<char *>(pool.Allocate(kKiB));
+        std::memset(block, 0xEE, kKiB);
+        reused.insert(block);
+    }
+    EXPECT_EQ(reused, freeInFirst);
+    EXPECT_EQ(pool.GetChunkCount(), 2);
+    void *fresh = pool.Allocate(kKiB);
+    EXPECT_EQ(pool.GetChunkCount(), 3);
+    for (int32_t i = 0; i < int32_t(blocks.size()); ++i)
+    {
+        if (blocks[i] == nullptr) continue;
+        ASSERT_EQ(static_cast<unsigned char>(blocks[i][0]), i & 0xFF) << i;
+        ASSERT_EQ(static_cast<unsigned char>(blocks[i][kKiB - 1]), i & 0xFF) << i;
+        pool.Release(blocks[i], kKiB);
+    }
+    for (char *block : reused) pool.Release(block, kKiB);
+    pool.Release(fresh, kKiB);
+    EXPECT_EQ(pool.ReturnFreeChunks(), 3);
+    EXPECT_EQ(pool.GetChunkCount(), 0);
+    EXPECT_EQ(heldBytes, 0);
+}
+
+TEST_F(StructurePoolTest, ReturningChunksLooksAtAClassOnlyAfterAChunksWorthCameBack)
+{
+    struct LazyCase
+    {
+        const char *name;
+        int32_t madeChunks;   // chunks filled with 1 KiB blocks before the releases
+        int32_t released;     // blocks released from the start, in order
+        int32_t remade;       // blocks made again after the releases
+        int32_t returned;     // chunks ReturnFreeChunks gives back
+    };
+    const LazyCase cases[] = {
+        // A chunk's worth released: the first chunk goes.
+        {"one chunk's worth", 3, kKiBBlocksPerChunk, 0, 1},
+        // Less than that: the class is not looked at.
+        {"less than a chunk", 3, kKiBBlocksPerChunk - 1, 0, 0},
+        // Every block free: every chunk goes, the current one too.
+        {"every block", 3, 3 * kKiBBlocksPerChunk, 0, 3},
+        // A restarted class refilled only part way: the chunks it did not reach go, the current
+        // one stays.
+        {"after a restart", 3, 3 * kKiBBlocksPerChunk, 10, 2},
+        // The current chunk stays even when all its blocks are free.
+        {"current chunk free", 2, 2 * kKiBBlocksPerChunk - 1, 0, 1},
+    };
+    for (const LazyCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            StructurePool pool;
+            std::vector<char *> blocks = AllocateMarked(&pool, kKiB, c.madeChunks * kKiBBlocksPerChunk);
+            for (int32_t i = 0; i < c.released; ++i) pool.Release(blocks[i], kKiB);
+            std::vector<char *> remade = AllocateMarked(&pool, kKiB, c.remade);
+            EXPECT_EQ(pool.ReturnFreeChunks(), c.returned);
+            EXPECT_EQ(pool.GetChunkCount(), c.madeChunks - c.returned);
+            EXPECT_EQ(heldBytes, pool.GetChunkCount() * int64_t(StructurePool::kChunkSize));
+            for (int32_t i = 0; i < c.remade; ++i)
+                ASSERT_EQ(static_cast<unsigned char>(remade[i][kKiB - 1]), i & 0xFF);
+            for (int32_t i = c.released; i < int32_t(blocks.size()); ++i)
+                ASSERT_EQ(static_cast<unsigned char>(blocks[i][kKiB - 1]), i & 0xFF);
+            for (int32_t i = c.released; i < int32_t(blocks.size()); ++i) pool.Release(blocks[i], kKiB);
+            for (char *block : remade) pool.Release(block, kKiB);
+        }
+        EXPECT_EQ(heldBytes, 0);
+    }
+}
+
+TEST_F(StructurePoolTest, RandomMakingReleasingAndReturningKeepsEveryLiveBlock)
+{
+    // Blocks of three classes carry their serial number at both ends; chunks are returned now and then.
+    const size_t sizes[] = {16, 352, 1024};
+    struct Live
+    {
+        char *block;
+        size_t size;
+        uint32_t serial;
+    };
+    auto mark = [](const Live &live) {
+        std::memcpy(live.block, &live.serial, sizeof(live.serial));
+        std::memcpy(live.block + live.size - sizeof(live.serial), &live.serial, sizeof(live.serial));
+    };
+    auto intact = [](const Live &live) {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, live.block, sizeof(head));
+        std::memcpy(&tail, live.block + live.size - sizeof(tail), sizeof(tail));
+        return head == live.serial && tail == live.serial;
+    };
+    StructurePool pool;
+    std::mt19937 random(89);
+    std::vector<Live> live;
+    int32_t returned = 0;
+    for (uint32_t serial = 0; serial < 60000; ++serial)
+    {
+        // Waves of making and releasing, so that chunks fill up and empty out.
+        bool making = live.empty() || ((serial / 5000) % 2 == 0 ? random() % 4 != 0 : random() % 4 == 0);
+        if (making)
+        {
+            size_t size = sizes[random() % 3];
+            live.push_back(Live{static_cast<char *>(pool.Allocate(size)), size, serial});
+            mark(live.back());
+        }
+        else
+        {
+            size_t index = random() % live.size();
+            ASSERT_TRUE(intact(live[index])) << serial;
+            pool.Release(live[index].block, live[index].size);
+            live[index] = live.back();
+            live.pop_back();
+        }
+        if (serial % 700 == 0) returned += pool.ReturnFreeChunks();
+    }
+    EXPECT_GT(returned, 0);
+    EXPECT_EQ(heldBytes, pool.GetChunkCount() * int64_t(StructurePool::kChunkSize));
+    for (const Live &block : live)
+    {
+        ASSERT_TRUE(intact(block));
+        pool.Release(block.block, block.size);
+    }
+    pool.ReturnFreeChunks();
+    EXPECT_EQ(pool.GetChunkCount(), 0);
+    EXPECT_EQ(heldBytes, 0);
 }
 
 // Structures of three sizes, deleted through the base in an order unlike their making.

@@ -3,6 +3,7 @@
 #include "ambrel/FontStructure.h"
 #include "ambrel/GeometryStructure.h"
 #include "ambrel/GlyphStructure.h"
+#include "kettric/StructurePool.h"
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -46,6 +47,8 @@ size_t ReleaseGlyphCurves(GlyphStructure *glyph)
 
 void ReturnFreeHeapPages()
 {
+    // Chunks of deleted structures go back to the heap first, so that their pages can go too.
+    ReturnFreeStructureChunks();
 #if defined(__linux__) && defined(__GLIBC__)
     malloc_trim(0);
 #endif
