@@ -3,6 +3,7 @@
 
 #include "editor/document/DocumentNode.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/PopupPalette.h"
 #include "editor/editing/MenuState.h"
 #include "editor/editing/OverlayItems.h"
 #include "editor/platform/DisplayItems.h"
@@ -241,6 +242,7 @@ void Editor::DrawFrame(Renderer &renderer)
                                           -halfClientHeight * uiScale, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     RenderBand(toolBandRoot, ui);
     RenderBand(statusBandRoot, ui);
+    RenderBand(openDropDown.GetTarget(), ui);
     ++counters.frames;
     if (frameObserver != nullptr) frameObserver();
     target.Present();

@@ -1,5 +1,6 @@
 // The frame tick: the editor's timed work once per loop turn, and whether a frame is due.
 #include "editor/editing/Editor.h"
+#include "editor/editing/PopupPalette.h"
 
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/WindowWidget.h"
@@ -39,7 +40,8 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
         StartFontLoading();
     }
 
-    bool redraw = settings.layoutDue || viewChanged || IsRootDirty(toolBandRoot) || IsRootDirty(statusBandRoot);
+    bool redraw = settings.layoutDue || viewChanged || IsRootDirty(toolBandRoot) || IsRootDirty(statusBandRoot) ||
+                  IsRootDirty(openDropDown.GetTarget());
 
     if (DialogWindow *popup = GetActivePopup())
     {

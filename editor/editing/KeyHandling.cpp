@@ -1,6 +1,7 @@
 // The key-down handler and Tab's walk through slot and annotation groups.
 #include "editor/document/GroupNode.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/PopupPalette.h"
 #include "editor/platform/VirtualKeys.h"
 
 namespace oq {
@@ -64,8 +65,12 @@ bool Editor::MoveToNextField(bool backwards)
 
 bool Editor::HandleKeyDown(const UIEvent &event)
 {
-    // An open drop-down palette would take the event here, before the editor's own keys; the
-    // editor has no drop-downs yet.
+    // An open drop-down takes every key first: whether it closed.
+    if (PopupPalette *palette = openDropDown.GetTarget())
+    {
+        palette->HandleKeyEvent(event);  // may destroy it: only the link is read afterwards
+        return openDropDown.GetTarget() == nullptr;
+    }
     if (event.type != 'kydn' || event.key < 0 || event.key >= kEditorKeyLimit) return false;
     bool extend = (event.modifiers & kModifierShift) != 0;
 

@@ -3,6 +3,7 @@
 #include "editor/drawing/DrawingObject.h"
 #include "editor/editing/DialogFactory.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/PopupPalette.h"
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/Widget.h"
 
@@ -87,6 +88,24 @@ void ForwardToBand(Widget *root, const UIEvent &event, float uiScale)
     root->HandleMouseEvent(local);
 }
 
+// Forwards an event to the open drop-down in its own points; it may destroy itself.
+void ForwardToDropDown(PopupPalette *palette, const UIEvent &event, float uiScale)
+{
+    UIEvent local = event;
+    const Point2D &origin = palette->GetLocalPosition();
+    local.position = Point2D(event.position.x * uiScale - origin.x, event.position.y * uiScale - origin.y);
+    palette->HandleMouseEvent(local);
+}
+
+// Whether the pixel lies strictly inside the palette.
+bool IsInsideDropDown(const PopupPalette *palette, const Point2D &pixel, float uiScale)
+{
+    if (palette == nullptr) return false;
+    const float x = pixel.x * uiScale - palette->GetLocalPosition().x;
+    const float y = pixel.y * uiScale - palette->GetLocalPosition().y;
+    return x > 0.0f && x < palette->GetWidgetSize().x && y > 0.0f && y < palette->GetWidgetSize().y;
+}
+
 }  // namespace
 
 bool Editor::HandleMouseEvent(const UIEvent &event)
@@ -96,7 +115,12 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
     const float ux = x * uiScale;
     const bool inToolBand = y < float(toolBandHeight);
     const bool inStatusBand = y > float(clientHeight - statusBandHeight);
+    const bool dropDownWasOpen = openDropDown.GetTarget() != nullptr;
+    const bool insideDropDown = IsInsideDropDown(openDropDown.GetTarget(), event.position, uiScale);
+    const bool pressOutside = event.type == 'lmdn' || event.type == 'rmdn' || event.type == 'mmdn';
     bool redraw = false;
+    // Only the link is read after the drop-down had an event: it may have destroyed itself.
+    if (pressOutside && !insideDropDown) CloseDropDown();
     switch (event.type)
     {
     case 'lmdn':
@@ -104,7 +128,9 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
         heldButtons |= kHeldLeft;
         pressFlags = event.modifiers;
         dragMode = 0;
-        if (inToolBand)
+        if (insideDropDown)
+            ForwardToDropDown(openDropDown.GetTarget(), event, uiScale);
+        else if (inToolBand)
         {
             dragMode = 'tool';
             ForwardToBand(toolBandRoot, event, uiScale);
@@ -137,6 +163,8 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
         if ((heldButtons & kHeldLeft) == 0) break;
         if (dragMode == 'tool')
             ForwardToBand(toolBandRoot, event, uiScale);
+        else if (PopupPalette *palette = openDropDown.GetTarget())
+            ForwardToDropDown(palette, event, uiScale);
         else
             redraw = HandleLeftRelease(event);
         heldButtons &= ~kHeldLeft;
@@ -144,7 +172,7 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
         dragMode = 0;
         break;
     case 'rmdn':
-        if (dragMode != 0) break;
+        if (insideDropDown || dragMode != 0) break;
         if (heldButtons == 0) SetMouseCapture(true);
         heldButtons |= kHeldRight;
         pressFlags = event.modifiers;
@@ -168,7 +196,7 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
         if ((heldButtons & (kHeldLeft | kHeldMiddle)) == 0 && mouseCaptured) SetMouseCapture(false);
         break;
     case 'mmdn':
-        if (dragMode != 0) break;
+        if (insideDropDown || dragMode != 0) break;
         if (heldButtons == 0) SetMouseCapture(true);
         heldButtons |= kHeldMiddle;
         if (!inToolBand && !inStatusBand) dragMode = 'scrl';
@@ -185,6 +213,12 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
     {
         const float dx = x - lastPointerPixel.x;
         const float dy = y - lastPointerPixel.y;
+        if (PopupPalette *palette = openDropDown.GetTarget())
+        {
+            ForwardToDropDown(palette, event, uiScale);
+            lastPointerPixel = event.position;
+            break;
+        }
         if ((heldButtons & kHeldLeft) != 0)
         {
             if (dragMode == 'tool')
@@ -209,7 +243,9 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
         break;
     }
     case 'mwhl':
-        if (inToolBand)
+        if (PopupPalette *palette = openDropDown.GetTarget())
+            ForwardToDropDown(palette, event, uiScale);
+        else if (inToolBand)
             ForwardToBand(toolBandRoot, event, uiScale);
         else if (!inStatusBand)
         {
@@ -228,7 +264,7 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
     case 'mlev': ForwardToBand(toolBandRoot, event, uiScale); break;
     default: break;
     }
-    return redraw;
+    return redraw || (dropDownWasOpen && openDropDown.GetTarget() == nullptr);
 }
 
 bool Editor::PanView(float dx, float dy)

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "KeyPress.h"
 #include "NodeLabels.h"
+#include "ProbePalette.h"
 #include "editor/document/GroupNode.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/platform/VirtualKeys.h"
@@ -320,6 +321,35 @@ TEST_F(Keys, OnlyKeyDownEventsBelow48AreKeys)
     EXPECT_EQ(test::DescribeSteps(editor), "3/3");
     EXPECT_NE(test::FindLabelledNode(editor->document, "A"), nullptr);
     EXPECT_EQ(test::FindLabelledNode(editor->document, "B"), nullptr);
+}
+
+// An open drop-down takes every key first: Escape closes it (true) and goes no further; other keys
+// leave it open (false) and do nothing else.
+TEST_F(Keys, AnOpenDropDownTakesTheKeysFirst)
+{
+    ASSERT_TRUE(test::LayoutTestDocument(editor));  // the palette's widgets need the renderer
+    editor->SetSelection(At("AB", 1), At("AB", 1));
+    editor->SetDrawingToolGroup(kToolGroupLine);
+    bool destroyed = false;
+    auto *palette = new test::ProbePalette(48, 2, 5);
+    palette->destroyed = &destroyed;
+    editor->openDropDown.SetTarget(palette);
+    const std::string before = test::DumpState(editor);
+    for (int32_t key : {kKeyBack, kKeyDelete, kKeyReturn, kKeyLeft, kKeyTab, 65})
+    {
+        EXPECT_FALSE(Key(key)) << key;
+        EXPECT_FALSE(Key(key, true)) << key;
+    }
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(editor->openDropDown.GetTarget(), palette);
+    EXPECT_EQ(test::DumpState(editor), before);
+
+    EXPECT_TRUE(Key(kKeyEscape));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(editor->openDropDown.GetTarget(), nullptr);
+    EXPECT_EQ(editor->drawingToolGroup, kToolGroupLine);  // the editor's Escape did not run
+    EXPECT_FALSE(Key(kKeyEscape));
+    EXPECT_EQ(editor->drawingToolGroup, kToolGroupEquation);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The drop-down palette base: the grid rule, what a press, a move and a key do, the common look, and
 // that a palette destroying itself leaves only empty links behind.
 #include "EditorFixture.h"
+#include "PointerFixture.h"
 #include "ProbePalette.h"
 
 #include "editor/editing/PopupPalette.h"
@@ -221,6 +222,113 @@ TEST_F(PopupPaletteTest, HighlightHidesOutsideAndReturns)
     EXPECT_EQ(palette->GetHoverIndex(), 1);
     EXPECT_EQ(highlight->GetWidgetFlags() & kWidgetHidden, 0U);
     EXPECT_EQ(highlight->GetLocalPosition().x, 48.0F);
+}
+
+// The main window's dispatcher with a 2 x 5 drop-down open at (100, 60) points: what reaches it,
+// what closes it, and that nothing but the link is read once it destroyed itself.
+class DropDownRouting : public PointerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PointerFixture::SetUp());
+        Load("Gr { Bg {} Sb {s{\"ab\"}} }");
+    }
+
+    ProbePalette *Open()
+    {
+        auto *palette = new ProbePalette(48, 2, 5);
+        palette->SetLocalPosition(Point2D(100, 60));
+        palette->InvalidatePosition();
+        palette->chosen = &chosen;
+        palette->destroyed = &destroyed;
+        editor->openDropDown.SetTarget(palette);
+        return palette;
+    }
+
+    // The pixel of a point in UI points.
+    Point2D Pixel(float ux, float uy) const { return Point2D(ux / editor->uiScale, uy / editor->uiScale); }
+
+    std::vector<int32_t> chosen;
+    bool destroyed = false;
+};
+
+TEST_F(DropDownRouting, PressesMovesAndWheelByPlace)
+{
+    struct RouteCase
+    {
+        uint32_t type;
+        float ux;
+        float uy;
+        std::vector<int32_t> chosen;
+        bool open;  // still open afterwards
+        bool redraw;
+    };
+    const RouteCase cases[] = {
+        {'msmv', 160, 70, {}, true, false},
+        {'mwhl', 160, 70, {}, true, false},
+        {'mwhl', 10, 150, {}, true, false},   // the wheel goes to it wherever the pointer is
+        {'rmdn', 160, 70, {}, true, false},   // ignored inside
+        {'mmdn', 160, 70, {}, true, false},
+        {'rmdn', 10, 150, {}, false, true},
+        {'mmdn', 10, 150, {}, false, true},
+        {'lmdn', 110, 70, {0}, false, true},
+        {'lmdn', 150, 260, {9}, false, true},
+        {'lmdn', 100, 70, {}, false, true},   // on its left edge: outside
+        {'lmdn', 10, 150, {}, false, true},   // in the view
+        {'lmdn', 160, 10, {}, false, true},   // in the tool band
+    };
+    for (const RouteCase &c : cases)
+    {
+        chosen.clear();
+        destroyed = false;
+        const float zoom = editor->zoom;
+        Open();
+        const bool redraw = Send(c.type, Pixel(c.ux, c.uy));
+        EXPECT_EQ(chosen, c.chosen) << FourCC(c.type) << " " << c.ux << "," << c.uy;
+        EXPECT_EQ(editor->openDropDown.GetTarget() != nullptr, c.open) << FourCC(c.type) << " " << c.ux << "," << c.uy;
+        EXPECT_EQ(destroyed, !c.open);
+        EXPECT_EQ(redraw, c.redraw) << FourCC(c.type) << " " << c.ux << "," << c.uy;
+        EXPECT_EQ(editor->zoom, zoom);
+        const uint32_t release = c.type == 'lmdn' ? 'lmup' : c.type == 'rmdn' ? 'rmup' : c.type == 'mmdn' ? 'mmup' : 0;
+        if (release != 0) static_cast<void>(Send(release, Pixel(c.ux, c.uy)));
+        EXPECT_EQ(editor->heldButtons, 0);
+        static_cast<void>(editor->CloseDropDown());
+    }
+}
+
+TEST_F(DropDownRouting, MovesReachItInItsPointsAndTheTickSeesItsFrame)
+{
+    ProbePalette *palette = Open();
+    Matrix4D identity;
+    identity.SetIdentity();
+    editor->settings.layoutDue = false;
+    editor->viewChanged = false;
+    editor->toolBandRoot->Render(identity);
+    editor->statusBandRoot->Render(identity);
+    palette->Render(identity);
+    uint64_t deadline = 0;
+    EXPECT_FALSE(editor->TickAt(1000, false, &deadline));
+    EXPECT_FALSE(Send('msmv', Pixel(150, 160)));  // cell (1, 2)
+    EXPECT_EQ(palette->GetHoverIndex(), 5);
+    EXPECT_TRUE(editor->TickAt(1001, false, &deadline));
+    // Outside it the highlight goes and the view's hover does not run.
+    EXPECT_FALSE(Send('msmv', Pixel(20, 150)));
+    EXPECT_EQ(palette->GetHoverIndex(), -1);
+    // A press on it after a left press elsewhere began: the release reaches no freed palette.
+    EXPECT_TRUE(Send('lmdn', Pixel(150, 160)));
+    EXPECT_EQ(chosen, std::vector<int32_t>{5});
+    EXPECT_FALSE(Send('lmup', Pixel(150, 160)));
+    EXPECT_EQ(editor->openDropDown.GetTarget(), nullptr);
+}
+
+TEST_F(DropDownRouting, DetachingTheWindowDestroysIt)
+{
+    Open();
+    editor->DetachMainWindow();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(editor->openDropDown.GetTarget(), nullptr);
+    editor->AttachMainWindow(FakeWindowSystem::kMainWindow, 400, 300);
 }
 
 }  // namespace
