@@ -12,6 +12,7 @@
 #include "editor/editing/ToolPanel.h"
 #include "editor/editing/UndoStep.h"
 #include "editor/fonts/EditorSettings.h"
+#include "editor/platform/EventObserver.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/platform/WindowSystem.h"
@@ -281,6 +282,44 @@ public:
     static void OnEquationColorChanged(const ColorChoice &choice, void *editor);
     static void OnFillColorChanged(const ColorChoice &choice, void *editor);
     static void OnStrokeColorChanged(const ColorChoice &choice, void *editor);
+
+    // Tool panel callbacks: what the band widgets report to, through the twelve observers below.
+    // Tool-group buttons ('wgac'): SetDrawingToolGroup with the button's group.
+    void OnToolGroupButton(EventLink *sender, uint32_t event);
+    // The arrows and the 17 palette buttons ('wgac'): open the button's drop-down under it.
+    void OnPaletteButton(EventLink *sender, uint32_t event);
+    // Colours the range with EquationColor as one step, into nested structures with 'wgsa' (Shift);
+    // nothing for a plain caret.
+    void OnEquationColorSwatch(EventLink *sender, uint32_t event);
+    // The object setters: the panel's value into every selected drawing the setter applies to, as
+    // one step; no step when none applies or none changes.
+    void OnFillColorSwatch(EventLink *sender, uint32_t event);
+    void OnStrokeColorSwatch(EventLink *sender, uint32_t event);
+    void OnLineWidthButton(EventLink *sender, uint32_t event);
+    void OnDashButton(EventLink *sender, uint32_t event);
+    void OnStartDecorationButton(EventLink *sender, uint32_t event);
+    void OnFinishDecorationButton(EventLink *sender, uint32_t event);
+    void OnStartLengthButton(EventLink *sender, uint32_t event);
+    void OnFinishLengthButton(EventLink *sender, uint32_t event);
+    void OnCornerRadiusButton(EventLink *sender, uint32_t event);
+    // A colour dialog's report for one panel colour (0 equation, 1 fill, 2 stroke): palette edits
+    // into the design (modified, no undo step), the other swatches on edited entries re-coloured,
+    // then the chosen colour; an index past the palette leaves the colour as it was.
+    void ApplyColorChoice(int32_t which, const ColorChoice &choice);
+    EventObserver toolGroupObserver{this, ObserverHandler<&Editor::OnToolGroupButton>};
+    EventObserver paletteButtonObserver{this, ObserverHandler<&Editor::OnPaletteButton>};
+    EventObserver equationSwatchObserver{this, ObserverHandler<&Editor::OnEquationColorSwatch>};
+    EventObserver fillSwatchObserver{this, ObserverHandler<&Editor::OnFillColorSwatch>};
+    EventObserver strokeSwatchObserver{this, ObserverHandler<&Editor::OnStrokeColorSwatch>};
+    EventObserver styleChoiceObservers[kStyleChoiceButtonCount] = {
+        {this, ObserverHandler<&Editor::OnLineWidthButton>},
+        {this, ObserverHandler<&Editor::OnDashButton>},
+        {this, ObserverHandler<&Editor::OnStartDecorationButton>},
+        {this, ObserverHandler<&Editor::OnFinishDecorationButton>},
+        {this, ObserverHandler<&Editor::OnStartLengthButton>},
+        {this, ObserverHandler<&Editor::OnFinishLengthButton>},
+        {this, ObserverHandler<&Editor::OnCornerRadiusButton>},
+    };
     // Deletes the bands' children and frees the status font and the "Tools" icons; the renderer
     // they came from must still be set.
     void ReleaseToolPanelResources();

@@ -72,14 +72,19 @@ PictureButton *MakeButton(GlyphTexturePair *icons, int32_t glyph, float x, float
     return new PictureButton(icons, glyph, Point2D(x, y), Vector2D(size, size), 3.0F, mode, 0, pressed);
 }
 
-// A swatch with its arrow and palette marker at x.
+// A swatch with its arrow and palette marker at x; the swatch and the arrow report to their observers.
 void AppendSwatch(Widget *group, GlyphTexturePair *icons, float x, uint32_t color, bool explicitColor, bool ring,
-                  Link<Widget> *swatch, Link<Widget> *marker)
+                  Link<Widget> *swatch, Link<Widget> *marker, Link<Widget> *arrow, EventObserver *swatchObserver,
+                  EventObserver *arrowObserver)
 {
     uint8_t bytes[4];
     ColorBytes(color, bytes);
-    swatch->SetTarget(Append(group, new ColorButton(Point2D(x, 4), Vector2D(24, 20), bytes, ring)));
-    Append(group, MakeButton(icons, kToolsGlyphArrow, x, 26, 10, kPictureImmediate));
+    Widget *button = Append(group, new ColorButton(Point2D(x, 4), Vector2D(24, 20), bytes, ring));
+    button->SetObserver(swatchObserver);
+    swatch->SetTarget(button);
+    Widget *arrowButton = Append(group, MakeButton(icons, kToolsGlyphArrow, x, 26, 10, kPictureImmediate));
+    arrowButton->SetObserver(arrowObserver);
+    arrow->SetTarget(arrowButton);
     Widget *pict = Append(group, new IconWidget('pict', icons, kToolsGlyphPaletteMarker, Point2D(x + 17, 1),
                                                 Vector2D(10, 10)));
     SetWidgetHidden(pict, explicitColor);
@@ -169,23 +174,36 @@ void Editor::BuildToolPanel()
     {
         PictureButton *button = MakeButton(icons, groupGlyphs[i], 4.0F + 28.0F * float(i), 4, 20, kPictureLatch,
                                            drawingToolGroup == kToolGroups[i]);
+        button->SetObserver(&toolGroupObserver);
         panel.toolGroupButtons[i].SetTarget(Append(band, button));
     }
-    Append(band, MakeButton(icons, kToolsGlyphArrow, 60, 26, 10, kPictureImmediate));
-    Append(band, MakeButton(icons, kToolsGlyphArrow, 88, 26, 10, kPictureImmediate));
+    for (int i = 0; i < 2; ++i)
+    {
+        Widget *arrow = Append(band, MakeButton(icons, kToolsGlyphArrow, 60.0F + 28.0F * float(i), 26, 10, kPictureImmediate));
+        arrow->SetObserver(&paletteButtonObserver);
+        panel.dropDownButtons[kDropDownLineTool + i].SetTarget(arrow);
+    }
 
     // Equation tools: the equation colour and the palettes.
     AppendSwatch(equationTools, icons, 129, ResolveEditorColor(tools.equationColor, design),
-                 tools.equationColor.paletteIndex < 0, false, &panel.equationSwatch, &panel.equationMarker);
+                 tools.equationColor.paletteIndex < 0, false, &panel.equationSwatch, &panel.equationMarker,
+                 &panel.dropDownButtons[kDropDownEquationColor], &equationSwatchObserver, &paletteButtonObserver);
     for (int32_t i = 0; i < kPaletteButtonCount; ++i)
-        Append(equationTools, new PictureButton(icons, kToolsGlyphFirstPalette + i, Point2D(171.0F + 36.0F * float(i), 4),
-                                                Vector2D(32, 32), 6.0F, kPictureImmediate, 0, false));
+    {
+        Widget *button = Append(equationTools, new PictureButton(icons, kToolsGlyphFirstPalette + i,
+                                                                 Point2D(171.0F + 36.0F * float(i), 4),
+                                                                 Vector2D(32, 32), 6.0F, kPictureImmediate, 0, false));
+        button->SetObserver(&paletteButtonObserver);
+        panel.dropDownButtons[kDropDownFirstPalette + i].SetTarget(button);
+    }
 
     // Drawing tools: fill and stroke colours, then the style choices with their arrows.
     AppendSwatch(drawingTools, icons, 129, ResolveEditorColor(tools.fillColor, design), tools.fillColor.paletteIndex < 0,
-                 false, &panel.fillSwatch, &panel.fillMarker);
+                 false, &panel.fillSwatch, &panel.fillMarker, &panel.dropDownButtons[kDropDownFillColor],
+                 &fillSwatchObserver, &paletteButtonObserver);
     AppendSwatch(drawingTools, icons, 161, ResolveEditorColor(tools.strokeColor, design),
-                 tools.strokeColor.paletteIndex < 0, true, &panel.strokeSwatch, &panel.strokeMarker);
+                 tools.strokeColor.paletteIndex < 0, true, &panel.strokeSwatch, &panel.strokeMarker,
+                 &panel.dropDownButtons[kDropDownStrokeColor], &strokeSwatchObserver, &paletteButtonObserver);
     const int32_t choices[kStyleChoiceButtonCount] = {tools.widthChoice,         tools.dashChoice,
                                                       tools.startDecorationChoice, tools.finishDecorationChoice,
                                                       tools.startLengthChoice,   tools.finishLengthChoice,
@@ -193,9 +211,12 @@ void Editor::BuildToolPanel()
     const float choiceX[kStyleChoiceButtonCount] = {204, 232, 270, 298, 336, 364, 402};
     for (int32_t i = 0; i < kStyleChoiceButtonCount; ++i)
     {
-        panel.styleChoiceButtons[i].SetTarget(
-            Append(drawingTools, MakeButton(icons, choices[i], choiceX[i], 4, 20, kPicturePush)));
-        Append(drawingTools, MakeButton(icons, kToolsGlyphArrow, choiceX[i], 26, 10, kPictureImmediate));
+        Widget *button = Append(drawingTools, MakeButton(icons, choices[i], choiceX[i], 4, 20, kPicturePush));
+        button->SetObserver(&styleChoiceObservers[i]);
+        panel.styleChoiceButtons[i].SetTarget(button);
+        Widget *arrow = Append(drawingTools, MakeButton(icons, kToolsGlyphArrow, choiceX[i], 26, 10, kPictureImmediate));
+        arrow->SetObserver(&paletteButtonObserver);
+        panel.dropDownButtons[kDropDownFirstStyle + i].SetTarget(arrow);
     }
 
     // Status band.

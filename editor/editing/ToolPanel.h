@@ -26,6 +26,17 @@ constexpr int32_t kToolsGlyphArrow = 25;
 constexpr int32_t kToolsGlyphPaletteMarker = 28;
 constexpr int32_t kToolsGlyphFirstPalette = 68;
 
+// The buttons that open a drop-down, in the order of the panel's drop-down table: the two tool
+// arrows, the three colour arrows, the seven style arrows, then the 17 palette buttons.
+constexpr int32_t kDropDownLineTool = 0;
+constexpr int32_t kDropDownShapeTool = 1;
+constexpr int32_t kDropDownEquationColor = 2;
+constexpr int32_t kDropDownFillColor = 3;
+constexpr int32_t kDropDownStrokeColor = 4;
+constexpr int32_t kDropDownFirstStyle = 5;
+constexpr int32_t kDropDownFirstPalette = 12;
+constexpr int32_t kDropDownCount = kDropDownFirstPalette + kPaletteButtonCount;
+
 // The band widgets the editor changes after a build, and what the bands draw with. Every widget
 // reference is weak: deleting the bands (a size change) empties it, and an empty link means that
 // band does not exist until the next build.
@@ -46,6 +57,7 @@ struct ToolPanelWidgets
     Link<Widget> fontSizeField;
     Link<Widget> zoomField;
     Link<Widget> styleLabels[kCharacterStyleCount];  // by StyleMap order; empty for styles without a label
+    Link<Widget> dropDownButtons[kDropDownCount];    // by the drop-down order above
 
     Font *statusFont = nullptr;            // MasterFontTable row 57, loaded once
     GlyphTexturePair *toolIcons = nullptr;  // "Tools", loaded once

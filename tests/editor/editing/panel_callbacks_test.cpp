@@ -1,0 +1,400 @@
+// The tool panel callbacks: tool-group buttons, the object setters on each drawing kind, the
+// equation swatch, and the colour dialogs' reports (palette edits, swatches, flags).
+#include "ToolPanelFixture.h"
+
+#include "editor/document/DocumentNode.h"
+#include "editor/document/GroupNode.h"
+#include "editor/drawing/DrawingKinds.h"
+#include "editor/editing/DialogFactory.h"
+#include "editor/platform/ColorButton.h"
+#include "editor/platform/TextBuffer.h"
+#include "editor/platform/WindowWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace oq::test {
+namespace {
+
+// Every top-level node's properties as written, in document order.
+std::vector<std::string> TopLevelProperties(Editor *editor)
+{
+    std::vector<std::string> out;
+    KettricStructure *root = editor->document.GetRootStructure();
+    for (KettricStructure *top = root->GetFirstSubnodeStructure(); top != nullptr; top = top->GetNextStructure())
+    {
+        TextBuffer buffer;
+        static_cast<void>(DocumentNode::FromStructure(top)->WriteKettricProperties(&buffer));
+        out.emplace_back(buffer.data != nullptr ? buffer.data : "", size_t(buffer.size));
+        buffer.Free();
+    }
+    return out;
+}
+
+// The swatch's colour as a 32-bit colour (red in the low byte), through the widgets' conversion.
+ColorRGBA SwatchColor(Link<Widget> &swatch)
+{
+    return static_cast<ColorButton *>(swatch.GetTarget())->object.color;
+}
+
+ColorRGBA LinearOf(uint32_t color)
+{
+    const uint8_t bytes[4] = {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16), uint8_t(color >> 24)};
+    return LinearColorOfBytes(bytes);
+}
+
+bool SameColor(const ColorRGBA &a, const ColorRGBA &b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+bool IsHidden(Link<Widget> &link)
+{
+    return (link.GetTarget()->GetWidgetFlags() & kWidgetHidden) != 0;
+}
+
+// One drawing of each kind and an annotation group beside the main group, all selected; the panel
+// choices differ from what a new drawing has.
+class ObjectSetterTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        RegisterDrawingKinds();  // snapshots read the drawings back as themselves
+        ASSERT_TRUE(LoadTestDocument(editor,
+                                     "Gr { Bg $B {} } Ln {} Cn {} Jo {} Rt (f=1,s=1) {} Rr (f=1,s=1) {} "
+                                     "El (f=1,s=1) {} Gr (t='anno') { Bg {} }",
+                                     0, 0));
+        KettricStructure *root = editor->document.GetRootStructure();
+        for (KettricStructure *top = root->GetFirstSubnodeStructure(); top != nullptr; top = top->GetNextStructure())
+        {
+            DocumentNode *node = DocumentNode::FromStructure(top);
+            if (node != editor->document.GetMainGroup()) editor->document.objectSelection.AddElement(node);
+        }
+        ToolPanelState &tools = editor->settings.state.toolPanel;
+        tools.fillColor = {-1, 0xFF112233u};
+        tools.strokeColor = {5, 0};
+        tools.widthChoice = 40;
+        tools.dashChoice = 46;
+        tools.startDecorationChoice = 49;
+        tools.finishDecorationChoice = 58;
+        tools.startLengthChoice = 60;
+        tools.finishLengthChoice = 64;
+        tools.cornerRadiusChoice = 67;
+    }
+};
+
+struct SetterCase
+{
+    const char *name;
+    void (*click)(Editor &editor);
+    const char *changed;  // the kinds whose properties change
+    const char *property; // what the first changed object then writes
+};
+
+// Which of Ln Cn Jo Rt Rr El and the annotation group change.
+std::string ChangedKinds(const std::vector<std::string> &before, const std::vector<std::string> &after)
+{
+    static const char *kinds[] = {"G", "Ln", "Cn", "Jo", "Rt", "Rr", "El", "anno"};
+    std::string out;
+    for (size_t i = 0; i < before.size() && i < after.size() && i < 8; ++i)
+    {
+        if (before[i] == after[i]) continue;
+        out += (out.empty() ? "" : " ") + std::string(kinds[i]);
+    }
+    return out;
+}
+
+TEST_F(ObjectSetterTest, EachSetterChangesTheKindsItAppliesToInOneStep)
+{
+    const SetterCase cases[] = {
+        // Lines and brackets keep their fill off: the value is theirs but never written.
+        {"fill", [](Editor &e) { e.OnFillColorSwatch(nullptr, 'wgac'); }, "Rt Rr El", "fco=0xFF112233"},
+        {"stroke", [](Editor &e) { e.OnStrokeColorSwatch(nullptr, 'wgac'); }, "Ln Cn Jo Rt Rr El", "spi=5"},
+        {"width", [](Editor &e) { e.OnLineWidthButton(nullptr, 'wgac'); }, "Ln Cn Jo Rt Rr El", "w=2"},
+        {"dash", [](Editor &e) { e.OnDashButton(nullptr, 'wgac'); }, "Ln Cn Jo Rt Rr El", "d=3"},
+        {"start decoration", [](Editor &e) { e.OnStartDecorationButton(nullptr, 'wgac'); }, "Ln Cn", "es='sdsq'"},
+        {"finish decoration", [](Editor &e) { e.OnFinishDecorationButton(nullptr, 'wgac'); }, "Ln Cn", "ef='arr2'"},
+        {"start length", [](Editor &e) { e.OnStartLengthButton(nullptr, 'wgac'); }, "Ln Cn Jo", "os='long'"},
+        {"finish length", [](Editor &e) { e.OnFinishLengthButton(nullptr, 'wgac'); }, "Ln Cn Jo", "of='shrt'"},
+        {"corner radius", [](Editor &e) { e.OnCornerRadiusButton(nullptr, 'wgac'); }, "Rr", "r=2"},
+    };
+    const std::string original = DocumentText(editor);
+    for (const SetterCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadTestDocument(editor, original.c_str(), 0, 0));
+        // LoadTestDocument keeps the object selection of the text: select again.
+        editor->document.objectSelection.SetElementCount(0);
+        KettricStructure *root = editor->document.GetRootStructure();
+        for (KettricStructure *top = root->GetFirstSubnodeStructure()->GetNextStructure(); top != nullptr;
+             top = top->GetNextStructure())
+            editor->document.objectSelection.AddElement(DocumentNode::FromStructure(top));
+        const std::vector<std::string> before = TopLevelProperties(editor);
+        c.click(*editor);
+        const std::vector<std::string> after = TopLevelProperties(editor);
+        EXPECT_EQ(ChangedKinds(before, after), c.changed);
+        size_t first = 0;
+        while (first + 1 < after.size() && after[first] == before[first]) ++first;
+        EXPECT_NE(after[first].find(c.property), std::string::npos) << after[first];
+        EXPECT_EQ(DescribeSteps(editor), "1/1");
+        EXPECT_TRUE(editor->modified);
+        EXPECT_FALSE(editor->viewChanged) << "an object step leaves the view where it is";
+
+        // Nothing left to change: no second step, no flags.
+        editor->modified = false;
+        c.click(*editor);
+        EXPECT_EQ(DescribeSteps(editor), "1/1");
+        EXPECT_FALSE(editor->modified);
+
+        // The step undoes every object at once.
+        ASSERT_TRUE(editor->Undo());
+        EXPECT_EQ(TopLevelProperties(editor), before);
+    }
+}
+
+TEST_F(ObjectSetterTest, NothingSelectedThatTheSetterAppliesToMakesNoStep)
+{
+    // Only the annotation group and the rectangle: the line-only and rounded-only setters find nothing.
+    editor->document.objectSelection.SetElementCount(0);
+    KettricStructure *root = editor->document.GetRootStructure();
+    for (KettricStructure *top = root->GetFirstSubnodeStructure(); top != nullptr; top = top->GetNextStructure())
+    {
+        DocumentNode *node = DocumentNode::FromStructure(top);
+        if (node->GetKind() == 'rect' || (node->GetKind() == kGroupKind && node != editor->document.GetMainGroup()))
+            editor->document.objectSelection.AddElement(node);
+    }
+    const std::string before = DocumentText(editor);
+    editor->OnStartDecorationButton(nullptr, 'wgac');
+    editor->OnFinishDecorationButton(nullptr, 'wgac');
+    editor->OnStartLengthButton(nullptr, 'wgac');
+    editor->OnFinishLengthButton(nullptr, 'wgac');
+    editor->OnCornerRadiusButton(nullptr, 'wgac');
+    // Other events than the activations do nothing either.
+    editor->OnLineWidthButton(nullptr, 'wgch');
+    EXPECT_EQ(DocumentText(editor), before);
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+    EXPECT_FALSE(editor->modified);
+    EXPECT_FALSE(editor->settings.layoutDue);
+}
+
+class EquationSwatchTest : public EditorFixture
+{
+protected:
+    // "ab" before a phantom holding "p", then "cd"; the selection from a|b to c|d.
+    void LoadNested()
+    {
+        ASSERT_TRUE(LoadTestDocument(editor,
+                                     "Gr { Bg {} Sb $B {s{\"ab\"}} Ph { Bg {} Sb {s{\"p\"}} } Sb $E {s{\"cd\"}} }",
+                                     1, 1));
+        editor->settings.state.toolPanel.equationColor = {3, 0};
+    }
+};
+
+TEST_F(EquationSwatchTest, ColoursTheRangeAndWithShiftTheNestedNodesToo)
+{
+    LoadNested();
+    editor->OnEquationColorSwatch(nullptr, 'wgac');
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+    EXPECT_TRUE(editor->viewChanged);
+    const std::string plain = DocumentText(editor);
+    EXPECT_NE(plain.find("s{\"a\"}"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("(pi=3) {s{\"b\"}}"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("(pi=3) {s{\"c\"}}"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("Sb {s{\"p\"}}"), std::string::npos) << "without Shift the phantom's content keeps its colour\n"
+                                                            << plain;
+
+    LoadNested();
+    editor->OnEquationColorSwatch(nullptr, 'wgsa');
+    const std::string recursive = DocumentText(editor);
+    EXPECT_NE(recursive.find("(pi=3) {s{\"p\"}}"), std::string::npos) << recursive;
+    EXPECT_NE(recursive.find("(pi=3) {s{\"b\"}}"), std::string::npos) << recursive;
+    EXPECT_NE(recursive.find("Sb {s{\"d\"}}"), std::string::npos) << recursive;
+}
+
+TEST_F(EquationSwatchTest, APlainCaretDoesNothing)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"ab\"}} }", 1, 1));
+    editor->settings.state.toolPanel.equationColor = {-1, 0xFF0000FFu};
+    const std::string before = DocumentText(editor);
+    editor->OnEquationColorSwatch(nullptr, 'wgsa');
+    EXPECT_EQ(DocumentText(editor), before);
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+    EXPECT_FALSE(editor->modified);
+}
+
+// The built panel: presses reach the callbacks through the band's widgets.
+class PanelCallbacksTest : public ToolPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ToolPanelFixture::SetUp();
+        editor->BuildToolPanel();
+    }
+
+    // A left press and release at a point of the tool band (UI points; 144 dpi: two pixels a point).
+    void Press(float x, float y, uint32_t modifiers = 0)
+    {
+        editor->toolBandRoot->UpdatePosition();
+        UIEvent event;
+        event.type = 'lmdn';
+        event.position = Point2D(2 * x, 2 * y);
+        event.modifiers = 1 | modifiers;
+        static_cast<void>(editor->HandleMouseEvent(event));
+        event.type = 'lmup';
+        event.modifiers = modifiers;
+        static_cast<void>(editor->HandleMouseEvent(event));
+    }
+};
+
+TEST_F(PanelCallbacksTest, PressesOnTheBandReachTheCallbacks)
+{
+    ASSERT_TRUE(LoadTestDocument(editor,
+                                 "Gr { Bg {} Sb $B {s{\"ab\"}} Ph { Bg {} Sb {s{\"p\"}} } Sb $E {s{\"cd\"}} }", 1, 1));
+    editor->settings.state.toolPanel.equationColor = {4, 0};
+    // Shift on the equation swatch colours the phantom's content too.
+    Press(140, 14, kModifierShift);
+    EXPECT_NE(DocumentText(editor).find("(pi=4) {s{\"p\"}}"), std::string::npos) << DocumentText(editor);
+
+    const struct
+    {
+        float x;
+        uint32_t group;
+    } groups[] = {{70, kToolGroupLine}, {98, kToolGroupShape}, {42, kToolGroupAnnotation}, {14, kToolGroupEquation}};
+    for (const auto &g : groups)
+    {
+        Press(g.x, 14);
+        EXPECT_EQ(editor->drawingToolGroup, g.group) << g.x;
+    }
+}
+
+TEST_F(PanelCallbacksTest, TheStyleButtonsActOnTheirRelease)
+{
+    RegisterDrawingKinds();
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg $B {} } Ln {}", 0, 0));
+    KettricStructure *line = editor->document.GetRootStructure()->GetLastSubnodeStructure();
+    editor->document.objectSelection.AddElement(DocumentNode::FromStructure(line));
+    editor->SetDrawingToolGroup(kToolGroupLine);
+    editor->settings.state.toolPanel.widthChoice = 42;
+    editor->settings.state.toolPanel.strokeColor = {7, 0};
+    Press(214, 14);  // width
+    Press(173, 14);  // stroke swatch
+    const std::vector<std::string> properties = TopLevelProperties(editor);
+    EXPECT_NE(properties[1].find("w=4"), std::string::npos) << properties[1];
+    EXPECT_NE(properties[1].find("spi=7"), std::string::npos) << properties[1];
+    EXPECT_EQ(DescribeSteps(editor), "2/2");
+}
+
+// A dialog's report with the equation colour on entry 0, fill on 3 and stroke on 5.
+class ColorChangeTest : public PanelCallbacksTest
+{
+protected:
+    void SetUp() override
+    {
+        PanelCallbacksTest::SetUp();
+        SetColors();
+    }
+
+    void SetColors()
+    {
+        ToolPanelState &tools = editor->settings.state.toolPanel;
+        tools.equationColor = {0, 0};
+        tools.fillColor = {3, 0};
+        tools.strokeColor = {5, 0};
+        for (int32_t which = 0; which < 3; ++which) editor->ShowPanelColor(which);
+        editor->modified = false;
+        editor->settings.layoutDue = false;
+        editor->settings.preferencesChanged = false;
+    }
+
+    ColorChoice Choice(int32_t index, uint32_t color)
+    {
+        ColorChoice choice;
+        for (int i = 0; i < 16; ++i) choice.palette[i] = editor->document.design.palette[i];
+        choice.paletteIndex = index;
+        choice.color = color;
+        return choice;
+    }
+};
+
+TEST_F(ColorChangeTest, PaletteEditsGoIntoTheDesignAndRecolourTheOtherSwatches)
+{
+    ColorChoice choice = Choice(-1, 0xFF0000FFu);
+    choice.palette[3] = 0xFF00FF00u;
+    choice.palette[5] = 0xFFFF0000u;
+    choice.palette[9] = 0xFF808080u;
+    const uint32_t strokeBefore = editor->document.design.palette[5];
+    Editor::OnStrokeColorChanged(choice, editor);
+
+    for (int i : {3, 5, 9}) EXPECT_EQ(editor->document.design.palette[i], choice.palette[i]) << i;
+    EXPECT_TRUE(SameColor(SwatchColor(editor->panel.fillSwatch), LinearOf(0xFF00FF00u)));
+    // The stroke colour itself became the explicit colour: its marker hides.
+    const EditorColor &stroke = editor->settings.state.toolPanel.strokeColor;
+    EXPECT_EQ(stroke.paletteIndex, -1);
+    EXPECT_EQ(stroke.color, 0xFF0000FFu);
+    EXPECT_TRUE(SameColor(SwatchColor(editor->panel.strokeSwatch), LinearOf(0xFF0000FFu)));
+    EXPECT_TRUE(IsHidden(editor->panel.strokeMarker));
+    EXPECT_NE(strokeBefore, 0xFFFF0000u);
+    // The edit is the document's: modified and relaid out, never an undo step.
+    EXPECT_TRUE(editor->modified);
+    EXPECT_TRUE(editor->settings.layoutDue);
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+    EXPECT_TRUE(static_cast<WindowWidget *>(editor->toolBandRoot)->IsRedrawNeeded());
+
+    // Back to a palette entry: colour 0, the entry's colour and the marker.
+    Editor::OnStrokeColorChanged(Choice(9, 0x12345678u), editor);
+    EXPECT_EQ(stroke.paletteIndex, 9);
+    EXPECT_EQ(stroke.color, 0u);
+    EXPECT_TRUE(SameColor(SwatchColor(editor->panel.strokeSwatch), LinearOf(0xFF808080u)));
+    EXPECT_FALSE(IsHidden(editor->panel.strokeMarker));
+}
+
+TEST_F(ColorChangeTest, AnUnchangedPaletteLeavesTheDocumentClean)
+{
+    Editor::OnEquationColorChanged(Choice(2, 0), editor);
+    EXPECT_EQ(editor->settings.state.toolPanel.equationColor.paletteIndex, 2);
+    EXPECT_FALSE(editor->modified);
+    EXPECT_FALSE(editor->settings.layoutDue);
+
+    // An index past the palette is no colour: nothing changes.
+    Editor::OnFillColorChanged(Choice(16, 0xFFFFFFFFu), editor);
+    EXPECT_EQ(editor->settings.state.toolPanel.fillColor.paletteIndex, 3);
+    Editor::OnFillColorChanged(Choice(0, 0), nullptr);
+    EXPECT_EQ(editor->settings.state.toolPanel.fillColor.paletteIndex, 3);
+}
+
+TEST_F(ColorChangeTest, ThePreferencesChangeWhenTheOptionThatSavesTheColourIsOn)
+{
+    const struct
+    {
+        const char *name;
+        void (*callback)(const ColorChoice &, void *);
+        int option;
+        bool changed;
+    } cases[] = {
+        {"equation, remember equation colour", &Editor::OnEquationColorChanged, kOptionRememberEquationColor, true},
+        {"equation, remember tools only", &Editor::OnEquationColorChanged, kOptionRememberToolState, false},
+        {"equation, remember drawing colours", &Editor::OnEquationColorChanged, kOptionRememberDrawingColors, false},
+        {"fill, remember drawing colours", &Editor::OnFillColorChanged, kOptionRememberDrawingColors, true},
+        {"fill, remember tools only", &Editor::OnFillColorChanged, kOptionRememberToolState, false},
+        {"stroke, remember drawing colours", &Editor::OnStrokeColorChanged, kOptionRememberDrawingColors, true},
+        {"stroke, remember equation colour", &Editor::OnStrokeColorChanged, kOptionRememberEquationColor, false},
+    };
+    bool *options = editor->settings.preferences.options;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int option : {kOptionRememberEquationColor, kOptionRememberDrawingColors, kOptionRememberToolState})
+            options[option] = option == c.option;
+        editor->settings.preferencesChanged = false;
+        c.callback(Choice(1, 0), editor);
+        EXPECT_EQ(editor->settings.preferencesChanged, c.changed);
+    }
+}
+
+}  // namespace
+}  // namespace oq::test
