@@ -21,6 +21,8 @@ const char *const kStructureIconFileNames[kStructureIconFileCount] = {
     "Spaces", "Marks", "Brackets", "Structures", "Iterations", "Integrals", "Widemarks", "Arrows", "Bonds", "Matrices",
 };
 
+const char *const kPickerIconFileNames[kPickerIconFileCount] = {"Charms", "BondTypes"};
+
 SharedUiResources &GetSharedUiResources() { return sharedUiResources; }
 
 void CreateSharedUiResources()
@@ -46,6 +48,11 @@ void ReleaseSharedUiResources()
     }
     Renderer *renderer = GetRenderer();
     for (GlyphTexturePair *&icons : shared.structureIcons)
+    {
+        if (renderer != nullptr) FreeLoadedTexturePair(*renderer, icons);
+        icons = nullptr;
+    }
+    for (GlyphTexturePair *&icons : shared.pickerIcons)
     {
         if (renderer != nullptr) FreeLoadedTexturePair(*renderer, icons);
         icons = nullptr;

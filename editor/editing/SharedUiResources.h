@@ -9,6 +9,7 @@ struct GlyphTexturePair;
 
 constexpr int32_t kPaletteFontCount = 4;
 constexpr int32_t kStructureIconFileCount = 10;
+constexpr int32_t kPickerIconFileCount = 2;
 
 // The fonts and icon files the palettes and dialogs share, made once for the process: the
 // user-interface font, the four palette fonts and the structure-palette icon files. A slot that
@@ -18,11 +19,15 @@ struct SharedUiResources
     Font *uiFont = nullptr;                                        // MasterFontTable row 57
     Font *paletteFonts[kPaletteFontCount] = {};                    // rows 0, 2, 3, 48
     GlyphTexturePair *structureIcons[kStructureIconFileCount] = {};  // "Spaces" .. "Matrices"
+    // The dialog pickers' icon files, loaded on first use (IconPicker.h).
+    GlyphTexturePair *pickerIcons[kPickerIconFileCount] = {};  // "Charms", "BondTypes"
     bool created = false;
 };
 
 // The structure-palette icon file names in slot order.
 extern const char *const kStructureIconFileNames[kStructureIconFileCount];
+// The dialog pickers' icon file names in slot order.
+extern const char *const kPickerIconFileNames[kPickerIconFileCount];
 
 SharedUiResources &GetSharedUiResources();
 // Loads them through the process-wide renderer unless made already; nothing fails.
