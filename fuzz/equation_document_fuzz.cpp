@@ -132,6 +132,8 @@ void Exercise(const char *text)
 
     // What was read writes as text that reads back, and writes the same a second time.
     std::string first = Write(document);
+    // The text can travel inside an XML comment.
+    if (first.find("--") != std::string::npos) __builtin_trap();
     oq::EquationDocument reread;
     if (reread.ParseAndResolve(first.c_str()) != 0) __builtin_trap();
     std::string second = Write(reread);

@@ -66,7 +66,8 @@ char *TextBuffer::AppendFourCC(uint32_t value)
     {
         bytes[i] = char(value >> (24 - 8 * i));
         unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 32 || byte > 126)
+        // A hyphen too: written texts never hold "--", which would end an XML comment that carries them.
+        if (byte < 32 || byte > 126 || byte == '-')
         {
             uint32_t start = size;
             AppendInteger(int32_t(value));

@@ -23,7 +23,8 @@ struct TextBuffer
     // A size past 4 GiB stops the program with an out-of-memory message.
     char *Reserve(size_t n);
     TextBuffer &AppendInteger(int32_t value);
-    // 'abcd' in quotes (with \' and \\ escaped) when every byte is 32..126, else the signed decimal.
+    // 'abcd' in quotes (with \' and \\ escaped) when every byte is 32..126 and none is a hyphen, else
+    // the signed decimal.
     char *AppendFourCC(uint32_t value);
     // The bytes of a NUL-terminated text.
     TextBuffer &AppendText(const char *text);

@@ -3,6 +3,7 @@
 #include "editor/document/DocumentNode.h"
 #include "editor/document/EquationDocument.h"
 #include "editor/document/MathNode.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/structures/StructureKinds.h"
@@ -115,6 +116,27 @@ TEST_F(EquationTextTest, FormsOfTheUses)
         EXPECT_EQ(Write(reread, kClipboardEquationText), kPlainBody);
         EXPECT_EQ(Write(reread, kExportPayloadText).rfind(kDesignBlock, 0) == 0, c.form.designBlock);
     }
+}
+
+// The payload of an SVG file sits in an XML comment: no text, name or kind of the document may write
+// "--", and every one reads back as it was.
+TEST_F(EquationTextTest, PayloadHoldsNoDoubleHyphen)
+{
+    const char *text = "D { F (i=1) {s{\"Face--Name-\"}} }\n"
+                       "Gr { Bg {} Sb $a {s{\"a-->b--\"}} Sb (ro='oper') {s{\"-\"}} Sb (ro='x--y') {s{\"-\"}} Sp (s=-2) {} }\n"
+                       "Gr (t='anno') { Bg {} X { ref{$a} u32{'--->'} i32{0} } }\n";
+    EquationDocument document;
+    ASSERT_EQ(document.ParseAndResolve(text), 0u);
+    std::string payload = Write(document, kExportPayloadText);
+    EXPECT_EQ(payload.find("--"), std::string::npos) << payload;
+
+    EquationDocument reread;
+    ASSERT_EQ(reread.ParseAndResolve(payload.c_str()), 0u) << payload;
+    EXPECT_STREQ(reread.design.fontNames[1].GetText(), "Face--Name-");
+    EXPECT_EQ(Write(reread, kExportPayloadText), payload);
+    auto *run = dynamic_cast<SymbolRunNode *>(reread.GetMainGroup()->GetFirstMathSubnode()->GetNextMathNode());
+    ASSERT_NE(run, nullptr);
+    EXPECT_STREQ(run->GetRunText().GetText(), "a-->b--");
 }
 
 // The writer's names: "B" over "E" over "S" over "_", each read back by the next reader.

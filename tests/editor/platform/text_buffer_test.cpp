@@ -74,6 +74,10 @@ TEST(TextBuffer, IntegersAndFourCCsReadBack)
         {'ab\'c', "'ab\\'c'"},
         {'\\\\\\\\', "'\\\\\\\\\\\\\\\\'"},
         {'\'\'\'\'', "'\\'\\'\\'\\''"},
+        // A hyphen never stands in the text ("--" would end an XML comment holding it).
+        {'a--b', "1630350690"},
+        {'--->', "757935422"},
+        {'-   ', "757080096"},
     };
     for (const Case &c : cases)
     {
