@@ -649,6 +649,23 @@ public:
     void (*logSink)(const char *line) = nullptr;
     EditorCounters counters;
 
+    // Document files (defined in editor/app): the document path (UTF-8, empty while untitled),
+    // where its file name starts, and opening, saving and the title.
+    TextString documentPath;
+    int32_t fileNameStart = 0;
+    bool embedded = false;  // started by an OLE container: Save notifies it instead of writing
+    // Loads an equation, SVG, PDF or EMF file into the document; the modified flag stays.
+    [[nodiscard]] bool OpenEquationFile(const char *path);
+    // Writes the document in the kind the path names, atomically; keepModified for a copy. A
+    // failure leaves the old file as it was and is shown in a message box.
+    [[nodiscard]] bool SaveToFile(const char *path, bool keepModified);
+    // File Save: to the document path, through Save As while untitled.
+    [[nodiscard]] bool Save();
+    // File Save As (copy false) and Save a Copy (copy true) through the Save dialog.
+    [[nodiscard]] bool SaveAs(bool copy);
+    // Remembers the path and titles the main window "<file name> - Orlendo Quist".
+    void SetDocumentPath(const char *path);
+
 private:
     // Rebuilds the highlight's render object from its square.
     void BuildHighlightObject();

@@ -20,6 +20,28 @@ AtomicFileCalls *currentCalls = &realCalls;
 // Writes larger than this are split (Linux moves at most about 2 GiB per call).
 constexpr uint64_t kMaxWriteSize = 0x40000000;
 
+// The process's umask from /proc (umask() itself would change it while other threads create
+// files); 022 when it cannot be read.
+mode_t ReadUmask()
+{
+    mode_t mask = 022;
+    if (FILE *status = std::fopen("/proc/self/status", "re"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof(line), status) != nullptr)
+        {
+            unsigned int value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1)
+            {
+                mask = mode_t(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return mask;
+}
+
 }  // namespace
 
 int AtomicFileCalls::CreateTemporary(char *pathTemplate) { return mkostemp(pathTemplate, O_CLOEXEC); }
@@ -45,22 +67,31 @@ int AtomicFileCalls::SyncFolder(const char *folder)
     return result;
 }
 
+int AtomicFileCalls::LinkStatus(const char *path, struct stat *status) { return lstat(path, status); }
+
+int AtomicFileCalls::Status(const char *path, struct stat *status) { return stat(path, status); }
+
+char *AtomicFileCalls::ResolvePath(const char *path) { return realpath(path, nullptr); }
+
+int AtomicFileCalls::ChangeMode(int descriptor, mode_t mode) { return fchmod(descriptor, mode); }
+
 void SetAtomicFileCalls(AtomicFileCalls *calls) { currentCalls = (calls != nullptr) ? calls : &realCalls; }
 
 AtomicFileCalls *GetAtomicFileCalls() { return currentCalls; }
 
 AtomicFile::~AtomicFile() { Abandon(); }
 
-int32_t AtomicFile::Open(const char *path)
+int32_t AtomicFile::Open(const char *path, bool userDocument)
 {
     if (descriptor >= 0 || path == nullptr || path[0] == 0) return kFileOpenFailed;
     if (path[GetFileNamePosition(path)] == 0) return kFileOpenFailed;  // a folder, not a file
     targetPath = path;
     // A symbolic link stays a link: the file it leads to is replaced (a dangling link is replaced).
+    AtomicFileCalls *calls = GetAtomicFileCalls();
     struct stat status;
-    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode))
+    if (calls->LinkStatus(path, &status) == 0 && S_ISLNK(status.st_mode))
     {
-        if (char *resolved = realpath(path, nullptr))
+        if (char *resolved = calls->ResolvePath(path))
         {
             targetPath = resolved;
             std::free(resolved);
@@ -72,16 +103,20 @@ int32_t AtomicFile::Open(const char *path)
     temporaryPath.SetTextMax(path, nameStart);
     temporaryPath.AppendText(".oqsave-XXXXXX");
     error = 0;
-    descriptor = GetAtomicFileCalls()->CreateTemporary(temporaryPath.GetBuffer());
+    descriptor = calls->CreateTemporary(temporaryPath.GetBuffer());
     if (descriptor < 0)
     {
         temporaryPath.Purge();
         return MapFileError(errno, kFileOpenFailed);
     }
-    if (stat(path, &status) == 0 && S_ISREG(status.st_mode))
+    if (calls->Status(path, &status) == 0 && S_ISREG(status.st_mode))
     {
         // The replacement keeps the old file's permissions; failing that it stays private.
-        static_cast<void>(fchmod(descriptor, status.st_mode & 07777));
+        static_cast<void>(calls->ChangeMode(descriptor, status.st_mode & 07777));
+    }
+    else if (userDocument)
+    {
+        static_cast<void>(calls->ChangeMode(descriptor, 0666 & ~ReadUmask()));
     }
     return kFileOkay;
 }

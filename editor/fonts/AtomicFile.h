@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace oq {
@@ -25,6 +26,13 @@ public:
     virtual int Unlink(const char *path);
     // fsync of the folder that holds a renamed file (the path ends in '/').
     virtual int SyncFolder(const char *folder);
+    // lstat and stat of the target.
+    virtual int LinkStatus(const char *path, struct stat *status);
+    virtual int Status(const char *path, struct stat *status);
+    // realpath: the file a symbolic link leads to, freed with free; null when it cannot be found.
+    virtual char *ResolvePath(const char *path);
+    // fchmod of the temporary file.
+    virtual int ChangeMode(int descriptor, mode_t mode);
 };
 
 // The calls every AtomicFile makes from now on; null restores the real calls.
@@ -45,8 +53,9 @@ public:
     AtomicFile &operator=(const AtomicFile &) = delete;
 
     // Creates the temporary file for the target path. A target that exists lends its permission
-    // bits; a new one gets 0600. A symbolic link is followed, so the link stays.
-    [[nodiscard]] int32_t Open(const char *path);
+    // bits; a new one gets 0600, or with userDocument the bits 0666 less the umask, as other
+    // programs create the user's files. A symbolic link is followed, so the link stays.
+    [[nodiscard]] int32_t Open(const char *path, bool userDocument = false);
     // Appends the bytes; after a failure every later call returns the first error.
     [[nodiscard]] int32_t Write(const void *data, uint64_t size);
     // Syncs and closes the temporary file and renames it over the target; abandons it on failure.

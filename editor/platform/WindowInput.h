@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TextString.h"
 #include "editor/platform/Widget.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ enum WindowInputKind : uint32_t
     kInputFocusGained = 'fcsg',
     kInputFocusLost = 'fcsl',
     kInputSize = 'size',        // the client area has a new size (width, height in pixels)
+    kInputDropFile = 'drop',    // a file dropped on the window: its UTF-8 path
 };
 
 // The most code points one text event carries.
@@ -34,6 +36,7 @@ struct WindowInput
     uint32_t codePoints[kWindowInputTextSize] = {};
     int32_t width = 0;
     int32_t height = 0;
+    TextString path;  // kInputDropFile
 };
 
 }  // namespace oq

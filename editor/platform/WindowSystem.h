@@ -47,6 +47,12 @@ public:
     // Takes (true) or releases the pointer for the main window, so that a drag's release arrives
     // outside it. Default: nothing.
     virtual void CaptureMouse(bool capture) { static_cast<void>(capture); }
+    // Sets the window's title (UTF-8). Default: nothing.
+    virtual void SetWindowTitle(WindowHandle window, const char *title)
+    {
+        static_cast<void>(window);
+        static_cast<void>(title);
+    }
 
     // Registry: the dialog living in each window and the window it was opened over (0 for none).
     void RegisterWindow(WindowHandle window, DialogWindow *dialog, WindowHandle owner);

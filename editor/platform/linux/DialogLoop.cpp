@@ -1,5 +1,6 @@
 #include "editor/platform/linux/DialogLoop.h"
 
+#include "editor/platform/ChildProcesses.h"
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/SdlClipboard.h"
@@ -60,6 +61,8 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
         }
         return false;
     }
+    // Dropped files go to the main window only, translated once (the path was taken out).
+    if (input.kind == kInputDropFile) return dialog == nullptr && host != nullptr && host->HandleMainWindowInput(input);
     if (!IsUserInput(input)) return false;
     if (dialog == nullptr) return host != nullptr && host->HandleMainWindowInput(input);
 
@@ -98,6 +101,7 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
 {
     SetElapsedMilliseconds(loopClock());
     CloseDeferredDialogs();
+    ReapChildProcesses();
     // The modifiers once the queued input has reached SDL, the same for every event of the turn.
     SDL_PumpEvents();
     uint32_t modifiers = uint32_t(SDL_GetModState());

@@ -183,6 +183,19 @@ WindowInput TranslateEvent(const SDL_Event &event, const InputState &state, floa
         default: break;
         }
         break;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE:
+        // One event per dropped file; SDL's copy of the path is freed here, whatever the kind.
+        if (event.type == SDL_DROPFILE && event.drop.file != nullptr)
+        {
+            input.kind = kInputDropFile;
+            input.windowId = event.drop.windowID;
+            input.path = event.drop.file;
+        }
+        SDL_free(event.drop.file);
+        break;
     default: break;
     }
     return input;

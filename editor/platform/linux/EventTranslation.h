@@ -30,7 +30,8 @@ uint32_t KeyModifierBits(uint32_t sdlModifiers);
 uint32_t GetKeyStateBits(const InputState &state);
 
 // Turns an SDL event into what the window's root receives; positions are multiplied by the
-// window's points per pixel. Depends on nothing but its arguments.
+// window's points per pixel. Depends on nothing but its arguments, except that a drop event's
+// path is taken out and freed: such an event is translated once.
 WindowInput TranslateEvent(const SDL_Event &event, const InputState &state, float pointsPerPixel);
 
 }  // namespace oq

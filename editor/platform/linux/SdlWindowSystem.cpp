@@ -130,6 +130,11 @@ void SdlWindowSystem::RaiseWindow(WindowHandle window)
     if (SdlGLWindow *glWindow = GetGLWindow(window)) SDL_RaiseWindow(glWindow->window);
 }
 
+void SdlWindowSystem::SetWindowTitle(WindowHandle window, const char *title)
+{
+    if (SdlGLWindow *glWindow = GetGLWindow(window)) SDL_SetWindowTitle(glWindow->window, title);
+}
+
 void SdlWindowSystem::ShowMessage(const char *title, const char *text)
 {
     static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr));

@@ -46,6 +46,7 @@ public:
     float GetDpi() override;
     void RaiseWindow(WindowHandle window) override;
     void ShowMessage(const char *title, const char *text) override;
+    void SetWindowTitle(WindowHandle window, const char *title) override;
     void RestoreContext() override;
     // Pushes the one wake event type (registered once); SDL_PushEvent is safe from any thread.
     void WakeLoop() override;

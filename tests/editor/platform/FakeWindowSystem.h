@@ -49,7 +49,12 @@ public:
     }
     float GetDpi() override { return dpi; }
     void RaiseWindow(WindowHandle window) override { log.push_back("raise " + std::to_string(window)); }
-    void ShowMessage(const char *, const char *) override { log.push_back("message"); }
+    void ShowMessage(const char *, const char *text) override
+    {
+        log.push_back("message");
+        messages.push_back(text);
+    }
+    void SetWindowTitle(WindowHandle window, const char *title) override { titles[window] = title; }
     void RestoreContext() override { log.push_back("context"); }
     // Counted, not logged: workers call it from their threads.
     void WakeLoop() override { wakeCount.fetch_add(1); }
@@ -67,6 +72,7 @@ public:
     std::map<WindowHandle, WindowRect> rects;
     std::map<WindowHandle, std::string> titles;
     std::vector<std::string> log;
+    std::vector<std::string> messages;  // texts of the message boxes
     std::atomic<int> wakeCount{0};
 };
 

@@ -1,0 +1,163 @@
+// The Editor's document files: opening a file of any document kind, saving atomically, Save, Save
+// As with the Save dialog, and the title that follows the document path.
+#include "base/File.h"
+#include "editor/app/DocumentFiles.h"
+#include "editor/app/FileDialogs.h"
+#include "editor/document/GroupNode.h"
+#include "editor/editing/Editor.h"
+#include "editor/fonts/AtomicFile.h"
+#include "editor/platform/DialogWindow.h"
+#include "editor/platform/FileContents.h"
+#include "editor/platform/Heap.h"
+#include "kettric/KettricLiterals.h"
+
+#include <cstdio>
+
+namespace oq {
+
+namespace {
+
+// The Save dialog's types, in kind order.
+constexpr FileDialogType kSaveTypes[] = {
+    {"Orlendo Quist Equation", "*.quist"},
+    {"Scalable Vector Graphics", "*.svg"},
+    {"Portable Document Format", "*.pdf"},
+    {"Enhanced Metafile", "*.emf"},
+};
+
+const char *DescribeSaveError(int32_t result)
+{
+    switch (result)
+    {
+    case kFileOpenFailed: return "the file could not be created";
+    case kFileAccessDenied: return "access is denied";
+    case kFileWriteProtected: return "the disk is write-protected";
+    case kFileDiskFull: return "the disk is full";
+    default: return "the file could not be written";
+    }
+}
+
+void ShowSaveFailure(const char *path, const char *reason)
+{
+    TextString text("The equation could not be saved to \u201C", path);
+    text.AppendText("\u201D: ");
+    text.AppendText(reason);
+    text.AppendText(".");
+    if (WindowSystem *system = GetWindowSystem())
+        system->ShowMessage("Orlendo Quist", text);
+    else
+        std::fprintf(stderr, "%s\n", static_cast<const char *>(text));
+}
+
+}  // namespace
+
+bool Editor::OpenEquationFile(const char *path)
+{
+    DocumentFileKind kind = GetDocumentFileKind(path);
+    if (kind == kDocumentFileNone) return false;
+    // One spare zero byte ends the text of an equation document.
+    Heap &heap = GetMemoryManagerHeap();
+    FileContents contents = ReadFileContents(heap, path, kMaxDocumentFileSize, 1);
+    if (contents.data == nullptr) return false;
+    const char *text = ExtractDocumentText(kind, reinterpret_cast<char *>(contents.data), contents.size);
+    bool opened = false;
+    if (text != nullptr)
+    {
+        EquationDocument parsed;
+        if (parsed.ParseAndResolve(text) == 0 && parsed.GetMainGroup() != nullptr)
+        {
+            ReplaceDocumentTree(&parsed);
+            parsed.GetGlobalNameMap()->RemoveAll();
+            document.design.CopyFrom(parsed.design);
+            document.selection.start = {document.GetMainGroup()->GetFirstMathSubnode(), 0};
+            document.selection.end = document.selection.start;
+            movingEnd = 0;
+            settings.layoutDue = true;
+            viewChanged = true;
+            opened = true;
+        }
+    }
+    FreeMemory(heap, contents.data);
+    if (opened) SetDocumentPath(path);
+    return opened;
+}
+
+bool Editor::SaveToFile(const char *path, bool keepModified)
+{
+    DocumentFileKind kind = GetDocumentFileKind(path);
+    if (kind == kDocumentFileNone)
+    {
+        ShowSaveFailure(path, "the name does not end in .quist, .svg, .pdf or .emf");
+        return false;
+    }
+    if (kind != kDocumentFileEquation)
+    {
+        // The SVG, PDF and EMF writers come with the exports.
+        ShowSaveFailure(path, "this file type cannot be written yet");
+        return false;
+    }
+    TextBuffer text(1024);
+    document.WriteText(&text, true, true, false);
+    AtomicFile file;
+    int32_t result = file.Open(path, true);
+    if (result == kFileOkay) result = file.Write(text.data, text.size);
+    if (result == kFileOkay) result = file.Commit();
+    text.Free();
+    if (result != kFileOkay)
+    {
+        ShowSaveFailure(path, DescribeSaveError(result));
+        return false;
+    }
+    if (!keepModified) modified = false;
+    return true;
+}
+
+bool Editor::Save()
+{
+    // An embedded document is saved by its container through the OLE layer, which is not there yet.
+    if (embedded) return false;
+    if (!documentPath.IsEmpty()) return SaveToFile(TextString(documentPath), false);
+    return SaveAs(false);
+}
+
+bool Editor::SaveAs(bool copy)
+{
+    FileDialogRequest request;
+    request.owner = mainWindow;
+    request.title = copy ? "Save Equation Copy" : "Save Equation";
+    request.save = true;
+    request.types = kSaveTypes;
+    request.typeCount = 4;
+    if (!documentPath.IsEmpty())
+    {
+        request.currentPath = documentPath;
+        DocumentFileKind kind = GetDocumentFileKind(documentPath);
+        if (kind != kDocumentFileNone) request.selectedType = int32_t(kind) - 1;
+    }
+    TextString chosen;
+    if (GetFileDialogs()->ShowFileDialog(request, &chosen) != FileDialogResult::kChosen || chosen.IsEmpty())
+        return false;
+    // The dialog's default extension: the selected type's, for a name without a known one.
+    if (GetDocumentFileKind(chosen) == kDocumentFileNone)
+    {
+        chosen.AppendText(".");
+        chosen.AppendText(kSaveTypes[request.selectedType].pattern + 2);
+    }
+    if (!SaveToFile(chosen, copy)) return false;
+    if (!copy) SetDocumentPath(chosen);
+    return true;
+}
+
+void Editor::SetDocumentPath(const char *path)
+{
+    TextString newPath(path);
+    documentPath = newPath;
+    fileNameStart = GetFileNamePosition(documentPath);
+    TextString title(static_cast<const char *>(documentPath) + fileNameStart, " - Orlendo Quist");
+    char cutTitle[kDialogTitleBytes];
+    CutDialogTitle(title, cutTitle);
+    WindowSystem *system = GetWindowSystem();
+    if (system != nullptr && mainWindow != 0) system->SetWindowTitle(mainWindow, cutTitle);
+}
+
+}  // namespace oq

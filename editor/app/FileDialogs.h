@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/TextString.h"
+#include "editor/platform/WindowSystem.h"
+
+#include <cstdint>
+
+namespace oq {
+
+// One file type a file dialog offers: its display name and its patterns ("*.a" or "*.a;*.b").
+struct FileDialogType
+{
+    const char *name;
+    const char *pattern;
+};
+
+// What an open or save dialog shows.
+struct FileDialogRequest
+{
+    WindowHandle owner = 0;
+    const char *title = "";
+    bool save = false;             // a save dialog that confirms overwriting
+    const char *currentPath = "";  // the folder and name it opens on; empty for none
+    const FileDialogType *types = nullptr;
+    int32_t typeCount = 0;
+    int32_t selectedType = 0;      // index of the type selected at first
+};
+
+enum class FileDialogResult
+{
+    kChosen,
+    kCancelled,
+    kFailed,
+};
+
+// The platform's modal file dialogs: each call waits until the user chose a file (UTF-8 path out),
+// cancelled, or the dialog could not be shown.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    [[nodiscard]] virtual FileDialogResult ShowFileDialog(const FileDialogRequest &request, TextString *path) = 0;
+};
+
+// The dialogs of zenity (from PATH) as a child process: the selected type is listed first, stdout
+// holds the path, exit status 1 is a cancel, anything else (zenity missing too) a failure.
+class ZenityFileDialogs : public FileDialogs
+{
+public:
+    [[nodiscard]] FileDialogResult ShowFileDialog(const FileDialogRequest &request, TextString *path) override;
+};
+
+// The process's file dialogs (zenity unless a test set others); null restores zenity.
+FileDialogs *GetFileDialogs();
+void SetFileDialogs(FileDialogs *dialogs);
+
+}  // namespace oq

@@ -1,0 +1,50 @@
+#include "editor/platform/ChildProcesses.h"
+
+#include <cerrno>
+#include <mutex>
+#include <sys/wait.h>
+#include <vector>
+
+namespace oq {
+
+namespace {
+
+std::mutex childLock;
+std::vector<pid_t> children;
+
+}  // namespace
+
+void RememberChildProcess(pid_t process)
+{
+    if (process <= 0) return;
+    std::lock_guard<std::mutex> lock(childLock);
+    children.push_back(process);
+}
+
+void ReapChildProcesses()
+{
+    std::lock_guard<std::mutex> lock(childLock);
+    for (size_t i = 0; i < children.size();)
+    {
+        int status = 0;
+        pid_t result = waitpid(children[i], &status, WNOHANG);
+        // Ended (reaped now) or no longer ours: forgotten.
+        if (result == children[i] || (result < 0 && errno != EINTR))
+        {
+            children[i] = children.back();
+            children.pop_back();
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+int32_t GetChildProcessCount()
+{
+    std::lock_guard<std::mutex> lock(childLock);
+    return int32_t(children.size());
+}
+
+}  // namespace oq

@@ -1,0 +1,131 @@
+#include "editor/fonts/FolderFiles.h"
+#include "support/TempDirectory.h"
+
+#include "editor/app/FileDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+namespace oq {
+namespace {
+
+// A stand-in "zenity" first in PATH: it records its arguments, one per line, prints the answer
+// and exits with the status the test chose.
+class ZenityFileDialogsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char *path = std::getenv("PATH");
+        oldPath = path != nullptr ? path : "";
+        std::string script = "#!/bin/sh\n"
+                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + folder.File("arguments") + "\"\n"
+                             "printf '%s' \"$ZENITY_ANSWER\"\n"
+                             "exit $ZENITY_STATUS\n";
+        ASSERT_TRUE(test::WriteFile(folder.File("zenity"), script));
+        ASSERT_EQ(chmod(folder.File("zenity").c_str(), 0700), 0);
+        setenv("PATH", (folder.Path() + ":" + oldPath).c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        setenv("PATH", oldPath.c_str(), 1);
+        unsetenv("ZENITY_ANSWER");
+        unsetenv("ZENITY_STATUS");
+    }
+
+    FileDialogResult Show(const FileDialogRequest &request, const char *answer, int status, TextString *path)
+    {
+        setenv("ZENITY_ANSWER", answer, 1);
+        setenv("ZENITY_STATUS", std::to_string(status).c_str(), 1);
+        return ZenityFileDialogs().ShowFileDialog(request, path);
+    }
+
+    test::TempDirectory folder;
+    std::string oldPath;
+};
+
+const FileDialogType kTypes[] = {
+    {"Orlendo Quist Equation", "*.quist"},
+    {"Scalable Vector Graphics", "*.svg"},
+    {"Portable Document Format", "*.pdf"},
+};
+
+TEST_F(ZenityFileDialogsTest, ASaveDialogListsTheSelectedTypeFirst)
+{
+    FileDialogRequest request;
+    request.title = "Save Equation";
+    request.save = true;
+    request.currentPath = "/home/u/a b.svg";
+    request.types = kTypes;
+    request.typeCount = 3;
+    request.selectedType = 1;
+    TextString path;
+    ASSERT_EQ(Show(request, "/home/u/chosen name.svg\n", 0, &path), FileDialogResult::kChosen);
+    EXPECT_STREQ(path, "/home/u/chosen name.svg");
+    EXPECT_EQ(test::ReadFile(folder.File("arguments")),
+              "--file-selection\n--title=Save Equation\n--filename=/home/u/a b.svg\n--save\n--confirm-overwrite\n"
+              "--file-filter=Scalable Vector Graphics | *.svg\n--file-filter=Orlendo Quist Equation | *.quist\n"
+              "--file-filter=Portable Document Format | *.pdf\n");
+}
+
+TEST_F(ZenityFileDialogsTest, AnOpenDialogListsEveryPattern)
+{
+    const FileDialogType types[] = {{"Orlendo Quist Equation", "*.quist;*.svg;*.pdf;*.emf"}};
+    FileDialogRequest request;
+    request.title = "Open Equation";
+    request.types = types;
+    request.typeCount = 1;
+    TextString path;
+    ASSERT_EQ(Show(request, "/x/é.quist", 0, &path), FileDialogResult::kChosen);
+    EXPECT_STREQ(path, "/x/é.quist");
+    EXPECT_EQ(test::ReadFile(folder.File("arguments")),
+              "--file-selection\n--title=Open Equation\n"
+              "--file-filter=Orlendo Quist Equation | *.quist *.svg *.pdf *.emf\n");
+}
+
+TEST_F(ZenityFileDialogsTest, CancelFailureAndAMissingZenity)
+{
+    FileDialogRequest request;
+    request.title = "Open Equation";
+    struct Case
+    {
+        const char *answer;
+        int status;
+        FileDialogResult result;
+    };
+    const Case cases[] = {
+        {"", 1, FileDialogResult::kCancelled},
+        {"/x/a.quist\n", 1, FileDialogResult::kCancelled},
+        {"", 5, FileDialogResult::kFailed},
+        {"", 0, FileDialogResult::kFailed},
+        {"\n", 0, FileDialogResult::kFailed},
+    };
+    for (const Case &c : cases)
+    {
+        TextString path("unchanged");
+        EXPECT_EQ(Show(request, c.answer, c.status, &path), c.result) << c.answer << c.status;
+        EXPECT_STREQ(path, "unchanged");
+    }
+    // Without zenity on PATH the dialog fails.
+    setenv("PATH", (folder.Path() + "/nothing").c_str(), 1);
+    TextString path;
+    EXPECT_EQ(ZenityFileDialogs().ShowFileDialog(request, &path), FileDialogResult::kFailed);
+}
+
+TEST(FileDialogsTest, ZenityServesUntilATestSetsOthers)
+{
+    FileDialogs *initial = GetFileDialogs();
+    EXPECT_NE(dynamic_cast<ZenityFileDialogs *>(initial), nullptr);
+    ZenityFileDialogs other;
+    SetFileDialogs(&other);
+    EXPECT_EQ(GetFileDialogs(), &other);
+    SetFileDialogs(nullptr);
+    EXPECT_EQ(GetFileDialogs(), initial);
+}
+
+}  // namespace
+}  // namespace oq
