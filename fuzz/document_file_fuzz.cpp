@@ -34,7 +34,7 @@ void ReadAs(oq::DocumentFileKind kind, const uint8_t *data, size_t size)
     oq::EquationDocument document;
     if (document.ParseAndResolve(text) != 0) return;
     oq::TextBuffer buffer;
-    document.WriteText(&buffer, kind == oq::kDocumentFileEquation, true, false);
+    document.WriteText(&buffer, kind == oq::kDocumentFileEquation ? oq::kEquationFileText : oq::kExportPayloadText);
     std::vector<char> written = oq::fuzz::TerminatedText(reinterpret_cast<const uint8_t *>(buffer.data), buffer.size);
     buffer.Free();
     oq::EquationDocument again;

@@ -97,7 +97,7 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
         return false;
     }
     TextBuffer text(1024);
-    document.WriteText(&text, true, true, false);
+    document.WriteText(&text, kind == kDocumentFileEquation ? kEquationFileText : kExportPayloadText);
     AtomicFile file;
     int32_t result = file.Open(path, true);
     if (result == kFileOkay) result = file.Write(text.data, text.size);

@@ -39,7 +39,7 @@ protected:
     static std::string FileText(Editor *target)
     {
         TextBuffer buffer;
-        target->document.WriteText(&buffer, true, true, false);
+        target->document.WriteText(&buffer, kEquationFileText);
         std::string text(buffer.data != nullptr ? buffer.data : "", buffer.size);
         buffer.Free();
         return text;
