@@ -228,6 +228,8 @@ def spaces_icons():
         items = [frame(left - 16, 24, left, 50, 3), frame(right, 24, right + 16, 50, 3)]
         if u > 0:
             items.append(line([(left + 1, 16), (right - 1, 16)], 3))
+        if u < 0:  # a kern pulls the right box back: an arrow to the left under the boxes
+            items += [line([(30, 14), (48, 14)], 3), arrowhead(24, 14, -1, 8, 5)]
         if i == 0:
             items.append(line([(36, 12), (36, 60)], 2, dash=(4, 3)))
         if i == 10:
