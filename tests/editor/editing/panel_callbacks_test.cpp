@@ -6,6 +6,7 @@
 #include "editor/document/GroupNode.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/DialogFactory.h"
+#include "editor/editing/PopupPalette.h"
 #include "editor/platform/ColorButton.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/platform/WindowWidget.h"
@@ -287,6 +288,110 @@ TEST_F(PanelCallbacksTest, TheStyleButtonsActOnTheirRelease)
     EXPECT_NE(properties[1].find("w=4"), std::string::npos) << properties[1];
     EXPECT_NE(properties[1].find("spi=7"), std::string::npos) << properties[1];
     EXPECT_EQ(DescribeSteps(editor), "2/2");
+}
+
+// Each drawing-part button opens its family under itself: the arrow's x, 2 points below its bottom
+// (36); choosing the second cell shows which list or palette it is.
+TEST_F(PanelCallbacksTest, EachArrowOpensItsDropDownUnderItself)
+{
+    const struct
+    {
+        const char *name;
+        float x;
+        uint32_t group;
+        float width, height;
+        int32_t (*setting)(Editor &editor);
+        int32_t chosen;  // the setting after choosing the second cell
+    } cases[] = {
+        {"line tool", 60, kToolGroupEquation, 96, 240, [](Editor &e) { return e.settings.state.toolPanel.lineTool; }, 7},
+        {"shape tool", 88, kToolGroupEquation, 144, 144, [](Editor &e) { return e.settings.state.toolPanel.shapeTool; }, 13},
+        {"equation colour", 129, kToolGroupEquation, 192, 216,
+         [](Editor &e) { return e.settings.state.toolPanel.equationColor.paletteIndex; }, 1},
+        {"fill colour", 129, kToolGroupLine, 192, 216,
+         [](Editor &e) { return e.settings.state.toolPanel.fillColor.paletteIndex; }, 1},
+        {"stroke colour", 161, kToolGroupLine, 192, 216,
+         [](Editor &e) { return e.settings.state.toolPanel.strokeColor.paletteIndex; }, 1},
+        {"width", 204, kToolGroupLine, 48, 240, [](Editor &e) { return e.settings.state.toolPanel.widthChoice; }, 39},
+        {"dash", 232, kToolGroupLine, 48, 192, [](Editor &e) { return e.settings.state.toolPanel.dashChoice; }, 44},
+        {"start decoration", 270, kToolGroupShape, 48, 288,
+         [](Editor &e) { return e.settings.state.toolPanel.startDecorationChoice; }, 48},
+        {"finish decoration", 298, kToolGroupShape, 48, 288,
+         [](Editor &e) { return e.settings.state.toolPanel.finishDecorationChoice; }, 54},
+        {"start length", 336, kToolGroupShape, 48, 144,
+         [](Editor &e) { return e.settings.state.toolPanel.startLengthChoice; }, 60},
+        {"finish length", 364, kToolGroupShape, 48, 144,
+         [](Editor &e) { return e.settings.state.toolPanel.finishLengthChoice; }, 63},
+        {"corner radius", 402, kToolGroupShape, 48, 144,
+         [](Editor &e) { return e.settings.state.toolPanel.cornerRadiusChoice; }, 66},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor->SetDrawingToolGroup(c.group);
+        editor->settings.state.toolPanel.cornerRadiusChoice = 65;
+        Press(c.x + 5, 31);
+        PopupPalette *palette = editor->openDropDown.GetTarget();
+        ASSERT_NE(palette, nullptr);
+        EXPECT_EQ(palette->GetLocalPosition().x, c.x);
+        EXPECT_EQ(palette->GetLocalPosition().y, 38.0F);
+        EXPECT_EQ(palette->GetWidgetSize().x, c.width);
+        EXPECT_EQ(palette->GetWidgetSize().y, c.height);
+        // The second cell, in the first row (two or more columns) or in the second.
+        const float cellX = c.width > 48 ? 72 : 24;
+        const float cellY = c.width > 48 ? 24 : 72;
+        Press(c.x + cellX, 38 + cellY);
+        EXPECT_EQ(editor->openDropDown.GetTarget(), nullptr);
+        EXPECT_EQ(c.setting(*editor), c.chosen);
+    }
+}
+
+TEST_F(PanelCallbacksTest, OneDropDownAtATimeAndThePaletteButtonsOpenNothingYet)
+{
+    editor->SetDrawingToolGroup(kToolGroupLine);
+    Press(209, 31);
+    Link<PopupPalette> first;
+    first.SetTarget(editor->openDropDown.GetTarget());
+    ASSERT_NE(first.GetTarget(), nullptr);
+    Press(237, 31);
+    EXPECT_EQ(first.GetTarget(), nullptr) << "opening the dash list closed the width list";
+    ASSERT_NE(editor->openDropDown.GetTarget(), nullptr);
+    EXPECT_EQ(editor->openDropDown.GetTarget()->GetLocalPosition().x, 232.0F);
+
+    editor->SetDrawingToolGroup(kToolGroupEquation);
+    for (int32_t i = 0; i < kPaletteButtonCount; ++i)
+    {
+        Press(171.0F + 36.0F * float(i) + 16.0F, 20);
+        EXPECT_EQ(editor->openDropDown.GetTarget(), nullptr) << "palette button " << i + 1;
+    }
+}
+
+// A drop-down that would pass W - 6 moves left to max(W - 6 - its width, 6).
+TEST_F(PanelCallbacksTest, ADropDownStaysInsideTheWindow)
+{
+    const struct
+    {
+        float windowWidth;  // points
+        float arrowX;
+        float expectedX;
+    } cases[] = {
+        {400, 204, 204},  // the width list fits
+        {258, 204, 204},  // its right edge exactly at W - 6
+        {250, 204, 196},
+        {300, 129, 102},  // the fill palette, 192 wide
+        {150, 129, 6},    // wider than the room: at 6
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.windowWidth);
+        editor->OnSize(int32_t(2 * c.windowWidth), 1200);
+        if (editor->toolBandRoot->GetFirstSubwidget() == nullptr) editor->BuildToolPanel();
+        editor->SetDrawingToolGroup(kToolGroupLine);
+        Press(c.arrowX + 5, 31);
+        ASSERT_NE(editor->openDropDown.GetTarget(), nullptr);
+        EXPECT_EQ(editor->openDropDown.GetTarget()->GetLocalPosition().x, c.expectedX);
+        EXPECT_EQ(editor->openDropDown.GetTarget()->GetLocalPosition().y, 38.0F);
+        static_cast<void>(editor->CloseDropDown());
+    }
 }
 
 // A dialog's report with the equation colour on entry 0, fill on 3 and stroke on 5.
