@@ -25,10 +25,10 @@ int32_t ChoiceIndex(int32_t choice, int32_t first, int32_t count)
     return index >= 0 && index < count ? index : 0;
 }
 
-// The drawing object when the node is one, else null.
+// The drawing object when the node is one (family 'draw'), else null.
 DrawingObject *AsDrawing(DocumentNode *node)
 {
-    return node != nullptr && node->GetFamily() == kDrawingNodeFamily ? static_cast<DrawingObject *>(node) : nullptr;
+    return node != nullptr && node->GetFamily() == kDrawingNodeFamily ? dynamic_cast<DrawingObject *>(node) : nullptr;
 }
 
 // Runs the change on every selected drawing object that passes the filter (the change answers
@@ -50,15 +50,15 @@ void ChangeSelectedDrawings(Editor &editor, Change change)
     if (opened) editor.EndEditBatch();
 }
 
-// Every line kind (the straight and the three bent lines) is a LineObject.
+// The lines: the straight line and the three bent lines (category 'line').
 LineObject *AsLine(DrawingObject *drawing)
 {
-    return drawing->GetCategory() == kDrawingCategoryLine ? static_cast<LineObject *>(drawing) : nullptr;
+    return drawing->GetCategory() == kDrawingCategoryLine ? dynamic_cast<LineObject *>(drawing) : nullptr;
 }
 
 BracketObject *AsBracket(DrawingObject *drawing)
 {
-    return drawing->GetKind() == kBracketObjectKind ? static_cast<BracketObject *>(drawing) : nullptr;
+    return drawing->GetKind() == kBracketObjectKind ? dynamic_cast<BracketObject *>(drawing) : nullptr;
 }
 
 // Sets a field when it differs: whether it did (or, without apply, would).
@@ -192,8 +192,10 @@ void Editor::OnCornerRadiusButton(EventLink *, uint32_t event)
     if (!IsActivation(event)) return;
     const int32_t radius = ChoiceIndex(settings.state.toolPanel.cornerRadiusChoice, 65, 3);
     ChangeSelectedDrawings(*this, [radius](DrawingObject *drawing, bool apply) {
-        return drawing->GetKind() == kRoundedRectangleObjectKind &&
-               Assign(&static_cast<RoundedRectangleObject *>(drawing)->radiusIndex, radius, apply);
+        auto *rounded = drawing->GetKind() == kRoundedRectangleObjectKind
+                            ? dynamic_cast<RoundedRectangleObject *>(drawing)
+                            : nullptr;
+        return rounded != nullptr && Assign(&rounded->radiusIndex, radius, apply);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "editor/document/SymbolRunNode.h"
 #include "base/TextUtils.h"
 #include "editor/editing/CaretRules.h"
+#include "editor/editing/PopupPalette.h"
 #include "editor/structures/StructureKinds.h"
 #include "editor/platform/Heap.h"
 #include "editor/fonts/Design.h"
@@ -20,6 +21,8 @@
 #include "kettric/KettricLiterals.h"
 #include "support/DocumentTestKinds.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -828,6 +831,95 @@ uint32_t ModeFromName(const std::string &name)
     return kEditModeMath;
 }
 
+// Drop-down lines: the panel buttons by name in the panel's drop-down order, then palette1..17.
+constexpr const char *kDropDownButtonNames[kDropDownFirstPalette] = {
+    "line-tool", "shape-tool", "equation-color", "fill-color", "stroke-color", "width",
+    "dash", "start-decoration", "finish-decoration", "start-length", "finish-length", "corner-radius"};
+
+int32_t FindDropDownButton(const std::string &name)
+{
+    for (int32_t i = 0; i < kDropDownFirstPalette; ++i)
+        if (name == kDropDownButtonNames[i]) return i;
+    for (int32_t i = 0; i < kPaletteButtonCount; ++i)
+        if (name == "palette" + std::to_string(i + 1)) return kDropDownFirstPalette + i;
+    return -1;
+}
+
+// The main window (400 x 300 pixels, as the pointer lines attach it) over the layout renderer, with
+// its bands built.
+bool ShowTestPanel(Editor *editor)
+{
+    if (!LayoutTestDocument(editor)) return false;
+    if (editor->clientWidth == 0) editor->AttachMainWindow(1, 400, 300);
+    if (editor->toolBandRoot == nullptr) return false;
+    if (editor->toolBandRoot->GetFirstSubwidget() == nullptr) editor->BuildToolPanel();
+    editor->toolBandRoot->UpdatePosition();
+    return editor->toolBandRoot->GetFirstSubwidget() != nullptr;
+}
+
+// A left press and release at a window point (UI points) through the editor's dispatcher.
+void ClickWindowPoint(Editor *editor, const Point2D &point, uint32_t modifiers)
+{
+    UIEvent event;
+    event.position = Point2D(point.x / editor->uiScale, point.y / editor->uiScale);
+    event.type = 'msmv';
+    static_cast<void>(editor->HandleMouseEvent(event));
+    event.type = 'lmdn';
+    event.modifiers = 1 | modifiers;
+    static_cast<void>(editor->HandleMouseEvent(event));
+    event.type = 'lmup';
+    event.modifiers = modifiers;
+    static_cast<void>(editor->HandleMouseEvent(event));
+}
+
+// Presses a drop-down button, first showing the tool group that holds it.
+std::string OpenDropDown(Editor *editor, const std::string &name, uint32_t modifiers)
+{
+    const int32_t index = FindDropDownButton(name);
+    if (index < 0) return "no such button";
+    if (!ShowTestPanel(editor)) return "the panel was not built";
+    const bool drawingPart = index >= kDropDownFillColor && index < kDropDownFirstPalette;
+    const bool equationPart = index == kDropDownEquationColor || index >= kDropDownFirstPalette;
+    const uint32_t group = editor->drawingToolGroup;
+    const bool drawingShown = group == kToolGroupLine || group == kToolGroupShape;
+    if (drawingPart && !drawingShown) editor->SetDrawingToolGroup(kToolGroupLine);
+    if (equationPart && drawingShown) editor->SetDrawingToolGroup(kToolGroupEquation);
+    const Widget *button = editor->panel.dropDownButtons[index].GetTarget();
+    if (button == nullptr) return "the button is missing";
+    editor->toolBandRoot->UpdatePosition();
+    const Point2D &place = button->GetGlobalPosition();
+    const Vector2D &size = button->GetWidgetSize();
+    ClickWindowPoint(editor, Point2D(place.x + size.x / 2, place.y + size.y / 2), modifiers);
+    return "";
+}
+
+// Presses the middle of the open drop-down's cell (48 points; a cell past the grid's last full row
+// is the row below it, as the colour palettes' "more" row).
+std::string ChooseDropDownCell(Editor *editor, int32_t index)
+{
+    const PopupPalette *palette = editor->openDropDown.GetTarget();
+    if (palette == nullptr) return "no drop-down is open";
+    const Vector2D &size = palette->GetWidgetSize();
+    const int32_t columns = std::max(int32_t(size.x / 48.0F), 1);
+    const float left = float(index % columns) * 48.0F;
+    const float top = float(index / columns) * 48.0F;
+    const Point2D cell(left + 24.0F, std::min(top + 24.0F, (top + size.y) / 2));
+    ClickWindowPoint(editor, Point2D(palette->GetLocalPosition().x + cell.x, palette->GetLocalPosition().y + cell.y), 0);
+    return "";
+}
+
+// The open drop-down as "x,y wxh" in window points, or "none".
+std::string DescribeDropDown(Editor *editor)
+{
+    const PopupPalette *palette = editor->openDropDown.GetTarget();
+    if (palette == nullptr) return "none";
+    char text[96];
+    std::snprintf(text, sizeof(text), "%g,%g %gx%g", double(palette->GetLocalPosition().x),
+                  double(palette->GetLocalPosition().y), double(palette->GetWidgetSize().x),
+                  double(palette->GetWidgetSize().y));
+    return text;
+}
+
 }  // namespace
 
 void TypeScriptText(Editor *editor, const std::string &text, uint32_t flags)
@@ -1025,6 +1117,28 @@ std::string RunEditorScript(const std::string &script)
                 static_cast<void>(editor->HandleMouseEvent(event));
             }
         }
+        else if (command == "open")
+        {
+            std::string name;
+            std::string ctrl;
+            words >> name >> ctrl;
+            finding = OpenDropDown(editor, name, ctrl == "ctrl" ? kModifierControl : 0);
+            if (!finding.empty()) report(finding);
+        }
+        else if (command == "choose")
+        {
+            int32_t cell = -1;
+            words >> cell;
+            finding = cell >= 0 ? ChooseDropDownCell(editor, cell) : "no cell index";
+            if (!finding.empty()) report(finding);
+        }
+        else if (command == "escape")
+        {
+            UIEvent event;
+            event.type = 'kydn';
+            event.key = 27;
+            static_cast<void>(editor->HandleKeyDown(event));
+        }
         else if (command == "layout")
         {
             if (!LayoutTestDocument(editor)) report("the renderer did not start");
@@ -1057,6 +1171,8 @@ std::string RunEditorScript(const std::string &script)
                 actual = SketchDocument(editor);
             else if (what == "steps")
                 actual = DescribeSteps(editor);
+            else if (what == "dropdown")
+                actual = DescribeDropDown(editor);
             else if (what == "menu")
             {
                 std::vector<int32_t> enabledIds;

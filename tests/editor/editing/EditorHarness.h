@@ -105,8 +105,12 @@ void TypeScriptText(Editor *editor, const std::string &text, uint32_t flags);
 //   select <node> <index> <node> <index> | objects | mode math|chem|text | layout
 //   click|hover|rclick <x> <y> | drag <x> <y> <x2> <y2> | wheel <x> <y> <notches> (document points;
 //   then shift, ctrl or double)
+//   open <button> [ctrl] (a drop-down button pressed through the dispatcher on the built panel,
+//   its tool group shown first: line-tool, shape-tool, equation-color, fill-color, stroke-color,
+//   width, dash, start-decoration, finish-decoration, start-length, finish-length, corner-radius,
+//   palette1 .. palette17) | choose <index> (a press on that cell of the open drop-down) | escape
 //   expect dump .. end | expect sketch <line> | expect steps <c>/<n> | expect menu <id>[+-] ..
-//   expect text .. end | # comment
+//   expect text .. end | expect dropdown x,y wxh|none (window points) | # comment
 std::string RunEditorScript(const std::string &script);
 // Lines a test program adds to the script language (the SDL programs' "sdl", "tick", "render" and
 // "expect pixel"): the driver answers whether the line is its own and sets the finding ("" when it

@@ -394,6 +394,20 @@ TEST_F(PanelCallbacksTest, ADropDownStaysInsideTheWindow)
     }
 }
 
+// The script lines press through the dispatcher: the choice lands and the link empties.
+using DropDownLinesTest = EditorFixture;
+
+TEST_F(DropDownLinesTest, OpenChooseAndEscape)
+{
+    Run("open line-tool\nchoose 3\nexpect dropdown none\n");
+    EXPECT_EQ(editor->settings.state.toolPanel.lineTool, 8);
+    EXPECT_EQ(editor->drawingToolGroup, kToolGroupLine);
+    Run("open dash\nexpect dropdown 232,38 48x192\nescape\nexpect dropdown none\n");
+    EXPECT_EQ(editor->settings.state.toolPanel.dashChoice, 43);
+    EXPECT_EQ(RunEditorScript("choose 0\n"), "line 1 (choose 0): no drop-down is open\n");
+    EXPECT_EQ(RunEditorScript("open nothing\n"), "line 1 (open nothing): no such button\n");
+}
+
 // A dialog's report with the equation colour on entry 0, fill on 3 and stroke on 5.
 class ColorChangeTest : public PanelCallbacksTest
 {
