@@ -31,6 +31,10 @@ using ColorDialogFunction = DialogWindow *(*)(WindowHandle owner, const char *ti
                                               const uint32_t *palette, ColorResultHandler handler,
                                               void *object);
 
+// The save prompt of the close rule: owner, the document's file name (UTF-8, empty when untitled)
+// and the embedded flag.
+using SaveChangesPromptFunction = DialogWindow *(*)(WindowHandle owner, const char *documentName, bool embedded);
+
 // One menu command's dialog.
 struct MenuDialogEntry
 {
@@ -55,6 +59,8 @@ struct DialogFactory
     OwnerDialogFunction fontSizeDialog = nullptr;
     OwnerDialogFunction zoomDialog = nullptr;
     ColorDialogFunction colorDialog = nullptr;
+    // Application shell: the close rule's prompt.
+    SaveChangesPromptFunction saveChangesPrompt = nullptr;
     MenuDialogEntry menuDialogs[kMenuDialogCapacity];
     int32_t menuDialogCount = 0;
     PropertyDialogEntry propertyDialogs[kPropertyDialogCapacity];

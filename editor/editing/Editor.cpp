@@ -6,16 +6,46 @@
 #include "editor/platform/Heap.h"
 
 #include <cstdio>
+#include <new>
 
 namespace oq {
 
 Editor *TheEditor = nullptr;
 
-Editor::Editor() : undoStepHeap(&GetUndoRedoStateHeap()), snapshotHeap(&GetMemoryManagerHeap())
+namespace {
+
+// The one record's storage: static, so the program never allocates it.
+alignas(Editor) unsigned char editorStorage[sizeof(Editor)];
+
+}  // namespace
+
+Editor *ConstructTheEditor(bool embedded)
+{
+    DestroyTheEditorRecord();
+    return new (editorStorage) Editor(embedded);
+}
+
+void DestroyTheEditorRecord()
+{
+    if (TheEditor == nullptr) return;
+    // Only the record made here is destroyed here.
+    if (reinterpret_cast<unsigned char *>(TheEditor) == editorStorage) TheEditor->~Editor();
+    TheEditor = nullptr;
+}
+
+Editor::Editor(bool embeddedFlag)
+    : undoStepHeap(&GetUndoRedoStateHeap()), snapshotHeap(&GetMemoryManagerHeap())
 {
     GroupNode *main = document.CreateEmptyEquation();
     document.selection.start.node = main->GetFirstMathSubnode();
     document.selection.end = document.selection.start;
+    TheEditor = this;
+    embedded = embeddedFlag;
+    if (embedded)
+    {
+        EnableMenuItem(kMenuSave, false);
+        EnableMenuItem(kMenuSaveAs, false);
+    }
 }
 
 Editor::~Editor()
@@ -28,6 +58,7 @@ Editor::~Editor()
     undoHistory.Purge();
     setAsideSteps.Purge();
     snapshotScratch.Free();
+    if (TheEditor == this) TheEditor = nullptr;
 }
 
 void Editor::Log(const char *line) const

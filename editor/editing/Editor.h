@@ -22,6 +22,7 @@
 namespace oq {
 
 class BondNode;
+class ContainerSite;
 struct ColorChoice;
 class BracketNode;
 class GroupNode;
@@ -84,7 +85,9 @@ class Editor : public PopupHost
 {
 public:
     // A new document (the main group with one empty row, the caret at its start), empty history.
-    Editor();
+    // Embedded: File > Save and Save As greyed. The program makes the one record in place
+    // (ConstructTheEditor); the main window is opened by the shell.
+    explicit Editor(bool embeddedFlag = false);
     // Frees the history; the document goes with its tree.
     ~Editor();
 
@@ -444,8 +447,10 @@ public:
     // Deletes the band roots with their children and the frame's GPU objects.
     void DetachMainWindow();
     // A new client size: the editing area's top-left keeps its document point, the target follows,
-    // the bands are emptied and a frame is drawn at once. False for the size already stored.
-    bool OnSize(int32_t width, int32_t height);
+    // the bands are emptied and a frame is drawn at once. False for the size already stored, for a
+    // size below one pixel and when the started renderer's target cannot follow (old size and
+    // target kept).
+    [[nodiscard]] bool OnSize(int32_t width, int32_t height);
     // The UI scale, band heights, half client size and UI projection from the dpi and the size.
     void UpdateViewTransform();
     // Zoom 2 with the document origin half an inch from the left, halfway between the bands.
@@ -665,6 +670,15 @@ public:
     [[nodiscard]] bool SaveAs(bool copy);
     // Remembers the path and titles the main window "<file name> - Orlendo Quist".
     void SetDocumentPath(const char *path);
+    // Application shell: the window side of the record the shell (editor/app) fills and reads.
+    int32_t menuStripHeight = 0;        // pixels of the menu strip above the client area
+    uint32_t pendingHighSurrogate = 0;  // a typed high surrogate waiting for its low half
+    bool leaveRequested = false;        // the pointer entered: one 'mlev' when it leaves
+    ContainerSite *containerSite = nullptr;  // the embedded object's client site; null when none
+    // Shows the hidden window of an embedded editor, brings it to the front and starts the
+    // renderer late on it (white), with the loaded fonts' textures and the shared resources; false
+    // when the renderer cannot start (the window stays shown). Defined by the shell.
+    [[nodiscard]] bool ShowWindowForEmbedding();
 
 private:
     // Rebuilds the highlight's render object from its square.
@@ -688,6 +702,11 @@ private:
 
 // The one editor of the process; null before the program makes it.
 extern Editor *TheEditor;
+
+// Application shell: the one record lives in static storage. Constructs it there (destroying the
+// one that lives first) and sets TheEditor; the destroy runs its destructor and clears TheEditor.
+Editor *ConstructTheEditor(bool embedded);
+void DestroyTheEditorRecord();
 
 // The frame tick of TheEditor at ElapsedMilliseconds with the stored modifiers: whether a frame is
 // due, and the clock value at which the loop must run again (0: none). False without an editor.

@@ -172,7 +172,12 @@ void Editor::DetachMainWindow()
 
 bool Editor::OnSize(int32_t width, int32_t height)
 {
+    // Both projections divide by the size.
+    if (width < 1 || height < 1) return false;
     if (width == clientWidth && height == clientHeight) return false;
+    // The target first: when it cannot follow, the old size and target stay.
+    Renderer *renderer = GetRenderer();
+    if (renderer != nullptr && renderer->IsStarted() && !renderer->mainTarget.Resize(width, height)) return false;
     float shownLeft = viewCentre.x - halfClientWidth * pixelScale;
     float shownTop = viewCentre.y + (halfClientHeight - float(toolBandHeight)) * pixelScale;
     clientWidth = width;
@@ -184,8 +189,6 @@ bool Editor::OnSize(int32_t width, int32_t height)
     if (toolBandRoot != nullptr) toolBandRoot->SetWidgetSize({float(width) * uiScale, kToolBandHeight});
     if (statusBandRoot != nullptr) statusBandRoot->SetWidgetSize({float(width) * uiScale, float(height) * uiScale});
     DeleteToolPanel();
-    Renderer *renderer = GetRenderer();
-    if (renderer != nullptr && renderer->IsStarted()) static_cast<void>(renderer->mainTarget.Resize(width, height));
     RenderEditorFrame();
     return true;
 }

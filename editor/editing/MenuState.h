@@ -6,6 +6,7 @@ namespace oq {
 
 // Menu items the editor core enables, greys or checks.
 constexpr int32_t kMenuSave = 260;
+constexpr int32_t kMenuSaveAs = 261;
 constexpr int32_t kMenuUndo = 513;
 constexpr int32_t kMenuRedo = 514;
 constexpr int32_t kMenuUndoAll = 515;

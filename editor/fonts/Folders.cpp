@@ -75,6 +75,8 @@ TextString GetSettingsFolder() { return GetProgramFolder("XDG_CONFIG_HOME", ".co
 
 TextString GetLocalDataFolder() { return GetProgramFolder("XDG_DATA_HOME", ".local/share/"); }
 
+TextString GetStateFolder() { return GetProgramFolder("XDG_STATE_HOME", ".local/state/"); }
+
 Array<TextString> GetSystemFontsFolder()
 {
     Array<TextString> roots;

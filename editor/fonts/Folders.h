@@ -16,6 +16,9 @@ TextString GetSettingsFolder();
 // The same under "$XDG_DATA_HOME", else "$HOME/.local/share".
 TextString GetLocalDataFolder();
 
+// The same under "$XDG_STATE_HOME", else "$HOME/.local/state": where recovery copies go.
+TextString GetStateFolder();
+
 // The system font roots, in search order: "/usr/share/fonts/" and "/usr/local/share/fonts/" unless
 // SetSystemFontRoots replaced them. No folder is made; a missing one stays in the list.
 Array<TextString> GetSystemFontsFolder();

@@ -21,6 +21,7 @@ enum WindowInputKind : uint32_t
     kInputFocusLost = 'fcsl',
     kInputSize = 'size',        // the client area has a new size (width, height in pixels)
     kInputDropFile = 'drop',    // a file dropped on the window: its UTF-8 path
+    kInputSessionEnd = 'ends',  // the session ends (SIGTERM, SIGHUP): for the main window, of no window
 };
 
 // The most code points one text event carries.
@@ -37,6 +38,13 @@ struct WindowInput
     int32_t width = 0;
     int32_t height = 0;
     TextString path;  // kInputDropFile
+    // Application shell: a key-down as the main window takes it, whatever the dialogs make of it:
+    // the virtual key (0: none), the event's own modifier bits, the layout's key code and the
+    // physical scan code (for the accelerators).
+    int32_t virtualKey = 0;
+    uint32_t keyModifiers = 0;
+    int32_t keyCode = 0;
+    int32_t scanCode = 0;
 };
 
 }  // namespace oq

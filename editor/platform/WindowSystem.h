@@ -18,6 +18,18 @@ struct WindowRect
     int32_t bottom = 0;
 };
 
+// The editor's main window as the shell asks for it: the title (UTF-8), the whole window's
+// rectangle on the screen (client area and the menu strip above it), the smallest size the user may
+// drag it to, and whether it starts hidden (an embedded editor).
+struct MainWindowRequest
+{
+    const char *title = "";
+    WindowRect rect;
+    int32_t minimumWidth = 0;
+    int32_t minimumHeight = 0;
+    bool hidden = false;
+};
+
 // The platform's windows as dialogs use them, with the registry of our windows: which are enabled
 // and which dialog lives in each. SDL cannot disable a window, so input for a disabled window is
 // dropped when it is dispatched. A handle that is not registered is ignored everywhere.
@@ -53,6 +65,22 @@ public:
         static_cast<void>(window);
         static_cast<void>(title);
     }
+
+    // Application shell: the main window. Opens it (resizable) with what the request asks; 0 when
+    // any step fails. Default: none.
+    [[nodiscard]] virtual WindowHandle CreateMainWindow(const MainWindowRequest &request)
+    {
+        static_cast<void>(request);
+        return 0;
+    }
+    // The screen's usable area (without panels and docks); false when unknown. Default: unknown.
+    [[nodiscard]] virtual bool GetUsableBounds(WindowRect *rect)
+    {
+        static_cast<void>(rect);
+        return false;
+    }
+    // Shows a hidden window and brings it to the front. Default: nothing.
+    virtual void ShowWindow(WindowHandle window) { static_cast<void>(window); }
 
     // Registry: the dialog living in each window and the window it was opened over (0 for none).
     void RegisterWindow(WindowHandle window, DialogWindow *dialog, WindowHandle owner);

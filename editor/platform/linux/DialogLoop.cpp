@@ -34,6 +34,9 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
 {
     WindowSystem *system = GetWindowSystem();
     WindowInput input = TranslateEvent(event, state, 1.0F);
+    PopupHost *host = GetPopupHost();
+    // The session end is the main window's, also while a dialog disables it.
+    if (input.kind == kInputSessionEnd) return host != nullptr && host->HandleMainWindowInput(input);
     if (input.kind == kInputNone || !system->IsRegistered(input.windowId)) return false;
     WindowHandle window = input.windowId;
 
@@ -43,7 +46,6 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
         return false;
     }
     DialogWindow *dialog = system->FindDialog(window);
-    PopupHost *host = GetPopupHost();
     if (input.kind == kInputExpose || input.kind == kInputSize)
     {
         if (dialog != nullptr)
@@ -70,7 +72,9 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
     switch (input.kind)
     {
     case kInputMouse: dialog->HandleMouseEvent(input.event); break;
-    case kInputKey: dialog->HandleKeyEvent(input.event); break;
+    case kInputKey:
+        if (input.event.type != 0) dialog->HandleKeyEvent(input.event);
+        break;
     case kInputText:
     {
         // One clock for the whole text; a handler may close the dialog between characters.
@@ -87,6 +91,14 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
     default: break;
     }
     return false;
+}
+
+bool UpdateApplicationActive()
+{
+    bool active = GetWindowSystem()->AnyWindowFocused();
+    bool changed = active != ApplicationActive();
+    SetApplicationActive(active);
+    return changed;
 }
 
 uint64_t SteadyClockMilliseconds()
@@ -118,9 +130,7 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
         state.keyModifiers = modifiers;
         if (DispatchWindowEvent(event, state)) redraw = true;
     }
-    bool active = GetWindowSystem()->AnyWindowFocused();
-    if (active != ApplicationActive()) redraw = true;
-    SetApplicationActive(active);
+    if (UpdateApplicationActive()) redraw = true;
     PopupHost *host = GetPopupHost();
     if (host == nullptr) return;
     if (host->TickFrame(KeyModifierBits(modifiers), nextDeadline)) redraw = true;

@@ -13,6 +13,10 @@ namespace oq {
 // may delete the dialog. Whether the host asks for a frame.
 bool DispatchWindowEvent(const SDL_Event &event, const InputState &state);
 
+// The application is active while any of our windows has the focus (focus moving from the main
+// window to a dialog keeps it so): stores it; whether it changed (a frame is due).
+bool UpdateApplicationActive();
+
 // Milliseconds of a steady clock since the program started.
 uint64_t SteadyClockMilliseconds();
 // The clock the loop turn stores (tests step a fake one); null restores the steady clock.

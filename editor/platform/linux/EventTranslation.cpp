@@ -68,15 +68,20 @@ Point2D ScalePosition(int32_t x, int32_t y, float pointsPerPixel)
     return {float(x) * pointsPerPixel, float(y) * pointsPerPixel};
 }
 
-void TranslateKey(const SDL_KeyboardEvent &key, const InputState &state, WindowInput &input)
+void TranslateKey(const SDL_KeyboardEvent &key, WindowInput &input)
 {
-    uint32_t modifiers = state.keyModifiers;
-    if (modifiers & (KMOD_RALT | KMOD_MODE)) return;  // AltGr
+    // The event's own modifiers: by the time the queue is drained they may be released.
+    uint32_t modifiers = key.keysym.mod;
     int32_t virtualKey = MapVirtualKey(key.keysym.sym);
     if (virtualKey == 0) return;
+    input.kind = kInputKey;
+    input.virtualKey = virtualKey;
+    input.keyModifiers = KeyModifierBits(modifiers);
+    input.keyCode = int32_t(key.keysym.sym);
+    input.scanCode = int32_t(key.keysym.scancode);
+    if (modifiers & (KMOD_RALT | KMOD_MODE)) return;  // AltGr
     if ((modifiers & KMOD_CTRL) == 0)
     {
-        input.kind = kInputKey;
         input.event.type = 'kydn';
         input.event.key = virtualKey;
         input.event.modifiers = (modifiers & KMOD_SHIFT) ? kModifierShift : 0;
@@ -87,7 +92,6 @@ void TranslateKey(const SDL_KeyboardEvent &key, const InputState &state, WindowI
     if (virtualKey < 0x30 || sym < 0x21 || sym > 0x7E) return;
     int32_t character = int32_t(sym);
     if (character >= 'a' && character <= 'z') character -= 32;
-    input.kind = kInputKey;
     input.event.type = 'cmnd';
     input.event.key = character;
 }
@@ -114,7 +118,9 @@ WindowInput TranslateEvent(const SDL_Event &event, const InputState &state, floa
         input.event.position = ScalePosition(button.x, button.y, pointsPerPixel);
         // Windows alternates press and double click, so every second click is a double click.
         if (down) input.event.key = (button.clicks != 0 && (button.clicks & 1) == 0) ? 1 : 0;
-        input.event.modifiers = GetKeyStateBits(state);
+        // The key state after the event: a press holds its own button, a release no longer does.
+        uint32_t own = button.button == SDL_BUTTON_LEFT ? 1u : button.button == SDL_BUTTON_RIGHT ? 2u : 16u;
+        input.event.modifiers = down ? GetKeyStateBits(state) | own : GetKeyStateBits(state) & ~own;
         break;
     }
     case SDL_MOUSEMOTION:
@@ -140,7 +146,7 @@ WindowInput TranslateEvent(const SDL_Event &event, const InputState &state, floa
     }
     case SDL_KEYDOWN:
         input.windowId = event.key.windowID;
-        TranslateKey(event.key, state, input);
+        TranslateKey(event.key, input);
         break;
     case SDL_TEXTINPUT:
     {
@@ -196,9 +202,20 @@ WindowInput TranslateEvent(const SDL_Event &event, const InputState &state, floa
         }
         SDL_free(event.drop.file);
         break;
-    default: break;
+    default:
+        if (event.type != 0 && event.type == SessionEndEventType()) input.kind = kInputSessionEnd;
+        break;
     }
     return input;
+}
+
+uint32_t SessionEndEventType()
+{
+    static const uint32_t type = [] {
+        uint32_t registered = SDL_RegisterEvents(1);
+        return registered == uint32_t(-1) ? 0u : registered;
+    }();
+    return type;
 }
 
 }  // namespace oq

@@ -30,8 +30,15 @@ uint32_t KeyModifierBits(uint32_t sdlModifiers);
 uint32_t GetKeyStateBits(const InputState &state);
 
 // Turns an SDL event into what the window's root receives; positions are multiplied by the
-// window's points per pixel. Depends on nothing but its arguments, except that a drop event's
-// path is taken out and freed: such an event is translated once.
+// window's points per pixel. Depends on nothing but its arguments and the registered session-end
+// event type, except that a drop event's path is taken out and freed: such an event is translated
+// once. A key-down takes its modifiers from the event itself (the state at the drain may already
+// show them released) and is a key input whenever it has a virtual key; its event type is the
+// dialogs' ('kydn', 'cmnd' with Ctrl, 0 for neither). The session-end event is its own kind.
 WindowInput TranslateEvent(const SDL_Event &event, const InputState &state, float pointsPerPixel);
+
+// The SDL event type that tells the main loop the session ends, registered on first use; 0 when
+// SDL has no event type left. Pushed by the session-end signal watcher.
+uint32_t SessionEndEventType();
 
 }  // namespace oq

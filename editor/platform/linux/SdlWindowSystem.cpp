@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace oq {
 
@@ -25,32 +26,61 @@ void SdlGLWindow::Swap() { SDL_GL_SwapWindow(window); }
 
 SdlWindowSystem::~SdlWindowSystem() { Shutdown(); }
 
-bool SdlWindowSystem::Start(const char *title, int32_t width, int32_t height)
+bool SdlWindowSystem::StartVideo()
 {
-    if (mainWindow != 0) return true;
+    if (videoStarted) return true;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoStarted = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
+    return true;
+}
 
-    SDL_Window *window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+bool SdlWindowSystem::Start(const char *title, int32_t width, int32_t height)
+{
+    return Start(title, WindowRect{0, 0, width, height}, 0);
+}
+
+bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t flags)
+{
+    if (mainWindow != 0) return true;
+    if (!StartVideo()) return false;
+    const std::pair<SDL_GLattr, int> attributes[] = {
+        {SDL_GL_CONTEXT_MAJOR_VERSION, 3}, {SDL_GL_CONTEXT_MINOR_VERSION, 3},
+        {SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE}, {SDL_GL_DOUBLEBUFFER, 1},
+        {SDL_GL_RED_SIZE, 8}, {SDL_GL_GREEN_SIZE, 8}, {SDL_GL_BLUE_SIZE, 8}, {SDL_GL_ALPHA_SIZE, 8},
+        {SDL_GL_DEPTH_SIZE, 0}, {SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1},
+    };
+    for (const auto &attribute : attributes)
+    {
+        if (SDL_GL_SetAttribute(attribute.first, attribute.second) != 0)
+        {
+            Shutdown();
+            return false;
+        }
+    }
+
+    uint32_t windowFlags = SDL_WINDOW_OPENGL;
+    windowFlags |= (flags & kSdlWindowHidden) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (flags & kSdlWindowResizable) windowFlags |= SDL_WINDOW_RESIZABLE;
+    bool positioned = (flags & kSdlWindowPositioned) != 0;
+    int x = positioned ? rect.left : int(SDL_WINDOWPOS_CENTERED);
+    int y = positioned ? rect.top : int(SDL_WINDOWPOS_CENTERED);
+    int width = positioned ? rect.right - rect.left : rect.right;
+    int height = positioned ? rect.bottom - rect.top : rect.bottom;
+    if (width < 1 || height < 1)
+    {
+        Shutdown();
+        return false;
+    }
+    SDL_Window *window = SDL_CreateWindow(title, x, y, width, height, windowFlags);
     if (window == nullptr)
     {
         Shutdown();
         return false;
     }
     context = SDL_GL_CreateContext(window);
-    if (context == nullptr)
+    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0)
     {
         SDL_DestroyWindow(window);
         Shutdown();
@@ -62,6 +92,35 @@ bool SdlWindowSystem::Start(const char *title, int32_t width, int32_t height)
     RegisterWindow(mainWindow, nullptr, 0);
     static_cast<void>(StartSystemClipboard(window));  // without one, pasting gives nothing
     return true;
+}
+
+WindowHandle SdlWindowSystem::CreateMainWindow(const MainWindowRequest &request)
+{
+    if (mainWindow != 0) return 0;
+    uint32_t flags = kSdlWindowResizable | kSdlWindowPositioned | (request.hidden ? kSdlWindowHidden : 0);
+    if (!Start(request.title, request.rect, flags)) return 0;
+    SdlGLWindow *window = GetGLWindow(mainWindow);
+    if (request.minimumWidth > 0 && request.minimumHeight > 0)
+        SDL_SetWindowMinimumSize(window->window, request.minimumWidth, request.minimumHeight);
+    return mainWindow;
+}
+
+bool SdlWindowSystem::GetUsableBounds(WindowRect *rect)
+{
+    if (!StartVideo()) return false;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w < 1 || bounds.h < 1) return false;
+    *rect = WindowRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    return true;
+}
+
+void SdlWindowSystem::ShowWindow(WindowHandle window)
+{
+    if (SdlGLWindow *glWindow = GetGLWindow(window))
+    {
+        SDL_ShowWindow(glWindow->window);
+        SDL_RaiseWindow(glWindow->window);
+    }
 }
 
 void SdlWindowSystem::Shutdown()

@@ -10,6 +10,11 @@ struct SDL_Window;
 
 namespace oq {
 
+// Flags of SdlWindowSystem::Start.
+constexpr uint32_t kSdlWindowResizable = 1;
+constexpr uint32_t kSdlWindowHidden = 2;
+constexpr uint32_t kSdlWindowPositioned = 4;  // the rectangle's left and top are used
+
 // One SDL window drawn with the one GL context.
 class SdlGLWindow : public GLWindow
 {
@@ -32,8 +37,10 @@ public:
     ~SdlWindowSystem() override;
 
     // Starts SDL's video, sets every GL attribute, opens the main window and makes the context
-    // current on it. False, with nothing held, when any step fails.
+    // current on it. False, with nothing held, when any step fails. The window is centred unless
+    // a position is given, resizable and hidden when the flags ask (kSdlWindow...).
     [[nodiscard]] bool Start(const char *title, int32_t width, int32_t height);
+    [[nodiscard]] bool Start(const char *title, const WindowRect &rect, uint32_t flags);
     void Shutdown();
 
     WindowHandle GetMainWindow() const { return mainWindow; }
@@ -52,8 +59,17 @@ public:
     void WakeLoop() override;
     // SDL_CaptureMouse; its failure (the offscreen driver has no capture) is ignored.
     void CaptureMouse(bool capture) override;
+    // The main window through Start (resizable, hidden when asked) with its minimum size.
+    WindowHandle CreateMainWindow(const MainWindowRequest &request) override;
+    // SDL_GetDisplayUsableBounds of the first display (SDL's video is started for it).
+    bool GetUsableBounds(WindowRect *rect) override;
+    void ShowWindow(WindowHandle window) override;
 
 private:
+    // SDL's video subsystem, started once (no signal handlers of SDL's: the program takes SIGTERM
+    // and SIGHUP itself).
+    [[nodiscard]] bool StartVideo();
+
     void *context = nullptr;
     WindowHandle mainWindow = 0;
     bool videoStarted = false;

@@ -199,7 +199,8 @@ void ResetTheEditor()
     harnessMenus.checked[kMenuTextMode] = false;
     harnessLog.clear();
     layoutFace.clear();
-    TheEditor = new Editor;
+    // The one record, made in place as the program makes it.
+    static_cast<void>(ConstructTheEditor(false));
     TheEditor->menus = &harnessMenus;
     TheEditor->logSink = RecordLogLine;
 }
@@ -207,8 +208,7 @@ void ResetTheEditor()
 void DestroyTheEditor()
 {
     // The design gives its fonts back before the renderer goes.
-    delete TheEditor;
-    TheEditor = nullptr;
+    DestroyTheEditorRecord();
     EndLayoutServices();
 }
 

@@ -14,8 +14,8 @@ namespace oq::test {
 class RecordingDialogFactory
 {
 public:
-    // One construction call: "fontSize", "zoom", "menu" or "property", with the key (command id or
-    // node kind), the owner and the node.
+    // One construction call: "fontSize", "zoom", "menu", "property" or "saveChangesPrompt", with the
+    // key (command id or node kind), the owner and the node; the prompt's name and embedded flag.
     struct Call
     {
         std::string entry;
@@ -23,6 +23,8 @@ public:
         WindowHandle owner = 0;
         DocumentNode *node = nullptr;
         DialogWindow *dialog = nullptr;
+        std::string name;
+        bool embedded = false;
     };
 
     // Fills the two named entries and the menu and property entries of the ids and kinds given.
@@ -33,6 +35,12 @@ public:
         DialogFactory &factory = GetDialogFactory();
         factory.fontSizeDialog = [](WindowHandle owner) { return active->Record("fontSize", 0, owner, nullptr); };
         factory.zoomDialog = [](WindowHandle owner) { return active->Record("zoom", 0, owner, nullptr); };
+        factory.saveChangesPrompt = [](WindowHandle owner, const char *name, bool embedded) {
+            DialogWindow *dialog = active->Record("saveChangesPrompt", 0, owner, nullptr);
+            active->calls.back().name = name;
+            active->calls.back().embedded = embedded;
+            return dialog;
+        };
         for (int32_t id : menuIds)
         {
             // The id is not passed to the entry: the fake keeps one function per id it knows.
@@ -63,7 +71,7 @@ private:
     DialogWindow *Record(const char *entry, uint32_t key, WindowHandle owner, DocumentNode *node)
     {
         DialogWindow *dialog = makeDialogs ? new DialogWindow(owner, entry, 100, 50) : nullptr;
-        calls.push_back({entry, key, owner, node, dialog});
+        calls.push_back({entry, key, owner, node, dialog, "", false});
         return dialog;
     }
 

@@ -15,7 +15,7 @@ class FolderEnvironment
 public:
     FolderEnvironment()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
         {
             const char *value = std::getenv(kNames[i]);
             if (value != nullptr) saved[i] = value;
@@ -23,11 +23,12 @@ public:
         Set("HOME", Path("home"));
         Unset("XDG_CONFIG_HOME");
         Unset("XDG_DATA_HOME");
+        Unset("XDG_STATE_HOME");
     }
 
     ~FolderEnvironment()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
         {
             if (saved[i]) setenv(kNames[i], saved[i]->c_str(), 1);
             else unsetenv(kNames[i]);
@@ -45,8 +46,8 @@ public:
     TempDirectory folder;
 
 private:
-    static constexpr const char *kNames[3] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
-    std::optional<std::string> saved[3];
+    static constexpr const char *kNames[4] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
+    std::optional<std::string> saved[4];
 };
 
 }  // namespace oq::test

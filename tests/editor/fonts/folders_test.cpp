@@ -74,6 +74,11 @@ TEST(FoldersTest, SettingsAndLocalDataFollowXdgAndAreMadePrivate)
     EXPECT_EQ(mode, 0700U);
     ASSERT_TRUE(IsFolder(local, &mode));
     EXPECT_EQ(mode, 0700U);
+    test::FolderEnvironment::Set("XDG_STATE_HOME", environment.Path("state"));
+    std::string state = environment.Path("state/OrlendoQuist/");
+    EXPECT_EQ(std::string(GetStateFolder()), state);
+    ASSERT_TRUE(IsFolder(state, &mode));
+    EXPECT_EQ(mode, 0700U);
 
     // An existing folder keeps its mode and is returned again.
     chmod(settings.c_str(), 0750);
@@ -90,10 +95,15 @@ TEST(FoldersTest, WithoutXdgValuesTheFoldersLieUnderHome)
     EXPECT_EQ(std::string(GetLocalDataFolder()), home + "/.local/share/OrlendoQuist/");
     EXPECT_TRUE(IsFolder(home + "/.config/OrlendoQuist"));
     EXPECT_TRUE(IsFolder(home + "/.local/share/OrlendoQuist"));
+    EXPECT_EQ(std::string(GetStateFolder()), home + "/.local/state/OrlendoQuist/");
+    EXPECT_TRUE(IsFolder(home + "/.local/state/OrlendoQuist"));
 
     // Relative XDG values are ignored, and nothing is made in the working folder.
     test::FolderEnvironment::Set("XDG_CONFIG_HOME", "oq-relative-config");
     test::FolderEnvironment::Set("XDG_DATA_HOME", "oq-relative-data");
+    test::FolderEnvironment::Set("XDG_STATE_HOME", "oq-relative-state");
+    EXPECT_EQ(std::string(GetStateFolder()), home + "/.local/state/OrlendoQuist/");
+    EXPECT_FALSE(Exists("oq-relative-state"));
     EXPECT_EQ(std::string(GetSettingsFolder()), home + "/.config/OrlendoQuist/");
     EXPECT_EQ(std::string(GetLocalDataFolder()), home + "/.local/share/OrlendoQuist/");
     EXPECT_FALSE(Exists("oq-relative-config"));
@@ -143,6 +153,7 @@ TEST(FoldersTest, AFolderThatCannotBeMadeGivesNoPath)
     test::FolderEnvironment::Unset("XDG_CONFIG_HOME");
     EXPECT_TRUE(GetSettingsFolder().IsEmpty());
     EXPECT_TRUE(GetLocalDataFolder().IsEmpty());
+    EXPECT_TRUE(GetStateFolder().IsEmpty());
     test::FolderEnvironment::Set("HOME", "relative-home");
     EXPECT_TRUE(GetSettingsFolder().IsEmpty());
     EXPECT_FALSE(Exists("relative-home"));

@@ -39,12 +39,14 @@ inline SDL_Event WindowEvent(uint32_t window, uint8_t what)
     return event;
 }
 
-inline SDL_Event KeyDownEvent(uint32_t window, SDL_Keycode key)
+// A key-down with the modifiers the event itself carries.
+inline SDL_Event KeyDownEvent(uint32_t window, SDL_Keycode key, uint16_t mod = KMOD_NONE)
 {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = window;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     return event;
 }
 

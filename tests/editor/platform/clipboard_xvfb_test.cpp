@@ -451,7 +451,7 @@ protected:
     void Command(WindowHandle window, SDL_Keycode key)
     {
         SDL_SetModState(KMOD_LCTRL);
-        Push(KeyDownEvent(window, key));
+        Push(KeyDownEvent(window, key, KMOD_LCTRL));
         Turn();
         SDL_SetModState(KMOD_NONE);
     }

@@ -22,12 +22,14 @@ SDL_Event ButtonEvent(uint32_t type, uint8_t button, uint8_t clicks, int32_t x, 
     return event;
 }
 
-SDL_Event KeyEvent(SDL_Keycode key)
+// Key-downs carry their own modifiers.
+SDL_Event KeyEvent(SDL_Keycode key, uint16_t mod = KMOD_NONE)
 {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = 7;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     return event;
 }
 
@@ -86,22 +88,23 @@ TEST(EventTranslation, Table)
         {"side button is not an event", ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 8, 4), {}, kInputNone, 0, 0, 0, {0, 0}, 0},
         // Keys without Ctrl: virtual keys, Shift as 4.
         {"Left", KeyEvent(SDLK_LEFT), {}, kInputKey, 'kydn', kKeyLeft, 0, {0, 0}, 0},
-        {"Shift+Tab", KeyEvent(SDLK_TAB), {0, KMOD_LSHIFT}, kInputKey, 'kydn', kKeyTab, 4, {0, 0}, 0},
+        {"Shift+Tab", KeyEvent(SDLK_TAB, KMOD_LSHIFT), {}, kInputKey, 'kydn', kKeyTab, 4, {0, 0}, 0},
         {"letter", KeyEvent('q'), {}, kInputKey, 'kydn', 'Q', 0, {0, 0}, 0},
-        // With Ctrl: command characters only.
-        {"Ctrl+C", KeyEvent('c'), {0, KMOD_LCTRL}, kInputKey, 'cmnd', 'C', 0, {0, 0}, 0},
-        {"Ctrl+Shift+V", KeyEvent('v'), {0, KMOD_LCTRL | KMOD_RSHIFT}, kInputKey, 'cmnd', 'V', 0, {0, 0}, 0},
-        {"Ctrl+1", KeyEvent('1'), {0, KMOD_RCTRL}, kInputKey, 'cmnd', '1', 0, {0, 0}, 0},
-        {"Ctrl+Left", KeyEvent(SDLK_LEFT), {0, KMOD_LCTRL}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"Ctrl+Home", KeyEvent(SDLK_HOME), {0, KMOD_LCTRL}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"Ctrl+Delete", KeyEvent(SDLK_DELETE), {0, KMOD_LCTRL}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"Ctrl+Enter", KeyEvent(SDLK_RETURN), {0, KMOD_LCTRL}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"Ctrl+Tab", KeyEvent(SDLK_TAB), {0, KMOD_LCTRL}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"Ctrl+Escape", KeyEvent(SDLK_ESCAPE), {0, KMOD_LCTRL}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"Ctrl+F1", KeyEvent(SDLK_F1), {0, KMOD_LCTRL}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"AltGr+Q", KeyEvent('q'), {0, KMOD_RALT}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"Ctrl+AltGr+Q", KeyEvent('q'), {0, KMOD_LCTRL | KMOD_RALT}, kInputNone, 0, 0, 0, {0, 0}, 0},
-        {"AltGr as mode key", KeyEvent('e'), {0, KMOD_MODE}, kInputNone, 0, 0, 0, {0, 0}, 0},
+        {"Shift at the drain only", KeyEvent(SDLK_TAB), {0, KMOD_LSHIFT}, kInputKey, 'kydn', kKeyTab, 0, {0, 0}, 0},
+        // With Ctrl: command characters only; other keys stay key inputs without a dialog event.
+        {"Ctrl+C", KeyEvent('c', KMOD_LCTRL), {}, kInputKey, 'cmnd', 'C', 0, {0, 0}, 0},
+        {"Ctrl+Shift+V", KeyEvent('v', KMOD_LCTRL | KMOD_RSHIFT), {}, kInputKey, 'cmnd', 'V', 0, {0, 0}, 0},
+        {"Ctrl+1", KeyEvent('1', KMOD_RCTRL), {}, kInputKey, 'cmnd', '1', 0, {0, 0}, 0},
+        {"Ctrl+Left", KeyEvent(SDLK_LEFT, KMOD_LCTRL), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"Ctrl+Home", KeyEvent(SDLK_HOME, KMOD_LCTRL), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"Ctrl+Delete", KeyEvent(SDLK_DELETE, KMOD_LCTRL), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"Ctrl+Enter", KeyEvent(SDLK_RETURN, KMOD_LCTRL), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"Ctrl+Tab", KeyEvent(SDLK_TAB, KMOD_LCTRL), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"Ctrl+Escape", KeyEvent(SDLK_ESCAPE, KMOD_LCTRL), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"Ctrl+F1", KeyEvent(SDLK_F1, KMOD_LCTRL), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"AltGr+Q", KeyEvent('q', KMOD_RALT), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"Ctrl+AltGr+Q", KeyEvent('q', KMOD_LCTRL | KMOD_RALT), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
+        {"AltGr as mode key", KeyEvent('e', KMOD_MODE), {}, kInputKey, 0, 0, 0, {0, 0}, 0},
         // Wheel: notches at the pointer, flipped directions turned back.
         {"wheel", WheelEvent(1.0F, SDL_MOUSEWHEEL_NORMAL, 40, 20), {0, KMOD_LCTRL}, kInputMouse, 'mwhl', 0, 8, {30, 15}, 1.0F},
         {"flipped wheel", WheelEvent(0.5F, SDL_MOUSEWHEEL_FLIPPED, 40, 20), {}, kInputMouse, 'mwhl', 0, 0, {30, 15}, -0.5F},

@@ -1,0 +1,47 @@
+#include "editor/app/MainWindow.h"
+
+#include "editor/editing/Editor.h"
+#include "editor/editing/SharedUiResources.h"
+#include "editor/platform/FontFile.h"
+#include "editor/platform/Renderer.h"
+
+namespace oq {
+
+bool OpenMainWindow(Editor &editor)
+{
+    WindowSystem *system = GetWindowSystem();
+    if (system == nullptr || editor.mainWindow != 0) return false;
+    WindowRect work;
+    if (!system->GetUsableBounds(&work)) work = WindowRect();
+    float dpi = system->GetDpi();
+    MainWindowGeometry geometry = ComputeMainWindowGeometry(work, dpi, editor.menuStripHeight);
+    MainWindowRequest request;
+    request.title = kMainWindowTitle;
+    request.rect = geometry.window;
+    request.minimumWidth = geometry.minimumWidth;
+    request.minimumHeight = geometry.minimumHeight + editor.menuStripHeight;
+    request.hidden = editor.embedded;
+    WindowHandle window = system->CreateMainWindow(request);
+    if (window == 0) return false;
+    editor.mainWindow = window;
+    editor.dpi = dpi;
+    editor.clientWidth = geometry.clientWidth;
+    editor.clientHeight = geometry.clientHeight;
+    editor.UpdateViewTransform();
+    return true;
+}
+
+bool Editor::ShowWindowForEmbedding()
+{
+    WindowSystem *system = GetWindowSystem();
+    Renderer *renderer = GetRenderer();
+    if (system == nullptr || renderer == nullptr || mainWindow == 0) return false;
+    system->ShowWindow(mainWindow);
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (!renderer->Start(system->GetTargetWindow(mainWindow), clientWidth, clientHeight, kWhite)) return false;
+    CreateLoadedFontTextures(*renderer);
+    CreateSharedUiResources();
+    return true;
+}
+
+}  // namespace oq

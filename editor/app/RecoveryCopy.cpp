@@ -1,0 +1,79 @@
+#include "editor/app/RecoveryCopy.h"
+
+#include "base/File.h"
+#include "base/Memory.h"
+#include "editor/editing/Editor.h"
+#include "editor/fonts/AtomicFile.h"
+#include "editor/fonts/Folders.h"
+
+#include <string>
+#include <sys/stat.h>
+
+namespace oq {
+
+namespace {
+
+// "recovered-YYYYMMDD-HHMMSS" with "-<n>" from the second copy of one second on, ".quist".
+TextString MakeRecoveryPath(const TextString &folder, std::time_t now, int32_t attempt)
+{
+    std::tm local = {};
+    char stamp[32] = "00000000-000000";
+    if (localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    TextString path = folder;
+    path.AppendText("recovered-");
+    path.AppendText(stamp);
+    if (attempt > 0)
+    {
+        path.AppendChar('-');
+        path.AppendInt32(attempt);
+    }
+    path.AppendText(".quist");
+    return path;
+}
+
+bool Exists(const char *path)
+{
+    struct stat status;
+    return lstat(path, &status) == 0;
+}
+
+}  // namespace
+
+bool WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
+{
+    *path = TextString();
+    TextString folder = GetStateFolder();
+    if (folder.IsEmpty())
+    {
+        editor.Log("Orlendo Quist: the unsaved changes could not be kept: no folder for a recovery copy "
+                   "(neither XDG_STATE_HOME nor HOME names one)");
+        return false;
+    }
+    TextString target;
+    for (int32_t attempt = 0; attempt < 100; ++attempt)
+    {
+        target = MakeRecoveryPath(folder, now, attempt);
+        if (!Exists(target)) break;
+    }
+
+    TextBuffer text(8192);
+    editor.document.WriteText(&text, true, true, false);
+    AtomicFile file;
+    int32_t result = file.Open(target);
+    if (result == kFileOkay) result = file.Write(text.data, text.size);
+    if (result == kFileOkay) result = file.Commit();
+    text.Free();
+    if (result != kFileOkay)
+    {
+        std::string line = "Orlendo Quist: the unsaved changes could not be kept: writing " +
+                           std::string(target.GetText()) + " failed (file error " + std::to_string(result) + ")";
+        editor.Log(line.c_str());
+        return false;
+    }
+    std::string line = "Orlendo Quist: the unsaved changes were written to " + std::string(target.GetText());
+    editor.Log(line.c_str());
+    *path = target;
+    return true;
+}
+
+}  // namespace oq

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "base/TextString.h"
+
+#include <cstdint>
+#include <ctime>
+
+namespace oq {
+
+class Editor;
+
+// Writes the editor's document as Save writes it (header comment and design block) through an
+// AtomicFile into the state folder as "recovered-<date>-<time>.quist" (a "-<n>" added when that
+// name is taken) and logs its path; when no folder can be found or the write fails, logs why.
+// The time is local. Whether a copy was written; its path out.
+[[nodiscard]] bool WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path);
+
+}  // namespace oq

@@ -1,0 +1,49 @@
+#include "editor/app/ShellPopupHost.h"
+
+#include "editor/app/MainWindowInput.h"
+#include "editor/app/MainWindowProc.h"
+#include "editor/editing/Editor.h"
+
+namespace oq {
+
+void ShellPopupHost::SetActivePopup(DialogWindow *dialog)
+{
+    if (TheEditor != nullptr) TheEditor->SetActivePopup(dialog);
+}
+
+DialogWindow *ShellPopupHost::GetActivePopup() const
+{
+    return TheEditor != nullptr ? TheEditor->GetActivePopup() : nullptr;
+}
+
+bool ShellPopupHost::HandleMainWindowInput(const WindowInput &input)
+{
+    if (TheEditor == nullptr) return false;
+    MainWindowMessages messages = TranslateMainWindowInput(input, TheEditor->menuStripHeight);
+    bool redraw = false;
+    for (int32_t i = 0; i < messages.count && TheEditor != nullptr; ++i)
+    {
+        if (MainWindowProc(*TheEditor, messages.messages[i]).redraw) redraw = true;
+    }
+    return redraw;
+}
+
+bool ShellPopupHost::TickFrame(uint32_t modifiers, uint64_t *deadline)
+{
+    if (TheEditor != nullptr) return TheEditor->TickFrame(modifiers, deadline);
+    *deadline = 0;
+    return false;
+}
+
+void ShellPopupHost::RenderFrame()
+{
+    if (TheEditor != nullptr) TheEditor->RenderFrame();
+}
+
+ShellPopupHost &GetShellPopupHost()
+{
+    static ShellPopupHost host;
+    return host;
+}
+
+}  // namespace oq

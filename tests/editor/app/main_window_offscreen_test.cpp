@@ -1,0 +1,153 @@
+// The main window on SDL's offscreen driver (usable bounds 1024 x 768): its size, minimum size and
+// title at three dpi values, a size change drawn once, and the active popup held by the shell.
+#include "editor/app/MainWindow.h"
+#include "editor/app/ShellPopupHost.h"
+#include "editor/editing/SdlEditorFixture.h"
+#include "editor/platform/FakeWindowSystem.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace oq {
+namespace {
+
+class ShellOffscreen : public test::SdlEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        StartEditor("offscreen");
+        SetPopupHost(&GetShellPopupHost());
+    }
+};
+
+TEST_F(ShellOffscreen, ASizeChangeIsDrawnExactlyOnce)
+{
+    Turn();
+    int64_t frames = TheEditor->counters.frames;
+    SDL_Event size = test::WindowEvent(windows.GetMainWindow(), SDL_WINDOWEVENT_SIZE_CHANGED);
+    size.window.data1 = 500;
+    size.window.data2 = 350;
+    Push(size);
+    Turn();
+    EXPECT_EQ(TheEditor->clientWidth, 500);
+    EXPECT_EQ(TheEditor->clientHeight, 350);
+    EXPECT_EQ(TheEditor->counters.frames, frames + 1);
+    Turn(2);
+    EXPECT_EQ(TheEditor->counters.frames, frames + 1);
+    // The same size again and a zero size: nothing.
+    Push(size);
+    size.window.data1 = 0;
+    Push(size);
+    Turn();
+    EXPECT_EQ(TheEditor->counters.frames, frames + 1);
+    EXPECT_EQ(TheEditor->clientWidth, 500);
+    size.window.data1 = kWidth;
+    size.window.data2 = kHeight;
+    Push(size);
+    Turn();
+    EXPECT_EQ(test::SdlDialogProcess::Get().renderer.mainTarget.width, kWidth);
+}
+
+TEST_F(ShellOffscreen, ReplacingOrDeletingThePopupEmptiesTheLinkAndEndsTheDrag)
+{
+    PopupHost &host = GetShellPopupHost();
+    auto *first = new DialogWindow(windows.GetMainWindow(), "First", 100, 50);
+    auto *second = new DialogWindow(windows.GetMainWindow(), "Second", 100, 50);
+    ASSERT_TRUE(first->IsOpen());
+    TheEditor->dragMode = 'eqtn';
+    host.SetActivePopup(first);
+    EXPECT_EQ(host.GetActivePopup(), first);
+    EXPECT_EQ(TheEditor->dragMode, 0u);
+    TheEditor->dragMode = 'eqtn';
+    host.SetActivePopup(second);
+    EXPECT_EQ(host.GetActivePopup(), second);
+    EXPECT_EQ(TheEditor->dragMode, 0u);
+    delete first;  // the replaced popup no longer holds the link
+    EXPECT_EQ(host.GetActivePopup(), second);
+    Turn();
+    delete second;
+    EXPECT_EQ(host.GetActivePopup(), nullptr);
+    EXPECT_EQ(TheEditor->GetActivePopup(), nullptr);
+    Turn();
+}
+
+TEST_F(ShellOffscreen, APopupWhoseTargetFailedIsGoneAfterTheNextTurn)
+{
+    test::FakeWindowSystem fake;
+    SetWindowSystem(&fake);
+    // Wider than any target may be.
+    auto *dialog = new DialogWindow(test::FakeWindowSystem::kMainWindow, "Too wide", 100000, 50);
+    EXPECT_FALSE(dialog->IsOpen());
+    GetShellPopupHost().SetActivePopup(dialog);
+    EXPECT_EQ(TheEditor->GetActivePopup(), dialog);
+    Turn();
+    EXPECT_EQ(TheEditor->GetActivePopup(), nullptr);
+    SDL_Event text = TextEvent("z");
+    text.text.windowID = test::FakeWindowSystem::kMainWindow;
+    Push(text);
+    Turn();
+    EXPECT_EQ(test::SketchDocument(TheEditor), "row[ math\"z\u2038\" ]");
+    SetWindowSystem(&windows);
+}
+
+// Runs last: it opens main windows of its own and gives the process's window its context back.
+TEST(MainWindowOffscreen, SizeMinimumSizeAndTitleFollowTheDpiWithinTheWorkArea)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    struct Case
+    {
+        const char *dpi;
+        int32_t width, height, minimumWidth, minimumHeight;
+    } cases[] = {
+        {"72", 796, 496, 796, 496},
+        {"96", 1024, 661, 1024, 661},   // 1061 wide: held to the screen
+        {"144", 1024, 768, 1024, 768},  // 1592 x 992
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.dpi);
+        setenv("ORLENDOQUIST_DPI", c.dpi, 1);
+        SdlWindowSystem system;
+        SetWindowSystem(&system);
+        WindowRect work;
+        ASSERT_TRUE(system.GetUsableBounds(&work)) << SDL_GetError();
+        EXPECT_EQ(work.right - work.left, 1024);
+        EXPECT_EQ(work.bottom - work.top, 768);
+        test::ResetTheEditor();
+        ASSERT_TRUE(OpenMainWindow(*TheEditor)) << SDL_GetError();
+        EXPECT_FALSE(OpenMainWindow(*TheEditor)) << "one main window";
+        SDL_Window *window = system.GetGLWindow(system.GetMainWindow())->window;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        SDL_GetWindowMinimumSize(window, &w, &h);
+        EXPECT_EQ(w, c.minimumWidth);
+        EXPECT_EQ(h, c.minimumHeight);
+        EXPECT_STREQ(SDL_GetWindowTitle(window), "Orlendo Quist");
+        EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+        EXPECT_EQ(TheEditor->clientWidth, c.width);
+        EXPECT_EQ(TheEditor->clientHeight, c.height);
+        EXPECT_EQ(TheEditor->dpi, float(std::atoi(c.dpi)));
+        test::DestroyTheEditor();
+        system.Shutdown();
+        SetWindowSystem(nullptr);
+    }
+    // An embedded editor's window starts hidden.
+    setenv("ORLENDOQUIST_DPI", "96", 1);
+    SdlWindowSystem system;
+    SetWindowSystem(&system);
+    test::ResetTheEditor();
+    TheEditor->embedded = true;
+    ASSERT_TRUE(OpenMainWindow(*TheEditor));
+    EXPECT_TRUE(SDL_GetWindowFlags(system.GetGLWindow(system.GetMainWindow())->window) & SDL_WINDOW_HIDDEN);
+    test::DestroyTheEditor();
+    system.Shutdown();
+    SetWindowSystem(nullptr);
+    test::SdlDialogProcess &process = test::SdlDialogProcess::Get();
+    if (process.started) process.windows.RestoreContext();
+}
+
+}  // namespace
+}  // namespace oq
