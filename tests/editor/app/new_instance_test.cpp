@@ -1,4 +1,5 @@
 #include "ScriptedFileDialogs.h"
+#include "editor/platform/SdlEvents.h"
 #include "editor/fonts/FolderFiles.h"
 #include "support/TempDirectory.h"
 
@@ -127,11 +128,7 @@ TEST_F(NewInstanceTest, AProgramThatCannotStartIsNotKept)
 TEST_F(NewInstanceTest, DroppedDocumentsStartOneInstanceEach)
 {
     auto drop = [](const char *path) {
-        SDL_Event event{};
-        event.type = SDL_DROPFILE;
-        event.drop.windowID = 7;
-        event.drop.file = SDL_strdup(path);
-        WindowInput input = TranslateEvent(event, InputState{}, 1.0f);
+        WindowInput input = TranslateEvent(test::DropFileEvent(7, path), InputState{}, 1.0f);
         EXPECT_EQ(input.kind, kInputDropFile);
         EXPECT_EQ(input.windowId, 7u);
         EXPECT_STREQ(input.path, path);

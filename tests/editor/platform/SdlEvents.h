@@ -2,6 +2,7 @@
 
 // SDL events as the dispatcher receives them, for one window.
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_stdinc.h>
 
 #include <cstdint>
 
@@ -47,6 +48,16 @@ inline SDL_Event KeyDownEvent(uint32_t window, SDL_Keycode key, uint16_t mod = K
     event.key.windowID = window;
     event.key.keysym.sym = key;
     event.key.keysym.mod = mod;
+    return event;
+}
+
+// A file dropped on the window; the path is SDL's copy, which the translation frees.
+inline SDL_Event DropFileEvent(uint32_t window, const char *path)
+{
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.windowID = window;
+    event.drop.file = SDL_strdup(path);
     return event;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace oq {
 namespace {
@@ -26,6 +27,7 @@ SDL_Event Button(WindowHandle window, uint32_t type, int32_t x, int32_t y)
 }
 
 using test::MotionEvent;
+using test::DropFileEvent;
 using test::WindowEvent;
 
 constexpr WindowHandle kMain = FakeWindowSystem::kMainWindow;
@@ -208,6 +210,34 @@ TEST(DialogWindow, ChainDisablesOwnersAndOnlyTheInnermostUpdates)
     EXPECT_EQ(services.popups.GetActivePopup(), nullptr);
     EXPECT_EQ(device.targets.count(parentTarget), 0u);
     EXPECT_FALSE(windows.IsRegistered(parentTarget));
+}
+
+TEST(DialogWindow, DroppedFilesReachOnlyAnEnabledMainWindow)
+{
+    // The host records the main window's drops; the dialog's window and a disabled main window take
+    // none, and each event's path is freed once (ASan).
+    struct DropHost : StandInPopupHost
+    {
+        bool HandleMainWindowInput(const WindowInput &input) override
+        {
+            if (input.kind == kInputDropFile) paths.push_back(std::string(input.path));
+            return false;
+        }
+        std::vector<std::string> paths;
+    };
+    FakeDialogServices services;
+    DropHost host;
+    SetPopupHost(&host);
+    DispatchWindowEvent(DropFileEvent(kMain, "/a/b c.quist"), {});
+    auto *dialog = new DialogWindow(kMain, "Modal", 300, 150);
+    DispatchWindowEvent(DropFileEvent(dialog->GetWindow(), "/on/the/dialog.quist"), {});
+    services.windows.EnableWindow(kMain, false);
+    DispatchWindowEvent(DropFileEvent(kMain, "/while/disabled.quist"), {});
+    services.windows.EnableWindow(kMain, true);
+    DispatchWindowEvent(DropFileEvent(99, "/no/window.quist"), {});
+    EXPECT_EQ(host.paths, std::vector<std::string>{"/a/b c.quist"});
+    delete dialog;
+    SetPopupHost(&services.popups);
 }
 
 TEST(DialogWindow, PointerPositionsAreScaledToPoints)
