@@ -86,6 +86,16 @@ protected:
 
     void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
+    // A real SDL mouse event (motion, or a left button down or up) at a pixel through one loop turn.
+    void SendMouse(uint32_t type, const Point2D &pixel)
+    {
+        SDL_Event event = type == SDL_MOUSEMOTION
+                              ? MotionEvent(windows.GetMainWindow(), int32_t(pixel.x), int32_t(pixel.y))
+                              : ButtonEvent(windows.GetMainWindow(), type, int32_t(pixel.x), int32_t(pixel.y));
+        Push(event);
+        Turn();
+    }
+
     SDL_Event TextEvent(const std::string &text)
     {
         SDL_Event event{};

@@ -9,21 +9,10 @@
 namespace oq {
 namespace {
 
-using test::ButtonEvent;
-using test::MotionEvent;
-
 class PalettesOffscreen : public test::SdlEditorTest
 {
 protected:
     void SetUp() override { StartEditor("offscreen"); }
-
-    // A real SDL mouse event at a pixel through one loop turn.
-    void SendMouse(uint32_t type, int32_t x, int32_t y)
-    {
-        Push(type == SDL_MOUSEMOTION ? MotionEvent(windows.GetMainWindow(), x, y)
-                                     : ButtonEvent(windows.GetMainWindow(), type, x, y));
-        Turn();
-    }
 
     // The frame's pixels from the row down, three bytes each.
     std::vector<uint8_t> Rows(int32_t top)
@@ -47,8 +36,8 @@ TEST_F(PalettesOffscreen, TheWidthListHighlightsTheHoveredCellAndEscapeRestoresT
     const std::vector<uint8_t> before = Rows(49);
 
     // The arrow under the width button, (204, 26) 10 x 10 points: its middle is pixel (278, 41).
-    SendMouse(SDL_MOUSEBUTTONDOWN, 278, 41);
-    SendMouse(SDL_MOUSEBUTTONUP, 278, 41);
+    SendMouse(SDL_MOUSEBUTTONDOWN, Point2D(278, 41));
+    SendMouse(SDL_MOUSEBUTTONUP, Point2D(278, 41));
     PopupPalette *palette = TheEditor->openDropDown.GetTarget();
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->GetLocalPosition().x, 204.0F);
@@ -58,7 +47,7 @@ TEST_F(PalettesOffscreen, TheWidthListHighlightsTheHoveredCellAndEscapeRestoresT
     // points) is pixel column 275; 60 points down is row 80. White until hovered.
     EXPECT_EQ(CheckPixel(275, 80, 255, 255, 255), "");
 
-    SendMouse(SDL_MOUSEMOTION, 304, 83);  // the middle of cell 0
+    SendMouse(SDL_MOUSEMOTION, Point2D(304, 83));  // the middle of cell 0
     const struct
     {
         int32_t x, y;

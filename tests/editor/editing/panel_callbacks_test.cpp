@@ -383,7 +383,7 @@ TEST_F(PanelCallbacksTest, ADropDownStaysInsideTheWindow)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.windowWidth);
-        editor->OnSize(int32_t(2 * c.windowWidth), 1200);
+        static_cast<void>(editor->OnSize(int32_t(2 * c.windowWidth), 1200));
         if (editor->toolBandRoot->GetFirstSubwidget() == nullptr) editor->BuildToolPanel();
         editor->SetDrawingToolGroup(kToolGroupLine);
         Press(c.arrowX + 5, 31);

@@ -15,23 +15,10 @@
 namespace oq {
 namespace {
 
-using test::ButtonEvent;
-using test::MotionEvent;
-
 class PointerOffscreen : public test::SdlEditorTest
 {
 protected:
     void SetUp() override { StartEditor("offscreen"); }
-
-    // A real SDL mouse event at a pixel through one loop turn.
-    void SendMouse(uint32_t type, const Point2D &pixel)
-    {
-        SDL_Event event = type == SDL_MOUSEMOTION
-                              ? MotionEvent(windows.GetMainWindow(), int32_t(pixel.x), int32_t(pixel.y))
-                              : ButtonEvent(windows.GetMainWindow(), type, int32_t(pixel.x), int32_t(pixel.y));
-        Push(event);
-        Turn();
-    }
 
     // Ticks until the caret has blinked off, so that it covers no probed pixel.
     void HideCaret()
