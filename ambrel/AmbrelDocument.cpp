@@ -1,6 +1,8 @@
 // The Ambrel document record, its canvas view and its writer.
 #include "ambrel/AmbrelDocument.h"
 
+#include "kettric/StructurePool.h"
+
 namespace oq {
 
 AmbrelDocument::~AmbrelDocument()
@@ -30,6 +32,18 @@ void AmbrelDocument::Write(TextOutputStream *stream)
          structure = structure->GetNextStructure())
     {
         static_cast<AmbrelStructure *>(structure)->Write(this, stream);
+    }
+}
+
+void AmbrelDocument::DropResolvedSource(KettricStructure *structure)
+{
+    // Chunks are looked for once per so many structures: the pool's sweep walks the free blocks.
+    constexpr int32_t kDropsPerReturn = 4096;
+    delete structure;
+    if (++droppedSinceReturn == kDropsPerReturn)
+    {
+        droppedSinceReturn = 0;
+        ReturnFreeStructureChunks();
     }
 }
 

@@ -65,7 +65,17 @@ public:
     // Set by the compiling programs: a prepared Glyph whose outline is exactly its one geometry's
     // curves keeps the only copy of them (GlyphStructure::TakeGeometryCurves).
     bool glyphsTakeGeometryCurves = false;
+    // Set by vorlfont when the document is not written: once resolved, a Path deletes its contour
+    // lists and a Glyph its Advance and Bearing (the curves and the Glyph's fields keep the values).
+    bool dropResolvedSources = false;
     StructureList<FontStructure> fontList;
+
+    // Deletes a structure dropped so; the structure chunks that empty go back to the heap as
+    // resolution goes on.
+    void DropResolvedSource(KettricStructure *structure);
+
+private:
+    int32_t droppedSinceReturn = 0;
 };
 
 }  // namespace oq

@@ -1,6 +1,7 @@
 // The shapes Line, Rect, Circle, Polygon and Path: their curves and their text.
 #include "ambrel/GeometryStructures.h"
 
+#include "ambrel/AmbrelDocument.h"
 #include "ambrel/ParameterStructures.h"
 #include "base/TextUtils.h"
 #include "vorl/geometry/EllipsePaths.h"
@@ -185,7 +186,19 @@ KettricResult PathStructure::ResolveData(KettricDocument *document)
     int32_t count = built.GetElementCount();
     curves.SetElementCount(count);
     if (count != 0) std::memcpy(curves.GetElements(), built.GetElements(), sizeof(QuadraticBezier2D) * size_t(count));
+    auto *ambrel = static_cast<AmbrelDocument *>(document);
+    if (result == 0 && ambrel->dropResolvedSources) DropContourLists(ambrel);
     return result;
+}
+
+void PathStructure::DropContourLists(AmbrelDocument *document)
+{
+    for (KettricStructure *structure = GetFirstSubnodeStructure(); structure != nullptr;)
+    {
+        KettricStructure *next = structure->GetNextStructure();
+        if (IsFloatList(structure, 2)) document->DropResolvedSource(structure);
+        structure = next;
+    }
 }
 
 KettricResult PathStructure::BuildContour(const KettricFloatList *list, Array<QuadraticBezier2D> *built)

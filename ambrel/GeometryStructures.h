@@ -75,6 +75,8 @@ public:
 private:
     // Appends the contour's curves to the built ones and records the contour.
     KettricResult BuildContour(const KettricFloatList *list, Array<QuadraticBezier2D> *built);
+    // Deletes the contour lists (AmbrelDocument::dropResolvedSources).
+    void DropContourLists(AmbrelDocument *document);
 };
 
 }  // namespace oq

@@ -1,6 +1,7 @@
 // The Glyph: its checks, resolution, outline collection, description and building operations.
 #include "ambrel/GlyphStructure.h"
 
+#include "ambrel/AmbrelDocument.h"
 #include "ambrel/FontStructure.h"
 #include "ambrel/GeometryStructure.h"
 #include "ambrel/GlyphMetricStructures.h"
@@ -98,6 +99,17 @@ KettricResult GlyphStructure::ResolveData(KettricDocument *document)
             break;
         }
         default: break;
+        }
+    }
+    auto *ambrel = static_cast<AmbrelDocument *>(document);
+    if (ambrel->dropResolvedSources)
+    {
+        for (KettricStructure *structure = GetFirstSubnodeStructure(); structure != nullptr;)
+        {
+            KettricStructure *next = structure->GetNextStructure();
+            uint32_t type = structure->GetStructureType();
+            if (type == 'advc' || type == 'bear') ambrel->DropResolvedSource(structure);
+            structure = next;
         }
     }
     return 0;

@@ -155,5 +155,65 @@ TEST(AmbrelGlyphTest, TakingTheGeometryCurvesKeepsEveryOutline)
     EXPECT_EQ(b[2]->curves.GetElementCount(), a[2]->curves.GetElementCount());
 }
 
+// A document that is not written drops a Path's contour lists and a Glyph's Advance and Bearing once
+// they are resolved; curves, contours, boxes and metrics stay those of the document that keeps them.
+TEST(AmbrelGlyphTest, DroppingTheResolvedSourcesKeepsOutlinesAndMetrics)
+{
+    const char *text = R"(Font (glyph_count = 5)
+{
+	Glyph (index = 0) {Advance {float {0.5}}}
+	Glyph (index = 1) {Advance {float {0.6, 1.2}} Bearing {float {0.05, 0.1}} Path {float[2]* {M{0.5, 0}, Q{0, 0.5}, {0.5, 1}, L{0.9, 0.5}} float[2]* {M{0.1, 0.1}, L{0.2, 0.1}, {0.2, 0.2}}}}
+	Glyph (index = 2) {Advance {float {0.7}} Component {uint32 {1}} Rect {float[2] {{0, 0}, {1, 1}}}}
+	Glyph (index = 3) {Group {Translation {float[2] {{0.5, 0}}} Path {float[2]* {M{0, 0}, L{1, 0}, {1, 1}}}}}
+	Glyph (index = 4) {Component {uint32 {3}} Path {float[2]* {M{2, 0}, L{3, 0}, {3, 1}}}}
+})";
+    auto countSources = [](const GlyphStructure *glyph) {
+        int32_t count = 0;
+        for (auto *node = glyph->GetFirstSubnodeStructure(); node != nullptr;
+             node = static_cast<KettricStructure *>(glyph->GetNextTreeNode(node)))
+        {
+            uint32_t type = node->GetStructureType();
+            const KettricStructure *super = node->GetSuperStructure();
+            if (type == 'advc' || type == 'bear' || (super->GetStructureType() == 'path' && IsFloatList(node, 2)))
+                ++count;
+        }
+        return count;
+    };
+    for (bool take : {false, true})
+    {
+        SCOPED_TRACE(take ? "curves taken" : "curves kept");
+        AmbrelDocument kept, dropped;
+        dropped.dropResolvedSources = true;
+        kept.glyphsTakeGeometryCurves = dropped.glyphsTakeGeometryCurves = take;
+        ASSERT_EQ(kept.ParseAndResolve(text), 0u);
+        ASSERT_EQ(dropped.ParseAndResolve(text), 0u);
+        GlyphStructure *const *a = kept.fontList.GetFirst()->glyphTable;
+        GlyphStructure *const *b = dropped.fontList.GetFirst()->glyphTable;
+        for (int32_t g = 0; g < 5; ++g)
+        {
+            std::string what = "glyph " + std::to_string(g);
+            EXPECT_GT(countSources(a[g]), 0) << what;
+            EXPECT_EQ(countSources(b[g]), 0) << what;
+            test::ExpectSameFloats(a[g]->advance, b[g]->advance, 2, what + " advance");
+            test::ExpectSameFloats(a[g]->bearing, b[g]->bearing, 2, what + " bearing");
+            ASSERT_EQ(a[g]->curves.GetElementCount(), b[g]->curves.GetElementCount()) << what;
+            if (a[g]->curves.GetElementCount() != 0)
+                test::ExpectSameFloats(&a[g]->curves[0].p0.x, &b[g]->curves[0].p0.x, 6 * a[g]->curves.GetElementCount(), what);
+            test::ExpectSameFloats(&a[g]->boundingBox.min.x, &b[g]->boundingBox.min.x, 4, what + " box");
+            EXPECT_EQ(a[g]->geometryCurvesTaken, b[g]->geometryCurvesTaken) << what;
+        }
+        // The Path keeps its contours; the Rect (not a Path) keeps its list.
+        auto *keptPath = static_cast<GeometryStructure *>(a[1]->GetFirstSubstructure('path'));
+        auto *droppedPath = static_cast<GeometryStructure *>(b[1]->GetFirstSubstructure('path'));
+        ASSERT_EQ(droppedPath->contours.GetElementCount(), 2);
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            EXPECT_EQ(droppedPath->contours[k].curveCount, keptPath->contours[k].curveCount);
+            EXPECT_EQ(droppedPath->contours[k].closed, keptPath->contours[k].closed);
+        }
+        EXPECT_NE(b[2]->GetFirstSubstructure('rect')->GetFirstSubnodeStructure(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace oq

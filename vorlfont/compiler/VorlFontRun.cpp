@@ -194,6 +194,7 @@ int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const c
 
     AmbrelDocument document;
     document.glyphsTakeGeometryCurves = true;
+    document.dropResolvedSources = options.ambrelOutputName == nullptr;
     File input;
     if (input.Open(options.inputName, kFileModeRead) != kFileOkay)
     {

@@ -351,7 +351,7 @@ TEST(FontCompiler, BoxesOfMarksAndOtherGlyphs)
 }
 
 // A compile that frees the outlines as it goes (of a document whose Glyphs took their geometry's
-// curves) writes the same file as one that keeps them: real fonts with Components,
+// curves and that dropped its resolved contour lists and metrics) writes the same file as one that keeps them: real fonts with Components,
 // single-reference chains and synthesized glyphs, with and without the outline pass (which reads
 // the curves a second time). Afterwards no curves are left.
 TEST(FontCompiler, ReleasingTheOutlinesKeepsTheFile)
@@ -377,6 +377,7 @@ TEST(FontCompiler, ReleasingTheOutlinesKeepsTheFile)
         {
             AmbrelDocument document;
             document.glyphsTakeGeometryCurves = release;
+            document.dropResolvedSources = release;
             ASSERT_EQ(ImportOpenTypeFont(bytes.data(), bytes.size(), &document), 0u);
             document.compileSettings.outlineEffectSize = 0.02f;
             FontCompiler compiler(&document, c.flags, nullptr, 0, nullptr, 0);
