@@ -13,14 +13,20 @@ const char *FindMarkCommand(uint32_t codePoint)
     return nullptr;
 }
 
+const StandardFunctionName *FindStandardFunctionName(const char *text, int32_t length)
+{
+    if (text == nullptr || length <= 0) return nullptr;
+    for (const StandardFunctionName &entry : kStandardFunctionNames)
+    {
+        if (std::strlen(entry.name) == size_t(length) && std::memcmp(entry.name, text, size_t(length)) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
 bool IsStandardFunctionName(const char *text, int32_t length)
 {
-    if (length <= 0) return false;
-    for (const char *name : kStandardFunctionNames)
-    {
-        if (std::strlen(name) == size_t(length) && std::memcmp(name, text, size_t(length)) == 0) return true;
-    }
-    return false;
+    return FindStandardFunctionName(text, length) != nullptr;
 }
 
 }  // namespace oq

@@ -4,13 +4,25 @@
 
 namespace oq {
 
+// A standard function name and its limits flag: with it set, the function's scripts stand below and
+// above the name in display style.
+struct StandardFunctionName
+{
+    const char *name;
+    bool limits;
+};
+
 // The standard function names: a function run holding exactly one of them is written as the
 // control word of that name, and typing one in math mode makes it a function run.
 inline constexpr int32_t kStandardFunctionNameCount = 32;
-inline constexpr const char *kStandardFunctionNames[kStandardFunctionNameCount] = {
-    "sin",    "cos",    "tan", "exp", "log", "ln",  "lg",  "min",    "max",    "lim", "sinh",
-    "cosh",   "tanh",   "arccos", "arcsin", "arctan", "csc", "sec", "cot", "coth", "det", "deg",
-    "arg",    "dim",    "gcd", "hom", "ker", "inf", "sup", "liminf", "limsup", "Pr",
+inline constexpr StandardFunctionName kStandardFunctionNames[kStandardFunctionNameCount] = {
+    {"sin", false},    {"cos", false},    {"tan", false},    {"exp", false},    {"log", false},
+    {"ln", false},     {"lg", false},     {"min", true},     {"max", true},     {"lim", true},
+    {"sinh", false},   {"cosh", false},   {"tanh", false},   {"arccos", false}, {"arcsin", false},
+    {"arctan", false}, {"csc", false},    {"sec", false},    {"cot", false},    {"coth", false},
+    {"det", true},     {"deg", false},    {"arg", false},    {"dim", false},    {"gcd", true},
+    {"hom", false},    {"ker", false},    {"inf", true},     {"sup", true},     {"liminf", true},
+    {"limsup", true},  {"Pr", true},
 };
 
 // A mark character and its LaTeX command name (without the backslash).
@@ -33,6 +45,8 @@ inline constexpr MarkCommand kMarkCommands[kMarkCommandCount] = {
 // The command name of a mark; null when it has none.
 const char *FindMarkCommand(uint32_t codePoint);
 
+// The standard function name that is exactly length bytes of text; null for none.
+const StandardFunctionName *FindStandardFunctionName(const char *text, int32_t length);
 // Whether length bytes of text are exactly one of the standard function names.
 bool IsStandardFunctionName(const char *text, int32_t length);
 

@@ -275,6 +275,19 @@ std::string DocumentText(Editor *editor)
     return BufferText(&buffer);
 }
 
+std::string CompactDocumentText(Editor *editor)
+{
+    std::string out;
+    for (char c : DocumentText(editor))
+    {
+        if (c == '\n')
+            out += ' ';
+        else if (c != '\t')
+            out += c;
+    }
+    return out;
+}
+
 namespace {
 
 // Writes the sketch of one node and what it holds.

@@ -49,6 +49,8 @@ const std::vector<std::string> &GetHarnessLog();
 std::string DumpState(Editor *editor);
 // The equation text with marking off: what the document says, whatever is selected.
 std::string DocumentText(Editor *editor);
+// That text on one line: line breaks as blanks, tabs dropped.
+std::string CompactDocumentText(Editor *editor);
 // The tree as a short line: row[ math:ital"x" Sp Ph{row[‸]} ], ‸ the caret, ⟦ ⟧ a range.
 std::string SketchDocument(Editor *editor);
 // One line per broken invariant; "" when every one holds.

@@ -34,20 +34,6 @@ struct InsertionCase
     const char *text = nullptr;
 };
 
-// The document text on one line, tabs dropped.
-std::string CompactText(Editor *editor)
-{
-    std::string out;
-    for (char c : DocumentText(editor))
-    {
-        if (c == '\n')
-            out += ' ';
-        else if (c != '\t')
-            out += c;
-    }
-    return out;
-}
-
 // The dump without its step counts (a restore moves the current step).
 std::string WithoutSteps(const std::string &dump) { return dump.substr(0, dump.rfind("steps")); }
 
@@ -403,7 +389,7 @@ TEST_F(StructureInsertionTest, CommandIdsInsertTheirStructures)
         editor = TheEditor;
         LoadRow(kRun, 3, 3);
         EXPECT_TRUE(editor->RunStructureCommand(c.id));
-        std::string text = CompactText(editor);
+        std::string text = CompactDocumentText(editor);
         EXPECT_NE(text.find(std::string("Sb {s{\"abc\"}} ") + c.text), std::string::npos) << text;
         EXPECT_EQ(DescribeSteps(editor), "1/1");
     }
@@ -444,7 +430,7 @@ TEST_F(StructureInsertionTest, ColourByKind)
         editor->settings.state.toolPanel.equationColor.paletteIndex = 5;
         ASSERT_TRUE(commands[i].first(*editor));
         // The new structure is the only node written with a palette index.
-        std::string text = CompactText(editor);
+        std::string text = CompactDocumentText(editor);
         EXPECT_EQ(text.find("pi=5") != std::string::npos, commands[i].second) << text;
     }
 }

@@ -1,0 +1,53 @@
+// The caret terms of the LaTeX reader: the caret's group and structure, leaving a structure and
+// moving to the next slot group.
+#include "editor/app/LatexCaret.h"
+
+#include "editor/document/MathNode.h"
+#include "editor/editing/Editor.h"
+
+namespace oq {
+
+MathNode *GetLatexCaretGroup(const Editor &editor)
+{
+    const MathNode *node = editor.document.selection.end.node;
+    return node != nullptr ? node->GetSuperMathNode() : nullptr;
+}
+
+MathNode *GetLatexCaretStructure(const Editor &editor)
+{
+    MathNode *group = GetLatexCaretGroup(editor);
+    if (group == nullptr || group->GetKind() != kGroupKind) return group;
+    return group->GetSuperMathNode();
+}
+
+MathNode *GetLatexCaretStructure(const Editor &editor, uint32_t kind)
+{
+    MathNode *structure = GetLatexCaretStructure(editor);
+    return structure != nullptr && structure->GetKind() == kind ? structure : nullptr;
+}
+
+void LeaveLatexStructure(Editor &editor)
+{
+    MathNode *structure = GetLatexCaretStructure(editor);
+    if (structure == nullptr || structure->GetFamily() != kEquationNodeFamily) return;
+    CaretPosition after{structure, structure->GetEndIndex()};
+    editor.SetSelection(after, after);
+    editor.movingEnd = 0;
+}
+
+void LeaveLatexStructures(Editor &editor, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) LeaveLatexStructure(editor);
+}
+
+void SelectNextLatexSlotGroup(Editor &editor) { (void)editor.MoveToNextField(false); }
+
+void PutLatexCaretAtStart(Editor &editor, MathNode *group)
+{
+    MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
+    if (first == nullptr) return;
+    editor.SetSelection({first, 0}, {first, 0});
+    editor.movingEnd = 0;
+}
+
+}  // namespace oq

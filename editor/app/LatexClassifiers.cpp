@@ -1,0 +1,58 @@
+// The name classifiers of the LaTeX reader: style commands, over-marks and environments.
+#include "editor/app/LatexClassifiers.h"
+
+#include "base/TextString.h"
+#include "editor/app/LatexReaders.h"
+
+#include <cstddef>
+
+namespace oq {
+
+namespace {
+
+struct NamedValue
+{
+    const char *name;
+    uint32_t value;
+};
+
+constexpr NamedValue kStyleCommands[] = {
+    {"mathbf", 'bold'},   {"mathrm", 'uprt'}, {"mathit", 'ital'},   {"mathbb", 'doub'},     {"mathcal", 'scpt'},
+    {"mathfrak", 'frkt'}, {"mathsf", 'sans'}, {"mathsfit", 'itsn'}, {"boldsymbol", 'bitl'},
+};
+
+constexpr NamedValue kOverMarkCommands[] = {
+    {"overline", 'line'}, {"overleftarrow", 'larw'}, {"overrightarrow", 'rarw'}, {"widehat", 'what'},
+    {"widecheck", 'chck'}, {"widebreve", 'smil'},    {"widetilde", 'tild'},
+};
+
+constexpr NamedValue kEnvironments[] = {
+    {"matrix", 1}, {"pmatrix", 1}, {"bmatrix", 1}, {"Bmatrix", 1},  {"vmatrix", 1},   {"Vmatrix", 1},
+    {"array", 1},  {"align", 2},   {"align*", 2},  {"aligned", 2},  {"split", 2},     {"gather", 2},
+    {"gathered", 2}, {"cases", 3},
+};
+
+template <std::size_t N>
+uint32_t FindNamedValue(const NamedValue (&table)[N], const LatexName &name)
+{
+    for (const NamedValue &entry : table)
+    {
+        if (IsLatexName(name, entry.name)) return entry.value;
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint32_t GetLatexStyleCommand(const LatexName &name) { return FindNamedValue(kStyleCommands, name); }
+
+uint32_t GetLatexOverMarkCommand(const LatexName &name) { return FindNamedValue(kOverMarkCommands, name); }
+
+uint8_t ClassifyLatexEnvironment(const char *&cursor, TextString *buffer)
+{
+    buffer->SetText("");
+    ReadLatexBracedText(cursor, buffer);
+    return uint8_t(FindNamedValue(kEnvironments, LatexName{buffer->GetText(), buffer->GetLength()}));
+}
+
+}  // namespace oq

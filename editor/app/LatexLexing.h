@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+namespace oq {
+
+// The highest blank byte: in math every control byte and the space, in text mode only the control
+// bytes (spaces are content). The NUL that ends the text is never a blank.
+inline constexpr unsigned char kLatexMathBlank = 0x20;
+inline constexpr unsigned char kLatexTextBlank = 0x1F;
+
+// Where the reader stands in the NUL-ended text, and how deep its items nest.
+struct LatexCursor
+{
+    const char *at = nullptr;
+    int32_t depth = 0;
+};
+
+// A command name: bytes of the text, not NUL-ended.
+struct LatexName
+{
+    const char *text = nullptr;
+    int32_t length = 0;
+};
+
+// Skips blank bytes (1 up to the limit) and comments ("%" to the first LF or CR, both consumed, or
+// to the end). Stops on the NUL.
+void SkipLatexBlanks(const char *&cursor, unsigned char blankLimit);
+// After a backslash: one ASCII letter with the letters after it, or one other printable ASCII byte;
+// any other byte (the NUL too) gives the empty name and is left unread.
+LatexName ReadLatexCommandName(const char *&cursor);
+// Decodes one UTF-8 character (an invalid byte is U+FFFD and one byte); at the NUL gives 0 and
+// stays on it.
+uint32_t ReadLatexCharacter(const char *&cursor);
+// Whether the name is exactly the NUL-ended word.
+bool IsLatexName(const LatexName &name, const char *word);
+
+}  // namespace oq

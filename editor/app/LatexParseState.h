@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/Array.h"
+#include "editor/app/LatexPosition.h"
+
+#include <cstdint>
+
+namespace oq {
+
+// What the LaTeX reader knows while it reads one group or argument.
+struct LatexParseState
+{
+    uint32_t role = 0;             // role of typed characters; 0: by character class
+    uint32_t style = 0;            // style of typed characters; 0: the editor's default
+    bool textStyle = false;        // \textstyle: small fractions and operators, function limits as scripts
+    bool newScript = false;        // after a braced group: the next script is a new script node
+    bool optionalArgument = false; // reads a [..] argument: "]" ends it outside brackets
+    bool rowBreaks = false;        // "\\" breaks rows
+    uint8_t pendingLeaves = 0;     // structures the caret leaves when the group ends
+    uint8_t delimiterPrefix = 0;   // 0 none, 1 opening, 2 closing, 3 middle; taken by the next character
+    uint8_t environment = 0;       // 0 none, 1 matrix kind, 2 aligned rows, 3 cases
+    uint8_t fenceLetter = 0;       // matrix kind: 'm' no fence, else the environment's first letter
+    uint8_t matrixRow = 0;
+    uint8_t matrixColumn = 0;
+    LatexPosition groupStart;      // the caret where the current group began
+    Array<uint32_t, 1> pendingMarks;  // combining marks for the next typed character
+};
+
+// Gives the child the parent's role, style, text style and new-script flag; everything else of the
+// child stays as a new state has it.
+void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
+
+}  // namespace oq

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "editor/app/LatexLexing.h"
+#include "editor/app/LatexParseState.h"
+
+#include <cstdint>
+
+namespace oq {
+
+class Editor;
+
+// How deep items may nest inside one another (braces, arguments); deeper items are skipped whole,
+// so hostile text cannot exhaust the stack.
+inline constexpr int32_t kMaxLatexNesting = 200;
+
+// Enters one character at the caret: the delimiter logic (opening, closing and middle delimiters
+// with the state's delimiter prefix), the "/" fraction, or plain typing with the state's role,
+// style and pending marks. True when the character became a delimiter or fraction, false when it
+// was typed.
+bool TypeLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state);
+// TypeLatexCharacter, with typed out: whether Editor::TypeCharacter changed the document (for a
+// character that makes a structure: whether the structure went in).
+bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state, bool *typed);
+// Enters a named symbol: TypeLatexCharacter, then the arguments of the symbols that open a
+// structure (fraction, radicals, braces over and under, large operators and integrals).
+void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state);
+
+// Reads and builds one item: a character, a braced group, a script or a command with its
+// arguments. False when the group ends (the end of the text, "}", the "]" of an optional argument).
+bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+// Remembers the caret as the state's group start and reads items until the group ends; false.
+bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+// Reads NUL-ended, checked UTF-8 LaTeX at the caret inside one edit batch; a "}" that closes no
+// group ends the reading.
+void ParseLatexText(Editor &editor, const char *text);
+
+// One command after its backslash: an item was read (true), the group ends (false), or the name
+// is not known and the reader goes on with the next item.
+enum class LatexCommandResult
+{
+    kItem,
+    kGroupEnd,
+    kUnknown,
+};
+LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
+                                        LatexParseState &state);
+
+}  // namespace oq

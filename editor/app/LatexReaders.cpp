@@ -1,0 +1,114 @@
+// The argument and literal readers of the LaTeX reader.
+#include "editor/app/LatexReaders.h"
+
+#include "base/TextString.h"
+#include "editor/app/LatexLexing.h"
+
+namespace oq {
+
+namespace {
+
+// The digit's value in the base, or -1.
+int32_t GetDigitValue(unsigned char byte, uint32_t base)
+{
+    int32_t value = -1;
+    if (byte >= '0' && byte <= '9')
+        value = byte - '0';
+    else if (byte >= 'a' && byte <= 'f')
+        value = byte - 'a' + 10;
+    else if (byte >= 'A' && byte <= 'F')
+        value = byte - 'A' + 10;
+    return value >= 0 && uint32_t(value) < base ? value : -1;
+}
+
+// Reads the digits of the base; a value past 32 bits stays at 0xFFFFFFFF. False when there is no
+// digit (nothing consumed).
+bool ReadDigits(const char *&cursor, uint32_t base, uint32_t *value)
+{
+    constexpr uint64_t kPastLimit = uint64_t(1) << 32;
+    uint64_t result = 0;
+    bool any = false;
+    for (int32_t digit; (digit = GetDigitValue(static_cast<unsigned char>(*cursor), base)) >= 0; ++cursor)
+    {
+        result = result * base + uint32_t(digit);
+        if (result > kPastLimit) result = kPastLimit;
+        any = true;
+    }
+    *value = result >= kPastLimit ? 0xFFFFFFFFU : uint32_t(result);
+    return any;
+}
+
+}  // namespace
+
+void SkipLatexOptionalArgument(const char *&cursor)
+{
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+    if (*cursor != '[') return;
+    while (*cursor != 0 && *cursor != ']') ++cursor;
+    if (*cursor != 0) ++cursor;
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+}
+
+void ReadLatexBracedText(const char *&cursor, TextString *buffer)
+{
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+    if (*cursor != '{') return;
+    const char *start = ++cursor;
+    while (*cursor != 0 && *cursor != '}') ++cursor;
+    if (cursor != start) buffer->AppendTextMax(start, int32_t(cursor - start));
+    if (*cursor != 0) ++cursor;
+}
+
+float ReadLatexNumber(const char *&cursor)
+{
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+    bool negative = *cursor == '-';
+    if (negative) ++cursor;
+    float value = 0.0F;
+    for (; *cursor >= '0' && *cursor <= '9'; ++cursor) value = value * 10.0F + float(*cursor - '0');
+    if (*cursor == '.')
+    {
+        ++cursor;
+        float scale = 0.1F;
+        for (; *cursor >= '0' && *cursor <= '9'; ++cursor)
+        {
+            value += float(*cursor - '0') * scale;
+            scale *= 0.1F;
+        }
+    }
+    return negative ? -value : value;
+}
+
+uint32_t ReadLatexBracedCodePoint(const char *&cursor)
+{
+    SkipLatexOptionalArgument(cursor);
+    if (*cursor != '{') return 0;
+    ++cursor;
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+    uint32_t base = 10;
+    if (*cursor == 'x')
+    {
+        base = 16;
+        ++cursor;
+    }
+    uint32_t value = 0;
+    if (!ReadDigits(cursor, base, &value)) return 0;
+    if (*cursor == '}') ++cursor;
+    return value;
+}
+
+uint32_t ReadLatexCharCode(const char *&cursor)
+{
+    uint32_t base = 10;
+    if (*cursor == '"')
+        base = 16;
+    else if (*cursor == '\'')
+        base = 8;
+    else if (*cursor < '0' || *cursor > '9')
+        return 0;
+    if (base != 10) ++cursor;
+    uint32_t value = 0;
+    return ReadDigits(cursor, base, &value) ? value : 0;
+}
+
+}  // namespace oq

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace oq {
+
+class TextString;
+
+// The argument and literal readers of the LaTeX reader. Each advances the cursor in the NUL-ended
+// text and never past its NUL; unterminated arguments run to the end of the text.
+
+// Blanks and comments; a "[" argument up to and including the first "]"; blanks and comments again.
+void SkipLatexOptionalArgument(const char *&cursor);
+// Blanks and comments; with a "{", the bytes up to the first "}" go to the buffer and the "}" is
+// consumed. Without one the buffer is left as it was.
+void ReadLatexBracedText(const char *&cursor, TextString *buffer);
+// Blanks and comments; an optional "-", decimal digits, an optional "." with decimal digits.
+float ReadLatexNumber(const char *&cursor);
+// An optional argument, "{", blanks, then "x" with hexadecimal digits or decimal digits, and a "}"
+// right after them. 0 without "{" or digits; a value past 32 bits saturates at 0xFFFFFFFF.
+uint32_t ReadLatexBracedCodePoint(const char *&cursor);
+// No blanks skipped: '"' with hexadecimal digits, "'" with octal digits, or decimal digits. 0 with
+// the cursor past the quote when no digit follows it, 0 with nothing consumed without a quote or
+// digit; a value past 32 bits saturates at 0xFFFFFFFF.
+uint32_t ReadLatexCharCode(const char *&cursor);
+
+}  // namespace oq

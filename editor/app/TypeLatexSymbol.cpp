@@ -1,0 +1,157 @@
+// Named symbols of the LaTeX reader: the character, then the arguments of the symbols whose
+// structure typing opened (fraction, radicals, braces over and under, large operators, integrals).
+#include "editor/app/LatexCaret.h"
+#include "editor/app/LatexParser.h"
+
+#include "editor/document/GroupNode.h"
+#include "editor/editing/CharacterClasses.h"
+#include "editor/editing/Editor.h"
+#include "editor/structures/FractionNode.h"
+#include "editor/structures/IntegralNode.h"
+#include "editor/structures/IterationNode.h"
+#include "editor/structures/RadicalNode.h"
+#include "editor/structures/WideMarkNode.h"
+#include "editor/structures/WideMarkOutlines.h"
+
+namespace oq {
+
+namespace {
+
+// The structure when the caret lies inside it and it is still of the kind: the caret's live chain
+// of superiors is searched by pointer, so a structure that editing removed is never read.
+template <typename Structure>
+Structure *FindCaretAncestor(const Editor &editor, const Structure *structure, uint32_t kind)
+{
+    for (MathNode *node = editor.document.selection.end.node; node != nullptr; node = node->GetSuperMathNode())
+    {
+        if (node == structure) return node->GetKind() == kind ? static_cast<Structure *>(node) : nullptr;
+    }
+    return nullptr;
+}
+
+// \frac: numerator, next field, denominator; the fraction takes the state's text style.
+void ReadFractionArguments(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+{
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    (void)ParseLatexItem(editor, cursor, child);
+    (void)editor.MoveToNextField(false);
+    (void)ParseLatexItem(editor, cursor, child);
+    LeaveLatexStructure(editor);
+    MathNode *left = editor.document.selection.end.node;
+    if (left != nullptr && left->GetKind() == kFractionKind) static_cast<FractionNode *>(left)->small = state.textStyle;
+}
+
+// \sqrt: an optional degree in brackets, then the radicand read with the state itself.
+void ReadRadicalArguments(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    SkipLatexBlanks(cursor.at, kLatexMathBlank);
+    auto *radical = static_cast<RadicalNode *>(GetLatexCaretStructure(editor, kRadicalKind));
+    if (*cursor.at == '[' && radical != nullptr)
+    {
+        GroupNode *degree = radical->GetOrCreateDegree();
+        ++cursor.at;
+        PutLatexCaretAtStart(editor, degree);
+        LatexParseState argument;
+        InheritLatexState(state, &argument);
+        argument.optionalArgument = true;
+        (void)ParseLatexGroup(editor, cursor, argument);
+        (void)editor.MoveToNextField(false);
+    }
+    (void)ParseLatexItem(editor, cursor, state);
+    LeaveLatexStructure(editor);
+}
+
+// \overbrace and \underbrace: the body, then a label right after it ("^" over, "_" under).
+void ReadWideBraceArguments(Editor &editor, uint32_t codePoint, LatexCursor &cursor, const LatexParseState &state)
+{
+    MathNode *mark = GetLatexCaretStructure(editor, kWideMarkKind);
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    (void)ParseLatexItem(editor, cursor, child);
+    char labelByte = codePoint == 0x23DE ? '^' : '_';
+    if (*cursor.at == labelByte && mark != nullptr && GetLatexCaretStructure(editor, kWideMarkKind) == mark)
+    {
+        (void)static_cast<WideMarkNode *>(mark)->GetOrCreateLabel();
+        ++cursor.at;
+        (void)editor.MoveToNextField(false);
+        (void)ParseLatexItem(editor, cursor, child);
+    }
+    LeaveLatexStructure(editor);
+}
+
+// Large operators and integrals: up to two limits ("_" lower, "^" upper), then one item of body.
+template <typename LargeOperator>
+void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, LatexCursor &cursor,
+                        const LatexParseState &state)
+{
+    LargeOperator *node = inserted;
+    const LatexPosition body = CaptureLatexPosition(editor.document.selection.end);
+    if (state.textStyle)
+    {
+        node->small = true;
+        node->inlineLimits = true;
+    }
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        SkipLatexBlanks(cursor.at, kLatexMathBlank);
+        if (*cursor.at != '_' && *cursor.at != '^') continue;
+        // A limit item may have left the operator: its groups are then not touched again.
+        node = FindCaretAncestor(editor, inserted, kind);
+        if (node == nullptr) return;
+        GroupNode *limit = *cursor.at == '_' ? node->GetOrCreateLower() : node->GetOrCreateUpper();
+        ++cursor.at;
+        PutLatexCaretAtStart(editor, limit);
+        (void)ParseLatexItem(editor, cursor, child);
+    }
+    node = FindCaretAncestor(editor, inserted, kind);
+    if (node == nullptr) return;
+    CaretPosition back;
+    if (ResolveLatexPosition(body, node->GetBody(), &back)) editor.SetSelection(back, back);
+    (void)ParseLatexItem(editor, cursor, child);
+    LeaveLatexStructure(editor);
+}
+
+}  // namespace
+
+void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state)
+{
+    bool typed = false;
+    if (EnterLatexCharacter(editor, codePoint, state, &typed)) return;
+    // A structure the nesting guard refused opened nothing: its arguments are then read as the
+    // ordinary items that follow.
+    if (codePoint == 0x2015)
+    {
+        if (typed) ReadFractionArguments(editor, cursor, state);
+        return;
+    }
+    if (codePoint == 0x221A)
+    {
+        if (typed) ReadRadicalArguments(editor, cursor, state);
+        return;
+    }
+    if (codePoint == 0x221B || codePoint == 0x221C)
+    {
+        if (!typed) return;
+        LatexParseState child;
+        InheritLatexState(state, &child);
+        (void)ParseLatexItem(editor, cursor, child);
+        LeaveLatexStructure(editor);
+        return;
+    }
+    if (codePoint == 0x23DE || codePoint == 0x23DF)
+    {
+        if (typed) ReadWideBraceArguments(editor, codePoint, cursor, state);
+        return;
+    }
+    uint8_t characterClass = GetCharacterClass(codePoint);
+    if (!typed || (characterClass != 'T' && characterClass != 'I')) return;
+    if (auto *iteration = static_cast<IterationNode *>(GetLatexCaretStructure(editor, kIterationKind)))
+        ReadLimitArguments(editor, iteration, kIterationKind, cursor, state);
+    else if (auto *integral = static_cast<IntegralNode *>(GetLatexCaretStructure(editor, kIntegralKind)))
+        ReadLimitArguments(editor, integral, kIntegralKind, cursor, state);
+}
+
+}  // namespace oq

@@ -1,0 +1,60 @@
+#pragma once
+
+// The fixture of the LaTeX input tests: LaTeX read into a fresh empty document as the paste does,
+// and the main group's content on one line.
+
+#include "editor/app/LatexParser.h"
+#include "editor/editing/EditorFixture.h"
+#include "editor/structures/StructureKinds.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace oq::test {
+
+// The text in a heap block of exactly its size and NUL, so that a read past the NUL is caught
+// under the address sanitizer.
+inline std::unique_ptr<char[]> ExactText(const std::string &text)
+{
+    auto block = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(block.get(), text.c_str(), text.size() + 1);
+    return block;
+}
+
+class LatexPasteFixture : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        RegisterStructureKinds();
+        EditorFixture::SetUp();
+    }
+
+    // Reads the text at the caret inside one edit batch, as the paste does.
+    void ParseInBatch(const std::string &latex)
+    {
+        std::unique_ptr<char[]> text = ExactText(latex);
+        editor->BeginEditBatch();
+        ParseLatexText(*editor, text.get());
+        editor->EndEditBatch();
+    }
+
+    // Reads the text into a fresh empty document in the mode; what the main group holds after its
+    // row start, on one line.
+    std::string Paste(const std::string &latex, uint32_t mode = kEditModeMath)
+    {
+        ResetTheEditor();
+        editor = TheEditor;
+        editor->SetEditMode(mode);
+        ParseInBatch(latex);
+        EXPECT_EQ(CheckEditorInvariants(editor), "") << latex;
+        const std::string head = "Gr { Bg {} ";
+        const std::string tail = "} ";
+        std::string text = CompactDocumentText(editor);
+        if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size()) return text;
+        return text.substr(head.size(), text.size() - head.size() - tail.size());
+    }
+};
+
+}  // namespace oq::test

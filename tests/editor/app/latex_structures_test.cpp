@@ -1,0 +1,203 @@
+// LaTeX input builds structures: brackets from delimiters and their prefixes, "/" fractions,
+// fractions, radicals, braces with labels, large operators and integrals with limits, scripts;
+// remembered positions across typing, one undo step, hostile nesting and refusals at the limit.
+#include "LatexPasteFixture.h"
+#include "editor/document/SymbolRunNode.h"
+#include "editor/editing/CaretRules.h"
+#include "editor/editing/NestingChain.h"
+#include "kettric/KettricStructure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace oq::test {
+
+using LatexStructuresTest = LatexPasteFixture;
+
+namespace {
+
+// One pasted text and the main group's content it gives.
+struct PasteCase
+{
+    const char *latex;
+    const char *content;
+};
+
+TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
+{
+    const PasteCase cases[] = {
+        // Delimiters.
+        {"(x)", "Br { Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
+        {")", "Sb (st='uprt') {s{\")\"}} "},
+        {"\\right)", "Sb (st='uprt') {s{\")\"}} "},
+        {"(", "Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} } } "},
+        {"|x|", "Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
+        {"|x", "Br { u32{0x7C,0x00} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\left( a \\middle| b \\right)",
+         "Br { u32{0x28,0x29,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\middle|", "Sb (ro='rltn') {s{\"\u2223\"}} "},
+        {"[0,1)",
+         "Br { u32{0x5B,0x29} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{\"0\"}} Sb (ro='pnct') {s{\",\"}} "
+         "Sb (ro='nmbr') {s{\"1\"}} } } "},
+        // "." after a delimiter prefix is no delimiter on that side.
+        {"\\left. x \\right|", "Br { u32{0x00,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\left( x \\right.", "Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\left.\\right.", "Br { u32{0x00,0x00} Gr (ba='mddl') { Bg {} } } "},
+        {"x\\middle.", "Sb {s{\"x\"}} "},
+        {"x.", "Sb {s{\"x\"}} Sb (st='uprt') {s{\".\"}} "},
+        // "/" takes what precedes it in the same group.
+        {"a/b", "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"a+b/c",
+         "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } "
+         "Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "},
+        {"{a+b}/c",
+         "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } "
+         "Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "},
+        {"x+{a+b}/c",
+         "Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} "
+         "Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "},
+        {"(a/b)",
+         "Br { Gr (ba='mddl') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } "
+         "Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } } } "},
+        // Radicals.
+        {"\\sqrt[3]{x}", "Rd { Gr { Bg {} Sb {s{\"x\"}} } Gr (t='degr') { Bg {} Sb (ro='nmbr') {s{\"3\"}} } } "},
+        {"\\sqrt x", "Rd { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\cbrt x", "Rd { Gr { Bg {} Sb {s{\"x\"}} } Gr (t='degr') { Bg {} Sb (ro='nmbr') {s{\"3\"}} } } "},
+        // Fractions; \textstyle makes them small.
+        {"\\frac{a}{b}", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\frac ab", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\textstyle\\frac ab",
+         "Fr (sm) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        // Large operators: the limits, one item of body; "_i" goes to what follows.
+        {"\\sum_{i=1}^{n}x_i",
+         "It { Gr { Bg {} Sb {s{\"x\"}} } Gr (t='lowr') { Bg {} Sb {s{\"i\"}} Sb (ro='rltn') {s{\"=\"}} "
+         "Sb (ro='nmbr') {s{\"1\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } } "
+         "Sc { Gr (t='subs') { Bg {} Sb {s{\"i\"}} } } "},
+        {"\\int^1_0 f",
+         "In { Gr { Bg {} Sb {s{\"f\"}} } Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } "
+         "Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } } "},
+        {"\\textstyle\\sum", "It (sm,il) { Gr { Bg {} } } "},
+        // Braces over and under take a label right after them only.
+        {"\\overbrace{a+b}^{n}",
+         "Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } "
+         "Gr (t='labl') { Bg {} Sb {s{\"n\"}} } } "},
+        {"\\overbrace{a+b} ^{n}",
+         "Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } } "
+         "Sc { Gr (t='sups') { Bg {} Sb {s{\"n\"}} } } "},
+        {"\\underbrace{x}_y", "Wm (t='brac',un) { Gr { Bg {} Sb {s{\"x\"}} } Gr (t='labl') { Bg {} Sb {s{\"y\"}} } } "},
+        // Scripts join the script node before them, except right after a braced group.
+        {"x^2_1",
+         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } "
+         "Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
+        {"{x^2}_1",
+         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "
+         "Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
+        {"x'", "Sb {s{\"x\"}} Pr {} "},
+        // Table names come first; a "}" that closes no group ends the text.
+        {"\\square", "Sb (st='uprt') {s{\"\u25FD\"}} "},
+        {"a}b", "Sb {s{\"a\"}} "},
+    };
+    for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+TEST_F(LatexStructuresTest, TypedCharactersTakeTheStateRoleStyleAndMarks)
+{
+    LatexParseState state;
+    state.role = 'rltn';
+    state.style = 'bold';
+    state.pendingMarks.AddElement(0x0302);
+    editor->BeginEditBatch();
+    EXPECT_FALSE(TypeLatexCharacter(*editor, 'x', state));
+    EXPECT_EQ(state.pendingMarks.GetElementCount(), 0);
+    EXPECT_FALSE(TypeLatexCharacter(*editor, 'y', state));
+    editor->EndEditBatch();
+    EXPECT_EQ(CompactDocumentText(editor),
+              "Gr { Bg {} Sb (ro='rltn',st='bold') { s{\"x\"} Mk {u32{0x0302}} } Sb (ro='rltn',st='bold') {s{\"y\"}} } ");
+}
+
+// The group start is remembered across the typing before "/": here the run holding it is merged
+// into the run before it (and deleted) as the "c" is typed, and the numerator is still "c" alone.
+TEST_F(LatexStructuresTest, SlashFindsTheGroupStartAfterItsRunWasMerged)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr\n{\n\tBg {}\n\tSb {s{\"a\"}}\n\tSb $B {s{\"b\"}}\n}\n", 1, 1));
+    ParseInBatch("c/d");
+    EXPECT_EQ(CompactDocumentText(editor),
+              "Gr { Bg {} Sb {s{\"ab\"}} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"c\"}} } "
+              "Gr (t='dnom') { Bg {} Sb {s{\"d\"}} } } } ");
+
+    // Split instead: the group start inside a run, then a character of another format there.
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr\n{\n\tBg {}\n\tSb $B {s{\"ab\"}}\n}\n", 1, 1));
+    ParseInBatch("1x/d");
+    EXPECT_EQ(CompactDocumentText(editor),
+              "Gr { Bg {} Sb {s{\"a\"}} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} "
+              "Sb {s{\"x\"}} } Gr (t='dnom') { Bg {} Sb {s{\"d\"}} } } Sb {s{\"b\"}} } ");
+}
+
+TEST_F(LatexStructuresTest, OneUndoStepReturnsTheEquationText)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr\n{\n\tBg {}\n\tSb $B {s{\"ab\"}}\n}\n", 1, 1));
+    const std::string before = DocumentText(editor);
+    ParseInBatch("\\left( \\frac{x}{2} \\right) + \\sqrt[n]{y}/\\sum_{k}^{m} k^2 - |z| \\textstyle\\int_0 w");
+    EXPECT_NE(DocumentText(editor), before);
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(DocumentText(editor), before);
+}
+
+// Text nested far deeper than any formula reads to its end without exhausting the stack, and the
+// document stays sound and readable.
+TEST_F(LatexStructuresTest, HostileNestingIsReadSafely)
+{
+    const std::vector<std::string> texts = {
+        std::string(4000, '{') + "x" + std::string(4000, '}') + "y",
+        std::string(4000, '('),
+        [] {
+            std::string text;
+            for (int32_t i = 0; i < 800; ++i) text += "\\sqrt";
+            return text + "x";
+        }(),
+        [] {
+            std::string text;
+            for (int32_t i = 0; i < 500; ++i) text += "\\frac{";
+            return text;
+        }(),
+        [] {
+            std::string text;
+            for (int32_t i = 0; i < 1300; ++i) text += "x^";
+            return text;
+        }(),
+    };
+    for (const std::string &text : texts)
+    {
+        Paste(text);
+        EquationDocument fresh;
+        EXPECT_EQ(fresh.ParseAndResolve(DocumentText(editor).c_str()), 0) << text.substr(0, 12);
+    }
+}
+
+// Where no structure fits, every structure the text asks for is refused and its content is typed in
+// place; nothing is left selected or half built.
+TEST_F(LatexStructuresTest, RefusedStructuresLeaveTheirContentInPlace)
+{
+    MathNode *container = BuildNestingContainer(editor, kKettricMaxNestingDepth - 1);
+    auto *run = new SymbolRunNode;
+    run->text.SetTextMax("a", 1);
+    container->AppendSubnode(run);
+    editor->SetSelection({run, 1}, {run, 1});
+    ParseInBatch("/b\\frac{c}{d}(e)|f|\\sqrt[3]g\\overbrace{h}^i\\sum_j^k l^m");
+    EXPECT_EQ(CheckEditorInvariants(editor), "");
+    std::string text;
+    for (MathNode *node = container->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        ASSERT_TRUE(node->GetKind() == kRowBeginKind || node->GetKind() == kSymbolRunKind) << node->GetKind();
+        if (SymbolRunNode *typed = AsRun(node)) text += typed->text.GetText();
+    }
+    // Structure characters are commands: a refused one leaves no character either.
+    EXPECT_EQ(text, "abcd(e)\u2223f\u2223[3]ghijklm");
+    EXPECT_EQ(editor->document.selection.end.node, container->GetLastMathSubnode());
+}
+
+}  // namespace
+}  // namespace oq::test
