@@ -8,6 +8,7 @@
 #include "editor/editing/DialogFactory.h"
 #include "editor/editing/PopupPalette.h"
 #include "editor/platform/ColorButton.h"
+#include "editor/platform/IconWidget.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/platform/WindowWidget.h"
 
@@ -360,6 +361,12 @@ TEST_F(PanelCallbacksTest, OneDropDownAtATimeAndThePaletteButtonsOpenNothingYet)
     editor->SetDrawingToolGroup(kToolGroupEquation);
     for (int32_t i = 0; i < kPaletteButtonCount; ++i)
     {
+        // Each is known to the opener, in glyph order, for the palettes that come.
+        const Widget *widget = editor->panel.dropDownButtons[kDropDownFirstPalette + i].GetTarget();
+        const auto *button = static_cast<const IconWidget *>(widget);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->iconIndex, kToolsGlyphFirstPalette + i);
+        EXPECT_EQ(button->GetObserver(), &editor->paletteButtonObserver);
         Press(171.0F + 36.0F * float(i) + 16.0F, 20);
         EXPECT_EQ(editor->openDropDown.GetTarget(), nullptr) << "palette button " << i + 1;
     }
