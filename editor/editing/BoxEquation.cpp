@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kFirstWidthButton = 38;
 constexpr int32_t kWidthButtons = 5;
 constexpr int32_t kFirstDashButton = 43;
-constexpr int32_t kDashButtons = 3;
+constexpr int32_t kDashButtons = 4;  // 43..46, the four dashes of the dash list
 
 }  // namespace
 

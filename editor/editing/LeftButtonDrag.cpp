@@ -95,7 +95,7 @@ DocumentNode *Editor::MakeLineToolObject() const
     default: return nullptr;
     }
     line->widthIndex = ChoiceIndex(tools.widthChoice, 38, 5);
-    line->dashIndex = ChoiceIndex(tools.dashChoice, 43, 3);
+    line->dashIndex = ChoiceIndex(tools.dashChoice, 43, 4);
     line->startDecoration = TableEntry(kEndDecorations, tools.startDecorationChoice, 47);
     line->finishDecoration = TableEntry(kEndDecorations, tools.finishDecorationChoice, 53);
     line->startOffset = TableEntry(kEndLengths, tools.startLengthChoice, 59);
@@ -124,7 +124,7 @@ DocumentNode *Editor::MakeShapeToolObject() const
     else
         object = new EllipseObject(fill, stroke);
     object->widthIndex = ChoiceIndex(tools.widthChoice, 38, 5);
-    object->dashIndex = ChoiceIndex(tools.dashChoice, 43, 3);
+    object->dashIndex = ChoiceIndex(tools.dashChoice, 43, 4);
     SetColors(object, tools, true);
     return object;
 }

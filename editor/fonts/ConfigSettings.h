@@ -23,7 +23,7 @@ inline constexpr ToolChoiceSetting kToolChoiceSettings[] = {
     {'line', 2, 10, 0, &ToolPanelState::lineTool},
     {'shap', 12, 9, 2, &ToolPanelState::shapeTool},
     {'wdth', 38, 5, 0, &ToolPanelState::widthChoice},
-    {'dash', 43, 3, 0, &ToolPanelState::dashChoice},
+    {'dash', 43, 4, 0, &ToolPanelState::dashChoice},  // four dashes: the list offers 43..46
     {'send', 47, 6, 0, &ToolPanelState::startDecorationChoice},
     {'fend', 53, 6, 0, &ToolPanelState::finishDecorationChoice},
     {'soff', 59, 3, 0, &ToolPanelState::startLengthChoice},

@@ -19,7 +19,7 @@ struct ToolPanelState
     int32_t lineTool = 2;                 // buttons 2..11
     int32_t shapeTool = 14;               // buttons 12..20
     int32_t widthChoice = 38;             // buttons 38..42
-    int32_t dashChoice = 43;              // buttons 43..45
+    int32_t dashChoice = 43;              // buttons 43..46
     int32_t startDecorationChoice = 47;   // buttons 47..52
     int32_t finishDecorationChoice = 53;  // buttons 53..58
     int32_t startLengthChoice = 59;       // buttons 59..61

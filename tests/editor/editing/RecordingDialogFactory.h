@@ -14,8 +14,9 @@ namespace oq::test {
 class RecordingDialogFactory
 {
 public:
-    // One construction call: "fontSize", "zoom", "menu", "property" or "saveChangesPrompt", with the
-    // key (command id or node kind), the owner and the node; the prompt's name and embedded flag.
+    // One construction call: "fontSize", "zoom", "color", "menu", "property" or "saveChangesPrompt",
+    // with the key (command id or node kind), the owner and the node; the prompt's name and embedded
+    // flag; a colour dialog's title, colour, palette (empty for none), result handler and its object.
     struct Call
     {
         std::string entry;
@@ -25,6 +26,11 @@ public:
         DialogWindow *dialog = nullptr;
         std::string name;
         bool embedded = false;
+        std::string title;
+        uint32_t color = 0;
+        std::vector<uint32_t> palette;
+        ColorResultHandler handler = nullptr;
+        void *object = nullptr;
     };
 
     // Fills the two named entries and the menu and property entries of the ids and kinds given.
@@ -39,6 +45,17 @@ public:
             DialogWindow *dialog = active->Record("saveChangesPrompt", 0, owner, nullptr);
             active->calls.back().name = name;
             active->calls.back().embedded = embedded;
+            return dialog;
+        };
+        factory.colorDialog = [](WindowHandle owner, const char *title, uint32_t color, const uint32_t *palette,
+                                 ColorResultHandler handler, void *object) {
+            DialogWindow *dialog = active->Record("color", 0, owner, nullptr);
+            Call &call = active->calls.back();
+            call.title = title != nullptr ? title : "";
+            call.color = color;
+            if (palette != nullptr) call.palette.assign(palette, palette + 16);
+            call.handler = handler;
+            call.object = object;
             return dialog;
         };
         for (int32_t id : menuIds)
@@ -63,6 +80,15 @@ public:
     RecordingDialogFactory(const RecordingDialogFactory &) = delete;
     RecordingDialogFactory &operator=(const RecordingDialogFactory &) = delete;
 
+    // A colour dialog's report of a chosen colour and palette through its result handler, as the
+    // dialog makes it while it is open (false: the call was no colour dialog with a handler).
+    bool ReportColor(size_t callIndex, const ColorChoice &choice) const
+    {
+        if (callIndex >= calls.size() || calls[callIndex].handler == nullptr) return false;
+        calls[callIndex].handler(choice, calls[callIndex].object);
+        return true;
+    }
+
     // False: every entry answers null from then on, like a failed allocation.
     bool makeDialogs = true;
     std::vector<Call> calls;
@@ -71,7 +97,13 @@ private:
     DialogWindow *Record(const char *entry, uint32_t key, WindowHandle owner, DocumentNode *node)
     {
         DialogWindow *dialog = makeDialogs ? new DialogWindow(owner, entry, 100, 50) : nullptr;
-        calls.push_back({entry, key, owner, node, dialog, "", false});
+        Call call;
+        call.entry = entry;
+        call.key = key;
+        call.owner = owner;
+        call.node = node;
+        call.dialog = dialog;
+        calls.push_back(call);
         return dialog;
     }
 

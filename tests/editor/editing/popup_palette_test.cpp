@@ -5,6 +5,7 @@
 #include "ProbePalette.h"
 
 #include "editor/editing/PopupPalette.h"
+#include "editor/platform/RendererProbe.h"
 #include "editor/platform/WidgetProbe.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +192,7 @@ RC_GTEST_PROP(PopupPaletteProperties, HighlightFollowsThePointer, (const std::ve
         // Points from a little outside the palette to a little past it, often on grid lines.
         const float x = float(step.first % 140) - 20.0F + ((step.first & 1) != 0 ? 0.0F : 0.5F);
         const float y = float(step.second % 290) - 20.0F;
-        palette->Render(Matrix4D());  // clears the redraw flag, as a frame does
+        palette->Render(Identity());  // clears the redraw flag, as a frame does
         palette->HandleMouseEvent(PaletteEvent('msmv', x, y));
         int32_t expected = FindGridIndex(Point2D(x, y), 48, 2, 5);
         if (expected == 3 || expected == 8) expected = -1;
@@ -300,8 +301,7 @@ TEST_F(DropDownRouting, PressesMovesAndWheelByPlace)
 TEST_F(DropDownRouting, MovesReachItInItsPointsAndTheTickSeesItsFrame)
 {
     ProbePalette *palette = Open();
-    Matrix4D identity;
-    identity.SetIdentity();
+    const Matrix4D identity = Identity();
     editor->settings.layoutDue = false;
     editor->viewChanged = false;
     editor->toolBandRoot->Render(identity);

@@ -29,64 +29,6 @@
 namespace oq::test {
 namespace {
 
-std::string Hex(const uint8_t *bytes)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "#%02X%02X%02X", bytes[0], bytes[1], bytes[2]);
-    return text;
-}
-
-// A 32-bit colour (red in the low byte) as "#RRGGBB".
-std::string Hex(uint32_t color)
-{
-    const uint8_t bytes[3] = {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16)};
-    return Hex(bytes);
-}
-
-uint8_t EncodeLinear(float linear)
-{
-    return uint8_t(std::lround(LinearToSrgb(linear) * 255.0F));
-}
-
-std::string HexOfLinear(const float *rgb)
-{
-    const uint8_t bytes[3] = {EncodeLinear(rgb[0]), EncodeLinear(rgb[1]), EncodeLinear(rgb[2])};
-    return Hex(bytes);
-}
-
-// The colour a drawing widget was built with, read back from what it gave the device: the quad's
-// vertex colour, the fill's Vorl vertex colour (linear bytes or floats), the swatch's constant.
-std::string WidgetColor(const Widget &widget, RecordingDevice &device)
-{
-    const uint32_t type = widget.GetWidgetType();
-    if (type != 'quad' && type != 'fill' && type != 'clbt') return "";
-    const auto &drawable = static_cast<const DrawableWidget &>(widget);
-    const std::vector<uint8_t> &bytes = device.buffers[drawable.object.vertexBuffer].bytes;
-    float rgb[3] = {};
-    switch (type)
-    {
-    case 'quad':
-        if (bytes.size() < 20) return " no-vertices";
-        std::memcpy(rgb, bytes.data() + 8, sizeof(rgb));
-        return " " + HexOfLinear(rgb);
-    case 'fill':
-        if (drawable.object.vertexStride == 80 && bytes.size() >= 76)
-            std::memcpy(rgb, bytes.data() + 64, sizeof(rgb));
-        else if (bytes.size() >= 67)
-            for (int i = 0; i < 3; ++i) rgb[i] = float(bytes[size_t(64 + i)]) / 255.0F;
-        else
-            return " no-vertices";
-        return " " + HexOfLinear(rgb);
-    case 'clbt':
-    {
-        const ColorRGBA &color = drawable.object.color;
-        const float linear[3] = {color.red, color.green, color.blue};
-        return " " + HexOfLinear(linear);
-    }
-    }
-    return "";
-}
-
 char FormatBuffer[160];
 
 // One line per widget, subwidgets indented: kind, local position, size, colour, glyph, pressed,

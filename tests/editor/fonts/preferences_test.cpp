@@ -102,25 +102,27 @@ TEST(PreferencesTest, TheReaderTakesWhatItsTableAcceptsAndIgnoresTheRest)
         {"line 10, -1 and a u32 ignored", "S (n='line') {i32{10}} S (n='line') {i32{-1}} S (n='line') {u32{0x00000003}}",
          [&](auto &s) { EXPECT_EQ(s.state.toolPanel.lineTool, defaults.lineTool); }},
         {"every tool choice at its last index",
-         "S (n='shap') {i32{8}} S (n='wdth') {i32{4}} S (n='dash') {i32{2}} S (n='send') {i32{5}} S (n='fend') {i32{5}}"
+         "S (n='shap') {i32{8}} S (n='wdth') {i32{4}} S (n='dash') {i32{3}} S (n='send') {i32{5}} S (n='fend') {i32{5}}"
          " S (n='soff') {i32{2}} S (n='foff') {i32{2}} S (n='rrad') {i32{0}}",
          [](auto &s) {
              const ToolPanelState &t = s.state.toolPanel;
              EXPECT_EQ(t.shapeTool, 20);
              EXPECT_EQ(t.widthChoice, 42);
-             EXPECT_EQ(t.dashChoice, 45);
+             EXPECT_EQ(t.dashChoice, 46);
              EXPECT_EQ(t.startDecorationChoice, 52);
              EXPECT_EQ(t.finishDecorationChoice, 58);
              EXPECT_EQ(t.startLengthChoice, 61);
              EXPECT_EQ(t.finishLengthChoice, 64);
              EXPECT_EQ(t.cornerRadiusChoice, 65);
          }},
-        {"one past each range ignored", "S (n='shap') {i32{9}} S (n='dash') {i32{3}} S (n='rrad') {i32{3}}",
+        {"one past each range ignored", "S (n='shap') {i32{9}} S (n='dash') {i32{4}} S (n='rrad') {i32{3}}",
          [&](auto &s) {
              EXPECT_EQ(s.state.toolPanel.shapeTool, defaults.shapeTool);
              EXPECT_EQ(s.state.toolPanel.dashChoice, defaults.dashChoice);
              EXPECT_EQ(s.state.toolPanel.cornerRadiusChoice, defaults.cornerRadiusChoice);
          }},
+        {"the fourth dash, which the dash list offers", "S (n='dash') {i32{3}}",
+         [](auto &s) { EXPECT_EQ(s.state.toolPanel.dashChoice, 46); }},
         {"mode 'abcd' ignored", "S (n='mode') {u32{'abcd'}}", [](auto &s) { EXPECT_EQ(s.state.editMode, 'math'); }},
         {"mode 'text'", "S (n='mode') {u32{'text'}}", [](auto &s) { EXPECT_EQ(s.state.editMode, 'text'); }},
         {"eqco then eqpi 4", "S (n='eqco') {u32{0xFF0000FF}}",
@@ -259,7 +261,7 @@ void Randomize(std::mt19937 &random, EditorSettings *settings)
     panel.lineTool = 2 + int32_t(pick(10));
     panel.shapeTool = 12 + int32_t(pick(9));
     panel.widthChoice = 38 + int32_t(pick(5));
-    panel.dashChoice = 43 + int32_t(pick(3));
+    panel.dashChoice = 43 + int32_t(pick(4));
     panel.startDecorationChoice = 47 + int32_t(pick(6));
     panel.finishDecorationChoice = 53 + int32_t(pick(6));
     panel.startLengthChoice = 59 + int32_t(pick(3));
