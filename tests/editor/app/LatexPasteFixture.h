@@ -13,6 +13,10 @@
 
 namespace oq::test {
 
+// A document's text on one line is the main group's head, its content and its tail.
+constexpr const char *kMainGroupHead = "Gr { Bg {} ";
+constexpr const char *kMainGroupTail = "} ";
+
 // The text in a heap block of exactly its size and NUL, so that a read past the NUL is caught
 // under the address sanitizer.
 inline std::unique_ptr<char[]> ExactText(const std::string &text)
@@ -49,8 +53,8 @@ protected:
         editor->SetEditMode(mode);
         ParseInBatch(latex);
         EXPECT_EQ(CheckEditorInvariants(editor), "") << latex;
-        const std::string head = "Gr { Bg {} ";
-        const std::string tail = "} ";
+        const std::string head = kMainGroupHead;
+        const std::string tail = kMainGroupTail;
         std::string text = CompactDocumentText(editor);
         if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size()) return text;
         return text.substr(head.size(), text.size() - head.size() - tail.size());

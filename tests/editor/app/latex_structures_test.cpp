@@ -2,6 +2,7 @@
 // fractions, radicals, braces with labels, large operators and integrals with limits, scripts;
 // remembered positions across typing, one undo step, hostile nesting and refusals at the limit.
 #include "LatexPasteFixture.h"
+#include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/CaretRules.h"
 #include "editor/editing/NestingChain.h"
@@ -46,6 +47,8 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         {"\\left( x \\right.", "Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
         {"\\left.\\right.", "Br { u32{0x00,0x00} Gr (ba='mddl') { Bg {} } } "},
         {"x\\middle.", "Sb {s{\"x\"}} "},
+        {"\\left x", "Sb {s{\"x\"}} "},
+        {"\\bigl[ x \\Bigr]", "Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
         {"x.", "Sb {s{\"x\"}} Sb (st='uprt') {s{\".\"}} "},
         // "/" takes what precedes it in the same group.
         {"a/b", "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
@@ -100,6 +103,25 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         {"a}b", "Sb {s{\"a\"}} "},
     };
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+// The brackets the LaTeX writer closes with "\\left." or "\\right." read back as they were.
+TEST_F(LatexStructuresTest, BracketsWithAMissingSideReadBackFromTheirLatex)
+{
+    for (const char *content : {
+             "Br { u32{0x00,0x29} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } ",
+             "Br { u32{0x7C,0x00} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } ",
+             "Br { u32{0x00,0x2016,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } ",
+         })
+    {
+        std::string text = "Gr\n{\n\tBg {}\n\t" + std::string(content) + "\n}\n";
+        ASSERT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0)) << content;
+        ASSERT_EQ(CompactDocumentText(editor), kMainGroupHead + std::string(content) + kMainGroupTail);
+        MathWriterState state;
+        TextString latex;
+        editor->document.GetMainGroup()->WriteLatex(&state, &latex);
+        EXPECT_EQ(Paste(latex.GetText()), content) << latex.GetText();
+    }
 }
 
 TEST_F(LatexStructuresTest, TypedCharactersTakeTheStateRoleStyleAndMarks)
