@@ -38,9 +38,12 @@ void PopupPalette::HandleMouseEvent(const UIEvent &event)
     const int32_t index = FindItemAt(event.position);
     if (event.type == 'lmdn')
     {
+        // A choice may itself close the drop-down (a command that closes it): then it is gone already.
+        Link<PopupPalette> self;
+        self.SetTarget(this);
         if (index >= 0) ItemChosen(index);
         // Nothing may touch the palette after this.
-        delete this;
+        if (self.GetTarget() != nullptr) delete this;
         return;
     }
     if (event.type != 'msmv' || index == hoverIndex) return;

@@ -26,6 +26,7 @@ public:
     void ItemChosen(int32_t index) override
     {
         if (chosen != nullptr) chosen->push_back(index);
+        if (deleteOnChoice) delete this;
     }
 
     const Widget *GetHighlight() const { return highlight; }
@@ -33,6 +34,8 @@ public:
     std::vector<int32_t> holes;
     std::vector<int32_t> *chosen = nullptr;  // outlive the palette
     bool *destroyed = nullptr;
+    // Set: the choice destroys the palette itself, as a command that closes the drop-down would.
+    bool deleteOnChoice = false;
 };
 
 // A pointer event at a point in palette coordinates.

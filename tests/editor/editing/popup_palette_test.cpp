@@ -115,6 +115,16 @@ TEST_F(PopupPaletteTest, EveryLeftPressChoosesAtMostOnceAndDestroys)
     }
 }
 
+TEST_F(PopupPaletteTest, AChoiceThatClosesThePaletteIsNotFollowedByASecondDestruction)
+{
+    ProbePalette *palette = MakePalette();
+    palette->deleteOnChoice = true;
+    palette->HandleMouseEvent(PaletteEvent('lmdn', 10, 10));
+    EXPECT_EQ(chosen, std::vector<int32_t>{0});
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(link.GetTarget(), nullptr);
+}
+
 TEST_F(PopupPaletteTest, OtherButtonsAndKeysLeaveItOpenEscapeCloses)
 {
     ProbePalette *palette = MakePalette();
