@@ -24,6 +24,7 @@ bool OpenMainWindow(Editor &editor)
     WindowHandle window = system->CreateMainWindow(request);
     if (window == 0) return false;
     editor.mainWindow = window;
+    editor.ownsMainWindow = true;
     editor.dpi = dpi;
     editor.clientWidth = geometry.clientWidth;
     editor.clientHeight = geometry.clientHeight;

@@ -50,6 +50,8 @@ Editor::Editor(bool embeddedFlag)
 
 Editor::~Editor()
 {
+    // The window goes last: the GPU objects released below need its context.
+    bool destroyWindow = ownsMainWindow;
     ReleaseToolPanelResources();
     DetachMainWindow();
     if (GetPopupHost() == this) SetPopupHost(nullptr);
@@ -58,6 +60,10 @@ Editor::~Editor()
     undoHistory.Purge();
     setAsideSteps.Purge();
     snapshotScratch.Free();
+    if (destroyWindow)
+    {
+        if (WindowSystem *system = GetWindowSystem()) system->DestroyMainWindow();
+    }
     if (TheEditor == this) TheEditor = nullptr;
 }
 

@@ -675,6 +675,7 @@ public:
     uint32_t pendingHighSurrogate = 0;  // a typed high surrogate waiting for its low half
     bool leaveRequested = false;        // the pointer entered: one 'mlev' when it leaves
     ContainerSite *containerSite = nullptr;  // the embedded object's client site; null when none
+    bool ownsMainWindow = false;        // opened by the shell: the destructor destroys it, last
     // Shows the hidden window of an embedded editor, brings it to the front and starts the
     // renderer late on it (white), with the loaded fonts' textures and the shared resources; false
     // when the renderer cannot start (the window stays shown). Defined by the shell.

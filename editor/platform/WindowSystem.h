@@ -81,6 +81,9 @@ public:
     }
     // Shows a hidden window and brings it to the front. Default: nothing.
     virtual void ShowWindow(WindowHandle window) { static_cast<void>(window); }
+    // Destroys the main window with what lives on it (the renderer is shut down first). Default:
+    // nothing.
+    virtual void DestroyMainWindow() {}
 
     // Registry: the dialog living in each window and the window it was opened over (0 for none).
     void RegisterWindow(WindowHandle window, DialogWindow *dialog, WindowHandle owner);

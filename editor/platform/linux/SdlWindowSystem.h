@@ -64,6 +64,8 @@ public:
     // SDL_GetDisplayUsableBounds of the first display (SDL's video is started for it).
     bool GetUsableBounds(WindowRect *rect) override;
     void ShowWindow(WindowHandle window) override;
+    // The main window goes with the GL context and SDL's video: Shutdown.
+    void DestroyMainWindow() override { Shutdown(); }
 
 private:
     // SDL's video subsystem, started once (no signal handlers of SDL's: the program takes SIGTERM

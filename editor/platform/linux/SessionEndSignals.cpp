@@ -77,4 +77,9 @@ void StopSessionEndWatcher()
 
 int SessionEndEventsPushed() { return pushed.load(); }
 
+bool SignalSessionEndWatcher(int signal)
+{
+    return watcherRunning && (signal == SIGTERM || signal == SIGHUP) && pthread_kill(watcher, signal) == 0;
+}
+
 }  // namespace oq

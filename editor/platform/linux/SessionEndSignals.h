@@ -15,5 +15,8 @@ namespace oq {
 void StopSessionEndWatcher();
 // How many session-end events the watcher pushed (tests).
 int SessionEndEventsPushed();
+// Sends SIGTERM or SIGHUP to the watcher thread alone (tests, whose other threads do not block
+// them); false when no watcher runs.
+[[nodiscard]] bool SignalSessionEndWatcher(int signal);
 
 }  // namespace oq

@@ -1,10 +1,15 @@
 // The main window on SDL's offscreen driver (usable bounds 1024 x 768): its size, minimum size and
 // title at three dpi values, a size change drawn once, and the active popup held by the shell.
 #include "editor/app/MainWindow.h"
+#include "editor/app/SessionState.h"
 #include "editor/app/ShellPopupHost.h"
+#include "editor/fonts/FolderEnvironment.h"
+#include "editor/fonts/FolderFiles.h"
+#include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/editing/SdlEditorFixture.h"
 #include "editor/platform/FakeWindowSystem.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -91,6 +96,32 @@ TEST_F(ShellOffscreen, APopupWhoseTargetFailedIsGoneAfterTheNextTurn)
     SetWindowSystem(&windows);
 }
 
+// SIGTERM and SIGHUP reach the loop as the session's end: the unmodified document closes; the
+// modified one is first kept as a recovery copy.
+TEST_F(ShellOffscreen, SessionEndSignalsCloseThroughTheLoop)
+{
+    test::FolderEnvironment environment;
+    ASSERT_TRUE(StartSessionEndWatcher());
+    for (int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        SetQuitRequested(false);
+        SetSessionEnding(false);
+        bool modified = signal == SIGHUP;
+        if (modified) static_cast<void>(TheEditor->TypeCharacter('a', 0));
+        int pushed = SessionEndEventsPushed();
+        ASSERT_TRUE(SignalSessionEndWatcher(signal));
+        EXPECT_TRUE(test::TurnUntil([this] { Turn(); }, [] { return QuitRequested(); }, 5000));
+        EXPECT_EQ(SessionEndEventsPushed(), pushed + 1);
+        std::string state = environment.Path("home") + "/.local/state/OrlendoQuist/";
+        EXPECT_EQ(test::ListFolder(state).size(), modified ? 1u : 0u);
+    }
+    StopSessionEndWatcher();
+    EXPECT_FALSE(SignalSessionEndWatcher(SIGTERM));
+    SetQuitRequested(false);
+    SetSessionEnding(false);
+}
+
 // Runs last: it opens main windows of its own and gives the process's window its context back.
 TEST(MainWindowOffscreen, SizeMinimumSizeAndTitleFollowTheDpiWithinTheWorkArea)
 {
@@ -131,7 +162,7 @@ TEST(MainWindowOffscreen, SizeMinimumSizeAndTitleFollowTheDpiWithinTheWorkArea)
         EXPECT_EQ(TheEditor->clientHeight, c.height);
         EXPECT_EQ(TheEditor->dpi, float(std::atoi(c.dpi)));
         test::DestroyTheEditor();
-        system.Shutdown();
+        EXPECT_EQ(system.GetMainWindow(), 0u) << "the editor destroys the window it opened";
         SetWindowSystem(nullptr);
     }
     // An embedded editor's window starts hidden.
