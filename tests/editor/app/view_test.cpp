@@ -1,8 +1,13 @@
 // The main window's geometry on the work area and the view cases the shell adds: sizes below one
 // pixel, a target that cannot follow a size, and the slack of the left and top edges.
+#include "editor/app/MainWindow.h"
 #include "editor/app/MainWindowGeometry.h"
 #include "editor/editing/EditorFixture.h"
+#include "editor/editing/SharedUiResources.h"
+#include "editor/platform/FakeWindowSystem.h"
 #include "editor/platform/RendererProbe.h"
+
+#include <algorithm>
 
 #include <climits>
 
@@ -123,6 +128,82 @@ TEST_F(ShellView, AnEdgeInsideTheSlackKeepsTheViewWhateverTheOppositeEdge)
         EXPECT_NEAR(editor->viewCentre.x - c.x, row.move.x, 1e-3f);
         EXPECT_NEAR(editor->viewCentre.y - c.y, row.move.y, 1e-3f);
     }
+}
+
+// The main window opened through the window system, and an embedded editor's late start.
+class ShellWindow : public test::EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        ASSERT_TRUE(recording.WriteShaders());
+        SetWindowSystem(&windows);
+        SetRenderer(&recording.renderer);
+    }
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        SetRenderer(nullptr);
+        SetWindowSystem(nullptr);
+    }
+    bool Logged(const char *line) const
+    {
+        return std::find(windows.log.begin(), windows.log.end(), line) != windows.log.end();
+    }
+
+    test::FakeWindowSystem windows;
+    test::RecordingRenderer recording;
+};
+
+TEST_F(ShellWindow, OpensThroughTheWindowSystemAndGoesWithTheEditor)
+{
+    windows.dpi = 120.0f;
+    editor->menuStripHeight = 20;
+    ASSERT_TRUE(OpenMainWindow(*editor));
+    EXPECT_STREQ(windows.mainRequest.title, "Orlendo Quist");
+    EXPECT_EQ(windows.mainRequest.rect.left, 20);
+    EXPECT_EQ(windows.mainRequest.rect.top, 0);
+    EXPECT_EQ(windows.mainRequest.rect.bottom, 768) << "the strip and the client fill the work area";
+    EXPECT_EQ(windows.mainRequest.minimumWidth, 1326);
+    EXPECT_EQ(windows.mainRequest.minimumHeight, 768);
+    EXPECT_FALSE(windows.mainRequest.hidden);
+    EXPECT_EQ(editor->mainWindow, test::FakeWindowSystem::kMainWindow);
+    EXPECT_EQ(editor->clientWidth, 1326);
+    EXPECT_EQ(editor->clientHeight, 748);
+    EXPECT_EQ(editor->dpi, 120.0f);
+    EXPECT_EQ(editor->toolBandHeight, 66);
+    test::DestroyTheEditor();
+    EXPECT_TRUE(Logged("destroy main"));
+    test::ResetTheEditor();
+}
+
+TEST_F(ShellWindow, AWindowThatCannotBeOpenedLeavesTheEditorAsItWas)
+{
+    windows.refuseWindows = true;
+    EXPECT_FALSE(OpenMainWindow(*editor));
+    EXPECT_EQ(editor->mainWindow, 0u);
+    EXPECT_EQ(editor->clientWidth, 0);
+    EXPECT_FALSE(editor->ownsMainWindow);
+    SetWindowSystem(nullptr);
+    EXPECT_FALSE(OpenMainWindow(*editor));
+}
+
+TEST_F(ShellWindow, AnEmbeddedWindowStartsHiddenAndShowsWithItsRenderer)
+{
+    editor->embedded = true;
+    ASSERT_TRUE(OpenMainWindow(*editor));
+    EXPECT_TRUE(Logged("create main hidden"));
+    // No device: the window is shown all the same.
+    recording.device.failStart = true;
+    EXPECT_FALSE(editor->ShowWindowForEmbedding());
+    EXPECT_TRUE(Logged("show 1"));
+    EXPECT_FALSE(recording.renderer.IsStarted());
+    recording.device.failStart = false;
+    EXPECT_TRUE(editor->ShowWindowForEmbedding());
+    EXPECT_TRUE(recording.renderer.IsStarted());
+    EXPECT_EQ(recording.renderer.mainTarget.width, editor->clientWidth);
+    EXPECT_TRUE(GetSharedUiResources().created);
 }
 
 }  // namespace

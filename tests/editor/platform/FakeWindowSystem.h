@@ -65,6 +65,25 @@ public:
     }
     bool captured = false;  // the last CaptureMouse call took the pointer
     int32_t captureCalls = 0;
+    // The main window as the shell opens it: the request kept, refused with the other windows.
+    WindowHandle CreateMainWindow(const MainWindowRequest &request) override
+    {
+        if (refuseWindows) return 0;
+        mainRequest = request;
+        titles[kMainWindow] = request.title;
+        rects[kMainWindow] = request.rect;
+        log.push_back(request.hidden ? "create main hidden" : "create main");
+        return kMainWindow;
+    }
+    bool GetUsableBounds(WindowRect *rect) override
+    {
+        *rect = usableBounds;
+        return usableBounds.right > usableBounds.left;
+    }
+    void ShowWindow(WindowHandle window) override { log.push_back("show " + std::to_string(window)); }
+    void DestroyMainWindow() override { log.push_back("destroy main"); }
+    MainWindowRequest mainRequest;
+    WindowRect usableBounds{0, 0, 1366, 768};
 
     float dpi = 96.0F;
     bool refuseWindows = false;
