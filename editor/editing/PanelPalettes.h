@@ -5,6 +5,7 @@
 namespace oq {
 
 class Editor;
+class PaletteOperations;
 class PopupPalette;
 
 // The option lists of the drawing part of the tool panel, in button order.
@@ -30,5 +31,15 @@ constexpr int32_t kColorPaletteCount = 3;
 // must be started.
 PopupPalette *CreateToolOptionList(Editor &editor, int32_t list);
 PopupPalette *CreateColorPalette(Editor &editor, int32_t which);
+
+// The character and structure palettes of the panel's palette buttons, made like the drop-downs
+// above. A character palette number is 0..6 for palettes 1 to 7: with control palette 3 shows all
+// its rows and palette 7 its second table. A structure palette number is one of PaletteTables.h.
+PopupPalette *CreateCharacterPalette(Editor &editor, int32_t palette, bool control);
+PopupPalette *CreateStructurePalette(Editor &editor, int32_t palette);
+
+// What choosing a structure palette's cell does, through the operations: whether the operation
+// reported a change (false for an empty cell or a number outside the palettes).
+[[nodiscard]] bool RunStructurePaletteEntry(PaletteOperations &operations, int32_t palette, int32_t index);
 
 }  // namespace oq
