@@ -4,6 +4,7 @@
 #include "editor/editing/FootedGridPalette.h"
 #include "editor/editing/PanelPalettes.h"
 #include "editor/editing/SharedUiResources.h"
+#include "editor/platform/Renderer.h"
 #include "editor/platform/TextWidget.h"
 
 #include "base/TextUtils.h"
@@ -56,7 +57,8 @@ public:
 
 PopupPalette *CreateCharacterPalette(Editor &editor, int32_t palette, bool control)
 {
-    if (palette < 0 || palette >= kCharacterPaletteButtons) return nullptr;
+    // Widgets build their GPU objects as they are made.
+    if (palette < 0 || palette >= kCharacterPaletteButtons || GetRenderer() == nullptr) return nullptr;
     CreateSharedUiResources();
     const PaletteTable &table = kCharacterPalettes[palette == kArrowPalette && control ? kSecondArrowTable : palette];
     const int32_t rows = palette == kUnitPalette && !control ? kUnitPaletteShortRows : table.rows;

@@ -1,5 +1,6 @@
 // The drop-down opener of the tool panel's arrows and palette buttons.
 #include "editor/editing/Editor.h"
+#include "editor/editing/PaletteTables.h"
 #include "editor/editing/PanelPalettes.h"
 #include "editor/editing/PopupPalette.h"
 
@@ -12,8 +13,20 @@ namespace {
 // Makes one button's drop-down at (0, 0); control: Ctrl was held at the press. Null opens nothing.
 using DropDownFactory = PopupPalette *(*)(Editor &editor, bool control);
 
-// The drop-downs of the panel's buttons, in the panel's drop-down order; the character and
-// structure palettes are not there yet, so their buttons open nothing.
+// The 17 palette buttons: seven character palettes, then the ten structure palettes.
+template <int32_t palette>
+PopupPalette *OpenCharacterPalette(Editor &editor, bool control)
+{
+    return CreateCharacterPalette(editor, palette, control);
+}
+
+template <int32_t palette>
+PopupPalette *OpenStructurePalette(Editor &editor, bool)
+{
+    return CreateStructurePalette(editor, palette);
+}
+
+// The drop-downs of the panel's buttons, in the panel's drop-down order.
 constexpr DropDownFactory kDropDownFactories[kDropDownCount] = {
     [](Editor &editor, bool) { return CreateToolOptionList(editor, kOptionListLineTool); },
     [](Editor &editor, bool) { return CreateToolOptionList(editor, kOptionListShapeTool); },
@@ -27,6 +40,23 @@ constexpr DropDownFactory kDropDownFactories[kDropDownCount] = {
     [](Editor &editor, bool) { return CreateToolOptionList(editor, kOptionListStartLength); },
     [](Editor &editor, bool) { return CreateToolOptionList(editor, kOptionListFinishLength); },
     [](Editor &editor, bool) { return CreateToolOptionList(editor, kOptionListCornerRadius); },
+    OpenCharacterPalette<0>,
+    OpenCharacterPalette<1>,
+    OpenCharacterPalette<2>,
+    OpenCharacterPalette<3>,
+    OpenCharacterPalette<4>,
+    OpenCharacterPalette<5>,
+    OpenCharacterPalette<6>,
+    OpenStructurePalette<kStructurePaletteSpaces>,
+    OpenStructurePalette<kStructurePaletteMarks>,
+    OpenStructurePalette<kStructurePaletteBrackets>,
+    OpenStructurePalette<kStructurePaletteStructures>,
+    OpenStructurePalette<kStructurePaletteIterations>,
+    OpenStructurePalette<kStructurePaletteIntegrals>,
+    OpenStructurePalette<kStructurePaletteWidemarks>,
+    OpenStructurePalette<kStructurePaletteArrows>,
+    OpenStructurePalette<kStructurePaletteBonds>,
+    OpenStructurePalette<kStructurePaletteMatrices>,
 };
 
 // Where a widget sits in its window: the sum of the local positions up to the root.

@@ -6,6 +6,7 @@
 #include "editor/editing/PanelPalettes.h"
 #include "editor/editing/SharedUiResources.h"
 #include "editor/platform/IconWidget.h"
+#include "editor/platform/Renderer.h"
 #include "editor/structures/BondNode.h"
 
 #include <iterator>
@@ -271,7 +272,8 @@ bool RunStructurePaletteEntry(PaletteOperations &operations, int32_t palette, in
 
 PopupPalette *CreateStructurePalette(Editor &editor, int32_t palette)
 {
-    if (palette < 0 || palette >= kStructurePaletteCount) return nullptr;
+    // Widgets build their GPU objects as they are made.
+    if (palette < 0 || palette >= kStructurePaletteCount || GetRenderer() == nullptr) return nullptr;
     CreateSharedUiResources();
     return new StructurePalette(editor, palette);
 }

@@ -346,7 +346,7 @@ TEST_F(PanelCallbacksTest, EachArrowOpensItsDropDownUnderItself)
     }
 }
 
-TEST_F(PanelCallbacksTest, OneDropDownAtATimeAndThePaletteButtonsOpenNothingYet)
+TEST_F(PanelCallbacksTest, OneDropDownAtATimeAndThePaletteButtonsOpenTheirPalettes)
 {
     editor->SetDrawingToolGroup(kToolGroupLine);
     Press(209, 31);
@@ -359,6 +359,9 @@ TEST_F(PanelCallbacksTest, OneDropDownAtATimeAndThePaletteButtonsOpenNothingYet)
     EXPECT_EQ(editor->openDropDown.GetTarget()->GetLocalPosition().x, 232.0F);
 
     editor->SetDrawingToolGroup(kToolGroupEquation);
+    // Columns and rows of the 17 palettes: 48-point cells over an 18-point footer.
+    const int32_t grids[kPaletteButtonCount][2] = {{8, 6}, {8, 4}, {8, 5}, {8, 5}, {8, 4}, {8, 8}, {8, 8}, {8, 3}, {8, 7},
+                                                   {8, 4}, {8, 4}, {8, 5}, {8, 3}, {8, 4}, {8, 7}, {8, 4}, {7, 2}};
     for (int32_t i = 0; i < kPaletteButtonCount; ++i)
     {
         // Each is known to the opener, in glyph order, for the palettes that come.
@@ -368,8 +371,15 @@ TEST_F(PanelCallbacksTest, OneDropDownAtATimeAndThePaletteButtonsOpenNothingYet)
         EXPECT_EQ(button->iconIndex, kToolsGlyphFirstPalette + i);
         EXPECT_EQ(button->GetObserver(), &editor->paletteButtonObserver);
         Press(171.0F + 36.0F * float(i) + 16.0F, 20);
-        EXPECT_EQ(editor->openDropDown.GetTarget(), nullptr) << "palette button " << i + 1;
+        const PopupPalette *palette = editor->openDropDown.GetTarget();
+        ASSERT_NE(palette, nullptr) << "palette button " << i + 1;
+        EXPECT_EQ(palette->GetWidgetSize().x, 48.0F * float(grids[i][0])) << "palette button " << i + 1;
+        EXPECT_EQ(palette->GetWidgetSize().y, 48.0F * float(grids[i][1]) + 18.0F) << "palette button " << i + 1;
     }
+    // With Ctrl palette 3 shows all eight rows.
+    Press(171.0F + 36.0F * 2.0F + 16.0F, 20, kModifierControl);
+    ASSERT_NE(editor->openDropDown.GetTarget(), nullptr);
+    EXPECT_EQ(editor->openDropDown.GetTarget()->GetWidgetSize().y, 48.0F * 8.0F + 18.0F);
 }
 
 // A drop-down that would pass W - 6 moves left to max(W - 6 - its width, 6).
