@@ -3,6 +3,7 @@
 // real documents.
 #include "EditCommandTestSupport.h"
 #include "ProbePalette.h"
+#include "RecordingOperations.h"
 #include "ToolPanelFixture.h"
 #include "editor/structures/StructureFixtures.h"
 
@@ -24,31 +25,10 @@ namespace {
 
 std::string Flag(bool value) { return value ? "1" : "0"; }
 
-// Writes every call as a line.
-class RecordingPaletteOperations : public PaletteOperations
+// Writes every call as a line, the structure operations too.
+class RecordingPaletteOperations : public RecordingEditOperations<PaletteOperations>
 {
 public:
-    bool HandleMenuCommand(int32_t id) override { return Record("menu " + std::to_string(id)); }
-    bool TypeCharacter(uint32_t codePoint, uint32_t flags) override
-    {
-        return Record("type " + CommandHex(codePoint) + " " + std::to_string(flags));
-    }
-    bool InsertSpace(float width) override { return Record("space " + CommandNumber(width)); }
-    bool InsertTabSpace(float width) override { return Record("tab " + CommandNumber(width)); }
-    bool InsertAligner(uint32_t kind) override { return Record("aligner " + CommandFourCC(kind)); }
-    bool AddMark(uint32_t codePoint, bool below) override
-    {
-        return Record("mark " + CommandHex(codePoint) + (below ? " below" : " above"));
-    }
-    bool AddNegation(uint32_t kind) override { return Record("negation " + CommandFourCC(kind)); }
-    bool AddSlash(uint32_t kind) override { return Record("slash " + CommandFourCC(kind)); }
-    bool AddEnclosure(uint32_t kind) override { return Record("enclosure " + CommandFourCC(kind)); }
-    bool AddPrime(uint32_t codePoint) override { return Record("prime " + CommandHex(codePoint)); }
-    bool InsertWideMark(uint32_t type, bool under, bool withLabel) override
-    {
-        return Record("wide " + CommandFourCC(type) + (under ? " under" : " over") + (withLabel ? " label" : ""));
-    }
-    bool RunStructureCommand(int32_t id) override { return Record("structure " + CommandHex(uint32_t(id))); }
     bool RouteCommand(int32_t id) override { return Record("command " + CommandHex(uint32_t(id))); }
     bool InsertFence(uint32_t left, uint32_t right, uint32_t middle, int32_t groups) override
     {
@@ -124,17 +104,10 @@ public:
                       Flag(columnGaps));
     }
 
-    std::vector<std::string> calls;
-
 private:
     static std::string Limits(bool inlineLimits, bool lower, bool upper)
     {
         return " inline" + Flag(inlineLimits) + " lower" + Flag(lower) + " upper" + Flag(upper);
-    }
-    bool Record(const std::string &call)
-    {
-        calls.push_back(call);
-        return true;
     }
 };
 
