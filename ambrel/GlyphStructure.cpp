@@ -52,8 +52,13 @@ KettricResult GlyphStructure::ResolveData(KettricDocument *document)
     if (font == nullptr || glyphIndex >= font->glyphCount) return 'ivgi';
     if (font->glyphTable != nullptr && glyphIndex < font->glyphTableSize) font->glyphTable[glyphIndex] = this;
 
-    advance[0] = advance[1] = 0.0f;
-    bearing[0] = bearing[1] = 0.0f;
+    // Metrics whose Advance and Bearing were dropped (or never made) stay.
+    auto *ambrel = static_cast<AmbrelDocument *>(document);
+    if (!ambrel->dropResolvedSources)
+    {
+        advance[0] = advance[1] = 0.0f;
+        bearing[0] = bearing[1] = 0.0f;
+    }
     caret = nullptr;
     emoji = nullptr;
     singleReference = nullptr;
@@ -101,7 +106,6 @@ KettricResult GlyphStructure::ResolveData(KettricDocument *document)
         default: break;
         }
     }
-    auto *ambrel = static_cast<AmbrelDocument *>(document);
     if (ambrel->dropResolvedSources)
     {
         for (KettricStructure *structure = GetFirstSubnodeStructure(); structure != nullptr;)

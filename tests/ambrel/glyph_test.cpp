@@ -212,6 +212,10 @@ TEST(AmbrelGlyphTest, DroppingTheResolvedSourcesKeepsOutlinesAndMetrics)
             EXPECT_EQ(droppedPath->contours[k].closed, keptPath->contours[k].closed);
         }
         EXPECT_NE(b[2]->GetFirstSubstructure('rect')->GetFirstSubnodeStructure(), nullptr);
+        // Resolved again, a Glyph keeps the metrics of its dropped Advance and Bearing.
+        ASSERT_EQ(b[1]->ResolveData(&dropped), 0u);
+        test::ExpectSameFloats(a[1]->advance, b[1]->advance, 2, "advance resolved again");
+        test::ExpectSameFloats(a[1]->bearing, b[1]->bearing, 2, "bearing resolved again");
     }
 }
 

@@ -134,6 +134,16 @@ uint32_t OpenTypeImporter::ReadHorizontalMetrics(uint64_t offsetTable, FontStruc
         {
             GlyphStructure *glyph = glyphFont->GetGlyph(i);
             if (glyph == nullptr) continue;
+            if (metricsInGlyphs)
+            {
+                // What resolving the Advance and Bearing would give, without them.
+                for (int32_t k = 0; k < 2; ++k)
+                {
+                    if (k < glyphs[i].advanceCount) glyph->advance[k] = glyphs[i].advance[k];
+                    if (k < glyphs[i].bearingCount) glyph->bearing[k] = glyphs[i].bearing[k];
+                }
+                continue;
+            }
             auto *advance = new AdvanceStructure;
             AppendFloats(advance, glyphs[i].advance, glyphs[i].advanceCount);
             glyph->AppendSubnode(advance);
@@ -162,6 +172,7 @@ uint32_t OpenTypeImporter::ImportFace(uint64_t offsetTable, AmbrelDocument *docu
     if (!fileImage.ReadUInt32(offsetTable, &version)) return kResultCorrupt;
     if (!IsFaceVersion(version)) return kResultInvalid;
 
+    metricsInGlyphs = document->dropResolvedSources;
     auto *font = new FontStructure;
     document->GetRootStructure()->AppendSubnode(font);
     if (uint32_t result = ReadHeaderTables(offsetTable, font)) return result;
@@ -180,6 +191,7 @@ uint32_t OpenTypeImporter::ImportSharedCollection(uint32_t faceCount, AmbrelDocu
     if (uint32_t result = ReadCollectionFaceOffset(fileImage, 0, &firstOffset)) return result;
     if (!IsFaceVersion(fileImage.GetUInt32(firstOffset))) return kResultInvalid;
 
+    metricsInGlyphs = document->dropResolvedSources;
     auto *parent = new FontStructure;
     document->GetRootStructure()->AppendSubnode(parent);
     if (uint32_t result = ReadHeaderTables(firstOffset, parent)) return result;

@@ -83,6 +83,8 @@ private:
     FontBytes fileImage;
     FontHeader header;
     FontStructure *featureFont = nullptr;
+    // The document drops resolved sources: the metrics go straight into the Glyphs' fields.
+    bool metricsInGlyphs = false;
     GlyphPairSet kernPairs;
     int64_t layoutWork = 0;
     GlyphPairSet anchorClasses;

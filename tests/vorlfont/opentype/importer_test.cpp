@@ -4,11 +4,14 @@
 
 #include "ambrel/AmbrelDocument.h"
 #include "ambrel/FontStructure.h"
+#include "ambrel/GlyphStructure.h"
 #include "vorlfont/opentype/OpenTypeImporter.h"
 #include "vorlfont/opentype/SfntFile.h"
+#include "vorlfont/VorlFontTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace oq {
@@ -239,6 +242,67 @@ TEST(OpenTypeImport, CollectionShareTest)
         c.edit(&other);
         Bytes bytes = test::BuildSfnt({first, other}, true, c.tags);
         EXPECT_EQ(CollectionSharesTables(FontBytes{bytes.data(), bytes.size()}, 2), c.shares) << c.name;
+    }
+}
+
+// A document that drops its resolved sources gets the metrics straight into the Glyphs and keeps no
+// Advance, Bearing or contour list; metrics, outlines and boxes are those of a full import.
+TEST(OpenTypeImport, DroppingResolvedSourcesKeepsMetricsAndOutlines)
+{
+    const std::vector<std::string> shared = {"head", "hhea", "maxp", "hmtx", "glyf", "loca"};
+    const struct
+    {
+        const char *name;
+        Bytes bytes;
+    } cases[] = {
+        {"TrueType", [] {
+             std::string file = test::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+             return Bytes(file.begin(), file.end());
+         }()},
+        {"CFF", [] {
+             std::string file = test::ReadWholeFile("/usr/share/fonts/opentype/freefont/FreeSerif.otf");
+             return Bytes(file.begin(), file.end());
+         }()},
+        {"shared collection", test::BuildSfnt({test::MinimalFace(), test::MinimalFace()}, true, shared)},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        AmbrelDocument full, dropped;
+        dropped.dropResolvedSources = true;
+        ASSERT_EQ(Import(c.bytes, &full), 0u);
+        ASSERT_EQ(Import(c.bytes, &dropped), 0u);
+        const FontStructure *a = full.fontList.GetFirst();
+        const FontStructure *b = dropped.fontList.GetFirst();
+        ASSERT_EQ(a->glyphCount, b->glyphCount);
+        int32_t withAdvance = 0;
+        for (uint32_t g = 0; g < a->glyphCount; ++g)
+        {
+            const GlyphStructure *x = a->GetGlyph(g);
+            const GlyphStructure *y = b->GetGlyph(g);
+            ASSERT_TRUE(x != nullptr && y != nullptr);
+            withAdvance += x->advance[0] != 0.0f;
+            ASSERT_EQ(std::memcmp(x->advance, y->advance, sizeof(x->advance)), 0) << g;
+            ASSERT_EQ(std::memcmp(x->bearing, y->bearing, sizeof(x->bearing)), 0) << g;
+            ASSERT_EQ(x->curves.GetElementCount(), y->curves.GetElementCount()) << g;
+            if (x->curves.GetElementCount() != 0)
+            {
+                ASSERT_EQ(std::memcmp(x->curves.GetElements(), y->curves.GetElements(),
+                                      sizeof(QuadraticBezier2D) * size_t(x->curves.GetElementCount())),
+                          0)
+                    << g;
+            }
+            ASSERT_EQ(std::memcmp(&x->boundingBox, &y->boundingBox, sizeof(x->boundingBox)), 0) << g;
+            for (auto *node = y->GetFirstSubnodeStructure(); node != nullptr;
+                 node = static_cast<KettricStructure *>(y->GetNextTreeNode(node)))
+            {
+                uint32_t type = node->GetStructureType();
+                ASSERT_TRUE(type != 'advc' && type != 'bear') << g;
+                ASSERT_FALSE(node->GetSuperStructure()->GetStructureType() == 'path' && IsFloatList(node, 2)) << g;
+            }
+        }
+        EXPECT_GT(withAdvance, 0);
     }
 }
 
