@@ -2,6 +2,7 @@
 // As with the Save dialog, and the title that follows the document path.
 #include "base/File.h"
 #include "editor/app/DocumentFiles.h"
+#include "editor/app/ExportFiles.h"
 #include "editor/app/FileDialogs.h"
 #include "editor/document/GroupNode.h"
 #include "editor/editing/Editor.h"
@@ -90,19 +91,33 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
         ShowSaveFailure(path, "the name does not end in .quist, .svg, .pdf or .emf");
         return false;
     }
-    if (kind != kDocumentFileEquation)
-    {
-        // The SVG, PDF and EMF writers come with the exports.
-        ShowSaveFailure(path, "this file type cannot be written yet");
-        return false;
-    }
     TextBuffer text(1024);
     document.WriteText(&text, kind == kDocumentFileEquation ? kEquationFileText : kExportPayloadText);
+    // Export files: the picture of the current layout, carrying the text; a refused export writes nothing.
+    TextBuffer exported;
+    if (kind != kDocumentFileEquation)
+    {
+        exported = TextBuffer(kind == kDocumentFileEmf ? 8192 : 1024);
+        if (settings.layoutDue)
+        {
+            TextString missing[kDesignFontSlotCount];
+            static_cast<void>(document.UpdateLayout(missing));
+        }
+        if (!WriteExportFile(kind, document, ExportPayload{text.data, text.size}, settings.preferences, &exported))
+        {
+            text.Free();
+            exported.Free();
+            ShowSaveFailure(path, "the equation cannot be written in this file type");
+            return false;
+        }
+    }
+    const TextBuffer &content = kind == kDocumentFileEquation ? text : exported;
     AtomicFile file;
     int32_t result = file.Open(path, true);
-    if (result == kFileOkay) result = file.Write(text.data, text.size);
+    if (result == kFileOkay) result = file.Write(content.data, content.size);
     if (result == kFileOkay) result = file.Commit();
     text.Free();
+    exported.Free();
     if (result != kFileOkay)
     {
         ShowSaveFailure(path, DescribeSaveError(result));

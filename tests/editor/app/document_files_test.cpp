@@ -335,7 +335,7 @@ TEST_F(DocumentFilesTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
 TEST_F(DocumentFilesTest, SavingOtherKindsTouchesNoFile)
 {
     editor->modified = true;
-    for (const char *name : {"plain.txt", ".quist", "a.svg", "a.pdf", "a.emf"})
+    for (const char *name : {"plain.txt", ".quist", "a.pdf", "a.emf"})
     {
         windows.messages.clear();
         EXPECT_FALSE(editor->SaveToFile(folder.File(name).c_str(), false)) << name;
@@ -432,16 +432,15 @@ TEST_F(DocumentFilesTest, SaveAsListsTheCurrentTypeFirst)
     std::string path = folder.File("picture.svg");
     ASSERT_TRUE(WriteFile(path, std::string("<svg><!--") + kPayload + "--></svg>"));
     ASSERT_TRUE(editor->OpenEquationFile(path.c_str()));
-    // The name gets the selected type's extension, whose writer is not there: nothing is written.
+    // The name gets the selected type's extension.
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("other")});
-    EXPECT_FALSE(editor->SaveAs(false));
+    EXPECT_TRUE(editor->SaveAs(false));
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].selectedType, 1);
     EXPECT_EQ(dialogs.requests[0].currentPath, path);
-    ASSERT_EQ(windows.messages.size(), 1u);
-    EXPECT_NE(windows.messages[0].find("other.svg"), std::string::npos);
-    EXPECT_STREQ(editor->documentPath, path.c_str());
-    EXPECT_EQ(test::ListFolder(folder.Path()), std::vector<std::string>{"picture.svg"});
+    EXPECT_TRUE(windows.messages.empty());
+    EXPECT_EQ(std::string(editor->documentPath), folder.File("other.svg"));
+    EXPECT_EQ(test::ListFolder(folder.Path()), (std::vector<std::string>{"other.svg", "picture.svg"}));
 }
 
 TEST_F(DocumentFilesTest, EmbeddedSaveWritesNoFile)

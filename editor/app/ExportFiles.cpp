@@ -1,0 +1,33 @@
+// The export files that Save writes: the display list of the document and the writer of each kind.
+#include "editor/app/ExportFiles.h"
+
+#include "editor/document/DocumentNode.h"
+#include "editor/document/EquationDocument.h"
+
+namespace oq {
+
+void BuildExportDisplayList(EquationDocument &document, DisplayList *list)
+{
+    KettricStructure *root = document.GetRootStructure();
+    for (KettricStructure *s = root->GetFirstSubnodeStructure(); s != nullptr; s = s->GetNextStructure())
+    {
+        if (const DocumentNode *node = DocumentNode::FromStructure(s)) node->BuildExportItems(&document.design, list);
+    }
+}
+
+bool WriteExportFile(DocumentFileKind kind, EquationDocument &document, const ExportPayload &payload,
+                     const Preferences &preferences, TextBuffer *output)
+{
+    DisplayList list;
+    BuildExportDisplayList(document, &list);
+    bool written = false;
+    switch (kind)
+    {
+    case kDocumentFileSvg: written = ExportSvg(&document, &list, output, &payload, preferences); break;
+    default: break;
+    }
+    list.Purge();
+    return written;
+}
+
+}  // namespace oq
