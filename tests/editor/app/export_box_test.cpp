@@ -2,6 +2,7 @@
 // the clamped coordinates, rectangles reshaped under 'drct', and the contour split.
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
+#include "ExportTestItems.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,13 @@
 namespace oq {
 namespace {
 
-using Curves = std::vector<QuadraticBezier2D>;
-
-QuadraticBezier2D Line(float x0, float y0, float x1, float y1) { return MakeLineCurve(Point2D(x0, y0), Point2D(x1, y1)); }
-
-// The closed axis-parallel rectangle from (x0, y0) to (x1, y1).
-Curves Rectangle(float x0, float y0, float x1, float y1)
-{
-    return {Line(x0, y0, x1, y0), Line(x1, y0, x1, y1), Line(x1, y1, x0, y1), Line(x0, y1, x0, y0)};
-}
+using test::Curves;
+using test::Line;
+using test::Rectangle;
 
 ExportCurveItem *Add(DisplayList &list, const Curves &curves, Point2D origin = Point2D(0.0F, 0.0F))
 {
-    auto *item = new ExportCurveItem(origin, int32_t(curves.size()), curves.data(), 0xff000000U);
-    list.Append(item);
-    return item;
+    return test::AddExportItem(list, curves, 0xff000000U, origin);
 }
 
 void ExpectBox(const ExportBox &box, float minX, float minY, float maxX, float maxY)

@@ -1,8 +1,10 @@
 // The SVG export: the exact file of a small list, the box and fill rules, the description with the
 // alternative text (LaTeX escaped for XML), the payload comment and the payloads it refuses, and
 // the outside checks (xmllint, the SVG 1.1 DTD, the path grammar, the comment read back).
+#include "ExportTestItems.h"
 #include "SvgChecks.h"
 #include "editor/app/ExportSvg.h"
+#include "editor/fonts/FolderFiles.h"
 #include "editor/document/EquationDocument.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/fonts/Preferences.h"
@@ -12,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,20 +21,13 @@
 namespace oq {
 namespace {
 
-using Curves = std::vector<QuadraticBezier2D>;
-
-QuadraticBezier2D Line(float x0, float y0, float x1, float y1) { return MakeLineCurve(Point2D(x0, y0), Point2D(x1, y1)); }
-
-Curves Rectangle(float x0, float y0, float x1, float y1)
-{
-    return {Line(x0, y0, x1, y0), Line(x1, y0, x1, y1), Line(x1, y1, x0, y1), Line(x0, y1, x0, y0)};
-}
+using test::Curves;
+using test::Line;
+using test::Rectangle;
 
 ExportCurveItem *Add(DisplayList &list, const Curves &curves, uint32_t color = 0xff000000U)
 {
-    auto *item = new ExportCurveItem(Point2D(0.0F, 0.0F), int32_t(curves.size()), curves.data(), color);
-    list.Append(item);
-    return item;
+    return test::AddExportItem(list, curves, color);
 }
 
 // The writer's output, or "(refused)".
@@ -46,14 +40,6 @@ std::string Export(DisplayList &list, const Preferences &preferences, const char
     std::string text = written ? std::string(output.data != nullptr ? output.data : "", output.size) : "(refused)";
     output.Free();
     return text;
-}
-
-bool WriteFile(const std::string &path, const std::string &text)
-{
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
 }
 
 const std::string kHead = " version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">\n<title>Orlendo Quist Equation</title>\n";
@@ -71,7 +57,7 @@ protected:
     std::string Check(const std::string &svg, bool againstDtd)
     {
         std::string path = folder.File("export.svg");
-        if (!WriteFile(path, svg)) return "cannot write " + path;
+        if (!test::WriteFile(path, svg)) return "cannot write " + path;
         return test::CheckSvgFile(folder.Path(), path, againstDtd);
     }
 
