@@ -57,7 +57,8 @@ build-sanitize/build.ninja:
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOQ_SANITIZE=ON $(CMAKE_FLAGS)
 
 # The tests of code with worker threads, also run under ThreadSanitizer (a build of its own).
-TSAN_TESTS := editor_fonts_font_import_test editor_fonts_font_import_window_test
+TSAN_TESTS := editor_fonts_font_import_test editor_fonts_font_import_window_test \
+	editor_editing_font_reload_test editor_editing_embedded_verbs_test
 
 build-tsan/build.ninja:
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOQ_TSAN=ON $(CMAKE_FLAGS)

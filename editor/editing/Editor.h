@@ -8,10 +8,12 @@
 #include "editor/editing/AnchorHandles.h"
 #include "editor/editing/ArrowPartLists.h"
 #include "editor/editing/CaretHitTest.h"
+#include "editor/editing/EmbeddedObjectHooks.h"
 #include "editor/editing/SelectionOverlay.h"
 #include "editor/editing/ToolPanel.h"
 #include "editor/editing/UndoStep.h"
 #include "editor/fonts/EditorSettings.h"
+#include "editor/fonts/FontImportSettings.h"
 #include "editor/platform/EventObserver.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/TextBuffer.h"
@@ -25,6 +27,7 @@ class BondNode;
 class ContainerSite;
 struct ColorChoice;
 class BracketNode;
+class FontImportWindow;
 class GroupNode;
 class Heap;
 class IntegralNode;
@@ -466,11 +469,9 @@ public:
     // The document transform D: projection x inverse camera.
     Matrix4D GetDocumentTransform() const;
     // The main window's mouse events (window pixels) and the view's drag step (also replayed by the
-    // tick); the deferred reload's stand-ins do nothing until it lands.
+    // tick).
     [[nodiscard]] bool HandleMouseEvent(const UIEvent &event);
     [[nodiscard]] bool HandlePointerDrag(const UIEvent &event);
-    void ReloadDesignFonts(int32_t verb);
-    void StartFontLoading();
     // Deletes the glyph meshes and the path objects (the renderer must still be there).
     void ReleaseFrameObjects();
     void ReleasePreviewOverlay();
@@ -680,6 +681,20 @@ public:
     // renderer late on it (white), with the loaded fonts' textures and the shared resources; false
     // when the renderer cannot start (the window stays shown). Defined by the shell.
     [[nodiscard]] bool ShowWindowForEmbedding();
+
+    // Deferred design and font reload: fonts a layout found missing are imported through vorlfont.
+    // The OLE verbs 1 (the user's default design) and 2 (the container's font size): lays out,
+    // imports the missing fonts the font manager knows and waits for them (at most
+    // reloadWaitMilliseconds), lays out again, updates and saves the object and asks the process to quit.
+    void ReloadDesignFonts(int32_t verb);
+    // Opens the Font Import window for the MissingFontNames, one job per name, and empties them.
+    void StartFontLoading();
+    // The window's completion callback (the argument is the editor): the imported slots take their
+    // names, the design's fonts are released and a relayout is due.
+    static void OnDesignFontsLoaded(FontImportWindow *window, void *editor);
+    EmbeddedObjectHooks *embeddedObject = nullptr;  // the embedded object; null when not embedded
+    FontImportSettings fontImportSettings = MakeDefaultFontImportSettings();
+    int32_t reloadWaitMilliseconds = 90000;
 
 private:
     // Rebuilds the highlight's render object from its square.

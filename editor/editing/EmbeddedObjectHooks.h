@@ -1,0 +1,21 @@
+#pragma once
+
+namespace oq {
+
+// What the editor core calls of the embedded object when an OLE container started the editor.
+class EmbeddedObjectHooks
+{
+public:
+    virtual ~EmbeddedObjectHooks() = default;
+
+    // Sets the design's base font size from the container's text at the object.
+    virtual void SyncFontSizeFromContainer() = 0;
+    // Tells the data advise holder, when there is one, that the object's data changed.
+    virtual void SendDataChange() = 0;
+    // Asks the client site, when there is one, to save the object.
+    virtual void SaveObject() = 0;
+    // Tells the client site, when there is one, whether the object's window is shown.
+    virtual void ShowWindow(bool show) = 0;
+};
+
+}  // namespace oq
