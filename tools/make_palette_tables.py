@@ -111,7 +111,7 @@ WIDEMARKS = """0 Overline 'line', 1 Double overline 'dlin', 2 Over hat 'what', 3
 WIDEMARK_SHORTCUTS = {"Overline": "Ctrl+-", "Double overline": "Ctrl+Alt+-", "Underline": "Ctrl+Shift+-",
                       "Double underline": "Ctrl+Alt+Shift+-"}
 
-ARROW_SPECIALS = ["Insert arrow...", "Right arrow with line", "Right arrow with slash", "Right arrow with ex",
+ARROW_DIRECT = ["Insert arrow...", "Right arrow with line", "Right arrow with slash", "Right arrow with ex",
                   "Right arrow with circle", "Right arrow with tail", "Right arrow with upward hook",
                   "Right arrow with upward loop"]
 ARROW_SHAPES = ["Right arrow", "Right double arrowhead", "Right arrow from bar", "Right arrow to bar", "Left arrow",
@@ -253,7 +253,7 @@ def widemarks():
 
 
 def arrows():
-    names = ARROW_SPECIALS + ARROW_SHAPES * 3
+    names = ARROW_DIRECT + ARROW_SHAPES * 3
     cells = [cell(name=name) for name in names]
     cells[0]["data"] = 779
     return with_shortcuts(cells, ARROW_STRUCTURE_SHORTCUTS)

@@ -140,6 +140,7 @@ protected:
     // Opens a palette as the editor's drop-down.
     FootedGridPalette *Open(int32_t palette, bool control = false)
     {
+        static_cast<void>(editor->CloseDropDown());
         auto *made = static_cast<FootedGridPalette *>(CreateCharacterPalette(*editor, palette, control));
         editor->openDropDown.SetTarget(made);
         return made;

@@ -132,6 +132,49 @@ void ExpectCalls(int32_t palette, const std::vector<PaletteCall> &calls)
     for (const PaletteCall &c : calls) EXPECT_EQ(CallOf(palette, c.index), c.call) << "palette " << palette << " cell " << c.index;
 }
 
+// Grids and named cells: every cell of the ten palettes holds an entry (the icon files number
+// their icons over them), so nothing is padding.
+TEST(StructurePaletteTables, GridsAndEntries)
+{
+    const int32_t grids[kStructurePaletteCount][2] = {{8, 3}, {8, 7}, {8, 4}, {8, 4}, {8, 5},
+                                                      {8, 3}, {8, 4}, {8, 7}, {8, 4}, {7, 2}};
+    for (int32_t p = 0; p < kStructurePaletteCount; ++p)
+    {
+        SCOPED_TRACE(p);
+        const PaletteTable &table = kStructurePalettes[p];
+        EXPECT_EQ(table.columns, grids[p][0]);
+        EXPECT_EQ(table.rows, grids[p][1]);
+        for (int32_t i = 0; i < table.columns * table.rows; ++i) EXPECT_NE(FindPaletteEntry(table, i), nullptr) << i;
+        EXPECT_EQ(FindPaletteEntry(table, table.columns * table.rows), nullptr);
+    }
+    // Footer texts the palettes show by name.
+    const struct
+    {
+        int32_t palette;
+        int32_t index;
+        const char *name;
+        const char *shortcut;
+    } cases[] = {
+        {kStructurePaletteSpaces, 8, "Insert space\u2026", "Ctrl+Alt+Space"},
+        {kStructurePaletteSpaces, 21, "Kern \u22121.5 math units", nullptr},
+        {kStructurePaletteMarks, 10, "Tilde above", "Ctrl+Shift+`"},
+        {kStructurePaletteBrackets, 4, "Absolute value", "Ctrl+\\"},
+        {kStructurePaletteStructures, 0, "Subscript", "Ctrl+L  or  _"},
+        {kStructurePaletteStructures, 22, "Stack with both limits", nullptr},
+        {kStructurePaletteArrows, 0, "Insert arrow...", "Ctrl+Alt+A"},
+        {kStructurePaletteBonds, 0, "Insert bond\u2026", "Ctrl+Alt+E"},
+        {kStructurePaletteMatrices, 0, "Insert matrix\u2026", "Ctrl+Alt+M"},
+    };
+    for (const auto &c : cases)
+    {
+        const PaletteEntry *entry = FindPaletteEntry(kStructurePalettes[c.palette], c.index);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->name, c.name);
+        EXPECT_EQ(entry->shortcut == nullptr, c.shortcut == nullptr) << c.name;
+        if (entry->shortcut != nullptr && c.shortcut != nullptr) { EXPECT_STREQ(entry->shortcut, c.shortcut); }
+    }
+}
+
 TEST(StructurePaletteCalls, Spaces)
 {
     ExpectCalls(kStructurePaletteSpaces, {{0, "type 2026 1"},
