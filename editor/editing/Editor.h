@@ -681,6 +681,10 @@ public:
     // renderer late on it (white), with the loaded fonts' textures and the shared resources; false
     // when the renderer cannot start (the window stays shown). Defined by the shell.
     [[nodiscard]] bool ShowWindowForEmbedding();
+    // Start-up and shut-down (defined by the shell): after the loop ends, writes config.quist when
+    // the preferences changed and releases the shared interface resources, the bands, the overlays,
+    // the frame's render objects and the design's fonts while the renderer still runs.
+    void Shutdown();
 
     // Deferred design and font reload: fonts a layout found missing are imported through vorlfont.
     // The OLE verbs 1 (the user's default design) and 2 (the container's font size): lays out,

@@ -1,0 +1,43 @@
+#include "SdlEditorServices.h"
+
+#include "editor/platform/linux/DialogLoop.h"
+#include "editor/platform/linux/SessionEndSignals.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace oq {
+
+TextString SdlEditorServices::GetProgramFolder()
+{
+    // The kernel's link resolves every symbolic link on the way to the executable.
+    std::string buffer(4096, '\0');
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || size_t(length) >= buffer.size()) return TextString();
+    buffer.resize(size_t(length));
+    size_t slash = buffer.rfind('/');
+    if (slash == std::string::npos) return TextString();
+    return TextString(buffer.c_str(), int32_t(slash));
+}
+
+bool SdlEditorServices::StartSessionEndWatch() { return StartSessionEndWatcher(); }
+
+void SdlEditorServices::StopSessionEndWatch() { StopSessionEndWatcher(); }
+
+void SdlEditorServices::RunLoopTurn() { RunMainLoopTurn(); }
+
+void SdlEditorServices::ShowFatalMessage(const char *text)
+{
+    WriteError(text);
+    windows.ShowMessage("Orlendo Quist", text);
+}
+
+void SdlEditorServices::WriteError(const char *text)
+{
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+}
+
+}  // namespace oq

@@ -1,0 +1,26 @@
+// The editor's shut-down after the main loop.
+#include "editor/editing/Editor.h"
+#include "editor/editing/SharedUiResources.h"
+#include "editor/fonts/EditorSettings.h"
+
+namespace oq {
+
+void Editor::Shutdown()
+{
+    if (settings.preferencesChanged)
+    {
+        if (SavePreferencesFile(settings) != 0) Log("The settings could not be saved.");
+        settings.preferencesChanged = false;
+    }
+    ReleaseSharedUiResources();
+    ReleaseToolPanelResources();
+    DiscardSelectionOverlay();
+    DiscardAnchorOverlay();
+    static_cast<void>(DiscardHoverHighlight());
+    static_cast<void>(DiscardObjectHoverOutline());
+    // Band roots, frame objects, the preview; the window itself goes with the record.
+    DetachMainWindow();
+    document.design.ReleaseFonts();
+}
+
+}  // namespace oq

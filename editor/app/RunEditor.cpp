@@ -1,0 +1,179 @@
+// The editor program's start-up, main loop and shut-down over its services.
+#include "editor/app/RunEditor.h"
+
+#include "editor/app/MainWindow.h"
+#include "editor/app/ShellPopupHost.h"
+#include "editor/drawing/DrawingKinds.h"
+#include "editor/editing/Editor.h"
+#include "editor/editing/SharedUiResources.h"
+#include "editor/fonts/DesignFiles.h"
+#include "editor/fonts/EditorSettings.h"
+#include "editor/fonts/FontLoader.h"
+#include "editor/fonts/FontManager.h"
+#include "editor/platform/FontFile.h"
+#include "editor/platform/Heap.h"
+#include "editor/platform/Renderer.h"
+#include "editor/platform/ShellServices.h"
+#include "editor/platform/WindowSystem.h"
+#include "editor/structures/StructureKinds.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace oq {
+
+namespace {
+
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// The user's default design on the new empty equation: the relayout follows, but the untouched
+// document is not marked modified (closing it asks nothing).
+class StartupDesignEditor : public DesignEditor
+{
+public:
+    explicit StartupDesignEditor(Editor &editor) : editor(editor) {}
+    Design *GetCurrentDesign() override { return &editor.document.design; }
+    void MarkModifiedForRelayout() override { editor.settings.layoutDue = true; }
+    void ClearPendingStyleKey() override { editor.styleKey = 0; }
+    void RebuildToolPanel() override { editor.DeleteToolPanel(); }
+
+private:
+    Editor &editor;
+};
+
+// The working directory at start; empty when it cannot be read.
+std::string GetWorkingDirectory()
+{
+    std::string buffer(4096, '\0');
+    while (getcwd(buffer.data(), buffer.size()) == nullptr)
+    {
+        if (buffer.size() >= (size_t(1) << 20)) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.c_str());
+}
+
+// Opens the main window and starts the renderer on it; false when either fails.
+bool StartMainWindow(Editor &editor, WindowSystem &windows, Renderer &renderer)
+{
+    if (!OpenMainWindow(editor)) return false;
+    void *target = windows.GetTargetWindow(editor.mainWindow);
+    if (target == nullptr || !renderer.Start(target, editor.clientWidth, editor.clientHeight, kWhite)) return false;
+    editor.AttachMainWindow(editor.mainWindow, editor.clientWidth, editor.clientHeight);
+    return true;
+}
+
+// The document the command line names, or the empty equation with the user's default design;
+// false when the named file cannot be opened or parsed.
+bool ChooseDocument(Editor &editor, const StartRequest &request)
+{
+    if (request.documentPath.IsEmpty())
+    {
+        StartupDesignEditor designEditor(editor);
+        LoadUserDefaultDesign(&designEditor, &editor.document.design, false, false);
+        return true;
+    }
+    return editor.OpenEquationFile(request.documentPath);
+}
+
+}  // namespace
+
+StartRequest ReadCommandLine(int argc, const char *const *argv)
+{
+    StartRequest request;
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == '\0') return request;
+    const char *argument = argv[1];
+    if (std::strncmp(argument, "-Embedding", 10) == 0)
+    {
+        request.embedding = true;
+        return request;
+    }
+    if (argument[0] == '-') return request;
+    // No change of directory happens: a relative path is the working directory's at start.
+    if (argument[0] == '/')
+    {
+        request.documentPath = argument;
+        return request;
+    }
+    std::string path = GetWorkingDirectory();
+    if (path.empty())
+    {
+        request.documentPath = argument;
+        return request;
+    }
+    if (path.back() != '/') path += '/';
+    path += argument;
+    request.documentPath = TextString(path.c_str(), int32_t(path.size()));
+    return request;
+}
+
+int RunEditor(int argc, const char *const *argv, EditorServices &services)
+{
+    StartRequest request = ReadCommandLine(argc, argv);
+    if (request.embedding)
+    {
+        services.WriteError(kNoEmbeddingMessage);
+        return kExitEmbedding;
+    }
+    RegisterStructureKinds();
+    RegisterDrawingKinds();
+    WindowSystem &windows = services.GetWindowSystem();
+    SetWindowSystem(&windows);
+    TextString programFolder = services.GetProgramFolder();
+    TextString dataFolder(programFolder, "/Data");
+    Renderer renderer(&services.GetGpuDevice(), dataFolder, &GetMemoryManagerHeap());
+    SetRenderer(&renderer);
+    FontManager fonts;
+    SetFontManager(&fonts);
+    SetQuitRequested(false);
+    Editor *editor = ConstructTheEditor(false);
+    SetPopupHost(&GetShellPopupHost());
+
+    int exitCode = kExitSuccess;
+    if (!StartMainWindow(*editor, windows, renderer))
+    {
+        services.ShowFatalMessage(kNoGraphicsMessage);
+        exitCode = kExitFailure;
+    }
+    else
+    {
+        fonts.Load();
+        if (!ChooseDocument(*editor, request))
+        {
+            services.ShowFatalMessage(kBadDocumentMessage);
+            exitCode = kExitFailure;
+        }
+    }
+    if (exitCode == kExitSuccess)
+    {
+        editor->PutCaretAtEnd();
+        LoadPreferencesFile(&editor->settings);
+        CreateSharedUiResources();
+        editor->ResetView();
+        bool watching = services.StartSessionEndWatch();
+        while (!QuitRequested() && TheEditor != nullptr) services.RunLoopTurn();
+        if (watching) services.StopSessionEndWatch();
+        if (TheEditor != nullptr) TheEditor->Shutdown();
+    }
+
+    // The final teardown: the GPU objects while the window and its context live, then the editor
+    // with its window, then the fonts.
+    if (exitCode != kExitSuccess && TheEditor != nullptr)
+    {
+        TheEditor->ReleaseToolPanelResources();
+        TheEditor->DetachMainWindow();
+        TheEditor->document.design.ReleaseFonts();
+    }
+    renderer.Shutdown();
+    DestroyTheEditorRecord();
+    DestroyLoadedFonts();
+    SetPopupHost(nullptr);
+    SetFontManager(nullptr);
+    SetRenderer(nullptr);
+    SetWindowSystem(nullptr);
+    return exitCode;
+}
+
+}  // namespace oq

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "editor/app/EditorServices.h"
+
+#include <cstdint>
+
+namespace oq {
+
+// The start-up messages.
+constexpr const char *kNoEmbeddingMessage = "OLE embedding is not available on Linux.";
+constexpr const char *kNoGraphicsMessage =
+    "This application cannot run because no compatible graphics processor is available.\n\n"
+    "Orlendo Quist requires OpenGL 3.3.";
+constexpr const char *kBadDocumentMessage =
+    "This file cannot be opened because it does not contain valid Orlendo Quist equation data.";
+
+// What the command line asks for: the embedded start, the empty equation with the user's default
+// design, or a document path (made absolute against the working directory at start, never cut).
+struct StartRequest
+{
+    bool embedding = false;
+    TextString documentPath;  // empty: the empty equation
+};
+
+// argv[1] decides: "-Embedding" in its first ten bytes (case-sensitive) is the embedded start, any
+// other argument starting with '-' the empty equation, else the document path; further arguments
+// are ignored.
+StartRequest ReadCommandLine(int argc, const char *const *argv);
+
+// The editor program from start to exit over the services: the main window, renderer, fonts,
+// document, preferences and shared interface resources, the main loop until QuitRequested, the
+// shut-down. The caller has set the process up (EnableFlushToZero, InstallMemoryManager). Returns
+// the exit code (kExitSuccess, kExitFailure, kExitEmbedding).
+[[nodiscard]] int RunEditor(int argc, const char *const *argv, EditorServices &services);
+
+}  // namespace oq

@@ -1,0 +1,17 @@
+// The editor program OrlendoQuist.
+#include "SdlEditorServices.h"
+#include "base/FloatControl.h"
+#include "editor/app/RunEditor.h"
+#include "editor/platform/Heap.h"
+#include "editor/platform/linux/SessionEndSignals.h"
+
+int main(int argc, char **argv)
+{
+    oq::EnableFlushToZero();
+    oq::InstallMemoryManager();
+    // Before any thread starts, so that only the watcher takes SIGTERM and SIGHUP.
+    static_cast<void>(oq::BlockSessionEndSignals());
+    // Static: the services outlive every object the editor leaves to process exit.
+    static oq::SdlEditorServices services;
+    return oq::RunEditor(argc, argv, services);
+}
