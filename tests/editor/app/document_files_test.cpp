@@ -1,4 +1,5 @@
 #include "DocumentFileFixture.h"
+#include "KindDocuments.h"
 #include "ScriptedFileDialogs.h"
 #include "editor/fonts/FaultyFileCalls.h"
 
@@ -218,43 +219,14 @@ TEST_F(DocumentFilesTest, RefusesFilesWithoutValidText)
 
 TEST_F(DocumentFilesTest, SavedDocumentsOpenAgainAsTheyWere)
 {
-    // One document per node kind, drawings linked to the equation and to each other among them:
-    // corpus files by name, or the text itself.
-    struct Fixture
-    {
-        const char *name;
-        const char *text;
-    };
-    const Fixture fixtures[] = {
-        {"minimal.quist", nullptr},          {"seed_symbol_run_000.txt", nullptr},
-        {"fraction_vert.quist", nullptr},    {"seed_scripts_000.txt", nullptr},
-        {"seed_radical_000.txt", nullptr},   {"seed_bracket_000.txt", nullptr},
-        {"seed_box_000.txt", nullptr},       {"seed_strike_000.txt", nullptr},
-        {"seed_stack_000.txt", nullptr},     {"seed_iteration_000.txt", nullptr},
-        {"seed_integral_000.txt", nullptr},  {"seed_long_division_000.txt", nullptr},
-        {"seed_bond_000.txt", nullptr},      {"seed_prime_000.txt", nullptr},
-        {"seed_decorations_000.txt", nullptr}, {"seed_space_phantom_000.txt", nullptr},
-        {"seed_wide_mark_tild.txt", nullptr}, {"matrix_linked.quist", nullptr},
-        {"seed_line_000.txt", nullptr},      {"seed_joist_000.txt", nullptr},
-        {"seed_rectangle_000.txt", nullptr}, {"seed_rounded_rect_000.txt", nullptr},
-        {"seed_ellipse_000.txt", nullptr},   {"matrix_lines_annotation.quist", nullptr},
-        {"arrow", "Gr { Bg {} Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} Sb {s{\"a\"}} } } }\n"},
-        {"bent connectors",
-         "Gr { Bg {} Sb $a {s{\"x\"}} Sb $b {s{\"y\"}} }\n"
-         "Cn (s,d=2) { X { ref{$a,$b} u32{0,0} i32{0,1} } }\n"
-         "Qe $q (s) { X { ref{$a,$b} u32{0,0} i32{1,0} } }\n"
-         "Zg (s) { X { ref{$b,$q} u32{0,0} i32{0,1} } }\n"},
-    };
-    for (const Fixture &fixture : fixtures)
+    for (const test::KindDocument &fixture : test::kKindDocuments)
     {
         test::ResetTheEditor();
         RegisterStructureKinds();
         RegisterDrawingKinds();
         editor = TheEditor;
         std::string source = folder.File("source.quist");
-        std::string bytes = fixture.text != nullptr
-                                ? std::string(fixture.text)
-                                : ReadFile(std::string(OQ_SOURCE_DIR "/fuzz/corpus/equation_document_fuzz/") + fixture.name);
+        std::string bytes = test::KindDocumentText(fixture);
         ASSERT_TRUE(WriteFile(source, bytes));
         if (!editor->OpenEquationFile(source.c_str()))
         {
