@@ -48,4 +48,12 @@ bool StandInPopupHost::TickFrame(uint32_t, uint64_t *deadline)
 PopupHost *GetPopupHost() { return thePopupHost; }
 void SetPopupHost(PopupHost *host) { thePopupHost = host; }
 
+// Main loop: the accelerator table.
+namespace {
+AcceleratorTable *theAcceleratorTable = nullptr;
+}  // namespace
+
+AcceleratorTable *GetAcceleratorTable() { return theAcceleratorTable; }
+void SetAcceleratorTable(AcceleratorTable *table) { theAcceleratorTable = table; }
+
 }  // namespace oq

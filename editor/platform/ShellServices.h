@@ -76,6 +76,19 @@ private:
     Link<DialogWindow> activePopup;
 };
 
+// Main loop: the main window's accelerator table (keyboard shortcuts to commands). The loop tries
+// it on the main window's key input while no popup is active; a key it takes goes no further.
+class AcceleratorTable
+{
+public:
+    virtual ~AcceleratorTable() = default;
+    // Whether the input was an accelerator (its command ran); *redraw is set when a frame is due.
+    [[nodiscard]] virtual bool TranslateAccelerator(const WindowInput &input, bool *redraw) = 0;
+};
+// The process-wide table: none before the menus make one.
+AcceleratorTable *GetAcceleratorTable();
+void SetAcceleratorTable(AcceleratorTable *table);
+
 // The process-wide popup host: none before the program or a test sets one.
 PopupHost *GetPopupHost();
 void SetPopupHost(PopupHost *host);

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdint>
 
 namespace oq {
 
@@ -66,7 +67,17 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
     // Dropped files go to the main window only, translated once (the path was taken out).
     if (input.kind == kInputDropFile) return dialog == nullptr && host != nullptr && host->HandleMainWindowInput(input);
     if (!IsUserInput(input)) return false;
-    if (dialog == nullptr) return host != nullptr && host->HandleMainWindowInput(input);
+    if (dialog == nullptr)
+    {
+        if (host == nullptr) return false;
+        // Accelerators work only while no popup is active.
+        AcceleratorTable *accelerators = GetAcceleratorTable();
+        bool redraw = false;
+        if (accelerators != nullptr && input.kind == kInputKey && host->GetActivePopup() == nullptr &&
+            accelerators->TranslateAccelerator(input, &redraw))
+            return redraw;
+        return host->HandleMainWindowInput(input);
+    }
 
     input = TranslateEvent(event, state, dialog->GetPointsPerPixel());
     switch (input.kind)
@@ -109,9 +120,19 @@ uint64_t SteadyClockMilliseconds()
 
 void SetMainLoopClock(uint64_t (*clock)()) { loopClock = clock != nullptr ? clock : &SteadyClockMilliseconds; }
 
+int32_t ComputeLoopWait(uint64_t deadline, uint64_t now)
+{
+    if (deadline == 0) return 1000;
+    // Signed: a deadline not in the future waits 0, never an unsigned wrap of weeks.
+    int64_t wait = int64_t(deadline) - int64_t(now);
+    if (deadline > uint64_t(INT64_MAX) || now > uint64_t(INT64_MAX)) wait = deadline > now ? INT64_MAX : 0;
+    if (wait <= 0) return 0;
+    return wait > INT32_MAX ? INT32_MAX : int32_t(wait);
+}
+
 void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
 {
-    SetElapsedMilliseconds(loopClock());
+    *nextDeadline = 0;
     CloseDeferredDialogs();
     ReapChildProcesses();
     // The modifiers once the queued input has reached SDL, the same for every event of the turn.
@@ -131,9 +152,12 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
         if (DispatchWindowEvent(event, state)) redraw = true;
     }
     if (UpdateApplicationActive()) redraw = true;
+    // The clock is read once per turn, after the drain and before the tick.
+    SetElapsedMilliseconds(loopClock());
     PopupHost *host = GetPopupHost();
     if (host == nullptr) return;
     if (host->TickFrame(KeyModifierBits(modifiers), nextDeadline)) redraw = true;
+    if (QuitRequested()) return;
     if (redraw) host->RenderFrame();
     if (DialogWindow *popup = host->GetActivePopup()) RenderDialogChain(popup);
 }
@@ -142,12 +166,9 @@ void RunMainLoopTurn()
 {
     uint64_t deadline = 0;
     RunMainLoopTurnWithoutWait(&deadline);
-    uint64_t now = loopClock();
-    uint64_t wait = 1000;
-    if (deadline != 0) wait = deadline > now ? deadline - now : 0;
-    if (wait > 1000) wait = 1000;
+    if (QuitRequested()) return;
     // The waking event stays queued for the next drain.
-    static_cast<void>(SDL_WaitEventTimeout(nullptr, int(wait)));
+    static_cast<void>(SDL_WaitEventTimeout(nullptr, ComputeLoopWait(deadline, ElapsedMilliseconds())));
 }
 
 }  // namespace oq

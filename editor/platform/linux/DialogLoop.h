@@ -22,14 +22,17 @@ uint64_t SteadyClockMilliseconds();
 // The clock the loop turn stores (tests step a fake one); null restores the steady clock.
 void SetMainLoopClock(uint64_t (*clock)());
 
-// The main loop, one turn: store the clock (SetElapsedMilliseconds) and the modifier keys
-// (SetKeyModifiers; every event of the turn is handled with them), close deferred dialogs, drain
-// the queued events, update the application's focus (a change asks for a frame), tick the popup
-// host, let it draw its frame when one is due, draw the active popup's chain, then wait for an
-// event until the deadline (at most 1000 ms; a deadline already past does not wait; PushWakeEvent
-// ends it early).
+// The main loop, one turn: close deferred dialogs, drain the queued events (the modifier keys
+// stored once with SetKeyModifiers for all of them; keys for the main window try the accelerator
+// table first while no popup is active), update the application's focus (a change asks for a
+// frame), store the clock once (SetElapsedMilliseconds), tick the popup host, stop when
+// QuitRequested, let the host draw its frame when one is due, draw the active popup's chain, then
+// wait for an event (PushWakeEvent ends it early) for ComputeLoopWait.
 void RunMainLoopTurn();
-// Turns without the wait (tests step the loop this way).
+// Turns without the wait (tests step the loop this way); the tick's deadline out (0: none).
 void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline);
+// Milliseconds to wait: 1000 without a deadline (0), else deadline - now with no upper bound
+// other than INT32_MAX, 0 for a deadline not in the future.
+int32_t ComputeLoopWait(uint64_t deadline, uint64_t now);
 
 }  // namespace oq
