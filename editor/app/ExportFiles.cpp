@@ -1,6 +1,8 @@
 // The export files that Save writes: the display list of the document and the writer of each kind.
 #include "editor/app/ExportFiles.h"
 
+#include "editor/app/ExportEmf.h"
+#include "editor/app/ExportPdf.h"
 #include "editor/document/DocumentNode.h"
 #include "editor/document/EquationDocument.h"
 
@@ -24,6 +26,8 @@ bool WriteExportFile(DocumentFileKind kind, EquationDocument &document, const Ex
     switch (kind)
     {
     case kDocumentFileSvg: written = ExportSvg(&document, &list, output, &payload, preferences); break;
+    case kDocumentFilePdf: written = ExportPdf(&list, output, &payload, preferences); break;
+    case kDocumentFileEmf: written = ExportEmf(&list, output, &payload, preferences, nullptr); break;
     default: break;
     }
     list.Purge();

@@ -307,7 +307,7 @@ TEST_F(DocumentFilesTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
 TEST_F(DocumentFilesTest, SavingOtherKindsTouchesNoFile)
 {
     editor->modified = true;
-    for (const char *name : {"plain.txt", ".quist", "a.pdf", "a.emf"})
+    for (const char *name : {"plain.txt", ".quist"})
     {
         windows.messages.clear();
         EXPECT_FALSE(editor->SaveToFile(folder.File(name).c_str(), false)) << name;

@@ -1,0 +1,273 @@
+// The EMF export: the header, the comment record of the equation text, the state records, the
+// brushes, one filled path per item and the end record, written byte by byte.
+#include "editor/app/ExportEmf.h"
+
+#include "editor/app/ExportBox.h"
+#include "editor/app/ExportContour.h"
+#include "editor/app/ExportCubic.h"
+#include "editor/fonts/Preferences.h"
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace oq {
+
+namespace {
+
+enum : uint32_t
+{
+    kEmrHeader = 1,
+    kEmrPolyBezier = 2,
+    kEmrSetWindowExtEx = 9,
+    kEmrSetWindowOrgEx = 10,
+    kEmrSetViewportExtEx = 11,
+    kEmrSetViewportOrgEx = 12,
+    kEmrEof = 14,
+    kEmrSetMapMode = 17,
+    kEmrSetBkMode = 18,
+    kEmrSetPolyFillMode = 19,
+    kEmrSetWorldTransform = 35,
+    kEmrSelectObject = 37,
+    kEmrCreateBrushIndirect = 39,
+    kEmrBeginPath = 59,
+    kEmrEndPath = 60,
+    kEmrCloseFigure = 61,
+    kEmrFillPath = 62,
+    kEmrGdiComment = 70,
+};
+
+constexpr uint32_t kHeaderSize = 88;
+constexpr char16_t kDescription[] = u"Orlendo Quist Equation\0";  // two NUL units with the literal's
+constexpr uint32_t kDescriptionUnits = sizeof(kDescription) / sizeof(char16_t);
+constexpr float kFrameScale = 0.034450956F;  // hundredths of a millimetre per logical unit
+constexpr uint32_t kMaxCommentBytes = 0x7FFFFF00u;
+
+// Writes records into the output and counts them.
+struct EmfWriter
+{
+    TextBuffer *output;
+    uint32_t start;
+    uint32_t records = 0;
+
+    void Put32(uint32_t value)
+    {
+        char *p = output->Reserve(4);
+        for (int32_t i = 0; i < 4; ++i) p[i] = char((value >> (8 * i)) & 0xFF);
+    }
+    void PutInt(int32_t value) { Put32(uint32_t(value)); }
+    void PutFloat(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        Put32(bits);
+    }
+    void Begin(uint32_t type, uint32_t size)
+    {
+        Put32(type);
+        Put32(size);
+        ++records;
+    }
+    void Patch32(uint32_t offset, uint32_t value)
+    {
+        char *p = output->data + start + offset;
+        for (int32_t i = 0; i < 4; ++i) p[i] = char((value >> (8 * i)) & 0xFF);
+    }
+};
+
+int32_t ClampLogical(double value)
+{
+    if (value > kEmfCoordinateLimit) return kEmfCoordinateLimit;
+    if (value < -kEmfCoordinateLimit) return -kEmfCoordinateLimit;
+    return int32_t(value);
+}
+
+// A coordinate in points times 1024, rounded by the function and held to the logical range.
+int32_t ToLogicalFloor(float points) { return ClampLogical(std::floor(double(ClampExportCoordinate(points) * 1024.0F))); }
+int32_t ToLogicalCeil(float points) { return ClampLogical(std::ceil(double(ClampExportCoordinate(points) * 1024.0F))); }
+
+// An item's bounds: left, top, right, bottom with y down.
+struct LogicalBox
+{
+    int32_t left, top, right, bottom;
+};
+
+LogicalBox GetItemBounds(const ExportCurveItem &item)
+{
+    return {ToLogicalFloor(item.box[0]), -ToLogicalCeil(item.box[3]), ToLogicalCeil(item.box[2]),
+            -ToLogicalFloor(item.box[1])};
+}
+
+void PutBox(EmfWriter &writer, const LogicalBox &box)
+{
+    writer.PutInt(box.left);
+    writer.PutInt(box.top);
+    writer.PutInt(box.right);
+    writer.PutInt(box.bottom);
+}
+
+Point2D ScalePoint(const Point2D &p)
+{
+    return Point2D(ClampExportCoordinate(p.x) * 1024.0F, ClampExportCoordinate(p.y) * 1024.0F);
+}
+
+void PutPoint(EmfWriter &writer, const Point2D &scaled)
+{
+    writer.PutInt(ClampLogical(std::trunc(double(scaled.x))));
+    writer.PutInt(-ClampLogical(std::trunc(double(scaled.y))));
+}
+
+void PutContour(EmfWriter &writer, const ExportCurveItem &item, const LogicalBox &bounds, int32_t first, int32_t end)
+{
+    uint32_t curves = uint32_t(end - first);
+    writer.Begin(kEmrPolyBezier, 36 + 24 * curves);
+    PutBox(writer, bounds);
+    writer.Put32(1 + 3 * curves);
+    PutPoint(writer, ScalePoint(item.curves[first].p0));
+    for (int32_t i = first; i < end; ++i)
+    {
+        Point2D p0 = ScalePoint(item.curves[i].p0);
+        Point2D p1 = ScalePoint(item.curves[i].p1);
+        Point2D p2 = ScalePoint(item.curves[i].p2);
+        ExportCubicControls controls = GetExportCubicControls(p0, p1, p2);
+        PutPoint(writer, controls.c1);
+        PutPoint(writer, controls.c2);
+        PutPoint(writer, p2);
+    }
+    writer.Begin(kEmrCloseFigure, 8);
+}
+
+void PutItemPath(EmfWriter &writer, const ExportCurveItem &item, uint32_t brush)
+{
+    LogicalBox bounds = GetItemBounds(item);
+    writer.Begin(kEmrBeginPath, 8);
+    for (int32_t first = 0; first < item.curveCount;)
+    {
+        int32_t end = FindExportContourEnd(item, first);
+        PutContour(writer, item, bounds, first, end);
+        first = end;
+    }
+    writer.Begin(kEmrEndPath, 8);
+    writer.Begin(kEmrSelectObject, 12);
+    writer.Put32(brush);
+    writer.Begin(kEmrFillPath, 24);
+    PutBox(writer, bounds);
+}
+
+void PutStateRecords(EmfWriter &writer, int32_t width, int32_t height)
+{
+    writer.Begin(kEmrSetBkMode, 12);
+    writer.Put32(1);
+    writer.Begin(kEmrSetPolyFillMode, 12);
+    writer.Put32(2);
+    writer.Begin(kEmrSetMapMode, 12);
+    writer.Put32(8);
+    const uint32_t extents[4] = {kEmrSetWindowOrgEx, kEmrSetWindowExtEx, kEmrSetViewportOrgEx, kEmrSetViewportExtEx};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        bool extent = (i & 1) != 0;
+        writer.Begin(extents[i], 16);
+        writer.PutInt(extent ? width : 0);
+        writer.PutInt(extent ? -height : 0);
+    }
+    writer.Begin(kEmrSetWorldTransform, 32);
+    const float identity[6] = {1.0F, 0.0F, 0.0F, 1.0F, 0.0F, 0.0F};
+    for (float value : identity) writer.PutFloat(value);
+}
+
+}  // namespace
+
+bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences,
+               int32_t *baselineDepth)
+{
+    size_t textLength = payload != nullptr ? payload->size : 0;
+    if (textLength > kMaxCommentBytes) return false;
+
+    // Brushes: the distinct colour words in order of first use, items without curves included.
+    std::vector<uint32_t> colors;
+    std::unordered_map<uint32_t, uint32_t> brushOf;
+    bool empty = true;
+    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    {
+        const ExportCurveItem *item = GetFiniteExportItem(e);
+        if (item == nullptr) continue;
+        empty = false;
+        if (brushOf.count(item->color) != 0) continue;
+        if (colors.size() == size_t(kEmfMaxBrushes)) return false;
+        colors.push_back(item->color);
+        brushOf.emplace(item->color, uint32_t(colors.size()));
+    }
+
+    ExportBox box = ComputeExportBox(list, preferences.options[kOptionObfuscateRectangles]);
+    if (empty) box = {0.0F, 0.0F, 5.0F, 7.0F};
+    const int32_t left = ToLogicalFloor(box.minX);
+    const int32_t right = ToLogicalCeil(box.maxX);
+    const int32_t top = -ClampLogical(double(std::ceil(box.maxY)) * 1024.0);
+    const int32_t bottom = -ClampLogical(double(std::floor(box.minY)) * 1024.0);
+    const int32_t width = right - left;
+    const int32_t height = bottom - top;
+    if (baselineDepth != nullptr) *baselineDepth = -int32_t(std::floor(box.minY));
+
+    EmfWriter writer{output, output->size};
+    const uint32_t headerSize = kHeaderSize + kDescriptionUnits * 2;
+    writer.Begin(kEmrHeader, headerSize);
+    PutBox(writer, {left, top, right, bottom});
+    writer.PutInt(int32_t(std::floor(float(left) * kFrameScale)));
+    writer.PutInt(int32_t(std::floor(float(top) * kFrameScale)));
+    writer.PutInt(int32_t(std::ceil(float(right) * kFrameScale)));
+    writer.PutInt(int32_t(std::ceil(float(bottom) * kFrameScale)));
+    writer.Put32(0x464D4520u);
+    writer.Put32(0x10000u);
+    writer.Put32(0);  // total bytes, filled in at the end
+    writer.Put32(0);  // record count, filled in at the end
+    writer.Put32(uint32_t(colors.size() + 1));  // handles (16 bits), reserved (16 bits)
+    writer.Put32(kDescriptionUnits);
+    writer.Put32(kHeaderSize);
+    writer.Put32(0);
+    writer.Put32(737280);
+    writer.Put32(737280);
+    writer.Put32(254);
+    writer.Put32(254);
+    char *description = output->Reserve(kDescriptionUnits * 2);
+    for (uint32_t i = 0; i < kDescriptionUnits; ++i)
+    {
+        description[2 * i] = char(kDescription[i] & 0xFF);
+        description[2 * i + 1] = char(kDescription[i] >> 8);
+    }
+
+    if (payload != nullptr)
+    {
+        uint32_t padded = (uint32_t(textLength) + 3) & ~3u;
+        writer.Begin(kEmrGdiComment, 12 + padded);
+        writer.Put32(uint32_t(textLength));
+        char *bytes = output->Reserve(padded);
+        if (textLength != 0) std::memcpy(bytes, payload->data, textLength);
+        std::memset(bytes + textLength, 0, padded - textLength);
+    }
+
+    PutStateRecords(writer, width, height);
+    for (size_t i = 0; i < colors.size(); ++i)
+    {
+        writer.Begin(kEmrCreateBrushIndirect, 24);
+        writer.Put32(uint32_t(i + 1));
+        writer.Put32(0);
+        writer.Put32(colors[i] & 0x00FFFFFFu);
+        writer.Put32(0);
+    }
+    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    {
+        const ExportCurveItem *item = GetDrawnExportItem(e);
+        if (item != nullptr) PutItemPath(writer, *item, brushOf[item->color]);
+    }
+    writer.Begin(kEmrEof, 20);
+    writer.Put32(0);
+    writer.Put32(0);
+    writer.Put32(20);
+
+    writer.Patch32(48, output->size - writer.start);
+    writer.Patch32(52, writer.records);
+    return true;
+}
+
+}  // namespace oq

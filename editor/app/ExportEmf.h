@@ -1,0 +1,27 @@
+#pragma once
+
+#include "editor/app/ExportSvg.h"
+#include "editor/platform/DisplayItems.h"
+#include "editor/platform/TextBuffer.h"
+
+#include <cstdint>
+
+namespace oq {
+
+class Preferences;
+
+// Logical coordinates (1/1024 point) are held to this magnitude, so that widths, heights and the
+// frame of any two of them still fit in 32 bits.
+inline constexpr int32_t kEmfCoordinateLimit = (1 << 30) - 1;
+// The header counts handles in 16 bits: the brushes and the metafile itself.
+inline constexpr int32_t kEmfMaxBrushes = 65534;
+
+// Appends the display list as an enhanced metafile (one brush per distinct colour word, one filled
+// path per item), with the payload, when given, in a comment record. Stores the depth of the
+// equation below its baseline in whole points when asked. Refuses (false, output untouched) a list
+// with more distinct colour words than the header can count and a payload too long for one record.
+// With 'drct' on, the rectangles of the list are reshaped.
+[[nodiscard]] bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload,
+                             const Preferences &preferences, int32_t *baselineDepth);
+
+}  // namespace oq
