@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -89,6 +90,18 @@ TEST(EmfExportTest, HeaderCommentAndState)
         EXPECT_EQ(file.depth, c.depth);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(walk.bounds[i], c.bounds[i]) << i;
         EXPECT_EQ(walk.records[0].size, 136U);
+        // Frame in hundredths of a millimetre, version, handles, description and reference device.
+        const int32_t frame[4] = {int32_t(std::floor(float(c.bounds[0]) * 0.034450956F)),
+                                  int32_t(std::floor(float(c.bounds[1]) * 0.034450956F)),
+                                  int32_t(std::ceil(float(c.bounds[2]) * 0.034450956F)),
+                                  int32_t(std::ceil(float(c.bounds[3]) * 0.034450956F))};
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ReadEmfInt(file.bytes, 24 + 4 * i), frame[i]) << i;
+        EXPECT_EQ(ReadEmf32(file.bytes, 44), 0x10000U);
+        EXPECT_EQ(ReadEmf32(file.bytes, 60), 24U);
+        const char16_t description[] = u"Orlendo Quist Equation\0";
+        EXPECT_EQ(std::memcmp(file.bytes.data() + 88, description, 48), 0);
+        const uint32_t device[] = {0, 737280, 737280, 254, 254};
+        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadEmf32(file.bytes, 68 + 4 * i), device[i]) << i;
         const int32_t width = c.bounds[2] - c.bounds[0], height = c.bounds[3] - c.bounds[1];
         size_t next = 1;
         EXPECT_EQ(walk.hasComment, c.commentSize != 0);
