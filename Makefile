@@ -22,7 +22,7 @@ PACKAGES := build-essential cmake ninja-build g++ clang libclang-rt-14-dev \
 MATHJAX_DIR := $(HOME)/.cache/OrlendoQuist/mathjax
 MATHJAX_FILES := tests/support/mathjax/package.json tests/support/mathjax/package-lock.json
 
-.PHONY: all deps build test test-sanitize fuzz bench run clean
+.PHONY: all deps build test test-sanitize fuzz bench run run-vorlfont clean
 
 all: build
 
@@ -86,10 +86,16 @@ bench: deps build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/*_bench; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2 || exit 1; done
 
-# The main job: compile DejaVu Sans (fonts-dejavu-core) into a Vorl font file. Builds only the compiler.
+# The main job: build the editor and what it loads, and start it on an empty equation. Without a
+# display it runs under Xvfb, types a formula and keeps build/run/formula.png.
+run: deps build/build.ninja
+	cmake --build build -j $(JOBS) --target OrlendoQuist
+	tools/run_editor.sh build/editor/OrlendoQuist build/run
+
+# Compile DejaVu Sans (fonts-dejavu-core) into a Vorl font file. Builds only the compiler.
 RUN_FONT ?= /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 RUN_OUTPUT ?= build/DejaVuSans.vorl
-run: deps build/build.ninja
+run-vorlfont: deps build/build.ninja
 	cmake --build build -j $(JOBS) --target vorlfont
 	build/vorlfont/vorlfont $(RUN_FONT) -o $(RUN_OUTPUT)
 	@echo "Wrote $(RUN_OUTPUT): $$(stat -c %s $(RUN_OUTPUT)) bytes compiled from $(RUN_FONT)"

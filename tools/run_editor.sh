@@ -1,0 +1,85 @@
+#!/bin/sh
+# Starts the editor on an empty equation. With DISPLAY set it simply runs on that display. Without
+# one it starts Xvfb (1280 x 1024 x 24), keeps the user's folders out (XDG folders in the output
+# folder), types a formula, saves a screenshot as <output>/formula.png and ends the editor as a
+# session end would (SIGTERM, expecting exit status 0).
+# Usage: tools/run_editor.sh <program> <output folder>
+# RUN_EDITOR_TIMEOUT: seconds for all steps together (default 60; a first start scans the fonts).
+set -u
+
+program=${1:?usage: run_editor.sh <program> <output folder>}
+output=${2:?usage: run_editor.sh <program> <output folder>}
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$program"
+fi
+
+limit=${RUN_EDITOR_TIMEOUT:-60}
+start=$(date +%s)
+xvfb_pid=
+editor_pid=
+
+cleanup() {
+    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null && wait "$editor_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+}
+
+fail() {
+    echo "run_editor: $1 failed" >&2
+    cleanup
+    exit 1
+}
+
+# Seconds left of the whole time limit; at least 1.
+left() {
+    n=$((limit - ($(date +%s) - start)))
+    [ "$n" -lt 1 ] && n=1
+    echo "$n"
+}
+
+mkdir -p "$output" || fail "making the output folder"
+output=$(cd "$output" && pwd)
+
+# Xvfb writes its display number to the pipe once it accepts connections.
+fifo="$output/.xvfb-display"
+rm -f "$fifo"
+mkfifo "$fifo" || fail "starting Xvfb"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$output/xvfb.log" 2>&1 &
+xvfb_pid=$!
+number=$(timeout "$(left)" head -n 1 "$fifo")
+rm -f "$fifo"
+[ -n "$number" ] || fail "starting Xvfb"
+export DISPLAY=":$number"
+
+export XDG_CONFIG_HOME="$output/config" XDG_DATA_HOME="$output/data" XDG_STATE_HOME="$output/state"
+"$program" &
+editor_pid=$!
+
+window=$(timeout "$(left)" xdotool search --sync --name "Orlendo Quist" | head -n 1)
+[ -n "$window" ] || fail "waiting for the editor's window"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowactivate "$window" 2>/dev/null
+# The first frames draw while the fonts load.
+sleep 1
+type_keys() {
+    timeout "$(left)" xdotool type --delay 60 --window "$window" "$1" || fail "typing '$1'"
+}
+press() {
+    timeout "$(left)" xdotool key --window "$window" "$1" || fail "pressing $1"
+}
+type_keys "a^2"
+press Right
+type_keys "+b^2"
+press Right
+type_keys "=c^2"
+sleep 1
+timeout "$(left)" import -window "$window" "$output/formula.png" || fail "taking the screenshot"
+
+kill -TERM "$editor_pid"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || fail "ending the editor (exit status $status)"
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=
+echo "Screenshot: $output/formula.png"
