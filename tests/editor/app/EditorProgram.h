@@ -1,0 +1,113 @@
+#pragma once
+
+// The built editor program as a child process: HOME and the XDG folders in a temporary folder, its
+// standard output and error kept in a file there, the leak suppressions of SDL, Xlib and Mesa given
+// to it (for sanitizer builds), a signal sent while it runs and a wait with a time limit.
+#include "editor/fonts/FolderFiles.h"
+#include "support/MesaLeakSuppressions.h"
+#include "support/TempDirectory.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace oq::test {
+
+class EditorProgram
+{
+public:
+    EditorProgram()
+    {
+        setenv("HOME", folder.File("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", folder.File("data").c_str(), 1);
+        setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
+        setenv("ORLENDOQUIST_DPI", "96", 1);
+        // A fatal message box on a real display would wait for a click; Xvfb tests set their own.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        std::string suppressions = folder.File("lsan.supp");
+        static_cast<void>(WriteFile(suppressions, "leak:libSDL2\nleak:libX11\nleak:libxcb\nleak:libdbus\n"
+                                                  OQ_MESA_LEAK_SUPPRESSIONS));
+        setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+    }
+    ~EditorProgram()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    EditorProgram(const EditorProgram &) = delete;
+    EditorProgram &operator=(const EditorProgram &) = delete;
+
+    // Starts the program with the arguments in the working folder (the temporary folder when empty).
+    bool Start(const std::vector<std::string> &arguments, const std::string &workingFolder = "")
+    {
+        std::vector<char *> argv;
+        std::string program = ORLENDOQUIST_PATH;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string &argument : copies) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::string log = folder.File("output.txt");
+        std::string cwd = workingFolder.empty() ? folder.Path() : workingFolder;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (result != 0) pid = 0;
+        return result == 0;
+    }
+
+    void Signal(int signal) const
+    {
+        if (pid > 0) kill(pid, signal);
+    }
+
+    // The exit code; -1 when it did not exit normally or not within the limit (then it is killed).
+    int Wait(int seconds)
+    {
+        if (pid <= 0) return -1;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > end)
+            {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                pid = 0;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Whether the program still runs.
+    bool Running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+
+    // What the program wrote to its standard output and error.
+    std::string Output() const { return ReadFile(folder.File("output.txt")); }
+
+    TempDirectory folder;
+    pid_t pid = 0;
+};
+
+}  // namespace oq::test
