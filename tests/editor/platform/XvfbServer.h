@@ -23,14 +23,15 @@ public:
         return server;
     }
 
-    bool Start()
+    // The screen is width x height x depth ("1280x1024x24"), fixed by the first start.
+    bool Start(const char *screen = "640x480x24")
     {
         if (tried) return started;
         tried = true;
         int fds[2];
         if (pipe(fds) != 0) return Fail("pipe");
         std::string fd = std::to_string(fds[1]);
-        const char *args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+        const char *args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", nullptr};
         int spawned = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char **>(args), environ);
         close(fds[1]);
         if (spawned != 0)
