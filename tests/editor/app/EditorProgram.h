@@ -52,6 +52,11 @@ public:
     EditorProgram(const EditorProgram &) = delete;
     EditorProgram &operator=(const EditorProgram &) = delete;
 
+    // For runs that start GL: SDL unloads Mesa's driver at exit, before the leak check, so its
+    // leaks have no module to be suppressed by; leak detection is off for the child (in-process
+    // start-up tests check the editor's own leaks).
+    void SkipLeakCheckForGL() { setenv("LSAN_OPTIONS", "detect_leaks=0", 1); }
+
     // Starts the program with the arguments in the working folder (the temporary folder when empty).
     bool Start(const std::vector<std::string> &arguments, const std::string &workingFolder = "")
     {

@@ -43,6 +43,7 @@ TEST(EditorProgram, ABadFileExitsOneWithTheFileMessage)
 TEST(EditorProgramOffscreen, SessionEndOnAnUnmodifiedDocumentExitsZero)
 {
     test::EditorProgram program;
+    program.SkipLeakCheckForGL();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ASSERT_TRUE(program.Start({}));
     // Up and running once it made its settings folder and scanned the fonts.

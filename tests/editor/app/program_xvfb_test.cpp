@@ -97,6 +97,7 @@ InkBox FindInk(const Screenshot &shot)
 TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
 {
     test::EditorProgram program;
+    program.SkipLeakCheckForGL();
     std::string output = program.folder.File("run");
     std::string printed = Capture(std::string("env -u DISPLAY ORLENDOQUIST_DPI=96 RUN_EDITOR_TIMEOUT=60 '") +
                                   RUN_EDITOR_SCRIPT + "' '" + ORLENDOQUIST_PATH + "' '" + output + "' 2>/dev/null");
@@ -166,6 +167,7 @@ protected:
 TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
 {
     test::EditorProgram program;
+    program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), SmallDocument()));
     ASSERT_TRUE(program.Start({"x.quist"}));
@@ -199,6 +201,7 @@ TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
 TEST_F(EditorProgramXvfb, ATypedCharacterThenSigtermLeavesOneRecoveryCopy)
 {
     test::EditorProgram program;
+    program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     ASSERT_TRUE(program.Start({}));
     Window window = FindEditorWindow();
