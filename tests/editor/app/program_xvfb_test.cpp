@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -116,6 +117,17 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     int32_t middle = (kToolBand + shot.height - kStatusBand) / 2;
     EXPECT_LT(ink.top, middle);
     EXPECT_GT(ink.bottom, middle - 30);
+    // The glyphs are drawn solid: the darkest pixel is near black.
+    int32_t darkest = 255;
+    for (int32_t y = ink.top; y <= ink.bottom; ++y)
+    {
+        for (int32_t x = ink.left; x <= ink.right; ++x)
+        {
+            const uint8_t *p = shot.At(x, y);
+            darkest = std::min(darkest, int32_t(std::max({p[0], p[1], p[2]})));
+        }
+    }
+    EXPECT_LE(darkest, 64);
     // Everything else in the editing area is white.
     for (int32_t y = kToolBand + 2; y < shot.height - kStatusBand - 2; y += 3)
     {
