@@ -1,7 +1,9 @@
-// Every node kind and drawing kind saved as an export file through Save, checked by the outside
+// Every node kind and drawing kind saved as SVG, PDF and EMF through Save, checked by the outside
 // tools and opened again as the same document.
 #include "DocumentFileFixture.h"
+#include "EmfRecordWalker.h"
 #include "KindDocuments.h"
+#include "PdfChecks.h"
 #include "SvgChecks.h"
 
 #include "editor/document/EquationTextForms.h"
@@ -58,26 +60,40 @@ std::string PayloadText(Editor *editor)
     return text;
 }
 
-using ExportFilesTest = test::DocumentFileFixture;
+class ExportFilesTest : public test::DocumentFileFixture
+{
+protected:
+    // A fresh editor reading the real kinds.
+    void Restart()
+    {
+        test::ResetTheEditor();
+        RegisterStructureKinds();
+        RegisterDrawingKinds();
+        editor = TheEditor;
+    }
+
+    // A fresh editor with the document opened from a file and laid out with the test faces.
+    void OpenDocument(const test::KindDocument &document)
+    {
+        Restart();
+        std::string source = folder.File("source.quist");
+        ASSERT_TRUE(WriteFile(source, test::KindDocumentText(document)));
+        ASSERT_TRUE(editor->OpenEquationFile(source.c_str()));
+        ASSERT_TRUE(test::LayoutTestDocument(editor));
+    }
+};
 
 TEST_F(ExportFilesTest, EveryKindSavesAsSvgAndOpensAgain)
 {
     std::vector<test::KindDocument> documents(std::begin(test::kKindDocuments), std::end(test::kKindDocuments));
     documents.insert(documents.end(), std::begin(kExportDocuments), std::end(kExportDocuments));
-    std::string source = folder.File("source.quist");
     std::string path = folder.File("export.svg");
     for (const test::KindDocument &document : documents)
     {
         for (const Options &options : kOptions)
         {
             SCOPED_TRACE(std::string(document.name) + ", " + options.name);
-            test::ResetTheEditor();
-            RegisterStructureKinds();
-            RegisterDrawingKinds();
-            editor = TheEditor;
-            ASSERT_TRUE(WriteFile(source, test::KindDocumentText(document)));
-            ASSERT_TRUE(editor->OpenEquationFile(source.c_str()));
-            ASSERT_TRUE(test::LayoutTestDocument(editor));
+            ASSERT_NO_FATAL_FAILURE(OpenDocument(document));
             editor->settings.preferences.options[kOptionAlternativeText] = options.altText;
             editor->settings.preferences.options[kOptionObfuscateRectangles] = options.reshape;
             editor->settings.preferences.alternativeTextFormat = options.format;
@@ -95,12 +111,43 @@ TEST_F(ExportFilesTest, EveryKindSavesAsSvgAndOpensAgain)
             EXPECT_EQ(test::CheckSvgFile(folder.Path(), path, againstDtd), "") << svg;
             EXPECT_EQ(test::ReadSvgPayload(folder.Path(), path), payload);
 
-            test::ResetTheEditor();
-            RegisterStructureKinds();
-            RegisterDrawingKinds();
-            editor = TheEditor;
+            Restart();
             ASSERT_TRUE(editor->OpenEquationFile(path.c_str()));
             EXPECT_EQ(FileText(editor), text);
+        }
+    }
+    EXPECT_TRUE(windows.messages.empty());
+}
+
+// The same documents as PDF (qpdf, the rebuilt table, pdftoppm) and EMF (the record walker), with
+// rectangles plain and reshaped; each opens again as the document it was.
+TEST_F(ExportFilesTest, EveryKindSavesAsPdfAndEmfAndOpensAgain)
+{
+    ASSERT_EQ(test::FindPdfTools(), "");
+    std::vector<test::KindDocument> documents(std::begin(test::kKindDocuments), std::end(test::kKindDocuments));
+    documents.insert(documents.end(), std::begin(kExportDocuments), std::end(kExportDocuments));
+    for (const test::KindDocument &document : documents)
+    {
+        for (bool reshape : {false, true})
+        {
+            for (const char *name : {"export.pdf", "export.emf"})
+            {
+                SCOPED_TRACE(std::string(document.name) + ", " + name + (reshape ? ", reshaped" : ""));
+                std::string path = folder.File(name);
+                ASSERT_NO_FATAL_FAILURE(OpenDocument(document));
+                editor->settings.preferences.options[kOptionObfuscateRectangles] = reshape;
+                std::string text = FileText(editor);
+                ASSERT_TRUE(editor->SaveToFile(path.c_str(), false));
+                std::string bytes = ReadFile(path);
+                if (std::string(name) == "export.pdf")
+                    EXPECT_EQ(test::CheckPdfFile(folder.Path(), path), "");
+                else
+                    EXPECT_EQ(test::WalkEmf(std::vector<uint8_t>(bytes.begin(), bytes.end())).error, "");
+
+                Restart();
+                ASSERT_TRUE(editor->OpenEquationFile(path.c_str()));
+                EXPECT_EQ(FileText(editor), text);
+            }
         }
     }
     EXPECT_TRUE(windows.messages.empty());
@@ -109,11 +156,8 @@ TEST_F(ExportFilesTest, EveryKindSavesAsSvgAndOpensAgain)
 // The box of an equation whose glyphs all lie above the baseline still reaches down to it.
 TEST_F(ExportFilesTest, TheBoxCountsFromTheBaseline)
 {
-    std::string source = folder.File("source.quist");
     std::string path = folder.File("export.svg");
-    ASSERT_TRUE(WriteFile(source, test::KindDocumentText(kExportDocuments[1])));
-    ASSERT_TRUE(editor->OpenEquationFile(source.c_str()));
-    ASSERT_TRUE(test::LayoutTestDocument(editor));
+    ASSERT_NO_FATAL_FAILURE(OpenDocument(kExportDocuments[1]));
     ASSERT_TRUE(editor->SaveToFile(path.c_str(), false));
     std::smatch match;
     std::string svg = ReadFile(path);
