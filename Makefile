@@ -22,7 +22,7 @@ PACKAGES := build-essential cmake ninja-build g++ clang libclang-rt-14-dev \
 MATHJAX_DIR := $(HOME)/.cache/OrlendoQuist/mathjax
 MATHJAX_FILES := tests/support/mathjax/package.json tests/support/mathjax/package-lock.json
 
-.PHONY: all deps build test test-sanitize fuzz bench run run-vorlfont clean
+.PHONY: all deps build test test-sanitize fuzz bench soak run run-vorlfont clean
 
 all: build
 
@@ -70,6 +70,16 @@ test-sanitize: deps build-sanitize/build.ninja build-tsan/build.ninja
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
 	@for t in $(TSAN_TESTS); do echo "== $$t (ThreadSanitizer)"; \
 		TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/$$t --gtest_brief=1 || exit 1; done
+
+# The editor soak: random runs over the whole editing alphabet for SOAK_SECONDS under the
+# sanitizers; failing scripts are saved in build-sanitize/soak-failures.
+SOAK_SECONDS ?= 3600
+soak: deps build-sanitize/build.ninja
+	cmake --build build-sanitize -j $(JOBS) --target editor_editing_soak_test
+	mkdir -p build-sanitize/soak-failures
+	OQ_SOAK_SECONDS=$(SOAK_SECONDS) OQ_SOAK_FAILURES=$(CURDIR)/build-sanitize/soak-failures \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build-sanitize/tests/editor_editing_soak_test --gtest_filter='SoakTest.LongRandomRun'
 
 build-fuzz/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOQ_FUZZ=ON $(CMAKE_FLAGS)

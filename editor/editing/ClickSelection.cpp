@@ -295,7 +295,23 @@ void Editor::DeleteSelectedObjects()
     {
         if (object != main && object->IsTopLevel()) doomed.Append(&object->workElement);
     }
+    // A caret inside a group that goes moves to the end of the main group.
+    bool caretGoes = false;
+    for (MathNode *end : {document.selection.start.node, document.selection.end.node})
+    {
+        MathNode *top = end;
+        while (top != nullptr && !top->IsTopLevel()) top = top->GetSuperMathNode();
+        for (ListElement *e = doomed.GetFirstListElement(); e != nullptr && top != nullptr; e = e->GetNextListElement())
+            caretGoes = caretGoes || static_cast<NodeWorkElement *>(e)->GetNode() == top;
+    }
     BeginEditBatch(EditBatchVariant::kObject);
+    if (caretGoes)
+    {
+        CaretPosition end = GetMainGroupEnd(&document);
+        SetSelection(end, end);
+        movingEnd = 0;
+        typingPosition = CaretPosition();
+    }
     while (ListElement *element = doomed.GetFirstListElement())
     {
         delete static_cast<NodeWorkElement *>(element)->GetNode();

@@ -72,6 +72,10 @@ bool Editor::ReleasePhantoms()
     }
     if (!opened) return false;
     MergeAdjacentRuns(nullptr, false);
+    // A caret on a released phantom becomes the range of its contents, which no object selection
+    // may stand beside.
+    if (selection.start.node != selection.end.node || selection.start.index != selection.end.index)
+        document.objectSelection.SetElementCount(0);
     EndEditBatch();
     return true;
 }

@@ -407,5 +407,24 @@ TEST_F(ClickSelection, DeletingObjectsNeedsASelectionAndNeverTakesTheMainGroup)
     EXPECT_EQ(test::DocumentText(editor).find("Ln"), std::string::npos);
 }
 
+// The caret in an annotation group that is deleted as an object goes to the end of the main group;
+// Undo brings it back into the annotation.
+TEST_F(ClickSelection, DeletingTheAnnotationHoldingTheCaretMovesTheCaret)
+{
+    ASSERT_TRUE(test::LoadTestDocument(
+        editor, "Gr { Bg {} Sb {s{\"AB\"}} } Gr (t='anno') { Bg {} Sb $B {s{\"H\"}} }", 1, 1));
+    KettricStructure *top = editor->document.GetRootStructure()->GetFirstSubnodeStructure();
+    editor->document.objectSelection.AddElement(DocumentNode::FromStructure(top->GetNextStructure()));
+    editor->DeleteSelectedObjects();
+    EXPECT_EQ(test::CheckEditorInvariants(editor), "");
+    CaretPosition end = GetMainGroupEnd(&editor->document);
+    EXPECT_EQ(editor->document.selection.start.node, end.node);
+    EXPECT_EQ(editor->document.selection.end.index, end.index);
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(test::CheckEditorInvariants(editor), "");
+    EXPECT_EQ(editor->document.selection.start.index, 1);
+    EXPECT_NE(editor->document.selection.start.node, end.node);
+}
+
 }  // namespace
 }  // namespace oq

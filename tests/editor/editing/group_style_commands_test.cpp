@@ -247,5 +247,20 @@ TEST_F(ReleasePhantomsTest, RowsComingBackKeepTheirDrawings)
     EXPECT_EQ(WithoutHistory(editor), before);
 }
 
+// A caret on a phantom beside selected drawings becomes the range of its contents: the objects are
+// no longer selected.
+TEST_F(ReleasePhantomsTest, ARangeLeftByTheReleaseDropsTheObjectSelection)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb {s{\"a\"}} Ph $B { Bg {} Sb {s{\"b\"}} } }", 0, 0));
+    MathNode *phantom = editor->document.selection.start.node;
+    AddDrawing(kAxisAnchorKind, 0, 0.0f);
+    ASSERT_TRUE(SelectTestDrawings(editor));
+    editor->document.selection.start = editor->document.selection.end = {phantom, 0};
+    ASSERT_EQ(editor->document.objectSelection.GetElementCount(), 1);
+    ASSERT_TRUE(editor->ReleasePhantoms());
+    EXPECT_EQ(editor->document.objectSelection.GetElementCount(), 0);
+    EXPECT_EQ(CheckEditorInvariants(editor), "");
+}
+
 }  // namespace
 }  // namespace oq::test
