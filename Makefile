@@ -94,7 +94,9 @@ build-bench/build.ninja:
 
 bench: deps build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*_bench; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@for b in build-bench/bench/*_bench; do echo "== $$(basename $$b)"; \
+		$$b --benchmark_min_time=0.2 --benchmark_out=$$b.json --benchmark_out_format=json || exit 1; done
+	@tools/editor_bench_report.py build-bench/bench
 
 # The main job: build the editor and what it loads, and start it on an empty equation. Without a
 # display it runs under Xvfb, types a formula and keeps build/run/formula.png.
