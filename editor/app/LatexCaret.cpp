@@ -50,4 +50,27 @@ void PutLatexCaretAtStart(Editor &editor, MathNode *group)
     editor.movingEnd = 0;
 }
 
+MathNode *FindLatexCaretAncestor(const Editor &editor, const MathNode *structure, uint32_t kind)
+{
+    for (MathNode *node = editor.document.selection.end.node; node != nullptr; node = node->GetSuperMathNode())
+    {
+        if (node == structure) return node->GetKind() == kind ? node : nullptr;
+    }
+    return nullptr;
+}
+
+bool SelectLatexGroupContent(Editor &editor, const LatexPosition &from)
+{
+    MathNode *group = GetLatexCaretGroup(editor);
+    if (group == nullptr || group->GetFirstMathSubnode() == nullptr) return false;
+    const CaretPosition end = editor.document.selection.end;
+    CaretPosition start{group->GetFirstMathSubnode(), 0};
+    CaretPosition remembered;
+    if (ResolveLatexPosition(from, group, &remembered) &&
+        CaptureLatexPosition(remembered).offset <= CaptureLatexPosition(end).offset)
+        start = remembered;
+    editor.SetSelection(start, end);
+    return true;
+}
+
 }  // namespace oq

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/app/LatexPosition.h"
+
 #include <cstdint>
 
 namespace oq {
@@ -25,5 +27,11 @@ void LeaveLatexStructures(Editor &editor, int32_t count);
 void SelectNextLatexSlotGroup(Editor &editor);
 // Collapses the caret at the first node of the group.
 void PutLatexCaretAtStart(Editor &editor, MathNode *group);
+// The structure when the caret lies inside it and it is still of the kind: the caret's live chain
+// of superiors is searched by pointer, so a structure that editing removed is never read.
+MathNode *FindLatexCaretAncestor(const Editor &editor, const MathNode *structure, uint32_t kind);
+// Selects from the remembered position (when it lies in the caret's group, before the caret) or
+// else from the group's first node, to the caret; false without a caret group.
+bool SelectLatexGroupContent(Editor &editor, const LatexPosition &from);
 
 }  // namespace oq

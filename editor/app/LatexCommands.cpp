@@ -1,13 +1,48 @@
 // The command dispatch of the LaTeX reader: the name table first (its names shadow every later
-// one), then the commands by name.
+// one), then the commands by name, each building its structure at the caret.
+#include "editor/app/LatexAccents.h"
+#include "editor/app/LatexCaret.h"
+#include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexReaders.h"
 
+#include "base/TextString.h"
+#include "editor/document/GroupNode.h"
+#include "editor/document/PhantomNode.h"
+#include "editor/document/RunCommandTables.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/editing/BackslashCommands.h"
 #include "editor/editing/Editor.h"
+#include "editor/structures/BoxNode.h"
+#include "editor/structures/FractionNode.h"
+#include "editor/structures/RadicalNode.h"
+#include "editor/structures/StackNode.h"
+#include "editor/structures/StrikeNode.h"
+#include "editor/structures/WideMarkOutlines.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace oq {
 
 namespace {
+
+// A name and the value it stands for.
+struct NamedCommand
+{
+    const char *name;
+    uint32_t value;
+};
+
+template <std::size_t N>
+uint32_t FindNamedCommand(const NamedCommand (&table)[N], const LatexName &name)
+{
+    for (const NamedCommand &entry : table)
+    {
+        if (IsLatexName(name, entry.name)) return entry.value;
+    }
+    return 0;
+}
 
 // The delimiter prefix a command sets: 1 opening, 2 closing, 3 middle; 0 for other names.
 uint8_t GetDelimiterPrefix(const LatexName &name)
@@ -27,33 +62,412 @@ uint8_t GetDelimiterPrefix(const LatexName &name)
     return 0;
 }
 
+constexpr NamedCommand kClassCommands[] = {
+    {"mathbin", 'oper'}, {"mathrel", 'rltn'}, {"mathord", 'math'}, {"mathpunct", 'pnct'}};
+constexpr NamedCommand kStrikeCommands[] = {
+    {"cancel", kStrikeUp}, {"bcancel", kStrikeDown}, {"xcancel", kStrikeCross}};
+constexpr NamedCommand kPhantomCommands[] = {
+    {"phantom", kPhantomFull}, {"vphantom", kPhantomVertical}, {"hphantom", kPhantomHorizontal}};
+
+// Marks beyond this many on one character are dropped, so that hostile text cannot make one
+// character take unbounded marks.
+constexpr int32_t kMaxPendingMarks = 16;
+
+void AddPendingMark(LatexParseState &state, uint32_t mark)
+{
+    if (state.pendingMarks.GetElementCount() < kMaxPendingMarks) state.pendingMarks.AddElement(mark);
+}
+
+// One item read with a child state of the state.
+bool ReadChildItem(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+{
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    return ParseLatexItem(editor, cursor, child);
+}
+
+// The item a style or class command wraps, with a child state of that style or role. When it ends
+// the group, the group's own pending structures are left as well.
+bool ReadWrappedItem(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t style, uint32_t role)
+{
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    if (style != 0) child.style = style;
+    if (role != 0) child.role = role;
+    if (ParseLatexItem(editor, cursor, child)) return true;
+    int32_t count = state.pendingLeaves;
+    state.pendingLeaves = 0;
+    LeaveLatexStructures(editor, count);
+    return false;
+}
+
+// A structure with one argument: the argument read with a child state, then the structure left.
+// A structure the nesting guard refused leaves its argument read in place.
+void ReadSingleArgument(Editor &editor, bool inserted, LatexCursor &cursor, const LatexParseState &state)
+{
+    (void)ReadChildItem(editor, cursor, state);
+    if (inserted) LeaveLatexStructure(editor);
+}
+
+// The function entry: an upright 'func' run of the name; with limits and outside \textstyle, "_"
+// and "^" after it make a stack with the run as its base.
+void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool limits, LatexCursor &cursor,
+                        const LatexParseState &state)
+{
+    editor.pendingRole = 'func';
+    editor.SetStyleKey('uprt');
+    if (!editor.TypeCharacter(uint8_t(text[0]), kTypeLiteral)) return;
+    if (length > 1)
+    {
+        CaretPosition end = editor.document.selection.end;
+        if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind) return;
+        auto *run = static_cast<SymbolRunNode *>(end.node);
+        // The rest goes in at the caret, so bytes after it in the run stay after the name.
+        TextString joined;
+        int32_t at = std::clamp(end.index, 0, run->text.GetLength());
+        joined.SetTextMax(run->text.GetText(), at);
+        joined.AppendTextMax(text + 1, length - 1);
+        joined.AppendText(run->text.GetText() + at);
+        run->text.SetText(joined.GetText());
+        CaretPosition after{run, at + length - 1};
+        editor.SetSelection(after, after);
+        editor.movingEnd = 0;
+    }
+    if (!limits || state.textStyle) return;
+    MathNode *run = editor.document.selection.end.node;
+    MathNode *stack = nullptr;
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        SkipLatexBlanks(cursor.at, kLatexMathBlank);
+        char byte = *cursor.at;
+        if (byte != '_' && byte != '^') continue;
+        if (pass == 0)
+        {
+            if (run == nullptr || run->GetKind() != kSymbolRunKind) return;
+            editor.SetSelection({run, 0}, editor.document.selection.end);
+            if (!editor.InsertStack(false, false))
+            {
+                editor.SetSelection(editor.document.selection.end, editor.document.selection.end);
+                return;
+            }
+            stack = GetLatexCaretStructure(editor, kStackKind);
+        }
+        // A limit item may have left the stack: its groups are then not touched again.
+        auto *node = static_cast<StackNode *>(FindLatexCaretAncestor(editor, stack, kStackKind));
+        if (node == nullptr) return;
+        ++cursor.at;
+        GroupNode *label = byte == '_' ? node->GetOrCreateLower() : node->GetOrCreateUpper();
+        PutLatexCaretAtStart(editor, label);
+        (void)ReadChildItem(editor, cursor, state);
+    }
+    if (stack != nullptr && GetLatexCaretStructure(editor) == stack) LeaveLatexStructure(editor);
+}
+
+// \operatorname: the braced name, typed as a function without limits.
+void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+{
+    TextString name;
+    ReadLatexBracedText(cursor.at, &name);
+    if (name.GetLength() > 0) EnterLatexFunction(editor, name.GetText(), name.GetLength(), false, cursor, state);
+}
+
+// \dfrac, \tfrac, \cfrac and the fraction of the binomials: numerator, next field, denominator.
+void ReadFractionParts(Editor &editor, bool inserted, LatexCursor &cursor, const LatexParseState &state)
+{
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    (void)ParseLatexItem(editor, cursor, child);
+    if (inserted) (void)editor.MoveToNextField(false);
+    (void)ParseLatexItem(editor, cursor, child);
+    if (inserted) LeaveLatexStructure(editor);
+}
+
+// \binom, \dbinom, \tbinom: parentheses around a fraction without a line.
+void EnterBinomial(Editor &editor, bool small, LatexCursor &cursor, const LatexParseState &state)
+{
+    bool fence = editor.InsertFence('(', ')', 0, 1);
+    bool fraction = editor.InsertFraction(kFractionVertical, small, true);
+    ReadFractionParts(editor, fraction, cursor, state);
+    if (fence) LeaveLatexStructure(editor);
+}
+
+// \overset and \underset: the label first, then the base.
+void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const LatexParseState &state)
+{
+    bool inserted = editor.InsertStack(under, !under);
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    if (inserted) (void)editor.MoveToNextField(false);
+    (void)ParseLatexItem(editor, cursor, child);
+    if (inserted) (void)editor.MoveToNextField(true);
+    (void)ParseLatexItem(editor, cursor, child);
+    if (inserted) LeaveLatexStructure(editor);
+}
+
+// \over, \atop, \choose: what the group holds so far becomes the numerator; the rest of the group
+// fills the denominator and the group's end leaves the structures.
+void EnterInfixFraction(Editor &editor, bool choose, bool atop, LatexParseState &state)
+{
+    const CaretPosition end = editor.document.selection.end;
+    if (!SelectLatexGroupContent(editor, state.groupStart)) return;
+    int32_t opened = 0;
+    if (choose && editor.InsertFence('(', ')', 0, 1))
+    {
+        ++opened;
+        // The moved content, now the bracket's body, becomes the numerator.
+        MathNode *body = GetLatexCaretGroup(editor);
+        if (body != nullptr && body->GetFirstMathSubnode() != nullptr)
+            editor.SetSelection({body->GetFirstMathSubnode(), 0}, editor.document.selection.end);
+    }
+    if (!editor.InsertFraction(kFractionVertical, state.textStyle, atop || choose))
+    {
+        if (opened == 0) editor.SetSelection(end, end);
+        if (opened == 0) return;
+    }
+    else
+    {
+        ++opened;
+        SelectNextLatexSlotGroup(editor);
+    }
+    // Added to what the group already holds, so that a second infix fraction still ends the first.
+    state.pendingLeaves = uint8_t(std::min(255, state.pendingLeaves + opened));
+}
+
+// \of: from a radical's degree into its radicand, read with the state itself.
+void EnterRadicand(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    auto *radical = static_cast<RadicalNode *>(GetLatexCaretStructure(editor, kRadicalKind));
+    if (radical == nullptr || GetLatexCaretGroup(editor) != radical->GetDegree()) return;
+    (void)editor.MoveToNextField(false);
+    (void)ParseLatexItem(editor, cursor, state);
+    LeaveLatexStructure(editor);
+}
+
+// \enclose{notation}: strikes and long division take one item, the circle and square enclose
+// the next character; other notations do nothing.
+void EnterEnclosure(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    TextString notation;
+    ReadLatexBracedText(cursor.at, &notation);
+    const char *text = notation.GetText();
+    if (std::strcmp(text, "horizontalstrike") == 0)
+        ReadSingleArgument(editor, editor.InsertStrike(kStrikeHorizontal), cursor, state);
+    else if (std::strcmp(text, "longdiv") == 0)
+        ReadSingleArgument(editor, editor.InsertLongDivision(false), cursor, state);
+    else if (std::strcmp(text, "circle") == 0)
+        AddPendingMark(state, 0x20DD);
+    else if (std::strcmp(text, "square") == 0)
+        AddPendingMark(state, 0x20DE);
+}
+
+// \mskip and \mkern: a space of the number's width in mu, within -18 to 72.
+void EnterMathSpace(Editor &editor, LatexCursor &cursor)
+{
+    float width = ReadLatexNumber(cursor.at);
+    if (cursor.at[0] == 'm' && cursor.at[1] == 'u') cursor.at += 2;
+    (void)editor.InsertSpace(std::clamp(width, -18.0f, 72.0f));
+}
+
+// The phantoms wrap what their item inserted; an item that inserted nothing makes none.
+void EnterPhantom(Editor &editor, uint32_t type, LatexCursor &cursor, const LatexParseState &state)
+{
+    const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
+    (void)ReadChildItem(editor, cursor, state);
+    const CaretPosition end = editor.document.selection.end;
+    if (!SelectLatexGroupContent(editor, start)) return;
+    const CaretPosition from = editor.document.selection.start;
+    if (from.node == end.node && from.index == end.index) return;
+    if (!editor.InsertPhantom(type)) editor.SetSelection(end, end);
+}
+
+// \text: one item in text mode, then the mode before.
+void EnterText(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+{
+    uint32_t mode = editor.GetEditMode();
+    editor.SetEditMode(kEditModeText);
+    (void)ReadChildItem(editor, cursor, state);
+    editor.SetEditMode(mode);
+}
+
+// Commands that take arguments or change the state, after the name table; kUnknown for others.
+LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
+                                        LatexParseState &state)
+{
+    constexpr LatexCommandResult kItem = LatexCommandResult::kItem;
+    if (uint32_t style = GetLatexStyleCommand(name))
+        return ReadWrappedItem(editor, cursor, state, style, 0) ? kItem : LatexCommandResult::kGroupEnd;
+    if (uint32_t role = FindNamedCommand(kClassCommands, name))
+        return ReadWrappedItem(editor, cursor, state, 0, role) ? kItem : LatexCommandResult::kGroupEnd;
+    if (const StandardFunctionName *function = FindStandardFunctionName(name.text, name.length))
+    {
+        EnterLatexFunction(editor, name.text, name.length, function->limits, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "operatorname"))
+    {
+        EnterOperatorName(editor, cursor, state);
+        return kItem;
+    }
+    if (uint32_t type = GetLatexOverMarkCommand(name))
+    {
+        ReadSingleArgument(editor, editor.InsertWideMark(type, false, false), cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "underline"))
+    {
+        ReadSingleArgument(editor, editor.InsertWideMark(kWideMarkLine, true, false), cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "not"))
+    {
+        AddPendingMark(state, 0x0338);
+        return kItem;
+    }
+    if (uint32_t mark = FindLatexAccent(name))
+    {
+        AddPendingMark(state, mark);
+        return kItem;
+    }
+    if (IsLatexName(name, "dfrac") || IsLatexName(name, "tfrac") || IsLatexName(name, "cfrac"))
+    {
+        bool inserted = editor.InsertFraction(kFractionVertical, name.text[0] == 't', false);
+        ReadFractionParts(editor, inserted, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "binom") || IsLatexName(name, "dbinom") || IsLatexName(name, "tbinom"))
+    {
+        bool small = name.text[0] == 't' || (name.text[0] == 'b' && state.textStyle);
+        EnterBinomial(editor, small, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "overset") || IsLatexName(name, "underset"))
+    {
+        EnterLabelledStack(editor, name.text[0] == 'u', cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "over") || IsLatexName(name, "atop") || IsLatexName(name, "choose"))
+    {
+        EnterInfixFraction(editor, name.text[0] == 'c', name.text[0] == 'a', state);
+        return kItem;
+    }
+    if (IsLatexName(name, "root"))
+    {
+        (void)editor.InsertRadical(true, nullptr);
+        return kItem;
+    }
+    if (IsLatexName(name, "of"))
+    {
+        EnterRadicand(editor, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "norm"))
+    {
+        ReadSingleArgument(editor, editor.InsertFence(0x2016, 0x2016, 0, 1), cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "substack"))
+    {
+        LatexParseState child;
+        InheritLatexState(state, &child);
+        child.rowBreaks = true;
+        (void)ParseLatexItem(editor, cursor, child);
+        return kItem;
+    }
+    if (IsLatexName(name, "boxed"))
+    {
+        ReadSingleArgument(editor, editor.InsertBox(kBoxFull), cursor, state);
+        return kItem;
+    }
+    if (uint32_t type = FindNamedCommand(kStrikeCommands, name))
+    {
+        ReadSingleArgument(editor, editor.InsertStrike(type), cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "enclose"))
+    {
+        EnterEnclosure(editor, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "unicode"))
+    {
+        uint32_t codePoint = ReadLatexBracedCodePoint(cursor.at);
+        // Surrogates are no characters: UTF-8 cannot hold them.
+        bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+        if (codePoint >= 32 && codePoint <= 0x10FFFF && !surrogate) (void)TypeLatexCharacter(editor, codePoint, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "char"))
+    {
+        uint32_t code = ReadLatexCharCode(cursor.at);
+        if (code >= 32 && code <= 126) (void)TypeLatexCharacter(editor, code, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "cr"))
+    {
+        if (editor.InsertRowBreak()) SkipLatexRowBreakLength(cursor.at);
+        return kItem;
+    }
+    if (IsLatexName(name, "mskip") || IsLatexName(name, "mkern"))
+    {
+        EnterMathSpace(editor, cursor);
+        return kItem;
+    }
+    if (uint32_t type = FindNamedCommand(kPhantomCommands, name))
+    {
+        EnterPhantom(editor, type, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "text"))
+    {
+        EnterText(editor, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "displaystyle") || IsLatexName(name, "textstyle"))
+    {
+        state.textStyle = name.text[0] == 't';
+        return kItem;
+    }
+    if (uint8_t prefix = GetDelimiterPrefix(name))
+    {
+        state.delimiterPrefix = prefix;
+        return kItem;
+    }
+    if (IsLatexName(name, "begin"))
+    {
+        (void)BeginLatexEnvironment(editor, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "end"))
+        return EndLatexEnvironment(editor, cursor, state) ? kItem : LatexCommandResult::kGroupEnd;
+    return LatexCommandResult::kUnknown;
+}
+
 }  // namespace
 
 LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
                                         LatexParseState &state)
 {
     if (name.length == 0) return LatexCommandResult::kItem;
-    if (IsLatexName(name, "\\") && state.rowBreaks)
+    if (IsLatexName(name, "\\"))
     {
-        (void)editor.InsertRowBreak();
-        return LatexCommandResult::kItem;
+        if (state.environment != 0)
+        {
+            BreakLatexEnvironmentRow(editor, state);
+            SkipLatexRowBreakLength(cursor.at);
+            return LatexCommandResult::kItem;
+        }
+        if (state.rowBreaks)
+        {
+            if (editor.InsertRowBreak()) SkipLatexRowBreakLength(cursor.at);
+            return LatexCommandResult::kItem;
+        }
     }
     if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
     {
         TypeLatexSymbol(editor, command->codePoint, cursor, state);
         return LatexCommandResult::kItem;
     }
-    if (IsLatexName(name, "displaystyle") || IsLatexName(name, "textstyle"))
-    {
-        state.textStyle = name.text[0] == 't';
-        return LatexCommandResult::kItem;
-    }
-    if (uint8_t prefix = GetDelimiterPrefix(name))
-    {
-        state.delimiterPrefix = prefix;
-        return LatexCommandResult::kItem;
-    }
-    return LatexCommandResult::kUnknown;
+    return DispatchNamedCommand(editor, name, cursor, state);
 }
 
 }  // namespace oq

@@ -22,6 +22,7 @@ struct LatexParseState
     uint8_t fenceLetter = 0;       // matrix kind: 'm' no fence, else the environment's first letter
     uint8_t matrixRow = 0;
     uint8_t matrixColumn = 0;
+    uint8_t environmentLeaves = 0; // structures the environment opened, left by its \end
     LatexPosition groupStart;      // the caret where the current group began
     Array<uint32_t, 1> pendingMarks;  // combining marks for the next typed character
 };

@@ -108,6 +108,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             (void)editor.AddPrime(0x2032);
             return true;
         case '&':
+            EnterLatexColumnSeparator(editor, state);
             return true;
         case '\\':
         {

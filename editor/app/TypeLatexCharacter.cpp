@@ -63,15 +63,8 @@ bool CloseBracket(Editor &editor, uint32_t right, LatexParseState &state)
 // of a horizontal fraction and the caret goes to the denominator.
 void EnterSlashFraction(Editor &editor, LatexParseState &state)
 {
-    MathNode *group = GetLatexCaretGroup(editor);
-    if (group == nullptr) return;
     const CaretPosition end = editor.document.selection.end;
-    CaretPosition start{group->GetFirstMathSubnode(), 0};
-    CaretPosition remembered;
-    if (ResolveLatexPosition(state.groupStart, group, &remembered) &&
-        CaptureLatexPosition(remembered).offset <= CaptureLatexPosition(end).offset)
-        start = remembered;
-    editor.SetSelection(start, end);
+    if (!SelectLatexGroupContent(editor, state.groupStart)) return;
     if (!editor.InsertFraction(kFractionHorizontal, false, false))
     {
         // Refused (nesting): the caret stays where it was, nothing selected.

@@ -17,16 +17,10 @@ namespace oq {
 
 namespace {
 
-// The structure when the caret lies inside it and it is still of the kind: the caret's live chain
-// of superiors is searched by pointer, so a structure that editing removed is never read.
 template <typename Structure>
 Structure *FindCaretAncestor(const Editor &editor, const Structure *structure, uint32_t kind)
 {
-    for (MathNode *node = editor.document.selection.end.node; node != nullptr; node = node->GetSuperMathNode())
-    {
-        if (node == structure) return node->GetKind() == kind ? static_cast<Structure *>(node) : nullptr;
-    }
-    return nullptr;
+    return static_cast<Structure *>(FindLatexCaretAncestor(editor, structure, kind));
 }
 
 // \frac: numerator, next field, denominator; the fraction takes the state's text style.

@@ -1,0 +1,182 @@
+// The environments of the LaTeX reader: matrices and arrays grow while they are read, aligned
+// rows and cases go into the caret's group.
+#include "editor/app/LatexCaret.h"
+#include "editor/app/LatexClassifiers.h"
+#include "editor/app/LatexParser.h"
+#include "editor/app/LatexReaders.h"
+
+#include "base/TextString.h"
+#include "editor/editing/Editor.h"
+#include "editor/structures/MatrixNode.h"
+
+#include <cstring>
+
+namespace oq {
+
+namespace {
+
+constexpr uint8_t kMatrixEnvironment = 1;
+constexpr uint8_t kAlignedEnvironment = 2;
+constexpr uint8_t kCasesEnvironment = 3;
+// A matrix grows to at most this many rows and columns.
+constexpr int32_t kMaxMatrixCells = 32;
+
+bool IsLatexDigit(char byte) { return byte >= '0' && byte <= '9'; }
+bool IsLatexLetter(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
+
+// The length of a TeX length at the text ("2pt", "-1.5em", "+.5ex"): 0 when there is none.
+int32_t MeasureLatexLength(const char *text)
+{
+    int32_t at = 0;
+    while (text[at] == ' ') ++at;
+    if (text[at] == '-' || text[at] == '+') ++at;
+    int32_t digits = 0;
+    while (IsLatexDigit(text[at])) ++at, ++digits;
+    if (text[at] == '.')
+    {
+        ++at;
+        while (IsLatexDigit(text[at])) ++at, ++digits;
+    }
+    if (digits == 0 || !IsLatexLetter(text[at]) || !IsLatexLetter(text[at + 1])) return 0;
+    at += 2;
+    while (text[at] == ' ') ++at;
+    return at;
+}
+
+// The fence of a matrix environment by its first letter; 0 for none.
+void GetMatrixFence(uint8_t letter, uint32_t *left, uint32_t *right)
+{
+    static constexpr struct
+    {
+        uint8_t letter;
+        uint32_t left, right;
+    } kFences[] = {{'p', '(', ')'}, {'b', '[', ']'}, {'B', '{', '}'}, {'v', '|', '|'}, {'V', 0x2016, 0x2016}};
+    *left = *right = 0;
+    for (const auto &fence : kFences)
+    {
+        if (fence.letter == letter)
+        {
+            *left = fence.left;
+            *right = fence.right;
+        }
+    }
+}
+
+// Spends the group's pending leaves: the structures an infix fraction opened end at "&", "\end".
+void SpendPendingLeaves(Editor &editor, LatexParseState &state)
+{
+    int32_t count = state.pendingLeaves;
+    state.pendingLeaves = 0;
+    LeaveLatexStructures(editor, count);
+}
+
+// The "[..]" after \begin{..}: passed over only when a "]" closes it, so that an interval such as
+// "[0,1)" opening the first cell is kept.
+void SkipEnvironmentOption(const char *&cursor)
+{
+    const char *at = cursor;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at == '[' && std::strchr(at, ']') == nullptr) return;
+    SkipLatexOptionalArgument(cursor);
+}
+
+}  // namespace
+
+void SkipLatexRowBreakLength(const char *&cursor)
+{
+    const char *at = cursor;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at != '[') return;
+    int32_t length = MeasureLatexLength(at + 1);
+    if (length > 0 && at[1 + length] == ']') cursor = at + length + 2;
+}
+
+bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    TextString name;
+    uint8_t kind = ClassifyLatexEnvironment(cursor.at, &name);
+    SkipEnvironmentOption(cursor.at);
+    if (kind == 0) return true;
+    LatexParseState environment;
+    InheritLatexState(state, &environment);
+    environment.environment = kind;
+    if (kind == kMatrixEnvironment)
+    {
+        // An array's column specification is no content.
+        if (std::strcmp(name.GetText(), "array") == 0)
+        {
+            TextString columns;
+            ReadLatexBracedText(cursor.at, &columns);
+        }
+        uint32_t left = 0;
+        uint32_t right = 0;
+        GetMatrixFence(uint8_t(name.GetText()[0]), &left, &right);
+        environment.fenceLetter = 'm';
+        if (left != 0 && editor.InsertFence(left, right, 0, 1))
+        {
+            environment.fenceLetter = uint8_t(name.GetText()[0]);
+            ++environment.environmentLeaves;
+        }
+        if (editor.InsertMatrix(1, 1, 'cent', false, false, false, false)) ++environment.environmentLeaves;
+    }
+    else if (kind == kCasesEnvironment)
+    {
+        if (editor.InsertFence('{', 0, 0, 1)) ++environment.environmentLeaves;
+    }
+    (void)ParseLatexGroup(editor, cursor, environment);
+    return true;
+}
+
+bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    TextString name;
+    uint8_t kind = ClassifyLatexEnvironment(cursor.at, &name);
+    if (kind == 0 || kind != state.environment) return true;
+    SpendPendingLeaves(editor, state);
+    LeaveLatexStructures(editor, state.environmentLeaves);
+    state.environmentLeaves = 0;
+    return false;
+}
+
+void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
+{
+    if (state.environment == 0) return;
+    SpendPendingLeaves(editor, state);
+    if (state.environment == kAlignedEnvironment)
+    {
+        (void)editor.InsertAligner('rght');
+        return;
+    }
+    if (state.environment == kCasesEnvironment)
+    {
+        (void)editor.InsertSpace(18.0f);
+        (void)editor.InsertAligner('left');
+        return;
+    }
+    auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));
+    if (matrix == nullptr || state.matrixColumn + 1 >= kMaxMatrixCells) return;
+    ++state.matrixColumn;
+    if (state.matrixColumn >= matrix->columnCount &&
+        !editor.SetMatrixCells(matrix, matrix->rowCount, state.matrixColumn + 1))
+        return;
+    (void)editor.MoveToNextField(false);
+}
+
+void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state)
+{
+    if (state.environment != kMatrixEnvironment)
+    {
+        (void)editor.InsertRowBreak();
+        return;
+    }
+    auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));
+    if (matrix == nullptr || state.matrixRow + 1 >= kMaxMatrixCells) return;
+    ++state.matrixRow;
+    if (state.matrixRow >= matrix->rowCount &&
+        !editor.SetMatrixCells(matrix, state.matrixRow + 1, matrix->columnCount))
+        return;
+    for (int32_t i = state.matrixColumn; i < matrix->columnCount; ++i) (void)editor.MoveToNextField(false);
+    state.matrixColumn = 0;
+}
+
+}  // namespace oq

@@ -1,0 +1,99 @@
+// LaTeX commands build their structures: styles and classes, functions with limits, marks and
+// accents, fractions and binomials, stacks, infix fractions, radicals, boxes, strikes, enclosures,
+// code points, spaces, phantoms, text and unknown commands.
+#include "LatexPasteFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace oq::test {
+
+using LatexDispatchTest = LatexPasteFixture;
+
+namespace {
+
+struct PasteCase
+{
+    const char *latex;
+    const char *content;
+};
+
+TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
+{
+    const PasteCase cases[] = {
+        {"\\frac{a}{b}", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\frac ab", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\textstyle\\frac ab", "Fr (sm) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"a \\over b", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"x+{a+b \\over c}", "Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "},
+        {"\\binom{n}{k}", "Br { Gr (ba='mddl') { Bg {} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"n\"}} } Gr (t='dnom') { Bg {} Sb {s{\"k\"}} } } } } "},
+        {"n \\choose k", "Br { Gr (ba='mddl') { Bg {} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"n\"}} } Gr (t='dnom') { Bg {} Sb {s{\"k\"}} } } } } "},
+        {"x^2_1", "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
+        {"{x}^2", "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "},
+        {"x^2{}_1", "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
+        {"\\lim_{x\\to 0} f", "St { Gr (ba='mddl') { Bg {} Sb (ro='func') {s{\"lim\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} Sb (ro='arrw') {s{\"\u2192\"}} Sb (ro='nmbr') {s{\"0\"}} } } Sb {s{\"f\"}} "},
+        {"\\textstyle\\lim_{x\\to 0} f", "Sb (ro='func') {s{\"lim\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"x\"}} Sb (ro='arrw') {s{\"\u2192\"}} Sb (ro='nmbr') {s{\"0\"}} } } Sb {s{\"f\"}} "},
+        {"\\sin_x", "Sb (ro='func') {s{\"sin\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\operatorname{erf}", "Sb (ro='func') {s{\"erf\"}} "},
+        {"\\operatorname{}", ""},
+        {"\\mathbf{x}", "Sb (st='bold') {s{\"x\"}} "},
+        {"\\mathrel{=}", "Sb (ro='rltn') {s{\"=\"}} "},
+        {"\\hat{x}", "Sb { s{\"x\"} Mk {u32{0x0302}} } "},
+        {"\\hat x", "Sb { s{\"x\"} Mk {u32{0x0302}} } "},
+        {"\\vec{AB}", "Sb { s{\"A\"} Mk {u32{0x20D7}} } Sb {s{\"B\"}} "},
+        {"\\not=", "Sb (ro='rltn') { s{\"=\"} Ng {} } "},
+        {"\\overset{a}{b}", "St { Gr { Bg {} Sb {s{\"b\"}} } Gr (t='uppr') { Bg {} Sb {s{\"a\"}} } } "},
+        {"\\underset{a}{b}", "St { Gr { Bg {} Sb {s{\"b\"}} } Gr (t='lowr') { Bg {} Sb {s{\"a\"}} } } "},
+        {"\\root 3 \\of x", "Rd { Gr { Bg {} Sb {s{\"x\"}} } Gr (t='degr') { Bg {} Sb (ro='nmbr') {s{\"3\"}} } } "},
+        {"\\enclose{circle}{x}", "Sb { s{\"x\"} En {} } "},
+        {"\\enclose{zigzag}{x}", "Sb {s{\"x\"}} "},
+        {"\\unicode{65}", "Sb {s{\"A\"}} "},
+        {"\\unicode{x110000}", ""},
+        {"\\unicode{31}", ""},
+        {"\\unicode{x100000041}", ""},
+        {"\\char65", "Sb {s{\"A\"}} "},
+        {"\\char\"41", "Sb {s{\"A\"}} "},
+        {"\\char'101", "Sb {s{\"A\"}} "},
+        {"\\char 65", "Sb (ro='nmbr') {s{\"65\"}} "},
+        {"\\mkern 100mu", "Sp (s=72.0) {} "},
+        {"\\mskip -30mu", "Sp (s=-18.0) {} "},
+        {"\\phantom{xyz}", "Ph (t='full') { Bg {} Sb {s{\"xyz\"}} } "},
+        {"\\text{a b}", "Sb (ro='text') {s{\"a b\"}} "},
+        {"\\foo x", "Sb {s{\"x\"}} "},
+        {"\\hat\\foo x", "Sb { s{\"x\"} Mk {u32{0x0302}} } "},
+        {"\\dfrac ab", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\tfrac ab", "Fr (sm) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\tbinom ab", "Br { Gr (ba='mddl') { Bg {} Fr (sm,at) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } } } "},
+        {"\\textstyle\\binom ab", "Br { Gr (ba='mddl') { Bg {} Fr (sm,at) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } } } "},
+        {"a \\atop b", "Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\overline{x}", "Wm { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\underline{x}", "Wm (un) { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\norm{x}", "Br { u32{0x2016,0x2016} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\boxed{x}", "Bx { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\cancel{x}", "Kt (t='lwup') { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\bcancel{x}", "Kt (t='uplw') { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\xcancel{x}", "Kt (t='exxx') { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\enclose{horizontalstrike}{x}", "Kt { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\enclose{longdiv}{x}", "Dv { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"\\enclose{square}{x}", "Sb { s{\"x\"} En (t='squa') {} } "},
+        {"\\vphantom{x}", "Ph { Bg {} Sb {s{\"x\"}} } "},
+        {"\\hphantom{x}", "Ph (t='horz') { Bg {} Sb {s{\"x\"}} } "},
+        {"x\\phantom{}", "Sb {s{\"x\"}} "},
+        {"a \\cr b", "Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} "},
+        {"a \\\\ b", "Sb {s{\"a\"}} Sb (ro='unry',st='uprt') {s{\"\\\\\"}} Sb {s{\"b\"}} "},
+        {"\\substack{a\\\\b}", "Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} "},
+        {"\\max^{n}_{k} x", "St { Gr (ba='mddl') { Bg {} Sb (ro='func') {s{\"max\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } Gr (t='lowr') { Bg {} Sb {s{\"k\"}} } } Sb {s{\"x\"}} "},
+        {"\\mathbin{x}", "Sb (ro='oper',st='ital') {s{\"x\"}} "},
+        {"\\unicode{xD800}", ""},
+        {"\\unicode{x221A}x", "Rd { Gr { Bg {} Sb {s{\"x\"}} } } "},
+        {"a}b", "Sb {s{\"a\"}} "},
+        {"{a \\over b \\mathbf}c", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Sb {s{\"c\"}} "},
+        {"{a \\over b \\over c} d", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } } } Sb {s{\"d\"}} "},
+    };
+    for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+}  // namespace
+
+}  // namespace oq::test
