@@ -26,6 +26,13 @@ inline std::unique_ptr<char[]> ExactText(const std::string &text)
     return block;
 }
 
+// One pasted text and the main group's content it gives.
+struct PasteCase
+{
+    const char *latex;
+    const char *content;
+};
+
 class LatexPasteFixture : public EditorFixture
 {
 protected:

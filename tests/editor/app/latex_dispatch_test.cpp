@@ -13,12 +13,6 @@ using LatexDispatchTest = LatexPasteFixture;
 
 namespace {
 
-struct PasteCase
-{
-    const char *latex;
-    const char *content;
-};
-
 TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
 {
     const PasteCase cases[] = {

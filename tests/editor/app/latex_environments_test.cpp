@@ -12,12 +12,6 @@ using LatexEnvironmentsTest = LatexPasteFixture;
 
 namespace {
 
-struct PasteCase
-{
-    const char *latex;
-    const char *content;
-};
-
 TEST_F(LatexEnvironmentsTest, EnvironmentsBuildTheirStructures)
 {
     const PasteCase cases[] = {

@@ -19,13 +19,6 @@ using LatexStructuresTest = LatexPasteFixture;
 
 namespace {
 
-// One pasted text and the main group's content it gives.
-struct PasteCase
-{
-    const char *latex;
-    const char *content;
-};
-
 TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
 {
     const PasteCase cases[] = {
