@@ -85,23 +85,6 @@ void Editor::CheckMenuItem(int32_t id, bool checked)
     if (menus != nullptr) menus->CheckMenuItem(id, checked);
 }
 
-bool Editor::HandleMenuCommand(int32_t id)
-{
-    switch (id)
-    {
-    case kMenuUndo:
-        return Undo();
-    case kMenuRedo:
-        return Redo();
-    case kMenuUndoAll:
-        return UndoAll();
-    case kMenuRedoAll:
-        return RedoAll();
-    default:
-        return false;
-    }
-}
-
 void Editor::ForgetDocumentReferences()
 {
     ForgetDrag();

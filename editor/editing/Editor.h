@@ -121,6 +121,13 @@ public:
 
     // Runs a menu command; whether the view must be redrawn.
     [[nodiscard]] bool HandleMenuCommand(int32_t id);
+    // Menu commands: the group that holds the selection start unless it is the main group (null
+    // then); nudges it half a math unit left, right, up or down (0-3) within 9 of its place, or puts
+    // it back; restyles the selected runs to the role's style and role. Each one step; whether done.
+    GroupNode *GetNudgeGroup() const;
+    [[nodiscard]] bool NudgeGroup(int32_t direction);
+    [[nodiscard]] bool ResetNudge();
+    [[nodiscard]] bool SetSelectionRole(uint32_t role);
 
     // Tool state setters; each does nothing when the value does not change.
     void SetEditMode(uint32_t mode);

@@ -1,0 +1,219 @@
+// The menu commands: each id to its operation, with the redraw flag the main window ORs in.
+#include "editor/editing/Editor.h"
+
+#include "editor/document/GroupNode.h"
+#include "editor/document/SymbolRunNode.h"
+#include "editor/editing/MenuState.h"
+
+#include <iterator>
+
+namespace oq {
+
+namespace {
+
+constexpr int32_t kMenuDelete = 520;
+constexpr int32_t kMenuReleasePhantom = 775;
+constexpr int32_t kMenuAlignFirst = 1025;
+constexpr int32_t kMenuBaselineFirst = 1029;
+constexpr int32_t kMenuDecreaseSize = 1032;
+constexpr int32_t kMenuIncreaseSize = 1033;
+constexpr int32_t kMenuResetSize = 1034;
+constexpr int32_t kMenuNudgeLeft = 1035;
+constexpr int32_t kMenuNudgeDown = 1038;
+constexpr int32_t kMenuResetNudge = 1039;
+constexpr int32_t kMenuRoleFirst = 1281;
+constexpr int32_t kMenuStyleFirst = 1537;
+constexpr int32_t kMenuStyleSymbol1 = 1544;
+constexpr int32_t kMenuStyleSymbol2 = 1545;
+constexpr int32_t kMenuDrawInForeground = 1793;
+constexpr int32_t kMenuBoxEquation = 1800;
+constexpr int32_t kMenuResetView = 2049;
+constexpr int32_t kMenuZoomLast = 2057;
+constexpr int32_t kMenuViewFlagFirst = 2058;
+constexpr int32_t kMenuViewFlagLast = 2062;
+
+constexpr uint32_t kGroupAlignments[] = {'left', 'cent', 'rght', 0};
+constexpr uint32_t kGroupBaselines[] = {'frst', 'last', 'mddl'};
+constexpr uint32_t kRoles[] = {'math', 'chem', 'text', 'func', 'unit', 'nmbr', 'oper',
+                               'rltn', 'arrw', 'bond', 'unry', 'pnct', 'elps'};
+constexpr uint32_t kStyles[] = {'uprt', 'ital', 'bold', 'bitl', 'mono', 'grek', 'bdgk', 'sym1', 'sym2',
+                                'scpt', 'bdsc', 'frkt', 'bdfk', 'doub', 'sans', 'itsn', 'dbsn', 'bisn'};
+
+// Nudges move a group by half a math unit up to this far from its place.
+constexpr float kNudgeStep = 0.5f;
+constexpr float kNudgeLimit = 9.0f;
+
+// Whether the 0-based index lies in the table.
+template <typename T, size_t N>
+bool InTable(const T (&)[N], int32_t index)
+{
+    return index >= 0 && index < int32_t(N);
+}
+
+bool IsCollapsed(const Selection &selection)
+{
+    return selection.start.node == selection.end.node && selection.start.index == selection.end.index;
+}
+
+// The style a run takes with its role: italic for mathematical names, the symbol style for the
+// operator-like roles, upright for the others.
+uint32_t GetRoleStyle(uint32_t role)
+{
+    switch (role)
+    {
+    case 'math':
+        return 'ital';
+    case 'oper':
+    case 'rltn':
+    case 'arrw':
+    case 'bond':
+    case 'unry':
+        return 'sym1';
+    default:
+        return 'uprt';
+    }
+}
+
+}  // namespace
+
+bool Editor::HandleMenuCommand(int32_t id)
+{
+    switch (id)
+    {
+    case kMenuUndo:
+        return Undo();
+    case kMenuRedo:
+        return Redo();
+    case kMenuUndoAll:
+        return UndoAll();
+    case kMenuRedoAll:
+        return RedoAll();
+    case kMenuDelete:
+        if (document.objectSelection.GetElementCount() > 0)
+        {
+            DeleteSelectedObjects();
+            return true;
+        }
+        return !IsCollapsed(document.selection) && DeleteForward();
+    case kMenuMathMode:
+        SetEditMode('math');
+        return false;
+    case kMenuChemMode:
+        SetEditMode('chem');
+        return false;
+    case kMenuTextMode:
+        SetEditMode('text');
+        return false;
+    case kMenuReleasePhantom:
+        return ReleasePhantoms();
+    case kMenuDecreaseSize:
+        return DecreaseGroupSize();
+    case kMenuIncreaseSize:
+        return IncreaseGroupSize();
+    case kMenuResetSize:
+        return ResetGroupSize();
+    case kMenuResetNudge:
+        return ResetNudge();
+    case kMenuDrawInForeground:
+        settings.state.toolPanel.drawInForeground = !settings.state.toolPanel.drawInForeground;
+        settings.preferencesChanged = true;
+        return false;
+    case kMenuDrawInForeground + 1:
+        return MoveObjectsToForeground();
+    case kMenuDrawInForeground + 2:
+        return MoveObjectsToBackground();
+    case kMenuDrawInForeground + 3:
+        return BringObjectsForward();
+    case kMenuDrawInForeground + 4:
+        return SendObjectsBackward();
+    case kMenuDrawInForeground + 5:
+        return BringObjectsToFront();
+    case kMenuDrawInForeground + 6:
+        return SendObjectsToBack();
+    case kMenuBoxEquation:
+        return BoxEquation();
+    case kMenuResetView:
+        ResetView();
+        return true;
+    default:
+        break;
+    }
+    if (InTable(kGroupAlignments, id - kMenuAlignFirst)) return SetGroupAlignment(kGroupAlignments[id - kMenuAlignFirst]);
+    if (InTable(kGroupBaselines, id - kMenuBaselineFirst)) return SetGroupBaseline(kGroupBaselines[id - kMenuBaselineFirst]);
+    if (id >= kMenuNudgeLeft && id <= kMenuNudgeDown) return NudgeGroup(id - kMenuNudgeLeft);
+    if (InTable(kRoles, id - kMenuRoleFirst)) return SetSelectionRole(kRoles[id - kMenuRoleFirst]);
+    if (InTable(kStyles, id - kMenuStyleFirst))
+    {
+        uint32_t style = kStyles[id - kMenuStyleFirst];
+        if (!IsCollapsed(document.selection)) return SetSelectionStyle(style);
+        if (id != kMenuStyleSymbol1 && id != kMenuStyleSymbol2) SetStyleKey(style);
+        return false;
+    }
+    if (id >= kMenuZoomFirst && id <= kMenuZoomLast) return ZoomKeepingCaret(float(id - kMenuZoomFirst + 1));
+    if (id >= kMenuViewFlagFirst && id <= kMenuViewFlagLast)
+    {
+        settings.state.viewFlags ^= 1U << (id - kMenuViewFlagFirst);
+        settings.layoutDue = true;
+        settings.preferencesChanged = true;
+        return false;
+    }
+    return false;
+}
+
+GroupNode *Editor::GetNudgeGroup() const
+{
+    MathNode *start = document.selection.start.node;
+    if (start == nullptr) return nullptr;
+    GroupNode *group = start->GetEnclosingGroup();
+    if (group == nullptr || group == document.GetMainGroup()) return nullptr;
+    return group;
+}
+
+bool Editor::NudgeGroup(int32_t direction)
+{
+    GroupNode *group = GetNudgeGroup();
+    if (group == nullptr) return false;
+    // Left, right, up, down.
+    float *offset = direction < 2 ? &group->offsetX : &group->offsetY;
+    float step = (direction == 0 || direction == 3) ? -kNudgeStep : kNudgeStep;
+    if (step > 0.0f ? !(*offset < kNudgeLimit) : !(*offset > -kNudgeLimit)) return false;
+    BeginEditBatch();
+    *offset += step;
+    EndEditBatch();
+    return true;
+}
+
+bool Editor::ResetNudge()
+{
+    GroupNode *group = GetNudgeGroup();
+    if (group == nullptr || (group->offsetX == 0.0f && group->offsetY == 0.0f)) return false;
+    BeginEditBatch();
+    group->offsetX = 0.0f;
+    group->offsetY = 0.0f;
+    EndEditBatch();
+    return true;
+}
+
+bool Editor::SetSelectionRole(uint32_t role)
+{
+    if (IsCollapsed(document.selection)) return false;
+    BeginEditBatch();
+    (void)SplitRunsAtSelection();
+    const Selection &selection = document.selection;
+    MathNode *last = selection.end.node;
+    for (MathNode *node = selection.start.node; node != nullptr && node != last;)
+    {
+        node = node->GetNextMathNode();
+        if (node == nullptr) break;
+        if (node->GetKind() != kSymbolRunKind) continue;
+        auto *run = static_cast<SymbolRunNode *>(node);
+        run->role = role;
+        run->SetStyle(GetRoleStyle(role));
+    }
+    MathNode *start = selection.start.node;
+    MergeAdjacentRuns(start != nullptr ? start->GetEnclosingGroup() : nullptr, false);
+    EndEditBatch();
+    return true;
+}
+
+}  // namespace oq

@@ -1,0 +1,218 @@
+// Menu commands through the route: undo and redo with their menu states, group nudges, roles and
+// styles, delete, modes, drawing and view flags, and what each answers.
+#include "editor/editing/EditCommandTestSupport.h"
+#include "editor/editing/EditorFixture.h"
+#include "editor/document/GroupNode.h"
+#include "editor/editing/MenuState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace oq::test {
+namespace {
+
+constexpr const char *kFraction = "Gr { Bg {} Sb {s{\"x\"}} Fr { Gr (t='numr') { Bg {} Sb $B {s{\"a\"}} } "
+                                  "Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } }";
+
+class MenuCommandsTest : public EditorFixture
+{
+protected:
+    SymbolRunNode *MainRun(int32_t index)
+    {
+        MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode();
+        for (int32_t i = 0; i <= index && node != nullptr; ++i) node = node->GetNextMathNode();
+        return dynamic_cast<SymbolRunNode *>(node);
+    }
+};
+
+TEST_F(MenuCommandsTest, UndoWalkRestoresStatesAndGreysTheEnds)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg $B {} }", 0, 0));
+    EXPECT_FALSE(editor->RouteCommand(kMenuUndo));  // empty history
+    EXPECT_FALSE(editor->RouteCommand(kMenuUndoAll));
+    EXPECT_FALSE(editor->RouteCommand(kMenuRedoAll));
+    std::string states[4];
+    states[0] = DocumentText(editor);
+    for (int32_t step = 1; step <= 3; ++step)
+    {
+        ASSERT_TRUE(editor->RouteCommand(0x8000 + step));  // a typed relation, one step each
+        states[step] = DocumentText(editor);
+    }
+    EXPECT_EQ(DescribeSteps(editor), "3/3");
+    EXPECT_TRUE(editor->RouteCommand(kMenuUndo));
+    EXPECT_TRUE(editor->RouteCommand(kMenuUndo));
+    EXPECT_EQ(DocumentText(editor), states[1]);
+    EXPECT_EQ(GetHarnessMenus().DescribeUndoItems(), "513+ 514+ 515+ 516+");
+    EXPECT_TRUE(editor->RouteCommand(kMenuRedoAll));
+    EXPECT_EQ(DocumentText(editor), states[3]);
+    EXPECT_EQ(GetHarnessMenus().DescribeUndoItems(), "513+ 514- 515+ 516-");
+    EXPECT_FALSE(editor->RouteCommand(kMenuRedo));
+
+    EXPECT_TRUE(editor->RouteCommand(kMenuUndoAll));
+    EXPECT_EQ(DocumentText(editor), states[0]);
+    EXPECT_EQ(DescribeSteps(editor), "0/3");
+    EXPECT_EQ(GetHarnessMenus().DescribeUndoItems(), "513- 514+ 515- 516+");
+    EXPECT_FALSE(editor->RouteCommand(kMenuUndo));
+    // With no current step, Redo takes the first one.
+    EXPECT_TRUE(editor->RouteCommand(kMenuRedo));
+    EXPECT_EQ(DocumentText(editor), states[1]);
+    EXPECT_EQ(DescribeSteps(editor), "1/3");
+}
+
+TEST_F(MenuCommandsTest, NudgesStopAtNineAndEachIsOneStep)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, kFraction, 1, 1));
+    GroupNode *numerator = editor->document.selection.start.node->GetEnclosingGroup();
+    EXPECT_FALSE(editor->RouteCommand(1039));  // not moved: nothing to reset
+    int32_t moved = 0;
+    for (int32_t press = 0; press < 20; ++press) moved += editor->RouteCommand(1036) ? 1 : 0;
+    EXPECT_EQ(moved, 18);
+    EXPECT_EQ(numerator->offsetX, 9.0f);
+    EXPECT_EQ(DescribeSteps(editor), "18/18");
+    EXPECT_TRUE(editor->RouteCommand(1037));  // up
+    EXPECT_EQ(numerator->offsetY, 0.5f);
+    EXPECT_TRUE(editor->RouteCommand(1038));  // down
+    EXPECT_TRUE(editor->RouteCommand(1038));
+    EXPECT_EQ(numerator->offsetY, -0.5f);
+    EXPECT_TRUE(editor->RouteCommand(1035));  // left
+    EXPECT_EQ(numerator->offsetX, 8.5f);
+    EXPECT_TRUE(editor->RouteCommand(1039));
+    EXPECT_EQ(numerator->offsetX, 0.0f);
+    EXPECT_EQ(numerator->offsetY, 0.0f);
+    EXPECT_EQ(DescribeSteps(editor), "23/23");
+    ASSERT_TRUE(editor->RouteCommand(kMenuUndo));  // the tree is read back: look the group up again
+    EXPECT_EQ(editor->document.selection.start.node->GetEnclosingGroup()->offsetX, 8.5f);
+
+    // The main group never moves.
+    ResetTheEditor();
+    editor = TheEditor;
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"x\"}} }", 1, 1));
+    for (int32_t id = 1035; id <= 1039; ++id) EXPECT_FALSE(editor->RouteCommand(id)) << id;
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+}
+
+TEST_F(MenuCommandsTest, RolesRestyleAndMergeTheSelectedRuns)
+{
+    // "ab" "12" "cd" selected from inside the first run to inside the last: the cut parts change,
+    // text-like runs of one format merge, operator runs stay apart.
+    const struct
+    {
+        int32_t id;
+        const char *runs;
+    } cases[] = {
+        {1287, "a:text:uprt b:oper:sym1 12:oper:sym1 c:oper:sym1 d:text:uprt"},
+        {1281, "a:text:uprt b12c:math:ital d:text:uprt"},
+        {1283, "ab12cd:text:uprt"},
+        {1290, "a:text:uprt b:bond:sym1 12:bond:sym1 c:bond:sym1 d:text:uprt"},
+        {1293, "a:text:uprt b:elps:uprt 12:elps:uprt c:elps:uprt d:text:uprt"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        ResetTheEditor();
+        editor = TheEditor;
+        ASSERT_TRUE(LoadTestDocument(editor,
+                                     "Gr { Bg {} Sb $B (ro='text') {s{\"ab\"}} Sb (ro='nmbr') {s{\"12\"}} "
+                                     "Sb $E (ro='text') {s{\"cd\"}} }",
+                                     1, 1));
+        ASSERT_TRUE(editor->RouteCommand(c.id));
+        EXPECT_EQ(DescribeSteps(editor), "1/1");
+        std::string runs;
+        for (int32_t i = 0; SymbolRunNode *run = MainRun(i); ++i)
+            runs += (i > 0 ? " " : "") + std::string(run->text.GetText()) + ":" + CommandFourCC(run->role) + ":" +
+                    CommandFourCC(run->style);
+        EXPECT_EQ(runs, c.runs);
+    }
+    // A collapsed selection does nothing.
+    ResetTheEditor();
+    editor = TheEditor;
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"ab\"}} }", 1, 1));
+    EXPECT_FALSE(editor->RouteCommand(1287));
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+}
+
+TEST_F(MenuCommandsTest, StylesApplyToARangeOrSetThePendingKey)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"ab\"}} }", 1, 1));
+    EXPECT_FALSE(editor->RouteCommand(1542));  // Greek with a caret
+    EXPECT_EQ(editor->styleKey, uint32_t('grek'));
+    EXPECT_FALSE(editor->RouteCommand(1544));  // Symbol 1 with a caret: nothing
+    EXPECT_FALSE(editor->RouteCommand(1545));
+    EXPECT_EQ(editor->styleKey, uint32_t('grek'));
+    EXPECT_FALSE(editor->RouteCommand(1537));
+    EXPECT_EQ(editor->styleKey, uint32_t('uprt'));
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+
+    ResetTheEditor();
+    editor = TheEditor;
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg $B {} Sb $E {s{\"ab\"}} }", 0, 2));
+    EXPECT_TRUE(editor->RouteCommand(1544));
+    EXPECT_EQ(MainRun(0)->style, uint32_t('sym1'));
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+    EXPECT_FALSE(editor->RouteCommand(1555));  // past the table
+    EXPECT_FALSE(editor->RouteCommand(1294));
+}
+
+TEST_F(MenuCommandsTest, DeleteNeedsARangeOrObjects)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"abc\"}} }", 1, 1));
+    EXPECT_FALSE(editor->RouteCommand(520));
+    EXPECT_EQ(DescribeMainRows(editor), "\"abc\"");
+    editor->SetSelection({MainRun(0), 1}, {MainRun(0), 2});
+    EXPECT_TRUE(editor->RouteCommand(520));
+    EXPECT_EQ(DescribeMainRows(editor), "\"ac\"");
+
+    ASSERT_TRUE(InsertTestDrawing(editor));
+    ASSERT_TRUE(SelectTestDrawings(editor));
+    std::string before = DocumentText(editor);
+    EXPECT_TRUE(editor->RouteCommand(520));
+    EXPECT_NE(DocumentText(editor), before);
+    EXPECT_EQ(editor->document.objectSelection.GetElementCount(), 0);
+}
+
+// Commands that change only flags answer false and record no step.
+TEST_F(MenuCommandsTest, ModesAndFlagsAnswerFalseWithoutAStep)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg $B {} }", 0, 0));
+    EXPECT_FALSE(editor->RouteCommand(kMenuChemMode));
+    EXPECT_EQ(editor->GetEditMode(), uint32_t('chem'));
+    EXPECT_FALSE(editor->RouteCommand(kMenuTextMode));
+    EXPECT_EQ(editor->GetEditMode(), uint32_t('text'));
+    EXPECT_FALSE(editor->RouteCommand(kMenuMathMode));
+    EXPECT_EQ(editor->GetEditMode(), uint32_t('math'));
+
+    const struct
+    {
+        int32_t id;
+        uint32_t bit;
+    } flags[] = {{2058, kViewEmptyGroups}, {2059, kViewMathSpaces}, {2060, kViewAligners},
+                 {2061, kViewPhantoms}, {2062, kViewActiveBaseline}};
+    for (const auto &flag : flags)
+    {
+        SCOPED_TRACE(flag.id);
+        uint32_t before = editor->settings.state.viewFlags;
+        editor->settings.layoutDue = false;
+        editor->settings.preferencesChanged = false;
+        EXPECT_FALSE(editor->RouteCommand(flag.id));
+        EXPECT_EQ(editor->settings.state.viewFlags, before ^ flag.bit);
+        EXPECT_TRUE(editor->settings.layoutDue);
+        EXPECT_TRUE(editor->settings.preferencesChanged);
+    }
+    EXPECT_FALSE(editor->RouteCommand(2063));
+
+    editor->settings.preferencesChanged = false;
+    bool foreground = editor->settings.state.toolPanel.drawInForeground;
+    EXPECT_FALSE(editor->RouteCommand(1793));
+    EXPECT_NE(editor->settings.state.toolPanel.drawInForeground, foreground);
+    EXPECT_TRUE(editor->settings.preferencesChanged);
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+    EXPECT_FALSE(editor->modified);
+
+    EXPECT_TRUE(editor->RouteCommand(2049));  // Reset View
+    EXPECT_FALSE(editor->RouteCommand(0));
+    EXPECT_FALSE(editor->RouteCommand(0x7FFF));
+}
+
+}  // namespace
+}  // namespace oq::test
