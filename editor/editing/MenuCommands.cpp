@@ -43,11 +43,10 @@ constexpr uint32_t kStyles[] = {'uprt', 'ital', 'bold', 'bitl', 'mono', 'grek', 
 constexpr float kNudgeStep = 0.5f;
 constexpr float kNudgeLimit = 9.0f;
 
-// Whether the 0-based index lies in the table.
-template <typename T, size_t N>
-bool InTable(const T (&)[N], int32_t index)
+// Whether the 0-based index lies in a table of the count.
+bool InTable(size_t count, int32_t index)
 {
-    return index >= 0 && index < int32_t(N);
+    return index >= 0 && size_t(index) < count;
 }
 
 bool IsCollapsed(const Selection &selection)
@@ -138,11 +137,11 @@ bool Editor::HandleMenuCommand(int32_t id)
     default:
         break;
     }
-    if (InTable(kGroupAlignments, id - kMenuAlignFirst)) return SetGroupAlignment(kGroupAlignments[id - kMenuAlignFirst]);
-    if (InTable(kGroupBaselines, id - kMenuBaselineFirst)) return SetGroupBaseline(kGroupBaselines[id - kMenuBaselineFirst]);
+    if (InTable(std::size(kGroupAlignments), id - kMenuAlignFirst)) return SetGroupAlignment(kGroupAlignments[id - kMenuAlignFirst]);
+    if (InTable(std::size(kGroupBaselines), id - kMenuBaselineFirst)) return SetGroupBaseline(kGroupBaselines[id - kMenuBaselineFirst]);
     if (id >= kMenuNudgeLeft && id <= kMenuNudgeDown) return NudgeGroup(id - kMenuNudgeLeft);
-    if (InTable(kRoles, id - kMenuRoleFirst)) return SetSelectionRole(kRoles[id - kMenuRoleFirst]);
-    if (InTable(kStyles, id - kMenuStyleFirst))
+    if (InTable(std::size(kRoles), id - kMenuRoleFirst)) return SetSelectionRole(kRoles[id - kMenuRoleFirst]);
+    if (InTable(std::size(kStyles), id - kMenuStyleFirst))
     {
         uint32_t style = kStyles[id - kMenuStyleFirst];
         if (!IsCollapsed(document.selection)) return SetSelectionStyle(style);

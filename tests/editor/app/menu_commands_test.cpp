@@ -18,12 +18,7 @@ constexpr const char *kFraction = "Gr { Bg {} Sb {s{\"x\"}} Fr { Gr (t='numr') {
 class MenuCommandsTest : public EditorFixture
 {
 protected:
-    SymbolRunNode *MainRun(int32_t index)
-    {
-        MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode();
-        for (int32_t i = 0; i <= index && node != nullptr; ++i) node = node->GetNextMathNode();
-        return dynamic_cast<SymbolRunNode *>(node);
-    }
+    SymbolRunNode *MainRun(int32_t index) { return GetMainRun(editor, index); }
 };
 
 TEST_F(MenuCommandsTest, UndoWalkRestoresStatesAndGreysTheEnds)

@@ -50,6 +50,15 @@ inline std::string DescribeColor(const ColoredMathNode *node)
     return " co" + CommandHex(node->colorValue);
 }
 
+// The main group's symbol run after the first row start and index nodes more; null when that node is
+// no run.
+inline SymbolRunNode *GetMainRun(Editor *editor, int32_t index)
+{
+    MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode();
+    for (int32_t i = 0; i <= index && node != nullptr; ++i) node = node->GetNextMathNode();
+    return dynamic_cast<SymbolRunNode *>(node);
+}
+
 // The nodes of the main group's rows: "|" a row start after the first, "ab" a run (code points
 // outside ASCII as <XXXX>) with its decorations in brackets, Sp3 / Tab18 spaces, Al:kind
 // aligners, Pr<XXXX> primes; other kinds by their 4CC.

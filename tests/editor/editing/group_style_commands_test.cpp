@@ -123,12 +123,7 @@ TEST_F(GroupCommandsTest, SelectedGroupsChangeInOneObjectStep)
 class StyleCommandsTest : public EditorFixture
 {
 protected:
-    SymbolRunNode *Run(int32_t index)
-    {
-        MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode();
-        for (int32_t i = 0; i <= index && node != nullptr; ++i) node = node->GetNextMathNode();
-        return dynamic_cast<SymbolRunNode *>(node);
-    }
+    SymbolRunNode *Run(int32_t index) { return GetMainRun(editor, index); }
 };
 
 TEST_F(StyleCommandsTest, GreekStylesToggleBetweenUprightAndItalic)
