@@ -1,12 +1,25 @@
-// The editor program end to end on Xvfb: the run script's typed formula in its screenshot, a
-// document opened from the command line, a close request from the window manager's close box, and
-// the session end through the real signal thread leaving a recovery copy.
+// The editor program end to end on Xvfb: the run script's typed formula in its screenshot where
+// the same keys replayed in-process put it, a document opened from the command line, a close
+// request from the window manager's close box, and the session end through the real signal thread
+// leaving a recovery copy.
 #include "EditorProgram.h"
 #include "editor/app/RunEditor.h"
 #include "editor/document/EquationDocument.h"
+#include "editor/document/GroupNode.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditorHarness.h"
+#include "editor/editing/KeyPress.h"
+#include "editor/fonts/Design.h"
+#include "editor/fonts/FontLoader.h"
+#include "editor/fonts/FontManager.h"
+#include "editor/platform/FakeWindowSystem.h"
+#include "editor/platform/FontFile.h"
+#include "editor/platform/Heap.h"
+#include "editor/platform/RecordingDevice.h"
+#include "editor/platform/Renderer.h"
 #include "editor/platform/TextBuffer.h"
+#include "editor/platform/VirtualKeys.h"
 #include "editor/platform/XvfbServer.h"
 #include "editor/structures/StructureKinds.h"
 
@@ -14,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -93,8 +107,90 @@ InkBox FindInk(const Screenshot &shot)
     return box;
 }
 
-// Where `make run` goes without a display: the formula typed under Xvfb is in the screenshot, at
-// the view's reset position (the document origin half an inch from the left, between the bands).
+// A box in window pixels, y down; a pixel is the unit square at its coordinates.
+struct PixelBox
+{
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+
+    // Whether the pixel touches the box grown by the margin.
+    bool Touches(int32_t x, int32_t y, float margin) const
+    {
+        return float(x + 1) > left - margin && float(x) < right + margin && float(y + 1) > top - margin &&
+               float(y) < bottom + margin;
+    }
+};
+
+// Where the run script's typed formula must be drawn in a main window of the size.
+struct FormulaPrediction
+{
+    PixelBox equation;
+    PixelBox caret;
+    std::string error;  // "" when predicted
+};
+
+// The pixel box of a document box (y up) in the editor's main window.
+PixelBox PixelBoxOf(const Editor *editor, const Box2D &box)
+{
+    auto x = [editor](float v) { return editor->halfClientWidth + (v - editor->viewCentre.x) / editor->pixelScale; };
+    auto y = [editor](float v) { return editor->halfClientHeight - (v - editor->viewCentre.y) / editor->pixelScale; };
+    return {x(box.min.x), y(box.max.y), x(box.max.x), y(box.min.y)};
+}
+
+// Replays the run script's keys through the editing harness on a new document (the factory
+// design) with the program's Data fonts, lays it out, and places it as the program's main window
+// of the size at 96 dpi shows it: the reset view, scrolled to the caret as the first frame does.
+FormulaPrediction PredictTypedFormula(int32_t width, int32_t height)
+{
+    FormulaPrediction prediction;
+    test::FakeWindowSystem windows;
+    windows.dpi = 96.0f;
+    SetWindowSystem(&windows);
+    std::string data = std::filesystem::path(ORLENDOQUIST_PATH).parent_path().string() + "/Data";
+    RecordingDevice device;
+    Heap heap("test");
+    Renderer renderer(&device, data.c_str(), &heap);
+    FontManager fonts;
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (!renderer.Start(nullptr, width, height, kWhite))
+    {
+        SetWindowSystem(nullptr);
+        prediction.error = "the renderer did not start";
+        return prediction;
+    }
+    SetRenderer(&renderer);
+    SetFontManager(&fonts);
+    test::ResetTheEditor();
+    Editor *editor = TheEditor;
+    test::TypeScriptText(editor, "a^2", 0);
+    if (!test::PressKey(editor, kKeyRight)) prediction.error = "Right was refused";
+    test::TypeScriptText(editor, "+b^2", 0);
+    if (!test::PressKey(editor, kKeyRight)) prediction.error = "Right was refused";
+    test::TypeScriptText(editor, "=c^2", 0);
+    TextString missing[kDesignFontSlotCount];
+    if (!editor->document.UpdateLayout(missing)) prediction.error = "the layout failed";
+    editor->AttachMainWindow(1, width, height);
+    editor->ResetView();
+    editor->BuildSelectionOverlay();
+    editor->ScrollToShowBox(editor->caretBoxes[0]);
+    const GroupNode *group = editor->document.GetMainGroup();
+    const Point2D origin = group->absolutePosition;
+    prediction.equation = PixelBoxOf(editor, Box2D(Point2D(origin.x, origin.y + group->bottom),
+                                                   Point2D(origin.x + group->width, origin.y + group->top)));
+    prediction.caret = PixelBoxOf(editor, editor->caretBoxes[0]);
+    if (test::CompactDocumentText(editor).find("c") == std::string::npos) prediction.error = "nothing was typed";
+    editor->DetachMainWindow();
+    test::DestroyTheEditor();
+    DestroyLoadedFonts();
+    ClearReportedMissingFonts();
+    SetFontManager(nullptr);
+    SetRenderer(nullptr);
+    SetWindowSystem(nullptr);
+    return prediction;
+}
+
+// Where `make run` goes without a display: the formula typed under Xvfb is in the screenshot where
+// the same keys replayed in-process put it, the caret bar at its end, the rest of the editing area
+// white.
 TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
 {
     test::EditorProgram program;
@@ -107,37 +203,39 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     ASSERT_TRUE(shot.Load(output + "/formula.png", program.folder.File("formula.rgb")));
     EXPECT_EQ(shot.width, 1061);
     EXPECT_EQ(shot.height, 661);
-    InkBox ink = FindInk(shot);
-    ASSERT_GT(ink.count, 200);
-    // a^2+b^2=c^2 at 11 pt, zoom 2: about 140 px wide, starting at the origin 48 px from the left.
-    EXPECT_NEAR(ink.left, 48, 6);
-    EXPECT_GT(ink.right - ink.left, 100);
-    EXPECT_LT(ink.right - ink.left, 260);
-    EXPECT_LT(ink.bottom - ink.top, 60);
-    int32_t middle = (kToolBand + shot.height - kStatusBand) / 2;
-    EXPECT_LT(ink.top, middle);
-    EXPECT_GT(ink.bottom, middle - 30);
-    // The glyphs are drawn solid: the darkest pixel is near black.
+    FormulaPrediction predicted = PredictTypedFormula(shot.width, shot.height);
+    ASSERT_EQ(predicted.error, "");
+    const PixelBox &box = predicted.equation;
+    ASSERT_GT(box.right - box.left, 50.0f);
+    ASSERT_GT(box.bottom - box.top, 10.0f);
+
     int32_t darkest = 255;
-    for (int32_t y = ink.top; y <= ink.bottom; ++y)
+    InkBox ink;
+    std::string strays;
+    for (int32_t y = kToolBand + 2; y < shot.height - kStatusBand - 2; ++y)
     {
-        for (int32_t x = ink.left; x <= ink.right; ++x)
+        for (int32_t x = 0; x < shot.width; ++x)
         {
             const uint8_t *p = shot.At(x, y);
-            darkest = std::min(darkest, int32_t(std::max({p[0], p[1], p[2]})));
+            int32_t brightest = std::max({p[0], p[1], p[2]});
+            if (box.Touches(x, y, 0.0f)) darkest = std::min(darkest, brightest);
+            bool near = box.Touches(x, y, 4.0f) || predicted.caret.Touches(x, y, 4.0f);
+            if (!near && std::min({p[0], p[1], p[2]}) < 253 && strays.size() < 200)
+                strays += std::to_string(x) + "," + std::to_string(y) + " ";
+            if (!shot.Dark(x, y)) continue;
+            if (!box.Touches(x, y, 2.0f) && !predicted.caret.Touches(x, y, 2.0f) && strays.size() < 200)
+                strays += "dark " + std::to_string(x) + "," + std::to_string(y) + " ";
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
         }
     }
+    EXPECT_EQ(strays, "") << "box " << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+    // The glyphs are drawn solid: the darkest pixel in the box is near black.
     EXPECT_LE(darkest, 64);
-    // Everything else in the editing area is white.
-    for (int32_t y = kToolBand + 2; y < shot.height - kStatusBand - 2; y += 3)
-    {
-        for (int32_t x = 0; x < shot.width; x += 3)
-        {
-            if (x >= ink.left - 4 && x <= ink.right + 4 && y >= ink.top - 4 && y <= ink.bottom + 4) continue;
-            const uint8_t *p = shot.At(x, y);
-            ASSERT_TRUE(p[0] >= 253 && p[1] >= 253 && p[2] >= 253) << x << "," << y;
-        }
-    }
+    // The ink spans the box, not a part of it.
+    ASSERT_GE(ink.right, ink.left);
+    EXPECT_GE(float(ink.right + 1 - ink.left), 0.8f * (box.right - box.left))
+        << ink.left << ".." << ink.right << " in " << box.left << ".." << box.right;
 }
 
 // The editor's window on the display, by its title; 0 when none appears in time.
