@@ -16,7 +16,7 @@ namespace {
 
 void Fail(const char *what, const std::string &detail)
 {
-    std::fprintf(stderr, "latex_input_fuzz: %s\n%s\n", what, detail.c_str());
+    std::fprintf(stderr, "latex_paste_fuzz: %s\n%s\n", what, detail.c_str());
     std::abort();
 }
 
