@@ -1,6 +1,7 @@
-// The SVG export rendered by rsvg-convert against the editor's own picture of the document: the
-// drawings and the equation's path items drawn as the frame draws them, by the GL device, into a
-// target of the reference's size cleared to white. Both are binarised at half luminance: the
+// The SVG, PDF and EMF exports rendered by outside readers (rsvg-convert; pdftoppm; emf2svg-conv then
+// rsvg-convert) against the editor's own picture of the document: the drawings and the equation's
+// path items drawn as the frame draws them, by the GL device, into a target of the reference's size
+// cleared to white, registered by each file's own origin. Both are binarised at half luminance: the
 // coverage differs by at most 1 % of the ink, interiors (eroded by 2 pixels) take the item colour
 // within 3, and the reshaped rectangles of 'drct' cover what the plain ones cover. Antialiased
 // edges differ by design (linear against sRGB blending) and are never compared raw.
@@ -8,7 +9,10 @@
 #include "SvgChecks.h"
 
 #include "base/Color.h"
+#include "editor/app/ExportBox.h"
+#include "editor/app/ExportEmf.h"
 #include "editor/app/ExportFiles.h"
+#include "editor/app/ExportPdf.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/EditorFixture.h"
 #include "editor/fonts/FolderFiles.h"
@@ -27,6 +31,9 @@ namespace oq::test {
 namespace {
 
 constexpr float kPixelsPerPoint = 8.0F;
+
+enum class ExportFormat { kSvg, kPdf, kEmf };
+constexpr const char *kFormatNames[] = {"SVG", "PDF", "EMF"};
 
 // An RGB picture, top row first; ink is darker than half luminance.
 struct Picture
@@ -55,18 +62,9 @@ struct Picture
     const uint8_t *At(int x, int y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
 };
 
-// The SVG rendered by rsvg-convert at kPixelsPerPoint on white, read back as raw RGB.
-std::string RenderSvg(const std::string &folder, const std::string &svg, const char *stem, Picture *picture)
+// A PNG read back as raw RGB.
+std::string ReadPng(const std::string &folder, const std::string &pngPath, Picture *picture)
 {
-    std::string svgPath = folder + "/" + stem + ".svg";
-    std::string pngPath = folder + "/" + stem + ".png";
-    if (!WriteFile(svgPath, svg)) return "cannot write " + svgPath;
-    std::string dpi = std::to_string(int(72.0F * kPixelsPerPoint));
-    ChildLimits limits;
-    limits.withErrors = true;
-    ProgramOutcome render = RunProgram("/usr/bin/rsvg-convert", folder,
-                                       {"-d", dpi, "-p", dpi, "-b", "white", "-f", "png", "-o", pngPath, svgPath}, limits);
-    if (render.exitCode != 0) return "rsvg-convert (librsvg2-bin, run `make deps`) failed: " + render.output;
     ProgramOutcome size = RunProgram("/usr/bin/identify", folder, {"-format", "%w %h", pngPath});
     std::istringstream sizes(size.output);
     if (size.exitCode != 0 || !(sizes >> picture->width >> picture->height))
@@ -76,6 +74,64 @@ std::string RenderSvg(const std::string &folder, const std::string &svg, const c
         return "convert (imagemagick, run `make deps`) failed";
     picture->rgb.assign(raw.output.begin(), raw.output.end());
     return "";
+}
+
+// An SVG file rendered by rsvg-convert on white, at kPixelsPerPoint times its own unit size (or
+// at the given zoom), read back as raw RGB.
+std::string RenderSvgFile(const std::string &folder, const std::string &svgPath, const char *stem, const char *zoom,
+                          Picture *picture)
+{
+    std::string pngPath = folder + "/" + stem + ".png";
+    std::string dpi = std::to_string(int(72.0F * kPixelsPerPoint));
+    ChildLimits limits;
+    limits.withErrors = true;
+    std::vector<std::string> arguments = {"-b", "white", "-f", "png", "-o", pngPath, svgPath};
+    if (zoom != nullptr) arguments.insert(arguments.begin(), {"-z", zoom});
+    else arguments.insert(arguments.begin(), {"-d", dpi, "-p", dpi});
+    ProgramOutcome render = RunProgram("/usr/bin/rsvg-convert", folder, arguments, limits);
+    if (render.exitCode != 0) return "rsvg-convert (librsvg2-bin, run `make deps`) failed: " + render.output;
+    return ReadPng(folder, pngPath, picture);
+}
+
+// The SVG rendered by rsvg-convert at kPixelsPerPoint on white, read back as raw RGB.
+std::string RenderSvg(const std::string &folder, const std::string &svg, const char *stem, Picture *picture)
+{
+    std::string svgPath = folder + "/" + stem + ".svg";
+    if (!WriteFile(svgPath, svg)) return "cannot write " + svgPath;
+    return RenderSvgFile(folder, svgPath, stem, nullptr, picture);
+}
+
+// The PDF rendered by pdftoppm at kPixelsPerPoint (white paper), read back as raw RGB.
+std::string RenderPdf(const std::string &folder, const std::string &pdf, const char *stem, Picture *picture)
+{
+    std::string pdfPath = folder + "/" + stem + ".pdf";
+    if (!WriteFile(pdfPath, pdf)) return "cannot write " + pdfPath;
+    ChildLimits limits;
+    limits.withErrors = true;
+    ProgramOutcome render = RunProgram("/usr/bin/pdftoppm", folder,
+                                       {"-r", std::to_string(int(72.0F * kPixelsPerPoint)), "-png", "-singlefile", pdfPath,
+                                        folder + "/" + stem},
+                                       limits);
+    if (render.exitCode != 0 || !render.output.empty())
+        return "pdftoppm (poppler-utils, run `make deps`) failed: " + render.output;
+    return ReadPng(folder, folder + "/" + stem + ".png", picture);
+}
+
+// The EMF converted by emf2svg-conv (one unit per 1/1024 point) to a picture of the given size,
+// rendered by rsvg-convert at that size on white, read back as raw RGB.
+std::string RenderEmf(const std::string &folder, const std::string &emf, const char *stem, int width, int height,
+                      Picture *picture)
+{
+    std::string emfPath = folder + "/" + stem + ".emf";
+    std::string svgPath = folder + "/" + stem + "-emf.svg";
+    if (!WriteFile(emfPath, emf)) return "cannot write " + emfPath;
+    ChildLimits limits;
+    limits.withErrors = true;
+    ProgramOutcome converted =
+        RunProgram("/usr/bin/emf2svg-conv", folder,
+                   {"-w", std::to_string(width), "-h", std::to_string(height), "-i", emfPath, "-o", svgPath}, limits);
+    if (converted.exitCode != 0) return "emf2svg-conv (emf2svg, run `make deps`) failed: " + converted.output;
+    return RenderSvgFile(folder, svgPath, stem, "1", picture);
 }
 
 // The pixels of a that are ink in exactly one of the pictures.
@@ -112,19 +168,56 @@ protected:
         CopyShaderFiles(data.Path());
     }
 
-    // The document's SVG export (with 'drct' as given).
-    std::string Export(bool reshape)
+    // The document exported in the given format (with 'drct' as given), with the export box.
+    std::string Export(ExportFormat format, bool reshape, ExportBox *box = nullptr)
     {
         Preferences preferences;
         preferences.options[kOptionObfuscateRectangles] = reshape;
         DisplayList list;
         BuildExportDisplayList(editor->document, &list);
+        if (box != nullptr) *box = ComputeExportBox(&list, false);
         TextBuffer output;
-        std::string svg;
-        if (ExportSvg(nullptr, &list, &output, nullptr, preferences)) svg.assign(output.data, output.size);
+        std::string bytes;
+        int32_t depth = 0;
+        bool written = format == ExportFormat::kSvg   ? ExportSvg(nullptr, &list, &output, nullptr, preferences)
+                       : format == ExportFormat::kPdf ? ExportPdf(&list, &output, nullptr, preferences)
+                                                      : ExportEmf(&list, &output, nullptr, preferences, &depth);
+        if (written) bytes.assign(output.data, output.size);
         output.Free();
         list.Purge();
-        return svg;
+        return bytes;
+    }
+
+    // The file rendered by its reader at kPixelsPerPoint, with the point (in the file's own
+    // registration) at its top left corner.
+    std::string Render(ExportFormat format, const std::string &bytes, const ExportBox &box, const char *stem,
+                       Picture *picture, float *left, float *top)
+    {
+        switch (format)
+        {
+        case ExportFormat::kSvg:
+        {
+            std::smatch viewBox;
+            if (!std::regex_search(bytes, viewBox, std::regex("viewBox=\"([^ ]+) ([^ ]+) [^\"]+\"")))
+                return "no viewBox: " + bytes;
+            *left = std::stof(viewBox[1].str());
+            *top = -std::stof(viewBox[2].str());
+            return RenderSvg(folder.Path(), bytes, stem, picture);
+        }
+        case ExportFormat::kPdf:
+            *left = std::floor(box.minX);
+            *top = std::ceil(box.maxY);
+            return RenderPdf(folder.Path(), bytes, stem, picture);
+        case ExportFormat::kEmf:
+        {
+            *left = std::floor(box.minX * 1024.0F) / 1024.0F;
+            *top = std::ceil(box.maxY);
+            int width = int(std::ceil((box.maxX - *left) * kPixelsPerPoint));
+            int height = int(std::ceil((*top - std::floor(box.minY)) * kPixelsPerPoint));
+            return RenderEmf(folder.Path(), bytes, stem, width, height, picture);
+        }
+        }
+        return "unknown format";
     }
 
     // The frame's drawings and path items drawn at kPixelsPerPoint with (minX, top) at the corner.
@@ -168,7 +261,7 @@ protected:
     Renderer renderer{&device, data.Path().c_str(), &heap};
 };
 
-TEST_F(ExportRenderGL, SvgMatchesTheEditorsPicture)
+TEST_F(ExportRenderGL, ExportsMatchTheEditorsPicture)
 {
     struct Case
     {
@@ -177,54 +270,64 @@ TEST_F(ExportRenderGL, SvgMatchesTheEditorsPicture)
         uint32_t color;  // of every ink pixel, red in the low byte
     };
     // Each drawing spans the row from its start to the second space (no glyphs: the meshes are
-    // left out of the picture).
+    // left out of the picture). The thin line is black: emf2svg fills every path black, and a light
+    // colour reaches half luminance only well past half coverage, where the readers' edges differ.
     const char *link = " { X { ref{$a,$b} u32{0,0} i32{0,1} } }\n";
     const Case cases[] = {
         {"filled rectangle", "Rt (f,fco=0xFF0000C0,s=false)", 0x0000C0},
         {"rounded rectangle filled and stroked", "Rr (f,fco=0xFF000000,s,sco=0xFF000000,w=2,r=1)", 0},
-        {"thick line", "Ln (s,w=4,sco=0xFF006000)", 0x006000},
+        {"thick line", "Ln (s,w=4,sco=0xFF000000)", 0},
     };
+    const ExportFormat formats[] = {ExportFormat::kSvg, ExportFormat::kPdf, ExportFormat::kEmf};
     for (const Case &c : cases)
     {
-        SCOPED_TRACE(c.name);
         std::string text = std::string("Gr { Bg $a {} Sp (s=36) {} Sp $b (s=36) {} }\n") + c.text + link;
         ASSERT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0)) << text;
         ASSERT_TRUE(LayoutTestDocument(editor));
-        std::string svg = Export(false);
-        ASSERT_FALSE(svg.empty());
-        std::smatch box;
-        ASSERT_TRUE(std::regex_search(svg, box, std::regex("viewBox=\"([^ ]+) ([^ ]+) [^\"]+\"")));
-        Picture reference;
-        ASSERT_EQ(RenderSvg(folder.Path(), svg, "plain", &reference), "");
-        Picture ours;
-        ASSERT_TRUE(DrawDocument(std::stof(box[1].str()), -std::stof(box[2].str()), reference.width, reference.height, &ours));
-        int ink = InkCount(reference);
-        ASSERT_GT(ink, 200) << svg;
-        EXPECT_LE(CoverageDifference(ours, reference), ink / 100) << svg;
-
-        int interior = 0;
-        int wrong = 0;
-        for (int y = 0; y < reference.height; ++y)
+        for (ExportFormat format : formats)
         {
-            for (int x = 0; x < reference.width; ++x)
+            SCOPED_TRACE(std::string(c.name) + ", " + kFormatNames[int(format)]);
+            ExportBox box;
+            std::string file = Export(format, false, &box);
+            ASSERT_FALSE(file.empty());
+            Picture reference;
+            float left = 0.0F, top = 0.0F;
+            ASSERT_EQ(Render(format, file, box, "plain", &reference, &left, &top), "");
+            Picture ours;
+            ASSERT_TRUE(DrawDocument(left, top, reference.width, reference.height, &ours));
+            int ink = InkCount(reference);
+            ASSERT_GT(ink, 200);
+            EXPECT_LE(CoverageDifference(ours, reference), ink / 100);
+
+            int interior = 0;
+            int wrong = 0;
+            for (int y = 0; y < reference.height; ++y)
             {
-                if (!reference.Interior(x, y) || !ours.Interior(x, y)) continue;
-                ++interior;
-                for (const Picture *p : {&ours, &reference})
+                for (int x = 0; x < reference.width; ++x)
                 {
-                    const uint8_t *rgb = p->At(x, y);
-                    for (int k = 0; k < 3; ++k) wrong += std::abs(int(rgb[k]) - int((c.color >> (8 * k)) & 0xFF)) > 3 ? 1 : 0;
+                    if (!reference.Interior(x, y) || !ours.Interior(x, y)) continue;
+                    ++interior;
+                    for (const Picture *p : {&ours, &reference})
+                    {
+                        // emf2svg applies brushes at the end of a path: its colours are not the
+                        // file's (the record walker checks those), only its coverage counts.
+                        if (p == &reference && format == ExportFormat::kEmf) continue;
+                        const uint8_t *rgb = p->At(x, y);
+                        for (int k = 0; k < 3; ++k)
+                            wrong += std::abs(int(rgb[k]) - int((c.color >> (8 * k)) & 0xFF)) > 3 ? 1 : 0;
+                    }
                 }
             }
-        }
-        EXPECT_GT(interior, 0);
-        EXPECT_EQ(wrong, 0);
+            EXPECT_GT(interior, 0);
+            EXPECT_EQ(wrong, 0);
 
-        Picture reshaped;
-        ASSERT_EQ(RenderSvg(folder.Path(), Export(true), "reshaped", &reshaped), "");
-        ASSERT_EQ(reshaped.width, reference.width);
-        ASSERT_EQ(reshaped.height, reference.height);
-        EXPECT_LE(CoverageDifference(reshaped, reference), ink / 100);
+            Picture reshaped;
+            float reshapedLeft = 0.0F, reshapedTop = 0.0F;
+            ASSERT_EQ(Render(format, Export(format, true), box, "reshaped", &reshaped, &reshapedLeft, &reshapedTop), "");
+            ASSERT_EQ(reshaped.width, reference.width);
+            ASSERT_EQ(reshaped.height, reference.height);
+            EXPECT_LE(CoverageDifference(reshaped, reference), ink / 100);
+        }
     }
 }
 
