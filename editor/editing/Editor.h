@@ -128,6 +128,17 @@ public:
     [[nodiscard]] bool NudgeGroup(int32_t direction);
     [[nodiscard]] bool ResetNudge();
     [[nodiscard]] bool SetSelectionRole(uint32_t role);
+    // Opens the dialog of a menu command through the factory as the active popup (none when the
+    // entry is empty or the dialog could not be made).
+    void OpenMenuDialog(int32_t id);
+    // The one node a selection covers whole (its start the node's previous sibling at its end
+    // index); null otherwise.
+    MathNode *GetSelectedWholeNode() const;
+    // Edit > Select All and Select None; Equation > Cycle Layout Variants and Populate Matrix.
+    void SelectAll();
+    bool SelectNone();
+    [[nodiscard]] bool CycleLayoutVariant();
+    [[nodiscard]] bool PopulateMatrix();
 
     // Tool state setters; each does nothing when the value does not change.
     void SetEditMode(uint32_t mode);

@@ -3,7 +3,10 @@
 
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
+#include "editor/document/PhantomNode.h"
+#include "editor/editing/DialogFactory.h"
 #include "editor/editing/MenuState.h"
+#include "editor/structures/MatrixNode.h"
 
 #include <iterator>
 
@@ -12,6 +15,11 @@ namespace oq {
 namespace {
 
 constexpr int32_t kMenuDelete = 520;
+constexpr int32_t kMenuSelectAll = 521;
+constexpr int32_t kMenuSelectNone = 522;
+constexpr int32_t kMenuCycleLayoutVariants = 772;
+constexpr int32_t kMenuPopulateMatrix = 773;
+constexpr int32_t kMenuMakePhantom = 774;
 constexpr int32_t kMenuReleasePhantom = 775;
 constexpr int32_t kMenuAlignFirst = 1025;
 constexpr int32_t kMenuBaselineFirst = 1029;
@@ -38,6 +46,10 @@ constexpr uint32_t kRoles[] = {'math', 'chem', 'text', 'func', 'unit', 'nmbr', '
                                'rltn', 'arrw', 'bond', 'unry', 'pnct', 'elps'};
 constexpr uint32_t kStyles[] = {'uprt', 'ital', 'bold', 'bitl', 'mono', 'grek', 'bdgk', 'sym1', 'sym2',
                                 'scpt', 'bdsc', 'frkt', 'bdfk', 'doub', 'sans', 'itsn', 'dbsn', 'bisn'};
+
+// The commands that open a dialog through the factory's menu entries.
+constexpr int32_t kDialogCommands[] = {774, 776, 777, 778, 779, 780, 781, 782,
+                                       2305, 2306, 2307, 2308, 2309, 2310, 2315};
 
 // Nudges move a group by half a math unit up to this far from its place.
 constexpr float kNudgeStep = 0.5f;
@@ -94,6 +106,22 @@ bool Editor::HandleMenuCommand(int32_t id)
             return true;
         }
         return !IsCollapsed(document.selection) && DeleteForward();
+    case kMenuSelectAll:
+        SelectAll();
+        return true;
+    case kMenuSelectNone:
+        return SelectNone();
+    case kMenuCycleLayoutVariants:
+        return CycleLayoutVariant();
+    case kMenuPopulateMatrix:
+        return PopulateMatrix();
+    case kMenuMakePhantom:
+    {
+        MathNode *whole = GetSelectedWholeNode();
+        if (whole != nullptr && whole->GetKind() == kPhantomKind) return false;
+        OpenMenuDialog(id);
+        return false;
+    }
     case kMenuMathMode:
         SetEditMode('math');
         return false;
@@ -136,6 +164,12 @@ bool Editor::HandleMenuCommand(int32_t id)
         return true;
     default:
         break;
+    }
+    for (int32_t dialogId : kDialogCommands)
+    {
+        if (dialogId != id) continue;
+        OpenMenuDialog(id);
+        return false;
     }
     if (InTable(std::size(kGroupAlignments), id - kMenuAlignFirst)) return SetGroupAlignment(kGroupAlignments[id - kMenuAlignFirst]);
     if (InTable(std::size(kGroupBaselines), id - kMenuBaselineFirst)) return SetGroupBaseline(kGroupBaselines[id - kMenuBaselineFirst]);
@@ -213,6 +247,117 @@ bool Editor::SetSelectionRole(uint32_t role)
     MergeAdjacentRuns(start != nullptr ? start->GetEnclosingGroup() : nullptr, false);
     EndEditBatch();
     return true;
+}
+
+void Editor::OpenMenuDialog(int32_t id)
+{
+    OwnerDialogFunction construct = GetDialogFactory().FindMenuDialog(id);
+    SetActivePopup(construct != nullptr ? construct(mainWindow) : nullptr);
+}
+
+MathNode *Editor::GetSelectedWholeNode() const
+{
+    const Selection &selection = document.selection;
+    if (selection.start.node == nullptr || selection.end.node == nullptr) return nullptr;
+    if (selection.end.node->GetPreviousMathNode() != selection.start.node) return nullptr;
+    if (selection.start.index != selection.start.node->GetEndIndex()) return nullptr;
+    return selection.end.node;
+}
+
+void Editor::SelectAll()
+{
+    if (document.objectSelection.GetElementCount() > 0)
+    {
+        document.objectSelection.SetElementCount(0);
+        for (KettricStructure *top = document.GetRootStructure()->GetFirstSubnodeStructure(); top != nullptr;
+             top = top->GetNextStructure())
+        {
+            DocumentNode *node = DocumentNode::FromStructure(top);
+            if (node == nullptr) continue;
+            auto *group = dynamic_cast<GroupNode *>(node);
+            if (node->GetFamily() == kDrawingNodeFamily || (group != nullptr && group->role == kAnnotationRole))
+                document.objectSelection.AddElement(node);
+        }
+    }
+    else if (MathNode *top = document.selection.start.node)
+    {
+        while (top->GetSuperMathNode() != nullptr) top = top->GetSuperMathNode();
+        MathNode *first = top->GetFirstMathSubnode();
+        MathNode *last = top->GetLastMathSubnode();
+        if (first != nullptr && last != nullptr)
+        {
+            SetSelection({first, 0}, {last, last->GetEndIndex()});
+            movingEnd = 1;
+        }
+    }
+    DiscardSelectionOverlay();
+    DiscardAnchorOverlay();
+}
+
+bool Editor::SelectNone()
+{
+    if (document.objectSelection.GetElementCount() > 0)
+    {
+        document.objectSelection.SetElementCount(0);
+        return true;
+    }
+    Selection &selection = document.selection;
+    GroupNode *group = selection.end.node != nullptr ? selection.end.node->GetEnclosingGroup() : nullptr;
+    MathNode *last = group != nullptr ? group->GetLastMathSubnode() : nullptr;
+    if (last == nullptr) return false;
+    CaretPosition end{last, last->GetEndIndex()};
+    auto same = [&end](const CaretPosition &position) {
+        return position.node == end.node && position.index == end.index;
+    };
+    if (same(selection.start) && same(selection.end)) return false;
+    SetSelection(end, end);
+    DiscardSelectionOverlay();
+    DiscardAnchorOverlay();
+    return true;
+}
+
+bool Editor::CycleLayoutVariant()
+{
+    if (document.objectSelection.GetElementCount() > 0) return false;
+    const Selection &selection = document.selection;
+    MathNode *node = nullptr;
+    if (IsCollapsed(selection))
+    {
+        GroupNode *group = selection.start.node != nullptr ? selection.start.node->GetEnclosingGroup() : nullptr;
+        node = group != nullptr ? group->GetSuperMathNode() : nullptr;
+    }
+    else
+    {
+        node = GetSelectedWholeNode();
+    }
+    if (node == nullptr || node->GetFamily() != kEquationNodeFamily || !node->HasVariant()) return false;
+    BeginEditBatch();
+    node->CycleVariant();
+    EndEditBatch();
+    return true;
+}
+
+bool Editor::PopulateMatrix()
+{
+    MathNode *start = document.selection.start.node;
+    GroupNode *cell = start != nullptr ? start->GetEnclosingGroup() : nullptr;
+    MathNode *matrix = cell != nullptr ? cell->GetSuperMathNode() : nullptr;
+    if (matrix == nullptr || matrix->GetKind() != kMatrixKind) return false;
+    MathNode *rowBegin = cell->GetFirstMathSubnode();
+    if (rowBegin == nullptr || rowBegin->GetNextMathNode() == nullptr) return false;
+    bool filled = false;
+    for (MathNode *other = matrix->GetFirstMathSubnode(); other != nullptr; other = other->GetNextMathNode())
+    {
+        if (other == cell || dynamic_cast<GroupNode *>(other) == nullptr) continue;
+        MathNode *otherBegin = other->GetFirstMathSubnode();
+        if (otherBegin == nullptr || otherBegin->GetNextMathNode() != nullptr) continue;
+        if (!filled) BeginEditBatch();
+        filled = true;
+        for (MathNode *node = rowBegin->GetNextMathNode(); node != nullptr; node = node->GetNextMathNode())
+            other->AppendSubnode(node->DeepCopy());
+    }
+    if (filled) EndEditBatch();
+    return filled;
 }
 
 }  // namespace oq

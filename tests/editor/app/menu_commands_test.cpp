@@ -2,7 +2,10 @@
 // styles, delete, modes, drawing and view flags, and what each answers.
 #include "editor/editing/EditCommandTestSupport.h"
 #include "editor/editing/EditorFixture.h"
+#include "editor/editing/RecordingDialogFactory.h"
+#include "editor/platform/FakeWindowSystem.h"
 #include "editor/document/GroupNode.h"
+#include "editor/structures/FractionNode.h"
 #include "editor/editing/MenuState.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +210,123 @@ TEST_F(MenuCommandsTest, ModesAndFlagsAnswerFalseWithoutAStep)
     EXPECT_TRUE(editor->RouteCommand(2049));  // Reset View
     EXPECT_FALSE(editor->RouteCommand(0));
     EXPECT_FALSE(editor->RouteCommand(0x7FFF));
+}
+
+TEST_F(MenuCommandsTest, SelectAllTakesTheTopLevelGroupOrEveryObject)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, kFraction, 1, 1));
+    editor->movingEnd = 0;
+    EXPECT_TRUE(editor->RouteCommand(521));
+    GroupNode *main = editor->document.GetMainGroup();
+    EXPECT_EQ(editor->document.selection.start.node, main->GetFirstMathSubnode());
+    EXPECT_EQ(editor->document.selection.start.index, 0);
+    EXPECT_EQ(editor->document.selection.end.node, main->GetLastMathSubnode());
+    EXPECT_EQ(editor->movingEnd, 1);
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+
+    // Select None collapses to the end of the group; a second time nothing changes.
+    EXPECT_TRUE(editor->RouteCommand(522));
+    EXPECT_EQ(editor->document.selection.start.node, main->GetLastMathSubnode());
+    EXPECT_EQ(editor->document.selection.end.node, main->GetLastMathSubnode());
+    EXPECT_FALSE(editor->RouteCommand(522));
+
+    // With objects selected both work on the objects: every drawing and annotation group.
+    ResetTheEditor();
+    editor = TheEditor;
+    ASSERT_TRUE(LoadTestDocument(editor,
+                                 "Gr { Bg {} Sb $B {s{\"x\"}} } Gr (t='anno') { Bg {} Sb {s{\"n\"}} }", 1, 1));
+    ASSERT_TRUE(InsertTestDrawing(editor));
+    ASSERT_TRUE(InsertTestDrawing(editor));
+    editor->document.objectSelection.SetElementCount(0);
+    ASSERT_TRUE(SelectTestDrawings(editor));
+    (void)editor->document.objectSelection.SetElementCount(1);
+    EXPECT_TRUE(editor->RouteCommand(521));
+    EXPECT_EQ(editor->document.objectSelection.GetElementCount(), 3);
+    EXPECT_TRUE(editor->RouteCommand(522));
+    EXPECT_EQ(editor->document.objectSelection.GetElementCount(), 0);
+}
+
+TEST_F(MenuCommandsTest, CycleLayoutVariantsOnTheCaretsStructureOrOneWholeNode)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, kFraction, 1, 1));
+    auto fraction = [this] { return dynamic_cast<FractionNode *>(GetMainRun(editor, 0)->GetNextMathNode()); };
+    ASSERT_NE(fraction(), nullptr);
+    bool small = fraction()->small;
+    EXPECT_TRUE(editor->RouteCommand(772));  // the caret in the numerator
+    EXPECT_NE(fraction()->small, small);
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+    // The fraction selected whole.
+    editor->SetSelection({GetMainRun(editor, 0), 1}, {fraction(), fraction()->GetEndIndex()});
+    EXPECT_TRUE(editor->RouteCommand(772));
+    EXPECT_EQ(fraction()->small, small);
+    // A caret in the main group, and a range of more than one node: nothing.
+    editor->SetSelection({GetMainRun(editor, 0), 1}, {GetMainRun(editor, 0), 1});
+    EXPECT_FALSE(editor->RouteCommand(772));
+    editor->SetSelection({GetMainRun(editor, 0), 0}, {fraction(), fraction()->GetEndIndex()});
+    EXPECT_FALSE(editor->RouteCommand(772));
+    EXPECT_EQ(DescribeSteps(editor), "2/2");
+}
+
+TEST_F(MenuCommandsTest, PopulateMatrixFillsOnlyEmptyCellsInOneStep)
+{
+    ASSERT_TRUE(LoadTestDocument(editor,
+                                 "Gr { Bg {} Mx (r=2,c=2) { Gr (t='cell') { Bg {} Sb $B {s{\"a\"}} Sp {} } "
+                                 "Gr (t='cell') { Bg {} } Gr (t='cell') { Bg {} Sb {s{\"q\"}} } "
+                                 "Gr (t='cell') { Bg {} } } }",
+                                 1, 1));
+    std::string before = SketchDocument(editor);
+    EXPECT_TRUE(editor->RouteCommand(773));
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+    EXPECT_EQ(SketchDocument(editor), "row[ mtrx{[ math\"a\u2038\" Sp ] / [ math\"a\" Sp ] / [ math\"q\" ] / [ math\"a\" Sp ]} ]");
+    EXPECT_EQ(CheckEditorInvariants(editor), "");
+    ASSERT_TRUE(editor->RouteCommand(kMenuUndo));
+    EXPECT_EQ(SketchDocument(editor), before);
+
+    // An empty cell, or no matrix: nothing.
+    ResetTheEditor();
+    editor = TheEditor;
+    ASSERT_TRUE(LoadTestDocument(editor,
+                                 "Gr { Bg {} Mx (r=1,c=2) { Gr (t='cell') { Bg $B {} } "
+                                 "Gr (t='cell') { Bg {} Sb {s{\"q\"}} } } }",
+                                 0, 0));
+    EXPECT_FALSE(editor->RouteCommand(773));
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"x\"}} }", 1, 1));
+    EXPECT_FALSE(editor->RouteCommand(773));
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+}
+
+TEST_F(MenuCommandsTest, DialogCommandsOpenTheirEntryAsThePopup)
+{
+    FakeDialogServices services;
+    editor->mainWindow = FakeWindowSystem::kMainWindow;
+    const int32_t ids[] = {774, 776, 778, 2305, 2310, 2315};
+    RecordingDialogFactory recording(std::vector<int32_t>(std::begin(ids), std::end(ids)));
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"x\"}} }", 1, 1));
+    for (int32_t id : ids)
+    {
+        SCOPED_TRACE(id);
+        size_t calls = recording.calls.size();
+        EXPECT_FALSE(editor->RouteCommand(id));
+        ASSERT_EQ(recording.calls.size(), calls + 1);
+        EXPECT_EQ(recording.calls.back().key, uint32_t(id));
+        EXPECT_EQ(recording.calls.back().owner, FakeWindowSystem::kMainWindow);
+        EXPECT_EQ(editor->GetActivePopup(), recording.calls.back().dialog);
+        editor->SetActivePopup(nullptr);
+        delete recording.calls.back().dialog;
+    }
+    // An empty entry or a dialog that could not be made leaves no popup.
+    EXPECT_FALSE(editor->RouteCommand(779));
+    EXPECT_EQ(editor->GetActivePopup(), nullptr);
+    recording.makeDialogs = false;
+    EXPECT_FALSE(editor->RouteCommand(2315));
+    EXPECT_EQ(editor->GetActivePopup(), nullptr);
+    // Make Phantom on a selected phantom opens nothing.
+    recording.makeDialogs = true;
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg $B {} Ph $E { Gr { Bg {} Sb {s{\"p\"}} } } }", 0, 0));
+    size_t calls = recording.calls.size();
+    EXPECT_FALSE(editor->RouteCommand(774));
+    EXPECT_EQ(recording.calls.size(), calls);
+    editor->mainWindow = 0;
 }
 
 }  // namespace
