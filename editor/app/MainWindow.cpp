@@ -11,6 +11,8 @@ bool OpenMainWindow(Editor &editor)
 {
     WindowSystem *system = GetWindowSystem();
     if (system == nullptr || editor.mainWindow != 0) return false;
+    // The menus exist before the window; they live as long as the editor.
+    editor.CreateMenuBar();
     WindowRect work;
     if (!system->GetUsableBounds(&work)) work = WindowRect();
     float dpi = system->GetDpi();

@@ -60,6 +60,8 @@ Editor::~Editor()
     undoHistory.Purge();
     setAsideSteps.Purge();
     snapshotScratch.Free();
+    if (menus == menuBar) menus = nullptr;
+    delete menuBar;
     if (destroyWindow)
     {
         if (WindowSystem *system = GetWindowSystem()) system->DestroyMainWindow();

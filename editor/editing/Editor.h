@@ -695,6 +695,11 @@ public:
     bool leaveRequested = false;        // the pointer entered: one 'mlev' when it leaves
     ContainerSite *containerSite = nullptr;  // the embedded object's client site; null when none
     bool ownsMainWindow = false;        // opened by the shell: the destructor destroys it, last
+    // Menus and accelerators (defined by the shell): the menu bar made once, whose item states back
+    // `menus`, and the update of a menu (1 File .. 9 Settings) about to open or to take an accelerator.
+    MenuState *menuBar = nullptr;  // owned
+    MenuState *CreateMenuBar();
+    void UpdateMenus(int32_t menu);
     // Shows the hidden window of an embedded editor, brings it to the front and starts the
     // renderer late on it (white), with the loaded fonts' textures and the shared resources; false
     // when the renderer cannot start (the window stays shown). Defined by the shell.
