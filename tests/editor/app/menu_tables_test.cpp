@@ -1,6 +1,6 @@
 // The menu and accelerator tables: ids from the item positions, every shown shortcut sent by
 // exactly one accelerator, no key combination twice, and the initial item states.
-#include "editor/app/AcceleratorTable.h"
+#include "editor/app/AcceleratorEntries.h"
 #include "editor/app/MenuBar.h"
 #include "editor/app/MenuCommands.h"
 #include "editor/app/MenuTables.h"
@@ -88,7 +88,7 @@ TEST(MenuTables, IdsCountTheItemsOfEachMenuWithoutSeparators)
 
 TEST(MenuTables, EveryShownShortcutSendsItsItemOnce)
 {
-    const AcceleratorEntry *table = GetAcceleratorTable();
+    const AcceleratorEntry *table = GetAcceleratorEntries();
     std::set<std::tuple<int32_t, int32_t, int32_t>> combinations;
     int32_t previousId = 0;
     for (int32_t i = 0; i < kAcceleratorCount; ++i)
@@ -150,7 +150,7 @@ TEST(MenuTables, EditingAcceleratorsKeepTheirOrderAndKeys)
         {137, "Ctrl+Shift+6", 0x8307},
         {159, "Ctrl+Alt+Shift+scancode " + std::to_string(SDL_SCANCODE_MINUS), 0x8804},
     };
-    const AcceleratorEntry *table = GetAcceleratorTable();
+    const AcceleratorEntry *table = GetAcceleratorEntries();
     for (const auto &[index, text, id] : rows)
     {
         EXPECT_EQ(table[index].id, id) << index;

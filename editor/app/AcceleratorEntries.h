@@ -27,7 +27,7 @@ constexpr int32_t kEditAcceleratorCount = 78;
 constexpr int32_t kAcceleratorCount = kMenuAcceleratorCount + kEditAcceleratorCount;
 
 // The 160 entries: the menu accelerators ascending by id, then the editing commands.
-const AcceleratorEntry *GetAcceleratorTable();
+const AcceleratorEntry *GetAcceleratorEntries();
 
 // The id of the accelerator of a key-down (SDL keycode, scancode and the event's own modifiers);
 // 0 when none matches. Right Alt (AltGr) and the mode key type characters: they match nothing.

@@ -1,5 +1,5 @@
-// The accelerator table as constant data and its lookup.
-#include "editor/app/AcceleratorTable.h"
+// The accelerator entries as constant data and its lookup.
+#include "editor/app/AcceleratorEntries.h"
 
 #include <SDL2/SDL_keycode.h>
 
@@ -197,7 +197,7 @@ bool HeldModifierGroups(uint32_t modifiers, uint16_t *groups)
 
 }  // namespace
 
-const AcceleratorEntry *GetAcceleratorTable()
+const AcceleratorEntry *GetAcceleratorEntries()
 {
     return kAccelerators;
 }
