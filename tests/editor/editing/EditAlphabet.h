@@ -4,6 +4,7 @@
 // operations and the checks after each step and at the end of a sequence. Steps come back as driver
 // lines so that a failing sequence can be printed and replayed.
 #include "EditorHarness.h"
+#include "RecordingDialogFactory.h"
 #include "editor/document/BracketNode.h"
 #include "editor/document/GroupNode.h"
 #include "editor/drawing/DrawingKinds.h"
@@ -18,12 +19,15 @@
 #include "editor/structures/StackNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/MenuState.h"
+#include "editor/editing/PopupPalette.h"
+#include "editor/editing/ToolPanel.h"
 #include "editor/fonts/Preferences.h"
 #include "editor/platform/VirtualKeys.h"
 #include "editor/platform/TextBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -520,5 +524,55 @@ inline void RandomPointerStep(Editor *editor, std::mt19937 &random, std::string 
         static_cast<void>(choice == 18 ? editor->Undo() : editor->Redo());
         *line = choice == 18 ? "undo" : "redo";
     }
+}
+
+// One palette step: a drop-down button pressed on the built panel (any of them, Ctrl or not), then a
+// press on a random cell of the open drop-down (the row below the grid and cells past it included)
+// or Escape. A colour dialog the choice opened through the recording factory reports a colour (the
+// palette as it was, so the design stays) or nothing, and closes.
+inline void RandomPaletteStep(Editor *editor, std::mt19937 &random, RecordingDialogFactory *dialogs, std::string *line)
+{
+    const auto index = int32_t(random() % uint32_t(kDropDownCount));
+    const bool control = random() % 2 == 0;
+    *line = "open " + DropDownButtonName(index) + (control ? " ctrl" : "");
+    const std::string finding = OpenTestDropDown(editor, index, control);
+    const PopupPalette *palette = editor->openDropDown.GetTarget();
+    if (!finding.empty() || palette == nullptr)
+    {
+        *line += "\n# " + (finding.empty() ? std::string("nothing opened") : finding);
+        return;
+    }
+    if (random() % 6 == 0)
+    {
+        UIEvent event;
+        event.type = 'kydn';
+        event.key = kKeyEscape;
+        static_cast<void>(editor->HandleKeyDown(event));
+        *line += "\nescape";
+        return;
+    }
+    const auto columns = uint32_t(std::max(palette->GetWidgetSize().x / kPanelPaletteCell, 1.0F));
+    const auto rows = uint32_t(std::max(palette->GetWidgetSize().y / kPanelPaletteCell, 1.0F));
+    const auto cell = int32_t(random() % (columns * (rows + 1)));
+    const size_t callsBefore = dialogs != nullptr ? dialogs->calls.size() : 0;
+    static_cast<void>(ChooseTestDropDownCell(editor, cell));
+    *line += "\nchoose " + std::to_string(cell);
+    if (dialogs == nullptr || dialogs->calls.size() == callsBefore) return;
+    for (size_t i = callsBefore; i < dialogs->calls.size(); ++i)
+    {
+        const RecordingDialogFactory::Call &call = dialogs->calls[i];
+        if (call.entry == "color" && call.palette.size() == 16 && random() % 2 == 0)
+        {
+            ColorChoice choice;
+            std::copy(call.palette.begin(), call.palette.end(), choice.palette);
+            choice.paletteIndex = int32_t(random() % 18) - 1;
+            choice.color = 0xFF000000U | uint32_t(random() & 0xFFFFFFU);
+            static_cast<void>(dialogs->ReportColor(i, choice));
+            *line += "\n# colour dialog reports entry " + std::to_string(choice.paletteIndex);
+        }
+    }
+    editor->SetActivePopup(nullptr);
+    for (size_t i = callsBefore; i < dialogs->calls.size(); ++i) delete dialogs->calls[i].dialog;
+    dialogs->calls.resize(callsBefore);
 }
 }  // namespace oq::test

@@ -1237,4 +1237,23 @@ std::string WriteEditScript(const std::vector<int32_t> &operations)
     return script;
 }
 
+// The drop-down lines as calls.
+std::string DropDownButtonName(int32_t index)
+{
+    if (index >= 0 && index < kDropDownFirstPalette) return kDropDownButtonNames[index];
+    if (index >= kDropDownFirstPalette && index < kDropDownCount)
+        return "palette" + std::to_string(index - kDropDownFirstPalette + 1);
+    return "";
+}
+
+std::string OpenTestDropDown(Editor *editor, int32_t index, bool control)
+{
+    return OpenDropDown(editor, DropDownButtonName(index), control ? kModifierControl : 0);
+}
+
+std::string ChooseTestDropDownCell(Editor *editor, int32_t cell)
+{
+    return ChooseDropDownCell(editor, cell);
+}
+
 }  // namespace oq::test

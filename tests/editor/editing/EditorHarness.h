@@ -124,4 +124,10 @@ void SetScriptDriver(ScriptDriver driver);
 // values below 0 are the menu commands 513-516 as -1..-4.
 std::string WriteEditScript(const std::vector<int32_t> &operations);
 
+// The drop-down lines as calls, for the soak's palette steps: the button name of a drop-down index
+// ("" outside the table), "open" with the button's index, "choose" on the open drop-down.
+std::string DropDownButtonName(int32_t index);
+std::string OpenTestDropDown(Editor *editor, int32_t index, bool control);
+std::string ChooseTestDropDownCell(Editor *editor, int32_t cell);
+
 }  // namespace oq::test

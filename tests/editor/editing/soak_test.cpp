@@ -1,6 +1,7 @@
 // The editor soak suite: seeded runs over the whole editing alphabet (typing in every mode and with
 // every flag, keys, command ids, property setters, group, style and zoom commands, drawing order,
-// Box Equation, pointer sequences with the drawing tools and the four undo commands) from the
+// Box Equation, pointer sequences with the drawing tools, drop-down choices on the built tool panel
+// and the four undo commands) from the
 // empty document and the fixtures. After every step the invariants hold and the text reads back to
 // itself; every few steps the document is laid out with its overlays; at the end the history
 // retraces and Undo All gives back the starting text byte for byte. OQ_SOAK_SECONDS (make soak)
@@ -8,6 +9,7 @@
 // OQ_SOAK_FAILURES naming a folder, saved there.
 #include "EditAlphabet.h"
 #include "EditorFixture.h"
+#include "editor/platform/FakeWindowSystem.h"
 
 #include <rapidcheck/gtest.h>
 
@@ -29,15 +31,40 @@ std::vector<std::string> SoakFixtures()
     return fixtures;
 }
 
-// One step of the whole alphabet; whether it is known to have changed nothing (pointer steps are
-// not judged).
-bool SoakStep(Editor *editor, std::mt19937 &random, std::string *line, bool *judged)
+// One step of the whole alphabet; whether it is known to have changed nothing (pointer and palette
+// steps are not judged).
+bool SoakStep(Editor *editor, std::mt19937 &random, RecordingDialogFactory *dialogs, std::string *line, bool *judged)
 {
-    *judged = random() % 4 != 0;
+    const uint32_t choice = random() % 64;
+    *judged = choice >= 17;
     if (*judged) return RandomStructureStep(editor, random, line);
-    RandomPointerStep(editor, random, line);
+    if (choice == 0)
+        RandomPaletteStep(editor, random, dialogs, line);
+    else
+        RandomPointerStep(editor, random, line);
     return true;
 }
+
+// The window system and dialog factory of a run: the colour palettes' dialog opens on them.
+struct SoakDialogs
+{
+    SoakDialogs() { SetWindowSystem(&windows); }
+    ~SoakDialogs()
+    {
+        if (TheEditor != nullptr)
+        {
+            TheEditor->SetActivePopup(nullptr);
+            static_cast<void>(TheEditor->CloseDropDown());
+        }
+        for (const RecordingDialogFactory::Call &call : recording.calls) delete call.dialog;
+        SetWindowSystem(nullptr);
+    }
+    SoakDialogs(const SoakDialogs &) = delete;
+    SoakDialogs &operator=(const SoakDialogs &) = delete;
+
+    FakeWindowSystem windows;
+    RecordingDialogFactory recording;
+};
 
 // Saves a failing run's script when OQ_SOAK_FAILURES names a folder.
 void SaveFailure(uint32_t seed, const std::string &script)
@@ -55,6 +82,7 @@ void SoakRun(const std::string &fixture, uint32_t seed, int32_t steps)
     RegisterDrawingKinds();
     RegisterNodeKind("Rt", []() -> KettricStructure * { return new RectangleObject(false, false); });
     Editor *editor = TheEditor;
+    SoakDialogs dialogs;
     ASSERT_TRUE(LoadTestDocument(editor, fixture.c_str(), 0, 0)) << fixture;
     editor->AttachMainWindow(1, 400, 300);
     std::string start = DocumentText(editor);
@@ -67,7 +95,7 @@ void SoakRun(const std::string &fixture, uint32_t seed, int32_t steps)
         int32_t countBefore = editor->undoHistory.GetListElementCount();
         const UndoStep *currentBefore = editor->currentStep;
         bool judged = false;
-        bool changed = SoakStep(editor, random, &line, &judged);
+        bool changed = SoakStep(editor, random, &dialogs.recording, &line, &judged);
         script += line + "\n";
         changes += changed && judged ? 1 : 0;
         std::string text;
@@ -86,6 +114,7 @@ void SoakRun(const std::string &fixture, uint32_t seed, int32_t steps)
     // The run edits: at least a tenth of the judged steps change the document.
     EXPECT_GT(changes, steps / 10) << "seed " << seed;
     editor->CancelDrag();
+    static_cast<void>(editor->CloseDropDown());
     ExpectHistoryRetraced(editor, int32_t(seed % 1000), script, start);
     if (::testing::Test::HasFailure()) SaveFailure(seed, script);
 }
