@@ -139,6 +139,9 @@ public:
     bool SelectNone();
     [[nodiscard]] bool CycleLayoutVariant();
     [[nodiscard]] bool PopulateMatrix();
+    // File commands (257-263) and the design commands (2311-2314) through the registered shell.
+    void RunFileCommand(int32_t id);
+    void RunDesignCommand(int32_t id);
 
     // Tool state setters; each does nothing when the value does not change.
     void SetEditMode(uint32_t mode);

@@ -1,11 +1,15 @@
 // The menu commands: each id to its operation, with the redraw flag the main window ORs in.
 #include "editor/editing/Editor.h"
 
+#include "base/File.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/document/PhantomNode.h"
+#include "editor/editing/CommandShell.h"
 #include "editor/editing/DialogFactory.h"
+#include "editor/editing/EditorDesignEffects.h"
 #include "editor/editing/MenuState.h"
+#include "editor/fonts/Folders.h"
 #include "editor/structures/MatrixNode.h"
 
 #include <iterator>
@@ -14,6 +18,14 @@ namespace oq {
 
 namespace {
 
+constexpr int32_t kMenuNew = 257;
+constexpr int32_t kMenuOpen = 258;
+constexpr int32_t kMenuClose = 259;
+constexpr int32_t kMenuSaveCopy = 262;
+constexpr int32_t kMenuExit = 263;
+constexpr int32_t kMenuCut = 517;
+constexpr int32_t kMenuCopy = 518;
+constexpr int32_t kMenuPaste = 519;
 constexpr int32_t kMenuDelete = 520;
 constexpr int32_t kMenuSelectAll = 521;
 constexpr int32_t kMenuSelectNone = 522;
@@ -39,6 +51,12 @@ constexpr int32_t kMenuResetView = 2049;
 constexpr int32_t kMenuZoomLast = 2057;
 constexpr int32_t kMenuViewFlagFirst = 2058;
 constexpr int32_t kMenuViewFlagLast = 2062;
+constexpr int32_t kMenuLoadDesignFromEquation = 2311;
+constexpr int32_t kMenuLoadFactoryDesign = 2312;
+constexpr int32_t kMenuLoadUserDesign = 2313;
+constexpr int32_t kMenuSaveUserDesign = 2314;
+
+CommandShell *commandShell = nullptr;
 
 constexpr uint32_t kGroupAlignments[] = {'left', 'cent', 'rght', 0};
 constexpr uint32_t kGroupBaselines[] = {'frst', 'last', 'mddl'};
@@ -99,6 +117,30 @@ bool Editor::HandleMenuCommand(int32_t id)
         return UndoAll();
     case kMenuRedoAll:
         return RedoAll();
+    case kMenuNew:
+    case kMenuOpen:
+    case kMenuClose:
+    case kMenuExit:
+    case kMenuSave:
+    case kMenuSaveAs:
+    case kMenuSaveCopy:
+        RunFileCommand(id);
+        return false;
+    case kMenuCut:
+        // Nothing is deleted unless it went on the clipboard first.
+        if (commandShell == nullptr || !commandShell->CopySelection()) return false;
+        return HandleMenuCommand(kMenuDelete);
+    case kMenuCopy:
+        if (commandShell != nullptr) (void)commandShell->CopySelection();
+        return false;
+    case kMenuPaste:
+        return commandShell != nullptr && commandShell->Paste();
+    case kMenuLoadDesignFromEquation:
+    case kMenuLoadFactoryDesign:
+    case kMenuLoadUserDesign:
+    case kMenuSaveUserDesign:
+        RunDesignCommand(id);
+        return false;
     case kMenuDelete:
         if (document.objectSelection.GetElementCount() > 0)
         {
@@ -358,6 +400,63 @@ bool Editor::PopulateMatrix()
     }
     if (filled) EndEditBatch();
     return filled;
+}
+
+CommandShell *GetCommandShell() { return commandShell; }
+void SetCommandShell(CommandShell *shell) { commandShell = shell; }
+
+void Editor::RunFileCommand(int32_t id)
+{
+    if (commandShell == nullptr) return;
+    switch (id)
+    {
+    case kMenuNew: commandShell->StartEmptyInstance(); break;
+    case kMenuOpen: commandShell->OpenInNewInstance(); break;
+    case kMenuSave: commandShell->Save(); break;
+    case kMenuSaveAs: commandShell->SaveAs(false); break;
+    case kMenuSaveCopy: commandShell->SaveAs(true); break;
+    default: commandShell->PostCloseRequest(); break;
+    }
+}
+
+void Editor::RunDesignCommand(int32_t id)
+{
+    EditorDesignEffects effects(this);
+    Design &design = document.design;
+    switch (id)
+    {
+    case kMenuLoadDesignFromEquation:
+    {
+        TextString path;
+        if (commandShell != nullptr && commandShell->ChooseDesignFile(&path))
+            (void)LoadDesignFromEquationFile(&effects, path);
+        break;
+    }
+    case kMenuLoadFactoryDesign:
+    {
+        // No undo step: the design is not part of the history.
+        float size = design.GetBaseFontSize();
+        design.ResetToFactory();
+        design.SetBaseFontSize(size);
+        effects.ClearPendingStyleKey();
+        effects.MarkModifiedForRelayout();
+        effects.RebuildToolPanel();
+        break;
+    }
+    case kMenuLoadUserDesign:
+        LoadUserDefaultDesign(&effects, &design, true, true);
+        break;
+    default:
+    {
+        int32_t result = SaveUserDefaultDesign(design);
+        if (result == kFileOkay || commandShell == nullptr) break;
+        // The folder may be what failed: name the file where it was meant to go.
+        TextString path = GetSettingsFolderName();
+        path.AppendText("design.quist");
+        commandShell->ShowWriteFailure(path, result);
+        break;
+    }
+    }
 }
 
 }  // namespace oq

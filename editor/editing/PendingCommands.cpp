@@ -2,6 +2,7 @@
 // reload of the OLE verbs.
 #include "editor/editing/Editor.h"
 
+#include "editor/editing/EditorDesignEffects.h"
 #include "editor/fonts/DesignFiles.h"
 #include "editor/fonts/FontFaceEntry.h"
 #include "editor/fonts/FontImportJob.h"
@@ -18,25 +19,6 @@ namespace {
 
 // How often the reload wait looks at the jobs' statuses.
 constexpr auto kReloadPollInterval = std::chrono::milliseconds(2);
-
-// The effects of loading the user's default design, applied to the editor.
-class EditorDesignEffects : public DesignEditor
-{
-public:
-    explicit EditorDesignEffects(Editor *target) : editor(target) {}
-
-    Design *GetCurrentDesign() override { return &editor->document.design; }
-    void MarkModifiedForRelayout() override
-    {
-        editor->modified = true;
-        editor->settings.layoutDue = true;
-    }
-    void ClearPendingStyleKey() override { editor->styleKey = 0; }
-    void RebuildToolPanel() override { editor->DeleteToolPanel(); }
-
-private:
-    Editor *editor;
-};
 
 bool AnyName(const TextString (&names)[kDesignFontSlotCount])
 {

@@ -73,6 +73,13 @@ Array<TextString> *systemFontRoots = nullptr;
 
 TextString GetSettingsFolder() { return GetProgramFolder("XDG_CONFIG_HOME", ".config/"); }
 
+TextString GetSettingsFolderName()
+{
+    TextString folder = GetBaseFolder("XDG_CONFIG_HOME", ".config/");
+    if (!folder.IsEmpty()) folder.AppendText("OrlendoQuist/");
+    return folder;
+}
+
 TextString GetLocalDataFolder() { return GetProgramFolder("XDG_DATA_HOME", ".local/share/"); }
 
 TextString GetStateFolder() { return GetProgramFolder("XDG_STATE_HOME", ".local/state/"); }

@@ -12,6 +12,8 @@ namespace oq {
 // ignored). Missing folders of the path are made with mode 0700. Empty when no folder can be made:
 // reads then find nothing and saves fail.
 TextString GetSettingsFolder();
+// The path GetSettingsFolder names, whether or not the folder exists or can be made (for messages).
+TextString GetSettingsFolderName();
 
 // The same under "$XDG_DATA_HOME", else "$HOME/.local/share".
 TextString GetLocalDataFolder();

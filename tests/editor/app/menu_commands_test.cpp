@@ -2,6 +2,9 @@
 // styles, delete, modes, drawing and view flags, and what each answers.
 #include "editor/editing/EditCommandTestSupport.h"
 #include "editor/editing/EditorFixture.h"
+#include "RecordingCommandShell.h"
+#include "editor/fonts/DesignFiles.h"
+#include "editor/fonts/FolderEnvironment.h"
 #include "editor/editing/RecordingDialogFactory.h"
 #include "editor/platform/FakeWindowSystem.h"
 #include "editor/document/GroupNode.h"
@@ -10,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 
 namespace oq::test {
@@ -327,6 +333,98 @@ TEST_F(MenuCommandsTest, DialogCommandsOpenTheirEntryAsThePopup)
     EXPECT_FALSE(editor->RouteCommand(774));
     EXPECT_EQ(recording.calls.size(), calls);
     editor->mainWindow = 0;
+}
+
+TEST_F(MenuCommandsTest, FileCommandsGoThroughTheShellAndAnswerFalse)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"x\"}} }", 1, 1));
+    const struct
+    {
+        int32_t id;
+        const char *call;
+    } cases[] = {{257, "new"},     {258, "open"},    {259, "close"},    {260, "save"},
+                 {261, "save as"}, {262, "save copy"}, {263, "close"}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        {
+            RecordingCommandShell shell;
+            EXPECT_FALSE(editor->RouteCommand(c.id));
+            EXPECT_EQ(shell.calls, std::vector<std::string>{c.call});
+        }
+        EXPECT_FALSE(editor->RouteCommand(c.id));  // no shell: nothing
+    }
+    EXPECT_EQ(DocumentText(editor).find("\"x\"") != std::string::npos, true);
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+}
+
+// Cut deletes only what went on the clipboard.
+TEST_F(MenuCommandsTest, CutDeletesOnlyWhatWasCopied)
+{
+    RecordingCommandShell shell;
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"abc\"}} }", 1, 2));
+    EXPECT_FALSE(editor->RouteCommand(517));
+    EXPECT_EQ(DescribeMainRows(editor), "\"abc\"");
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+    shell.copies = true;
+    EXPECT_TRUE(editor->RouteCommand(517));
+    EXPECT_EQ(DescribeMainRows(editor), "\"ac\"");
+    EXPECT_FALSE(editor->RouteCommand(518));  // Copy answers false even when it copied
+    EXPECT_FALSE(editor->RouteCommand(519));
+    shell.pastes = true;
+    EXPECT_TRUE(editor->RouteCommand(519));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"copy", "copy", "copy", "paste", "paste"}));
+}
+
+TEST_F(MenuCommandsTest, SavingTheUserDesignReportsItsFailure)
+{
+    FolderEnvironment environment;
+    RecordingCommandShell shell;
+    // The settings folder's place is taken by a regular file: no one can create it.
+    FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
+    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
+    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    EXPECT_FALSE(editor->RouteCommand(2314));
+    ASSERT_EQ(shell.calls.size(), 1U);
+    std::string path = environment.Path("config/OrlendoQuist/design.quist");
+    EXPECT_EQ(shell.calls[0].rfind("write failure ", 0), 0U) << shell.calls[0];
+    EXPECT_NE(shell.calls[0].find(" " + path), std::string::npos) << shell.calls[0];
+    EXPECT_EQ(shell.calls[0].find("write failure 0 "), std::string::npos);
+
+    // A settings folder that takes the file: no message, and loading it back keeps the base size.
+    shell.calls.clear();
+    FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config2"));
+    ASSERT_EQ(mkdir(environment.Path("config2").c_str(), 0700), 0);
+    EXPECT_FALSE(editor->RouteCommand(2314));
+    EXPECT_TRUE(shell.calls.empty());
+    editor->modified = false;
+    EXPECT_FALSE(editor->RouteCommand(2313));
+    EXPECT_TRUE(editor->modified);
+}
+
+TEST_F(MenuCommandsTest, DesignCommandsMakeNoUndoStep)
+{
+    RecordingCommandShell shell;
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"x\"}} }", 1, 1));
+    editor->document.design.SetBaseFontSize(17.0f);
+    editor->document.design.palette[3] = 0x12345678U;
+    editor->styleKey = 'bold';
+    editor->modified = false;
+    EXPECT_FALSE(editor->RouteCommand(2312));
+    EXPECT_EQ(editor->document.design.GetBaseFontSize(), 17.0f);
+    EXPECT_NE(editor->document.design.palette[3], 0x12345678U);
+    EXPECT_EQ(editor->styleKey, 0U);
+    EXPECT_TRUE(editor->modified);
+    EXPECT_TRUE(editor->settings.layoutDue);
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
+
+    // Load Design: a cancelled chooser and an unreadable file change nothing.
+    editor->modified = false;
+    EXPECT_FALSE(editor->RouteCommand(2311));
+    shell.designPath = "/nonexistent/design.quist";
+    EXPECT_FALSE(editor->RouteCommand(2311));
+    EXPECT_FALSE(editor->modified);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"choose design", "choose design"}));
 }
 
 }  // namespace
