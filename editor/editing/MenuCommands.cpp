@@ -2,13 +2,13 @@
 #include "editor/editing/Editor.h"
 
 #include "base/File.h"
+#include "editor/app/MenuCommands.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/document/PhantomNode.h"
 #include "editor/editing/CommandShell.h"
 #include "editor/editing/DialogFactory.h"
 #include "editor/editing/EditorDesignEffects.h"
-#include "editor/editing/MenuState.h"
 #include "editor/fonts/Folders.h"
 #include "editor/structures/MatrixNode.h"
 
@@ -18,56 +18,17 @@ namespace oq {
 
 namespace {
 
-constexpr int32_t kMenuNew = 257;
-constexpr int32_t kMenuOpen = 258;
-constexpr int32_t kMenuClose = 259;
-constexpr int32_t kMenuSaveCopy = 262;
-constexpr int32_t kMenuExit = 263;
-constexpr int32_t kMenuCut = 517;
-constexpr int32_t kMenuCopy = 518;
-constexpr int32_t kMenuPaste = 519;
-constexpr int32_t kMenuDelete = 520;
-constexpr int32_t kMenuSelectAll = 521;
-constexpr int32_t kMenuSelectNone = 522;
-constexpr int32_t kMenuCycleLayoutVariants = 772;
-constexpr int32_t kMenuPopulateMatrix = 773;
-constexpr int32_t kMenuMakePhantom = 774;
-constexpr int32_t kMenuReleasePhantom = 775;
-constexpr int32_t kMenuAlignFirst = 1025;
-constexpr int32_t kMenuBaselineFirst = 1029;
-constexpr int32_t kMenuDecreaseSize = 1032;
-constexpr int32_t kMenuIncreaseSize = 1033;
-constexpr int32_t kMenuResetSize = 1034;
-constexpr int32_t kMenuNudgeLeft = 1035;
-constexpr int32_t kMenuNudgeDown = 1038;
-constexpr int32_t kMenuResetNudge = 1039;
-constexpr int32_t kMenuRoleFirst = 1281;
-constexpr int32_t kMenuStyleFirst = 1537;
-constexpr int32_t kMenuStyleSymbol1 = 1544;
-constexpr int32_t kMenuStyleSymbol2 = 1545;
-constexpr int32_t kMenuDrawInForeground = 1793;
-constexpr int32_t kMenuBoxEquation = 1800;
-constexpr int32_t kMenuResetView = 2049;
-constexpr int32_t kMenuZoomLast = 2057;
-constexpr int32_t kMenuViewFlagFirst = 2058;
-constexpr int32_t kMenuViewFlagLast = 2062;
-constexpr int32_t kMenuLoadDesignFromEquation = 2311;
-constexpr int32_t kMenuLoadFactoryDesign = 2312;
-constexpr int32_t kMenuLoadUserDesign = 2313;
-constexpr int32_t kMenuSaveUserDesign = 2314;
-
 CommandShell *commandShell = nullptr;
 
 constexpr uint32_t kGroupAlignments[] = {'left', 'cent', 'rght', 0};
 constexpr uint32_t kGroupBaselines[] = {'frst', 'last', 'mddl'};
-constexpr uint32_t kRoles[] = {'math', 'chem', 'text', 'func', 'unit', 'nmbr', 'oper',
-                               'rltn', 'arrw', 'bond', 'unry', 'pnct', 'elps'};
-constexpr uint32_t kStyles[] = {'uprt', 'ital', 'bold', 'bitl', 'mono', 'grek', 'bdgk', 'sym1', 'sym2',
-                                'scpt', 'bdsc', 'frkt', 'bdfk', 'doub', 'sans', 'itsn', 'dbsn', 'bisn'};
 
 // The commands that open a dialog through the factory's menu entries.
-constexpr int32_t kDialogCommands[] = {774, 776, 777, 778, 779, 780, 781, 782,
-                                       2305, 2306, 2307, 2308, 2309, 2310, 2315};
+constexpr int32_t kDialogCommands[] = {
+    kMenuInsertCharacter, kAcceleratorOnlyCommand, kMenuInsertMatrix,     kMenuInsertArrow,
+    kMenuInsertBond,      kMenuInsertSpace,        kMenuInsertTab,        kMenuEditorConfiguration,
+    kMenuStandardFunctions, kMenuSpecialShortcuts, kMenuEquationDesign,   kMenuDrawingDesign,
+    kMenuFontManager,     kMenuAbout};
 
 // Nudges move a group by half a math unit up to this far from its place.
 constexpr float kNudgeStep = 0.5f;
@@ -187,17 +148,17 @@ bool Editor::HandleMenuCommand(int32_t id)
         settings.state.toolPanel.drawInForeground = !settings.state.toolPanel.drawInForeground;
         settings.preferencesChanged = true;
         return false;
-    case kMenuDrawInForeground + 1:
+    case kMenuMoveToForeground:
         return MoveObjectsToForeground();
-    case kMenuDrawInForeground + 2:
+    case kMenuMoveToBackground:
         return MoveObjectsToBackground();
-    case kMenuDrawInForeground + 3:
+    case kMenuBringForward:
         return BringObjectsForward();
-    case kMenuDrawInForeground + 4:
+    case kMenuSendBackward:
         return SendObjectsBackward();
-    case kMenuDrawInForeground + 5:
+    case kMenuBringToFront:
         return BringObjectsToFront();
-    case kMenuDrawInForeground + 6:
+    case kMenuSendToBack:
         return SendObjectsToBack();
     case kMenuBoxEquation:
         return BoxEquation();
@@ -213,21 +174,21 @@ bool Editor::HandleMenuCommand(int32_t id)
         OpenMenuDialog(id);
         return false;
     }
-    if (InTable(std::size(kGroupAlignments), id - kMenuAlignFirst)) return SetGroupAlignment(kGroupAlignments[id - kMenuAlignFirst]);
-    if (InTable(std::size(kGroupBaselines), id - kMenuBaselineFirst)) return SetGroupBaseline(kGroupBaselines[id - kMenuBaselineFirst]);
+    if (InTable(std::size(kGroupAlignments), id - kMenuAlignLeft)) return SetGroupAlignment(kGroupAlignments[id - kMenuAlignLeft]);
+    if (InTable(std::size(kGroupBaselines), id - kMenuAlignFirstBaseline)) return SetGroupBaseline(kGroupBaselines[id - kMenuAlignFirstBaseline]);
     if (id >= kMenuNudgeLeft && id <= kMenuNudgeDown) return NudgeGroup(id - kMenuNudgeLeft);
-    if (InTable(std::size(kRoles), id - kMenuRoleFirst)) return SetSelectionRole(kRoles[id - kMenuRoleFirst]);
-    if (InTable(std::size(kStyles), id - kMenuStyleFirst))
+    if (InTable(std::size(kRoleItemRoles), id - kMenuRoleMathName)) return SetSelectionRole(kRoleItemRoles[id - kMenuRoleMathName]);
+    if (InTable(std::size(kStyleItemStyles), id - kMenuStyleUpright))
     {
-        uint32_t style = kStyles[id - kMenuStyleFirst];
+        uint32_t style = kStyleItemStyles[id - kMenuStyleUpright];
         if (!IsCollapsed(document.selection)) return SetSelectionStyle(style);
         if (id != kMenuStyleSymbol1 && id != kMenuStyleSymbol2) SetStyleKey(style);
         return false;
     }
-    if (id >= kMenuZoomFirst && id <= kMenuZoomLast) return ZoomKeepingCaret(float(id - kMenuZoomFirst + 1));
-    if (id >= kMenuViewFlagFirst && id <= kMenuViewFlagLast)
+    if (id >= kMenuZoomFirst && id <= kMenuZoom800) return ZoomKeepingCaret(float(id - kMenuZoomFirst + 1));
+    if (id >= kMenuViewEmptyGroups && id <= kMenuViewActiveBaseline)
     {
-        settings.state.viewFlags ^= 1U << (id - kMenuViewFlagFirst);
+        settings.state.viewFlags ^= 1U << (id - kMenuViewEmptyGroups);
         settings.layoutDue = true;
         settings.preferencesChanged = true;
         return false;
