@@ -16,6 +16,7 @@ namespace oq {
 namespace {
 
 MainWindowEventObserver eventObserver = nullptr;
+MainWindowCommandRouter commandRouter = nullptr;
 
 bool SendMouseEvent(Editor &editor, const UIEvent &event)
 {
@@ -74,6 +75,7 @@ bool TypeUnit(Editor &editor, uint32_t unit, bool *deferred)
 }  // namespace
 
 void SetMainWindowEventObserver(MainWindowEventObserver observer) { eventObserver = observer; }
+void SetMainWindowCommandRouter(MainWindowCommandRouter router) { commandRouter = router; }
 
 bool IsEmptyEquation(const Editor &editor)
 {
@@ -167,7 +169,12 @@ MainWindowResult MainWindowProc(Editor &editor, const MainWindowMessage &message
     case kMessageChar:
         result.redraw = TypeUnit(editor, uint32_t(message.key) & 0xFFFF, &result.defaultProcessing);
         break;
-    case kMessageCommand: result.redraw = editor.RouteCommand(message.key & 0xFFFF); break;
+    case kMessageCommand:
+    {
+        int32_t id = message.key & 0xFFFF;
+        result.redraw = commandRouter != nullptr ? commandRouter(editor, id) : editor.RouteCommand(id);
+        break;
+    }
     case kMessageMouseMove:
         editor.leaveRequested = true;
         result.redraw = SendMouseEvent(editor, MakeEvent('msmv', message, message.keyState & kKeyStateShift));

@@ -10,6 +10,9 @@ class Editor;
 // Called with every input event the procedure hands to the editor, just before (tests); null: none.
 using MainWindowEventObserver = void (*)(const UIEvent &event);
 void SetMainWindowEventObserver(MainWindowEventObserver observer);
+// Where WM_COMMAND ids go in place of Editor::RouteCommand (tests record them); null: the editor.
+using MainWindowCommandRouter = bool (*)(Editor &editor, int32_t id);
+void SetMainWindowCommandRouter(MainWindowCommandRouter router);
 
 // The main window's procedure: turns one message into calls of the editor (input events in
 // client pixels, typing with UTF-16 surrogates joined, size changes, the close rule, the session's

@@ -19,6 +19,13 @@ DialogWindow *ShellPopupHost::GetActivePopup() const
 bool ShellPopupHost::HandleMainWindowInput(const WindowInput &input)
 {
     if (TheEditor == nullptr) return false;
+    // A keystroke an accelerator took types nothing; any other key-down ends that.
+    if (input.kind == kInputKey) TheEditor->acceleratorTookKey = false;
+    if (input.kind == kInputText && TheEditor->acceleratorTookKey)
+    {
+        TheEditor->acceleratorTookKey = false;
+        return false;
+    }
     MainWindowMessages messages = TranslateMainWindowInput(input, TheEditor->menuStripHeight);
     bool redraw = false;
     for (int32_t i = 0; i < messages.count && TheEditor != nullptr; ++i)

@@ -1,5 +1,6 @@
 // The menu bar made once and each menu brought up to date before it opens.
 #include "editor/app/MenuBar.h"
+#include "editor/app/ShellAccelerators.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/CaretRules.h"
@@ -88,6 +89,7 @@ MenuState *Editor::CreateMenuBar()
 {
     if (menuBar == nullptr) menuBar = new MenuBar(embedded);
     menus = menuBar;
+    SetAcceleratorTable(&GetShellAccelerators());
     return menuBar;
 }
 

@@ -701,6 +701,7 @@ public:
     // Menus and accelerators (defined by the shell): the menu bar made once, whose item states back
     // `menus`, and the update of a menu (1 File .. 9 Settings) about to open or to take an accelerator.
     MenuState *menuBar = nullptr;  // owned
+    bool acceleratorTookKey = false;  // the text input of the last key-down is dropped
     MenuState *CreateMenuBar();
     void UpdateMenus(int32_t menu);
     // Shows the hidden window of an embedded editor, brings it to the front and starts the

@@ -45,6 +45,7 @@ struct WindowInput
     uint32_t keyModifiers = 0;
     int32_t keyCode = 0;
     int32_t scanCode = 0;
+    uint32_t keyModifierState = 0;  // the event's own SDL modifier bits (KMOD_...), for the accelerators
 };
 
 }  // namespace oq

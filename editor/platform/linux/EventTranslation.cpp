@@ -73,12 +73,15 @@ void TranslateKey(const SDL_KeyboardEvent &key, WindowInput &input)
     // The event's own modifiers: by the time the queue is drained they may be released.
     uint32_t modifiers = key.keysym.mod;
     int32_t virtualKey = MapVirtualKey(key.keysym.sym);
-    if (virtualKey == 0) return;
+    // Every key-down reaches the accelerators, which take punctuation by its physical key whatever
+    // the layout's character; only mapped keys go further.
     input.kind = kInputKey;
-    input.virtualKey = virtualKey;
-    input.keyModifiers = KeyModifierBits(modifiers);
     input.keyCode = int32_t(key.keysym.sym);
     input.scanCode = int32_t(key.keysym.scancode);
+    input.keyModifierState = modifiers;
+    if (virtualKey == 0) return;
+    input.virtualKey = virtualKey;
+    input.keyModifiers = KeyModifierBits(modifiers);
     if (modifiers & (KMOD_RALT | KMOD_MODE)) return;  // AltGr
     if ((modifiers & KMOD_CTRL) == 0)
     {
