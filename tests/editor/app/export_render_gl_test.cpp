@@ -1,7 +1,8 @@
 // The SVG, PDF and EMF exports rendered by outside readers (rsvg-convert; pdftoppm; emf2svg-conv then
-// rsvg-convert) against the editor's own picture of the document: the drawings and the equation's
-// path items drawn as the frame draws them, by the GL device, into a target of the reference's size
-// cleared to white, registered by each file's own origin. Both are binarised at half luminance: the
+// rsvg-convert) against the editor's own picture of the document: the drawings, the equation's glyph
+// meshes and path items drawn as the frame draws them, by the GL device (which also holds the Data
+// fonts' glyph textures), into a target of the reference's size cleared to white, registered by each
+// file's own origin. Both are binarised at half luminance: the
 // coverage differs by at most 1 % of the ink, interiors (eroded by 2 pixels) take the item colour
 // within 3, and the reshaped rectangles of 'drct' cover what the plain ones cover. Antialiased
 // edges differ by design (linear against sRGB blending) and are never compared raw.
@@ -15,13 +16,19 @@
 #include "editor/app/ExportPdf.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/EditorFixture.h"
+#include "editor/fonts/Design.h"
 #include "editor/fonts/FolderFiles.h"
+#include "editor/fonts/FontLoader.h"
+#include "editor/fonts/FontManager.h"
+#include "editor/platform/FontFile.h"
+#include "editor/platform/GlyphMeshItem.h"
 #include "editor/fonts/Preferences.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/structures/StructureKinds.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -145,6 +152,17 @@ int CoverageDifference(const Picture &a, const Picture &b)
     return differ;
 }
 
+// The pixels interior to a's ink that are not ink in b.
+int StrayInterior(const Picture &a, const Picture &b)
+{
+    int stray = 0;
+    for (int y = 0; y < a.height; ++y)
+    {
+        for (int x = 0; x < a.width; ++x) stray += a.Interior(x, y) && !b.Ink(x, y) ? 1 : 0;
+    }
+    return stray;
+}
+
 int InkCount(const Picture &a)
 {
     int ink = 0;
@@ -158,6 +176,8 @@ int InkCount(const Picture &a)
 class ExportRenderGL : public EditorFixture
 {
 protected:
+    // The GL renderer is the current one from the start, so that the layout loads the Data fonts'
+    // glyph textures onto the GL device.
     void SetUp() override
     {
         EditorFixture::SetUp();
@@ -166,6 +186,39 @@ protected:
         std::string error;
         ASSERT_TRUE(StartGL(&error)) << error;
         CopyShaderFiles(data.Path());
+        for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+        {
+            if (entry.path().extension() == ".vorl")
+                std::filesystem::copy_file(entry.path(), std::filesystem::path(data.Path()) / entry.path().filename());
+        }
+        const float white[4] = {1.0F, 1.0F, 1.0F, 1.0F};
+        ASSERT_TRUE(renderer.Start(nullptr, 64, 48, white));
+        SetRenderer(&renderer);
+        SetFontManager(&fonts);
+    }
+
+    void TearDown() override
+    {
+        EditorFixture::TearDown();  // the design gives its fonts back first
+        DestroyLoadedFonts();
+        ClearReportedMissingFonts();
+        SetFontManager(nullptr);
+        SetRenderer(nullptr);
+        renderer.Shutdown();
+    }
+
+    // Loads and lays out the document on the GL renderer; false when a design font is missing.
+    bool Load(const std::string &text)
+    {
+        if (!LoadTestDocument(editor, text.c_str(), 0, 0)) return false;
+        TextString missing[kDesignFontSlotCount];
+        static_cast<void>(editor->document.UpdateLayout(missing));
+        editor->settings.layoutDue = false;
+        for (const TextString &name : missing)
+        {
+            if (name.GetLength() != 0) return false;
+        }
+        return true;
     }
 
     // The document exported in the given format (with 'drct' as given), with the export box.
@@ -220,33 +273,32 @@ protected:
         return "unknown format";
     }
 
-    // The frame's drawings and path items drawn at kPixelsPerPoint with (minX, top) at the corner.
+    // The frame's drawings, glyph meshes and path items drawn at kPixelsPerPoint with (minX, top)
+    // at the corner.
     bool DrawDocument(float minX, float top, int width, int height, Picture *picture)
     {
-        Renderer *harnessRenderer = GetRenderer();
-        const float white[4] = {1.0F, 1.0F, 1.0F, 1.0F};
-        if (!renderer.Start(nullptr, width, height, white)) return false;
-        SetRenderer(&renderer);
+        WindowTarget &target = renderer.mainTarget;
+        if (!target.Resize(width, height)) return false;
+        editor->BuildFrameMeshes();
         editor->BuildFramePaths(renderer);
         float s = kPixelsPerPoint;
         // Path items hold y negated: pixel x = s (x - minX), pixel row = s (y + top).
         Matrix4D toClip(2.0F * s / float(width), 0, 0, -2.0F * s * minX / float(width) - 1.0F, 0, -2.0F * s / float(height), 0,
                         1.0F - 2.0F * s * top / float(height), 0, 0, 0, 0, 0, 0, 0, 1);
-        WindowTarget &target = renderer.mainTarget;
-        for (int i = 0; i < 3; ++i) target.clearColor[i] = 1.0F;
-        target.clearColor[3] = 1.0F;
+        for (int i = 0; i < 4; ++i) target.clearColor[i] = 1.0F;
         target.BeginFrame();
         renderer.SetScissor(0, 0, width, height);
         for (int32_t i = 0; i < editor->backgroundPaths.GetElementCount(); ++i)
             editor->backgroundPaths[i]->Draw(renderer, toClip);
+        for (ListElement *element = editor->glyphMeshItems.GetFirstListElement(); element != nullptr;
+             element = element->GetNextListElement())
+            static_cast<GlyphMeshItem *>(element)->Draw(toClip);
         if (editor->equationPaths != nullptr) editor->equationPaths->Draw(renderer, toClip);
         for (int32_t i = 0; i < editor->foregroundPaths.GetElementCount(); ++i)
             editor->foregroundPaths[i]->Draw(renderer, toClip);
         std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
         bool read = device.ReadPixels(target.surface, rgba.data());
         editor->ReleaseFrameObjects();
-        SetRenderer(harnessRenderer);
-        renderer.Shutdown();
         picture->width = width;
         picture->height = height;
         picture->rgb.clear();
@@ -257,6 +309,7 @@ protected:
     TempDirectory data;
     TempDirectory folder;
     Heap heap{"export render test"};
+    FontManager fonts;
     GLDevice device;
     Renderer renderer{&device, data.Path().c_str(), &heap};
 };
@@ -266,24 +319,28 @@ TEST_F(ExportRenderGL, ExportsMatchTheEditorsPicture)
     struct Case
     {
         const char *name;
-        const char *text;
+        std::string text;
         uint32_t color;  // of every ink pixel, red in the low byte
+        bool thin;       // strokes a few pixels wide: edges are not counted (see below)
     };
-    // Each drawing spans the row from its start to the second space (no glyphs: the meshes are
-    // left out of the picture). The thin line is black: emf2svg fills every path black, and a light
-    // colour reaches half luminance only well past half coverage, where the readers' edges differ.
-    const char *link = " { X { ref{$a,$b} u32{0,0} i32{0,1} } }\n";
+    // Each drawing spans the row from its start to the second space. The thin line is black:
+    // emf2svg fills every path black, and a light colour reaches half luminance only well past half
+    // coverage, where the readers' edges differ.
+    auto drawing = [](const char *object) {
+        return std::string("Gr { Bg $a {} Sp (s=36) {} Sp $b (s=36) {} }\n") + object +
+               " { X { ref{$a,$b} u32{0,0} i32{0,1} } }\n";
+    };
     const Case cases[] = {
-        {"filled rectangle", "Rt (f,fco=0xFF0000C0,s=false)", 0x0000C0},
-        {"rounded rectangle filled and stroked", "Rr (f,fco=0xFF000000,s,sco=0xFF000000,w=2,r=1)", 0},
-        {"thick line", "Ln (s,w=4,sco=0xFF000000)", 0},
+        {"filled rectangle", drawing("Rt (f,fco=0xFF0000C0,s=false)"), 0x0000C0, false},
+        {"rounded rectangle filled and stroked", drawing("Rr (f,fco=0xFF000000,s,sco=0xFF000000,w=2,r=1)"), 0, false},
+        {"thick line", drawing("Ln (s,w=4,sco=0xFF000000)"), 0, false},
+        {"formula", "Gr { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"x+1\"}} } Gr (t='dnom') { Bg {} Sb {s{\"y\"}} } } }\n",
+         0, true},
     };
     const ExportFormat formats[] = {ExportFormat::kSvg, ExportFormat::kPdf, ExportFormat::kEmf};
     for (const Case &c : cases)
     {
-        std::string text = std::string("Gr { Bg $a {} Sp (s=36) {} Sp $b (s=36) {} }\n") + c.text + link;
-        ASSERT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0)) << text;
-        ASSERT_TRUE(LayoutTestDocument(editor));
+        ASSERT_TRUE(Load(c.text)) << c.text;
         for (ExportFormat format : formats)
         {
             SCOPED_TRACE(std::string(c.name) + ", " + kFormatNames[int(format)]);
@@ -297,7 +354,12 @@ TEST_F(ExportRenderGL, ExportsMatchTheEditorsPicture)
             ASSERT_TRUE(DrawDocument(left, top, reference.width, reference.height, &ours));
             int ink = InkCount(reference);
             ASSERT_GT(ink, 200);
-            EXPECT_LE(CoverageDifference(ours, reference), ink / 100);
+            // A formula's strokes and bar are a few pixels wide, and a straight edge whose pixels
+            // are covered between 50 and 79 % is ink in the reference (sRGB blending) and not in ours
+            // (linear blending): one such row alone passes 1 % of the ink at any scale. There the
+            // eroded interior of each picture must lie in the other's ink instead.
+            if (c.thin) EXPECT_EQ(StrayInterior(ours, reference) + StrayInterior(reference, ours), 0);
+            else EXPECT_LE(CoverageDifference(ours, reference), ink / 100);
 
             int interior = 0;
             int wrong = 0;
