@@ -4,6 +4,7 @@
 #include "editor/app/DocumentFiles.h"
 #include "editor/app/ExportFiles.h"
 #include "editor/app/FileDialogs.h"
+#include "editor/app/ShellCommands.h"
 #include "editor/document/GroupNode.h"
 #include "editor/editing/Editor.h"
 #include "editor/fonts/AtomicFile.h"
@@ -25,18 +26,6 @@ constexpr FileDialogType kSaveTypes[] = {
     {"Portable Document Format", "*.pdf"},
     {"Enhanced Metafile", "*.emf"},
 };
-
-const char *DescribeSaveError(int32_t result)
-{
-    switch (result)
-    {
-    case kFileOpenFailed: return "the file could not be created";
-    case kFileAccessDenied: return "access is denied";
-    case kFileWriteProtected: return "the disk is write-protected";
-    case kFileDiskFull: return "the disk is full";
-    default: return "the file could not be written";
-    }
-}
 
 void ShowSaveFailure(const char *path, const char *reason)
 {
@@ -120,7 +109,7 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
     exported.Free();
     if (result != kFileOkay)
     {
-        ShowSaveFailure(path, DescribeSaveError(result));
+        ShowSaveFailure(path, DescribeWriteError(result));
         return false;
     }
     if (!keepModified) modified = false;

@@ -2,6 +2,7 @@
 #include "editor/app/RunEditor.h"
 
 #include "editor/app/MainWindow.h"
+#include "editor/app/ShellCommands.h"
 #include "editor/app/ShellPopupHost.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/Editor.h"
@@ -130,6 +131,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     SetQuitRequested(false);
     Editor *editor = ConstructTheEditor(false);
     SetPopupHost(&GetShellPopupHost());
+    SetCommandShell(&GetShellCommands());
 
     int exitCode = kExitSuccess;
     if (!StartMainWindow(*editor, windows, renderer))
@@ -169,6 +171,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     renderer.Shutdown();
     DestroyTheEditorRecord();
     DestroyLoadedFonts();
+    SetCommandShell(nullptr);
     SetPopupHost(nullptr);
     SetFontManager(nullptr);
     SetRenderer(nullptr);

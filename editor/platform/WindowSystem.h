@@ -84,6 +84,9 @@ public:
     // Destroys the main window with what lives on it (the renderer is shut down first). Default:
     // nothing.
     virtual void DestroyMainWindow() {}
+    // Queues the window's close request as if its close box were pressed, for a later drain.
+    // Default: nothing.
+    virtual void PostCloseRequest(WindowHandle window) { static_cast<void>(window); }
 
     // Registry: the dialog living in each window and the window it was opened over (0 for none).
     void RegisterWindow(WindowHandle window, DialogWindow *dialog, WindowHandle owner);

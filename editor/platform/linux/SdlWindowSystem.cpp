@@ -189,6 +189,17 @@ void SdlWindowSystem::RaiseWindow(WindowHandle window)
     if (SdlGLWindow *glWindow = GetGLWindow(window)) SDL_RaiseWindow(glWindow->window);
 }
 
+void SdlWindowSystem::PostCloseRequest(WindowHandle window)
+{
+    SdlGLWindow *glWindow = GetGLWindow(window);
+    if (glWindow == nullptr) return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(glWindow->window);
+    static_cast<void>(SDL_PushEvent(&event));
+}
+
 void SdlWindowSystem::SetWindowTitle(WindowHandle window, const char *title)
 {
     if (SdlGLWindow *glWindow = GetGLWindow(window)) SDL_SetWindowTitle(glWindow->window, title);

@@ -66,6 +66,8 @@ public:
     void ShowWindow(WindowHandle window) override;
     // The main window goes with the GL context and SDL's video: Shutdown.
     void DestroyMainWindow() override { Shutdown(); }
+    // Pushes SDL's close event of the window.
+    void PostCloseRequest(WindowHandle window) override;
 
 private:
     // SDL's video subsystem, started once (no signal handlers of SDL's: the program takes SIGTERM

@@ -3,6 +3,8 @@
 #include "editor/editing/EditCommandTestSupport.h"
 #include "editor/editing/EditorFixture.h"
 #include "RecordingCommandShell.h"
+#include "base/File.h"
+#include "editor/app/ShellCommands.h"
 #include "editor/fonts/DesignFiles.h"
 #include "editor/fonts/FolderEnvironment.h"
 #include "editor/editing/RecordingDialogFactory.h"
@@ -425,6 +427,50 @@ TEST_F(MenuCommandsTest, DesignCommandsMakeNoUndoStep)
     EXPECT_FALSE(editor->RouteCommand(2311));
     EXPECT_FALSE(editor->modified);
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"choose design", "choose design"}));
+}
+
+// The program's shell: Close and Exit queue the main window's close request (no close rule inside
+// the command), and a failed write the user asked for shows one message naming the path.
+TEST_F(MenuCommandsTest, ProgramShellQueuesTheCloseAndShowsWriteFailures)
+{
+    FakeDialogServices services;
+    SetCommandShell(&GetShellCommands());
+    editor->mainWindow = FakeWindowSystem::kMainWindow;
+    services.windows.log.clear();
+    EXPECT_FALSE(editor->RouteCommand(263));
+    EXPECT_FALSE(editor->RouteCommand(259));
+    const std::string request = "close request " + std::to_string(FakeWindowSystem::kMainWindow);
+    EXPECT_EQ(services.windows.log, (std::vector<std::string>{request, request}));
+    EXPECT_NE(TheEditor, nullptr);
+
+    const struct
+    {
+        int32_t result;
+        const char *message;
+    } cases[] = {
+        {kFileOpenFailed, "Could not write \u201C/x/design.quist\u201D: the file could not be created."},
+        {kFileDiskFull, "Could not write \u201C/x/design.quist\u201D: the disk is full."},
+        {kFileTransferFailed, "Could not write \u201C/x/design.quist\u201D: the file could not be written."},
+    };
+    for (const auto &c : cases)
+    {
+        services.windows.messages.clear();
+        GetCommandShell()->ShowWriteFailure("/x/design.quist", c.result);
+        EXPECT_EQ(services.windows.messages, std::vector<std::string>{c.message});
+    }
+
+    // Save User Default Design into a settings folder that cannot be made: the message names it.
+    FolderEnvironment environment;
+    FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
+    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
+    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    services.windows.messages.clear();
+    EXPECT_FALSE(editor->RouteCommand(2314));
+    EXPECT_EQ(services.windows.messages,
+              std::vector<std::string>{"Could not write \u201C" + environment.Path("config/OrlendoQuist/design.quist") +
+                                       "\u201D: the file could not be created."});
+    SetCommandShell(nullptr);
+    editor->mainWindow = 0;
 }
 
 }  // namespace

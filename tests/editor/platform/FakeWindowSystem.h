@@ -56,6 +56,8 @@ public:
     }
     void SetWindowTitle(WindowHandle window, const char *title) override { titles[window] = title; }
     void RestoreContext() override { log.push_back("context"); }
+    // The close request is queued as a record for the test to drain.
+    void PostCloseRequest(WindowHandle window) override { log.push_back("close request " + std::to_string(window)); }
     // Counted, not logged: workers call it from their threads.
     void WakeLoop() override { wakeCount.fetch_add(1); }
     void CaptureMouse(bool capture) override

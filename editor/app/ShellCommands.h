@@ -1,0 +1,40 @@
+#pragma once
+
+#include "editor/editing/CommandShell.h"
+
+#include <cstdint>
+
+namespace oq {
+
+// The menu commands' shell of the running program: new instances, the file dialogs, Save on
+// TheEditor, the close request and the write-failure message. The clipboard answers false until it
+// is built.
+class ShellCommands : public CommandShell
+{
+public:
+    void StartEmptyInstance() override;
+    void OpenInNewInstance() override;
+    void PostCloseRequest() override;
+    void Save() override;
+    void SaveAs(bool copy) override;
+    [[nodiscard]] bool ChooseDesignFile(TextString *path) override;
+    [[nodiscard]] bool CopySelection() override { return false; }
+    [[nodiscard]] bool Paste() override { return false; }
+    void ShowWriteFailure(const char *path, int32_t result) override;
+};
+
+// The one shell the program registers at start-up.
+ShellCommands &GetShellCommands();
+
+// Asks the window system to queue the main window's close event: the close rule runs on a later
+// drain, never inside the caller.
+void PostCloseRequest();
+
+// "Could not write “<path>”: <reason>." in a message box (stderr without a window system), the
+// reason from the File result code.
+void ShowWriteFailure(const char *path, int32_t result);
+
+// The reason a File result code gives for a failed write.
+const char *DescribeWriteError(int32_t result);
+
+}  // namespace oq
