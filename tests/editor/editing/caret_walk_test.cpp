@@ -2,11 +2,8 @@
 // document order, and Left retraces it; indexes never fall inside a character. Documents are
 // built at random by typing 1-, 2-, 3- and 4-byte characters, every structure command and row
 // breaks, with the caret moved about in between.
+#include "CaretWalk.h"
 #include "EditorFixture.h"
-#include "KeyPress.h"
-#include "NodeLabels.h"
-#include "editor/document/GroupNode.h"
-#include "editor/platform/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -17,61 +14,15 @@
 namespace oq {
 namespace {
 
-// Every caret stop of the container in document order: row starts, the boundary after each
-// character of a run, and a structure's slot groups in slot order followed by its own end.
-void CollectStops(MathNode *container, std::vector<CaretPosition> *stops)
-{
-    for (MathNode *node = container->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
-    {
-        if (node->GetKind() == kRowBeginKind)
-        {
-            stops->push_back({node, 0});
-            continue;
-        }
-        if (node->GetKind() == kSymbolRunKind)
-        {
-            const TextString &text = static_cast<SymbolRunNode *>(node)->text;
-            for (int32_t i = 1; i <= text.GetLength(); ++i)
-            {
-                if (i == text.GetLength() || (uint8_t(text.GetText()[i]) & 0xC0) != 0x80) stops->push_back({node, i});
-            }
-            continue;
-        }
-        for (GroupNode *slot = node->GetFirstGroup(); slot != nullptr; slot = node->GetNextGroup(slot))
-        {
-            CollectStops(slot, stops);
-        }
-        stops->push_back({node, node->GetEndIndex()});
-    }
-}
-
-std::string Describe(const std::vector<CaretPosition> &stops)
-{
-    std::string text;
-    for (const CaretPosition &stop : stops) text += test::DescribePosition(stop) + " ";
-    return text;
-}
-
-// Whether the index of a run position falls on a character boundary.
-bool OnBoundary(const CaretPosition &position)
-{
-    if (position.node == nullptr || position.node->GetKind() != kSymbolRunKind) return true;
-    const TextString &text = static_cast<SymbolRunNode *>(position.node)->text;
-    if (position.index < 0 || position.index > text.GetLength()) return false;
-    return position.index == text.GetLength() || (uint8_t(text.GetText()[position.index]) & 0xC0) != 0x80;
-}
+using test::CollectStops;
+using test::Describe;
 
 // Walks with one arrow until it reports no change: the caret's positions, each checked.
 std::vector<CaretPosition> Walk(Editor *editor, int32_t key, const std::vector<CaretPosition> &expected)
 {
-    std::vector<CaretPosition> visited{editor->document.selection.start};
-    for (size_t guard = 0; guard < expected.size() + 2 && test::PressKey(editor, key); ++guard)
-    {
-        const Selection &selection = editor->document.selection;
-        EXPECT_TRUE(selection.start.node == selection.end.node && selection.start.index == selection.end.index);
-        EXPECT_TRUE(OnBoundary(selection.start)) << test::DescribePosition(selection.start);
-        visited.push_back(selection.start);
-    }
+    std::string findings;
+    std::vector<CaretPosition> visited = test::Walk(editor, key, expected, &findings);
+    EXPECT_EQ(findings, "");
     return visited;
 }
 
@@ -150,6 +101,9 @@ TEST_F(CaretWalk, CombiningMarksRightEntersAfterTheFirstClusterLeftStepsByCodePo
     EXPECT_EQ(Describe(Walk(editor, kKeyLeft, stops)), "e\xCC\x81x\xCC\x81:6 e\xCC\x81x\xCC\x81:4 e\xCC\x81x\xCC\x81:3 "
                                                         "e\xCC\x81x\xCC\x81:1 bgin:0 ");
     EXPECT_EQ(editor->document.selection.start.node, rowBegin);
+    // The soak's walk expects that difference, and nothing else.
+    EXPECT_EQ(Describe(test::RightStops(stops)), "bgin:0 e\xCC\x81x\xCC\x81:3 e\xCC\x81x\xCC\x81:4 e\xCC\x81x\xCC\x81:6 ");
+    EXPECT_EQ(test::CaretWalkFindings(editor), "");
 }
 
 TEST_F(CaretWalk, StepsFromHostilePositionsStayInsideTheText)

@@ -3,10 +3,12 @@
 // Box Equation, pointer sequences with the drawing tools, drop-down choices on the built tool panel
 // and the four undo commands) from the
 // empty document and the fixtures. After every step the invariants hold and the text reads back to
-// itself; every few steps the document is laid out with its overlays; at the end the history
+// itself; every few steps the document is laid out with its overlays and the caret walks it with
+// Right and Left; at the end the history
 // retraces and Undo All gives back the starting text byte for byte. OQ_SOAK_SECONDS (make soak)
 // runs random seeds for that long; failures are printed with their seed and script and, with
 // OQ_SOAK_FAILURES naming a folder, saved there.
+#include "CaretWalk.h"
 #include "EditAlphabet.h"
 #include "EditorFixture.h"
 #include "editor/platform/FakeWindowSystem.h"
@@ -106,7 +108,8 @@ void SoakRun(const std::string &fixture, uint32_t seed, int32_t steps)
             editor->BuildSelectionOverlay();
             editor->BuildAnchorOverlay();
             findings += CheckEditorInvariants(editor);
-            script += "layout\n";
+            findings += CaretWalkFindings(editor);
+            script += "layout\n# caret walk\n";
         }
         if (!findings.empty()) SaveFailure(seed, script);
         ASSERT_EQ(findings, "") << "seed " << seed << ", step " << step << ", script:\n" << script;
