@@ -1,10 +1,9 @@
 // The accelerators on pushed SDL key-downs through the loop: greyed menu items send nothing,
 // editing commands and 777 always act, nothing while a popup is active, the taken key types no
 // character, and right Alt types rather than commands.
-#include "editor/app/MainWindowProc.h"
+#include "RecordedCommands.h"
 #include "editor/app/MenuCommands.h"
 #include "editor/app/ShellAccelerators.h"
-#include "editor/app/ShellPopupHost.h"
 #include "editor/editing/SdlEditorFixture.h"
 
 #include <string>
@@ -13,46 +12,30 @@
 namespace oq {
 namespace {
 
-std::vector<int32_t> &Routed()
-{
-    static std::vector<int32_t> ids;
-    return ids;
-}
-
-bool RecordCommand(Editor &, int32_t id)
-{
-    Routed().push_back(id);
-    return false;
-}
-
 class AcceleratorsOffscreen : public test::SdlEditorTest
 {
 protected:
     void SetUp() override
     {
         StartEditor("offscreen");
-        SetPopupHost(&GetShellPopupHost());
-        TheEditor->CreateMenuBar();
-        SetMainWindowCommandRouter(&RecordCommand);
-        Routed().clear();
+        test::StartRecordingShell();
     }
 
     void TearDown() override
     {
-        SetMainWindowCommandRouter(nullptr);
-        SetAcceleratorTable(nullptr);
+        test::StopRecordingShell();
         test::SdlEditorTest::TearDown();
     }
 
     // A key-down with its scancode and modifiers through one loop turn; the ids it sent.
     std::vector<int32_t> Press(SDL_Keycode key, SDL_Scancode scancode, uint16_t mod)
     {
-        Routed().clear();
+        test::RecordedCommands().clear();
         SDL_Event event = test::KeyDownEvent(windows.GetMainWindow(), key, mod);
         event.key.keysym.scancode = scancode;
         Push(event);
         Turn();
-        return Routed();
+        return test::RecordedCommands();
     }
 
     static std::vector<int32_t> Ids(std::initializer_list<int32_t> ids) { return ids; }
@@ -90,13 +73,13 @@ TEST_F(AcceleratorsOffscreen, NothingWhileAPopupIsActive)
 TEST_F(AcceleratorsOffscreen, ATakenKeyTypesNoCharacter)
 {
     std::string before = test::DocumentText(TheEditor);
-    Routed().clear();
+    test::RecordedCommands().clear();
     SDL_Event space = test::KeyDownEvent(windows.GetMainWindow(), SDLK_SPACE, KMOD_LSHIFT);
     space.key.keysym.scancode = SDL_SCANCODE_SPACE;
     Push(space);
     Push(TextEvent(" "));
     Turn();
-    EXPECT_EQ(Routed(), Ids({0x810A}));
+    EXPECT_EQ(test::RecordedCommands(), Ids({0x810A}));
     EXPECT_EQ(test::DocumentText(TheEditor), before);
     // The next key types again.
     SDL_Event a = test::KeyDownEvent(windows.GetMainWindow(), SDLK_a, KMOD_NONE);

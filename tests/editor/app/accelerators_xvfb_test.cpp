@@ -1,8 +1,7 @@
 // The accelerators under X with a French layout: the number row's keys send the digits'
 // accelerators although they type "&" and the digits only with Shift.
-#include "editor/app/MainWindowProc.h"
+#include "RecordedCommands.h"
 #include "editor/app/MenuCommands.h"
-#include "editor/app/ShellPopupHost.h"
 #include "editor/editing/SdlEditorFixture.h"
 #include "editor/platform/XvfbServer.h"
 
@@ -15,18 +14,6 @@ namespace {
 
 using test::XvfbServer;
 
-std::vector<int32_t> &Routed()
-{
-    static std::vector<int32_t> ids;
-    return ids;
-}
-
-bool RecordCommand(Editor &, int32_t id)
-{
-    Routed().push_back(id);
-    return false;
-}
-
 class AcceleratorsXvfb : public test::SdlEditorTest
 {
 protected:
@@ -37,32 +24,28 @@ protected:
         // After the editor connected: the server resets its keymap when its last client leaves.
         ASSERT_EQ(std::system("setxkbmap fr"), 0);
         Turn(3);
-        SetPopupHost(&GetShellPopupHost());
-        TheEditor->CreateMenuBar();
-        SetMainWindowCommandRouter(&RecordCommand);
-        Routed().clear();
+        test::StartRecordingShell();
     }
 
     void TearDown() override
     {
-        SetMainWindowCommandRouter(nullptr);
-        SetAcceleratorTable(nullptr);
+        test::StopRecordingShell();
         test::SdlEditorTest::TearDown();
     }
 
     // Sends the keys with xdotool over the editor window and turns the loop until a command came.
     std::vector<int32_t> Send(const char *keys)
     {
-        Routed().clear();
+        test::RecordedCommands().clear();
         int x = 0;
         int y = 0;
         SDL_GetWindowPosition(windows.GetGLWindow(windows.GetMainWindow())->window, &x, &y);
         std::string command = "xdotool mousemove " + std::to_string(x + kWidth / 2) + " " +
                               std::to_string(y + kHeight / 2) + " sleep 0.2 key " + keys;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        test::TurnUntil([this] { Turn(1); }, [] { return !Routed().empty(); }, 5000);
+        test::TurnUntil([this] { Turn(1); }, [] { return !test::RecordedCommands().empty(); }, 5000);
         Turn(3);
-        return Routed();
+        return test::RecordedCommands();
     }
 };
 
