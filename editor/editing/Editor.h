@@ -142,6 +142,10 @@ public:
     // File commands (257-263) and the design commands (2311-2314) through the registered shell.
     void RunFileCommand(int32_t id);
     void RunDesignCommand(int32_t id);
+    // The character picker's result handler (the object is the editor): remembers the code point as
+    // the last chosen character ('char'; the preferences changed when the tool state is remembered)
+    // and types it.
+    static void OnCharacterChosen(uint32_t codePoint, void *editor);
 
     // Tool state setters; each does nothing when the value does not change.
     void SetEditMode(uint32_t mode);

@@ -420,4 +420,13 @@ void Editor::RunDesignCommand(int32_t id)
     }
 }
 
+void Editor::OnCharacterChosen(uint32_t codePoint, void *object)
+{
+    auto *editor = static_cast<Editor *>(object);
+    Preferences &preferences = editor->settings.preferences;
+    if (preferences.options[kOptionRememberToolState]) editor->settings.preferencesChanged = true;
+    preferences.insertCharacter = codePoint;
+    (void)editor->TypeCharacter(codePoint, 0);
+}
+
 }  // namespace oq

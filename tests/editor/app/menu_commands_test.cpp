@@ -473,5 +473,23 @@ TEST_F(MenuCommandsTest, ProgramShellQueuesTheCloseAndShowsWriteFailures)
     editor->mainWindow = 0;
 }
 
+TEST_F(MenuCommandsTest, ChosenCharacterIsRememberedAndTyped)
+{
+    for (bool remember : {false, true})
+    {
+        SCOPED_TRACE(remember);
+        ResetTheEditor();
+        editor = TheEditor;
+        ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg {} Sb $B {s{\"x\"}} }", 1, 1));
+        editor->settings.preferences.options[kOptionRememberToolState] = remember;
+        editor->settings.preferencesChanged = false;
+        Editor::OnCharacterChosen(0x2260, editor);
+        EXPECT_EQ(editor->settings.preferences.insertCharacter, 0x2260U);
+        EXPECT_EQ(editor->settings.preferencesChanged, remember);
+        EXPECT_NE(DescribeMainRows(editor).find("<2260>"), std::string::npos) << DescribeMainRows(editor);
+        EXPECT_EQ(DescribeSteps(editor), "1/1");
+    }
+}
+
 }  // namespace
 }  // namespace oq::test
