@@ -8,6 +8,7 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/editing/SdlEditorFixture.h"
 #include "editor/platform/FakeWindowSystem.h"
+#include "support/MesaLeakSuppressions.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -126,6 +127,7 @@ TEST_F(ShellOffscreen, SessionEndSignalsCloseThroughTheLoop)
 TEST(MainWindowOffscreen, SizeMinimumSizeAndTitleFollowTheDpiWithinTheWorkArea)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::KeepMesaLoaded();
     struct Case
     {
         const char *dpi;

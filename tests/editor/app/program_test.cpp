@@ -33,6 +33,7 @@ TEST(EditorProgram, ABadFileExitsOneWithTheFileMessage)
 {
     test::EditorProgram program;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    program.SkipLeakCheckForGL();
     ASSERT_TRUE(test::WriteFile(program.folder.File("bad.quist"), "no equation"));
     ASSERT_TRUE(program.Start({"bad.quist"}));
     EXPECT_EQ(program.Wait(60), kExitFailure);
