@@ -1,8 +1,9 @@
 #!/bin/sh
 # Starts the editor on an empty equation. With DISPLAY set it simply runs on that display. Without
 # one it starts Xvfb (1280 x 1024 x 24), keeps the user's folders out (XDG folders in the output
-# folder), types a formula, saves a screenshot as <output>/formula.png and ends the editor as a
-# session end would (SIGTERM, expecting exit status 0).
+# folder), types a formula, saves a screenshot as <output>/formula.png, saves the equation with Ctrl+S
+# (untitled: Save As, answered by a zenity stand-in that chooses <output>/formula.quist) and quits
+# with Ctrl+Q, expecting exit status 0.
 # Usage: tools/run_editor.sh <program> <output folder>
 # RUN_EDITOR_TIMEOUT: seconds for all steps together (default 60; a first start scans the fonts).
 set -u
@@ -52,6 +53,12 @@ rm -f "$fifo"
 export DISPLAY=":$number"
 
 export XDG_CONFIG_HOME="$output/config" XDG_DATA_HOME="$output/data" XDG_STATE_HOME="$output/state"
+# The Save dialog is answered as a user would: the output folder's formula.quist.
+mkdir -p "$output/bin" || fail "making the dialog stand-in"
+printf '#!/bin/sh\necho "%s/formula.quist"\n' "$output" >"$output/bin/zenity" && chmod +x "$output/bin/zenity" ||
+    fail "making the dialog stand-in"
+rm -f "$output/formula.quist"
+export PATH="$output/bin:$PATH"
 "$program" &
 editor_pid=$!
 
@@ -74,12 +81,19 @@ type_keys "=c^2"
 sleep 1
 timeout "$(left)" import -window "$window" "$output/formula.png" || fail "taking the screenshot"
 
-kill -TERM "$editor_pid"
+press ctrl+s
+# The window may be gone before xdotool's last key event reaches it: the exit status tells.
+timeout "$(left)" xdotool key --window "$window" ctrl+q >/dev/null 2>&1
 status=0
+# Waits for the editor within the time left; a hung one is ended.
+while kill -0 "$editor_pid" 2>/dev/null && [ "$(left)" -gt 1 ]; do sleep 0.2; done
+kill "$editor_pid" 2>/dev/null
 wait "$editor_pid" || status=$?
 editor_pid=
-[ "$status" -eq 0 ] || fail "ending the editor (exit status $status)"
+[ "$status" -eq 0 ] || fail "ending the editor with Ctrl+Q (exit status $status)"
+[ -s "$output/formula.quist" ] || fail "saving with Ctrl+S"
 kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=
 echo "Screenshot: $output/formula.png"
+echo "Equation: $output/formula.quist"

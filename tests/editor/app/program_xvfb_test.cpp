@@ -1,5 +1,5 @@
 // The editor program end to end on Xvfb: the run script's typed formula in its screenshot where
-// the same keys replayed in-process put it, a document opened from the command line, a close
+// the same keys replayed in-process put it and its Ctrl+S save and Ctrl+Q exit, a document opened from the command line, a close
 // request from the window manager's close box, and the session end through the real signal thread
 // leaving a recovery copy.
 #include "EditorProgram.h"
@@ -236,6 +236,20 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     ASSERT_GE(ink.right, ink.left);
     EXPECT_GE(float(ink.right + 1 - ink.left), 0.8f * (box.right - box.left))
         << ink.left << ".." << ink.right << " in " << box.left << ".." << box.right;
+
+    // Ctrl+S saved through Save As into the chosen formula.quist, and Ctrl+Q ended the program with 0
+    // (the script fails otherwise) without a recovery copy.
+    EXPECT_NE(printed.find("Equation: " + output + "/formula.quist"), std::string::npos) << printed;
+    std::ifstream saved(output + "/formula.quist", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    EXPECT_FALSE(std::filesystem::exists(output + "/state/OrlendoQuist", ignored) &&
+                 !std::filesystem::is_empty(output + "/state/OrlendoQuist", ignored));
+    test::ResetTheEditor();
+    ASSERT_TRUE(test::LoadTestDocument(TheEditor, text.c_str(), 0, 0)) << text;
+    EXPECT_EQ(test::SketchDocument(TheEditor), "row[ math\"a\" scpt{[ nmbr\"2\" ]} oper\"+\" math\"b\" scpt{[ nmbr\"2\" ]} "
+                                               "rltn\"=\" math\"c\" scpt{[ nmbr\"2\" ]}\u2038 ]");
+    test::DestroyTheEditor();
 }
 
 // The editor's window on the display, by its title; 0 when none appears in time.
