@@ -28,6 +28,14 @@ bool GeometryStructure::CheckSubstructure(KettricDocument *, KettricStructure *s
 
 KettricResult GeometryStructure::ResolveData(KettricDocument *document)
 {
+    KettricResult result = ResolveStyles(document);
+    if (result != 0) return result;
+    curves.SetElementCount(0);
+    return 0;
+}
+
+KettricResult GeometryStructure::ResolveStyles(KettricDocument *document)
+{
     KettricResult result = AmbrelStructure::ResolveData(document);
     if (result != 0) return result;
     fillStructure = nullptr;
@@ -47,7 +55,6 @@ KettricResult GeometryStructure::ResolveData(KettricDocument *document)
             strokeStructure = static_cast<StrokeStructure *>(structure);
         }
     }
-    curves.SetElementCount(0);
     return 0;
 }
 

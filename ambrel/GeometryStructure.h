@@ -32,6 +32,8 @@ public:
     bool CheckSubstructure(KettricDocument *document, KettricStructure *structure) override;
     // Takes the Fill and the Stroke and empties the curves; each shape then builds its own.
     KettricResult ResolveData(KettricDocument *document) override;
+    // Resolves the substructures and takes the Fill and the Stroke; the curves stay.
+    KettricResult ResolveStyles(KettricDocument *document);
 
     // Maps the curves by the geometry transform, computes their box and moves the Fill's gradient
     // (object gradients relative to the box of the curves before the mapping).

@@ -172,6 +172,7 @@ bool PathStructure::CheckStateName(const TextString &identifier, uint32_t *state
 
 KettricResult PathStructure::ResolveData(KettricDocument *document)
 {
+    if (contourListsDropped) return ResolveStyles(document);
     KettricResult result = GeometryStructure::ResolveData(document);
     if (result != 0) return result;
     // The curves are built in a scratch array and stored once at their size: growing the Path's
@@ -199,6 +200,7 @@ void PathStructure::DropContourLists(AmbrelDocument *document)
         if (IsFloatList(structure, 2)) document->DropResolvedSource(structure);
         structure = next;
     }
+    contourListsDropped = true;
 }
 
 KettricResult PathStructure::BuildContour(const KettricFloatList *list, Array<QuadraticBezier2D> *built)

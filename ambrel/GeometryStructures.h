@@ -77,6 +77,9 @@ private:
     KettricResult BuildContour(const KettricFloatList *list, Array<QuadraticBezier2D> *built);
     // Deletes the contour lists (AmbrelDocument::dropResolvedSources).
     void DropContourLists(AmbrelDocument *document);
+
+    // The contour lists are gone: resolving again keeps the curves and contours built from them.
+    bool contourListsDropped = false;
 };
 
 }  // namespace oq

@@ -41,37 +41,40 @@ CurveHashTable::~CurveHashTable()
     MemoryRelease(slots);
 }
 
-void CurveHashTable::Insert(uint64_t slot)
+void CurveHashTable::Insert(uint32_t hash, uint32_t slot)
 {
     const uint32_t mask = uint32_t(slotCount - 1);
-    uint32_t s = GetHome(uint32_t(slot >> 32)) & mask;
+    uint32_t s = GetHome(hash) & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = slot;
 }
 
-void CurveHashTable::Add(const Entry &entry)
+void CurveHashTable::Add(const Entry &entry, const uint16_t *texels, int32_t width)
 {
     ++count;
-    if (count * 2 > slotCount) Resize(slotCount ? slotCount * 2 : 1024);
+    if (count * 2 > slotCount) Resize(slotCount ? slotCount * 2 : 1024, texels, width);
     uint32_t position = uint32_t(entry.row) * kRowWidth + uint32_t(entry.column) + 1;
-    Insert(uint64_t(entry.hash) << 32 | position);
+    Insert(entry.hash, (entry.hash & kTagMask) | position);
 }
 
-void CurveHashTable::Resize(int32_t newSlotCount)
+void CurveHashTable::Resize(int32_t newSlotCount, const uint16_t *texels, int32_t width)
 {
     // A fresh table, not a grown one: the old slots are read once from where they are, and the
     // new block (read at random, tens of megabytes in a large font) takes huge pages where it can
     // before it is first touched.
-    uint64_t *old = slots;
+    uint32_t *old = slots;
     int32_t oldCount = slotCount;
     slotCount = newSlotCount;
-    size_t bytes = size_t(slotCount) * sizeof(uint64_t);
-    slots = static_cast<uint64_t *>(MemoryAllocate(bytes));
+    size_t bytes = size_t(slotCount) * sizeof(uint32_t);
+    slots = static_cast<uint32_t *>(MemoryAllocate(bytes));
     AdviseHugePages(slots, bytes);
     std::memset(slots, 0, bytes);
     for (int32_t i = 0; i < oldCount; ++i)
     {
-        if (old[i] != 0) Insert(old[i]);
+        if (old[i] == 0) continue;
+        uint32_t position = old[i] & kPositionMask;
+        Entry entry = {0, int32_t((position - 1) % kRowWidth), int32_t((position - 1) / kRowWidth)};
+        Insert(Hash(GetHalves(texels, width, entry)), old[i]);
     }
     MemoryRelease(old);
 }
@@ -82,13 +85,13 @@ void CurveHashTable::Reserve(int64_t curveCount)
     constexpr int32_t kLargestSlotCount = int32_t(1) << 30;
     int32_t wanted = 1024;
     while (wanted < curveCount && wanted < kLargestSlotCount) wanted *= 2;
-    if (count == 0 && wanted > slotCount) Resize(wanted);
+    if (count == 0 && wanted > slotCount) Resize(wanted, nullptr, 0);
 }
 
 void CurveHashTable::Clear()
 {
     count = 0;
-    if (slotCount != 0) std::memset(slots, 0, size_t(slotCount) * sizeof(uint64_t));
+    if (slotCount != 0) std::memset(slots, 0, size_t(slotCount) * sizeof(uint32_t));
 }
 
 bool StartTexelRow(TexelBuffer *buffer, int32_t texelSize)
@@ -128,7 +131,7 @@ bool PlaceGlyphCurves(int32_t count, const QuadraticBezier2D *curves, CurveLocat
 
         CurveHashTable::Entry match;
         if (table->Find(
-                hash,
+                hash, texels, width,
                 [&](const CurveHashTable::Entry &entry) {
                     return SameHalves(texels + (size_t(entry.row) * width + entry.column) * 4, halves);
                 },
@@ -154,7 +157,7 @@ bool PlaceGlyphCurves(int32_t count, const QuadraticBezier2D *curves, CurveLocat
         int32_t column = curve->cursorX;
         int32_t row = curve->cursorY;
         locations[i] = {column, row};
-        table->Add({hash, column, row});
+        table->Add({hash, column, row}, texels, width);
         uint16_t *out = texels + (size_t(row) * width + column) * 4;
         memcpy(out, halves, 8);
         out[4] = halves[4];

@@ -40,40 +40,52 @@ public:
     static uint32_t Hash(const uint16_t *halves);
 
     // Of the entries with the hash for which match(entry) is true, the first added; false when none.
+    // The curve texture (texels, width texels a row) holds the six halves of every entry.
     template <class Match>
-    bool Find(uint32_t hash, Match match, Entry *found) const
+    bool Find(uint32_t hash, const uint16_t *texels, int32_t width, Match match, Entry *found) const
     {
         if (slotCount == 0) return false;
         const uint32_t mask = uint32_t(slotCount - 1);
+        const uint32_t tag = hash & kTagMask;
         uint32_t best = 0;
         for (uint32_t s = GetHome(hash) & mask;; s = (s + 1) & mask)
         {
-            uint64_t slot = slots[s];
+            uint32_t slot = slots[s];
             if (slot == 0) break;
-            uint32_t position = uint32_t(slot);
-            if (uint32_t(slot >> 32) != hash || (best != 0 && position > best)) continue;
+            uint32_t position = slot & kPositionMask;
+            if ((slot & kTagMask) != tag || (best != 0 && position > best)) continue;
             Entry entry = {hash, int32_t((position - 1) % kRowWidth), int32_t((position - 1) / kRowWidth)};
+            if (Hash(GetHalves(texels, width, entry)) != hash) continue;
             if (match(entry)) best = position, *found = entry;
         }
         return best != 0;
     }
-    void Add(const Entry &entry);
+    // Adds an entry whose curve the texture already holds.
+    void Add(const Entry &entry, const uint16_t *texels, int32_t width);
     void Clear();
     // Grows an empty table at once to the smallest power of two of slots at least the count: a pass
     // that adds at most half as many curves as it places then never doubles.
     void Reserve(int64_t curveCount);
 
 private:
-    // Texel positions are row x 4096 + column, plus one (0 marks an empty slot).
+    // A slot is the texel position (row x 4096 + column, plus one; 0 marks an empty slot) below
+    // the top byte of the hash. The full hash is that of the halves stored at the position.
     static constexpr uint32_t kRowWidth = 4096;
+    static constexpr uint32_t kPositionMask = 0x00FFFFFFu;
+    static constexpr uint32_t kTagMask = 0xFF000000u;
+    static const uint16_t *GetHalves(const uint16_t *texels, int32_t width, const Entry &entry)
+    {
+        return texels + (size_t(entry.row) * size_t(width) + size_t(entry.column)) * 4;
+    }
     static uint32_t GetHome(uint32_t hash) { return uint32_t((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 32); }
-    void Insert(uint64_t slot);
-    // A fresh zeroed block of the slot count, the old entries inserted again.
-    void Resize(int32_t newSlotCount);
+    void Insert(uint32_t hash, uint32_t slot);
+    // A fresh zeroed block of the slot count, the old entries (hashed again from the texture)
+    // inserted again.
+    void Resize(int32_t newSlotCount, const uint16_t *texels, int32_t width);
 
     int32_t count = 0;
     int32_t slotCount = 0;
-    uint64_t *slots = nullptr;  // hash << 32 | position; slotCount (a power of two) long
+    uint32_t *slots = nullptr;  // slotCount (a power of two) long
 };
 
 // Zeroes the rest of the cursor's row and moves the cursor to the start of the next row; false

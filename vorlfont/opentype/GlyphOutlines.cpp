@@ -1,5 +1,6 @@
 #include "vorlfont/opentype/GlyphOutlines.h"
 
+#include "ambrel/AmbrelDocument.h"
 #include "ambrel/AttachmentStructures.h"
 #include "ambrel/FontStructure.h"
 #include "ambrel/GeometryStructures.h"
@@ -276,6 +277,15 @@ void ConvertCffGlyph(const Array<CubicBezier2D> &segments, GlyphStructure *glyph
     delete writer;
 }
 
+void ResolveGlyphPaths(GlyphStructure *glyph, AmbrelDocument *document)
+{
+    for (KettricStructure *structure = glyph->GetFirstSubnodeStructure(); structure != nullptr;
+         structure = structure->GetNextStructure())
+    {
+        if (structure->GetStructureType() == 'path') (void)static_cast<PathStructure *>(structure)->ResolveData(document);
+    }
+}
+
 uint32_t OpenTypeImporter::ReadOutlines(uint64_t offsetTable, FontStructure *glyphFont)
 {
     uint32_t glyphCount = glyphFont->glyphCount;
@@ -300,6 +310,7 @@ uint32_t OpenTypeImporter::ReadOutlines(uint64_t offsetTable, FontStructure *gly
             if (contours == 0 || glyph == nullptr) continue;
             uint32_t result = contours < 0 ? ConvertCompositeGlyph(&reader, g, glyph) : ConvertSimpleGlyph(&reader, g, glyph);
             if (result != 0) return result;
+            if (pathDocument != nullptr) ResolveGlyphPaths(glyph, pathDocument);
         }
         return 0;
     }
@@ -317,7 +328,11 @@ uint32_t OpenTypeImporter::ReadOutlines(uint64_t offsetTable, FontStructure *gly
         {
             result = DecodeCffGlyph(*font, &decoder, g, &segments);
             GlyphStructure *glyph = glyphFont->GetGlyph(g);
-            if (result == 0 && glyph != nullptr) ConvertCffGlyph(segments, glyph);
+            if (result == 0 && glyph != nullptr)
+            {
+                ConvertCffGlyph(segments, glyph);
+                if (pathDocument != nullptr) ResolveGlyphPaths(glyph, pathDocument);
+            }
         }
     }
     delete font;

@@ -8,6 +8,7 @@
 
 namespace oq {
 
+class AmbrelDocument;
 class GlyphStructure;
 
 // A TrueType glyph with contours as a Path of quadratic commands on the Glyph; 0 or 'CRPT'.
@@ -18,5 +19,9 @@ class GlyphStructure;
 
 // Closed cubic segments (ems) as a Path of cubic commands on the Glyph; nothing without segments.
 void ConvertCffGlyph(const Array<CubicBezier2D> &segments, GlyphStructure *glyph);
+
+// Resolves the Glyph's Paths, which then drop their contour lists (the document drops resolved
+// sources). A Path that fails keeps its lists; the document's resolution reports the failure.
+void ResolveGlyphPaths(GlyphStructure *glyph, AmbrelDocument *document);
 
 }  // namespace oq

@@ -173,6 +173,7 @@ uint32_t OpenTypeImporter::ImportFace(uint64_t offsetTable, AmbrelDocument *docu
     if (!IsFaceVersion(version)) return kResultInvalid;
 
     metricsInGlyphs = document->dropResolvedSources;
+    pathDocument = metricsInGlyphs ? document : nullptr;
     auto *font = new FontStructure;
     document->GetRootStructure()->AppendSubnode(font);
     if (uint32_t result = ReadHeaderTables(offsetTable, font)) return result;
@@ -192,6 +193,7 @@ uint32_t OpenTypeImporter::ImportSharedCollection(uint32_t faceCount, AmbrelDocu
     if (!IsFaceVersion(fileImage.GetUInt32(firstOffset))) return kResultInvalid;
 
     metricsInGlyphs = document->dropResolvedSources;
+    pathDocument = metricsInGlyphs ? document : nullptr;
     auto *parent = new FontStructure;
     document->GetRootStructure()->AppendSubnode(parent);
     if (uint32_t result = ReadHeaderTables(firstOffset, parent)) return result;

@@ -85,6 +85,9 @@ private:
     FontStructure *featureFont = nullptr;
     // The document drops resolved sources: the metrics go straight into the Glyphs' fields.
     bool metricsInGlyphs = false;
+    // Set when the document drops resolved sources: each Glyph's Paths are resolved as soon as they are
+    // read, so that the contour lists of all Glyphs never exist at once.
+    AmbrelDocument *pathDocument = nullptr;
     GlyphPairSet kernPairs;
     int64_t layoutWork = 0;
     GlyphPairSet anchorClasses;
