@@ -1,0 +1,111 @@
+// Commands in the running editor on Xvfb (US keymap): an accelerator by scancode reaches the
+// editing command, Ctrl+Z undoes it, Ctrl+S saves the titled document and Ctrl+Q ends the program.
+#include "EditorProgram.h"
+#include "editor/app/RunEditor.h"
+#include "editor/drawing/DrawingKinds.h"
+#include "editor/editing/Editor.h"
+#include "editor/editing/EditorHarness.h"
+#include "editor/platform/TextBuffer.h"
+#include "editor/platform/XvfbServer.h"
+#include "editor/structures/StructureKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace oq {
+namespace {
+
+// The first line a command prints; empty when it fails.
+std::string FirstLine(const std::string &command)
+{
+    char line[128] = {};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    return read ? std::string(line) : std::string();
+}
+
+// The text of an empty equation document.
+std::string EmptyDocument()
+{
+    RegisterStructureKinds();
+    RegisterDrawingKinds();
+    Editor *editor = ConstructTheEditor(false);
+    TextBuffer buffer;
+    editor->document.WriteText(&buffer, kEquationFileText);
+    std::string text(buffer.data != nullptr ? buffer.data : "", buffer.size);
+    buffer.Free();
+    DestroyTheEditorRecord();
+    return text;
+}
+
+// The saved document's tree as the harness sketches it.
+std::string SketchSavedFile(const std::string &path)
+{
+    std::string text = test::ReadFile(path);
+    test::ResetTheEditor();
+    std::string sketch = test::LoadTestDocument(TheEditor, text.c_str(), 0, 0) ? test::SketchDocument(TheEditor)
+                                                                                : "unreadable: " + text;
+    test::DestroyTheEditor();
+    return sketch;
+}
+
+class CommandsXvfb : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(test::XvfbServer::Get().Start("1280x1024x24")) << test::XvfbServer::Get().error;
+    }
+    void SetUp() override
+    {
+        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+
+    // Sends the keys to the window and gives the editor time to run them.
+    static void Keys(const std::string &window, const std::string &verb, const std::string &keys)
+    {
+        std::string command = "timeout 20 xdotool " + verb + " --window " + window + " " + keys + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+};
+
+TEST_F(CommandsXvfb, AcceleratorAddsACircumflexThatUndoRemoves)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    std::string path = program.folder.File("x.quist");
+    ASSERT_TRUE(test::WriteFile(path, EmptyDocument()));
+    ASSERT_TRUE(program.Start({"x.quist"}));
+    std::string window = FirstLine("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
+    while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
+    Keys(window, "type --delay 60", "a");
+    Keys(window, "key", "ctrl+shift+6");
+    Keys(window, "key", "ctrl+s");
+    EXPECT_EQ(SketchSavedFile(path), "row[ math\"a\u2038\" ]");
+    EXPECT_NE(test::ReadFile(path).find("Mk {u32{0x0302}}"), std::string::npos) << test::ReadFile(path);
+
+    Keys(window, "key", "ctrl+z");
+    Keys(window, "key", "ctrl+s");
+    EXPECT_EQ(SketchSavedFile(path), "row[ math\"a\u2038\" ]");
+    EXPECT_EQ(test::ReadFile(path).find("Mk"), std::string::npos) << test::ReadFile(path);
+
+    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+}  // namespace
+}  // namespace oq
