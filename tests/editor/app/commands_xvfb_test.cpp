@@ -1,6 +1,7 @@
 // Commands in the running editor on Xvfb (US keymap): an accelerator by scancode reaches the
 // editing command, Ctrl+Z undoes it, Ctrl+S saves the titled document and Ctrl+Q ends the program.
 #include "EditorProgram.h"
+#include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/Editor.h"
@@ -31,20 +32,6 @@ std::string FirstLine(const std::string &command)
     return read ? std::string(line) : std::string();
 }
 
-// The text of an empty equation document.
-std::string EmptyDocument()
-{
-    RegisterStructureKinds();
-    RegisterDrawingKinds();
-    Editor *editor = ConstructTheEditor(false);
-    TextBuffer buffer;
-    editor->document.WriteText(&buffer, kEquationFileText);
-    std::string text(buffer.data != nullptr ? buffer.data : "", buffer.size);
-    buffer.Free();
-    DestroyTheEditorRecord();
-    return text;
-}
-
 // The saved document's tree as the harness sketches it.
 std::string SketchSavedFile(const std::string &path)
 {
@@ -56,19 +43,9 @@ std::string SketchSavedFile(const std::string &path)
     return sketch;
 }
 
-class CommandsXvfb : public ::testing::Test
+class CommandsXvfb : public test::XvfbProgramFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(test::XvfbServer::Get().Start("1280x1024x24")) << test::XvfbServer::Get().error;
-    }
-    void SetUp() override
-    {
-        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-    }
-
     // Sends the keys to the window and gives the editor time to run them.
     static void Keys(const std::string &window, const std::string &verb, const std::string &keys)
     {
@@ -84,7 +61,7 @@ TEST_F(CommandsXvfb, AcceleratorAddsACircumflexThatUndoRemoves)
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     std::string path = program.folder.File("x.quist");
-    ASSERT_TRUE(test::WriteFile(path, EmptyDocument()));
+    ASSERT_TRUE(test::WriteFile(path, test::TypedDocumentText("")));
     ASSERT_TRUE(program.Start({"x.quist"}));
     std::string window = FirstLine("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
     while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();

@@ -3,6 +3,7 @@
 // request from the window manager's close box, and the session end through the real signal thread
 // leaving a recovery copy.
 #include "EditorProgram.h"
+#include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
 #include "editor/document/EquationDocument.h"
 #include "editor/document/GroupNode.h"
@@ -259,41 +260,14 @@ Window FindEditorWindow()
     return Window(std::strtoul(id.c_str(), nullptr, 10));
 }
 
-// The text of a document whose main row holds "x".
-std::string SmallDocument()
-{
-    RegisterStructureKinds();
-    RegisterDrawingKinds();
-    Editor *editor = ConstructTheEditor(false);
-    static_cast<void>(editor->TypeCharacter('x', 0));
-    TextBuffer buffer;
-    editor->document.WriteText(&buffer, kEquationFileText);
-    std::string text(buffer.data != nullptr ? buffer.data : "", buffer.size);
-    buffer.Free();
-    DestroyTheEditorRecord();
-    return text;
-}
-
-class EditorProgramXvfb : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(test::XvfbServer::Get().Start("1280x1024x24")) << test::XvfbServer::Get().error;
-    }
-    void SetUp() override
-    {
-        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-    }
-};
+using EditorProgramXvfb = test::XvfbProgramFixture;
 
 TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
 {
     test::EditorProgram program;
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-    ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), SmallDocument()));
+    ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("x")));
     ASSERT_TRUE(program.Start({"x.quist"}));
     Window window = FindEditorWindow();
     ASSERT_NE(window, 0u) << program.Output();
