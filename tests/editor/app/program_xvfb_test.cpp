@@ -126,6 +126,7 @@ struct FormulaPrediction
 {
     PixelBox equation;
     PixelBox caret;
+    std::string savedText;  // what Save writes for the document
     std::string error;  // "" when predicted
 };
 
@@ -179,6 +180,10 @@ FormulaPrediction PredictTypedFormula(int32_t width, int32_t height)
                                                    Point2D(origin.x + group->width, origin.y + group->top)));
     prediction.caret = PixelBoxOf(editor, editor->caretBoxes[0]);
     if (test::CompactDocumentText(editor).find("c") == std::string::npos) prediction.error = "nothing was typed";
+    TextBuffer saved;
+    editor->document.WriteText(&saved, kEquationFileText);
+    prediction.savedText.assign(saved.data != nullptr ? saved.data : "", saved.size);
+    saved.Free();
     editor->DetachMainWindow();
     test::DestroyTheEditor();
     DestroyLoadedFonts();
@@ -247,6 +252,7 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     EXPECT_FALSE(std::filesystem::exists(output + "/state/OrlendoQuist", ignored) &&
                  !std::filesystem::is_empty(output + "/state/OrlendoQuist", ignored));
     test::ResetTheEditor();
+    EXPECT_EQ(text, predicted.savedText);
     ASSERT_TRUE(test::LoadTestDocument(TheEditor, text.c_str(), 0, 0)) << text;
     EXPECT_EQ(test::SketchDocument(TheEditor), "row[ math\"a\" scpt{[ nmbr\"2\" ]} oper\"+\" math\"b\" scpt{[ nmbr\"2\" ]} "
                                                "rltn\"=\" math\"c\" scpt{[ nmbr\"2\" ]}\u2038 ]");
