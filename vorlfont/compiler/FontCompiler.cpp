@@ -278,7 +278,7 @@ uint32_t FontCompiler::WriteFile(OutputSink *sink, const VorlHeaderStart *start)
         FillContext(c);
         c->values.boxes = boxes;
     }
-    return WriteVorlFontFile(sink, start, contexts, &glyphData, flags);
+    return WriteVorlFontFile(sink, start, contexts, &glyphData, flags, releaseOutlines);
 }
 
 uint32_t FontCompiler::CompileAndWrite(OutputSink *sink, const VorlHeaderStart *start, int32_t fontIndex)

@@ -100,7 +100,7 @@ uint32_t FinishTexture(CompileTexture *texture, VorlTextureOutput *output, bool 
 }  // namespace
 
 uint32_t WriteVorlFontFile(OutputSink *sink, const VorlHeaderStart *start, const List &contexts,
-                           FontGlyphData *glyphs, uint32_t flags)
+                           FontGlyphData *glyphs, uint32_t flags, bool releaseTextures)
 {
     SharedLayout shared;
     if (!LayOut(contexts, *glyphs, flags, &shared)) return kResultSizeExceeded;
@@ -109,6 +109,9 @@ uint32_t WriteVorlFontFile(OutputSink *sink, const VorlHeaderStart *start, const
     VorlTextureOutput curve = {};
     VorlTextureOutput band = {};
     if (uint32_t result = FinishTexture(&glyphs->curveTexture, &curve, compress)) return result;
+    // The packed copy is stored: the curve texels go before the band texture is packed beside them.
+    if (releaseTextures && curve.data != glyphs->curveTexture.texels.GetData())
+        static_cast<void>(glyphs->curveTexture.texels.Allocate(0));  // a 0-byte block always succeeds
     if (uint32_t result = FinishTexture(&glyphs->bandTexture, &band, compress)) return result;
     PlaceVorlTextures(&curve, &band, uint32_t(shared.curveData));
     if (uint64_t(band.descriptor.dataOffset) + band.size > UINT32_MAX) return kResultSizeExceeded;
