@@ -3,7 +3,9 @@
 #include "support/ChildProcess.h"
 #include "support/TempDirectory.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <sstream>
 
@@ -120,14 +122,45 @@ std::string DocumentHead(const LatexOracleOptions &options, int *lineCount)
 }
 
 // Runs pdflatex over the file of the folder; TeX's caches and configuration go to the folder.
-ProgramOutcome RunPdflatexIn(const TempDirectory &folder, const std::string &pdflatex, const char *file)
+ProgramOutcome RunPdflatexIn(const TempDirectory &folder, const std::string &pdflatex, const char *file,
+                             bool haltOnError = true)
 {
     ChildLimits limits;
     limits.withErrors = true;
-    return RunProgram(kEnvPath, folder.Path(),
-                      {"TEXMFVAR=" + folder.File("texmf-var"), "TEXMFCONFIG=" + folder.File("texmf-config"),
-                       pdflatex, "-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape", file},
-                      limits);
+    std::vector<std::string> arguments = {"TEXMFVAR=" + folder.File("texmf-var"),
+                                          "TEXMFCONFIG=" + folder.File("texmf-config"), pdflatex};
+    if (haltOnError) arguments.push_back("-halt-on-error");
+    for (const char *argument : {"-interaction=nonstopmode", "-no-shell-escape", file}) arguments.push_back(argument);
+    return RunProgram(kEnvPath, folder.Path(), arguments, limits);
+}
+
+// Each error of a TeX log (its '!' line to its "l.<number>" line) by that line number; errors
+// without a line number under 0.
+std::map<int, std::string> TexErrorsByLine(const std::string &log)
+{
+    std::map<int, std::string> errors;
+    std::istringstream lines(log);
+    std::string line;
+    std::string error;
+    bool inError = false;
+    while (std::getline(lines, line))
+    {
+        if (!line.empty() && line[0] == '!')
+        {
+            if (inError) errors[0] += error;
+            inError = true;
+            error.clear();
+        }
+        if (!inError) continue;
+        error += line + "\n";
+        if (line.compare(0, 2, "l.") == 0)
+        {
+            errors[std::atoi(line.c_str() + 2)] += error;
+            inError = false;
+        }
+    }
+    if (inError) errors[0] += error;
+    return errors;
 }
 
 std::string RunPdflatex(const std::vector<std::string> &formulas, const LatexOracleOptions &options)
@@ -188,6 +221,59 @@ std::string CompileWithPdflatex(const std::vector<std::string> &formulas, const 
     return RunPdflatex(formulas, options);
 }
 
+std::map<size_t, std::string> CompileEachWithPdflatex(const std::vector<std::string> &formulas,
+                                                      const LatexOracleOptions &options)
+{
+    std::map<size_t, std::string> failures;
+    std::string pdflatex = FindProgram("pdflatex");
+    if (pdflatex.empty())
+    {
+        failures[formulas.size()] = "pdflatex is missing (texlive-latex-base): run `make deps`";
+        return failures;
+    }
+    // pdflatex gives up after 100 errors: fewer formulas than that go into one file.
+    constexpr size_t kChunk = 90;
+    for (size_t first = 0; first < formulas.size(); first += kChunk)
+    {
+        size_t end = std::min(formulas.size(), first + kChunk);
+        TempDirectory folder;
+        int headLines = 0;
+        std::string document = DocumentHead(options, &headLines);
+        for (size_t i = first; i < end; ++i)
+        {
+            std::string formula = formulas[i];
+            std::replace(formula.begin(), formula.end(), '\n', ' ');
+            document += "\\begin{equation*}" + formula + "\\end{equation*}\n";
+        }
+        document += "\\end{document}\n";
+        if (!WriteWholeFile(folder.File("batch.tex"), document))
+        {
+            failures[formulas.size()] = "batch.tex could not be written";
+            return failures;
+        }
+        ProgramOutcome outcome = RunPdflatexIn(folder, pdflatex, "batch.tex", false);
+        std::string log;
+        if (!ReadWholeFile(folder.File("batch.log"), &log))
+        {
+            failures[formulas.size()] = "pdflatex wrote no log: " + outcome.output;
+            return failures;
+        }
+        for (const auto &[line, error] : TexErrorsByLine(log))
+        {
+            // Formula i stands on line headLines + 1 + (i - first); other lines count for the run.
+            int index = line - headLines - 1;
+            if (line > headLines && index >= 0 && size_t(index) < end - first)
+                failures[first + size_t(index)] += error;
+            else
+                failures[formulas.size()] += error;
+        }
+        if (outcome.exitCode != 0 && failures.empty())
+            failures[formulas.size()] = "pdflatex failed (exit code " + std::to_string(outcome.exitCode) + "): " +
+                                        outcome.output;
+    }
+    return failures;
+}
+
 std::string MakeLatexStubs(const std::vector<std::string> &names)
 {
     std::string stubs = "\\providecommand{\\unicode}[1]{.}\n";
@@ -245,6 +331,48 @@ std::string ConvertWithMathJax(const std::string &formula, const LatexOracleOpti
         return "MathJax failed (exit code " + std::to_string(outcome.exitCode) + "): " + outcome.output;
     if (!ReadWholeFile(folder.File("output.mml"), mathml)) return "MathJax wrote no MathML";
     return "";
+}
+
+std::map<size_t, std::string> ConvertEachWithMathJax(const std::vector<std::string> &formulas,
+                                                     const LatexOracleOptions &options)
+{
+    std::map<size_t, std::string> failures;
+    std::string node = FindProgram("node");
+    std::string mathjaxDir = OQ_MATHJAX_DIR;
+    if (node.empty() || access((mathjaxDir + "/node_modules/mathjax-full/js/mathjax.js").c_str(), R_OK) != 0)
+    {
+        failures[formulas.size()] = "node or MathJax is missing: run `make deps`";
+        return failures;
+    }
+    TempDirectory folder;
+    std::string input = "{\"formulas\": [";
+    for (size_t i = 0; i < formulas.size(); ++i) input += (i == 0 ? "" : ", ") + JsonString(formulas[i]);
+    input += std::string("], \"display\": ") + (options.display ? "true" : "false") + ", \"macros\": {";
+    bool first = true;
+    for (const auto &[name, definition] : options.mathJaxMacros)
+    {
+        input += (first ? "" : ", ") + JsonString(name) + ": " + JsonString(definition);
+        first = false;
+    }
+    input += "}}\n";
+    std::string output;
+    if (!WriteWholeFile(folder.File("input.json"), input)) return {{formulas.size(), "input.json could not be written"}};
+    ChildLimits limits;
+    limits.withErrors = true;
+    ProgramOutcome outcome = RunProgram(node.c_str(), folder.Path(),
+                                        {OQ_MATHJAX_SCRIPT, mathjaxDir, folder.File("input.json"), folder.File("output.txt")},
+                                        limits);
+    if (outcome.exitCode != 0 || !ReadWholeFile(folder.File("output.txt"), &output))
+        return {{formulas.size(), "MathJax failed (exit code " + std::to_string(outcome.exitCode) + "): " + outcome.output}};
+    std::istringstream lines(output);
+    std::string line;
+    size_t index = 0;
+    for (; index < formulas.size() && std::getline(lines, line); ++index)
+    {
+        if (line != "ok") failures[index] = line;
+    }
+    if (index != formulas.size()) failures[formulas.size()] = "MathJax answered for fewer formulas";
+    return failures;
 }
 
 }  // namespace oq::test

@@ -23,6 +23,12 @@ std::string CompileWithPdflatex(const std::string &formula, const LatexOracleOpt
 // one document. The first that fails stops the run; the result names it by its index and text.
 std::string CompileWithPdflatex(const std::vector<std::string> &formulas, const LatexOracleOptions &options = {});
 
+// The same in batch runs that go on past errors: each formula in its own equation* on a line of
+// its own, fewer than 100 per file. The failures by formula index with their error lines; a failure
+// of the run itself (pdflatex missing, an error outside every formula) under index formulas.size().
+std::map<size_t, std::string> CompileEachWithPdflatex(const std::vector<std::string> &formulas,
+                                                      const LatexOracleOptions &options = {});
+
 // Compiles a whole document with pdflatex -halt-on-error in a folder of its own. Returns "" and the
 // log's text when it compiles, else what went wrong (a message naming `make deps` when pdflatex is
 // missing).
@@ -39,5 +45,10 @@ std::string MakeLatexStubs(const std::vector<std::string> &names);
 // Returns "" and the MathML when it converts, else what went wrong (a message naming
 // `make deps` when node or MathJax is missing).
 std::string ConvertWithMathJax(const std::string &formula, const LatexOracleOptions &options, std::string *mathml);
+
+// The same for many formulas in one run: the failures by formula index (an merror in the MathML
+// counts as one); a failure of the run itself under index formulas.size().
+std::map<size_t, std::string> ConvertEachWithMathJax(const std::vector<std::string> &formulas,
+                                                     const LatexOracleOptions &options);
 
 }  // namespace oq::test

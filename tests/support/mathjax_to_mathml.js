@@ -2,6 +2,8 @@
 // Usage: node mathjax_to_mathml.js MATHJAX_DIR INPUT_JSON OUTPUT_MML
 // The input holds {"formula": text, "display": bool, "macros": {name: definition}}. Any TeX
 // error (an undefined command among them) ends the run with exit code 1 and its message.
+// With "formulas": [text, ...] instead, each is converted on its own and the output holds one line
+// per formula: "ok", or "error " and the message (also when the MathML holds an merror).
 'use strict';
 
 const fs = require('fs');
@@ -33,8 +35,21 @@ function main(argv) {
   });
   RegisterHTMLHandler(liteAdaptor());
   const document = mathjax.document('', {InputJax: tex});
-  const node = document.convert(input.formula, {display: Boolean(input.display), end: STATE.CONVERT});
-  fs.writeFileSync(outputPath, new SerializedMmlVisitor().visitTree(node));
+  const convert = (formula) => new SerializedMmlVisitor().visitTree(
+      document.convert(formula, {display: Boolean(input.display), end: STATE.CONVERT}));
+  if (Array.isArray(input.formulas)) {
+    const lines = input.formulas.map((formula) => {
+      try {
+        const mathml = convert(formula);
+        return mathml.includes('<merror') ? 'error merror in ' + mathml : 'ok';
+      } catch (error) {
+        return 'error ' + (error && error.message ? error.message : String(error));
+      }
+    });
+    fs.writeFileSync(outputPath, lines.map((line) => line.replace(/[\r\n]+/g, ' ')).join('\n') + '\n');
+    return;
+  }
+  fs.writeFileSync(outputPath, convert(input.formula));
 }
 
 try {
