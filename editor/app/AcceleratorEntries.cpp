@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "editor/app/MenuCommands.h"
+#include "editor/editing/MenuCommands.h"
 
 namespace oq {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "editor/app/MenuCommands.h"
+#include "editor/editing/MenuCommands.h"
 #include "editor/editing/MenuState.h"
 
 namespace oq {

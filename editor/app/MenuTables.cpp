@@ -1,7 +1,7 @@
 // The nine menus of the menu bar as constant data.
 #include "editor/app/MenuTables.h"
 
-#include "editor/app/MenuCommands.h"
+#include "editor/editing/MenuCommands.h"
 
 namespace oq {
 

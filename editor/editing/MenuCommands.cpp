@@ -2,7 +2,7 @@
 #include "editor/editing/Editor.h"
 
 #include "base/File.h"
-#include "editor/app/MenuCommands.h"
+#include "editor/editing/MenuCommands.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/document/PhantomNode.h"

@@ -2,7 +2,7 @@
 // editing commands and 777 always act, nothing while a popup is active, the taken key types no
 // character, and right Alt types rather than commands.
 #include "RecordedCommands.h"
-#include "editor/app/MenuCommands.h"
+#include "editor/editing/MenuCommands.h"
 #include "editor/app/ShellAccelerators.h"
 #include "editor/editing/SdlEditorFixture.h"
 

@@ -1,7 +1,7 @@
 // The accelerators under X with a French layout: the number row's keys send the digits'
 // accelerators although they type "&" and the digits only with Shift.
 #include "RecordedCommands.h"
-#include "editor/app/MenuCommands.h"
+#include "editor/editing/MenuCommands.h"
 #include "editor/editing/SdlEditorFixture.h"
 #include "editor/platform/XvfbServer.h"
 

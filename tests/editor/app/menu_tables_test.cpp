@@ -2,7 +2,7 @@
 // exactly one accelerator, no key combination twice, and the initial item states.
 #include "editor/app/AcceleratorEntries.h"
 #include "editor/app/MenuBar.h"
-#include "editor/app/MenuCommands.h"
+#include "editor/editing/MenuCommands.h"
 #include "editor/app/MenuTables.h"
 
 #include <SDL2/SDL_keycode.h>

@@ -1,7 +1,7 @@
 // Editor::UpdateMenus on real documents: the items of the menu about to open follow the selection,
 // the selected objects, the groups, the runs' roles and styles, the drawing layer and the view flags.
 #include "editor/app/MenuBar.h"
-#include "editor/app/MenuCommands.h"
+#include "editor/editing/MenuCommands.h"
 #include "editor/app/MenuTables.h"
 #include "editor/document/DocumentNode.h"
 #include "editor/document/GroupNode.h"
