@@ -7,6 +7,7 @@
 #include "editor/app/LatexReaders.h"
 
 #include "base/TextString.h"
+#include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/PhantomNode.h"
 #include "editor/document/RunCommandTables.h"
@@ -116,8 +117,11 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
 {
     editor.pendingRole = 'func';
     editor.SetStyleKey('uprt');
-    if (!editor.TypeCharacter(uint8_t(text[0]), kTypeLiteral)) return;
-    if (length > 1)
+    // The first character is typed whole, so a name that starts past ASCII keeps valid UTF-8.
+    uint32_t first = 0;
+    int32_t firstSize = std::min(DecodeUtf8(text, &first), length);
+    if (!editor.TypeCharacter(first, kTypeLiteral)) return;
+    if (length > firstSize)
     {
         CaretPosition end = editor.document.selection.end;
         if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind) return;
@@ -126,10 +130,10 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
         TextString joined;
         int32_t at = std::clamp(end.index, 0, run->text.GetLength());
         joined.SetTextMax(run->text.GetText(), at);
-        joined.AppendTextMax(text + 1, length - 1);
+        joined.AppendTextMax(text + firstSize, length - firstSize);
         joined.AppendText(run->text.GetText() + at);
         run->text.SetText(joined.GetText());
-        CaretPosition after{run, at + length - 1};
+        CaretPosition after{run, at + length - firstSize};
         editor.SetSelection(after, after);
         editor.movingEnd = 0;
     }

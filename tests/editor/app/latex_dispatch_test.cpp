@@ -31,6 +31,7 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
         {"\\sin_x", "Sb (ro='func') {s{\"sin\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"x\"}} } } "},
         {"\\operatorname{erf}", "Sb (ro='func') {s{\"erf\"}} "},
         {"\\operatorname{}", ""},
+        {"\\operatorname{\u00e9rf}", "Sb (ro='func') {s{\"\u00e9rf\"}} "},
         {"\\mathbf{x}", "Sb (st='bold') {s{\"x\"}} "},
         {"\\mathrel{=}", "Sb (ro='rltn') {s{\"=\"}} "},
         {"\\hat{x}", "Sb { s{\"x\"} Mk {u32{0x0302}} } "},
