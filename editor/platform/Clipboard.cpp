@@ -1,6 +1,7 @@
 #include "editor/platform/Clipboard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -112,14 +113,55 @@ std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes)
     return result;
 }
 
+namespace {
+
+// Reads the UTF-8 text format, else the Latin-1 one converted to UTF-8, at most maxBytes bytes of
+// either; the two reads share the time limit.
+bool ReadTextBytes(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, std::vector<uint8_t> *bytes)
+{
+    if (clipboard == nullptr) return false;
+    auto start = std::chrono::steady_clock::now();
+    if (clipboard->ReadFormat(kClipboardTextFormat, timeLimit, maxBytes, bytes)) return true;
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (spent >= int64_t(timeLimit)) return false;
+    std::vector<uint8_t> latin1;
+    if (!clipboard->ReadFormat(kClipboardLatin1Format, uint32_t(timeLimit - spent), maxBytes, &latin1)) return false;
+    bytes->clear();
+    bytes->reserve(latin1.size());
+    for (uint8_t byte : latin1)
+    {
+        if (byte < 0x80)
+            bytes->push_back(byte);
+        else
+        {
+            bytes->push_back(uint8_t(0xC0 | (byte >> 6)));
+            bytes->push_back(uint8_t(0x80 | (byte & 0x3F)));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes)
 {
     // Text cut at maxBytes ends where the whole text would: the character the limit splits is read
     // whole (4 bytes at most), so it is left out rather than replaced.
     size_t readLimit = maxBytes > SIZE_MAX - 3 ? SIZE_MAX : maxBytes + 3;
     std::vector<uint8_t> bytes;
-    if (clipboard == nullptr || !clipboard->ReadFormat(kClipboardTextFormat, timeLimit, readLimit, &bytes)) return {};
+    if (!ReadTextBytes(clipboard, timeLimit, readLimit, &bytes)) return {};
     return SanitizeUtf8Text(bytes.data(), bytes.size(), maxBytes);
+}
+
+bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, std::string *text)
+{
+    // One byte past the limit tells a text that is too long from one that just fits.
+    size_t readLimit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
+    std::vector<uint8_t> bytes;
+    if (!ReadTextBytes(clipboard, timeLimit, readLimit, &bytes) || bytes.size() > maxBytes) return false;
+    // Each invalid byte grows to a 3-byte replacement at most.
+    *text = SanitizeUtf8Text(bytes.data(), bytes.size(), bytes.size() * 3);
+    return true;
 }
 
 }  // namespace oq

@@ -9,6 +9,8 @@ namespace oq {
 
 // The MIME name under which text travels (UTF-8).
 inline constexpr const char *kClipboardTextFormat = "text/plain;charset=utf-8";
+// Latin-1 text of older X clients, read when no UTF-8 text is offered.
+inline constexpr const char *kClipboardLatin1Format = "STRING";
 
 // One format offered on the clipboard: its MIME name and its bytes.
 struct ClipboardFormat
@@ -59,8 +61,12 @@ void SetClipboard(Clipboard *clipboard);
 // before a character that would not fit.
 std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes);
 
-// Reads the clipboard's text format, no more of it than maxBytes of text can take, and sanitizes it;
-// empty when there is none.
+// Reads the clipboard's text format (else its Latin-1 text, converted), no more of it than maxBytes
+// of text can take, and sanitizes it; empty when there is none.
 std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes);
+
+// Reads the whole text as ReadClipboardText does, but never cuts it: false, with text untouched,
+// when there is none or it holds more than maxBytes bytes. The time limit covers both reads.
+[[nodiscard]] bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, std::string *text);
 
 }  // namespace oq

@@ -1,0 +1,68 @@
+// The clipboard's text readers over the in-process store: UTF-8 first, Latin-1 after, cut or whole.
+#include "editor/platform/Clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace oq {
+namespace {
+
+InProcessClipboard Holding(const char *name, const std::string &bytes)
+{
+    InProcessClipboard clipboard;
+    clipboard.formats.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    return clipboard;
+}
+
+TEST(ClipboardText, Utf8WinsAndLatin1IsConverted)
+{
+    InProcessClipboard both = Holding(kClipboardLatin1Format, "latin");
+    both.formats.push_back({kClipboardTextFormat, {'u', 't', 'f'}});
+    EXPECT_EQ(ReadClipboardText(&both, 2000, 100), "utf");
+
+    InProcessClipboard latin1 = Holding(kClipboardLatin1Format, "caf\xE9");
+    EXPECT_EQ(ReadClipboardText(&latin1, 2000, 100), "caf\xC3\xA9");
+    std::string whole;
+    ASSERT_TRUE(ReadWholeClipboardText(&latin1, 2000, 100, &whole));
+    EXPECT_EQ(whole, "caf\xC3\xA9");
+
+    InProcessClipboard empty;
+    EXPECT_EQ(ReadClipboardText(&empty, 2000, 100), "");
+    whole = "kept";
+    EXPECT_FALSE(ReadWholeClipboardText(&empty, 2000, 100, &whole));
+    EXPECT_FALSE(ReadWholeClipboardText(nullptr, 2000, 100, &whole));
+    EXPECT_EQ(whole, "kept");
+}
+
+TEST(ClipboardText, WholeTextIsNeverCutAndRefusedPastTheLimit)
+{
+    struct Case
+    {
+        std::string bytes;
+        size_t limit;
+        bool read;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"abcd", 4, true, "abcd"},
+        {"abcde", 4, false, "kept"},
+        // Invalid bytes grow threefold and are still read whole.
+        {"\xFF\xFF\xFF\xFF", 4, true, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"", 4, true, ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        InProcessClipboard clipboard = Holding(kClipboardTextFormat, c.bytes);
+        std::string text = "kept";
+        EXPECT_EQ(ReadWholeClipboardText(&clipboard, 2000, c.limit, &text), c.read);
+        EXPECT_EQ(text, c.text);
+    }
+    // The cutting reader keeps only what fits.
+    InProcessClipboard invalid = Holding(kClipboardTextFormat, "\xFF\xFF\xFF\xFF");
+    EXPECT_EQ(ReadClipboardText(&invalid, 2000, 4), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace oq
