@@ -118,8 +118,14 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
 
 bool Editor::Save()
 {
-    // An embedded document is saved by its container through the OLE layer, which is not there yet.
-    if (embedded) return false;
+    // An embedded equation is saved by its container: the object tells it that the data changed
+    // and asks its site to save, which reads the equation back through the object's storage.
+    if (embedded)
+    {
+        if (embeddedObject == nullptr) return false;
+        embeddedObject->SendDataChange();
+        return embeddedObject->SaveObject();
+    }
     if (!documentPath.IsEmpty()) return SaveToFile(TextString(documentPath), false);
     return SaveAs(false);
 }

@@ -12,8 +12,9 @@ public:
     virtual void SyncFontSizeFromContainer() = 0;
     // Tells the data advise holder, when there is one, that the object's data changed.
     virtual void SendDataChange() = 0;
-    // Asks the client site, when there is one, to save the object.
-    virtual void SaveObject() = 0;
+    // Asks the client site, when there is one, to save the object; true exactly when the site
+    // answered that it saved (false without a site).
+    [[nodiscard]] virtual bool SaveObject() = 0;
     // Tells the client site, when there is one, whether the object's window is shown.
     virtual void ShowWindow(bool show) = 0;
 };

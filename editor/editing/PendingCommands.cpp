@@ -95,7 +95,7 @@ void Editor::ReloadDesignFonts(int32_t verb)
     if (embeddedObject != nullptr)
     {
         embeddedObject->SendDataChange();
-        embeddedObject->SaveObject();
+        static_cast<void>(embeddedObject->SaveObject());
         embeddedObject->ShowWindow(false);
     }
     SetQuitRequested(true);

@@ -1,6 +1,7 @@
 #include "DocumentFileFixture.h"
 #include "KindDocuments.h"
 #include "ScriptedFileDialogs.h"
+#include "editor/editing/RecordingEmbeddedObject.h"
 #include "editor/fonts/FaultyFileCalls.h"
 
 #include "editor/app/DocumentFiles.h"
@@ -415,14 +416,24 @@ TEST_F(DocumentFilesTest, SaveAsListsTheCurrentTypeFirst)
     EXPECT_EQ(test::ListFolder(folder.Path()), (std::vector<std::string>{"other.svg", "picture.svg"}));
 }
 
+// Embedded, Save writes no file: without an object it fails; with one it notifies the container and
+// asks its site, and answers what the site answered. Only the container's save clears the flag.
 TEST_F(DocumentFilesTest, EmbeddedSaveWritesNoFile)
 {
     test::ScriptedFileDialogs dialogs;
     editor->embedded = true;
     editor->modified = true;
     EXPECT_FALSE(editor->Save());
+    test::RecordingEmbeddedObject object(editor);
+    editor->embeddedObject = &object;
+    EXPECT_TRUE(editor->Save());
+    object.saveAnswer = false;
+    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(object.calls, "change save change save ");
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_TRUE(editor->modified);
+    EXPECT_EQ(test::ListFolder(folder.Path()), std::vector<std::string>{});
+    editor->embeddedObject = nullptr;
     editor->embedded = false;
 }
 

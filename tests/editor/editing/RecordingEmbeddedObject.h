@@ -21,11 +21,16 @@ public:
         editor->document.design.SetBaseFontSize(containerFontSize);
     }
     void SendDataChange() override { calls += "change "; }
-    void SaveObject() override { calls += "save "; }
+    bool SaveObject() override
+    {
+        calls += "save ";
+        return saveAnswer;
+    }
     void ShowWindow(bool show) override { calls += show ? "show " : "hide "; }
 
     Editor *editor;
     float containerFontSize = 12.0F;
+    bool saveAnswer = true;  // what SaveObject reports
     // The calls in order, each followed by a blank.
     std::string calls;
 };
