@@ -4,6 +4,7 @@
 
 namespace oq {
 
+class ClassObjectRegistry;
 class GpuDevice;
 class WindowSystem;
 
@@ -37,6 +38,9 @@ public:
     virtual void ShowFatalMessage(const char *text) = 0;
     // One line on stderr.
     virtual void WriteError(const char *text) = 0;
+    // The OLE runtime's class-object registry; null where there is none (Linux), and "-Embedding"
+    // then ends the program with kExitEmbedding.
+    virtual ClassObjectRegistry *GetClassObjectRegistry() { return nullptr; }
 };
 
 }  // namespace oq
