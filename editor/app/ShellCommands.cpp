@@ -64,6 +64,10 @@ void ShellCommands::SaveAs(bool copy)
     if (TheEditor != nullptr) static_cast<void>(TheEditor->SaveAs(copy));
 }
 
+bool ShellCommands::CopySelection() { return TheEditor != nullptr && TheEditor->CopySelection(); }
+
+bool ShellCommands::Paste() { return TheEditor != nullptr && TheEditor->Paste(); }
+
 bool ShellCommands::ChooseDesignFile(TextString *path)
 {
     static constexpr FileDialogType kDesignTypes[] = {{"Orlendo Quist Equation", "*.quist"}};

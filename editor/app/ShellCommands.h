@@ -7,8 +7,7 @@
 namespace oq {
 
 // The menu commands' shell of the running program: new instances, the file dialogs, Save on
-// TheEditor, the close request and the write-failure message. The clipboard answers false until it
-// is built.
+// TheEditor, the clipboard of TheEditor, the close request and the write-failure message.
 class ShellCommands : public CommandShell
 {
 public:
@@ -18,8 +17,8 @@ public:
     void Save() override;
     void SaveAs(bool copy) override;
     [[nodiscard]] bool ChooseDesignFile(TextString *path) override;
-    [[nodiscard]] bool CopySelection() override { return false; }
-    [[nodiscard]] bool Paste() override { return false; }
+    [[nodiscard]] bool CopySelection() override;
+    [[nodiscard]] bool Paste() override;
     void ShowWriteFailure(const char *path, int32_t result) override;
 };
 

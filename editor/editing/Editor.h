@@ -696,6 +696,18 @@ public:
     [[nodiscard]] bool SaveAs(bool copy);
     // Remembers the path and titles the main window "<file name> - Orlendo Quist".
     void SetDocumentPath(const char *path);
+    // Clipboard (defined in editor/app): Edit Copy puts the whole document, or the selection through
+    // a document of its own, on the clipboard in every format at once; whether the equation format
+    // went there (Cut deletes only then). Edit Paste takes a container's equation object, then the
+    // equation format, then plain text (typed in text mode, read as LaTeX otherwise) at the
+    // selection; whether the document changed, as one undo step. PasteKettricText inserts equation
+    // text at the selection as one undo step; false, with nothing changed and no step, when the text
+    // does not read or would nest the document deeper than it may.
+    [[nodiscard]] bool CopySelection();
+    [[nodiscard]] bool Paste();
+    [[nodiscard]] bool PasteKettricText(const char *text);
+    // Paste's first source, a container's equation object ("Embed Source"): false while there is none.
+    [[nodiscard]] bool PasteEmbedSource();
     // Application shell: the window side of the record the shell (editor/app) fills and reads.
     int32_t menuStripHeight = 0;        // pixels of the menu strip above the client area
     uint32_t pendingHighSurrogate = 0;  // a typed high surrogate waiting for its low half

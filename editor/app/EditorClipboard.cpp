@@ -1,0 +1,207 @@
+// The Editor's clipboard: Copy in every format with one SetFormats call, Paste from the equation
+// format or plain text, and equation text inserted at the selection as one edit.
+#include "base/TextUtils.h"
+#include "editor/app/ClipboardFormats.h"
+#include "editor/app/DocumentFiles.h"
+#include "editor/app/ExportEmf.h"
+#include "editor/app/ExportFiles.h"
+#include "editor/app/ExportSvg.h"
+#include "editor/app/LatexParser.h"
+#include "editor/document/GroupNode.h"
+#include "editor/editing/Editor.h"
+#include "editor/platform/Clipboard.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace oq {
+
+namespace {
+
+// A buffer's bytes as a clipboard format; the buffer is freed.
+ClipboardFormat TakeFormat(const char *name, TextBuffer *buffer)
+{
+    ClipboardFormat format;
+    format.name = name;
+    if (buffer->data != nullptr) format.bytes.assign(buffer->data, buffer->data + buffer->size);
+    buffer->Free();
+    return format;
+}
+
+// Every format of a copy of the document, in the order they are offered: the equation text, the
+// SVG (described by this document), the EMF under both names, the alternative text when there is
+// any. The document is laid out.
+std::vector<ClipboardFormat> PrepareCopyFormats(EquationDocument &source, const Preferences &preferences)
+{
+    std::vector<ClipboardFormat> formats;
+    TextBuffer text(1024);
+    source.WriteText(&text, kClipboardEquationText);
+    formats.push_back(TakeFormat(kEquationClipboardFormat, &text));
+
+    // Copies carry no payload: the equation travels only in its own format.
+    DisplayList list;
+    BuildExportDisplayList(source, &list);
+    TextBuffer svg(1024);
+    if (ExportSvg(&source, &list, &svg, nullptr, preferences))
+        formats.push_back(TakeFormat(kSvgClipboardFormat, &svg));
+    else
+        svg.Free();
+    TextBuffer emf(8192);
+    if (ExportEmf(&list, &emf, nullptr, preferences, nullptr))
+    {
+        ClipboardFormat format = TakeFormat(kEmfClipboardFormat, &emf);
+        ClipboardFormat alias{kEmfClipboardFormatAlias, format.bytes};
+        formats.push_back(std::move(format));
+        formats.push_back(std::move(alias));
+    }
+    else
+    {
+        emf.Free();
+    }
+    list.Purge();
+
+    TextString alternative;
+    source.WriteAltText(preferences.clipboardFormat, &alternative);
+    if (!alternative.IsEmpty())
+    {
+        const char *begin = alternative;
+        formats.push_back(ClipboardFormat{kClipboardTextFormat, std::vector<uint8_t>(begin, begin + alternative.GetLength())});
+    }
+    return formats;
+}
+
+// Whether the selection runs from the main group's start to the end of its last node.
+bool SelectsWholeEquation(const EquationDocument &document)
+{
+    const GroupNode *main = document.GetMainGroup();
+    if (main == nullptr) return false;
+    const MathNode *first = main->GetFirstMathSubnode();
+    const MathNode *last = main->GetLastMathSubnode();
+    const Selection &selection = document.selection;
+    return first != nullptr && selection.start.node == first && selection.start.index == 0 &&
+           selection.end.node == last && selection.end.index == last->GetEndIndex();
+}
+
+// Whether the document is new: its main group alone at the top level, holding only its first row start.
+bool IsEmptyDocument(EquationDocument &document)
+{
+    GroupNode *main = document.GetMainGroup();
+    KettricStructure *first = document.GetRootStructure()->GetFirstSubnodeStructure();
+    if (main == nullptr || first != main || main->GetNextStructure() != nullptr) return false;
+    const MathNode *rowBegin = main->GetFirstMathSubnode();
+    return rowBegin != nullptr && rowBegin->GetNextMathNode() == nullptr;
+}
+
+// How many levels below its own nodes the pasted main group reaches.
+int32_t GetPastedLevels(const GroupNode *main)
+{
+    int32_t levels = 0;
+    for (const TreeBase *node = main->GetFirstSubnode(); node != nullptr; node = main->GetNextTreeNode(node))
+        levels = std::max(levels, node->GetNodeDepth() - main->GetNodeDepth() - 1);
+    return levels;
+}
+
+}  // namespace
+
+bool Editor::CopySelection()
+{
+    Clipboard *clipboard = GetClipboard();
+    if (clipboard == nullptr) return false;
+    TextString missing[kDesignFontSlotCount];
+    std::vector<ClipboardFormat> formats;
+    if (SelectsWholeEquation(document))
+    {
+        // The picture of the current layout, as saving takes it.
+        if (settings.layoutDue) static_cast<void>(document.UpdateLayout(missing));
+        formats = PrepareCopyFormats(document, settings.preferences);
+    }
+    else
+    {
+        // The copied part in a document of its own: its picture and description show only that part.
+        EquationDocument copied;
+        copied.design.CopyFrom(document.design);
+        static_cast<void>(document.CopySelectionTo(&copied));
+        static_cast<void>(copied.UpdateLayout(missing));
+        formats = PrepareCopyFormats(copied, settings.preferences);
+    }
+    return clipboard->SetFormats(std::move(formats));
+}
+
+bool Editor::Paste()
+{
+    if (PasteEmbedSource()) return true;
+    Clipboard *clipboard = GetClipboard();
+    if (clipboard == nullptr || document.selection.start.node == nullptr) return false;
+
+    // The equation format, read whole up to the size a document may have.
+    std::vector<uint8_t> bytes;
+    if (clipboard->ReadFormat(kEquationClipboardFormat, kPasteTimeLimit, size_t(kMaxDocumentFileSize) + 1, &bytes))
+    {
+        if (bytes.size() > kMaxDocumentFileSize) return false;
+        bytes.push_back(0);
+        return PasteKettricText(reinterpret_cast<const char *>(bytes.data()));
+    }
+
+    // Plain text, whole or not at all.
+    std::string text;
+    if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text) || text.empty()) return false;
+    BeginEditBatch();
+    static_cast<void>(SplitRunsAtSelection());
+    static_cast<void>(DeleteSelectionRange());
+    if (GetEditMode() == kEditModeText)
+    {
+        const char *cursor = text.c_str();
+        while (*cursor != 0)
+        {
+            uint32_t codePoint = 0;
+            cursor += DecodeUtf8(cursor, &codePoint);
+            static_cast<void>(TypeCharacter(codePoint, kTypePasted));
+        }
+    }
+    else
+    {
+        ParseLatexText(*this, text.c_str());
+    }
+    EndEditBatch();
+    return true;
+}
+
+bool Editor::PasteKettricText(const char *text)
+{
+    MathNode *caretNode = document.selection.start.node;
+    if (text == nullptr || caretNode == nullptr) return false;
+    EquationDocument parsed;
+    if (parsed.ParseAndResolve(text) != 0 || parsed.GetMainGroup() == nullptr) return false;
+    parsed.GetGlobalNameMap()->RemoveAll();
+
+    bool replace = IsEmptyDocument(document);
+    if (!replace)
+    {
+        // The pasted nodes go beside the caret node: its holder must be a group, and they must not
+        // nest deeper there than a document may be read with.
+        MathNode *group = caretNode->GetSuperMathNode();
+        if (group == nullptr || group->GetKind() != kGroupKind) return false;
+        if (!FitsNestingLimit(group, GetPastedLevels(parsed.GetMainGroup()), nullptr, nullptr)) return false;
+    }
+
+    BeginEditBatch();
+    static_cast<void>(SplitRunsAtSelection());
+    static_cast<void>(DeleteSelectionRange());
+    if (replace)
+    {
+        ReplaceDocumentTree(&parsed);
+        MathNode *last = document.GetMainGroup()->GetLastMathSubnode();
+        document.selection.start = {last, last->GetEndIndex()};
+        document.selection.end = document.selection.start;
+        movingEnd = 0;
+    }
+    else
+    {
+        static_cast<void>(document.InsertAtCaret(&parsed));
+    }
+    MergeAdjacentRuns(nullptr, false);
+    EndEditBatch();
+    return true;
+}
+
+}  // namespace oq

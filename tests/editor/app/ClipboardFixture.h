@@ -1,0 +1,79 @@
+#pragma once
+
+// The clipboard tests' fixture: a fresh editor reading the real kinds, an in-process clipboard as
+// the process's clipboard, and the program's command shell, so that Cut, Copy and Paste run as the
+// menu runs them.
+
+#include "DocumentFileFixture.h"
+
+#include "editor/app/ClipboardFormats.h"
+#include "editor/app/ShellCommands.h"
+#include "editor/document/EquationTextForms.h"
+#include "editor/platform/Clipboard.h"
+
+#include <string>
+#include <vector>
+
+namespace oq::test {
+
+class ClipboardFixture : public DocumentFileFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentFileFixture::SetUp();
+        SetClipboard(&clipboard);
+        SetCommandShell(&GetShellCommands());
+    }
+
+    void TearDown() override
+    {
+        SetCommandShell(nullptr);
+        SetClipboard(nullptr);
+        DocumentFileFixture::TearDown();
+    }
+
+    // The names on the clipboard, in order.
+    std::vector<std::string> FormatNames() const
+    {
+        std::vector<std::string> names;
+        for (const ClipboardFormat &format : clipboard.formats) names.push_back(format.name);
+        return names;
+    }
+
+    // The bytes of the format; false when it is not there.
+    bool FindFormat(const char *name, std::string *bytes) const
+    {
+        for (const ClipboardFormat &format : clipboard.formats)
+        {
+            if (format.name != name) continue;
+            bytes->assign(format.bytes.begin(), format.bytes.end());
+            return true;
+        }
+        return false;
+    }
+
+    // Puts these formats on the clipboard, as another program would.
+    void Offer(const std::vector<std::pair<const char *, std::string>> &formats)
+    {
+        clipboard.formats.clear();
+        for (const auto &[name, bytes] : formats)
+            clipboard.formats.push_back(ClipboardFormat{name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    }
+
+    // Equation text as the clipboard's equation format writes it; "" when it does not read.
+    static std::string ClipboardEquationText(const std::string &text)
+    {
+        EquationDocument document;
+        if (document.ParseAndResolve(text.c_str()) != 0) return "";
+        TextBuffer buffer;
+        document.WriteText(&buffer, kClipboardEquationText);
+        std::string written(buffer.data != nullptr ? buffer.data : "", buffer.size);
+        buffer.Free();
+        return written;
+    }
+
+    InProcessClipboard clipboard;
+};
+
+}  // namespace oq::test
