@@ -1,0 +1,135 @@
+// The embedded equation's format enumerator: its sequences, clones, queries and lifetime.
+#include "editor/app/EmfFormatEnumerator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace oq {
+namespace {
+
+// Compares the fields a container reads.
+void ExpectEmfFormat(const FormatEtc &format)
+{
+    EXPECT_EQ(format.clipboardFormat, kEnhancedMetafileFormat);
+    EXPECT_EQ(format.targetDevice, nullptr);
+    EXPECT_EQ(format.aspect, kAspectContent);
+    EXPECT_EQ(format.index, -1);
+    EXPECT_EQ(format.medium, kMediumEnhancedMetafile);
+}
+
+void NextOne(EnumFormats *e)
+{
+    FormatEtc format;
+    static_cast<void>(e->Next(1, &format, nullptr));
+}
+
+struct NextCase
+{
+    const char *name;
+    std::function<void(EnumFormats *)> before;  // calls made on a new enumerator first
+    uint32_t count;
+    ComResult answer;
+    uint32_t fetched;
+};
+
+TEST(EmfFormatEnumerator, NextFollowsThePosition)
+{
+    const NextCase cases[] = {
+        {"new", [](EnumFormats *) {}, 1, ComResult::kOk, 1},
+        {"after next", NextOne, 1, ComResult::kFalse, 0},
+        {"reset after next", [](EnumFormats *e) { NextOne(e), static_cast<void>(e->Reset()); }, 1, ComResult::kOk, 1},
+        {"after skip 1", [](EnumFormats *e) { static_cast<void>(e->Skip(1)); }, 1, ComResult::kFalse, 0},
+        {"after skip 0", [](EnumFormats *e) { static_cast<void>(e->Skip(0)); }, 1, ComResult::kOk, 1},
+        {"two asked", [](EnumFormats *) {}, 2, ComResult::kFalse, 1},
+        {"none asked", [](EnumFormats *) {}, 0, ComResult::kOk, 0},
+        {"none asked after next", NextOne, 0, ComResult::kFalse, 0},
+        // A skip past the end stays there: it never wraps back to the start.
+        {"huge skips", [](EnumFormats *e) { static_cast<void>(e->Skip(0xFFFFFFFF)), static_cast<void>(e->Skip(2)); },
+         1, ComResult::kFalse, 0},
+    };
+    for (const NextCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EmfFormatEnumerator *enumerator = EmfFormatEnumerator::Create();
+        ASSERT_NE(enumerator, nullptr);
+        c.before(enumerator);
+        FormatEtc formats[2];
+        formats[0].clipboardFormat = 77;
+        uint32_t fetched = 99;
+        EXPECT_EQ(enumerator->Next(c.count, formats, &fetched), c.answer);
+        EXPECT_EQ(fetched, c.fetched);
+        if (c.fetched == 1)
+            ExpectEmfFormat(formats[0]);
+        else
+            EXPECT_EQ(formats[0].clipboardFormat, 77u);  // nothing written
+        EXPECT_EQ(formats[1].clipboardFormat, 0u);
+        EXPECT_EQ(enumerator->Release(), 0u);
+    }
+}
+
+TEST(EmfFormatEnumerator, FetchedIsOptionalAndTheArrayIsChecked)
+{
+    EmfFormatEnumerator *enumerator = EmfFormatEnumerator::Create();
+    ASSERT_NE(enumerator, nullptr);
+    EXPECT_EQ(enumerator->Next(1, nullptr, nullptr), ComResult::kNullPointer);
+    FormatEtc format;
+    EXPECT_EQ(enumerator->Next(1, &format, nullptr), ComResult::kOk);
+    ExpectEmfFormat(format);
+    enumerator->Release();
+}
+
+TEST(EmfFormatEnumerator, CloneKeepsThePosition)
+{
+    EmfFormatEnumerator *enumerator = EmfFormatEnumerator::Create();
+    ASSERT_NE(enumerator, nullptr);
+    EnumFormats *before = nullptr;
+    ASSERT_EQ(enumerator->Clone(&before), ComResult::kOk);
+    NextOne(enumerator);
+    EnumFormats *after = nullptr;
+    ASSERT_EQ(enumerator->Clone(&after), ComResult::kOk);
+    EXPECT_EQ(enumerator->Clone(nullptr), ComResult::kNullPointer);
+
+    FormatEtc format;
+    uint32_t fetched = 0;
+    EXPECT_EQ(before->Next(1, &format, &fetched), ComResult::kOk);  // the format once more
+    EXPECT_EQ(fetched, 1u);
+    ExpectEmfFormat(format);
+    EXPECT_EQ(after->Next(1, &format, &fetched), ComResult::kFalse);
+    EXPECT_EQ(fetched, 0u);
+    ASSERT_EQ(after->Reset(), ComResult::kOk);
+    EXPECT_EQ(after->Next(1, &format, &fetched), ComResult::kOk);
+
+    // Each is its own object with its own count; each is freed at 0 (ASan checks).
+    EXPECT_EQ(before->Release(), 0u);
+    EXPECT_EQ(after->Release(), 0u);
+    EXPECT_EQ(enumerator->Release(), 0u);
+}
+
+TEST(EmfFormatEnumerator, AnswersItsOwnInterfacesOnly)
+{
+    EmfFormatEnumerator *enumerator = EmfFormatEnumerator::Create();
+    ASSERT_NE(enumerator, nullptr);
+    EXPECT_EQ(enumerator->QueryInterface(kEnumFormatsInterface, nullptr), ComResult::kNullPointer);
+    for (const Guid &id : {kUnknownInterface, kEnumFormatsInterface})
+    {
+        OleUnknown *found = nullptr;
+        EXPECT_EQ(enumerator->QueryInterface(id, &found), ComResult::kOk);
+        EXPECT_EQ(found, static_cast<OleUnknown *>(enumerator));
+    }
+    EXPECT_EQ(enumerator->GetReferenceCount(), 3u);
+    for (const Guid &id : {kClassFactoryInterface, kDataObjectInterface, kDispatchInterface})
+    {
+        OleUnknown *found = enumerator;
+        EXPECT_EQ(enumerator->QueryInterface(id, &found), ComResult::kNoInterface);
+        EXPECT_EQ(found, nullptr);
+    }
+    EXPECT_EQ(enumerator->AddRef(), 4u);
+    EXPECT_EQ(enumerator->Release(), 3u);
+    EXPECT_EQ(enumerator->Release(), 2u);
+    EXPECT_EQ(enumerator->Release(), 1u);
+    EXPECT_EQ(enumerator->Release(), 0u);
+}
+
+}  // namespace
+}  // namespace oq
