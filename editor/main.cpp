@@ -2,6 +2,7 @@
 #include "SdlEditorServices.h"
 #include "base/FloatControl.h"
 #include "editor/app/RunEditor.h"
+#include "editor/dialogs/RegisterDialogs.h"
 #include "editor/platform/Heap.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     static_cast<void>(oq::BlockSessionEndSignals());
     // Static: the services outlive every object the editor leaves to process exit.
     static oq::SdlEditorServices services;
+    oq::RegisterDialogs();
     return oq::RunEditor(argc, argv, services);
 }

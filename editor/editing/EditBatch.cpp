@@ -49,6 +49,7 @@ void Editor::BeginEditBatch(EditBatchVariant variant)
                            typingPosition.node != nullptr && document.selection.start.node == typingPosition.node &&
                            document.selection.start.index == typingPosition.index;
     stepPushedInBatch = false;
+    keepUnchangedStep = variant == EditBatchVariant::kDialog;
     if (!continuesTyping)
     {
         // Without memory the history is cleared and the edit goes on without a step.
@@ -76,7 +77,7 @@ void Editor::EndEditBatch()
         ClearUndoHistory();
         return;
     }
-    if (stepPushedInBatch && currentStep->after.Equals(currentStep->before))
+    if (stepPushedInBatch && !keepUnchangedStep && currentStep->after.Equals(currentStep->before))
     {
         // Nothing changed: the step goes and the history is as it was before the batch.
         delete currentStep;

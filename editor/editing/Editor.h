@@ -67,6 +67,8 @@ enum class EditBatchVariant
     kPlain,
     kObject,
     kTyping,
+    // Dialogs: a dialog's OK, whose step stays even when the values it writes change nothing.
+    kDialog,
 };
 
 // How often the editor did the costly things; tests read them, nothing else does.
@@ -761,6 +763,8 @@ private:
     List setAsideSteps;
     UndoStep *previousCurrentStep = nullptr;
     bool stepPushedInBatch = false;
+    // Dialogs: the outermost open batch is a dialog's OK (its step is kept unchanged).
+    bool keepUnchangedStep = false;
 };
 
 // The one editor of the process; null before the program makes it.
