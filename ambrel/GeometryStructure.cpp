@@ -31,6 +31,7 @@ KettricResult GeometryStructure::ResolveData(KettricDocument *document)
     KettricResult result = ResolveStyles(document);
     if (result != 0) return result;
     curves.SetElementCount(0);
+    contours.SetElementCount(0);
     return 0;
 }
 

@@ -30,7 +30,7 @@ public:
     explicit GeometryStructure(uint32_t type);
 
     bool CheckSubstructure(KettricDocument *document, KettricStructure *structure) override;
-    // Takes the Fill and the Stroke and empties the curves; each shape then builds its own.
+    // Takes the Fill and the Stroke and empties the curves and contours; each shape then builds its own.
     KettricResult ResolveData(KettricDocument *document) override;
     // Resolves the substructures and takes the Fill and the Stroke; the curves stay.
     KettricResult ResolveStyles(KettricDocument *document);

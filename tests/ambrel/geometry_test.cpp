@@ -30,11 +30,8 @@ struct ContourCase
     std::vector<ContourRecord> contours;
 };
 
-void ExpectContours(const ContourCase &c)
+void ExpectContoursOf(const GeometryStructure *geometry, const ContourCase &c)
 {
-    AmbrelDocument document;
-    GeometryStructure *geometry = ReadGeometry(&document, c.text);
-    ASSERT_NE(geometry, nullptr);
     ASSERT_EQ(geometry->contours.GetElementCount(), int32_t(c.contours.size())) << c.text;
     int32_t total = 0;
     for (size_t i = 0; i < c.contours.size(); ++i)
@@ -59,6 +56,30 @@ void ExpectContours(const ContourCase &c)
             EXPECT_EQ(curve.p2.y, next.p0.y) << c.text << " curve " << first + i;
         }
         first += contour.curveCount;
+    }
+}
+
+// The contours of the resolved shape, and the same contours and curves when the shape is resolved
+// again, twice: with its sources kept (rebuilt from them) and dropped (a Path keeps what it built).
+void ExpectContours(const ContourCase &c)
+{
+    for (bool drop : {false, true})
+    {
+        SCOPED_TRACE(drop ? "sources dropped" : "sources kept");
+        AmbrelDocument document;
+        document.dropResolvedSources = drop;
+        GeometryStructure *geometry = ReadGeometry(&document, c.text);
+        ASSERT_NE(geometry, nullptr);
+        ExpectContoursOf(geometry, c);
+        std::vector<QuadraticBezier2D> built(geometry->curves.begin(), geometry->curves.end());
+        for (int32_t again = 0; again < 2; ++again)
+        {
+            ASSERT_EQ(test::FourCC(geometry->ResolveData(&document)), test::FourCC(0)) << c.text;
+            ExpectContoursOf(geometry, c);
+            ASSERT_EQ(geometry->curves.GetElementCount(), int32_t(built.size())) << c.text;
+            if (!built.empty())
+                test::ExpectSameFloats(&built[0].p0.x, &geometry->curves[0].p0.x, 6 * int32_t(built.size()), c.text);
+        }
     }
 }
 

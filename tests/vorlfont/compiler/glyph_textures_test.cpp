@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -102,6 +104,136 @@ TEST(GlyphCurvePlacement, RepeatedCurvesAmongManyAreShared)
         const CurveLocation &a = again[curves.size() - 1 - i];
         ASSERT_EQ(a.column, first[i].column) << i;
         ASSERT_EQ(a.row, first[i].row) << i;
+    }
+}
+
+// Curves of six halves written straight into a curve texture at two texels each, as the placement
+// stores them, and added to a table.
+struct StoredCurves
+{
+    static constexpr int32_t kWidth = 4096;
+    std::vector<uint16_t> texels = std::vector<uint16_t>(size_t(kWidth) * 4 * 4, 0);
+    std::vector<std::array<uint16_t, 6>> curves;
+    CurveHashTable table;
+
+    CurveHashTable::Entry Store(const std::array<uint16_t, 6> &halves)
+    {
+        int32_t position = int32_t(curves.size()) * 2;
+        CurveHashTable::Entry entry = {CurveHashTable::Hash(halves.data()), position % kWidth, position / kWidth};
+        std::memcpy(&texels[(size_t(entry.row) * kWidth + entry.column) * 4], halves.data(), 12);
+        curves.push_back(halves);
+        return entry;
+    }
+    void Add(const std::array<uint16_t, 6> &halves) { table.Add(Store(halves), texels.data(), kWidth); }
+
+    // Finds the curve with a match that compares the stored halves; counts the calls of match.
+    bool Find(const std::array<uint16_t, 6> &halves, CurveHashTable::Entry *found, int32_t *calls) const
+    {
+        *calls = 0;
+        return table.Find(
+            CurveHashTable::Hash(halves.data()), texels.data(), kWidth,
+            [&](const CurveHashTable::Entry &entry) {
+                ++*calls;
+                return std::memcmp(&texels[(size_t(entry.row) * kWidth + entry.column) * 4], halves.data(), 12) == 0;
+            },
+            found);
+    }
+    // Every stored curve is found at its own place, through one call of match.
+    void ExpectAllFound(int32_t count) const
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            CurveHashTable::Entry found = {};
+            int32_t calls = 0;
+            ASSERT_TRUE(Find(curves[size_t(i)], &found, &calls)) << "curve " << i << " of " << count;
+            EXPECT_EQ(calls, 1) << i;
+            EXPECT_EQ(found.hash, CurveHashTable::Hash(curves[size_t(i)].data())) << i;
+            EXPECT_EQ(int64_t(found.row) * kWidth + found.column, int64_t(i) * 2) << i;
+        }
+    }
+};
+
+std::array<uint16_t, 6> RandomHalves(std::mt19937 *random)
+{
+    std::array<uint16_t, 6> halves;
+    for (uint16_t &h : halves) h = uint16_t((*random)() & 0x7BFF);  // finite halves
+    return halves;
+}
+
+// The table keeps only positions and the hash's top byte: each growth takes the full hashes again
+// from the halves in the texture, and curves that differ only in the sign of a zero stay apart.
+TEST(CurveHashTable, EveryCurveIsFoundAtItsPlaceBeforeAndAfterGrowing)
+{
+    std::mt19937 random(89);
+    StoredCurves stored;
+    std::array<uint16_t, 6> unstored[6];
+    for (int32_t i = 0; i < 1500; ++i)
+    {
+        std::array<uint16_t, 6> halves = RandomHalves(&random);
+        if (i % 50 == 0)
+        {
+            // +0 here, -0 in the next curve; the last pairs leave their -0 curve out of the table.
+            halves[size_t(i / 50 % 6)] = 0x0000;
+            std::array<uint16_t, 6> negative = halves;
+            negative[size_t(i / 50 % 6)] = 0x8000;
+            stored.Add(halves);
+            if (i >= 1200)
+            {
+                unstored[(i - 1200) / 50] = negative;
+                continue;
+            }
+            halves = negative;
+            ++i;
+        }
+        stored.Add(halves);
+        int32_t count = int32_t(stored.curves.size());
+        // The table starts at 1024 slots and doubles past half full.
+        if (count == 512 || count == 513 || count == 1025) stored.ExpectAllFound(count);
+    }
+    stored.ExpectAllFound(int32_t(stored.curves.size()));
+    for (const auto &halves : unstored)
+    {
+        CurveHashTable::Entry found = {};
+        int32_t calls = 0;
+        EXPECT_FALSE(stored.Find(halves, &found, &calls));
+        EXPECT_EQ(calls, 0);
+    }
+
+    // Emptied, nothing is found; added again, each curve is found at its place.
+    stored.table.Clear();
+    CurveHashTable::Entry found = {};
+    int32_t calls = 0;
+    EXPECT_FALSE(stored.Find(stored.curves[0], &found, &calls));
+    for (size_t i = 0; i < stored.curves.size(); ++i)
+    {
+        int32_t position = int32_t(i) * 2;
+        stored.table.Add({CurveHashTable::Hash(stored.curves[i].data()), position % StoredCurves::kWidth,
+                          position / StoredCurves::kWidth},
+                         stored.texels.data(), StoredCurves::kWidth);
+    }
+    stored.ExpectAllFound(int32_t(stored.curves.size()));
+}
+
+// Slots hold only the hash's top byte: when every slot has the same top byte, the full hash taken
+// from the stored halves keeps match from being called for any other curve.
+TEST(CurveHashTable, OnlyAnEqualFullHashReachesMatch)
+{
+    std::mt19937 random(6);
+    std::vector<std::array<uint16_t, 6>> sameTop;
+    while (sameTop.size() < 700)
+    {
+        std::array<uint16_t, 6> halves = RandomHalves(&random);
+        if (CurveHashTable::Hash(halves.data()) >> 24 == 0x5A) sameTop.push_back(halves);
+    }
+    StoredCurves stored;
+    for (size_t i = 0; i < 500; ++i) stored.Add(sameTop[i]);  // 1024 slots, nearly half full
+    stored.ExpectAllFound(500);
+    for (size_t i = 500; i < sameTop.size(); ++i)
+    {
+        CurveHashTable::Entry found = {};
+        int32_t calls = 0;
+        EXPECT_FALSE(stored.Find(sameTop[i], &found, &calls)) << i;
+        EXPECT_EQ(calls, 0) << i;
     }
 }
 
