@@ -105,6 +105,14 @@ void EditBox::SetText(const char *newText)
     ChangeStep();
 }
 
+void EditBox::SetFullText(const char *newText)
+{
+    text = newText != nullptr ? newText : "";
+    Invalidate();
+    SelectAll();
+    ChangeStep();
+}
+
 void EditBox::TextChanged()
 {
     Invalidate();

@@ -22,6 +22,9 @@ public:
 
     // The owner's new value: the text cut to the maximum length in code points, all selected. No event.
     void SetText(const char *newText);
+    // As SetText, but the text is kept whole even past the maximum length (a value longer than
+    // can be typed); typing still keeps to the maximum.
+    void SetFullText(const char *newText);
     // After the owner changed the text in place: relayout and the common change step.
     void TextChanged();
 

@@ -261,6 +261,28 @@ TEST_F(EditBoxTest, OwnerTextIsCutByCodePointsAndSendsNothing)
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(EditBoxTest, FullOwnerTextStaysWholeUntilTyped)
+{
+    EditBox *box = MakeBox("", 200, 1);
+    box->filter = AcceptDigit;
+    box->SetFullText("123456789012");
+    EXPECT_EQ(Text(box), "123456789012");
+    EXPECT_EQ(Selection(box), (std::vector<int32_t>{0, 12, 0}));
+    EXPECT_TRUE(sent.empty());
+    // Typing replaces the whole selection and keeps to the maximum again.
+    root->SetFocus(box);
+    root->HandleCharacter('7', 0);
+    EXPECT_EQ(Text(box), "7");
+    root->HandleCharacter('8', 0);
+    EXPECT_EQ(Text(box), "7");
+    EXPECT_EQ(sent, std::vector<std::string>{"box wgch"});
+    // SetText still cuts.
+    box->SetText("123456789012");
+    EXPECT_EQ(Text(box), "1");
+    box->SetFullText(nullptr);
+    EXPECT_EQ(Text(box), "");
+}
+
 TEST_F(EditBoxTest, CopyCutAndPaste)
 {
     EditBox *box = MakeBox("abcd");
