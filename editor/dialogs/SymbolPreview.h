@@ -1,0 +1,56 @@
+#pragma once
+
+#include "editor/dialogs/CompositeControl.h"
+#include "base/Point2D.h"
+
+#include <cstdint>
+
+namespace oq {
+
+class CheckBox;
+class EditorDialog;
+class TextButton;
+class TextWidget;
+
+// One character shown large in the equation's fonts on a white square, with a "Change..." button
+// for the character picker and, optionally, a check box that says whether the dialog stores a
+// character at all. The dialog reads the code point (and the box) at OK.
+class SymbolPreview : public CompositeControl
+{
+public:
+    // Appends to the dialog: the check box (or a centred label), the square and its frame, the
+    // "Change..." button and the glyph, then shows the code point in the style key's fonts.
+    SymbolPreview(EditorDialog *dialog, const Point2D &position, const char *label, uint32_t codePoint,
+                  uint32_t styleKey, bool withCheckBox, bool boxOn);
+
+    // Lays the code point out over the design's fonts with its fallback map and shows the first
+    // glyph in its font, its box centred in the square. A code point that lays out to no glyph
+    // (U+0000, beyond U+10FFFF, fonts not loaded) shows the empty square and reads no glyph data.
+    void UpdateGlyph();
+    // The picker's confirmed character: the box switched on, the glyph black, the glyph shown,
+    // the change notice.
+    void OnCharacterConfirmed(uint32_t chosenCodePoint);
+
+    uint32_t GetCodePoint() const { return codePoint; }
+    // True without a check box.
+    bool IsBoxOn() const;
+
+    CheckBox *GetCheckBox() const { return checkBox; }
+    TextButton *GetChangeButton() const { return changeButton; }
+    TextWidget *GetGlyphWidget() const { return glyph; }
+
+protected:
+    // "Change..." opens the character picker; the check box recolours the glyph and notifies.
+    void HandleWidgetEvent(EventLink *sender, uint32_t event) override;
+
+private:
+    void SetGlyphColor(bool black);
+
+    Point2D origin;
+    uint32_t codePoint;
+    CheckBox *checkBox = nullptr;
+    TextButton *changeButton = nullptr;
+    TextWidget *glyph = nullptr;
+};
+
+}  // namespace oq
