@@ -42,6 +42,11 @@ bool StartSystemClipboard(SDL_Window *window)
     return true;
 }
 
+bool HandOverSystemClipboard(uint32_t timeLimit)
+{
+    return x11Clipboard != nullptr && x11Clipboard->HandOver(timeLimit);
+}
+
 void StopSystemClipboard()
 {
     if (systemClipboard != nullptr && GetClipboard() == systemClipboard) SetClipboard(nullptr);

@@ -125,6 +125,8 @@ void SdlWindowSystem::ShowWindow(WindowHandle window)
 
 void SdlWindowSystem::Shutdown()
 {
+    // A copy outlives the program when a clipboard manager takes it.
+    static_cast<void>(HandOverSystemClipboard(kClipboardHandOverTime));
     StopSystemClipboard();
     for (auto &entry : glWindows)
     {

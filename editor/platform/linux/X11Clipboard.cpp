@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -127,11 +128,13 @@ Time X11Clipboard::GetServerTime()
 bool X11Clipboard::SetFormats(std::vector<ClipboardFormat> newFormats)
 {
     if (owner == 0) return false;
+    DropStalledTransfers();
     Atom clipboard = Intern(display, "CLIPBOARD");
     Time now = GetServerTime();
     XSetSelectionOwner(display, clipboard, owner, now);
     if (XGetSelectionOwner(display, clipboard) != owner) return false;
     formats = std::move(newFormats);
+    incrCopies.clear();
     holding = true;
     ownedSince = now;
     return true;
@@ -152,48 +155,105 @@ const ClipboardFormat *X11Clipboard::FindFormat(Atom target, Atom *type)
     return nullptr;
 }
 
+std::vector<Atom> X11Clipboard::OfferedTargets()
+{
+    std::vector<Atom> list;
+    auto add = [&](Atom atom) {
+        if (std::find(list.begin(), list.end(), atom) == list.end()) list.push_back(atom);
+    };
+    for (const ClipboardFormat &format : formats)
+    {
+        if (format.name == kClipboardTextFormat) add(Intern(display, "UTF8_STRING"));
+        add(Intern(display, format.name.c_str()));
+    }
+    return list;
+}
+
+bool X11Clipboard::ServeTarget(Window requestor, Atom target, Atom property)
+{
+    Atom targets = Intern(display, "TARGETS");
+    Atom timestamp = Intern(display, "TIMESTAMP");
+    Atom multiple = Intern(display, "MULTIPLE");
+    if (target == targets)
+    {
+        std::vector<Atom> list = {targets, timestamp, multiple};
+        for (Atom offered : OfferedTargets())
+        {
+            if (std::find(list.begin(), list.end(), offered) == list.end()) list.push_back(offered);
+        }
+        XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(list.data()), int(list.size()));
+        return true;
+    }
+    if (target == timestamp)
+    {
+        long time = long(ownedSince);
+        XChangeProperty(display, requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&time), 1);
+        return true;
+    }
+    Atom type = None;
+    const ClipboardFormat *format = target == multiple ? nullptr : FindFormat(target, &type);
+    if (format == nullptr) return false;
+    // A new request on the same property replaces an unfinished transfer there.
+    std::erase_if(transfers, [&](const Transfer &t) { return t.requestor == requestor && t.property == property; });
+    if (format->bytes.size() > incrThreshold)
+    {
+        long size = long(format->bytes.size());
+        // Deletions drive the chunks; the requestor's destruction ends its transfer.
+        XSelectInput(display, requestor, PropertyChangeMask | StructureNotifyMask);
+        XChangeProperty(display, requestor, property, Intern(display, "INCR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&size), 1);
+        size_t index = size_t(format - formats.data());
+        incrCopies.resize(formats.size());
+        if (!incrCopies[index]) incrCopies[index] = std::make_shared<const std::vector<uint8_t>>(format->bytes);
+        transfers.push_back({requestor, property, type, incrCopies[index], 0, Clock::now()});
+        ++incrTransfersServed;
+    }
+    else
+        XChangeProperty(display, requestor, property, type, 8, PropModeReplace, format->bytes.data(),
+                        int(format->bytes.size()));
+    return true;
+}
+
+bool X11Clipboard::ServeMultiple(Window requestor, Atom property)
+{
+    // More pairs than any clipboard manager asks for refuse the request.
+    constexpr long kMaxPairs = 256;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, requestor, property, 0, kMaxPairs * 2, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
+        return false;
+    std::vector<Atom> pairs;
+    // Items of format 32 arrive as longs.
+    if (data != nullptr && format == 32 && after == 0 &&
+        (type == Intern(display, "ATOM_PAIR") || type == XA_ATOM))
+        pairs.assign(reinterpret_cast<const unsigned long *>(data),
+                     reinterpret_cast<const unsigned long *>(data) + (count & ~1UL));
+    if (data != nullptr) XFree(data);
+    if (pairs.empty()) return false;
+    for (size_t i = 0; i < pairs.size(); i += 2)
+    {
+        if (pairs[i + 1] == None || !ServeTarget(requestor, pairs[i], pairs[i + 1])) pairs[i + 1] = None;
+    }
+    XChangeProperty(display, requestor, property, Intern(display, "ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(pairs.data()), int(pairs.size()));
+    return true;
+}
+
 void X11Clipboard::ServeRequest(const XSelectionRequestEvent &request)
 {
     Atom property = request.property != None ? request.property : request.target;
-    Atom targets = Intern(display, "TARGETS");
-    Atom timestamp = Intern(display, "TIMESTAMP");
     bool served = holding && request.selection == Intern(display, "CLIPBOARD");
-    if (served && request.target == targets)
-    {
-        std::vector<Atom> list = {targets, timestamp};
-        for (const ClipboardFormat &format : formats)
-        {
-            if (format.name == kClipboardTextFormat) list.push_back(Intern(display, "UTF8_STRING"));
-            list.push_back(Intern(display, format.name.c_str()));
-        }
-        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(list.data()), int(list.size()));
-    }
-    else if (served && request.target == timestamp)
-    {
-        long time = long(ownedSince);
-        XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(&time), 1);
-    }
-    else if (Atom type = None; served && FindFormat(request.target, &type) != nullptr)
-    {
-        const ClipboardFormat *format = FindFormat(request.target, &type);
-        if (format->bytes.size() > incrThreshold)
-        {
-            long size = long(format->bytes.size());
-            // Deletions drive the chunks; the requestor's destruction ends its transfer.
-            XSelectInput(display, request.requestor, PropertyChangeMask | StructureNotifyMask);
-            XChangeProperty(display, request.requestor, property, Intern(display, "INCR"), 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char *>(&size), 1);
-            transfers.push_back({request.requestor, property, type, format->bytes, 0});
-            ++incrTransfersServed;
-        }
-        else
-            XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace, format->bytes.data(),
-                            int(format->bytes.size()));
-    }
-    else
-        property = None;
+    // MULTIPLE names its pairs in the property, which it must give.
+    if (served && request.target == Intern(display, "MULTIPLE"))
+        served = request.property != None && ServeMultiple(request.requestor, request.property);
+    else if (served)
+        served = ServeTarget(request.requestor, request.target, property);
+    if (!served) property = None;
 
     XEvent reply;
     std::memset(&reply, 0, sizeof(reply));
@@ -210,20 +270,29 @@ void X11Clipboard::ServeRequest(const XSelectionRequestEvent &request)
 void X11Clipboard::SendNextChunk(size_t index)
 {
     Transfer &transfer = transfers[index];
-    size_t chunk = std::min(incrThreshold, transfer.bytes.size() - transfer.offset);
+    size_t chunk = std::min(incrThreshold, transfer.bytes->size() - transfer.offset);
     XChangeProperty(display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
-                    transfer.bytes.data() + transfer.offset, int(chunk));
+                    transfer.bytes->data() + transfer.offset, int(chunk));
     transfer.offset += chunk;
+    transfer.progress = Clock::now();
     // The empty chunk that ends the transfer has gone out.
     if (chunk == 0) transfers.erase(transfers.begin() + ptrdiff_t(index));
+}
+
+void X11Clipboard::DropStalledTransfers()
+{
+    Clock::time_point now = Clock::now();
+    std::erase_if(transfers, [&](const Transfer &t) { return now - t.progress >= incrStallLimit; });
 }
 
 bool X11Clipboard::HandleEvent(const XEvent &event)
 {
     if (owner == 0) return false;
+    DropStalledTransfers();
     if (event.type == SelectionClear && event.xselectionclear.window == owner)
     {
         formats.clear();
+        incrCopies.clear();
         holding = false;
         return true;
     }
@@ -253,6 +322,70 @@ bool X11Clipboard::HandleEvent(const XEvent &event)
     XSync(display, False);
     XSetErrorHandler(previous);
     return true;
+}
+
+Bool X11Clipboard::IsOwnEvent(Display *, XEvent *event, XPointer pointer)
+{
+    // Called inside Xlib: compares only, no requests.
+    const auto *clipboard = reinterpret_cast<const X11Clipboard *>(pointer);
+    auto transferOf = [&](Window window, Atom property, bool anyProperty) {
+        return std::any_of(clipboard->transfers.begin(), clipboard->transfers.end(), [&](const Transfer &t) {
+            return t.requestor == window && (anyProperty || t.property == property);
+        });
+    };
+    switch (event->type)
+    {
+    case SelectionRequest: return event->xselectionrequest.owner == clipboard->owner;
+    case SelectionNotify: return event->xselection.requestor == clipboard->owner;
+    case SelectionClear: return event->xselectionclear.window == clipboard->owner;
+    case PropertyNotify:
+        return event->xproperty.state == PropertyDelete &&
+               transferOf(event->xproperty.window, event->xproperty.atom, false);
+    case DestroyNotify: return transferOf(event->xdestroywindow.window, None, true);
+    default: return False;
+    }
+}
+
+bool X11Clipboard::HandOver(uint32_t timeLimit)
+{
+    if (owner == 0 || !holding) return false;
+    Atom manager = Intern(display, "CLIPBOARD_MANAGER");
+    if (XGetSelectionOwner(display, Intern(display, "CLIPBOARD")) != owner ||
+        XGetSelectionOwner(display, manager) == None)
+        return false;
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimit);
+    // The property names the targets to save.
+    Atom property = Intern(display, "OQ_SAVE_TARGETS");
+    std::vector<Atom> list = OfferedTargets();
+    XChangeProperty(display, owner, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(list.data()), int(list.size()));
+    XConvertSelection(display, manager, Intern(display, "SAVE_TARGETS"), property, owner, GetServerTime());
+    XFlush(display);
+    bool answered = false;
+    bool saved = false;
+    while (!answered)
+    {
+        XEvent event;
+        XEventsQueued(display, QueuedAfterReading);
+        while (!answered && XCheckIfEvent(display, &event, IsOwnEvent, reinterpret_cast<XPointer>(this)))
+        {
+            if (event.type == SelectionNotify)
+            {
+                answered = true;
+                saved = event.xselection.property != None;
+            }
+            else
+                HandleEvent(event);
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (answered || left <= 0) break;
+        // Every event that arrived is in the queue now: only new data needs the wait.
+        pollfd descriptor = {ConnectionNumber(display), POLLIN, 0};
+        if (poll(&descriptor, 1, int(std::min<int64_t>(left, 50))) < 0) break;
+    }
+    XDeleteProperty(display, owner, property);
+    XFlush(display);
+    return saved;
 }
 
 bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes, std::vector<uint8_t> *bytes)

@@ -7,13 +7,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace oq {
 
 // The X11 CLIPBOARD selection: an unmapped window of ours on the given connection owns it and
-// serves TARGETS, TIMESTAMP and each format (text as UTF8_STRING and text/plain;charset=utf-8),
-// by INCR above the largest request. Requests reach it through HandleEvent from the caller's event
+// serves TARGETS, TIMESTAMP, MULTIPLE and each format (text as UTF8_STRING and
+// text/plain;charset=utf-8), by INCR above the largest request. Requests reach it through HandleEvent from the caller's event
 // loop. Reading runs on a private connection of its own within one deadline for the whole transfer
 // and stops an INCR transfer once the caller's byte limit is reached, so no event of the caller's
 // connection is handled while waiting and no owner can hold the reader.
@@ -34,9 +35,14 @@ public:
                                   std::vector<uint8_t> *bytes) override;
 
     // Serves selection requests, drops the data on SelectionClear, sends INCR chunks and forgets the
-    // transfers of requestors that are destroyed; true when
-    // the event was the clipboard's.
+    // transfers of requestors that are destroyed or stalled; true when the event was the clipboard's.
     bool HandleEvent(const XEvent &event);
+
+    // Before the connection closes: when we own CLIPBOARD and a clipboard manager runs, asks it to
+    // save our targets (SAVE_TARGETS) and serves its requests, taking only the clipboard's own
+    // events from the connection, until it answers or the time limit (milliseconds) passes. True
+    // when the manager reported the contents saved; false at once without a manager.
+    [[nodiscard]] bool HandOver(uint32_t timeLimit);
 
     Window GetOwnerWindow() const { return owner; }
     bool HoldsData() const { return holding; }
@@ -49,6 +55,8 @@ public:
     int32_t incrTransfersServed = 0;
     // INCR transfers read so far.
     int32_t incrTransfersRead = 0;
+    // An INCR transfer whose requestor has taken no chunk for this long is dropped with its data.
+    std::chrono::milliseconds incrStallLimit{10000};
 
 private:
     struct Transfer
@@ -56,14 +64,27 @@ private:
         Window requestor;
         Atom property;
         Atom type;
-        std::vector<uint8_t> bytes;
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
         size_t offset;
+        // When the requestor last took a chunk (or asked).
+        Clock::time_point progress;
     };
 
     Atom Intern(Display *connection, const char *name);
     // The format's bytes for a requested target; null when it is none of ours.
     const ClipboardFormat *FindFormat(Atom target, Atom *type);
+    // The targets offered besides TARGETS, TIMESTAMP and MULTIPLE, each once.
+    std::vector<Atom> OfferedTargets();
     void ServeRequest(const XSelectionRequestEvent &request);
+    // Writes one target into the requestor's property (or starts its INCR transfer); false when
+    // it is refused.
+    bool ServeTarget(Window requestor, Atom target, Atom property);
+    // Serves each (target, property) pair that the requestor's property lists as one request and
+    // writes the list back with None for the refused ones; false when the list is unreadable.
+    bool ServeMultiple(Window requestor, Atom property);
+    void DropStalledTransfers();
+    // Whether a queued event is one HandOver takes from the shared connection.
+    static Bool IsOwnEvent(Display *connection, XEvent *event, XPointer clipboard);
     void SendNextChunk(size_t index);
     // One target read on the private connection, at most maxBytes of it: 'done', 'rfsd' when the
     // owner refused it, 'fail' when no owner answered by the deadline or the transfer broke off.
@@ -80,6 +101,8 @@ private:
     bool holding = false;
     Time ownedSince = 0;
     std::vector<ClipboardFormat> formats;
+    // One copy per format that goes by INCR, by index, shared by all its transfers.
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> incrCopies;
     std::vector<Transfer> transfers;
 };
 

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "editor/platform/EditBox.h"
+#include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/X11Clipboard.h"
 #include "FontProbe.h"
 #include "SdlDialogFixture.h"
 #include "support/TempDirectory.h"
 #include "XvfbServer.h"
+
+#include <SDL2/SDL_syswm.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +28,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace oq::test {
@@ -75,25 +80,13 @@ std::vector<uint8_t> Pattern(size_t size)
     return bytes;
 }
 
-// A clipboard owner on a connection and thread of its own that answers every request by INCR (or,
-// with incr off, with one property): chunks of chunkSize pattern bytes on each deletion, chunkCount
-// of them and then the empty end; with chunkCount 0 it never ends. It counts the chunks sent and
-// notes when the requestor's window goes away; it gives up (ranOut) after 30 s.
-class ClipboardPeer
+// A peer client served by a thread of its own, which takes its selection and serves until stopped.
+class PeerThread
 {
 public:
-    ClipboardPeer(bool incr, size_t chunkSize, int32_t chunkCount)
-        : incr(incr), chunkSize(chunkSize), chunkCount(chunkCount)
-    {
-    }
+    virtual ~PeerThread() = default;
 
-    ~ClipboardPeer()
-    {
-        stop = true;
-        if (thread.joinable()) thread.join();
-    }
-
-    // Starts serving; false when the peer could not take the selection.
+    // Starts serving; false when the peer could not take its selection.
     bool Start()
     {
         thread = std::thread([this] { Run(); });
@@ -102,12 +95,42 @@ public:
         return ready;
     }
 
+protected:
+    // Derived destructors call it first, while their members live.
+    void Join()
+    {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+
+    virtual void Run() = 0;
+
+    std::thread thread;
+    std::atomic<bool> stop = false;
+    std::atomic<bool> ready = false;
+    std::atomic<bool> failed = false;
+};
+
+// A clipboard owner on a connection and thread of its own that answers every request by INCR (or,
+// with incr off, with one property): chunks of chunkSize pattern bytes on each deletion, chunkCount
+// of them and then the empty end; with chunkCount 0 it never ends. It counts the chunks sent and
+// notes when the requestor's window goes away; it gives up (ranOut) after 30 s.
+class ClipboardPeer : public PeerThread
+{
+public:
+    ClipboardPeer(bool incr, size_t chunkSize, int32_t chunkCount)
+        : incr(incr), chunkSize(chunkSize), chunkCount(chunkCount)
+    {
+    }
+
+    ~ClipboardPeer() override { Join(); }
+
     std::atomic<int32_t> chunksSent = 0;
     std::atomic<bool> requestorGone = false;
     std::atomic<bool> ranOut = false;
 
 private:
-    void Run()
+    void Run() override
     {
         Display *peer = XOpenDisplay(nullptr);
         if (peer == nullptr)
@@ -190,10 +213,243 @@ private:
     bool incr;
     size_t chunkSize;
     int32_t chunkCount;
-    std::thread thread;
-    std::atomic<bool> stop = false;
-    std::atomic<bool> ready = false;
-    std::atomic<bool> failed = false;
+};
+
+// A property's items, at most 4 MiB of them (format 32 items as longs); empty when it is missing.
+std::vector<uint8_t> PropertyBytes(Display *connection, Window window, Atom property, Atom *type = nullptr)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<uint8_t> bytes;
+    if (XGetWindowProperty(connection, window, property, 0, 1 << 20, False, AnyPropertyType, &actualType, &format,
+                           &count, &after, &data) != Success)
+        return bytes;
+    size_t itemSize = format == 32 ? sizeof(long) : size_t(format / 8);
+    if (data != nullptr) bytes.assign(data, data + count * itemSize);
+    if (data != nullptr) XFree(data);
+    if (type != nullptr) *type = actualType;
+    return bytes;
+}
+
+std::vector<Atom> PropertyAtoms(Display *connection, Window window, Atom property)
+{
+    std::vector<uint8_t> bytes = PropertyBytes(connection, window, property);
+    std::vector<Atom> atoms(bytes.size() / sizeof(Atom));
+    if (!atoms.empty()) std::memcpy(atoms.data(), bytes.data(), atoms.size() * sizeof(Atom));
+    return atoms;
+}
+
+// A requestor on a connection of its own: asks the CLIPBOARD owner for targets and collects the
+// SelectionNotify events its window gets.
+class Requestor
+{
+public:
+    Requestor()
+    {
+        connection = XOpenDisplay(nullptr);
+        if (connection == nullptr) return;
+        window = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(connection, window, PropertyChangeMask);
+        XFlush(connection);
+    }
+
+    ~Requestor()
+    {
+        if (connection != nullptr) XCloseDisplay(connection);
+    }
+
+    Atom Name(const char *name) { return XInternAtom(connection, name, False); }
+
+    // A null property asks without one.
+    void Ask(const char *target, const char *property)
+    {
+        XConvertSelection(connection, Name("CLIPBOARD"), Name(target), property ? Name(property) : None, window,
+                          CurrentTime);
+        XFlush(connection);
+    }
+
+    // Writes the ATOM_PAIR list of a MULTIPLE request into the property.
+    void SetPairs(const char *property, const std::vector<const char *> &names)
+    {
+        std::vector<Atom> pairs;
+        for (const char *name : names) pairs.push_back(name ? Name(name) : None);
+        XChangeProperty(connection, window, Name(property), Name("ATOM_PAIR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(pairs.data()), int(pairs.size()));
+        XFlush(connection);
+    }
+
+    std::string Text(const char *property)
+    {
+        std::vector<uint8_t> bytes = PropertyBytes(connection, window, Name(property));
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    // Runs the pump for the time and returns the answers that arrived meanwhile.
+    template <typename Pump>
+    std::vector<XSelectionEvent> Answers(Pump pump, int32_t milliseconds)
+    {
+        std::vector<XSelectionEvent> answers;
+        auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Clock::now() < end)
+        {
+            pump();
+            while (XPending(connection) > 0)
+            {
+                XEvent event;
+                XNextEvent(connection, &event);
+                if (event.type == SelectionNotify && event.xselection.requestor == window)
+                    answers.push_back(event.xselection);
+            }
+        }
+        return answers;
+    }
+
+    Display *connection = nullptr;
+    Window window = 0;
+};
+
+// A small clipboard manager on a connection and thread of its own. It owns CLIPBOARD_MANAGER; on
+// SAVE_TARGETS it fetches the listed targets from the CLIPBOARD owner with one MULTIPLE
+// conversion, takes CLIPBOARD, holds them (served whole) and answers with the request's property.
+// A silent manager never answers.
+class FakeClipboardManager : public PeerThread
+{
+public:
+    explicit FakeClipboardManager(bool silent = false) : silent(silent) {}
+
+    ~FakeClipboardManager() override { Join(); }
+
+    std::atomic<int32_t> saveRequests = 0;
+    std::atomic<int32_t> multipleRequests = 0;
+    // The saved targets, by name; complete once saveRequests counts the request.
+    std::vector<std::pair<std::string, std::string>> saved;
+
+private:
+    Atom Name(const char *name) { return XInternAtom(connection, name, False); }
+
+    // Waits up to 5 s for the answer to our own conversion; false when none came.
+    bool WaitForAnswer(XSelectionEvent *answer)
+    {
+        auto end = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < end)
+        {
+            while (XPending(connection) > 0)
+            {
+                XEvent event;
+                XNextEvent(connection, &event);
+                if (event.type != SelectionNotify || event.xselection.requestor != window) continue;
+                *answer = event.xselection;
+                return true;
+            }
+            pollfd descriptor = {ConnectionNumber(connection), POLLIN, 0};
+            poll(&descriptor, 1, 10);
+        }
+        return false;
+    }
+
+    // Fetches the targets the owner asked us to save, with one MULTIPLE; false when refused.
+    bool Save(const XSelectionRequestEvent &request)
+    {
+        std::vector<Atom> targets = PropertyAtoms(connection, request.requestor, request.property);
+        std::vector<Atom> pairs;
+        for (size_t i = 0; i < targets.size(); ++i)
+        {
+            pairs.push_back(targets[i]);
+            pairs.push_back(Name(("SAVED_" + std::to_string(i)).c_str()));
+        }
+        Atom list = Name("SAVE_LIST");
+        XChangeProperty(connection, window, list, Name("ATOM_PAIR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(pairs.data()), int(pairs.size()));
+        XConvertSelection(connection, Name("CLIPBOARD"), Name("MULTIPLE"), list, window, CurrentTime);
+        XFlush(connection);
+        ++multipleRequests;
+        XSelectionEvent answer;
+        if (pairs.empty() || !WaitForAnswer(&answer) || answer.property != list) return false;
+        std::vector<Atom> served = PropertyAtoms(connection, window, list);
+        for (size_t i = 0; i + 1 < served.size(); i += 2)
+        {
+            if (served[i + 1] == None) continue;
+            char *name = XGetAtomName(connection, served[i]);
+            std::vector<uint8_t> bytes = PropertyBytes(connection, window, served[i + 1]);
+            saved.emplace_back(name, std::string(bytes.begin(), bytes.end()));
+            XFree(name);
+        }
+        XSetSelectionOwner(connection, Name("CLIPBOARD"), window, CurrentTime);
+        return XGetSelectionOwner(connection, Name("CLIPBOARD")) == window;
+    }
+
+    // Serves what we saved, each target in one property.
+    bool Serve(const XSelectionRequestEvent &request)
+    {
+        if (request.property == None) return false;
+        for (const auto &[name, bytes] : saved)
+        {
+            if (Name(name.c_str()) != request.target) continue;
+            XChangeProperty(connection, request.requestor, request.property, request.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(bytes.data()), int(bytes.size()));
+            return true;
+        }
+        return false;
+    }
+
+    void Answer(const XSelectionRequestEvent &request, bool done)
+    {
+        XEvent reply;
+        std::memset(&reply, 0, sizeof(reply));
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = done ? request.property : None;
+        reply.xselection.time = request.time;
+        XSendEvent(connection, request.requestor, False, 0, &reply);
+        XFlush(connection);
+    }
+
+    void Run() override
+    {
+        connection = XOpenDisplay(nullptr);
+        if (connection == nullptr)
+        {
+            failed = true;
+            return;
+        }
+        window = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+        Atom manager = Name("CLIPBOARD_MANAGER");
+        XSetSelectionOwner(connection, manager, window, CurrentTime);
+        XSync(connection, False);
+        if (XGetSelectionOwner(connection, manager) != window) failed = true;
+        else ready = true;
+        auto end = Clock::now() + std::chrono::seconds(30);
+        while (!stop && ready && Clock::now() < end)
+        {
+            pollfd descriptor = {ConnectionNumber(connection), POLLIN, 0};
+            poll(&descriptor, 1, 10);
+            while (XPending(connection) > 0)
+            {
+                XEvent event;
+                XNextEvent(connection, &event);
+                if (event.type != SelectionRequest) continue;
+                const XSelectionRequestEvent &request = event.xselectionrequest;
+                if (request.selection == manager && request.target == Name("SAVE_TARGETS"))
+                {
+                    if (silent) continue;
+                    bool done = Save(request);
+                    ++saveRequests;
+                    Answer(request, done);
+                }
+                else
+                    Answer(request, Serve(request));
+            }
+        }
+        XCloseDisplay(connection);
+    }
+
+    bool silent;
+    Display *connection = nullptr;
+    Window window = 0;
 };
 
 // One Xvfb server for the process, and per test a serving connection with our clipboard on it.
@@ -238,7 +494,7 @@ protected:
         {
             XEvent event;
             XNextEvent(connection, &event);
-            clipboard->HandleEvent(event);
+            if (clipboard != nullptr) clipboard->HandleEvent(event);
         }
     }
 
@@ -437,6 +693,241 @@ TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
     XSetErrorHandler(previous);
 }
 
+std::vector<std::string> SortedLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
+{
+    ASSERT_TRUE(clipboard->SetFormats({{"application/orlendo-quist+kettric", Bytes("{}")},
+                                       {"image/svg+xml", Bytes("<svg/>")},
+                                       {"image/emf", {1, 0, 0, 0}},
+                                       {"image/x-emf", {1, 0, 0, 0}},
+                                       {kClipboardTextFormat, Bytes("x")}}));
+    std::vector<std::string> expected = {"MULTIPLE", "TARGETS", "TIMESTAMP", "UTF8_STRING",
+                                         "application/orlendo-quist+kettric", "image/emf", "image/svg+xml",
+                                         "image/x-emf", "text/plain;charset=utf-8"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortedLines(XclipOut("TARGETS")), expected);
+
+    // Without text there is no UTF8_STRING either.
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Bytes("<svg/>")}}));
+    EXPECT_EQ(SortedLines(XclipOut("TARGETS")),
+              (std::vector<std::string>{"MULTIPLE", "TARGETS", "TIMESTAMP", "image/svg+xml"}));
+}
+
+TEST_F(ClipboardXvfb, MultipleServesEachPairAsOneRequest)
+{
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Bytes(svg)}, {kClipboardTextFormat, Bytes("a+b")}}));
+    Requestor requestor;
+    ASSERT_NE(requestor.connection, nullptr);
+    requestor.SetPairs("PAIRS", {"image/svg+xml", "P_SVG", "UTF8_STRING", "P_TEXT", "image/png", "P_PNG",
+                                 "TIMESTAMP", nullptr, "MULTIPLE", "P_NESTED"});
+    requestor.Ask("MULTIPLE", "PAIRS");
+    std::vector<XSelectionEvent> answers = requestor.Answers([&] { Pump(10); }, 300);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].property, requestor.Name("PAIRS"));
+    EXPECT_EQ(requestor.Text("P_SVG"), svg);
+    EXPECT_EQ(requestor.Text("P_TEXT"), "a+b");
+    // The refused pairs (an unknown target, no property, MULTIPLE inside MULTIPLE) say None.
+    std::vector<Atom> expected = {requestor.Name("image/svg+xml"), requestor.Name("P_SVG"),
+                                  requestor.Name("UTF8_STRING"),   requestor.Name("P_TEXT"),
+                                  requestor.Name("image/png"),     None,
+                                  requestor.Name("TIMESTAMP"),     None,
+                                  requestor.Name("MULTIPLE"),      None};
+    EXPECT_EQ(PropertyAtoms(requestor.connection, requestor.window, requestor.Name("PAIRS")), expected);
+
+    // Large targets inside MULTIPLE go by INCR as well.
+    clipboard->incrThreshold = 16;
+    requestor.SetPairs("PAIRS", {"image/svg+xml", "P_SVG"});
+    requestor.Ask("MULTIPLE", "PAIRS");
+    ASSERT_EQ(requestor.Answers([&] { Pump(10); }, 300).size(), 1u);
+    Atom type = None;
+    PropertyBytes(requestor.connection, requestor.window, requestor.Name("P_SVG"), &type);
+    EXPECT_EQ(type, requestor.Name("INCR"));
+    EXPECT_EQ(clipboard->GetTransferCount(), 1u);
+}
+
+// Requests and the property of their one answer (null: None). The pair lists: "PAIRS" holds two
+// targets, "EMPTY" nothing.
+struct OneAnswerCase
+{
+    const char *target;
+    const char *property;
+    const char *answer;
+};
+const OneAnswerCase kOneAnswerCases[] = {
+    {"TARGETS", "DATA", "DATA"},
+    {"TIMESTAMP", "DATA", "DATA"},
+    {"UTF8_STRING", "DATA", "DATA"},
+    {"UTF8_STRING", nullptr, "UTF8_STRING"},  // an old client's request names no property
+    {"image/svg+xml", "DATA", "DATA"},        // by INCR
+    {"image/png", "DATA", nullptr},
+    {"MULTIPLE", "PAIRS", "PAIRS"},
+    {"MULTIPLE", nullptr, nullptr},
+    {"MULTIPLE", "EMPTY", nullptr},
+};
+
+template <typename Pump>
+void ExpectOneAnswerEach(Clipboard *clipboard, Pump pump)
+{
+    ASSERT_TRUE(clipboard->SetFormats({{kClipboardTextFormat, Bytes("one")}, {"image/svg+xml", Pattern(1 << 20)}}));
+    for (const OneAnswerCase &c : kOneAnswerCases)
+    {
+        SCOPED_TRACE(std::string(c.target) + " into " + (c.property ? c.property : "no property"));
+        Requestor requestor;
+        ASSERT_NE(requestor.connection, nullptr);
+        requestor.SetPairs("PAIRS", {"UTF8_STRING", "P1", "TARGETS", "P2"});
+        requestor.Ask(c.target, c.property);
+        std::vector<XSelectionEvent> answers = requestor.Answers(pump, 300);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].property, c.answer ? requestor.Name(c.answer) : None);
+        EXPECT_EQ(answers[0].target, requestor.Name(c.target));
+    }
+}
+
+TEST_F(ClipboardXvfb, EachRequestGetsOneAnswer)
+{
+    clipboard->incrThreshold = 64 * 1024;
+    ExpectOneAnswerEach(clipboard, [&] { Pump(10); });
+}
+
+TEST_F(ClipboardXvfb, StalledIncrTransferIsDropped)
+{
+    struct Case
+    {
+        const char *name;
+        bool onEvent;  // else when new contents are taken
+    };
+    for (const Case &c : {Case{"checked on an event", true}, Case{"checked on new contents", false}})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Pattern(300000)}}));
+        clipboard->incrThreshold = 4096;
+        clipboard->incrStallLimit = std::chrono::milliseconds(1000);
+        // The requestor reads the INCR announcement and stops.
+        Requestor requestor;
+        ASSERT_NE(requestor.connection, nullptr);
+        requestor.Ask("image/svg+xml", "DATA");
+        ASSERT_EQ(requestor.Answers([&] { Pump(10); }, 100).size(), 1u);
+        Atom type = None;
+        PropertyBytes(requestor.connection, requestor.window, requestor.Name("DATA"), &type);
+        EXPECT_EQ(type, requestor.Name("INCR"));
+        ASSERT_EQ(clipboard->GetTransferCount(), 1u);
+        usleep(1200000);
+        if (c.onEvent)
+        {
+            XEvent unrelated;
+            std::memset(&unrelated, 0, sizeof(unrelated));
+            unrelated.type = MotionNotify;
+            EXPECT_FALSE(clipboard->HandleEvent(unrelated));
+        }
+        else
+            ASSERT_TRUE(SetClipboardText(clipboard, "new", 3));
+        EXPECT_EQ(clipboard->GetTransferCount(), 0u);
+    }
+}
+
+TEST_F(ClipboardXvfb, SlowIncrTransferThatProgressesIsKept)
+{
+    std::vector<uint8_t> payload = Pattern(40000);
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", payload}}));
+    clipboard->incrThreshold = 4096;
+    clipboard->incrStallLimit = std::chrono::milliseconds(300);
+    Requestor requestor;
+    ASSERT_NE(requestor.connection, nullptr);
+    Atom data = requestor.Name("DATA");
+    requestor.Ask("image/svg+xml", "DATA");
+    ASSERT_EQ(requestor.Answers([&] { Pump(10); }, 100).size(), 1u);
+    // Each chunk is taken 100 ms after it arrived: the whole transfer lasts longer than the limit.
+    std::vector<uint8_t> received;
+    auto end = Clock::now() + std::chrono::seconds(10);
+    bool finished = false;
+    XDeleteProperty(requestor.connection, requestor.window, data);
+    XFlush(requestor.connection);
+    while (!finished && Clock::now() < end)
+    {
+        Pump(10);
+        while (XPending(requestor.connection) > 0)
+        {
+            XEvent event;
+            XNextEvent(requestor.connection, &event);
+            if (event.type != PropertyNotify || event.xproperty.atom != data || event.xproperty.state != PropertyNewValue)
+                continue;
+            usleep(100000);
+            std::vector<uint8_t> chunk = PropertyBytes(requestor.connection, requestor.window, data);
+            received.insert(received.end(), chunk.begin(), chunk.end());
+            finished = chunk.empty();
+            XDeleteProperty(requestor.connection, requestor.window, data);
+            XFlush(requestor.connection);
+        }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(received == payload) << received.size();
+}
+
+TEST_F(ClipboardXvfb, HandOverToAClipboardManager)
+{
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Bytes(svg)}, {kClipboardTextFormat, Bytes("saved")}}));
+    FakeClipboardManager manager;
+    ASSERT_TRUE(manager.Start());
+    EXPECT_TRUE(clipboard->HandOver(2000));
+    ASSERT_EQ(manager.saveRequests, 1);
+    EXPECT_EQ(manager.multipleRequests, 1);
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"image/svg+xml", svg}, {"UTF8_STRING", "saved"}, {kClipboardTextFormat, "saved"}};
+    EXPECT_EQ(manager.saved, expected);
+    // The manager took the selection meanwhile.
+    EXPECT_FALSE(clipboard->HoldsData());
+
+    // At exit our window goes; the copy lives on with the manager.
+    delete clipboard;
+    clipboard = nullptr;
+    EXPECT_EQ(XclipOut("UTF8_STRING"), "saved");
+    EXPECT_EQ(XclipOut("image/svg+xml"), svg);
+}
+
+TEST_F(ClipboardXvfb, HandOverDoesNotWaitWithoutAManager)
+{
+    ASSERT_TRUE(SetClipboardText(clipboard, "kept", 4));
+    auto start = Clock::now();
+    EXPECT_FALSE(clipboard->HandOver(10000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(clipboard->HoldsData());
+
+    // A manager that never answers costs the time limit, no more.
+    FakeClipboardManager silent(true);
+    ASSERT_TRUE(silent.Start());
+    start = Clock::now();
+    EXPECT_FALSE(clipboard->HandOver(300));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+
+    // Contents we no longer own are not handed over, though a manager runs.
+    pid_t pid = XclipIn("UTF8_STRING", Bytes("theirs"));
+    ASSERT_NE(pid, 0);
+    for (int i = 0; i < 500 && clipboard->HoldsData(); ++i) Pump(10);
+    start = Clock::now();
+    EXPECT_FALSE(clipboard->HandOver(10000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    Stop(pid);
+}
+
 // The editor's own loop on the x11 driver: Ctrl+C in an edit box of a real dialog puts its text on
 // the X11 clipboard, served through SDL's events; Ctrl+V pastes what xclip holds.
 class EditBoxXvfb : public SdlDialogTest
@@ -506,6 +997,59 @@ TEST_F(EditBoxXvfb, CopyAndPasteThroughTheX11Clipboard)
     delete dialog;
     popups.SetActivePopup(nullptr);
     font->Release();
+}
+
+
+TEST_F(EditBoxXvfb, EachRequestGetsOneAnswer)
+{
+    // The owner window lives on SDL's connection: SDL must not answer its requests as well.
+    auto *clipboard = dynamic_cast<X11Clipboard *>(GetClipboard());
+    ASSERT_NE(clipboard, nullptr);
+    clipboard->incrThreshold = 64 * 1024;
+    ExpectOneAnswerEach(clipboard, [&] {
+        Turn(1);
+        SDL_Delay(5);
+    });
+}
+
+TEST_F(EditBoxXvfb, HandOverTakesOnlyTheClipboardsEvents)
+{
+    auto *clipboard = dynamic_cast<X11Clipboard *>(GetClipboard());
+    ASSERT_NE(clipboard, nullptr);
+    ASSERT_TRUE(SetClipboardText(clipboard, "kept", 4));
+    FakeClipboardManager manager;
+    ASSERT_TRUE(manager.Start());
+    // An event for the program's window waits in SDL's connection meanwhile.
+    Requestor sender;
+    ASSERT_NE(sender.connection, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(windows.GetGLWindow(windows.GetMainWindow())->window, &info));
+    XEvent message;
+    std::memset(&message, 0, sizeof(message));
+    message.xclient.type = ClientMessage;
+    message.xclient.window = info.info.x11.window;
+    message.xclient.message_type = sender.Name("OQ_TEST_MESSAGE");
+    message.xclient.format = 32;
+    XSendEvent(sender.connection, info.info.x11.window, False, 0, &message);
+    XSync(sender.connection, False);
+
+    EXPECT_TRUE(HandOverSystemClipboard(kClipboardHandOverTime));
+    ASSERT_EQ(manager.saveRequests, 1);
+    EXPECT_EQ(manager.saved,
+              (std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "kept"}, {kClipboardTextFormat, "kept"}}));
+    EXPECT_FALSE(clipboard->HoldsData());
+
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+    bool kept = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const XEvent &x = events[i].syswm.msg->msg.x11.event;
+        if (x.type == ClientMessage && x.xclient.message_type == sender.Name("OQ_TEST_MESSAGE")) kept = true;
+    }
+    EXPECT_TRUE(kept);
 }
 
 }  // namespace
