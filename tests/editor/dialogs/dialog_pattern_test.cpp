@@ -183,7 +183,6 @@ TEST_F(DialogPattern, EveryWayOutDeletesTheDialogAndOnlyOkApplies)
 TEST_F(DialogPattern, OkWithoutChangeIsOneUndoStepThatRestoresTheSameText)
 {
     std::string text = test::DocumentText(editor);
-    bool modifiedBefore = editor->modified;
     editor->modified = false;
     OpenSpaceDialog();
     Enter();
@@ -195,7 +194,37 @@ TEST_F(DialogPattern, OkWithoutChangeIsOneUndoStepThatRestoresTheSameText)
     ASSERT_TRUE(editor->Undo());
     EXPECT_EQ(test::DocumentText(editor), text);
     EXPECT_EQ(test::DescribeSteps(editor), "1/2");
-    static_cast<void>(modifiedBefore);
+}
+
+TEST_F(DialogPattern, AnOperationWithItsOwnBatchInsideTheDialogsIsOneStep)
+{
+    // The operation's own batch nests in the dialog's: one step whether it changes anything or not.
+    struct Case
+    {
+        const char *name;
+        float width;
+    } cases[] = {{"no change", 7.0F}, {"a change", 9.0F}};
+    std::string text = test::DocumentText(editor);
+    for (const Case &c : cases)
+    {
+        std::string steps = test::DescribeSteps(editor);
+        ApplyInEditBatch(editor, [&] {
+            editor->BeginEditBatch();
+            space->size = c.width;
+            editor->EndEditBatch();
+        });
+        int32_t count = editor->undoHistory.GetListElementCount();
+        EXPECT_EQ(test::DescribeSteps(editor), std::to_string(count) + "/" + std::to_string(count)) << c.name;
+        EXPECT_NE(test::DescribeSteps(editor), steps) << c.name;
+    }
+    EXPECT_EQ(test::DescribeSteps(editor), "3/3");
+    ASSERT_TRUE(editor->Undo());
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(test::DocumentText(editor), text);
+    // A plain batch that changes nothing still leaves no step.
+    editor->BeginEditBatch();
+    editor->EndEditBatch();
+    EXPECT_EQ(test::DescribeSteps(editor), "1/3");
 }
 
 TEST_F(DialogPattern, EnterDoesNothingWhileOkIsDisabled)
