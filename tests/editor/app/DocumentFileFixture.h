@@ -35,11 +35,11 @@ protected:
         EditorFixture::TearDown();
     }
 
-    // The document as a file holds it: header, design block, no marking.
-    static std::string FileText(Editor *target)
+    // The document as a file holds it (header, design block, no marking), or in another form.
+    static std::string FileText(Editor *target, const EquationTextForm &form = kEquationFileText)
     {
         TextBuffer buffer;
-        target->document.WriteText(&buffer, kEquationFileText);
+        target->document.WriteText(&buffer, form);
         std::string text(buffer.data != nullptr ? buffer.data : "", buffer.size);
         buffer.Free();
         return text;
