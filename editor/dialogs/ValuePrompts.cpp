@@ -1,0 +1,109 @@
+#include "editor/dialogs/ValuePrompts.h"
+
+#include "base/TextUtils.h"
+#include "editor/dialogs/NumberField.h"
+#include "editor/dialogs/ValueEntryDialog.h"
+#include "editor/editing/Editor.h"
+#include "editor/platform/EditBox.h"
+#include "editor/platform/TextButton.h"
+
+#include <cmath>
+
+namespace oq {
+
+namespace {
+
+constexpr int32_t kWidth = 300;
+constexpr int32_t kHeight = 150;
+constexpr float kDefaultFontSize = 11.0F;
+constexpr int32_t kDefaultZoomPercent = 100;
+
+}  // namespace
+
+float FontSizeFromField(const char *text)
+{
+    float size = ReadNumberField(text, kDefaultFontSize);
+    size = size < 1.0F ? 1.0F : size > 1000.0F ? 1000.0F : size;
+    return std::floor(size * 10.0F + 0.5F) / 10.0F;
+}
+
+int32_t ZoomPercentFromField(const char *text) { return ReadIntegerField(text, kDefaultZoomPercent); }
+
+DialogWindow *ConstructFontSizeDialog(WindowHandle owner)
+{
+    auto *dialog = new ValueEntryDialog(owner, "Change Font Size", kWidth, kHeight,
+                                        DialogHandler<&OnFontSizeDialogEvent>);
+    dialog->AddStandardButtons();
+    dialog->AddLabel("Font size:", 16.0F, 32.0F);
+    char text[kNumberFieldTextSize];
+    WriteNumberFieldText(TheEditor != nullptr ? TheEditor->document.design.GetBaseFontSize() : kDefaultFontSize, text);
+    dialog->field = dialog->AddField(text, 84.0F, 32.0F, 32.0F, 5, AcceptDecimalCharacter, true);
+    dialog->AddLabel("points", 128.0F, 32.0F);
+    dialog->FocusField(dialog->field);
+    return dialog;
+}
+
+void OnFontSizeDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t event)
+{
+    if (event == 'wgch' && sender == dialog->field)
+    {
+        // Only a size of exactly 0 is refused; an empty field gives the default.
+        if (ReadNumberField(dialog->field->text.GetText(), kDefaultFontSize) == 0.0F)
+            dialog->okButton->Disable();
+        else
+            dialog->okButton->Enable();
+        return;
+    }
+    if (event != 'wgac') return;
+    if (sender == dialog->okButton)
+    {
+        float size = FontSizeFromField(dialog->field->text.GetText());
+        if (Editor *editor = TheEditor)
+        {
+            // A design setting: the document is modified, but no undo step is made.
+            editor->document.design.SetBaseFontSize(size);
+            editor->UpdateFontSizeField();
+            editor->settings.layoutDue = true;
+            editor->modified = true;
+        }
+        delete dialog;
+    }
+    else if (sender == dialog->cancelButton)
+    {
+        delete dialog;
+    }
+}
+
+DialogWindow *ConstructZoomDialog(WindowHandle owner)
+{
+    auto *dialog =
+        new ValueEntryDialog(owner, "Change Zoom Level", kWidth, kHeight, DialogHandler<&OnZoomDialogEvent>);
+    dialog->AddStandardButtons();
+    dialog->AddLabel("Zoom level:", 16.0F, 32.0F);
+    float zoom = TheEditor != nullptr ? TheEditor->zoom : 1.0F;
+    char text[kNumberFieldTextSize];
+    Int32ToText(int32_t(zoom * 100.0F + 0.5F), text, kNumberFieldTextSize - 1);
+    // Not linked: OK is never disabled.
+    dialog->field = dialog->AddField(text, 92.0F, 32.0F, 50.0F, 7, AcceptDigit, false);
+    dialog->AddLabel("%", 154.0F, 32.0F);
+    dialog->FocusField(dialog->field);
+    return dialog;
+}
+
+void OnZoomDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t event)
+{
+    if (event != 'wgac') return;
+    if (sender == dialog->okButton)
+    {
+        int32_t percent = ZoomPercentFromField(dialog->field->text.GetText());
+        // A view setting: no undo step, the document is not modified.
+        if (TheEditor != nullptr) static_cast<void>(TheEditor->ZoomKeepingCaret(float(percent) * 0.01F));
+        delete dialog;
+    }
+    else if (sender == dialog->cancelButton)
+    {
+        delete dialog;
+    }
+}
+
+}  // namespace oq

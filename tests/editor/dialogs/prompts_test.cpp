@@ -1,0 +1,407 @@
+// The save prompt and the status band's two value prompts on the fake window system: the prompt's
+// messages and answers (with the close request run on a later drain), the font-size and zoom
+// fields read at OK, their geometry at two dpi values, and windows that cannot be opened.
+#include "DialogFixture.h"
+#include "editor/app/MainWindowProc.h"
+#include "editor/app/ScriptedFileDialogs.h"
+#include "editor/app/SessionState.h"
+#include "editor/dialogs/SaveChangesDialog.h"
+#include "editor/dialogs/ValueEntryDialog.h"
+#include "editor/dialogs/ValuePrompts.h"
+#include "editor/platform/EditBox.h"
+#include "editor/platform/TextButton.h"
+#include "support/TempDirectory.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace oq {
+namespace {
+
+class Prompts : public test::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        SetQuitRequested(false);
+        SetSessionEnding(false);
+    }
+
+    void TearDown() override
+    {
+        DialogFixture::TearDown();
+        SetQuitRequested(false);
+        SetSessionEnding(false);
+    }
+
+    // Closing the main window of a modified document, as its close box does.
+    void RequestClose()
+    {
+        static_cast<void>(editor->TypeCharacter('x', 0));
+        ASSERT_TRUE(editor->modified);
+        Close();
+    }
+    static void Close()
+    {
+        MainWindowMessage message;
+        message.kind = kMessageClose;
+        static_cast<void>(MainWindowProc(*TheEditor, message));
+    }
+
+    SaveChangesDialog *Prompt() { return dynamic_cast<SaveChangesDialog *>(editor->GetActivePopup()); }
+    ValueEntryDialog *Entry() { return dynamic_cast<ValueEntryDialog *>(editor->GetActivePopup()); }
+
+    // Close requests the prompt posted; a later drain runs them, never the prompt itself.
+    int32_t PostedCloseRequests()
+    {
+        return int32_t(std::count(Windows().log.begin(), Windows().log.end(), "close request 1"));
+    }
+    void DrainCloseRequests()
+    {
+        for (int32_t i = PostedCloseRequests(); i > 0; --i) Close();
+        Windows().log.clear();
+    }
+
+    test::TempDirectory folder;
+};
+
+TEST_F(Prompts, TheMessageNamesTheEmbeddedUntitledOrSavedEquation)
+{
+    struct Case
+    {
+        const char *path;  // relative to the folder; null: untitled
+        bool embedded;
+        const char *message;
+    };
+    const Case cases[] = {
+        {nullptr, false, "Save changes to new equation?"},
+        {"Formula one.quist", false, "Save changes to equation \u201CFormula one.quist\u201D?"},
+        {"d\u00e9j\u00e0.svg", false, "Save changes to equation \u201Cd\u00e9j\u00e0.svg\u201D?"},
+        {nullptr, true, "Save changes to embedded equation?"},
+        {"named.quist", true, "Save changes to embedded equation?"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        if (c.path != nullptr) editor->SetDocumentPath(folder.File(c.path).c_str());
+        editor->embedded = c.embedded;
+        RequestClose();
+        SaveChangesDialog *prompt = Prompt();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(std::string(prompt->message->text.GetText()), c.message);
+        EXPECT_EQ(Windows().titles[prompt->GetWindow()], "Orlendo Quist");
+        EXPECT_EQ(prompt->GetDefaultButton(), prompt->saveButton);
+        EXPECT_EQ(prompt->GetCancelButton(), prompt->cancelButton);
+        EXPECT_NE(FindText(prompt, 'txbt', "Don\u2019t Save"), nullptr);
+        CloseBox();
+        editor->embedded = false;
+        editor->documentPath = TextString();
+    }
+    EXPECT_EQ(PostedCloseRequests(), 0);
+    EXPECT_FALSE(QuitRequested());
+}
+
+TEST_F(Prompts, EachAnswerSavesDiscardsOrKeepsTheEditorOpen)
+{
+    enum Answer
+    {
+        kKeyY,
+        kEnter,
+        kClickSave,
+        kKeyN,
+        kClickDontSave,
+        kEscape,
+        kClickCancel,
+        kCloseBox,
+        kCtrlY,
+        kCtrlN,
+    };
+    struct Case
+    {
+        Answer answer;
+        const char *name;
+        bool promptStays;
+        bool saved;
+        bool closes;  // on the later drain
+    };
+    const Case cases[] = {
+        {kKeyY, "Y", false, true, true},
+        {kEnter, "Enter", false, true, true},
+        {kClickSave, "Save", false, true, true},
+        {kKeyN, "N", false, false, true},
+        {kClickDontSave, "Don't Save", false, false, true},
+        {kEscape, "Escape", false, false, false},
+        {kClickCancel, "Cancel", false, false, false},
+        {kCloseBox, "close box", false, false, false},
+        {kCtrlY, "Ctrl+Y", true, false, false},
+        {kCtrlN, "Ctrl+N", true, false, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = folder.File((std::string(c.name) + ".quist").c_str());
+        editor->SetDocumentPath(path.c_str());
+        RequestClose();
+        SaveChangesDialog *prompt = Prompt();
+        ASSERT_NE(prompt, nullptr);
+        switch (c.answer)
+        {
+        case kKeyY: Key('Y'); break;
+        case kEnter: Enter(); break;
+        case kClickSave: ClickWidget(prompt->saveButton); break;
+        case kKeyN: Key('N'); break;
+        case kClickDontSave: ClickWidget(prompt->dontSaveButton); break;
+        case kEscape: Escape(); break;
+        case kClickCancel: ClickWidget(prompt->cancelButton); break;
+        case kCloseBox: CloseBox(); break;
+        case kCtrlY: Command('y'); break;
+        case kCtrlN: Command('n'); break;
+        }
+        EXPECT_EQ(Prompt() != nullptr, c.promptStays);
+        EXPECT_EQ(std::filesystem::exists(path), c.saved);
+        EXPECT_EQ(editor->modified, !c.saved);
+        // Nothing closes inside the prompt's handler: the request waits for a later drain.
+        EXPECT_FALSE(QuitRequested());
+        EXPECT_EQ(PostedCloseRequests(), c.closes ? 1 : 0);
+        EXPECT_EQ(SessionEnding(), c.closes && !c.saved);
+        DrainCloseRequests();
+        EXPECT_EQ(QuitRequested(), c.closes);
+        EXPECT_TRUE(Windows().IsWindowEnabled(test::FakeWindowSystem::kMainWindow) || c.promptStays);
+        EXPECT_TRUE(Windows().messages.empty());
+        if (Prompt() != nullptr) CloseBox();
+        SetQuitRequested(false);
+        SetSessionEnding(false);
+    }
+}
+
+TEST_F(Prompts, SavingAnUntitledEquationGoesThroughTheSaveDialog)
+{
+    test::ScriptedFileDialogs dialogs;
+    // Cancelled: the editor stays open and modified, and nothing is said.
+    RequestClose();
+    Key('Y');
+    EXPECT_EQ(Prompt(), nullptr);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_TRUE(dialogs.requests[0].save);
+    EXPECT_TRUE(editor->modified);
+    EXPECT_EQ(PostedCloseRequests(), 0);
+    EXPECT_TRUE(Windows().messages.empty());
+    DrainCloseRequests();
+    EXPECT_FALSE(QuitRequested());
+
+    // A chosen file: written, and the close request then closes.
+    std::string path = folder.File("chosen.quist");
+    dialogs.answers.push_back({FileDialogResult::kChosen, path});
+    Close();
+    ASSERT_NE(Prompt(), nullptr);
+    EXPECT_EQ(std::string(Prompt()->message->text.GetText()), "Save changes to new equation?");
+    ClickWidget(Prompt()->saveButton);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(editor->modified);
+    EXPECT_EQ(PostedCloseRequests(), 1);
+    DrainCloseRequests();
+    EXPECT_TRUE(QuitRequested());
+}
+
+TEST_F(Prompts, AFailedSaveShowsOnlyTheSaveFailureAndKeepsTheEditorOpen)
+{
+    std::string path = folder.File("missing/folder.quist");
+    editor->SetDocumentPath(path.c_str());
+    RequestClose();
+    Key('Y');
+    EXPECT_EQ(Prompt(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(editor->modified);
+    ASSERT_EQ(Windows().messages.size(), 1u);
+    EXPECT_EQ(Windows().messages[0].rfind("The equation could not be saved to \u201C" + path, 0), 0u)
+        << Windows().messages[0];
+    EXPECT_EQ(PostedCloseRequests(), 0);
+    DrainCloseRequests();
+    EXPECT_FALSE(QuitRequested());
+    // Asked again on the next close.
+    Close();
+    EXPECT_NE(Prompt(), nullptr);
+}
+
+TEST_F(Prompts, FontSizeFieldIsReadClampedAndRoundedAtOk)
+{
+    struct Case
+    {
+        const char *typed;
+        bool okEnabled;
+        float size;  // after Enter (the old size when OK is disabled)
+    };
+    const Case cases[] = {
+        {"0", false, 12.0F},     {"0.0", false, 12.0F},   {"", true, 11.0F},      {"0.04", true, 1.0F},
+        {"2000", true, 1000.0F}, {"12.36", true, 12.4F},  {"14", true, 14.0F},    {".", true, 11.0F},
+        {"7.", true, 7.0F},      {"123456", true, 1000.0F},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        editor->document.design.SetBaseFontSize(12.0F);
+        editor->modified = false;
+        const UndoStep *step = editor->currentStep;
+        ValueEntryDialog *dialog = static_cast<ValueEntryDialog *>(Open(GetDialogFactory().fontSizeDialog));
+        ASSERT_NE(Entry(), nullptr);
+        // The shown size is selected: typing replaces it.
+        Key(kKeyBack);
+        Type(c.typed);
+        EXPECT_EQ((dialog->okButton->GetWidgetFlags() & kWidgetDisabled) == 0, c.okEnabled);
+        Enter();
+        EXPECT_EQ(Entry() != nullptr, !c.okEnabled);
+        EXPECT_FLOAT_EQ(editor->document.design.GetBaseFontSize(), c.size);
+        EXPECT_EQ(editor->modified, c.okEnabled);
+        EXPECT_EQ(editor->currentStep, step);
+        if (Entry() != nullptr)
+        {
+            // Escape always closes without a change.
+            Escape();
+            EXPECT_EQ(Entry(), nullptr);
+            EXPECT_FLOAT_EQ(editor->document.design.GetBaseFontSize(), 12.0F);
+        }
+    }
+}
+
+TEST_F(Prompts, FontSizeFieldShowsTheSizeAndOkKeepsTheUndoHistory)
+{
+    struct Case
+    {
+        float size;
+        const char *shown;
+    };
+    const Case cases[] = {{12.0F, "12"}, {10.5F, "10.5"}, {1000.0F, "1000"}, {11.25F, "11.25"}, {123.45F, "123.4"}};
+    static_cast<void>(editor->TypeCharacter('a', 0));
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        editor->document.design.SetBaseFontSize(c.size);
+        Open(GetDialogFactory().fontSizeDialog);
+        ASSERT_NE(Entry(), nullptr);
+        EXPECT_EQ(std::string(Entry()->field->text.GetText()), c.shown);
+        EXPECT_EQ(Entry()->GetFocusWidget(), Entry()->field);
+        EXPECT_NE(FindText(Entry(), 'text', "Font size:"), nullptr);
+        EXPECT_NE(FindText(Entry(), 'text', "points"), nullptr);
+        Enter();
+        EXPECT_EQ(Entry(), nullptr);
+    }
+    // OK made no step: one Undo takes the typed letter away, and Redo stays as it was.
+    EXPECT_TRUE(editor->Undo());
+    EXPECT_FALSE(editor->Undo());
+}
+
+TEST_F(Prompts, ZoomFieldIsReadAsAWholePercentage)
+{
+    struct Case
+    {
+        const char *text;
+        bool typed;  // else set as the field text
+        float zoom;
+    };
+    const Case cases[] = {
+        {"0", true, 0.25F},          {"", true, 1.0F},           {"250", true, 2.5F},
+        {"9999999", true, 10000.0F}, {"99999999999", false, 1.0F}, {"2147483647", false, 10000.0F},
+        {"2147483648", false, 1.0F}, {"-5", false, 0.25F},       {"0x20", false, 0.32F},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        editor->SetZoom(1.5F);
+        Open(GetDialogFactory().zoomDialog);
+        ASSERT_NE(Entry(), nullptr);
+        EXPECT_EQ(std::string(Entry()->field->text.GetText()), "150");
+        if (c.typed)
+        {
+            Key(kKeyBack);
+            Type(c.text);
+        }
+        else
+        {
+            Entry()->field->text = TextString(c.text);
+        }
+        Enter();
+        EXPECT_EQ(Entry(), nullptr);
+        EXPECT_FLOAT_EQ(editor->zoom, c.zoom);
+        EXPECT_FALSE(editor->modified);
+    }
+    // The largest zoom is shown whole; Cancel changes nothing.
+    editor->SetZoom(10000.0F);
+    Open(GetDialogFactory().zoomDialog);
+    ASSERT_NE(Entry(), nullptr);
+    EXPECT_EQ(std::string(Entry()->field->text.GetText()), "1000000");
+    Type("5");
+    ClickWidget(Entry()->cancelButton);
+    EXPECT_EQ(Entry(), nullptr);
+    EXPECT_FLOAT_EQ(editor->zoom, 10000.0F);
+}
+
+TEST_F(Prompts, EachPromptOpensCentredAtItsSizeInPixels)
+{
+    struct Case
+    {
+        const char *name;
+        float dpi;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"save", 96.0F, 480, 160}, {"save", 48.0F, 240, 80},  {"font size", 96.0F, 400, 200},
+        {"font size", 48.0F, 200, 100}, {"zoom", 96.0F, 400, 200}, {"zoom", 48.0F, 200, 100},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.dpi));
+        Windows().dpi = c.dpi;
+        const DialogFactory &factory = GetDialogFactory();
+        std::string which = c.name;
+        DialogWindow *dialog = which == "save"        ? Open(factory.saveChangesPrompt(editor->mainWindow, "", false))
+                               : which == "font size" ? Open(factory.fontSizeDialog)
+                                                      : Open(factory.zoomDialog);
+        WindowRect rect = DialogRect(dialog);
+        // The main window is 1000 x 800 at the origin.
+        EXPECT_EQ(rect.left, (1000 - c.width) / 2);
+        EXPECT_EQ(rect.top, (800 - c.height) / 2);
+        EXPECT_EQ(rect.right - rect.left, c.width);
+        EXPECT_EQ(rect.bottom - rect.top, c.height);
+        EXPECT_FALSE(Windows().IsWindowEnabled(test::FakeWindowSystem::kMainWindow));
+        CloseBox();
+        EXPECT_TRUE(Windows().IsWindowEnabled(test::FakeWindowSystem::kMainWindow));
+        EXPECT_EQ(editor->GetActivePopup(), nullptr);
+    }
+}
+
+TEST_F(Prompts, AWindowThatCannotBeOpenedAppliesNothingAndClosesAtTheNextTurn)
+{
+    Windows().refuseWindows = true;
+    editor->document.design.SetBaseFontSize(12.0F);
+    editor->SetZoom(2.0F);
+    const DialogFactory &factory = GetDialogFactory();
+    for (int32_t which = 0; which < 3; ++which)
+    {
+        SCOPED_TRACE(which);
+        Windows().messages.clear();
+        DialogWindow *dialog = which == 0   ? Open(factory.saveChangesPrompt(editor->mainWindow, "x.quist", false))
+                               : which == 1 ? Open(factory.fontSizeDialog)
+                                            : Open(factory.zoomDialog);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->IsOpen());
+        ASSERT_EQ(Windows().messages.size(), 1u);
+        EXPECT_EQ(Windows().messages[0], "A dialog window could not be opened.");
+        EXPECT_TRUE(Windows().IsWindowEnabled(test::FakeWindowSystem::kMainWindow));
+        Turn();
+        EXPECT_EQ(editor->GetActivePopup(), nullptr);
+        EXPECT_TRUE(Windows().IsWindowEnabled(test::FakeWindowSystem::kMainWindow));
+        EXPECT_EQ(Windows().messages.size(), 1u);
+    }
+    EXPECT_FLOAT_EQ(editor->document.design.GetBaseFontSize(), 12.0F);
+    EXPECT_FLOAT_EQ(editor->zoom, 2.0F);
+    EXPECT_FALSE(editor->modified);
+    EXPECT_EQ(PostedCloseRequests(), 0);
+    EXPECT_FALSE(SessionEnding());
+}
+
+}  // namespace
+}  // namespace oq

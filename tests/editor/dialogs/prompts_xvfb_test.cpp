@@ -1,0 +1,75 @@
+// The prompts in the running editor window under X: Ctrl+W on a modified equation asks (the
+// prompt's screenshot shows its message and three buttons), N ends the editor without saving, and
+// a click on the status band's font size opens the prompt that takes a typed size.
+#include "DialogXvfbFixture.h"
+#include "editor/dialogs/SaveChangesDialog.h"
+#include "editor/dialogs/ValueEntryDialog.h"
+#include "editor/platform/TextWidget.h"
+
+#include <filesystem>
+#include <string>
+
+namespace oq {
+namespace {
+
+class PromptsXvfb : public test::DialogXvfbTest
+{
+};
+
+TEST_F(PromptsXvfb, ClosingAModifiedEquationAsksAndNEndsWithoutSaving)
+{
+    std::string path = evidence.File("formula.quist");
+    TheEditor->SetDocumentPath(path.c_str());
+    ASSERT_TRUE(TheEditor->TypeCharacter('x', 0));
+    ASSERT_TRUE(Keys(windows.GetMainWindow(), "ctrl+w"));
+    SaveChangesDialog *prompt = nullptr;
+    ASSERT_TRUE(TurnUntil([&] {
+        prompt = dynamic_cast<SaveChangesDialog *>(ActivePopup());
+        return prompt != nullptr && capture.frames[prompt->GetWindow()].count > 0;
+    }));
+    EXPECT_EQ(std::string(prompt->message->text.GetText()), "Save changes to equation \u201Cformula.quist\u201D?");
+    Turn(3);
+
+    EXPECT_EQ(CompareScreenWithFrame(*prompt), "");
+    const float w = prompt->width;
+    const float h = prompt->height;
+    for (float x : {w - 288.0F, w - 192.0F, w - 96.0F})
+        EXPECT_EQ(CheckFramedControl(*prompt, x, h - 39.0F, 80.0F, 23.0F), "") << x;
+    // The message stands on the baseline at (16, 32); nothing else is drawn above the buttons.
+    EXPECT_TRUE(HasInk(*prompt, 16.0F, 22.0F, 200.0F, 12.0F));
+    EXPECT_FALSE(HasInk(*prompt, 0.0F, 0.0F, w, 18.0F));
+    EXPECT_FALSE(HasInk(*prompt, 0.0F, 40.0F, w, h - 39.0F - 44.0F));
+
+    ASSERT_TRUE(Keys(prompt->GetWindow(), "n"));
+    EXPECT_TRUE(TurnUntil([] { return QuitRequested(); }));
+    EXPECT_EQ(ActivePopup(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(TheEditor->modified);
+}
+
+TEST_F(PromptsXvfb, ChangeFontSizeTakesATypedSize)
+{
+    ASSERT_TRUE(TurnUntil([] { return TheEditor->panel.fontSizeField.GetTarget() != nullptr; }));
+    // The font-size field of the status band: 50 to 120 points from the left.
+    WindowRect main = ScreenRect(windows.GetMainWindow());
+    int x = main.left + int(85.0F * kDpi / 72.0F);
+    int y = main.top + kHeight - TheEditor->statusBandHeight / 2;
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"));
+    ValueEntryDialog *dialog = nullptr;
+    ASSERT_TRUE(TurnUntil([&] {
+        dialog = dynamic_cast<ValueEntryDialog *>(ActivePopup());
+        return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
+    }));
+    EXPECT_STREQ(SDL_GetWindowTitle(windows.GetGLWindow(dialog->GetWindow())->window), "Change Font Size");
+    ASSERT_TRUE(Keys(dialog->GetWindow(), "1 4 Return"));
+    EXPECT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
+    EXPECT_FLOAT_EQ(TheEditor->document.design.GetBaseFontSize(), 14.0F);
+    EXPECT_TRUE(TheEditor->modified);
+    auto *field = static_cast<TextWidget *>(TheEditor->panel.fontSizeField.GetTarget());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(std::string(field->text.GetText()), "14 pt");
+    EXPECT_FALSE(QuitRequested());
+}
+
+}  // namespace
+}  // namespace oq
