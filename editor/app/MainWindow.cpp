@@ -1,5 +1,6 @@
 #include "editor/app/MainWindow.h"
 
+#include "editor/app/MenuBarView.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/SharedUiResources.h"
 #include "editor/platform/FontFile.h"
@@ -16,6 +17,7 @@ bool OpenMainWindow(Editor &editor)
     WindowRect work;
     if (!system->GetUsableBounds(&work)) work = WindowRect();
     float dpi = system->GetDpi();
+    editor.menuStripHeight = ComputeMenuStripHeight(dpi);
     MainWindowGeometry geometry = ComputeMainWindowGeometry(work, dpi, editor.menuStripHeight);
     MainWindowRequest request;
     request.title = kMainWindowTitle;

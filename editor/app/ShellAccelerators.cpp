@@ -12,7 +12,8 @@ namespace oq {
 bool ShellAccelerators::TranslateAccelerator(const WindowInput &input, bool *redraw)
 {
     Editor *editor = TheEditor;
-    if (editor == nullptr || input.kind != kInputKey) return false;
+    // An open menu is a popup: its keys are its own.
+    if (editor == nullptr || input.kind != kInputKey || editor->openMenu.GetTarget() != nullptr) return false;
     editor->acceleratorTookKey = false;
     int32_t id = FindAccelerator(input.keyCode, input.scanCode, input.keyModifierState);
     if (id == 0) return false;

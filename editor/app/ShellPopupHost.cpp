@@ -1,6 +1,7 @@
 #include "editor/app/ShellPopupHost.h"
 
 #include "editor/app/MainWindowInput.h"
+#include "editor/app/MenuBarInput.h"
 #include "editor/app/MainWindowProc.h"
 #include "editor/editing/Editor.h"
 
@@ -26,8 +27,10 @@ bool ShellPopupHost::HandleMainWindowInput(const WindowInput &input)
         TheEditor->acceleratorTookKey = false;
         return false;
     }
-    MainWindowMessages messages = TranslateMainWindowInput(input, TheEditor->menuStripHeight);
+    // The menu bar first: its strip, and while a menu is open everything.
     bool redraw = false;
+    if (HandleMenuBarInput(*TheEditor, input, &redraw)) return redraw;
+    MainWindowMessages messages = TranslateMainWindowInput(input, TheEditor->menuStripHeight);
     for (int32_t i = 0; i < messages.count && TheEditor != nullptr; ++i)
     {
         if (MainWindowProc(*TheEditor, messages.messages[i]).redraw) redraw = true;

@@ -1,5 +1,6 @@
 // The menu bar made once and each menu brought up to date before it opens.
 #include "editor/app/MenuBar.h"
+#include "editor/app/MenuBarView.h"
 #include "editor/app/ShellAccelerators.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
@@ -88,6 +89,7 @@ GroupMenuState GetGroupMenuState(const EquationDocument &document)
 MenuState *Editor::CreateMenuBar()
 {
     if (menuBar == nullptr) menuBar = new MenuBar(embedded);
+    if (menuStrip == nullptr) menuStrip = new MenuBarView;
     menus = menuBar;
     SetAcceleratorTable(&GetShellAccelerators());
     return menuBar;

@@ -722,6 +722,11 @@ public:
     bool acceleratorTookKey = false;  // the text input of the last key-down is dropped
     MenuState *CreateMenuBar();
     void UpdateMenus(int32_t menu);
+    // The menu bar widget (made by the shell): the strip drawn above the client area (owned; its
+    // widgets in strip points), and the open menu drawn over the view in client points (its link
+    // empties itself when the menu goes). The main window's detach deletes both.
+    Widget *menuStrip = nullptr;
+    Link<Widget> openMenu;
     // Shows the hidden window of an embedded editor, brings it to the front and starts the
     // renderer late on it (white), with the loaded fonts' textures and the shared resources; false
     // when the renderer cannot start (the window stays shown). Defined by the shell.

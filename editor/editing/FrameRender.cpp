@@ -243,6 +243,20 @@ void Editor::DrawFrame(Renderer &renderer)
     RenderBand(toolBandRoot, ui);
     RenderBand(statusBandRoot, ui);
     RenderBand(openDropDown.GetTarget(), ui);
+    RenderBand(openMenu.GetTarget(), ui);
+    if (menuStrip != nullptr && menuStripHeight > 0 && clientWidth > 0)
+    {
+        // The strip above the client area, in its own points from its top left.
+        float stripWidth = float(clientWidth) * uiScale;
+        float stripHeight = float(menuStripHeight) * uiScale;
+        Matrix4D strip(2.0f / stripWidth, 0.0f, 0.0f, -1.0f, 0.0f, -2.0f / stripHeight, 0.0f, 1.0f, 0.0f, 0.0f, 0.5f,
+                       0.5f, 0.0f, 0.0f, 0.0f, 1.0f);
+        target.DrawInStrip(menuStripHeight);
+        renderer.SetScissor(0, 0, clientWidth, menuStripHeight);
+        RenderBand(menuStrip, strip);
+        target.DrawInStrip(0);
+        renderer.SetScissor(0, 0, clientWidth, clientHeight);
+    }
     ++counters.frames;
     if (frameObserver != nullptr) frameObserver();
     target.Present();

@@ -160,6 +160,9 @@ void Editor::AttachMainWindow(WindowHandle window, int32_t width, int32_t height
 void Editor::DetachMainWindow()
 {
     CloseDropDown();  // its widgets hold GPU objects
+    delete openMenu.GetTarget();
+    delete menuStrip;
+    menuStrip = nullptr;
     delete toolBandRoot;
     toolBandRoot = nullptr;
     delete statusBandRoot;

@@ -23,17 +23,6 @@ constexpr ColorRGBA kFrameStroke = {0.5F, 0.5F, 0.5F, 1.0F};
 constexpr ColorRGBA kCaretColor = {0.0F, 0.0F, 0.0F, 0.75F};
 constexpr int32_t kPasteLimit = 256;
 
-// Lays the text out in the shared run with the face; false without a face.
-bool LayOut(Font *font, const TextLayoutState *state, const char *bytes, int32_t length, TextFont *fonts)
-{
-    if (font == nullptr || font->file == nullptr) return false;
-    fonts[0] = {GetVorlFontRecord(font->file->GetHeader(), uint32_t(font->faceIndex)), 1.0F, 0.0F};
-    TextRun *run = GetSharedTextRun();
-    LayoutTextRun(run, state, bytes, length);
-    MapRunToGlyphs(run, 1, fonts, &kDefaultFontFallbackMap);
-    return true;
-}
-
 }  // namespace
 
 EditBox::EditBox(Font *face, const TextLayoutState *state, const char *initialText, const Point2D &localPosition,
@@ -124,9 +113,7 @@ void EditBox::TextChanged()
 
 float EditBox::MeasureText(const char *bytes, int32_t length)
 {
-    TextFont fonts[1];
-    if (!LayOut(font, &layoutState, bytes, length, fonts)) return 0.0F;
-    return MeasureRunWidth(GetSharedTextRun(), nullptr, 1, fonts, 0, nullptr, nullptr);
+    return MeasureLabelWidth(font, &layoutState, bytes, length);
 }
 
 bool EditBox::InsertCharacter(uint32_t codePoint)
@@ -224,7 +211,7 @@ int32_t EditBox::HitTextPosition(float x)
 {
     int32_t length = text.GetLength();
     TextFont fonts[1];
-    if (!LayOut(font, &layoutState, text.GetText(), length, fonts)) return x <= 0.0F ? 0 : length;
+    if (!LayOutWithFace(font, &layoutState, text.GetText(), length, fonts)) return x <= 0.0F ? 0 : length;
     HitTestResult result{};
     if (!HitTestRun(GetSharedTextRun(), nullptr, 1, fonts, x, &result)) return x <= 0.0F ? 0 : length;
     return std::clamp(result.textOffset, 0, length);
@@ -459,7 +446,7 @@ void EditBox::BuildHighlight()
     int32_t length = text.GetLength();
     float x0 = 0.0F, x1 = 0.0F;
     TextFont fonts[1];
-    if (LayOut(font, &layoutState, text.GetText(), length, fonts))
+    if (LayOutWithFace(font, &layoutState, text.GetText(), length, fonts))
     {
         int32_t offsets[2] = {selectionStart, selectionEnd};
         CaretPlacement placements[2] = {};

@@ -78,6 +78,10 @@ public:
     virtual void BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) = 0;
     // Rectangle in pixels from the top left of the bound target.
     virtual void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+    // Draws and scissors go to the strip of the height just above the bound target's area (a
+    // window whose surface is that much taller: the main window's menu strip), with the strip's top
+    // left as their origin; 0 gives the target's own area back.
+    virtual void SetStripArea(int32_t height) = 0;
     virtual void Present(GpuHandle target) = 0;
     virtual void ReleaseTarget(GpuHandle target) = 0;
 

@@ -76,6 +76,8 @@ void RecordingDevice::SetScissor(int32_t left, int32_t top, int32_t right, int32
     scissor[3] = bottom;
 }
 
+void RecordingDevice::SetStripArea(int32_t height) { Record('strp', 0, height); }
+
 void RecordingDevice::Present(GpuHandle target) { Record('pres', target); }
 
 void RecordingDevice::ReleaseTarget(GpuHandle target)

@@ -63,6 +63,7 @@ public:
     bool ResizeTarget(GpuHandle target, int32_t width, int32_t height) override;
     void BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) override;
     void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    void SetStripArea(int32_t height) override;
     void Present(GpuHandle target) override;
     void ReleaseTarget(GpuHandle target) override;
     GpuHandle CreateShader(uint32_t stage, const char *text, uint32_t length) override;

@@ -69,6 +69,14 @@ bool WindowTarget::Resize(int32_t newWidth, int32_t newHeight)
     return true;
 }
 
+void WindowTarget::DrawInStrip(int32_t stripHeight)
+{
+    int32_t shown = stripHeight > 0 ? stripHeight : 0;
+    renderer->GetDevice()->SetStripArea(shown);
+    renderer->targetWidth = float(width);
+    renderer->targetHeight = float(shown > 0 ? shown : height);
+}
+
 void WindowTarget::Present() { renderer->GetDevice()->Present(surface); }
 
 void WindowTarget::Release()

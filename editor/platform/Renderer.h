@@ -26,6 +26,9 @@ struct WindowTarget
     void BeginFrame();
     // Nothing happens for the current size or while the renderer is not started.
     [[nodiscard]] bool Resize(int32_t width, int32_t height);
+    // Between BeginFrame and Present: draws go to the strip of the height above the target's area
+    // (its size becomes the one draws use), or back to the target itself for 0.
+    void DrawInStrip(int32_t stripHeight);
     // Shows the frame without waiting.
     void Present();
     void Release();

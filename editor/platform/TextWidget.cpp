@@ -18,6 +18,23 @@ float FloatCeil(float x) { return -FloatFloor(-x); }
 
 }  // namespace
 
+bool LayOutWithFace(Font *font, const TextLayoutState *state, const char *bytes, int32_t length, TextFont *fonts)
+{
+    if (font == nullptr || font->file == nullptr) return false;
+    fonts[0] = {GetVorlFontRecord(font->file->GetHeader(), uint32_t(font->faceIndex)), 1.0F, 0.0F};
+    TextRun *run = GetSharedTextRun();
+    LayoutTextRun(run, state, bytes, length);
+    MapRunToGlyphs(run, 1, fonts, &kDefaultFontFallbackMap);
+    return true;
+}
+
+float MeasureLabelWidth(Font *font, const TextLayoutState *state, const char *bytes, int32_t length)
+{
+    TextFont fonts[1];
+    if (!LayOutWithFace(font, state, bytes, length, fonts)) return 0.0F;
+    return MeasureRunWidth(GetSharedTextRun(), nullptr, 1, fonts, 0, nullptr, nullptr);
+}
+
 ShaderVariantIndex GetTextShaderVariant(uint32_t renderFlags)
 {
     uint32_t variant = (renderFlags >> 1) & 0x3F;

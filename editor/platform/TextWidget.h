@@ -9,6 +9,7 @@
 namespace oq {
 
 class Font;
+struct TextFont;
 
 // A label: UTF-8 text laid out and drawn by the Vorl text pipeline with one face, positioned by
 // its baseline; it can snap its size and baseline to the pixel grid once.
@@ -40,6 +41,11 @@ protected:
     // Builds the text's geometry at the alignment pen; only UpdatePosition calls it.
     void LayoutText();
 };
+
+// Lays the text out in the shared text run with the one face (fonts[0] is set); false without a face.
+bool LayOutWithFace(Font *font, const TextLayoutState *state, const char *bytes, int32_t length, TextFont *fonts);
+// The laid-out width of the text in the face at the state's size; 0 without a face.
+float MeasureLabelWidth(Font *font, const TextLayoutState *state, const char *bytes, int32_t length);
 
 // The Vorl pixel-shader variant of a layout state's render flags.
 ShaderVariantIndex GetTextShaderVariant(uint32_t renderFlags);

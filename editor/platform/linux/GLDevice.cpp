@@ -120,6 +120,8 @@ void GLDevice::BeginTarget(GpuHandle handle, const float *clearColor, int32_t wi
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, width, height);
     boundHeight = height;
+    boundWidth = width;
+    stripHeight = 0;
     boundClearAlpha = clearColor[3];
     // The clear covers the whole target whatever the scissor says.
     glDisable(GL_SCISSOR_TEST);
@@ -132,7 +134,18 @@ void GLDevice::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bott
 {
     int32_t width = right > left ? right - left : 0;
     int32_t height = bottom > top ? bottom - top : 0;
-    glScissor(left, boundHeight - bottom, width, height);
+    // The target's area is the bottom of the surface; a strip lies just above it.
+    int32_t areaTop = stripHeight > 0 ? boundHeight + stripHeight : boundHeight;
+    glScissor(left, areaTop - bottom, width, height);
+}
+
+void GLDevice::SetStripArea(int32_t height)
+{
+    stripHeight = height > 0 ? height : 0;
+    if (stripHeight > 0)
+        glViewport(0, boundHeight, boundWidth, stripHeight);
+    else
+        glViewport(0, 0, boundWidth, boundHeight);
 }
 
 void GLDevice::Present(GpuHandle handle)

@@ -28,6 +28,7 @@ public:
     bool ResizeTarget(GpuHandle target, int32_t width, int32_t height) override;
     void BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) override;
     void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    void SetStripArea(int32_t height) override;
     void Present(GpuHandle target) override;
     void ReleaseTarget(GpuHandle target) override;
     GpuHandle CreateShader(uint32_t stage, const char *text, uint32_t length) override;
@@ -70,6 +71,8 @@ private:
     GpuHandle lastTarget = 0;
     uint32_t sampler = 0;
     int32_t boundHeight = 0;
+    int32_t boundWidth = 0;
+    int32_t stripHeight = 0;  // the strip above the bound target being drawn; 0: the target itself
     uint32_t indexSize = 2;
     uint32_t blendToken = 0;
     std::unordered_map<GpuHandle, uint32_t> blendKinds;

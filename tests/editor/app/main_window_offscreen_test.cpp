@@ -128,14 +128,15 @@ TEST(MainWindowOffscreen, SizeMinimumSizeAndTitleFollowTheDpiWithinTheWorkArea)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     test::KeepMesaLoaded();
+    // Client sizes; the window is the menu strip (20 points) taller.
     struct Case
     {
         const char *dpi;
-        int32_t width, height, minimumWidth, minimumHeight;
+        int32_t width, height, minimumWidth, minimumHeight, strip;
     } cases[] = {
-        {"72", 796, 496, 796, 496},
-        {"96", 1024, 661, 1024, 661},   // 1061 wide: held to the screen
-        {"144", 1024, 768, 1024, 768},  // 1592 x 992
+        {"72", 796, 496, 796, 496, 20},
+        {"96", 1024, 661, 1024, 661, 27},   // 1061 wide: held to the screen
+        {"144", 1024, 728, 1024, 728, 40},  // 1592 x 992, held to the screen less the strip
     };
     for (const Case &c : cases)
     {
@@ -153,11 +154,12 @@ TEST(MainWindowOffscreen, SizeMinimumSizeAndTitleFollowTheDpiWithinTheWorkArea)
         SDL_Window *window = system.GetGLWindow(system.GetMainWindow())->window;
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(TheEditor->menuStripHeight, c.strip);
         EXPECT_EQ(w, c.width);
-        EXPECT_EQ(h, c.height);
+        EXPECT_EQ(h, c.height + c.strip);
         SDL_GetWindowMinimumSize(window, &w, &h);
         EXPECT_EQ(w, c.minimumWidth);
-        EXPECT_EQ(h, c.minimumHeight);
+        EXPECT_EQ(h, c.minimumHeight + c.strip);
         EXPECT_STREQ(SDL_GetWindowTitle(window), "Orlendo Quist");
         EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
         EXPECT_EQ(TheEditor->clientWidth, c.width);

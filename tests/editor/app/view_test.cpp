@@ -159,8 +159,8 @@ protected:
 TEST_F(ShellWindow, OpensThroughTheWindowSystemAndGoesWithTheEditor)
 {
     windows.dpi = 120.0f;
-    editor->menuStripHeight = 20;
     ASSERT_TRUE(OpenMainWindow(*editor));
+    EXPECT_EQ(editor->menuStripHeight, 34) << "20 points at 120 dpi, rounded up";
     EXPECT_STREQ(windows.mainRequest.title, "Orlendo Quist");
     EXPECT_EQ(windows.mainRequest.rect.left, 20);
     EXPECT_EQ(windows.mainRequest.rect.top, 0);
@@ -170,7 +170,7 @@ TEST_F(ShellWindow, OpensThroughTheWindowSystemAndGoesWithTheEditor)
     EXPECT_FALSE(windows.mainRequest.hidden);
     EXPECT_EQ(editor->mainWindow, test::FakeWindowSystem::kMainWindow);
     EXPECT_EQ(editor->clientWidth, 1326);
-    EXPECT_EQ(editor->clientHeight, 748);
+    EXPECT_EQ(editor->clientHeight, 734);
     EXPECT_EQ(editor->dpi, 120.0f);
     EXPECT_EQ(editor->toolBandHeight, 66);
     test::DestroyTheEditor();
