@@ -125,13 +125,15 @@ void MenuBarView::SetOpenTitle(int32_t menu)
     }
 }
 
+bool CanBuildMenuWidgets()
+{
+    Renderer *renderer = GetRenderer();
+    return renderer != nullptr && renderer->IsStarted();
+}
+
 void MenuBarView::UpdatePosition()
 {
-    if (!built)
-    {
-        Renderer *renderer = GetRenderer();
-        if (renderer != nullptr && renderer->IsStarted()) BuildWidgets();
-    }
+    if (!built && CanBuildMenuWidgets()) BuildWidgets();
     Widget::UpdatePosition();
 }
 

@@ -60,6 +60,9 @@ private:
     Link<Widget> highlights[kMenuCount];  // each title's, shown while its menu is open
 };
 
+// Whether the menu widgets can be built now: the process's renderer has started.
+bool CanBuildMenuWidgets();
+
 // The width of the first bytes of a menu text in the font at the menu size; an estimate without a font.
 float MeasureMenuText(Font *font, const char *text, int32_t length);
 

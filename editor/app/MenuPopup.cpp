@@ -5,7 +5,6 @@
 #include "editor/app/MenuBarView.h"
 #include "editor/app/MenuTables.h"
 #include "editor/platform/DrawableWidget.h"
-#include "editor/platform/Renderer.h"
 #include "editor/platform/TextWidget.h"
 
 #include <algorithm>
@@ -140,11 +139,7 @@ int32_t MenuPopup::FindRowMnemonic(uint32_t letter) const
 
 void MenuPopup::UpdatePosition()
 {
-    if (!built)
-    {
-        Renderer *renderer = GetRenderer();
-        if (renderer != nullptr && renderer->IsStarted()) BuildWidgets();
-    }
+    if (!built && CanBuildMenuWidgets()) BuildWidgets();
     Widget::UpdatePosition();
 }
 

@@ -4,6 +4,7 @@
 // leaving a recovery copy.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
+#include "editor/app/MenuBarView.h"
 #include "editor/app/RunEditor.h"
 #include "editor/document/EquationDocument.h"
 #include "editor/document/GroupNode.h"
@@ -73,6 +74,16 @@ struct Screenshot
     {
         return reinterpret_cast<const uint8_t *>(rgb.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
     }
+    // Keeps the client area: the rows below the menu strip (the strip's first row out, when given).
+    bool TakeClientArea(int32_t strip, std::string *stripRow = nullptr)
+    {
+        if (strip < 0 || strip >= height) return false;
+        size_t rowBytes = size_t(width) * 3;
+        if (stripRow != nullptr) *stripRow = rgb.substr(0, rowBytes);
+        rgb.erase(0, rowBytes * size_t(strip));
+        height -= strip;
+        return true;
+    }
     bool Dark(int32_t x, int32_t y) const
     {
         const uint8_t *p = At(x, y);
@@ -89,6 +100,7 @@ struct InkBox
 
 constexpr int32_t kToolBand = 54;    // 40 pt at 96 dpi, rounded up
 constexpr int32_t kStatusBand = 24;  // 18 pt
+const int32_t kMenuStrip = ComputeMenuStripHeight(96.0f);
 
 InkBox FindInk(const Screenshot &shot)
 {
@@ -208,7 +220,11 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     Screenshot shot;
     ASSERT_TRUE(shot.Load(output + "/formula.png", program.folder.File("formula.rgb")));
     EXPECT_EQ(shot.width, 1061);
-    EXPECT_EQ(shot.height, 661);
+    EXPECT_EQ(shot.height, 661 + kMenuStrip);
+    // The menu strip's light grey above the client area.
+    std::string stripRow;
+    ASSERT_TRUE(shot.TakeClientArea(kMenuStrip, &stripRow));
+    EXPECT_EQ(stripRow.substr(stripRow.size() - 3), std::string(3, char(250)));
     FormulaPrediction predicted = PredictTypedFormula(shot.width, shot.height);
     ASSERT_EQ(predicted.error, "");
     const PixelBox &box = predicted.equation;
@@ -282,6 +298,7 @@ TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
     ASSERT_FALSE(Capture("import -window " + std::to_string(window) + " '" + png + "' && echo ok").empty());
     Screenshot shot;
     ASSERT_TRUE(shot.Load(png, program.folder.File("x.rgb")));
+    ASSERT_TRUE(shot.TakeClientArea(kMenuStrip));
     InkBox ink = FindInk(shot);
     EXPECT_GT(ink.count, 20);
     EXPECT_NEAR(ink.left, 48, 6);
