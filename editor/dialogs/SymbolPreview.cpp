@@ -66,9 +66,24 @@ SymbolPreview::SymbolPreview(EditorDialog *dialog, const Point2D &position, cons
     glyphStyle.renderFlags = 2;
     glyph = new TextWidget('text', nullptr, &glyphStyle, "", Point2D(position.x, position.y + 56.0F),
                            Vector2D(kSquareSize, 0.0F), 0.0F);
+    glyphLink.SetTarget(glyph);
     SetGlyphColor(boxOn || !withCheckBox);
     dialog->AppendSubnode(glyph);
     UpdateGlyph();
+}
+
+SymbolPreview::~SymbolPreview()
+{
+    if (glyphLink.GetTarget() != nullptr) glyph->font = nullptr;
+    if (heldFont != nullptr) static_cast<void>(heldFont->Release());
+}
+
+void SymbolPreview::SetGlyphFont(Font *font)
+{
+    if (font != nullptr) ++font->references;
+    glyph->font = font;
+    if (heldFont != nullptr) static_cast<void>(heldFont->Release());
+    heldFont = font;
 }
 
 bool SymbolPreview::IsBoxOn() const { return checkBox == nullptr || checkBox->marked != 0; }
@@ -83,7 +98,7 @@ void SymbolPreview::UpdateGlyph()
 {
     // The empty square unless a glyph is found below.
     glyph->text = "";
-    glyph->font = nullptr;
+    SetGlyphFont(nullptr);
     glyph->SetLocalPosition(Point2D(origin.x, origin.y + 56.0F));
     glyph->Invalidate();
 
@@ -105,7 +120,7 @@ void SymbolPreview::UpdateGlyph()
 
     GlyphBounds bounds = font->GetGlyphBounds(GlyphIndexOf(first.glyphWord), 0);
     glyph->text = text;
-    glyph->font = font;
+    SetGlyphFont(font);
     glyph->SetLocalPosition(Point2D(origin.x, origin.y + 56.0F + (bounds.yMin + bounds.yMax) * kGlyphSize * 0.5F));
     glyph->Invalidate();
 }

@@ -2,13 +2,16 @@
 
 #include "editor/dialogs/CompositeControl.h"
 #include "base/Point2D.h"
+#include "editor/platform/Link.h"
 
 #include <cstdint>
 
 namespace oq {
 
 class CheckBox;
+class Widget;
 class EditorDialog;
+class Font;
 class TextButton;
 class TextWidget;
 
@@ -22,6 +25,8 @@ public:
     // "Change..." button and the glyph, then shows the code point in the style key's fonts.
     SymbolPreview(EditorDialog *dialog, const Point2D &position, const char *label, uint32_t codePoint,
                   uint32_t styleKey, bool withCheckBox, bool boxOn);
+    // Drops its reference to the shown glyph's font.
+    ~SymbolPreview() override;
 
     // Lays the code point out over the design's fonts with its fallback map and shows the first
     // glyph in its font, its box centred in the square. A code point that lays out to no glyph
@@ -45,12 +50,17 @@ protected:
 
 private:
     void SetGlyphColor(bool black);
+    // The glyph widget's font, with a reference of the preview's own: the design may let its fonts
+    // go while the dialog is open (a reload the embedding container asks for).
+    void SetGlyphFont(Font *font);
 
     Point2D origin;
     uint32_t codePoint;
     CheckBox *checkBox = nullptr;
     TextButton *changeButton = nullptr;
     TextWidget *glyph = nullptr;
+    Link<Widget> glyphLink;     // empties if the dialog's tree goes first
+    Font *heldFont = nullptr;  // the glyph widget's font, one reference held
 };
 
 }  // namespace oq

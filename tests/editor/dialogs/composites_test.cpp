@@ -266,6 +266,21 @@ TEST_F(SymbolPreviews, CheckBoxRecoloursAndAChosenCharacterSwitchesItOn)
     EXPECT_EQ(Dialog(), dialog);
 }
 
+TEST_F(SymbolPreviews, TheShownFontOutlivesTheDesignLettingItGo)
+{
+    SymbolPreview *preview = Make('A', false, true);
+    Font *font = preview->GetGlyphWidget()->font;
+    ASSERT_NE(font, nullptr);
+    int32_t references = font->references;
+    EXPECT_EQ(references, 2);  // the design's slot 0 and the preview
+    // A reload the container asks for while the dialog is open releases the design's fonts.
+    editor->document.design.ReleaseFonts();
+    EXPECT_EQ(font->references, references - 1);
+    EXPECT_EQ(preview->GetGlyphWidget()->font, font);
+    dialog->UpdatePosition();
+    CloseBox();
+}
+
 TEST(SymbolPreviewFonts, WithoutLoadedFontsTheSquareStaysEmpty)
 {
     test::FakeDialogServices services;
