@@ -5,6 +5,7 @@
 #include "editor/app/MainWindowProc.h"
 #include "editor/app/ScriptedFileDialogs.h"
 #include "editor/app/SessionState.h"
+#include "editor/editing/RecordingEmbeddedObject.h"
 #include "editor/dialogs/SaveChangesDialog.h"
 #include "editor/dialogs/ValueEntryDialog.h"
 #include "editor/dialogs/ValuePrompts.h"
@@ -204,6 +205,30 @@ TEST_F(Prompts, SavingAnUntitledEquationGoesThroughTheSaveDialog)
     EXPECT_EQ(PostedCloseRequests(), 1);
     DrainCloseRequests();
     EXPECT_TRUE(QuitRequested());
+}
+
+TEST_F(Prompts, AnEmbeddedEquationIsSavedByItsContainer)
+{
+    test::RecordingEmbeddedObject object(editor);
+    editor->embedded = true;
+    editor->embeddedObject = &object;
+    for (bool saved : {true, false})
+    {
+        SCOPED_TRACE(saved);
+        object.calls.clear();
+        object.saveAnswer = saved;
+        RequestClose();
+        ASSERT_NE(Prompt(), nullptr);
+        Key('Y');
+        EXPECT_EQ(Prompt(), nullptr);
+        EXPECT_EQ(object.calls, "change save ");
+        // Only a save the container reports closes; neither writes a file nor says anything.
+        EXPECT_EQ(PostedCloseRequests(), saved ? 1 : 0);
+        EXPECT_TRUE(Windows().messages.empty());
+        Windows().log.clear();
+    }
+    editor->embeddedObject = nullptr;
+    editor->embedded = false;
 }
 
 TEST_F(Prompts, AFailedSaveShowsOnlyTheSaveFailureAndKeepsTheEditorOpen)
