@@ -1,0 +1,195 @@
+// Paste with the in-process clipboard: the sources in order, what each mode makes of text, the
+// selection replaced, text taken whole or not at all, the nesting guard, one undo step per paste.
+#include "ClipboardFixture.h"
+
+#include "editor/editing/MenuCommands.h"
+#include "editor/editing/NestingChain.h"
+#include "kettric/KettricStructure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace oq {
+namespace {
+
+// "xyz" with y selected, and the empty document.
+constexpr const char *kRunDocument = "Gr { Bg {} Sb $B {s{\"xyz\"}} }\n";
+constexpr const char *kEmptyDocument = "Gr { Bg $B {} }\n";
+// Equation text with drawings before and after its main group.
+constexpr const char *kDrawnEquation = "Rt (s) { X { ref{$a,$a} u32{0,0} i32{0,1} } }\n"
+                                       "Gr { Bg {} Sb $a {s{\"q\"}} }\n"
+                                       "El (s) { X { ref{$a,$a} u32{0,0} i32{0,1} } }\n";
+
+struct PasteCase
+{
+    const char *name;
+    uint32_t mode;
+    const char *document;  // the selection runs from index 1 to 2 of node "B" (0 to 0 in the empty one)
+    std::vector<std::pair<const char *, std::string>> offered;
+    const char *result;    // the document on one line afterwards; null: the paste changes nothing
+};
+
+const PasteCase kPasteCases[] = {
+    {"the equation format wins over text", kEditModeMath, kRunDocument,
+     {{kClipboardTextFormat, "w"}, {kEquationClipboardFormat, "Gr { Bg {} Sb {s{\"q\"}} }"}},
+     "Gr { Bg {} Sb {s{\"xqz\"}} } "},
+    {"unreadable equation text", kEditModeMath, kRunDocument,
+     {{kEquationClipboardFormat, "Gr { Bg {} Sb {s{\"q\"}} "}, {kClipboardTextFormat, "w"}}, nullptr},
+    {"two main groups", kEditModeMath, kRunDocument,
+     {{kEquationClipboardFormat, "Gr { Bg {} } Gr { Bg {} }"}}, nullptr},
+    {"drawings go beside the main group", kEditModeMath, kRunDocument, {{kEquationClipboardFormat, kDrawnEquation}},
+     "Rt { X { ref{$_0,$_0} u32{0,0} i32{0,1} } } Gr { Bg {} Sb {s{\"x\"}} Sb $_0 {s{\"qz\"}} } "
+     "El { X { ref{$_0,$_0} u32{0,0} i32{0,1} } } "},
+    {"an empty document is replaced", kEditModeMath, kEmptyDocument, {{kEquationClipboardFormat, kDrawnEquation}},
+     "Rt { X { ref{$_0,$_0} u32{0,0} i32{0,1} } } Gr { Bg {} Sb $_0 {s{\"q\"}} } "
+     "El { X { ref{$_0,$_0} u32{0,0} i32{0,1} } } "},
+    {"text mode types each character", kEditModeText, kRunDocument, {{kClipboardTextFormat, "a b\nc\td"}},
+     "Gr { Bg {} Sb {s{\"x\"}} Sb (ro='text') {s{\"a b\"}} Bg {} Sb (ro='text') {s{\"c\"}} Sp (t) {} "
+     "Sb (ro='text') {s{\"d\"}} Sb {s{\"z\"}} } "},
+    {"math mode reads LaTeX over the selection", kEditModeMath, kRunDocument, {{kClipboardTextFormat, "\\frac{a}{b}"}},
+     "Gr { Bg {} Sb {s{\"x\"}} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "
+     "Sb {s{\"z\"}} } "},
+    {"a delimiter first replaces the selection", kEditModeChem, kRunDocument, {{kClipboardTextFormat, "(a"}},
+     "Gr { Bg {} Sb {s{\"x\"}} Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb (ro='chem') {s{\"a\"}} } } "
+     "Sb {s{\"z\"}} } "},
+    {"Latin-1 text", kEditModeText, kEmptyDocument, {{"STRING", "caf\xE9"}},
+     "Gr { Bg {} Sb (ro='text') {s{\"caf\xC3\xA9\"}} } "},
+    {"empty text", kEditModeText, kRunDocument, {{kClipboardTextFormat, ""}}, nullptr},
+    {"nothing usable", kEditModeText, kRunDocument, {{kSvgClipboardFormat, "<svg/>"}}, nullptr},
+};
+
+class ClipboardPasteTest : public test::ClipboardFixture
+{
+protected:
+    void Load(const char *text)
+    {
+        bool empty = std::string(text) == kEmptyDocument;
+        ASSERT_TRUE(test::LoadTestDocument(editor, text, empty ? 0 : 1, empty ? 0 : 2)) << text;
+    }
+
+    // The equation text of a document whose deepest node, a run, stands at the depth given.
+    std::string DeepEquationText(int32_t depth)
+    {
+        test::ResetTheEditor();
+        editor = TheEditor;
+        MathNode *container = test::BuildNestingContainer(editor, depth);
+        editor->document.selection.start = {container->GetFirstMathSubnode(), 0};
+        editor->document.selection.end = editor->document.selection.start;
+        EXPECT_TRUE(test::TypeTestText(editor, "x"));
+        std::string text = test::DocumentText(editor);
+        test::ResetTheEditor();
+        editor = TheEditor;
+        return text;
+    }
+};
+
+TEST_F(ClipboardPasteTest, SourcesModesAndTheSelection)
+{
+    for (const PasteCase &c : kPasteCases)
+    {
+        SCOPED_TRACE(c.name);
+        test::ResetTheEditor();
+        editor = TheEditor;
+        ASSERT_NO_FATAL_FAILURE(Load(c.document));
+        editor->SetEditMode(c.mode);
+        Offer(c.offered);
+        const std::string before = test::DumpState(editor);
+        const std::string text = test::DocumentText(editor);
+        if (c.result == nullptr)
+        {
+            EXPECT_FALSE(editor->HandleMenuCommand(kMenuPaste));
+            EXPECT_EQ(test::DumpState(editor), before);
+            continue;
+        }
+        EXPECT_TRUE(editor->HandleMenuCommand(kMenuPaste));
+        EXPECT_EQ(test::CompactDocumentText(editor), c.result);
+        EXPECT_EQ(test::CheckEditorInvariants(editor), "");
+        // The caret stands after what was pasted.
+        std::string sketch = test::SketchDocument(editor);
+        EXPECT_NE(sketch.find("\u2038"), std::string::npos) << sketch;
+        EXPECT_EQ(test::DescribeSteps(editor), "1/1");
+        ASSERT_TRUE(editor->Undo());
+        EXPECT_EQ(test::DocumentText(editor), text);
+    }
+}
+
+// Pasting into an empty document leaves the caret at the end of the pasted equation.
+TEST_F(ClipboardPasteTest, ReplacedDocumentHasTheCaretAtItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(kEmptyDocument));
+    Offer({{kEquationClipboardFormat, "Gr { Bg {} Sb {s{\"p\"}} Bg {} Sb {s{\"qr\"}} }"}});
+    ASSERT_TRUE(editor->Paste());
+    EXPECT_EQ(test::SketchDocument(editor), "row[ math\"p\" ] row[ math\"qr\u2038\" ]");
+}
+
+// A design block in the pasted text leaves the document's design as it was.
+TEST_F(ClipboardPasteTest, PastedDesignIsIgnored)
+{
+    EquationDocument source;
+    ASSERT_EQ(source.ParseAndResolve("Gr { Bg {} Sb {s{\"q\"}} }"), 0u);
+    const float size = editor->document.design.GetBaseFontSize();
+    source.design.SetBaseFontSize(size + 7.0F);
+    TextBuffer buffer;
+    source.WriteText(&buffer, kEquationFileText);
+    std::string text(buffer.data, buffer.size);
+    buffer.Free();
+    ASSERT_NE(text.find("D\n{"), std::string::npos) << text;
+    Offer({{kEquationClipboardFormat, text}});
+    ASSERT_TRUE(editor->Paste());
+    EXPECT_EQ(test::CompactDocumentText(editor), "Gr { Bg {} Sb {s{\"q\"}} } ");
+    EXPECT_EQ(editor->document.design.GetBaseFontSize(), size);
+}
+
+// Text is taken whole up to 1 MiB; more is not pasted at all.
+TEST_F(ClipboardPasteTest, TextIsPastedWholeOrNotAtAll)
+{
+    editor->SetEditMode(kEditModeText);
+    std::string large;
+    for (int32_t i = 0; i < 100 * 1024 / 4; ++i) large += "ab\xC3\xA9";
+    Offer({{kClipboardTextFormat, large}});
+    ASSERT_TRUE(editor->Paste());
+    EXPECT_EQ(test::CompactDocumentText(editor), "Gr { Bg {} Sb (ro='text') {s{\"" + large + "\"}} } ");
+    EXPECT_EQ(test::DescribeSteps(editor), "1/1");
+
+    const std::string before = test::DumpState(editor);
+    Offer({{kClipboardTextFormat, std::string(2 * 1024 * 1024, 'c')}});
+    EXPECT_FALSE(editor->Paste());
+    EXPECT_EQ(test::DumpState(editor), before);
+}
+
+// Equation text that would nest the document deeper than it can be read is refused; one level less
+// is pasted and the document reads back.
+TEST_F(ClipboardPasteTest, NestingGuardRefusesTooDeepEquationText)
+{
+    constexpr int32_t kCaretDepth = 5000;  // where the caret group's nodes stand
+    for (int32_t depth : {kKettricMaxNestingDepth - kCaretDepth + 1, kKettricMaxNestingDepth - kCaretDepth + 2})
+    {
+        SCOPED_TRACE(depth);
+        std::string pasted = DeepEquationText(depth);
+        {
+            EquationDocument check;
+            ASSERT_EQ(check.ParseAndResolve(pasted.c_str()), 0u);
+        }
+        GroupNode *group = test::BuildNestingChain(editor, kCaretDepth);
+        editor->document.selection.start = {group->GetFirstMathSubnode(), 0};
+        editor->document.selection.end = editor->document.selection.start;
+        Offer({{kEquationClipboardFormat, pasted}});
+        const std::string before = test::DumpState(editor);
+        bool fits = depth == kKettricMaxNestingDepth - kCaretDepth + 1;
+        EXPECT_EQ(editor->Paste(), fits);
+        if (!fits)
+        {
+            EXPECT_EQ(test::DumpState(editor), before);
+            continue;
+        }
+        EXPECT_EQ(test::DescribeSteps(editor), "1/1");
+        EquationDocument reread;
+        EXPECT_EQ(reread.ParseAndResolve(test::DocumentText(editor).c_str()), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace oq
