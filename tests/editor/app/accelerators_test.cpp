@@ -3,6 +3,7 @@
 // character, and right Alt types rather than commands.
 #include "RecordedCommands.h"
 #include "editor/editing/MenuCommands.h"
+#include "editor/app/MenuBarInput.h"
 #include "editor/app/ShellAccelerators.h"
 #include "editor/editing/SdlEditorFixture.h"
 
@@ -67,6 +68,12 @@ TEST_F(AcceleratorsOffscreen, NothingWhileAPopupIsActive)
     EXPECT_EQ(Press(SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL), Ids({}));
     delete popup;
     Turn();
+    EXPECT_EQ(Press(SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL), Ids({kMenuNew}));
+    // An open menu is a popup too.
+    ASSERT_TRUE(OpenMenu(*TheEditor, kMenuEdit, false));
+    EXPECT_EQ(Press(SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL), Ids({}));
+    EXPECT_EQ(Press(SDLK_i, SDL_SCANCODE_I, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT), Ids({}));
+    EXPECT_TRUE(CloseMenu(*TheEditor));
     EXPECT_EQ(Press(SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL), Ids({kMenuNew}));
 }
 
