@@ -88,7 +88,9 @@ bool Editor::HandleMenuCommand(int32_t id)
         RunFileCommand(id);
         return false;
     case kMenuCut:
-        // Nothing is deleted unless it went on the clipboard first.
+        // Nothing is deleted unless it went on the clipboard first; Copy takes no drawing objects,
+        // so selected ones are never cut (the menu greys Cut then).
+        if (document.objectSelection.GetElementCount() > 0) return false;
         if (commandShell == nullptr || !commandShell->CopySelection()) return false;
         return HandleMenuCommand(kMenuDelete);
     case kMenuCopy:

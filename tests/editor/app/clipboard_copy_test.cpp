@@ -162,6 +162,11 @@ TEST_F(ClipboardCopyTest, CutDeletesOnlyWhatWasCopied)
     editor->SelectAll();
     EXPECT_FALSE(editor->HandleMenuCommand(kMenuCopy));
     EXPECT_EQ(Format(kEquationClipboardFormat), test::DocumentText(editor));
+    // Selected drawings are not what Copy takes: Cut leaves them.
+    ASSERT_TRUE(test::SelectTestDrawings(editor));
+    const std::string drawn = test::DumpState(editor);
+    EXPECT_FALSE(editor->HandleMenuCommand(kMenuCut));
+    EXPECT_EQ(test::DumpState(editor), drawn);
 }
 
 }  // namespace
