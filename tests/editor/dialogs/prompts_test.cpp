@@ -363,6 +363,73 @@ TEST_F(Prompts, ZoomFieldIsReadAsAWholePercentage)
     EXPECT_FLOAT_EQ(editor->zoom, 10000.0F);
 }
 
+TEST_F(Prompts, ControlsStandAtTheirPlacesWithTheirLimits)
+{
+    auto expectAt = [](Widget *widget, float x, float y, const char *what) {
+        ASSERT_NE(widget, nullptr) << what;
+        EXPECT_EQ(widget->GetLocalPosition().x, x) << what;
+        EXPECT_EQ(widget->GetLocalPosition().y, y) << what;
+    };
+    auto *prompt = static_cast<SaveChangesDialog *>(
+        Open(GetDialogFactory().saveChangesPrompt(editor->mainWindow, "a.quist", false)));
+    EXPECT_EQ(prompt->width, 360.0F);
+    EXPECT_EQ(prompt->height, 120.0F);
+    expectAt(prompt->saveButton, 72.0F, 81.0F, "Save");
+    expectAt(prompt->dontSaveButton, 168.0F, 81.0F, "Don't Save");
+    expectAt(prompt->cancelButton, 264.0F, 81.0F, "Cancel");
+    for (TextButton *button : {prompt->saveButton, prompt->dontSaveButton, prompt->cancelButton})
+    {
+        EXPECT_EQ(button->GetWidgetSize().x, 80.0F);
+        EXPECT_EQ(button->GetWidgetSize().y, 23.0F);
+        EXPECT_EQ(button->layoutState.size, 12.0F);
+        EXPECT_EQ(button->layoutState.alignment, uint32_t('CENT'));
+    }
+    expectAt(prompt->message, 16.0F, 32.0F, "message");
+    EXPECT_EQ(prompt->message->layoutState.size, 11.0F);
+    EXPECT_EQ(prompt->message->layoutState.alignment, uint32_t('LEFT'));
+    CloseBox();
+
+    struct Case
+    {
+        OwnerDialogFunction construct;
+        const char *title;
+        const char *label;
+        float fieldX;
+        float fieldWidth;
+        int32_t maximumLength;
+        EditCharacterFilter filter;
+        bool linked;
+        const char *unit;
+        float unitX;
+    };
+    const DialogFactory &factory = GetDialogFactory();
+    const Case cases[] = {
+        {factory.fontSizeDialog, "Change Font Size", "Font size:", 84.0F, 32.0F, 5, AcceptDecimalCharacter, true,
+         "points", 128.0F},
+        {factory.zoomDialog, "Change Zoom Level", "Zoom level:", 92.0F, 50.0F, 7, AcceptDigit, false, "%", 154.0F},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        Open(c.construct);
+        ValueEntryDialog *dialog = Entry();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(Windows().titles[dialog->GetWindow()], c.title);
+        EXPECT_EQ(dialog->width, 300.0F);
+        EXPECT_EQ(dialog->height, 150.0F);
+        expectAt(dialog->okButton, 108.0F, 111.0F, "OK");
+        expectAt(dialog->cancelButton, 204.0F, 111.0F, "Cancel");
+        expectAt(FindText(dialog, 'text', c.label), 16.0F, 32.0F, c.label);
+        expectAt(dialog->field, c.fieldX, 32.0F, "field");
+        EXPECT_EQ(dialog->field->GetWidgetSize().x, c.fieldWidth);
+        EXPECT_EQ(dialog->field->maximumLength, c.maximumLength);
+        EXPECT_EQ(dialog->field->filter, c.filter);
+        EXPECT_EQ(dialog->field->GetObserver() != nullptr, c.linked);
+        expectAt(FindText(dialog, 'text', c.unit), c.unitX, 32.0F, c.unit);
+        CloseBox();
+    }
+}
+
 TEST_F(Prompts, EachPromptOpensCentredAtItsSizeInPixels)
 {
     struct Case
