@@ -1,6 +1,7 @@
 // The editor program's start-up, main loop and shut-down over its services.
 #include "editor/app/RunEditor.h"
 
+#include "editor/app/EquationClassFactory.h"
 #include "editor/app/MainWindow.h"
 #include "editor/app/ShellCommands.h"
 #include "editor/app/ShellPopupHost.h"
@@ -79,6 +80,38 @@ bool ChooseDocument(Editor &editor, const StartRequest &request)
     return editor.OpenEquationFile(request.documentPath);
 }
 
+// The class factory of an embedded start, registered single-use for the equation object's class
+// while the program runs.
+class EmbeddedServer
+{
+public:
+    // False without a registry (no OLE runtime here). A factory that cannot be made or registered
+    // leaves the program running without one: the container then finds no object.
+    bool Register(ClassObjectRegistry *runtimeRegistry)
+    {
+        if (runtimeRegistry == nullptr) return false;
+        registry = runtimeRegistry;
+        factory = EquationClassFactory::Create();
+        if (factory != nullptr)
+            registered = Succeeded(registry->RegisterClassObject(kEquationObjectClass, factory, kSingleUse, &cookie));
+        return true;
+    }
+    // Revokes the registration and releases the start-up's reference to the factory.
+    void Revoke()
+    {
+        if (registered) static_cast<void>(registry->RevokeClassObject(cookie));
+        registered = false;
+        ReleaseInterface(factory);
+    }
+    ~EmbeddedServer() { Revoke(); }
+
+private:
+    ClassObjectRegistry *registry = nullptr;
+    EquationClassFactory *factory = nullptr;
+    uint32_t cookie = 0;
+    bool registered = false;
+};
+
 }  // namespace
 
 StartRequest ReadCommandLine(int argc, const char *const *argv)
@@ -113,7 +146,8 @@ StartRequest ReadCommandLine(int argc, const char *const *argv)
 int RunEditor(int argc, const char *const *argv, EditorServices &services)
 {
     StartRequest request = ReadCommandLine(argc, argv);
-    if (request.embedding)
+    EmbeddedServer server;
+    if (request.embedding && !server.Register(services.GetClassObjectRegistry()))
     {
         services.WriteError(kNoEmbeddingMessage);
         return kExitEmbedding;
@@ -129,12 +163,25 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     FontManager fonts;
     SetFontManager(&fonts);
     SetQuitRequested(false);
-    Editor *editor = ConstructTheEditor(false);
+    Editor *editor = ConstructTheEditor(request.embedding);
     SetPopupHost(&GetShellPopupHost());
     SetCommandShell(&GetShellCommands());
 
     int exitCode = kExitSuccess;
-    if (!StartMainWindow(*editor, windows, renderer))
+    if (request.embedding)
+    {
+        // Hidden until the container shows the object, which starts the renderer then.
+        if (!OpenMainWindow(*editor))
+        {
+            services.ShowFatalMessage(kNoGraphicsMessage);
+            exitCode = kExitFailure;
+        }
+        else
+        {
+            fonts.Load();
+        }
+    }
+    else if (!StartMainWindow(*editor, windows, renderer))
     {
         services.ShowFatalMessage(kNoGraphicsMessage);
         exitCode = kExitFailure;
@@ -152,7 +199,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     {
         editor->PutCaretAtEnd();
         LoadPreferencesFile(&editor->settings);
-        CreateSharedUiResources();
+        if (!request.embedding) CreateSharedUiResources();
         editor->ResetView();
         bool watching = services.StartSessionEndWatch();
         while (!QuitRequested() && TheEditor != nullptr) services.RunLoopTurn();
@@ -171,6 +218,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     renderer.Shutdown();
     DestroyTheEditorRecord();
     DestroyLoadedFonts();
+    server.Revoke();
     SetCommandShell(nullptr);
     SetPopupHost(nullptr);
     SetFontManager(nullptr);

@@ -19,9 +19,10 @@ class StartupServices : public EditorServices
 public:
     struct Windows : FakeWindowSystem
     {
-        WindowHandle CreateMainWindow(const MainWindowRequest &) override
+        WindowHandle CreateMainWindow(const MainWindowRequest &request) override
         {
             ++mainWindows;
+            mainWindowHidden = request.hidden;
             return refuseMainWindow ? 0 : kMainWindow;
         }
         void *GetTargetWindow(WindowHandle) override { return this; }
@@ -31,6 +32,7 @@ public:
             return true;
         }
         int mainWindows = 0;
+        bool mainWindowHidden = false;  // of the last main window asked for
         bool refuseMainWindow = false;
     };
 

@@ -1,5 +1,10 @@
-// The embedded equation's format enumerator: its sequences, clones, queries and lifetime.
+// The embedded equation's class factory (its queries, counts, locks and what it creates objects for)
+// and format enumerator (its sequences, clones, queries and lifetime).
 #include "editor/app/EmfFormatEnumerator.h"
+#include "editor/app/EquationClassFactory.h"
+#include "editor/drawing/DrawingKinds.h"
+#include "editor/editing/EditorFixture.h"
+#include "editor/structures/StructureKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +134,137 @@ TEST(EmfFormatEnumerator, AnswersItsOwnInterfacesOnly)
     EXPECT_EQ(enumerator->Release(), 2u);
     EXPECT_EQ(enumerator->Release(), 1u);
     EXPECT_EQ(enumerator->Release(), 0u);
+}
+
+class EquationFactory : public test::EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        RegisterStructureKinds();
+        RegisterDrawingKinds();
+        test::EditorFixture::SetUp();
+        factory = EquationClassFactory::Create();
+        ASSERT_NE(factory, nullptr);
+    }
+    void TearDown() override
+    {
+        // Nothing else holds the factory: this frees it (ASan checks).
+        if (factory != nullptr)
+        {
+            EXPECT_EQ(factory->Release(), 0u);
+        }
+        test::EditorFixture::TearDown();
+    }
+
+    EquationClassFactory *factory = nullptr;
+};
+
+TEST_F(EquationFactory, AnswersItsOwnInterfacesAndCountsReferences)
+{
+    EXPECT_EQ(factory->GetReferenceCount(), 1u);
+    EXPECT_EQ(factory->QueryInterface(kClassFactoryInterface, nullptr), ComResult::kNullPointer);
+    for (const Guid &id : {kUnknownInterface, kClassFactoryInterface})
+    {
+        OleUnknown *found = nullptr;
+        EXPECT_EQ(factory->QueryInterface(id, &found), ComResult::kOk);
+        EXPECT_EQ(found, static_cast<OleUnknown *>(factory));
+    }
+    for (const Guid &id : {kOleObjectInterface, kEnumFormatsInterface, kDispatchInterface})
+    {
+        OleUnknown *found = factory;
+        EXPECT_EQ(factory->QueryInterface(id, &found), ComResult::kNoInterface);
+        EXPECT_EQ(found, nullptr);
+    }
+    EXPECT_EQ(factory->AddRef(), 4u);
+    EXPECT_EQ(factory->Release(), 3u);
+    EXPECT_EQ(factory->Release(), 2u);
+    EXPECT_EQ(factory->Release(), 1u);
+}
+
+TEST_F(EquationFactory, LocksAreCountedAndNeverGoBelowZero)
+{
+    EXPECT_EQ(factory->LockServer(true), ComResult::kOk);
+    EXPECT_EQ(factory->LockServer(true), ComResult::kOk);
+    EXPECT_EQ(factory->GetLockCount(), 2u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(factory->LockServer(false), ComResult::kOk);
+    EXPECT_EQ(factory->GetLockCount(), 0u);
+    EXPECT_EQ(factory->LockServer(true), ComResult::kOk);
+    EXPECT_EQ(factory->GetLockCount(), 1u);
+    EXPECT_EQ(factory->GetReferenceCount(), 1u);  // locks are not references
+}
+
+TEST_F(EquationFactory, RefusedCreationsMakeNoObject)
+{
+    const struct
+    {
+        const char *name;
+        bool outer;
+        Guid interfaceId;
+        ComResult answer;
+    } cases[] = {
+        {"aggregation", true, kOleObjectInterface, ComResult::kNoAggregation},
+        {"dispatch stub", false, kDispatchInterface, ComResult::kNoInterface},
+        {"class factory", false, kClassFactoryInterface, ComResult::kNoInterface},
+        {"format enumerator", false, kEnumFormatsInterface, ComResult::kNoInterface},
+        {"storage", false, kStorageInterface, ComResult::kNoInterface},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OleUnknown *result = factory;
+        EXPECT_EQ(factory->CreateInstance(c.outer ? factory : nullptr, c.interfaceId, &result), c.answer);
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(editor->embeddedObject, nullptr);
+    }
+    EXPECT_EQ(factory->CreateInstance(factory, kOleObjectInterface, nullptr), ComResult::kNoAggregation);
+    EXPECT_EQ(factory->CreateInstance(nullptr, kOleObjectInterface, nullptr), ComResult::kNullPointer);
+    EXPECT_EQ(editor->embeddedObject, nullptr);
+    EXPECT_EQ(factory->GetReferenceCount(), 1u);
+}
+
+// Each interface the object is created for: the answer carries the only reference, the object is the
+// editor's current one while it lives, and its last release frees it and clears the editor's pointer.
+TEST_F(EquationFactory, CreatesTheEditorsCurrentObjectForEachInterface)
+{
+    for (const Guid &id : {kUnknownInterface, kOleObjectInterface, kDataObjectInterface, kPersistInterface,
+                           kPersistStorageInterface})
+    {
+        SCOPED_TRACE(id.data1);
+        OleUnknown *result = nullptr;
+        ASSERT_EQ(factory->CreateInstance(nullptr, id, &result), ComResult::kOk);
+        ASSERT_NE(result, nullptr);
+        EXPECT_NE(editor->embeddedObject, nullptr);
+        OleUnknown *again = nullptr;
+        ASSERT_EQ(result->QueryInterface(id, &again), ComResult::kOk);
+        EXPECT_EQ(again, result);  // the asked interface itself
+        EXPECT_EQ(again->Release(), 1u);
+        // Although not created for it, the object answers the dispatch stub.
+        OleUnknown *dispatch = nullptr;
+        EXPECT_EQ(result->QueryInterface(kDispatchInterface, &dispatch), ComResult::kOk);
+        ASSERT_NE(dispatch, nullptr);
+        EXPECT_EQ(dispatch->Release(), 1u);
+        EXPECT_EQ(result->Release(), 0u);
+        EXPECT_EQ(editor->embeddedObject, nullptr);
+    }
+    EXPECT_EQ(factory->GetReferenceCount(), 1u);
+}
+
+// A second object made while the first lives becomes the current one; the first one's last release
+// then leaves the pointer alone.
+TEST_F(EquationFactory, ReleasingAnOlderObjectKeepsTheCurrentOne)
+{
+    OleUnknown *first = nullptr;
+    OleUnknown *second = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, kOleObjectInterface, &first), ComResult::kOk);
+    EmbeddedObjectHooks *firstHooks = editor->embeddedObject;
+    ASSERT_EQ(factory->CreateInstance(nullptr, kOleObjectInterface, &second), ComResult::kOk);
+    EmbeddedObjectHooks *secondHooks = editor->embeddedObject;
+    EXPECT_NE(firstHooks, secondHooks);
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_EQ(editor->embeddedObject, secondHooks);
+    EXPECT_EQ(second->Release(), 0u);
+    EXPECT_EQ(editor->embeddedObject, nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The editor program's start-up over fake services: the command line's choices, the exit codes and
 // messages of the failures, the document it runs on, and what it writes at shut-down.
+#include "StartupFixture.h"
 #include "StartupServices.h"
 #include "editor/app/RunEditor.h"
 #include "editor/editing/Editor.h"
@@ -48,28 +49,8 @@ std::string EmptyEquationText()
     return text;
 }
 
-class Startup : public ::testing::Test
+class Startup : public test::StartupFixture<test::StartupServices>
 {
-protected:
-    // No installed fonts to scan: the first start's rescan finds nothing.
-    void SetUp() override { SetSystemFontRoots(Array<TextString>()); }
-    void TearDown() override
-    {
-        Array<TextString> defaults;
-        defaults.AddElement(TextString("/usr/share/fonts/"));
-        defaults.AddElement(TextString("/usr/local/share/fonts/"));
-        SetSystemFontRoots(defaults);
-        SetQuitRequested(false);
-    }
-
-    int Run(std::vector<const char *> arguments)
-    {
-        arguments.insert(arguments.begin(), "OrlendoQuist");
-        return RunEditor(int(arguments.size()), arguments.data(), services);
-    }
-
-    test::FolderEnvironment environment;
-    test::StartupServices services;
 };
 
 TEST(StartupCommandLine, ArgumentsChooseTheStart)
