@@ -68,9 +68,13 @@ uint32_t OleEquationObject::Release()
     ReleaseInterface(oleAdviseHolder);
     ReleaseInterface(site);
     ReleaseInterface(storage);
-    // The editor keeps plain pointers: only the ones that still point here are cleared.
-    if (editor.embeddedObject == this) editor.embeddedObject = nullptr;
-    if (editor.containerSite == this) editor.containerSite = nullptr;
+    // The editor keeps plain pointers: only the ones that still point here are cleared, and only
+    // while the editor lives (a container may hold the object past the editor's end).
+    if (TheEditor == &editor)
+    {
+        if (editor.embeddedObject == this) editor.embeddedObject = nullptr;
+        if (editor.containerSite == this) editor.containerSite = nullptr;
+    }
     delete this;
     return 0;
 }

@@ -5,6 +5,9 @@
 #include "EmfRecordWalker.h"
 
 #include "editor/app/ExportFiles.h"
+#include "editor/app/MainWindowProc.h"
+#include "base/File.h"
+#include "editor/fonts/DesignFiles.h"
 #include "editor/document/GroupNode.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +37,12 @@ protected:
 
 TEST_F(EmbeddedObject, ANewEquationIsShownPresentedAndSavedAsItsText)
 {
+    // A new equation takes the user's default design as it is, its base size included.
+    Design user;
+    user.SetBaseFontSize(20.0F);
+    ASSERT_EQ(SaveUserDefaultDesign(user), kFileOkay);
     StartNew();
+    EXPECT_EQ(editor->document.design.GetBaseFontSize(), 20.0F);
     uint32_t format = 0;
     std::u16string userType;
     ASSERT_EQ(container.storage->ReadFormatAndUserType(&format, &userType), ComResult::kOk);
@@ -252,6 +260,7 @@ TEST_F(EmbeddedObject, ALoadedEquationReplacesTheEmptyOneAndIsLaidOutBeforeItIsP
     test::EmfWalk walk = test::WalkEmf(bytes);
     EXPECT_EQ(walk.error, "");
     EXPECT_FALSE(walk.fills.empty()) << "the bracket is drawn";
+    EXPECT_EQ(created->GetBaselineDepth(), 3) << "the drawn bracket reaches 2.625 points below the baseline";
     TextString missing[kDesignFontSlotCount];
     static_cast<void>(editor->document.UpdateLayout(missing));
     EXPECT_EQ(Presentation(), bytes);
@@ -516,6 +525,11 @@ TEST_F(EmbeddedObject, TheLastReleaseClearsTheEditorsPointersToTheObject)
     StartNew();
     EXPECT_EQ(editor->embeddedObject, static_cast<EmbeddedObjectHooks *>(created));
     EXPECT_EQ(editor->containerSite, static_cast<ContainerSite *>(created));
+    // Closing the unmodified window tells the container through the object.
+    editor->modified = false;
+    RunCloseRule(*editor);
+    EXPECT_EQ(container.site->calls, std::vector<std::string>{"hide"});
+    EXPECT_TRUE(QuitRequested());
     container.ReleaseObject();
     EXPECT_EQ(editor->embeddedObject, nullptr);
     EXPECT_EQ(editor->containerSite, nullptr);
@@ -551,6 +565,13 @@ TEST_F(EmbeddedObject, TheLastReleaseClearsTheEditorsPointersToTheObject)
     EXPECT_EQ(third->GetClientSite(&noSite), ComResult::kFailed);
     EXPECT_EQ(noSite, nullptr);
     third->Release();
+
+    // An object a container holds past the editor's end leaves the ended record alone.
+    OleEquationObject *late = OleEquationObject::Create(*editor);
+    test::DestroyTheEditor();
+    EXPECT_EQ(late->Release(), 0u);
+    test::ResetTheEditor();
+    editor = TheEditor;
 }
 
 }  // namespace
