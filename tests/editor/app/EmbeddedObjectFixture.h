@@ -37,10 +37,8 @@ protected:
         editor->embedded = true;
         editor->mainWindow = 0;
         ASSERT_TRUE(OpenMainWindow(*editor));
-        created = OleEquationObject::Create(*editor);
+        created = container.CreateObject(*editor);
         ASSERT_NE(created, nullptr);
-        container.TakeObject(static_cast<OleObject *>(created));
-        created->Release();
     }
 
     void TearDown() override

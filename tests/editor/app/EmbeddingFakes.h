@@ -4,6 +4,7 @@
 // the embedded start-up's services; the scripted container and the OLE clipboard follow.
 #include "StartupServices.h"
 #include "editor/app/EmbeddingLayer.h"
+#include "editor/app/OleEquationObject.h"
 
 #include <cstdint>
 #include <string>
@@ -247,6 +248,17 @@ struct ScriptedContainer
 {
     ScriptedContainer() { site->storage = storage; }
     ~ScriptedContainer() { ReleaseObject(); }
+
+    // A new equation object of the editor, taken as the container takes what the factory made; the
+    // object is returned without a reference of its own (null when none could be made).
+    OleEquationObject *CreateObject(Editor &editor)
+    {
+        OleEquationObject *created = OleEquationObject::Create(editor);
+        if (created == nullptr) return nullptr;
+        TakeObject(static_cast<OleObject *>(created));
+        created->Release();
+        return created;
+    }
 
     // Takes the object the container asked the factory for.
     void TakeObject(OleUnknown *created)

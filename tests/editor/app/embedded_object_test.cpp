@@ -95,9 +95,7 @@ TEST_F(EmbeddedObject, CloseSavesOnlyWhenAskedAndModifiedThenEnds)
     {
         SCOPED_TRACE(testing::Message() << "option " << c.option << (c.modified ? " modified" : ""));
         test::ScriptedContainer other;
-        OleEquationObject *object = OleEquationObject::Create(*editor);
-        other.TakeObject(static_cast<OleObject *>(object));
-        object->Release();
+        ASSERT_NE(other.CreateObject(*editor), nullptr);
         ASSERT_EQ(other.object->SetClientSite(other.site), ComResult::kOk);
         ASSERT_EQ(other.persist->InitNew(other.storage), ComResult::kOk);
         uint32_t connection = 0;
@@ -311,9 +309,7 @@ TEST_F(EmbeddedObject, StorageFailuresChangeNothingTheyShouldNot)
     {
         SCOPED_TRACE(c.name);
         test::ScriptedContainer other;
-        OleEquationObject *object = OleEquationObject::Create(*editor);
-        other.TakeObject(static_cast<OleObject *>(object));
-        object->Release();
+        ASSERT_NE(other.CreateObject(*editor), nullptr);
         if (c.text != nullptr) other.storage->SetStreamText(c.text);
         other.storage->reportedSize = c.reportedSize;
         EXPECT_EQ(other.persist->Load(other.storage), c.answer);
@@ -535,9 +531,7 @@ TEST_F(EmbeddedObject, TheLastReleaseClearsTheEditorsPointersToTheObject)
     EXPECT_EQ(editor->containerSite, nullptr);
 
     test::ScriptedContainer first;
-    OleEquationObject *object = OleEquationObject::Create(*editor);
-    first.TakeObject(static_cast<OleObject *>(object));
-    object->Release();
+    ASSERT_NE(first.CreateObject(*editor), nullptr);
     ASSERT_EQ(first.object->SetClientSite(first.site), ComResult::kOk);
     EXPECT_EQ(first.site->GetReferenceCount(), 2u);
     uint32_t storageCount = first.storage->GetReferenceCount();

@@ -25,10 +25,7 @@ protected:
         RegisterStructureKinds();
         RegisterDrawingKinds();
         TheEditor->embedded = true;
-        OleEquationObject *created = OleEquationObject::Create(*TheEditor);
-        ASSERT_NE(created, nullptr);
-        container.TakeObject(static_cast<OleObject *>(created));
-        created->Release();
+        ASSERT_NE(container.CreateObject(*TheEditor), nullptr);
     }
 
     void TearDown() override

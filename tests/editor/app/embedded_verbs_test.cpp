@@ -82,10 +82,7 @@ protected:
         RegisterStructureKinds();
         RegisterDrawingKinds();
         editor->embedded = true;
-        OleEquationObject *created = OleEquationObject::Create(*editor);
-        ASSERT_NE(created, nullptr);
-        container.TakeObject(static_cast<OleObject *>(created));
-        created->Release();
+        ASSERT_NE(container.CreateObject(*editor), nullptr);
         container.storage->SetStreamText("Gr { Bg {} Br { Gr { Bg {} Fx (w=6,t=30,b=-12) {} } } }\n");
         ASSERT_EQ(container.object->SetClientSite(container.site), ComResult::kOk);
         ASSERT_EQ(container.persist->Load(container.storage), ComResult::kOk);
