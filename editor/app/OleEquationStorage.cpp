@@ -72,7 +72,9 @@ ComResult OleEquationObject::Load(Storage *newStorage)
     if (read != ComResult::kOk) return read;
     // Parsed aside: text that does not parse leaves the empty equation whole.
     EquationDocument parsed;
-    if (parsed.ParseAndResolve(text.data) != 0 || parsed.GetMainGroup() == nullptr) return ComResult::kFailed;
+    if (parsed.ParseAndResolve(text.data) != 0 || parsed.GetMainGroup() == nullptr ||
+        parsed.GetMainGroup()->GetLastMathSubnode() == nullptr)
+        return ComResult::kFailed;
     TakeParsedEquation(editor, &parsed);
     return ComResult::kOk;
 }
