@@ -447,6 +447,24 @@ struct Search
         }
     }
 
+    // Whether a polygon with line i as its first line can still be cheaper than the best cost, by
+    // its two pockets at line i alone: the least with a second line, and the least with a last line
+    // that closes it (PrepareRemaining's closing window). None can when either window is empty.
+    bool FirstMayBeat(int32_t i) const
+    {
+        double next = double(FloatInfinity);
+        for (int32_t k = lower[i]; k < upper[i]; k++)
+            next = pockets.table[i][k - i] < next ? pockets.table[i][k - i] : next;
+        double closing = double(FloatInfinity);
+        int32_t from = directions[i] + 256 - kind.stepMax, to = directions[i] + 256 - kind.stepMin;
+        for (int32_t k = FindDirection(i + 1, from); k < count && directions[k] <= to; k++)
+        {
+            double pocket = pockets.Pocket(k, i);
+            closing = pocket < closing ? pocket : closing;
+        }
+        return !(pockets.area + next + closing > areaLimit);
+    }
+
     // Whether the chosen lines with line i at this level can still give a polygon cheaper than the
     // best cost.
     bool MayBeat(int32_t level, int32_t i)
@@ -456,6 +474,8 @@ struct Search
         if (level == 0)
         {
             partial[0] = 0.0;
+            if (sorted && !FirstMayBeat(i))
+                return false;
             PrepareRemaining(i);
             return true;
         }
