@@ -411,12 +411,58 @@ bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBy
 
     // One deadline for the whole read, however the owner paces its replies and chunks.
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimit);
+    // Some owners (xclip) answer any target with their one format: a target their list leaves out
+    // is absent. Without a list every target is asked for.
+    std::vector<Atom> offered;
+    uint32_t listed = ReadOfferedTargets(deadline, &offered);
+    if (listed == 'fail') return false;
+    auto read = [&](Atom target) -> uint32_t {
+        if (listed == 'done' && std::find(offered.begin(), offered.end(), target) == offered.end()) return 'rfsd';
+        return ReadTarget(target, deadline, maxBytes, bytes);
+    };
     bool text = std::strcmp(name, kClipboardTextFormat) == 0;
-    uint32_t result =
-        ReadTarget(text ? Intern(reader, "UTF8_STRING") : Intern(reader, name), deadline, maxBytes, bytes);
+    uint32_t result = read(text ? Intern(reader, "UTF8_STRING") : Intern(reader, name));
     // Text offered only under its MIME name.
-    if (result == 'rfsd' && text) result = ReadTarget(Intern(reader, name), deadline, maxBytes, bytes);
+    if (result == 'rfsd' && text) result = read(Intern(reader, name));
     return result == 'done';
+}
+
+uint32_t X11Clipboard::ReadOfferedTargets(Clock::time_point deadline, std::vector<Atom> *targets)
+{
+    // More targets than any owner offers are not read.
+    constexpr long kMaxTargets = 1024;
+    targets->clear();
+    Atom property = Intern(reader, "OQ_SELECTION");
+    Atom list = Intern(reader, "TARGETS");
+    XDeleteProperty(reader, readerWindow, property);
+    XSync(reader, True);
+    XConvertSelection(reader, Intern(reader, "CLIPBOARD"), list, property, readerWindow, CurrentTime);
+    XFlush(reader);
+    XEvent event;
+    if (!WaitForEvent(reader, readerWindow, SelectionNotify, None, deadline, &event))
+    {
+        AbandonTransfer(property);
+        return 'fail';
+    }
+    if (event.xselection.property == None) return 'none';
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(reader, readerWindow, property, 0, kMaxTargets, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
+        data = nullptr;
+    // Items of format 32 arrive as longs.
+    if (data != nullptr && format == 32 && (type == XA_ATOM || type == list))
+        targets->assign(reinterpret_cast<const unsigned long *>(data),
+                        reinterpret_cast<const unsigned long *>(data) + count);
+    if (data != nullptr) XFree(data);
+    // A list sent by INCR, which no owner should do, is ended.
+    if (type == Intern(reader, "INCR"))
+        AbandonTransfer(property);
+    else
+        XDeleteProperty(reader, readerWindow, property);
+    return targets->empty() ? 'none' : 'done';
 }
 
 void X11Clipboard::AbandonTransfer(Atom property)

@@ -89,6 +89,9 @@ private:
     // One target read on the private connection, at most maxBytes of it: 'done', 'rfsd' when the
     // owner refused it, 'fail' when no owner answered by the deadline or the transfer broke off.
     uint32_t ReadTarget(Atom target, Clock::time_point deadline, size_t maxBytes, std::vector<uint8_t> *bytes);
+    // The targets the owner lists: 'done', 'none' when it gives no usable list, 'fail' when no owner
+    // answered by the deadline.
+    uint32_t ReadOfferedTargets(Clock::time_point deadline, std::vector<Atom> *targets);
     // Ends a transfer before its end: deletes the property and replaces the reader window.
     void AbandonTransfer(Atom property);
     // The server time now, from a property change on the private connection; 0 when none arrives.

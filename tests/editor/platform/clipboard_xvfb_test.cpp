@@ -7,14 +7,12 @@
 #include "FontProbe.h"
 #include "SdlDialogFixture.h"
 #include "support/TempDirectory.h"
+#include "XclipPeer.h"
 #include "XvfbServer.h"
 
 #include <SDL2/SDL_syswm.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,31 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Starts a program with stdin and stdout redirected to files (none: inherited); 0 on failure.
-pid_t Spawn(const std::vector<std::string> &arguments, const std::string &input = {}, const std::string &output = {})
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    if (!output.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? pid : 0;
-}
-
-void Stop(pid_t pid)
-{
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
 std::vector<uint8_t> ReadFile(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -78,6 +51,21 @@ std::vector<uint8_t> Pattern(size_t size)
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t('a' + (i * 7 + i / 4093) % 26);
     return bytes;
+}
+
+// Sends the requestor the one answer to its request: the property that holds the data, or None.
+void AnswerRequest(Display *connection, const XSelectionRequestEvent &request, Atom property)
+{
+    XEvent reply;
+    std::memset(&reply, 0, sizeof(reply));
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = property;
+    reply.xselection.time = request.time;
+    XSendEvent(connection, request.requestor, False, 0, &reply);
+    XFlush(connection);
 }
 
 // A peer client served by a thread of its own, which takes its selection and serves until stopped.
@@ -111,8 +99,8 @@ protected:
     std::atomic<bool> failed = false;
 };
 
-// A clipboard owner on a connection and thread of its own that answers every request by INCR (or,
-// with incr off, with one property): chunks of chunkSize pattern bytes on each deletion, chunkCount
+// A clipboard owner on a connection and thread of its own that lists no targets and answers every
+// other request by INCR (or, with incr off, with one property): chunks of chunkSize pattern bytes on each deletion, chunkCount
 // of them and then the empty end; with chunkCount 0 it never ends. It counts the chunks sent and
 // notes when the requestor's window goes away; it gives up (ranOut) after 30 s.
 class ClipboardPeer : public PeerThread
@@ -167,6 +155,11 @@ private:
                 if (event.type == SelectionRequest)
                 {
                     const XSelectionRequestEvent &request = event.xselectionrequest;
+                    if (request.target == XInternAtom(peer, "TARGETS", False))
+                    {
+                        AnswerRequest(peer, request, None);
+                        continue;
+                    }
                     requestor = request.requestor;
                     property = request.property;
                     type = request.target;
@@ -179,16 +172,7 @@ private:
                     }
                     else
                         XChangeProperty(peer, requestor, property, type, 8, PropModeReplace, data.data(), int(chunkSize));
-                    XEvent reply;
-                    std::memset(&reply, 0, sizeof(reply));
-                    reply.xselection.type = SelectionNotify;
-                    reply.xselection.requestor = requestor;
-                    reply.xselection.selection = request.selection;
-                    reply.xselection.target = request.target;
-                    reply.xselection.property = property;
-                    reply.xselection.time = request.time;
-                    XSendEvent(peer, requestor, False, 0, &reply);
-                    XFlush(peer);
+                    AnswerRequest(peer, request, property);
                 }
                 else if (event.type == DestroyNotify && event.xdestroywindow.window == requestor && requestor != None)
                 {
@@ -396,16 +380,7 @@ private:
 
     void Answer(const XSelectionRequestEvent &request, bool done)
     {
-        XEvent reply;
-        std::memset(&reply, 0, sizeof(reply));
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.property = done ? request.property : None;
-        reply.xselection.time = request.time;
-        XSendEvent(connection, request.requestor, False, 0, &reply);
-        XFlush(connection);
+        AnswerRequest(connection, request, done ? request.property : None);
     }
 
     void Run() override
@@ -472,20 +447,6 @@ protected:
         if (connection) XCloseDisplay(connection);
     }
 
-    // Serves our connection's events until the child exits; its exit status, or -1 after 20 s.
-    int Serve(pid_t pid)
-    {
-        auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline)
-        {
-            Pump(10);
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        Stop(pid);
-        return -1;
-    }
-
     void Pump(int milliseconds)
     {
         pollfd descriptor = {ConnectionNumber(connection), POLLIN, 0};
@@ -502,8 +463,7 @@ protected:
     std::string XclipOut(const char *target)
     {
         std::string path = folder.File("out");
-        pid_t pid = Spawn({"xclip", "-selection", "clipboard", "-o", "-t", target}, {}, path);
-        if (pid == 0 || Serve(pid) != 0) return "<failed>";
+        if (!test::XclipOut(target, path, [&] { Pump(10); })) return "<failed>";
         std::vector<uint8_t> bytes = ReadFile(path);
         return std::string(bytes.begin(), bytes.end());
     }
@@ -513,11 +473,7 @@ protected:
     {
         std::string path = folder.File("in");
         WriteFile(path, bytes);
-        pid_t pid = Spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"}, path);
-        Atom selection = XInternAtom(connection, "CLIPBOARD", False);
-        auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < deadline && XGetSelectionOwner(connection, selection) == None) usleep(10000);
-        return pid;
+        return test::XclipIn(target, path, connection);
     }
 
     Display *connection = nullptr;
@@ -599,6 +555,24 @@ TEST_F(ClipboardXvfb, TextOfferedOnlyUnderItsMimeNameIsRead)
     pid_t pid = XclipIn("text/plain;charset=utf-8", {'4', '2'});
     ASSERT_NE(pid, 0);
     EXPECT_EQ(ReadClipboardText(clipboard, 1000, 256), "42");
+    Stop(pid);
+}
+
+// xclip answers any target with its one format: only what its list names is read.
+TEST_F(ClipboardXvfb, TargetsTheOwnerDoesNotListAreAbsent)
+{
+    pid_t pid = XclipIn("UTF8_STRING", {'x'});
+    ASSERT_NE(pid, 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(clipboard->ReadFormat("image/svg+xml", 1000, 256, &bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadClipboardText(clipboard, 1000, 256), "x");
+    Stop(pid);
+
+    // Latin-1 text of an older client is not taken for UTF-8.
+    pid = XclipIn("STRING", {'c', 'a', 'f', 0xE9});
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(ReadClipboardText(clipboard, 1000, 256), "caf\xC3\xA9");
     Stop(pid);
 }
 
@@ -691,21 +665,6 @@ TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
     ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
     EXPECT_TRUE(bytes == Pattern(5000)) << bytes.size();
     XSetErrorHandler(previous);
-}
-
-std::vector<std::string> SortedLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size())
-    {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }

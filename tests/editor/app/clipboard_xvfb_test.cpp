@@ -1,0 +1,191 @@
+// The editor's clipboard against xclip under Xvfb: the editor on the x11 driver with its real X11
+// clipboard served by the program's loop, xclip as the other program.
+#include "EmfRecordWalker.h"
+#include "SvgChecks.h"
+
+#include "editor/app/ClipboardFormats.h"
+#include "editor/document/EquationTextForms.h"
+#include "editor/drawing/DrawingKinds.h"
+#include "editor/editing/SdlEditorFixture.h"
+#include "editor/fonts/FolderFiles.h"
+#include "editor/platform/XclipPeer.h"
+#include "editor/platform/XvfbServer.h"
+#include "editor/platform/linux/X11Clipboard.h"
+#include "editor/structures/StructureKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace oq {
+namespace {
+
+using test::XvfbServer;
+
+class ClipboardEditorXvfb : public test::SdlEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(XvfbServer::Get().Start()) << XvfbServer::Get().error;
+        RegisterStructureKinds();
+        RegisterDrawingKinds();
+        StartEditor("x11");
+        Turn(3);
+        clipboard = dynamic_cast<X11Clipboard *>(GetClipboard());
+        ASSERT_NE(clipboard, nullptr);
+        probe = XOpenDisplay(nullptr);
+        ASSERT_NE(probe, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (probe != nullptr) XCloseDisplay(probe);
+        test::SdlEditorTest::TearDown();
+    }
+
+    // xclip's copy of one target, read while the program's loop serves it; "<failed>" when xclip failed.
+    std::string XclipOut(const char *target)
+    {
+        std::string path = folder.File("out");
+        if (!test::XclipOut(target, path, [this] {
+                Turn(1);
+                SDL_Delay(2);
+            }))
+            return "<failed>";
+        return test::ReadFile(path);
+    }
+
+    // xclip owning the clipboard with the bytes under the target; stopped by the test.
+    pid_t XclipIn(const char *target, const std::string &bytes)
+    {
+        std::string path = folder.File("in");
+        EXPECT_TRUE(test::WriteFile(path, bytes));
+        return test::XclipIn(target, path, probe);
+    }
+
+    static std::string EquationText(Editor *editor)
+    {
+        TextBuffer buffer;
+        editor->document.WriteText(&buffer, kClipboardEquationText);
+        std::string text(buffer.data != nullptr ? buffer.data : "", buffer.size);
+        buffer.Free();
+        return text;
+    }
+
+    X11Clipboard *clipboard = nullptr;
+    Display *probe = nullptr;
+    test::TempDirectory folder;
+};
+
+// x over y, then z.
+constexpr const char *kFractionDocument = "Gr { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"x\"}} } "
+                                          "Gr (t='dnom') { Bg {} Sb {s{\"y\"}} } } Sb {s{\"z\"}} }\n";
+
+// Every copied format reaches xclip as the editor made it: the targets, the SVG for xmllint, the
+// EMF for the record walker.
+TEST_F(ClipboardEditorXvfb, XclipReadsEveryCopiedFormat)
+{
+    ASSERT_TRUE(test::LoadTestDocument(TheEditor, kFractionDocument, 0, 0));
+    // The copy lays the document out with the Data fonts.
+    TheEditor->settings.layoutDue = true;
+    TheEditor->SelectAll();
+    ASSERT_TRUE(TheEditor->CopySelection());
+    std::vector<std::string> expected = {"MULTIPLE",          "TARGETS",     "TIMESTAMP",
+                                         "UTF8_STRING",       kEquationClipboardFormat,
+                                         kSvgClipboardFormat, kEmfClipboardFormat,
+                                         kEmfClipboardFormatAlias, kClipboardTextFormat};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(test::SortedLines(XclipOut("TARGETS")), expected);
+
+    // Each target as the editor offered it (read in place).
+    for (const char *name : {kEquationClipboardFormat, kSvgClipboardFormat, kEmfClipboardFormat,
+                             kEmfClipboardFormatAlias, kClipboardTextFormat})
+    {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> offered;
+        ASSERT_TRUE(clipboard->ReadFormat(name, 1000, SIZE_MAX, &offered));
+        EXPECT_TRUE(XclipOut(name) == std::string(offered.begin(), offered.end()));
+    }
+    EXPECT_EQ(XclipOut("UTF8_STRING"), XclipOut(kClipboardTextFormat));
+    EXPECT_EQ(XclipOut(kEquationClipboardFormat), EquationText(TheEditor));
+
+    std::string svg = XclipOut(kSvgClipboardFormat);
+    std::string path = folder.File("copy.svg");
+    ASSERT_TRUE(test::WriteFile(path, svg));
+    EXPECT_EQ(test::CheckSvgFile(folder.Path(), path, false), "") << svg;
+    EXPECT_NE(svg.find("<path"), std::string::npos);
+
+    std::string emf = XclipOut(kEmfClipboardFormat);
+    test::EmfWalk walk = test::WalkEmf(std::vector<uint8_t>(emf.begin(), emf.end()));
+    EXPECT_EQ(walk.error, "");
+    EXPECT_FALSE(walk.hasComment);
+    EXPECT_FALSE(walk.fills.empty());
+}
+
+// Text another program put on the clipboard: LaTeX read as structures in math mode, Latin-1 text
+// typed as UTF-8 in text mode.
+TEST_F(ClipboardEditorXvfb, TextFromXclipPastes)
+{
+    struct Case
+    {
+        const char *name;
+        uint32_t mode;
+        const char *target;
+        const char *bytes;
+        const char *expected;  // the document loaded the same way
+    };
+    const Case cases[] = {
+        {"LaTeX in math mode", kEditModeMath, "UTF8_STRING", "\\frac{x}{y}z", kFractionDocument},
+        {"Latin-1 in text mode", kEditModeText, "STRING", "caf\xE9", nullptr},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(test::LoadTestDocument(TheEditor, "Gr { Bg {} }\n", 0, 0));
+        TheEditor->SetEditMode(c.mode);
+        pid_t pid = XclipIn(c.target, c.bytes);
+        ASSERT_NE(pid, 0);
+        EXPECT_TRUE(TheEditor->Paste());
+        test::Stop(pid);
+        std::string pasted = EquationText(TheEditor);
+        if (c.expected == nullptr)
+        {
+            EXPECT_NE(pasted.find("s{\"caf\xC3\xA9\"}"), std::string::npos) << pasted;
+            continue;
+        }
+        ASSERT_TRUE(test::LoadTestDocument(TheEditor, c.expected, 0, 0));
+        EXPECT_EQ(pasted, EquationText(TheEditor));
+    }
+}
+
+// 3 MB of equation text goes from xclip to the editor and back, by INCR both ways. Runs of spaces
+// keep the pictures small.
+TEST_F(ClipboardEditorXvfb, LargeEquationTextRoundTripsByIncr)
+{
+    std::string text = "Gr\n{\n\tBg {}\n";
+    std::string run = "\tSb {s{\"" + std::string(1000, ' ') + "\"}}\n";
+    size_t runs = 0;
+    for (; text.size() < (3u << 20); ++runs) text += run;
+    text += "}\n";
+    pid_t pid = XclipIn(kEquationClipboardFormat, text);
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(TheEditor->Paste());
+    test::Stop(pid);
+    EXPECT_EQ(clipboard->incrTransfersRead, 1);
+    std::string pasted = EquationText(TheEditor);
+    // The pasted runs merge into one.
+    EXPECT_TRUE(pasted == "Gr\n{\n\tBg {}\n\tSb {s{\"" + std::string(runs * 1000, ' ') + "\"}}\n}\n") << pasted.size();
+
+    clipboard->incrThreshold = 256 * 1024;
+    TheEditor->SelectAll();
+    ASSERT_TRUE(TheEditor->CopySelection());
+    std::string back = XclipOut(kEquationClipboardFormat);
+    EXPECT_EQ(clipboard->incrTransfersServed, 1);
+    EXPECT_TRUE(back == pasted) << back.size() << " bytes of " << pasted.size();
+}
+
+}  // namespace
+}  // namespace oq
