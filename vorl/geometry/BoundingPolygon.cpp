@@ -344,8 +344,22 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
         if (!word)
             best = FloatInfinity;
     }
-    if (!word)
+    // Triangles, then quadrilaterals cheaper than the best triangle. With a price of interior edges
+    // that is not negative, both first look only below the box's cost plus the float margin: the
+    // box is nearly always one of the quadrilaterals, so the winner lies below it, and the searches
+    // find the same first cheapest choice as from infinity. When nothing lies below, they run again
+    // from infinity.
+    double boxCeiling = boxCost * (1.0 + 1.0e-3);
+    for (int32_t pass = (tolerance >= 0.0f && boxCeiling > 0.0 && boxCeiling < double(FloatInfinity)) ? 0 : 1;
+         !word && pass < 2; pass++)
     {
+        best = FloatInfinity;
+        if (pass == 0)
+        {
+            best = float(boxCeiling);
+            if (double(best) < boxCeiling)
+                best = std::nextafter(best, FloatInfinity);
+        }
         int32_t w = FindBoundingTriangle(firstCount, &firstLines[0][0], firstDirections, found, &best);
         word = w;
         w = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, candidate, &best);
@@ -356,6 +370,8 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
                 found[j] = candidate[j];
         }
     }
+    if (!word)
+        best = FloatInfinity;
 
     for (int32_t sides = 5; sides <= maxVertexCount && sides <= 6; sides++)
     {
