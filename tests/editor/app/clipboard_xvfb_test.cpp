@@ -1,13 +1,16 @@
 // The editor's clipboard against xclip under Xvfb: the editor on the x11 driver with its real X11
 // clipboard served by the program's loop, xclip as the other program.
+#include "EditorProgram.h"
 #include "EmfRecordWalker.h"
 #include "SvgChecks.h"
+#include "XvfbProgramFixture.h"
 
 #include "editor/app/ClipboardFormats.h"
 #include "editor/document/EquationTextForms.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/SdlEditorFixture.h"
 #include "editor/fonts/FolderFiles.h"
+#include "editor/platform/ClipboardPeers.h"
 #include "editor/platform/XclipPeer.h"
 #include "editor/platform/XvfbServer.h"
 #include "editor/platform/linux/X11Clipboard.h"
@@ -16,7 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace oq {
@@ -29,7 +37,8 @@ class ClipboardEditorXvfb : public test::SdlEditorTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(XvfbServer::Get().Start()) << XvfbServer::Get().error;
+        // The program tests' screen, whichever suite starts the server.
+        ASSERT_TRUE(XvfbServer::Get().Start("1280x1024x24")) << XvfbServer::Get().error;
         RegisterStructureKinds();
         RegisterDrawingKinds();
         StartEditor("x11");
@@ -185,6 +194,67 @@ TEST_F(ClipboardEditorXvfb, LargeEquationTextRoundTripsByIncr)
     std::string back = XclipOut(kEquationClipboardFormat);
     EXPECT_EQ(clipboard->incrTransfersServed, 1);
     EXPECT_TRUE(back == pasted) << back.size() << " bytes of " << pasted.size();
+}
+
+// The built program copies, exits, and its copy lives on with the clipboard manager.
+class ClipboardProgramXvfb : public test::XvfbProgramFixture
+{
+protected:
+    // Sends the keys to the window and gives the editor time to run them.
+    static void Keys(const std::string &window, const std::string &keys)
+    {
+        std::string command = "timeout 20 xdotool key --window " + window + " " + keys + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+
+    // The editor's window id as xdotool finds it; empty when there is none within 30 s.
+    static std::string FindWindow()
+    {
+        char line[128] = {};
+        FILE *pipe = popen("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1", "r");
+        if (pipe == nullptr) return "";
+        bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+        pclose(pipe);
+        std::string window = read ? line : "";
+        while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+        return window;
+    }
+};
+
+TEST_F(ClipboardProgramXvfb, CopyIsHandedToTheClipboardManagerAtExit)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", XvfbServer::Get().display.c_str(), 1);
+    std::string path = program.folder.File("x.quist");
+    ASSERT_TRUE(test::WriteFile(path, test::TypedDocumentText("ab")));
+    test::FakeClipboardManager manager;
+    ASSERT_TRUE(manager.Start());
+    ASSERT_TRUE(program.Start({"x.quist"}));
+    std::string window = FindWindow();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Keys(window, "ctrl+a");
+    Keys(window, "ctrl+c");
+    // The window may go before xdotool is done with it.
+    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+
+    ASSERT_EQ(manager.saveRequests, 1);
+    EXPECT_EQ(manager.multipleRequests, 1);
+    std::vector<std::string> saved;
+    for (const auto &[name, bytes] : manager.saved) saved.push_back(name);
+    EXPECT_EQ(saved, (std::vector<std::string>{kEquationClipboardFormat, kSvgClipboardFormat, kEmfClipboardFormat,
+                                               kEmfClipboardFormatAlias, "UTF8_STRING", kClipboardTextFormat}));
+    // Another program reads the copy from the manager.
+    std::string output = program.folder.File("out");
+    ASSERT_TRUE(test::XclipOut("UTF8_STRING", output, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
+    EXPECT_EQ(test::ReadFile(output), "ab");
+    ASSERT_TRUE(test::XclipOut(kEquationClipboardFormat, output,
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
+    EXPECT_NE(test::ReadFile(output).find("Sb {s{\"ab\"}}"), std::string::npos) << test::ReadFile(output);
 }
 
 }  // namespace
