@@ -337,10 +337,23 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
     {
         // A ceiling at or below the bound less the margin: below it, the margin keeps every triangle out.
         double ceiling = (triangleBound - 1.0e-12) / (1.0 + 1.0e-3);
-        best = float(ceiling);
-        if (double(best) > ceiling)
-            best = std::nextafter(best, 0.0f);
-        word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
+        float top = float(ceiling);
+        if (double(top) > ceiling)
+            top = std::nextafter(top, 0.0f);
+        // First below the box's cost plus the margin when that is lower (the same first cheapest).
+        float low = float(boxCost * (1.0 + 1.0e-3));
+        if (double(low) < boxCost * (1.0 + 1.0e-3))
+            low = std::nextafter(low, FloatInfinity);
+        if (low < top)
+        {
+            best = low;
+            word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
+        }
+        if (!word)
+        {
+            best = top;
+            word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
+        }
         if (!word)
             best = FloatInfinity;
     }
