@@ -2,13 +2,11 @@
 // breaks, tabs, spaces) and LaTeX read in math mode, at 4, 16 and 64 KB of the 1 MiB the paste
 // takes. Milliseconds per paste; a time that grows with the square of the size shows per-character
 // work over the whole group. No peer does this work.
+#include "EditorBenchKinds.h"
+
 #include "editor/app/ClipboardFormats.h"
-#include "editor/document/NodeFactory.h"
-#include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/Editor.h"
 #include "editor/platform/Clipboard.h"
-#include "editor/platform/Heap.h"
-#include "editor/structures/StructureKinds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,17 +14,6 @@
 #include <string>
 
 namespace {
-
-void RegisterKinds()
-{
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    oq::InstallMemoryManager();
-    oq::RegisterDocumentKindsOnce();
-    oq::RegisterStructureKinds();
-    oq::RegisterDrawingKinds();
-}
 
 // About the bytes given of repeated text: rows of words in text mode, fractions and scripts in LaTeX.
 std::string MakeText(bool latex, int64_t bytes)
@@ -39,7 +26,7 @@ std::string MakeText(bool latex, int64_t bytes)
 
 void BM_PasteText(benchmark::State &state)
 {
-    RegisterKinds();
+    oq::bench::RegisterEditorKinds();
     bool latex = state.range(0) != 0;
     oq::InProcessClipboard clipboard;
     std::string text = MakeText(latex, state.range(1) * 1024);

@@ -2,6 +2,8 @@
 // with 0, 20 or 200 straight lines linked to box anchors): UndoSnapshot::Capture, the restore (parse
 // and swap), and the heap bytes of 1,000 steps that do not coalesce against twice their texts. Peer:
 // RapidJSON writing and parsing the same tree as JSON.
+#include "EditorBenchKinds.h"
+
 #include "editor/document/DocumentNode.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/NodeFactory.h"
@@ -21,18 +23,6 @@
 #include <string>
 
 namespace {
-
-void RegisterKinds()
-{
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    // As the editor does: the program's heap before the first node.
-    oq::InstallMemoryManager();
-    oq::RegisterDocumentKindsOnce();
-    oq::RegisterStructureKinds();
-    oq::RegisterDrawingKinds();
-}
 
 // About `nodes` nodes: rows of a run, a space, a fraction of two runs and a second run (11 nodes a
 // row, slot groups and row begins counted); lines attached to the first runs of spread rows.
@@ -59,7 +49,7 @@ std::string MakeDocumentText(int64_t nodes, int64_t lines)
 // An editor holding the generated document.
 std::unique_ptr<oq::Editor> MakeEditor(benchmark::State &state)
 {
-    RegisterKinds();
+    oq::bench::RegisterEditorKinds();
     auto editor = std::make_unique<oq::Editor>();
     std::string text = MakeDocumentText(state.range(0), state.range(1));
     oq::EquationDocument parsed;
