@@ -1,9 +1,16 @@
 // The dialog library's entries of the dialog factory.
 #include "editor/dialogs/RegisterDialogs.h"
 
+#include "editor/dialogs/BracketPropertiesDialog.h"
+#include "editor/dialogs/CharacterPickerDialog.h"
+#include "editor/dialogs/OperatorPropertiesDialogs.h"
 #include "editor/dialogs/SaveChangesDialog.h"
 #include "editor/dialogs/ValuePrompts.h"
 #include "editor/editing/DialogFactory.h"
+#include "editor/editing/MenuCommands.h"
+#include "editor/document/BracketNode.h"
+#include "editor/structures/IntegralNode.h"
+#include "editor/structures/IterationNode.h"
 
 namespace oq {
 
@@ -15,6 +22,12 @@ void RegisterDialogs()
     factory.saveChangesPrompt = ConstructSaveChangesDialog;
     factory.fontSizeDialog = ConstructFontSizeDialog;
     factory.zoomDialog = ConstructZoomDialog;
+    // The character picker's two commands and the large-operator and bracket property dialogs.
+    static_cast<void>(factory.SetMenuDialog(kMenuInsertCharacter, ConstructInsertCharacterDialog));
+    static_cast<void>(factory.SetMenuDialog(kAcceleratorOnlyCommand, ConstructInsertOrlendoCharacterDialog));
+    static_cast<void>(factory.SetPropertyDialog(kIterationKind, ConstructIterationPropertiesDialog));
+    static_cast<void>(factory.SetPropertyDialog(kIntegralKind, ConstructIntegralPropertiesDialog));
+    static_cast<void>(factory.SetPropertyDialog(kBracketKind, ConstructBracketPropertiesDialog));
 }
 
 }  // namespace oq

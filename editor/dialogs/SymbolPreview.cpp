@@ -1,6 +1,7 @@
 #include "editor/dialogs/SymbolPreview.h"
 
 #include "base/TextUtils.h"
+#include "editor/dialogs/CharacterPickerDialog.h"
 #include "editor/dialogs/EditorDialog.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/GlyphLayout.h"
@@ -26,7 +27,7 @@ const uint8_t kFrameColor[4] = {0xC0, 0xC0, 0xC0, 0xFF};
 
 SymbolPreview::SymbolPreview(EditorDialog *dialog, const Point2D &position, const char *label, uint32_t shownCodePoint,
                              uint32_t styleKey, bool withCheckBox, bool boxOn)
-    : origin(position), codePoint(shownCodePoint)
+    : owner(dialog), pickerTitle(label), origin(position), codePoint(shownCodePoint)
 {
     float snap = dialog->GetPointsPerPixel();
     TextLayoutState style;
@@ -74,6 +75,7 @@ SymbolPreview::SymbolPreview(EditorDialog *dialog, const Point2D &position, cons
 
 SymbolPreview::~SymbolPreview()
 {
+    if (auto *open = static_cast<CharacterPickerDialog *>(picker.GetTarget())) open->chosen = nullptr;
     if (glyphLink.GetTarget() != nullptr) glyph->font = nullptr;
     if (heldFont != nullptr) static_cast<void>(heldFont->Release());
 }
@@ -146,7 +148,19 @@ void SymbolPreview::HandleWidgetEvent(EventLink *sender, uint32_t event)
         glyph->Invalidate();
         Send(kCompositeChanged);
     }
-    // "Change..." ('wgac' from changeButton) opens the character picker, which is not built yet.
+    if (sender == changeButton && event == 'wgac') OpenCharacterPicker();
+}
+
+void SymbolPreview::OpenCharacterPicker()
+{
+    const Design *design = TheEditor != nullptr ? &TheEditor->document.design : nullptr;
+    auto *open = new CharacterPickerDialog(owner->GetWindow(), pickerTitle.GetText(), design, codePoint, 0);
+    open->chosen = [](uint32_t chosenCodePoint, void *context) {
+        static_cast<SymbolPreview *>(context)->OnCharacterConfirmed(chosenCodePoint);
+    };
+    open->chosenContext = this;
+    picker.SetTarget(open);
+    owner->SetChildDialog(open);
 }
 
 }  // namespace oq

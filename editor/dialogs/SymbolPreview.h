@@ -2,6 +2,8 @@
 
 #include "editor/dialogs/CompositeControl.h"
 #include "base/Point2D.h"
+#include "base/TextString.h"
+#include "editor/platform/DialogWindow.h"
 #include "editor/platform/Link.h"
 
 #include <cstdint>
@@ -25,7 +27,7 @@ public:
     // "Change..." button and the glyph, then shows the code point in the style key's fonts.
     SymbolPreview(EditorDialog *dialog, const Point2D &position, const char *label, uint32_t codePoint,
                   uint32_t styleKey, bool withCheckBox, bool boxOn);
-    // Drops its reference to the shown glyph's font.
+    // Drops its reference to the shown glyph's font; an open picker no longer reports to it.
     ~SymbolPreview() override;
 
     // Lays the code point out over the design's fonts with its fallback map and shows the first
@@ -35,6 +37,10 @@ public:
     // The picker's confirmed character: the box switched on, the glyph black, the glyph shown,
     // the change notice.
     void OnCharacterConfirmed(uint32_t chosenCodePoint);
+    // Opens the character picker as the dialog's child, over the current code point.
+    void OpenCharacterPicker();
+    // The picker it opened, while that is open.
+    DialogWindow *GetPicker() const { return picker.GetTarget(); }
 
     uint32_t GetCodePoint() const { return codePoint; }
     // True without a check box.
@@ -54,6 +60,9 @@ private:
     // go while the dialog is open (a reload the embedding container asks for).
     void SetGlyphFont(Font *font);
 
+    EditorDialog *owner;
+    TextString pickerTitle;  // the label, the picker's title
+    Link<DialogWindow> picker;
     Point2D origin;
     uint32_t codePoint;
     CheckBox *checkBox = nullptr;

@@ -5,6 +5,7 @@
 
 #include "editor/dialogs/AlignmentSelector.h"
 #include "editor/dialogs/BondStepSelector.h"
+#include "editor/dialogs/CharacterPickerDialog.h"
 #include "editor/dialogs/EditorDialog.h"
 #include "editor/dialogs/SymbolPreview.h"
 #include "editor/platform/CheckBox.h"
@@ -260,10 +261,19 @@ TEST_F(SymbolPreviews, CheckBoxRecoloursAndAChosenCharacterSwitchesItOn)
     preview->OnCharacterConfirmed(0);
     EXPECT_EQ(preview->GetGlyphWidget()->font, nullptr);
 
-    // "Change..." changes nothing until the picker exists.
+    // "Change..." opens the picker over the dialog at the current code point; Cancel changes nothing.
+    preview->OnCharacterConfirmed(0xC5);
     ClickWidget(preview->GetChangeButton());
-    EXPECT_EQ(dialog->notices.size(), 4U);
+    auto *picker = static_cast<CharacterPickerDialog *>(Dialog());
+    ASSERT_NE(static_cast<DialogWindow *>(picker), static_cast<DialogWindow *>(dialog));
+    EXPECT_EQ(dialog->GetChildDialog(), static_cast<DialogWindow *>(picker));
+    EXPECT_EQ(picker->GetSelectedCodePoint(), 0xC5U);
+    EXPECT_EQ(picker->GetMode(), 0);
+    EXPECT_EQ(picker->GetOwnerWindow(), dialog->GetWindow());
+    Escape();
     EXPECT_EQ(Dialog(), dialog);
+    EXPECT_EQ(preview->GetCodePoint(), 0xC5U);
+    EXPECT_EQ(dialog->notices.size(), 5U);
 }
 
 TEST_F(SymbolPreviews, TheShownFontOutlivesTheDesignLettingItGo)
