@@ -1,6 +1,7 @@
 // The structure property setters: properties and optional groups change in one step, a group that
 // held the caret leaves it after the structure, and Undo gives back the document as it was.
 #include "EditorFixture.h"
+#include "FindNode.h"
 #include "editor/structures/MatrixFixtures.h"
 #include "editor/document/BracketNode.h"
 #include "editor/document/NodeLink.h"
@@ -20,18 +21,6 @@
 
 namespace oq::test {
 namespace {
-
-// The first node of the kind in document order; null when none.
-MathNode *FindNode(Editor *editor, uint32_t kind)
-{
-    KettricStructure *root = editor->document.GetRootStructure();
-    for (TreeBase *tree = root->GetFirstSubnode(); tree != nullptr; tree = root->GetNextTreeNode(tree))
-    {
-        MathNode *node = MathNode::FromStructure(static_cast<KettricStructure *>(tree));
-        if (node != nullptr && node->GetKind() == kind) return node;
-    }
-    return nullptr;
-}
 
 std::string WithoutHistory(Editor *editor)
 {
