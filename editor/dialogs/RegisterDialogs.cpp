@@ -4,6 +4,8 @@
 #include "editor/dialogs/BracketPropertiesDialog.h"
 #include "editor/dialogs/CharacterPickerDialog.h"
 #include "editor/dialogs/OperatorPropertiesDialogs.h"
+#include "editor/dialogs/ArrowPropertiesDialog.h"
+#include "editor/dialogs/MatrixPropertiesDialog.h"
 #include "editor/dialogs/SaveChangesDialog.h"
 #include "editor/dialogs/ValuePrompts.h"
 #include "editor/editing/DialogFactory.h"
@@ -11,6 +13,8 @@
 #include "editor/document/BracketNode.h"
 #include "editor/structures/IntegralNode.h"
 #include "editor/structures/IterationNode.h"
+#include "editor/structures/ArrowNode.h"
+#include "editor/structures/MatrixNode.h"
 
 namespace oq {
 
@@ -28,6 +32,11 @@ void RegisterDialogs()
     static_cast<void>(factory.SetPropertyDialog(kIterationKind, ConstructIterationPropertiesDialog));
     static_cast<void>(factory.SetPropertyDialog(kIntegralKind, ConstructIntegralPropertiesDialog));
     static_cast<void>(factory.SetPropertyDialog(kBracketKind, ConstructBracketPropertiesDialog));
+    // Insert Matrix and Insert Arrow, and the two kinds' properties.
+    static_cast<void>(factory.SetMenuDialog(kMenuInsertMatrix, ConstructInsertMatrixDialog));
+    static_cast<void>(factory.SetMenuDialog(kMenuInsertArrow, ConstructInsertArrowDialog));
+    static_cast<void>(factory.SetPropertyDialog(kMatrixKind, ConstructMatrixPropertiesDialog));
+    static_cast<void>(factory.SetPropertyDialog(kArrowKind, ConstructArrowPropertiesDialog));
 }
 
 }  // namespace oq

@@ -1,0 +1,229 @@
+// Insert Matrix and the matrix's Properties: the count fields and OK, the insert form's start,
+// resizing an existing matrix with its content, links and caret, "mb", and one undo step per OK.
+#include "DialogFixture.h"
+#include "StructureDialogSupport.h"
+#include "editor/dialogs/AlignmentSelector.h"
+#include "editor/dialogs/MatrixPropertiesDialog.h"
+#include "editor/document/NodeLink.h"
+#include "editor/editing/MenuCommands.h"
+#include "editor/platform/CheckBox.h"
+#include "editor/platform/EditBox.h"
+#include "editor/platform/TextButton.h"
+#include "editor/structures/MatrixFixtures.h"
+#include "editor/structures/MatrixNode.h"
+#include "support/DocumentTestKinds.h"
+
+#include <string>
+
+namespace oq {
+using test::DescribeSteps;
+using test::DumpState;
+using test::LoadTestDocument;
+using test::SketchDocument;
+namespace {
+
+class MatrixDialog : public test::DialogFixture
+{
+protected:
+    MatrixPropertiesDialog *OpenInsert()
+    {
+        return static_cast<MatrixPropertiesDialog *>(Open(GetDialogFactory().FindMenuDialog(kMenuInsertMatrix)));
+    }
+
+    MatrixPropertiesDialog *OpenProperties(MatrixNode *matrix)
+    {
+        PropertyDialogFunction construct = GetDialogFactory().FindPropertyDialog(kMatrixKind);
+        return static_cast<MatrixPropertiesDialog *>(Open(construct(editor->mainWindow, matrix)));
+    }
+
+    // A 3 x 3 matrix whose cells hold the letters a to i.
+    MatrixNode *LoadLetters()
+    {
+        std::string cells;
+        for (const char *cell : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+            cells += std::string(" Gr { Bg {} Sb {s{\"") + cell + "\"}} }";
+        const std::string text = "Gr { Bg $B {} Mx $m " + test::MatrixCounts(3, 3) + " {" + cells + " } }";
+        EXPECT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0));
+        return static_cast<MatrixNode *>(test::FindFirstNode(editor, kMatrixKind));
+    }
+
+    // Replaces the focused field's text: selected whole, then typed over (empty: deleted).
+    static void Retype(const char *text)
+    {
+        Key(kKeyDelete);
+        Type(text);
+    }
+
+    // The steps in the undo history.
+    int32_t StepCount() { return std::stoi(DescribeSteps(editor)); }
+
+    NodeLink *LinkCell(MatrixNode *matrix, int32_t index)
+    {
+        auto *drawing = new test::TestDrawingNode("Ln");
+        editor->document.GetRootStructure()->AppendSubnode(drawing);
+        return new NodeLink(drawing, matrix, kMatrixCellAnchorKind, index, 0.0f);
+    }
+};
+
+TEST_F(MatrixDialog, InsertFormStartsThreeByThreeCentredWithFlagsOff)
+{
+    MatrixPropertiesDialog *dialog = OpenInsert();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(FindText(dialog, 'text', "Number of rows:"), nullptr);
+    EXPECT_EQ(std::string(dialog->rowField->text.GetText()), "3");
+    EXPECT_EQ(std::string(dialog->columnField->text.GetText()), "3");
+    EXPECT_EQ(dialog->rowField->maximumLength, 2);
+    EXPECT_EQ(dialog->GetFocusWidget(), dialog->rowField);
+    EXPECT_EQ(dialog->alignment->GetValue(), uint32_t('cent'));
+    for (CheckBox *box : {dialog->equalHeights, dialog->equalWidths, dialog->rowGaps, dialog->columnGaps})
+        EXPECT_EQ(box->marked, 0);
+    EXPECT_TRUE(test::IsEnabled(dialog->okButton));
+}
+
+TEST_F(MatrixDialog, CountsOutsideOneToThirtyTwoDisableOk)
+{
+    OpenInsert();
+    auto *dialog = static_cast<MatrixPropertiesDialog *>(Dialog());
+    const struct
+    {
+        const char *rows;
+        const char *columns;
+        bool enabled;
+    } cases[] = {
+        {"0", "3", false}, {"33", "3", false}, {"32", "3", true}, {"3", "0", false},
+        {"3", "32", true}, {"", "3", true},    {"99", "0", false}, {"1", "1", true},
+    };
+    for (const auto &row : cases)
+    {
+        SCOPED_TRACE(std::string(row.rows) + " x " + row.columns);
+        dialog->SetFocus(dialog->rowField);
+        Retype(row.rows);
+        Tab();
+        ASSERT_EQ(dialog->GetFocusWidget(), dialog->columnField);
+        Retype(row.columns);
+        EXPECT_EQ(test::IsEnabled(dialog->okButton), row.enabled);
+    }
+    EXPECT_EQ(ReadMatrixCount(""), 1);
+    EXPECT_EQ(ReadMatrixCount("99999999999"), 1);
+    EXPECT_EQ(ReadMatrixCount("07"), 7);
+}
+
+TEST_F(MatrixDialog, InsertFormInsertsOneStepAndAnEmptyRowBoxGivesOneRow)
+{
+    OpenInsert();
+    Retype("");
+    Tab();
+    Type("2");
+    Enter();
+    EXPECT_EQ(Dialog(), nullptr);
+    auto *matrix = static_cast<MatrixNode *>(test::FindFirstNode(editor, kMatrixKind));
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(matrix->rowCount, 1);
+    EXPECT_EQ(matrix->columnCount, 2);
+    EXPECT_TRUE(matrix->middleBaseline);
+    EXPECT_EQ(matrix->alignment, uint32_t('cent'));
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+    // The caret is in the first cell.
+    EXPECT_EQ(editor->document.selection.start.node->GetSuperNode(), matrix->GetFirstMathSubnode());
+
+    // Cancel and Escape change nothing.
+    OpenInsert();
+    Escape();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+}
+
+TEST_F(MatrixDialog, ShrinkingKeepsTheTopLeftCellsAndMovesALostCaret)
+{
+    MatrixNode *matrix = LoadLetters();
+    ASSERT_NE(matrix, nullptr);
+    NodeLink *kept = LinkCell(matrix, 4);
+    LinkCell(matrix, 8);
+    // The caret in the last cell ("i").
+    MathNode *last = matrix->GetLastMathSubnode()->GetLastMathSubnode();
+    editor->SetSelection({last, 1}, {last, 1});
+    const std::string before = SketchDocument(editor);
+
+    MatrixPropertiesDialog *dialog = OpenProperties(matrix);
+    EXPECT_EQ(std::string(dialog->rowField->text.GetText()), "3");
+    Type("2");
+    Tab();
+    Type("2");
+    dialog->equalWidths->marked = 1;
+    Enter();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(SketchDocument(editor),
+              "row[ mtrx{[ math\"a\" ] / [ math\"b\" ] / [ math\"d\" ] / [ math\"e\" ]}‸ ] Ln Ln");
+    // The link on the deleted cell went; the other follows its cell.
+    const std::string state = DumpState(editor);
+    EXPECT_EQ(state.find("i32{8}"), std::string::npos);
+    EXPECT_EQ(kept->anchorIndex, 3);
+    EXPECT_EQ(matrix->rowCount, 2);
+    EXPECT_FALSE(matrix->middleBaseline);
+    EXPECT_TRUE(matrix->equalWidths);
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+    ASSERT_TRUE(editor->Undo());
+    // The drawings come back as the real kind of their text: only the equation is compared.
+    const std::string after = SketchDocument(editor);
+    EXPECT_EQ(after.substr(0, after.rfind(']')), before.substr(0, before.rfind(']')));
+}
+
+TEST_F(MatrixDialog, GrowingKeepsEveryCellAndMiddleBaselineFollowsTheRowCount)
+{
+    const std::string text = test::MatrixEquation(test::MatrixCounts(2, 2, ",mb=1"), 4);
+    const struct
+    {
+        const char *rows;
+        const char *columns;
+        int32_t rowCount;
+        bool middle;
+    } cases[] = {{"3", "3", 3, true}, {"4", "3", 4, false}, {"2", "2", 2, false}, {"1", "5", 1, true}};
+    for (const auto &row : cases)
+    {
+        SCOPED_TRACE(std::string(row.rows) + " x " + row.columns);
+        ASSERT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0));
+        auto *matrix = static_cast<MatrixNode *>(test::FindFirstNode(editor, kMatrixKind));
+        ASSERT_NE(matrix, nullptr);
+        const int32_t steps = StepCount();
+        // Each cell marked by its first node's address.
+        MathNode *cells[4] = {};
+        int32_t i = 0;
+        for (MathNode *cell = matrix->GetFirstMathSubnode(); cell && i < 4; cell = cell->GetNextMathNode())
+            cells[i++] = cell;
+        MatrixPropertiesDialog *dialog = OpenProperties(matrix);
+        Type(row.rows);
+        Tab();
+        Type(row.columns);
+        dialog->rowGaps->marked = 1;
+        Enter();
+        EXPECT_EQ(matrix->rowCount, row.rowCount);
+        EXPECT_EQ(matrix->middleBaseline, row.middle);
+        EXPECT_TRUE(matrix->rowGaps);
+        EXPECT_EQ(StepCount(), steps + 1);
+        // Old cells at (r, c) stay at (r, c) where the new size has that place.
+        const int32_t columns = matrix->columnCount;
+        int32_t index = 0;
+        for (MathNode *cell = matrix->GetFirstMathSubnode(); cell; cell = cell->GetNextMathNode(), ++index)
+        {
+            const int32_t r = index / columns;
+            const int32_t c = index % columns;
+            if (r < 2 && c < 2)
+            {
+                EXPECT_EQ(cell, cells[r * 2 + c]) << index;
+            }
+        }
+        EXPECT_EQ(index, matrix->rowCount * matrix->columnCount);
+    }
+}
+
+TEST_F(MatrixDialog, UnchangedOkStillMakesOneStep)
+{
+    MatrixNode *matrix = LoadLetters();
+    OpenProperties(matrix);
+    Enter();
+    EXPECT_EQ(DescribeSteps(editor), "1/1");
+    EXPECT_EQ(matrix->rowCount, 3);
+}
+
+}  // namespace
+}  // namespace oq
