@@ -6,6 +6,8 @@
 #include "editor/dialogs/OperatorPropertiesDialogs.h"
 #include "editor/dialogs/ArrowPropertiesDialog.h"
 #include "editor/dialogs/MatrixPropertiesDialog.h"
+#include "editor/dialogs/DrawingDesignDialog.h"
+#include "editor/dialogs/EquationDesignDialog.h"
 #include "editor/dialogs/SaveChangesDialog.h"
 #include "editor/dialogs/ValuePrompts.h"
 #include "editor/editing/DialogFactory.h"
@@ -37,6 +39,9 @@ void RegisterDialogs()
     static_cast<void>(factory.SetMenuDialog(kMenuInsertArrow, ConstructInsertArrowDialog));
     static_cast<void>(factory.SetPropertyDialog(kMatrixKind, ConstructMatrixPropertiesDialog));
     static_cast<void>(factory.SetPropertyDialog(kArrowKind, ConstructArrowPropertiesDialog));
+    // Settings > Equation Design and Drawing Design.
+    static_cast<void>(factory.SetMenuDialog(kMenuEquationDesign, ConstructEquationDesignDialog));
+    static_cast<void>(factory.SetMenuDialog(kMenuDrawingDesign, ConstructDrawingDesignDialog));
 }
 
 }  // namespace oq

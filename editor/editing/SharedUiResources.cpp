@@ -57,6 +57,7 @@ void ReleaseSharedUiResources()
         if (renderer != nullptr) FreeLoadedTexturePair(*renderer, icons);
         icons = nullptr;
     }
+    if (renderer != nullptr) FreeLoadedTexturePair(*renderer, shared.designIcons);
     shared = SharedUiResources();
 }
 

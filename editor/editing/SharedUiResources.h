@@ -21,6 +21,9 @@ struct SharedUiResources
     GlyphTexturePair *structureIcons[kStructureIconFileCount] = {};  // "Spaces" .. "Matrices"
     // The dialog pickers' icon files, loaded on first use (IconPicker.h).
     GlyphTexturePair *pickerIcons[kPickerIconFileCount] = {};  // "Charms", "BondTypes"
+    // The design dialogs' "Design" icon file, loaded once on first use (none when it failed).
+    GlyphTexturePair *designIcons = nullptr;
+    bool designIconsTried = false;
     bool created = false;
 };
 

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "editor/dialogs/EditorDialog.h"
+#include "editor/fonts/Design.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace oq {
+
+class CheckBox;
+class EditBox;
+class IconWidget;
+class PictureButton;
+class QuadWidget;
+struct GlyphTexturePair;
+
+// Icon source of a page entry: the tool panel's "Tools" file; other values name a palette icon file.
+constexpr uint8_t kDesignToolIcons = 0xFF;
+// A picture index that shows nothing.
+constexpr uint16_t kNoDesignPicture = 0xFFFF;
+constexpr int32_t kDesignMaxPages = 18;
+constexpr int32_t kDesignDialogWidth = 872;
+constexpr int32_t kDesignDialogHeight = 628;
+// Where the pages and the pictures lie in the dialog, in points.
+constexpr float kDesignPageX = 240.0F;
+constexpr float kDesignPageY = 88.0F;
+constexpr float kDesignPictureX = 16.0F;
+constexpr float kDesignPictureY = 222.0F;
+constexpr float kDesignPictureSide = 200.0F;
+// The typing limit of a parameter field; values shown by the dialog may be longer.
+constexpr int32_t kDesignFieldLength = 7;
+constexpr int32_t kDesignFieldTextSize = 16;  // FloatToText's 15 characters and the NUL
+
+// One page button of a design dialog: its icon and caption.
+struct DesignPageEntry
+{
+    uint8_t iconSource;
+    uint8_t iconIndex;
+    const char *caption;
+};
+
+// One design dialog page: its button, its container of rows and what its rows edit.
+struct DesignPage
+{
+    bool built = false;
+    PictureButton *button = nullptr;
+    Widget *container = nullptr;
+    const DesignParamRow *rows = nullptr;
+    float *groupBase = nullptr;
+    std::vector<EditBox *> fields;  // one per row, in row order
+    Widget *focus = nullptr;        // the widget focused when the page was left
+};
+
+// The base of the design dialogs: a row of page buttons, one page of parameter rows per group
+// built on first show, the picture of the focused parameter, per-page factory values and "Make
+// default". It edits a working copy of the document's parameters; only OK changes the document.
+class DesignDialog : public EditorDialog
+{
+public:
+    DesignDialog(WindowHandle owner, const char *title, int32_t initialPage, int32_t pageCount,
+                 const DesignPageEntry *pageTable, EventObserver::Handler handler);
+    ~DesignDialog() override;
+
+    // Moves the highlight bar to a focused parameter field and shows its pictures; anything else
+    // removes the pictures, and no widget leaves the bar where it is.
+    void FocusChanged(Widget *focus) override;
+    // Builds the page's rows the first time it is shown.
+    virtual void BuildPage(int32_t page) = 0;
+
+    // Creates the rows of a page (once) and fills their fields from the group.
+    void BuildParameterPage(int32_t page, int32_t rowCount, const DesignParamRow *rows, float *groupBase);
+    // Shows the group's values in the fields, percent rows in hundredths, and selects each text.
+    static void FillParameterFields(int32_t rowCount, const DesignParamRow *rows, const float *groupBase,
+                                    EditBox *const *fields);
+    // Reads a built page's fields back into the working design, clamped into each row's range.
+    void ReadParameterPage(int32_t page);
+    // Reads back every built page.
+    void ReadBuiltPages();
+    // Page button events: true when the sender was a page button (the page is then shown).
+    bool HandlePageButton(EventLink *sender);
+    void ShowPage(int32_t page);
+    // Gives every float of the group (a row or not) its factory value in the working design and
+    // refills the current page's fields.
+    void ResetGroupToFactory(int32_t group);
+    // "Make default for new equations": design.quist (factory values when absent) takes the working
+    // design's equation or drawing parameters; a failed write is shown.
+    void SaveAsUserDefault(bool equationParams);
+    // Remembers the current page for the next dialog of the kind and ends the dialog.
+    void Close(int32_t *rememberedPage);
+    // The row a field edits on the current page, or null.
+    const DesignParamRow *FindFieldRow(const Widget *widget, EditBox **field = nullptr) const;
+
+    Design working;
+    int32_t pageCount;
+    int32_t currentPage;
+    DesignPage pages[kDesignMaxPages];
+    TextButton *factoryButton = nullptr;
+    CheckBox *makeDefaultBox = nullptr;
+    QuadWidget *highlightBar = nullptr;
+    IconWidget *primaryPicture = nullptr;
+    IconWidget *secondaryPicture = nullptr;
+};
+
+// The "Design" icon file, loaded the first time a design dialog asks; none when it cannot be loaded.
+GlyphTexturePair *GetDesignIcons();
+
+// The number a parameter field's text stores for a row: empty text keeps the current value, no
+// literal reads 0; percent rows divide by 100; then clamped into the row's range.
+float ReadParameterField(const char *text, const DesignParamRow &row, float current);
+
+}  // namespace oq

@@ -1,0 +1,425 @@
+// The Equation and Drawing Design dialogs on the fake window system: fields read back at OK with
+// clamping, pages kept while switching, per-page factory values, the remembered page of each kind,
+// the "Auto" buttons and the pictures of the focused row.
+#include "DialogFixture.h"
+#include "editor/dialogs/DrawingDesignDialog.h"
+#include "editor/dialogs/EquationDesignDialog.h"
+#include "editor/editing/MenuCommands.h"
+#include "editor/editing/SharedUiResources.h"
+#include "editor/platform/EditBox.h"
+#include "editor/platform/FontFile.h"
+#include "editor/platform/IconWidget.h"
+#include "editor/platform/PictureButton.h"
+#include "editor/platform/TextButton.h"
+#include "editor/platform/FontProbe.h"
+#include "editor/platform/RendererProbe.h"
+#include "support/VorlTestFixtures.h"
+
+#include <cstring>
+#include <string>
+
+namespace oq {
+namespace {
+
+constexpr int32_t kCommonGroup = 0;
+constexpr int32_t kBracketsPage = 3;
+constexpr int32_t kRailsGroup = kDesignGroupRails;
+
+// The index of a row by its key within a group's table.
+int32_t RowIndex(int32_t group, uint32_t key)
+{
+    const DesignGroupTable &table = kDesignGroupTables[group];
+    for (int32_t i = 0; i < table.rowCount; ++i)
+        if (table.rows[i].key == key) return i;
+    return -1;
+}
+
+// A row by its label within a group's table.
+int32_t RowIndexByLabel(int32_t group, const char *label)
+{
+    const DesignGroupTable &table = kDesignGroupTables[group];
+    for (int32_t i = 0; i < table.rowCount; ++i)
+        if (std::strcmp(table.rows[i].label, label) == 0) return i;
+    return -1;
+}
+
+class DesignDialogs : public test::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        RememberedEquationDesignPage() = 0;
+        RememberedDrawingDesignPage() = 0;
+    }
+    void TearDown() override
+    {
+        DialogFixture::TearDown();
+        RememberedEquationDesignPage() = 0;
+        RememberedDrawingDesignPage() = 0;
+    }
+
+    EquationDesignDialog *OpenEquation()
+    {
+        Open(GetDialogFactory().FindMenuDialog(kMenuEquationDesign));
+        return dynamic_cast<EquationDesignDialog *>(Dialog());
+    }
+    DrawingDesignDialog *OpenDrawing()
+    {
+        Open(GetDialogFactory().FindMenuDialog(kMenuDrawingDesign));
+        return dynamic_cast<DrawingDesignDialog *>(Dialog());
+    }
+    static std::string Text(const EditBox *field) { return field->text.GetText(); }
+    Design &DocumentDesign() { return editor->document.design; }
+};
+
+TEST_F(DesignDialogs, FieldTextsReadBackClampedIntoTheRowsRange)
+{
+    const DesignParamRow &size = kDesignGroupTables[0].rows[RowIndex(0, 'fsiz')];
+    const DesignParamRow &scale = kDesignGroupTables[0].rows[RowIndex(0, 'escl')];
+    DesignParamRow positive = size;
+    positive.minimum = 0.1F;
+    DesignParamRow signedRow = size;
+    signedRow.minimum = -2.0F;
+    signedRow.maximum = 2.0F;
+    signedRow.unit = kDesignUnitEm;
+    struct Case
+    {
+        const DesignParamRow *row;
+        const char *text;
+        float current;
+        float stored;
+    };
+    const Case cases[] = {
+        {&size, "", 7.5F, 7.5F},           // an emptied field keeps the value
+        {&size, "0", 12.0F, 1.0F},         // clamped to the minimum
+        {&size, "5000", 12.0F, 1000.0F},   // and to the maximum
+        {&size, "11.26", 12.0F, 11.26F},   // rounding to a tenth is OK's own step
+        {&positive, ".", 1.0F, 0.1F},      // no literal reads 0, clamped
+        {&signedRow, "-", 1.0F, 0.0F},     // a sign alone reads 0
+        {&signedRow, "-1.5", 0.0F, -1.5F},
+        {&scale, "150", 1.0F, 1.5F},       // percent rows store hundredths
+        {&scale, "20", 1.0F, 0.5F},
+        {&scale, "250", 1.0F, 2.0F},
+    };
+    for (const Case &test : cases)
+    {
+        EXPECT_FLOAT_EQ(ReadParameterField(test.text, *test.row, test.current), test.stored) << test.text;
+    }
+}
+
+TEST_F(DesignDialogs, EveryNegativeMinimumRowHoldsZero)
+{
+    for (int32_t group = 0; group < kDesignGroupCount; ++group)
+    {
+        const DesignGroupTable &table = kDesignGroupTables[group];
+        for (int32_t i = 0; i < table.rowCount; ++i)
+        {
+            if (table.rows[i].minimum >= 0.0F) continue;
+            EXPECT_LE(table.rows[i].minimum, 0.0F);
+            EXPECT_GE(table.rows[i].maximum, 0.0F) << table.rows[i].label;
+            EXPECT_FLOAT_EQ(ReadParameterField("-", table.rows[i], 1.0F), 0.0F) << table.rows[i].label;
+        }
+    }
+}
+
+TEST_F(DesignDialogs, OkStoresTypedCommonValuesRoundedAndClamped)
+{
+    struct Case
+    {
+        uint32_t key;
+        const char *typed;
+        float stored;
+    };
+    const Case cases[] = {
+        {'fsiz', "11.26", 11.3F}, {'fsiz', "0", 1.0F},   {'fsiz', "5000", 1000.0F},
+        {'escl', "150", 1.5F},    {'escl', "20", 0.5F},
+    };
+    for (const Case &test : cases)
+    {
+        EquationDesignDialog *dialog = OpenEquation();
+        ASSERT_NE(dialog, nullptr);
+        EditBox *field = dialog->pages[0].fields[size_t(RowIndex(0, test.key))];
+        dialog->SetFocus(field);
+        Type(test.typed);
+        EXPECT_EQ(Text(field), test.typed);
+        editor->modified = false;
+        Enter();
+        EXPECT_EQ(Dialog(), nullptr);
+        const DesignParamRow &row = kDesignGroupTables[0].rows[RowIndex(0, test.key)];
+        EXPECT_FLOAT_EQ(DocumentDesign().GetParam(0, row), test.stored) << test.typed;
+        EXPECT_TRUE(editor->modified);
+        EXPECT_TRUE(editor->settings.layoutDue);
+    }
+}
+
+TEST_F(DesignDialogs, UntouchedFieldsReadBackWhatTheyShowedEvenPastTheTypingLimit)
+{
+    // 0.0416667 is longer than the 7 characters a field takes by typing.
+    int32_t charms = 0;
+    int32_t slash = -1;
+    for (; charms < kDesignEquationGroupCount && slash < 0; ++charms) slash = RowIndexByLabel(charms, "Slash width");
+    --charms;
+    ASSERT_GE(slash, 0);
+    const DesignParamRow &row = kDesignGroupTables[charms].rows[slash];
+    DocumentDesign().GetGroupSlots(charms)[row.offset / 4] = 0.0416667F;
+    RememberedEquationDesignPage() = charms;
+    EquationDesignDialog *dialog = OpenEquation();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Text(dialog->pages[charms].fields[size_t(slash)]), "0.0416667");
+    Enter();
+    EXPECT_EQ(DocumentDesign().GetGroupSlots(charms)[row.offset / 4], 0.0416667F);
+}
+
+TEST_F(DesignDialogs, PercentRowsShowHundredthsAndAreRefilledClamped)
+{
+    EquationDesignDialog *dialog = OpenEquation();
+    ASSERT_NE(dialog, nullptr);
+    EditBox *scale = dialog->pages[0].fields[size_t(RowIndex(0, 'escl'))];
+    EXPECT_EQ(Text(scale), "100.0");
+    dialog->SetFocus(scale);
+    Type("250");
+    Enter();
+    EXPECT_FLOAT_EQ(DocumentDesign().GetGeneral(1), 2.0F);
+    dialog = OpenEquation();
+    EXPECT_EQ(Text(dialog->pages[0].fields[size_t(RowIndex(0, 'escl'))]), "200.0");
+}
+
+TEST_F(DesignDialogs, TypedValuesAndFocusSurvivePageSwitching)
+{
+    EquationDesignDialog *dialog = OpenEquation();
+    ASSERT_NE(dialog, nullptr);
+    EditBox *tab = dialog->pages[0].fields[size_t(RowIndex(0, 'tabb'))];
+    dialog->SetFocus(tab);
+    Type("3");
+    ClickWidget(dialog->pages[kBracketsPage].button);
+    ASSERT_EQ(dialog->currentPage, kBracketsPage);
+    ASSERT_TRUE(dialog->pages[kBracketsPage].built);
+    EXPECT_EQ(dialog->GetFocusWidget(), dialog->pages[kBracketsPage].fields[0]);
+    EditBox *second = dialog->pages[kBracketsPage].fields[1];
+    dialog->SetFocus(second);
+    Type("0.5");
+    ClickWidget(dialog->pages[0].button);
+    EXPECT_EQ(dialog->currentPage, 0);
+    EXPECT_EQ(dialog->GetFocusWidget(), tab);
+    EXPECT_EQ(Text(tab), "3");
+    EXPECT_NE(dialog->pages[kBracketsPage].button->GetWidgetFlags() & kWidgetPressed, kWidgetPressed);
+    ClickWidget(dialog->pages[kBracketsPage].button);
+    EXPECT_EQ(dialog->GetFocusWidget(), second);
+    EXPECT_EQ(Text(second), "0.5");
+    // Only the two built pages are read back: the others keep what the document holds.
+    EXPECT_FALSE(dialog->pages[1].built);
+    float symbols = DocumentDesign().GetGroupSlots(1)[0];
+    DocumentDesign().GetGroupSlots(1)[0] = symbols;
+    Enter();
+    const DesignParamRow &tabRow = kDesignGroupTables[0].rows[RowIndex(0, 'tabb')];
+    EXPECT_FLOAT_EQ(DocumentDesign().GetParam(0, tabRow), 3.0F);
+    const DesignParamRow &bracketRow = kDesignGroupTables[kBracketsPage].rows[1];
+    EXPECT_FLOAT_EQ(DocumentDesign().GetParam(kBracketsPage, bracketRow),
+                    std::clamp(0.5F / (bracketRow.unit == kDesignUnitPercent ? 100.0F : 1.0F), bracketRow.minimum,
+                               bracketRow.maximum));
+}
+
+TEST_F(DesignDialogs, FactoryDefaultsResetTheWholeGroupOnOkAndNothingOnCancel)
+{
+    // Every float of 'brck' and one of the next group off its factory value.
+    const Design factory;
+    const DesignGroupTable &brackets = kDesignGroupTables[kBracketsPage];
+    ASSERT_EQ(brackets.slotCount, 40);
+    for (int32_t slot = 0; slot < brackets.slotCount; ++slot) DocumentDesign().GetGroupSlots(kBracketsPage)[slot] += 0.25F;
+    DocumentDesign().GetGroupSlots(kBracketsPage + 1)[0] += 0.25F;
+    for (bool ok : {false, true})
+    {
+        RememberedEquationDesignPage() = kBracketsPage;
+        EquationDesignDialog *dialog = OpenEquation();
+        ASSERT_NE(dialog, nullptr);
+        ClickWidget(dialog->factoryButton);
+        char shown[kDesignFieldTextSize];
+        FloatToText(factory.GetParam(kBracketsPage, brackets.rows[0]) *
+                        (brackets.rows[0].unit == kDesignUnitPercent ? 100.0F : 1.0F),
+                    shown, kDesignFieldTextSize - 1);
+        EXPECT_EQ(Text(dialog->pages[kBracketsPage].fields[0]), shown);
+        if (ok)
+            Enter();
+        else
+            Escape();
+        ASSERT_EQ(Dialog(), nullptr);
+        for (int32_t slot = 0; slot < brackets.slotCount; ++slot)
+        {
+            float expected = factory.GetGroupSlots(kBracketsPage)[slot] + (ok ? 0.0F : 0.25F);
+            EXPECT_FLOAT_EQ(DocumentDesign().GetGroupSlots(kBracketsPage)[slot], expected) << slot;
+        }
+        EXPECT_FLOAT_EQ(DocumentDesign().GetGroupSlots(kBracketsPage + 1)[0],
+                        factory.GetGroupSlots(kBracketsPage + 1)[0] + 0.25F);
+    }
+}
+
+TEST_F(DesignDialogs, EachKindReopensOnItsLastPageAfterOkAndCancel)
+{
+    EquationDesignDialog *equation = OpenEquation();
+    ClickWidget(equation->pages[5].button);
+    Escape();
+    DrawingDesignDialog *drawing = OpenDrawing();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->currentPage, 0);
+    ClickWidget(drawing->pages[2].button);
+    Enter();
+    equation = OpenEquation();
+    EXPECT_EQ(equation->currentPage, 5);
+    EXPECT_TRUE(equation->pages[5].built);
+    EXPECT_FALSE(equation->pages[0].built);
+    EXPECT_EQ(equation->GetFocusWidget(), equation->pages[5].fields[0]);
+    ClickWidget(equation->pages[7].button);
+    Enter();
+    drawing = OpenDrawing();
+    EXPECT_EQ(drawing->currentPage, 2);
+    Escape();
+    EXPECT_EQ(RememberedEquationDesignPage(), 7);
+}
+
+TEST_F(DesignDialogs, DrawingOkAppliesAnchorsAndRails)
+{
+    DrawingDesignDialog *dialog = OpenDrawing();
+    ASSERT_NE(dialog, nullptr);
+    EditBox *padding = dialog->pages[0].fields[0];
+    dialog->SetFocus(padding);
+    Type("5");
+    ClickWidget(dialog->pages[1].button);
+    EditBox *rail = dialog->pages[1].fields[0];
+    dialog->SetFocus(rail);
+    Type("30");
+    editor->modified = false;
+    Enter();
+    EXPECT_TRUE(editor->modified);
+    EXPECT_FLOAT_EQ(DocumentDesign().GetParam(kDesignGroupAnchors, kDesignGroupTables[kDesignGroupAnchors].rows[0]),
+                    5.0F);
+    EXPECT_FLOAT_EQ(DocumentDesign().GetParam(kRailsGroup, kDesignGroupTables[kRailsGroup].rows[0]), 20.0F);
+}
+
+// A test font with known metrics in slot 0 ('uprt' first) and slot 1 (the first non-zero slot of
+// 'uprt' and 'ital'), on a recording renderer.
+class DesignAuto : public DesignDialogs
+{
+protected:
+    void SetUp() override
+    {
+        DesignDialogs::SetUp();
+        ASSERT_TRUE(r.WriteShaders());
+        ASSERT_TRUE(r.Start());
+        SetRenderer(&r.renderer);
+        test::VorlTestFixture square = test::MakeVorlTestFixtures()[0];
+        test::VorlFontBuilder builder = test::MakeFixtureFont(square, test::BuildVorlTestShape(square.curves, square.width, square.height, 2, 2));
+        builder.fonts[0].AddFloats('HITE', {0.7F, 0.5F});
+        builder.fonts[0].AddFloats('AXIS', {0.25F});
+        builder.fonts[0].AddFloats('SLNT', {0.19739556F});
+        font = test::LoadTestFont(r.renderer, r.data, "auto.vorl", builder.Build());
+        ASSERT_NE(font, nullptr);
+        ASSERT_FLOAT_EQ(font->axisHeight, 0.25F);
+        ASSERT_FLOAT_EQ(font->capitalHeight, 0.7F);
+        Design &design = DocumentDesign();
+        design.SetFont(0, font);
+        design.SetFont(1, font);
+        const uint8_t upright[kStyleMapLength] = {0, 1, kStyleMapEnd, kStyleMapEnd};
+        std::memcpy(design.styleMaps[0], upright, sizeof(upright));
+        std::memcpy(design.styleMaps[1], upright, sizeof(upright));
+    }
+    void TearDown() override
+    {
+        while (DialogWindow *dialog = Dialog()) delete dialog;
+        DocumentDesign().ReleaseFonts();
+        if (font != nullptr) font->Release();
+        SetRenderer(nullptr);
+        DesignDialogs::TearDown();
+    }
+
+    test::RecordingRenderer r;
+    Font *font = nullptr;
+};
+
+TEST_F(DesignAuto, AutoWritesTheFontsValueOrNothing)
+{
+    Design &design = DocumentDesign();
+    Font *upright = font;
+    EquationDesignDialog *dialog = OpenEquation();
+    ASSERT_NE(dialog, nullptr);
+    EditBox *axis = dialog->pages[0].fields[size_t(RowIndex(0, 'axis'))];
+    EditBox *capital = dialog->pages[0].fields[size_t(RowIndex(0, 'cptl'))];
+    ClickWidget(dialog->autoButtons[0]);
+    char text[kDesignFieldTextSize];
+    FloatToText(upright->axisHeight, text, kDesignFieldTextSize - 1);
+    EXPECT_EQ(Text(axis), text);
+    EXPECT_EQ(dialog->GetFocusWidget(), axis);
+
+    // 'uprt' naming only slot 0: the capital height has no slot to take.
+    uint8_t saved[kStyleMapLength];
+    std::memcpy(saved, design.styleMaps[0], sizeof(saved));
+    const uint8_t onlyZero[kStyleMapLength] = {0, 0, 0, 0};
+    std::memcpy(design.styleMaps[0], onlyZero, sizeof(onlyZero));
+    std::string before = Text(capital);
+    ClickWidget(dialog->autoButtons[1]);
+    EXPECT_EQ(Text(capital), before);
+    std::memcpy(design.styleMaps[0], saved, sizeof(saved));
+
+    // A slot without a font (released, never resolved) gives nothing either.
+    int32_t italicSlot = 1;
+    Font *italic = design.fonts.slots[italicSlot];
+    ASSERT_NE(italic, nullptr);
+    float slant = 0.0F;
+    ASSERT_TRUE(FindAutoValue(design, 2, &slant));
+    EXPECT_FLOAT_EQ(slant, italic->slant * 57.295776F);
+    design.fonts.slots[italicSlot] = nullptr;
+    EXPECT_FALSE(FindAutoValue(design, 2, &slant));
+    EditBox *slantField = dialog->pages[0].fields[size_t(RowIndex(0, 'slnt'))];
+    before = Text(slantField);
+    ClickWidget(dialog->autoButtons[2]);
+    EXPECT_EQ(Text(slantField), before);
+    design.fonts.slots[italicSlot] = italic;
+
+    // A shown "Auto" value longer than the typing limit reads back unchanged.
+    ClickWidget(dialog->autoButtons[2]);
+    FloatToText(italic->slant * 57.295776F, text, kDesignFieldTextSize - 1);
+    EXPECT_EQ(Text(slantField), text);
+    Enter();
+    float stored = DocumentDesign().GetParam(0, kDesignGroupTables[0].rows[RowIndex(0, 'slnt')]);
+    EXPECT_FLOAT_EQ(stored, std::clamp(italic->slant * 57.295776F, 0.0F, 45.0F));
+}
+
+TEST_F(DesignDialogs, FocusShowsTheRowsPicturesAndNoWidgetRemovesThem)
+{
+    EquationDesignDialog *dialog = OpenEquation();
+    ASSERT_NE(dialog, nullptr);
+    GlyphTexturePair *icons = GetDesignIcons();
+    const DesignParamRow &first = kDesignGroupTables[0].rows[0];
+    if (icons != nullptr)
+    {
+        ASSERT_NE(dialog->primaryPicture, nullptr);
+        EXPECT_EQ(dialog->primaryPicture->iconIndex, first.picture);
+    }
+    EXPECT_EQ(dialog->secondaryPicture, nullptr);
+    dialog->SetFocus(nullptr);
+    EXPECT_EQ(dialog->primaryPicture, nullptr);
+    EXPECT_EQ(dialog->secondaryPicture, nullptr);
+    dialog->SetFocus(dialog->okButton);
+    EXPECT_EQ(dialog->primaryPicture, nullptr);
+}
+
+TEST_F(DesignDialogs, NoDesignFileShowsNoPicture)
+{
+    SharedUiResources &shared = GetSharedUiResources();
+    GlyphTexturePair *saved = shared.designIcons;
+    bool tried = shared.designIconsTried;
+    shared.designIcons = nullptr;
+    shared.designIconsTried = true;
+    EquationDesignDialog *dialog = OpenEquation();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetFocusWidget(), dialog->pages[0].fields[0]);
+    EXPECT_EQ(dialog->primaryPicture, nullptr);
+    Tab();
+    EXPECT_EQ(dialog->primaryPicture, nullptr);
+    Escape();
+    shared.designIcons = saved;
+    shared.designIconsTried = tried;
+}
+
+}  // namespace
+}  // namespace oq
