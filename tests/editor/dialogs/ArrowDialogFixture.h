@@ -34,10 +34,10 @@ protected:
     {
         const std::string text = "Gr { Bg {} Ar $a { " + inside + " } }";
         EXPECT_TRUE(test::LoadTestDocument(editor, text.c_str(), 0, 0)) << text;
-        return static_cast<ArrowNode *>(test::FindFirstNode(editor, kArrowKind));
+        return static_cast<ArrowNode *>(test::FindNode(editor, kArrowKind));
     }
 
-    ArrowNode *FindArrow() { return static_cast<ArrowNode *>(test::FindFirstNode(editor, kArrowKind)); }
+    ArrowNode *FindArrow() { return static_cast<ArrowNode *>(test::FindNode(editor, kArrowKind)); }
 
     // Opens a slot's picker with a click on its button.
     static void ClickSlot(ArrowPropertiesDialog *dialog, int32_t row, int32_t slot)

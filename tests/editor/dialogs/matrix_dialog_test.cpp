@@ -44,7 +44,7 @@ protected:
             cells += std::string(" Gr { Bg {} Sb {s{\"") + cell + "\"}} }";
         const std::string text = "Gr { Bg $B {} Mx $m " + test::MatrixCounts(3, 3) + " {" + cells + " } }";
         EXPECT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0));
-        return static_cast<MatrixNode *>(test::FindFirstNode(editor, kMatrixKind));
+        return static_cast<MatrixNode *>(test::FindNode(editor, kMatrixKind));
     }
 
     // Replaces the focused field's text: selected whole, then typed over (empty: deleted).
@@ -116,7 +116,7 @@ TEST_F(MatrixDialog, InsertFormInsertsOneStepAndAnEmptyRowBoxGivesOneRow)
     Type("2");
     Enter();
     EXPECT_EQ(Dialog(), nullptr);
-    auto *matrix = static_cast<MatrixNode *>(test::FindFirstNode(editor, kMatrixKind));
+    auto *matrix = static_cast<MatrixNode *>(test::FindNode(editor, kMatrixKind));
     ASSERT_NE(matrix, nullptr);
     EXPECT_EQ(matrix->rowCount, 1);
     EXPECT_EQ(matrix->columnCount, 2);
@@ -182,7 +182,7 @@ TEST_F(MatrixDialog, GrowingKeepsEveryCellAndMiddleBaselineFollowsTheRowCount)
     {
         SCOPED_TRACE(std::string(row.rows) + " x " + row.columns);
         ASSERT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0));
-        auto *matrix = static_cast<MatrixNode *>(test::FindFirstNode(editor, kMatrixKind));
+        auto *matrix = static_cast<MatrixNode *>(test::FindNode(editor, kMatrixKind));
         ASSERT_NE(matrix, nullptr);
         const int32_t steps = StepCount();
         // Each cell marked by its first node's address.

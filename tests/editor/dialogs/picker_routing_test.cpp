@@ -54,6 +54,10 @@ TEST_F(ArrowDialog, APressOutsideClosesThePickerAndReachesTheButtonUnderIt)
     EXPECT_EQ(first->GetLocalPosition().x, PlaceSlotPicker(0, corner).x);
     EXPECT_EQ(first->GetLocalPosition().y, PlaceSlotPicker(0, corner).y);
     EXPECT_EQ(first->GetWidgetSize().x, 256.0F);
+    // The dialog's next update places it (and its cells) there.
+    dialog->UpdatePosition();
+    EXPECT_EQ(first->GetGlobalPosition().x, first->GetLocalPosition().x);
+    EXPECT_EQ(first->GetGlobalPosition().y, first->GetLocalPosition().y);
 
     // One click on the right end's outer button: the first picker goes, the second opens.
     ClickSlot(dialog, 0, 6);
@@ -91,7 +95,7 @@ TEST_F(ArrowDialog, KeysGoToTheOpenPickerFirst)
     EXPECT_TRUE(dialog->IsRedrawNeeded());
     Escape();
     EXPECT_EQ(Dialog(), nullptr);
-    EXPECT_EQ(test::FindFirstNode(editor, kArrowKind), nullptr);
+    EXPECT_EQ(test::FindNode(editor, kArrowKind), nullptr);
 }
 
 TEST_F(ArrowDialog, TheEmptyCellChoosesNothing)
