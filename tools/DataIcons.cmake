@@ -7,6 +7,8 @@ set(data_icon_sources
 foreach(name Spaces Marks Brackets Structures Iterations Integrals Widemarks Arrows Bonds Matrices Charms BondTypes)
     list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/editing/icons/${name}.ambrel)
 endforeach()
+# The design dialogs' pictures (tools/make_design_icons.py writes them).
+list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/dialogs/icons/Design.ambrel)
 
 set(data_icons)
 foreach(source ${data_icon_sources})

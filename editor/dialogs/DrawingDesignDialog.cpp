@@ -1,5 +1,6 @@
 #include "editor/dialogs/DrawingDesignDialog.h"
 
+#include "editor/document/MathDesign.h"
 #include "editor/editing/Editor.h"
 #include "editor/platform/CheckBox.h"
 #include "editor/platform/TextButton.h"
@@ -10,6 +11,13 @@ const DesignPageEntry kDrawingDesignPages[kDrawingDesignPageCount] = {
     {kDesignToolIcons, 21, "Anchors"}, {kDesignToolIcons, 22, "Rails"},  {kDesignToolIcons, 2, "Lines"},
     {kDesignToolIcons, 10, "Joists"},  {kDesignToolIcons, 17, "Shapes"}, {kDesignToolIcons, 1, "Annotations"},
 };
+
+int32_t DrawingDesignGroup(int32_t page)
+{
+    static constexpr uint32_t kPageGroups[kDrawingDesignPageCount] = {'ancr', 'rail', 'line', 'jost', 'shap', 'anno'};
+    if (page < 0 || page >= kDrawingDesignPageCount) return -1;
+    return FindDesignGroup(kPageGroups[page]);
+}
 
 int32_t &RememberedDrawingDesignPage()
 {
@@ -27,8 +35,8 @@ DrawingDesignDialog::DrawingDesignDialog(WindowHandle owner)
 
 void DrawingDesignDialog::BuildPage(int32_t page)
 {
-    if (page < 0 || page >= kDrawingDesignPageCount) return;
-    int32_t group = kDesignEquationGroupCount + page;
+    int32_t group = DrawingDesignGroup(page);
+    if (group < 0) return;
     const DesignGroupTable &table = kDesignGroupTables[group];
     BuildParameterPage(page, table.rowCount, table.rows, working.GetGroupSlots(group));
 }
@@ -54,7 +62,7 @@ void OnDrawingDesignEvent(DrawingDesignDialog *dialog, EventLink *sender, uint32
     if (dialog->HandlePageButton(sender)) return;
     if (sender == dialog->factoryButton)
     {
-        dialog->ResetGroupToFactory(kDesignEquationGroupCount + dialog->currentPage);
+        dialog->ResetGroupToFactory(DrawingDesignGroup(dialog->currentPage));
     }
     else if (sender == dialog->okButton)
     {

@@ -24,6 +24,9 @@ public:
     void Accept();
 };
 
+// The group a page of the dialog edits (its index in kDesignGroupTables), or -1.
+int32_t DrawingDesignGroup(int32_t page);
+
 // The page shown when the next dialog of the kind opens (per process; 0 at start).
 int32_t &RememberedDrawingDesignPage();
 

@@ -1,6 +1,7 @@
 #include "editor/dialogs/EquationDesignDialog.h"
 
 #include "base/TextUtils.h"
+#include "editor/document/MathDesign.h"
 #include "editor/editing/Editor.h"
 #include "editor/platform/CheckBox.h"
 #include "editor/platform/EditBox.h"
@@ -29,6 +30,17 @@ const DesignPageEntry kEquationDesignPages[kEquationDesignPageCount] = {
     {5, 8, "Integrals"},              {6, 6, "Widemarks"},               {7, 34, "Arrows"},
     {kDesignToolIcons, 23, "Charms"}, {8, 14, "Bonds"},                  {9, 11, "Matrices"},
 };
+
+int32_t EquationDesignGroup(int32_t page)
+{
+    // The groups the pages edit, in page order (the general group has no key).
+    static constexpr uint32_t kPageGroups[kEquationDesignPageCount] = {
+        0,      'symb', 'mark', 'brck', 'scpt', 'frac', 'rdcl', 'divs', 'stck',
+        'boxx', 'strk', 'iter', 'intg', 'wide', 'arrw', 'chrm', 'bond', 'mtrx',
+    };
+    if (page < 0 || page >= kEquationDesignPageCount) return -1;
+    return FindDesignGroup(kPageGroups[page]);
+}
 
 int32_t &RememberedEquationDesignPage()
 {
@@ -66,9 +78,10 @@ EquationDesignDialog::EquationDesignDialog(WindowHandle owner)
 
 void EquationDesignDialog::BuildPage(int32_t page)
 {
-    if (page < 0 || page >= kEquationDesignPageCount || pages[page].built) return;
-    const DesignGroupTable &table = kDesignGroupTables[page];
-    BuildParameterPage(page, table.rowCount, table.rows, working.GetGroupSlots(page));
+    int32_t group = EquationDesignGroup(page);
+    if (group < 0 || pages[page].built) return;
+    const DesignGroupTable &table = kDesignGroupTables[group];
+    BuildParameterPage(page, table.rowCount, table.rows, working.GetGroupSlots(group));
     if (page != 0) return;
     SetTextStyle(kDialogTextSize, 'CENT');
     for (int32_t which = 0; which < 3; ++which)
@@ -136,7 +149,7 @@ void OnEquationDesignEvent(EquationDesignDialog *dialog, EventLink *sender, uint
     }
     if (sender == dialog->factoryButton)
     {
-        dialog->ResetGroupToFactory(dialog->currentPage);
+        dialog->ResetGroupToFactory(EquationDesignGroup(dialog->currentPage));
     }
     else if (sender == dialog->okButton)
     {

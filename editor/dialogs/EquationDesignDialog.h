@@ -29,6 +29,9 @@ public:
     TextButton *autoButtons[3] = {};
 };
 
+// The group a page of the dialog edits (its index in kDesignGroupTables), or -1.
+int32_t EquationDesignGroup(int32_t page);
+
 // The page shown when the next dialog of the kind opens (per process; 0 at start).
 int32_t &RememberedEquationDesignPage();
 

@@ -6,6 +6,7 @@
 #include "editor/dialogs/EquationDesignDialog.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/editing/SharedUiResources.h"
+#include "editor/platform/DataFileLoaders.h"
 #include "editor/platform/EditBox.h"
 #include "editor/platform/FontFile.h"
 #include "editor/platform/IconWidget.h"
@@ -14,6 +15,9 @@
 #include "editor/platform/FontProbe.h"
 #include "editor/platform/RendererProbe.h"
 #include "support/VorlTestFixtures.h"
+#include "vorlicon/VorlIconTool.h"
+
+#include <fstream>
 
 #include <cstring>
 #include <string>
@@ -163,10 +167,13 @@ TEST_F(DesignDialogs, UntouchedFieldsReadBackWhatTheyShowedEvenPastTheTypingLimi
     ASSERT_GE(slash, 0);
     const DesignParamRow &row = kDesignGroupTables[charms].rows[slash];
     DocumentDesign().GetGroupSlots(charms)[row.offset / 4] = 0.0416667F;
-    RememberedEquationDesignPage() = charms;
+    int32_t page = 0;
+    while (page < kEquationDesignPageCount && EquationDesignGroup(page) != charms) ++page;
+    ASSERT_LT(page, kEquationDesignPageCount);
+    RememberedEquationDesignPage() = page;
     EquationDesignDialog *dialog = OpenEquation();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Text(dialog->pages[charms].fields[size_t(slash)]), "0.0416667");
+    EXPECT_EQ(Text(dialog->pages[page].fields[size_t(slash)]), "0.0416667");
     Enter();
     EXPECT_EQ(DocumentDesign().GetGroupSlots(charms)[row.offset / 4], 0.0416667F);
 }
@@ -224,6 +231,7 @@ TEST_F(DesignDialogs, FactoryDefaultsResetTheWholeGroupOnOkAndNothingOnCancel)
 {
     // Every float of 'brck' and one of the next group off its factory value.
     const Design factory;
+    ASSERT_EQ(EquationDesignGroup(kBracketsPage), kBracketsPage);
     const DesignGroupTable &brackets = kDesignGroupTables[kBracketsPage];
     ASSERT_EQ(brackets.slotCount, 40);
     for (int32_t slot = 0; slot < brackets.slotCount; ++slot) DocumentDesign().GetGroupSlots(kBracketsPage)[slot] += 0.25F;
@@ -384,23 +392,142 @@ TEST_F(DesignAuto, AutoWritesTheFontsValueOrNothing)
     EXPECT_FLOAT_EQ(stored, std::clamp(italic->slant * 57.295776F, 0.0F, 45.0F));
 }
 
-TEST_F(DesignDialogs, FocusShowsTheRowsPicturesAndNoWidgetRemovesThem)
+// A "Design" icon file of the given number of pictures in the recording renderer's Data folder
+// (none: no file), loaded afresh by the first dialog.
+class DesignPictures : public DesignDialogs
 {
+protected:
+    void SetUp() override
+    {
+        DesignDialogs::SetUp();
+        ASSERT_TRUE(r.WriteShaders());
+        ASSERT_TRUE(r.Start());
+        SetRenderer(&r.renderer);
+        SharedUiResources &shared = GetSharedUiResources();
+        savedIcons = shared.designIcons;
+        savedTried = shared.designIconsTried;
+        shared.designIcons = nullptr;
+        shared.designIconsTried = false;
+    }
+    void TearDown() override
+    {
+        while (DialogWindow *dialog = Dialog()) delete dialog;
+        SharedUiResources &shared = GetSharedUiResources();
+        FreeLoadedTexturePair(r.renderer, shared.designIcons);
+        shared.designIcons = savedIcons;
+        shared.designIconsTried = savedTried;
+        SetRenderer(nullptr);
+        DesignDialogs::TearDown();
+    }
+    void WriteIconFile(int32_t pictures)
+    {
+        std::string source = sources.File("Design.ambrel");
+        {
+            std::ofstream out(source);
+            out << "Canvas {Range {float[2] {{0, 72}, {0, 72}}}}\n";
+            for (int32_t i = 0; i < pictures; ++i)
+                out << "Layer {Line {Stroke {Color {float[3] {{0, 0, 0}}} float {2}} float[2] {{8, 8}, {64, 64}}}}\n";
+        }
+        std::string output = r.data.File("Design.vorl");
+        const char *argv[] = {"vorlicon", source.c_str(), "-o", output.c_str()};
+        ASSERT_EQ(RunVorlIcon(4, argv, stderr), 0);
+    }
+
+    test::RecordingRenderer r;
+    test::TempDirectory sources;
+    GlyphTexturePair *savedIcons = nullptr;
+    bool savedTried = false;
+};
+
+TEST_F(DesignPictures, FocusShowsTheRowsPicturesAndNoWidgetRemovesThem)
+{
+    WriteIconFile(4);
     EquationDesignDialog *dialog = OpenEquation();
     ASSERT_NE(dialog, nullptr);
-    GlyphTexturePair *icons = GetDesignIcons();
-    const DesignParamRow &first = kDesignGroupTables[0].rows[0];
-    if (icons != nullptr)
-    {
-        ASSERT_NE(dialog->primaryPicture, nullptr);
-        EXPECT_EQ(dialog->primaryPicture->iconIndex, first.picture);
-    }
+    ASSERT_NE(GetDesignIcons(), nullptr);
+    // The first field has the focus: its primary picture only.
+    ASSERT_NE(dialog->primaryPicture, nullptr);
+    EXPECT_EQ(dialog->primaryPicture->iconIndex, kDesignGroupTables[0].rows[0].picture);
     EXPECT_EQ(dialog->secondaryPicture, nullptr);
+    EXPECT_FALSE(dialog->highlightBar->GetWidgetFlags() & kWidgetHidden);
+
+    // Rows of an unbuilt page: a secondary picture, none, a primary of 0xFFFF, one past the file.
+    DesignParamRow rows[4] = {};
+    for (DesignParamRow &row : rows)
+    {
+        row = kDesignGroupTables[0].rows[0];
+        row.pageLayout = 0;
+    }
+    rows[0].picture = 1;
+    rows[0].groupPicture = 2;
+    rows[1].picture = 3;
+    rows[2].picture = kNoDesignPicture;
+    rows[2].groupPicture = 2;
+    rows[3].picture = 300;
+    float values[40] = {};
+    const int32_t page = 17;
+    dialog->BuildParameterPage(page, 4, rows, values);
+    dialog->ShowPage(page);
+    DesignPage &custom = dialog->pages[page];
+    dialog->SetFocus(custom.fields[0]);
+    ASSERT_NE(dialog->primaryPicture, nullptr);
+    ASSERT_NE(dialog->secondaryPicture, nullptr);
+    EXPECT_EQ(dialog->primaryPicture->iconIndex, 1);
+    EXPECT_EQ(dialog->secondaryPicture->iconIndex, 2);
+    // Drawn over the primary.
+    EXPECT_EQ(dialog->primaryPicture->GetNextWidget(), dialog->secondaryPicture);
+    Point2D bar = dialog->highlightBar->GetLocalPosition();
+    EXPECT_FLOAT_EQ(bar.x, kDesignPageX + 204.0F - 212.0F);
+    EXPECT_FLOAT_EQ(bar.y, kDesignPageY - 16.0F);
+    dialog->SetFocus(custom.fields[1]);
+    ASSERT_NE(dialog->primaryPicture, nullptr);
+    EXPECT_EQ(dialog->primaryPicture->iconIndex, 3);
+    EXPECT_EQ(dialog->secondaryPicture, nullptr);
+    EXPECT_FLOAT_EQ(dialog->highlightBar->GetLocalPosition().y, kDesignPageY + 24.0F - 16.0F);
+    dialog->SetFocus(custom.fields[2]);
+    EXPECT_EQ(dialog->primaryPicture, nullptr);
+    EXPECT_EQ(dialog->secondaryPicture, nullptr);
+    // An index past the file's pictures makes a widget that draws nothing.
+    dialog->SetFocus(custom.fields[3]);
+    dialog->SetRedrawNeeded();
+    dialog->RenderTree(dialog->projection);
+    // No widget: both pictures go, the bar stays.
+    dialog->SetFocus(custom.fields[0]);
+    bar = dialog->highlightBar->GetLocalPosition();
     dialog->SetFocus(nullptr);
     EXPECT_EQ(dialog->primaryPicture, nullptr);
     EXPECT_EQ(dialog->secondaryPicture, nullptr);
+    EXPECT_FLOAT_EQ(dialog->highlightBar->GetLocalPosition().x, bar.x);
+    EXPECT_FLOAT_EQ(dialog->highlightBar->GetLocalPosition().y, bar.y);
+    // A widget that is no parameter field removes them too.
+    dialog->SetFocus(custom.fields[0]);
     dialog->SetFocus(dialog->okButton);
     EXPECT_EQ(dialog->primaryPicture, nullptr);
+    Escape();
+}
+
+TEST_F(DesignPictures, MissingOrShortDesignFilesShowNoPicture)
+{
+    for (int32_t pictures : {-1, 0})
+    {
+        if (pictures >= 0) WriteIconFile(pictures);
+        SharedUiResources &shared = GetSharedUiResources();
+        FreeLoadedTexturePair(r.renderer, shared.designIcons);
+        shared.designIcons = nullptr;
+        shared.designIconsTried = false;
+        EquationDesignDialog *dialog = OpenEquation();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetFocusWidget(), dialog->pages[0].fields[0]);
+        if (GetDesignIcons() == nullptr)
+        {
+            EXPECT_EQ(dialog->primaryPicture, nullptr);
+        }
+        Tab();
+        dialog->SetRedrawNeeded();
+        dialog->RenderTree(dialog->projection);
+        Escape();
+        EXPECT_EQ(Dialog(), nullptr);
+    }
 }
 
 TEST_F(DesignDialogs, NoDesignFileShowsNoPicture)
