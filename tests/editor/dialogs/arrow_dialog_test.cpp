@@ -122,6 +122,25 @@ TEST_F(ArrowDialog, PropertiesFormReplacesPartsAndLabels)
     EXPECT_EQ(FindArrow()->GetLowerLabel(), nullptr);
 }
 
+TEST_F(ArrowDialog, AClearedLabelSelectorKeepsTheLabelWithoutAlignment)
+{
+    ArrowPropertiesDialog *dialog = OpenInsert();
+    // The second click on the chosen button clears the choice; the label box stays on.
+    ClickWidget(dialog->lowerAlignment->GetButton(2));
+    EXPECT_EQ(dialog->lowerAlignment->GetValue(), uint32_t('rght'));
+    ClickWidget(dialog->lowerAlignment->GetButton(2));
+    EXPECT_EQ(dialog->lowerAlignment->GetValue(), 0u);
+    EXPECT_EQ(dialog->lowerBox->marked, 1);
+    Enter();
+    ArrowNode *arrow = FindArrow();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(arrow->GetLowerLabel(), nullptr);
+    EXPECT_EQ(arrow->GetLowerLabel()->alignment, 0u);
+    EXPECT_EQ(arrow->GetUpperLabel(), nullptr);
+    // The new arrow's content goes to its label: the caret is there.
+    EXPECT_EQ(editor->document.selection.start.node->GetSuperNode(), arrow->GetLowerLabel());
+}
+
 TEST_F(ArrowDialog, LabelSwitchedOffGoesWithItsContentAndTheCaret)
 {
     ArrowNode *arrow = LoadArrow("u32{'long'} Gr (t='uppr') { Bg {} Sb {s{\"xy\"}} }");
