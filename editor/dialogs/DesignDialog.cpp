@@ -8,6 +8,7 @@
 #include "editor/editing/Editor.h"
 #include "editor/editing/SharedUiResources.h"
 #include "editor/fonts/DesignFiles.h"
+#include "editor/fonts/Folders.h"
 #include "editor/platform/CheckBox.h"
 #include "editor/platform/DataFileLoaders.h"
 #include "editor/platform/DrawableWidget.h"
@@ -288,7 +289,11 @@ void DesignDialog::SaveAsUserDefault(bool equationParams)
     else
         defaults.CopyDrawingParams(working);
     int32_t result = SaveUserDefaultDesign(defaults);
-    if (result != kFileOkay) ShowWriteFailure(GetUserDesignPath().GetText(), result);
+    if (result == kFileOkay) return;
+    // The folder may be what failed: name the file where it was meant to go.
+    TextString path = GetSettingsFolderName();
+    path.AppendText("design.quist");
+    ShowWriteFailure(path.GetText(), result);
 }
 
 void DesignDialog::Close(int32_t *rememberedPage)

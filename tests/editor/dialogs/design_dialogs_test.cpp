@@ -1,7 +1,7 @@
 // The Equation and Drawing Design dialogs on the fake window system: fields read back at OK with
 // clamping, pages kept while switching, per-page factory values, the remembered page of each kind,
 // the "Auto" buttons and the pictures of the focused row.
-#include "DialogFixture.h"
+#include "DesignDialogFixture.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
 #include "editor/editing/MenuCommands.h"
@@ -47,35 +47,7 @@ int32_t RowIndexByLabel(int32_t group, const char *label)
     return -1;
 }
 
-class DesignDialogs : public test::DialogFixture
-{
-protected:
-    void SetUp() override
-    {
-        DialogFixture::SetUp();
-        RememberedEquationDesignPage() = 0;
-        RememberedDrawingDesignPage() = 0;
-    }
-    void TearDown() override
-    {
-        DialogFixture::TearDown();
-        RememberedEquationDesignPage() = 0;
-        RememberedDrawingDesignPage() = 0;
-    }
-
-    EquationDesignDialog *OpenEquation()
-    {
-        Open(GetDialogFactory().FindMenuDialog(kMenuEquationDesign));
-        return dynamic_cast<EquationDesignDialog *>(Dialog());
-    }
-    DrawingDesignDialog *OpenDrawing()
-    {
-        Open(GetDialogFactory().FindMenuDialog(kMenuDrawingDesign));
-        return dynamic_cast<DrawingDesignDialog *>(Dialog());
-    }
-    static std::string Text(const EditBox *field) { return field->text.GetText(); }
-    Design &DocumentDesign() { return editor->document.design; }
-};
+using DesignDialogs = test::DesignDialogFixture;
 
 TEST_F(DesignDialogs, FieldTextsReadBackClampedIntoTheRowsRange)
 {
@@ -312,9 +284,7 @@ protected:
     void SetUp() override
     {
         DesignDialogs::SetUp();
-        ASSERT_TRUE(r.WriteShaders());
-        ASSERT_TRUE(r.Start());
-        SetRenderer(&r.renderer);
+        StartRenderer();
         test::VorlTestFixture square = test::MakeVorlTestFixtures()[0];
         test::VorlFontBuilder builder = test::MakeFixtureFont(square, test::BuildVorlTestShape(square.curves, square.width, square.height, 2, 2));
         builder.fonts[0].AddFloats('HITE', {0.7F, 0.5F});
@@ -336,11 +306,9 @@ protected:
         while (DialogWindow *dialog = Dialog()) delete dialog;
         DocumentDesign().ReleaseFonts();
         if (font != nullptr) font->Release();
-        SetRenderer(nullptr);
         DesignDialogs::TearDown();
     }
 
-    test::RecordingRenderer r;
     Font *font = nullptr;
 };
 
@@ -400,9 +368,7 @@ protected:
     void SetUp() override
     {
         DesignDialogs::SetUp();
-        ASSERT_TRUE(r.WriteShaders());
-        ASSERT_TRUE(r.Start());
-        SetRenderer(&r.renderer);
+        StartRenderer();
         SharedUiResources &shared = GetSharedUiResources();
         savedIcons = shared.designIcons;
         savedTried = shared.designIconsTried;
@@ -416,7 +382,6 @@ protected:
         FreeLoadedTexturePair(r.renderer, shared.designIcons);
         shared.designIcons = savedIcons;
         shared.designIconsTried = savedTried;
-        SetRenderer(nullptr);
         DesignDialogs::TearDown();
     }
     void WriteIconFile(int32_t pictures)
@@ -433,7 +398,6 @@ protected:
         ASSERT_EQ(RunVorlIcon(4, argv, stderr), 0);
     }
 
-    test::RecordingRenderer r;
     test::TempDirectory sources;
     GlyphTexturePair *savedIcons = nullptr;
     bool savedTried = false;

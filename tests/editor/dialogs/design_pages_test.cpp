@@ -1,7 +1,7 @@
 // The design dialogs' pages as generated from the design's row tables: where labels, fields and
 // units go with "new column" and "gap" rows, the fields' filters, and the page tables' captions,
 // icons and row counts.
-#include "DialogFixture.h"
+#include "DesignDialogFixture.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
 #include "editor/editing/MenuCommands.h"
@@ -14,29 +14,7 @@
 namespace oq {
 namespace {
 
-class DesignPages : public test::DialogFixture
-{
-protected:
-    void SetUp() override
-    {
-        DialogFixture::SetUp();
-        RememberedEquationDesignPage() = 0;
-        RememberedDrawingDesignPage() = 0;
-    }
-    void TearDown() override
-    {
-        DialogFixture::TearDown();
-        RememberedEquationDesignPage() = 0;
-        RememberedDrawingDesignPage() = 0;
-    }
-    // Opens the dialog of the kind on the page.
-    DesignDialog *OpenOn(bool drawing, int32_t page)
-    {
-        (drawing ? RememberedDrawingDesignPage() : RememberedEquationDesignPage()) = page;
-        Open(GetDialogFactory().FindMenuDialog(drawing ? kMenuDrawingDesign : kMenuEquationDesign));
-        return dynamic_cast<DesignDialog *>(Dialog());
-    }
-};
+using DesignPages = test::DesignDialogFixture;
 
 // The label, field and unit widgets of one row, found by the row's label.
 struct RowWidgets
