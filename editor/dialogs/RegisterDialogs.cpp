@@ -8,8 +8,15 @@
 #include "editor/dialogs/MatrixPropertiesDialog.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
+#include "editor/dialogs/FractionPropertiesDialog.h"
 #include "editor/dialogs/SaveChangesDialog.h"
+#include "editor/dialogs/ScriptPropertiesDialog.h"
+#include "editor/dialogs/SpacingDialogs.h"
+#include "editor/dialogs/StructureOptionDialogs.h"
+#include "editor/dialogs/SymbolPropertiesDialog.h"
 #include "editor/dialogs/ValuePrompts.h"
+#include "editor/document/PhantomNode.h"
+#include "editor/document/SpaceNode.h"
 #include "editor/editing/DialogFactory.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/document/BracketNode.h"
@@ -17,8 +24,26 @@
 #include "editor/structures/IterationNode.h"
 #include "editor/structures/ArrowNode.h"
 #include "editor/structures/MatrixNode.h"
+#include "editor/structures/FractionNode.h"
+#include "editor/structures/LongDivisionNode.h"
+#include "editor/structures/PrimeNode.h"
+#include "editor/structures/RadicalNode.h"
+#include "editor/structures/ScriptNode.h"
+#include "editor/structures/StackNode.h"
+#include "editor/structures/WideMarkOutlines.h"
 
 namespace oq {
+
+namespace {
+
+// A space's properties: the Tab dialog for a tab, the Space dialog otherwise.
+DialogWindow *ConstructSpaceOrTabPropertiesDialog(WindowHandle owner, DocumentNode *node)
+{
+    if (node != nullptr && static_cast<SpaceNode *>(node)->isTab) return ConstructTabPropertiesDialog(owner, node);
+    return ConstructSpacePropertiesDialog(owner, node);
+}
+
+}  // namespace
 
 void RegisterDialogs()
 {
@@ -42,6 +67,23 @@ void RegisterDialogs()
     // Settings > Equation Design and Drawing Design.
     static_cast<void>(factory.SetMenuDialog(kMenuEquationDesign, ConstructEquationDesignDialog));
     static_cast<void>(factory.SetMenuDialog(kMenuDrawingDesign, ConstructDrawingDesignDialog));
+    // Line gap, space and tab; the structure option dialogs; symbol properties.
+    static_cast<void>(factory.SetMenuDialog(
+        kMenuInsertSpace, [](WindowHandle owner) { return ConstructSpacePropertiesDialog(owner, nullptr); }));
+    static_cast<void>(factory.SetMenuDialog(
+        kMenuInsertTab, [](WindowHandle owner) { return ConstructTabPropertiesDialog(owner, nullptr); }));
+    static_cast<void>(factory.SetMenuDialog(
+        kMenuMakePhantom, [](WindowHandle owner) { return ConstructPhantomPropertiesDialog(owner, nullptr); }));
+    const PropertyDialogEntry optionDialogs[] = {
+        {kRowBeginKind, ConstructNewLinePropertiesDialog},    {kSpaceKind, ConstructSpaceOrTabPropertiesDialog},
+        {kPrimeKind, ConstructPrimePropertiesDialog},         {kRadicalKind, ConstructRadicalPropertiesDialog},
+        {kLongDivisionKind, ConstructDivisionPropertiesDialog}, {kWideMarkKind, ConstructWideMarkPropertiesDialog},
+        {kStackKind, ConstructStackPropertiesDialog},         {kScriptKind, ConstructScriptPropertiesDialog},
+        {kFractionKind, ConstructFractionPropertiesDialog},   {kPhantomKind, ConstructPhantomPropertiesDialog},
+        {kSymbolRunKind, ConstructSymbolPropertiesDialog},
+    };
+    for (const PropertyDialogEntry &entry : optionDialogs)
+        static_cast<void>(factory.SetPropertyDialog(entry.kind, entry.construct));
 }
 
 }  // namespace oq

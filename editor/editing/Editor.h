@@ -389,6 +389,9 @@ public:
     [[nodiscard]] bool SetBondEndLabels(BondNode *bond, const uint32_t labels[7], const uint32_t seconds[7]);
     // Inside the caller's batch: old cells keep their row and column, links follow (1-32 each).
     [[nodiscard]] bool SetMatrixCells(MatrixNode *matrix, int32_t rows, int32_t columns);
+    // Structure option dialogs: creates (one empty row) or deletes one optional slot group of the
+    // structure by the setters' rule, in a batch of its own; whether the document changed.
+    [[nodiscard]] bool SetOptionalSlot(StructureNode *structure, int32_t slot, bool wanted);
     // The selected groups, or else the caret's group: "al", "ba" and the size "as" (1/16 steps
     // within 0.5-2; the main group is resized only as a selected object).
     [[nodiscard]] bool SetGroupAlignment(uint32_t alignment);

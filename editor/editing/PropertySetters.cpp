@@ -183,6 +183,16 @@ bool Editor::SetStackLabels(StackNode *stack, bool hasLower, bool hasUpper, bool
     return changed;
 }
 
+bool Editor::SetOptionalSlot(StructureNode *structure, int32_t slot, bool wanted)
+{
+    BeginEditBatch();
+    SetterRun run(*this, structure);
+    run.SetSlot(structure, slot, wanted);
+    bool changed = run.Finish();
+    EndEditBatch();
+    return changed;
+}
+
 bool Editor::SetIterationProperties(IterationNode *iteration, uint32_t codePoint, bool small, bool inlineLimits,
                                     bool hasLower, bool hasUpper, bool hasModifier)
 {

@@ -1,0 +1,161 @@
+// The line gap, space and tab dialogs: the value shown for a node (or the insert form's start), the
+// value a typed text writes or inserts as one step, OK following the field's emptiness, the field
+// filters, the 'hmin' alternate of two of them, and which dialog a space's Properties opens.
+#include "PropertyDialogFixture.h"
+#include "editor/dialogs/SpacingDialogs.h"
+#include "editor/document/RowBeginNode.h"
+#include "editor/document/SpaceNode.h"
+#include "editor/editing/MenuCommands.h"
+
+#include <string>
+
+namespace oq {
+namespace {
+
+class SpacingDialogs : public test::PropertyDialogFixture
+{
+};
+
+const char *const kPlainRow = "Gr { Bg {} Sb $B {s{\"x\"}} }";
+
+TEST_F(SpacingDialogs, ShowTheValueAndWriteWhatIsTyped)
+{
+    struct Case
+    {
+        const char *name;
+        const char *document;
+        uint32_t kind;     // the property entry's kind; 0: the menu command
+        int32_t command;
+        const char *shown;
+        const char *typed;  // null: OK on the shown text
+        float written;      // "lg", or the (new) space's "s"
+        bool tab;
+    };
+    const std::string gap = "Gr { Bg (lg=-1) {} Sb $B {s{\"x\"}} }";
+    const Case cases[] = {
+        {"new line on -1 keeps -1", gap.c_str(), kRowBeginKind, 0, "0.0", nullptr, -1.0F, false},
+        {"new line 5", gap.c_str(), kRowBeginKind, 0, "0.0", "5", 5.0F, false},
+        {"new line 500 limited", gap.c_str(), kRowBeginKind, 0, "0.0", "500", 288.0F, false},
+        {"new line 0 is the default", "Gr { Bg (lg=3) {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "3.0", "0", -1.0F,
+         false},
+        {"new line lone dot is the default", "Gr { Bg (lg=3) {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "3.0", ".",
+         -1.0F, false},
+        {"new line text cut to four", "Gr { Bg (lg=12.25) {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "12.2", nullptr,
+         12.2F, false},
+        {"insert space starts at 4.5", kPlainRow, 0, kMenuInsertSpace, "4.5", nullptr, 4.5F, false},
+        {"insert space -30 clamped", kPlainRow, 0, kMenuInsertSpace, "4.5", "-30", -18.0F, false},
+        {"insert space -1.5", kPlainRow, 0, kMenuInsertSpace, "4.5", "-1.5", -1.5F, false},
+        {"insert space 99 clamped", kPlainRow, 0, kMenuInsertSpace, "4.5", "99", 72.0F, false},
+        {"space properties", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=3) {} }", kSpaceKind, 0, "3.0", "-5", -5.0F, false},
+        {"tab shows ems", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", nullptr, 36.0F, true},
+        {"tab 60 clamped", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", "60", 942.48F, true},
+        {"tab 0", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", "0", 0.0F, true},
+        {"tab of 30 mu written back cut", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=30,t) {} }", kSpaceKind, 0, "1.66",
+         nullptr, 29.88F, true},
+        {"insert tab starts at 0", kPlainRow, 0, kMenuInsertTab, "0.0", nullptr, 0.0F, true},
+        {"insert tab 1.5 em", kPlainRow, 0, kMenuInsertTab, "0.0", "1.5", 27.0F, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(c.document, 1, 1));
+        DialogWindow *dialog = c.kind != 0 ? OpenProperties(c.kind) : OpenMenu(c.command);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(Field(), nullptr);
+        EXPECT_EQ(std::string(Field()->text.GetText()), c.shown);
+        if (c.typed != nullptr) Type(c.typed);  // the focused field's text is selected: typing replaces it
+        ClickOk();
+        EXPECT_EQ(Dialog(), nullptr);
+        EXPECT_EQ(Steps(), "1/1");
+        if (c.kind == kRowBeginKind)
+        {
+            EXPECT_FLOAT_EQ(static_cast<RowBeginNode *>(FindNode(kRowBeginKind))->lineGap, c.written);
+        }
+        else
+        {
+            auto *space = static_cast<SpaceNode *>(FindNode(kSpaceKind));
+            ASSERT_NE(space, nullptr);
+            EXPECT_FLOAT_EQ(space->size, c.written);
+            EXPECT_EQ(space->isTab, c.tab);
+        }
+        EXPECT_EQ(test::CheckEditorInvariants(editor), "");
+        ASSERT_TRUE(editor->Undo());
+        EXPECT_EQ(FindNode(kSpaceKind) != nullptr, c.kind == kSpaceKind);
+    }
+}
+
+TEST_F(SpacingDialogs, AnEmptyFieldDisablesOkAndEnter)
+{
+    const struct
+    {
+        const char *name;
+        int32_t command;
+    } forms[] = {{"space", kMenuInsertSpace}, {"tab", kMenuInsertTab}};
+    for (const auto &form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        ASSERT_TRUE(Load(kPlainRow, 1, 1));
+        std::string before = Steps();
+        ASSERT_NE(OpenMenu(form.command), nullptr);
+        Key(kKeyBack);
+        EXPECT_EQ(std::string(Field()->text.GetText()), "");
+        EXPECT_FALSE(Enabled(OkButton()));
+        Enter();
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_EQ(Steps(), before);
+        Type("2");
+        EXPECT_TRUE(Enabled(OkButton()));
+        Enter();
+        EXPECT_EQ(Dialog(), nullptr);
+        EXPECT_EQ(Steps(), "1/1");
+        ASSERT_NE(FindNode(kSpaceKind), nullptr);
+        EXPECT_FLOAT_EQ(static_cast<SpaceNode *>(FindNode(kSpaceKind))->size, form.command == kMenuInsertTab ? 36.0F : 2.0F);
+        ASSERT_TRUE(editor->Undo());
+    }
+    // New Line too.
+    ASSERT_TRUE(Load("Gr { Bg (lg=4) {} Sb $B {s{\"x\"}} }", 1, 1));
+    ASSERT_NE(OpenProperties(kRowBeginKind), nullptr);
+    Key(kKeyBack);
+    EXPECT_FALSE(Enabled(OkButton()));
+    Type(".");
+    EXPECT_TRUE(Enabled(OkButton()));
+    CloseBox();
+}
+
+TEST_F(SpacingDialogs, FiltersTitlesAndAlternates)
+{
+    struct Case
+    {
+        const char *document;
+        uint32_t kind;
+        int32_t command;
+        const char *title;
+        bool takesMinus;
+        uint32_t alternateMask;
+    };
+    const Case cases[] = {
+        {"Gr { Bg {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "New Line Properties", false, 0x100},
+        {"Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=3) {} }", kSpaceKind, 0, "Space Properties", true, 0x100},
+        {kPlainRow, 0, kMenuInsertSpace, "Insert Space", true, 0x100},
+        {"Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=3,t) {} }", kSpaceKind, 0, "Tab Properties", false, 0xC000},
+        {kPlainRow, 0, kMenuInsertTab, "Insert Tab", false, 0xC000},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(Load(c.document, 1, 1));
+        DialogWindow *dialog = c.kind != 0 ? OpenProperties(c.kind) : OpenMenu(c.command);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(Windows().titles[dialog->GetWindow()], c.title);
+        Type("-7");
+        EXPECT_EQ(std::string(Field()->text.GetText()), c.takesMinus ? "-7" : "7");
+        EXPECT_EQ(Field()->layoutState.alternateMask, c.alternateMask);
+        EXPECT_EQ(static_cast<TextWidget *>(OkButton())->layoutState.alternateMask, 0xC000u);
+        Escape();
+        EXPECT_EQ(Dialog(), nullptr);
+        EXPECT_EQ(Steps(), "0/0");
+    }
+}
+
+}  // namespace
+}  // namespace oq
