@@ -51,6 +51,41 @@ void UpdateOkButton(PropertyDialog *dialog, EditBox *field)
         dialog->okButton->Enable();
 }
 
+// The Space and Tab dialogs' handler: the field's value, times the scale, into the node's "s" in
+// one step, or inserted without a node (in the field's unit) by the editor's operation.
+void HandleSpaceOrTabEvent(PropertyDialogOneControl *dialog, EventLink *sender, uint32_t event,
+                           float (*fromField)(const char *), float scale, bool (Editor::*insert)(float))
+{
+    auto *field = static_cast<EditBox *>(dialog->control);
+    if (event == 'wgch' && sender == field)
+    {
+        UpdateOkButton(dialog, field);
+        return;
+    }
+    if (event != 'wgac') return;
+    if (sender == dialog->okButton)
+    {
+        float value = fromField(field->text.GetText());
+        if (Editor *editor = TheEditor)
+        {
+            if (dialog->node != nullptr)
+            {
+                auto *space = static_cast<SpaceNode *>(dialog->node);
+                ApplyInEditBatch(editor, [&] { space->size = value * scale; });
+            }
+            else
+            {
+                static_cast<void>((editor->*insert)(value));
+            }
+        }
+        delete dialog;
+    }
+    else if (sender == dialog->cancelButton)
+    {
+        delete dialog;
+    }
+}
+
 }  // namespace
 
 float LineGapFromField(const char *text)
@@ -121,34 +156,7 @@ DialogWindow *ConstructSpacePropertiesDialog(WindowHandle owner, DocumentNode *s
 
 void OnSpaceDialogEvent(PropertyDialogOneControl *dialog, EventLink *sender, uint32_t event)
 {
-    auto *field = static_cast<EditBox *>(dialog->control);
-    if (event == 'wgch' && sender == field)
-    {
-        UpdateOkButton(dialog, field);
-        return;
-    }
-    if (event != 'wgac') return;
-    if (sender == dialog->okButton)
-    {
-        float width = SpaceWidthFromField(field->text.GetText());
-        if (Editor *editor = TheEditor)
-        {
-            if (dialog->node != nullptr)
-            {
-                auto *space = static_cast<SpaceNode *>(dialog->node);
-                ApplyInEditBatch(editor, [&] { space->size = width; });
-            }
-            else
-            {
-                static_cast<void>(editor->InsertSpace(width));
-            }
-        }
-        delete dialog;
-    }
-    else if (sender == dialog->cancelButton)
-    {
-        delete dialog;
-    }
+    HandleSpaceOrTabEvent(dialog, sender, event, SpaceWidthFromField, 1.0F, &Editor::InsertSpace);
 }
 
 DialogWindow *ConstructTabPropertiesDialog(WindowHandle owner, DocumentNode *tab)
@@ -168,34 +176,7 @@ DialogWindow *ConstructTabPropertiesDialog(WindowHandle owner, DocumentNode *tab
 
 void OnTabDialogEvent(PropertyDialogOneControl *dialog, EventLink *sender, uint32_t event)
 {
-    auto *field = static_cast<EditBox *>(dialog->control);
-    if (event == 'wgch' && sender == field)
-    {
-        UpdateOkButton(dialog, field);
-        return;
-    }
-    if (event != 'wgac') return;
-    if (sender == dialog->okButton)
-    {
-        float ems = TabWidthFromField(field->text.GetText());
-        if (Editor *editor = TheEditor)
-        {
-            if (dialog->node != nullptr)
-            {
-                auto *tab = static_cast<SpaceNode *>(dialog->node);
-                ApplyInEditBatch(editor, [&] { tab->size = ems * kMathUnitsPerEm; });
-            }
-            else
-            {
-                static_cast<void>(editor->InsertTabSpace(ems));
-            }
-        }
-        delete dialog;
-    }
-    else if (sender == dialog->cancelButton)
-    {
-        delete dialog;
-    }
+    HandleSpaceOrTabEvent(dialog, sender, event, TabWidthFromField, kMathUnitsPerEm, &Editor::InsertTabSpace);
 }
 
 }  // namespace oq
