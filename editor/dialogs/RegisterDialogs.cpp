@@ -5,6 +5,7 @@
 #include "editor/dialogs/CharacterPickerDialog.h"
 #include "editor/dialogs/OperatorPropertiesDialogs.h"
 #include "editor/dialogs/ArrowPropertiesDialog.h"
+#include "editor/dialogs/AboutDialog.h"
 #include "editor/dialogs/MatrixPropertiesDialog.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
@@ -84,6 +85,8 @@ void RegisterDialogs()
     };
     for (const PropertyDialogEntry &entry : optionDialogs)
         static_cast<void>(factory.SetPropertyDialog(entry.kind, entry.construct));
+    // Settings > About.
+    static_cast<void>(factory.SetMenuDialog(kMenuAbout, ConstructAboutDialog));
 }
 
 }  // namespace oq
