@@ -86,6 +86,9 @@ TEST_F(PickerXvfb, InsertCharacterShowsTheGridAndTypesATypedCodePoint)
     Point2D control = CellPoint(0x01);
     EXPECT_EQ(FramePixel(*picker, control.x, control.y), 0xE8E8E8U);
     EXPECT_EQ(FramePixel(*picker, 64.0F, 70.0F), 0xE0E0E0U);
+    // The page buttons show their arrows.
+    EXPECT_TRUE(HasInk(*picker, 556.0F, 56.0F, 8.0F, 8.0F));
+    EXPECT_TRUE(HasInk(*picker, 556.0F, 552.0F, 8.0F, 8.0F));
 
     ASSERT_TRUE(Keys(picker->GetWindow(), "d 7"));
     ASSERT_TRUE(TurnUntil([&] { return picker->GetSelectedCodePoint() == 0xD7; }));

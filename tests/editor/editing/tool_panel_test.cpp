@@ -342,7 +342,7 @@ TEST_F(ToolPanelTest, ToolsIconFileHasEveryGlyphCode)
                                                                    header->iconRecordOffset);
     for (int32_t code = 0; code < header->iconCount; ++code)
     {
-        const bool named = code <= 20 || code == 25 || code == 28 || code >= 38;
+        const bool named = code <= 20 || (code >= 25 && code <= 28) || code >= 38;  // 26, 27: the picker's page arrows
         EXPECT_EQ(records[code].layerCount > 0, named) << "glyph " << code;
     }
     FreeLoadedTexturePair(*GetRenderer(), icons);
