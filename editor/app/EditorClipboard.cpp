@@ -8,6 +8,7 @@
 #include "editor/app/ExportSvg.h"
 #include "editor/app/LatexParser.h"
 #include "editor/document/GroupNode.h"
+#include "editor/editing/CaretRules.h"
 #include "editor/editing/Editor.h"
 #include "editor/platform/Clipboard.h"
 
@@ -175,6 +176,8 @@ bool Editor::PasteKettricText(const char *text)
     parsed.GetGlobalNameMap()->RemoveAll();
 
     bool replace = IsEmptyDocument(document);
+    // A replacing document needs a node for the caret.
+    if (replace && GetMainGroupEnd(&parsed).node == nullptr) return false;
     if (!replace)
     {
         // The pasted nodes go beside the caret node: its holder must be a group, and they must not
@@ -190,14 +193,21 @@ bool Editor::PasteKettricText(const char *text)
     if (replace)
     {
         ReplaceDocumentTree(&parsed);
-        MathNode *last = document.GetMainGroup()->GetLastMathSubnode();
-        document.selection.start = {last, last->GetEndIndex()};
+        document.selection.start = GetMainGroupEnd(&document);
         document.selection.end = document.selection.start;
         movingEnd = 0;
     }
     else
     {
-        static_cast<void>(document.InsertAtCaret(&parsed));
+        // The caret ends after the last pasted node that can hold it (a pasted bare group cannot).
+        MathNode *before = document.selection.start.node;
+        if (document.InsertAtCaret(&parsed))
+        {
+            MathNode *last = document.selection.start.node;
+            while (last != before && !CanHoldCaret(last)) last = last->GetPreviousMathNode();
+            document.selection.start = {last, last->GetEndIndex()};
+            document.selection.end = document.selection.start;
+        }
     }
     MergeAdjacentRuns(nullptr, false);
     EndEditBatch();

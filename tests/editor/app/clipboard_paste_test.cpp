@@ -57,6 +57,13 @@ const PasteCase kPasteCases[] = {
      "Sb {s{\"z\"}} } "},
     {"Latin-1 text", kEditModeText, kEmptyDocument, {{"STRING", "caf\xE9"}},
      "Gr { Bg {} Sb (ro='text') {s{\"caf\xC3\xA9\"}} } "},
+    {"a bare group pasted last leaves the caret on the node before it", kEditModeMath, kRunDocument,
+     {{kEquationClipboardFormat, "Gr { Bg {} Sb {s{\"d\"}} Gr { Bg {} } }"}},
+     "Gr { Bg {} Sb {s{\"xd\"}} Gr { Bg {} } Sb {s{\"z\"}} } "},
+    {"an empty document takes a bare group pasted last", kEditModeMath, kEmptyDocument,
+     {{kEquationClipboardFormat, "Gr { Bg {} Gr { Bg {} } }"}}, "Gr { Bg {} Gr { Bg {} } } "},
+    {"an empty document refuses a main group without a caret place", kEditModeMath, kEmptyDocument,
+     {{kEquationClipboardFormat, "Gr { Gr { Bg {} } }"}}, nullptr},
     {"empty text", kEditModeText, kRunDocument, {{kClipboardTextFormat, ""}}, nullptr},
     {"nothing usable", kEditModeText, kRunDocument, {{kSvgClipboardFormat, "<svg/>"}}, nullptr},
 };
