@@ -1,6 +1,7 @@
 // Office Math zones converted into the equation: every function type onto its structure, the
 // text rules, the skipped and failing pieces, and the guards against hostile zones.
 #include "OfficeMathFakes.h"
+#include "OmmlOfficeMath.h"
 #include "editor/app/OfficeMathImport.h"
 #include "editor/document/BracketNode.h"
 #include "editor/document/EquationDocument.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace oq {
@@ -67,12 +70,12 @@ protected:
             nodes.erase(nodes.begin());
         return nodes;
     }
-    static std::vector<MathNode *> NodesOf(const GroupNode *group)
+    static std::vector<MathNode *> NodesOf(const GroupNode *group, bool rows = false)
     {
         std::vector<MathNode *> nodes;
         for (MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
         {
-            if (node->GetKind() != kRowBeginKind) nodes.push_back(node);
+            if (rows ? node != group->GetFirstMathSubnode() : node->GetKind() != kRowBeginKind) nodes.push_back(node);
         }
         return nodes;
     }
@@ -348,6 +351,106 @@ TEST_F(OfficeMathImport, NestingBeyondTheLimitIsSkippedAndFailingFunctionsToo)
     std::vector<MathNode *> nodes = Nodes();
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_STREQ(Run(nodes[1])->text.GetText(), "y");
+}
+
+
+// The kinds of a group's nodes, one 4CC each, runs as their text in quotes.
+std::string Sketch(const std::vector<MathNode *> &nodes)
+{
+    std::string sketch;
+    for (MathNode *node : nodes)
+    {
+        if (!sketch.empty()) sketch += ' ';
+        uint32_t kind = node->GetKind();
+        if (kind == kSymbolRunKind)
+            sketch += std::string("\"") + static_cast<SymbolRunNode *>(node)->text.GetText() + "\"";
+        else
+            sketch += std::string{char(kind >> 24), char(kind >> 16), char(kind >> 8), char(kind)};
+    }
+    return sketch;
+}
+
+TEST_F(OfficeMathImport, FixturesImportIntoTheirStructures)
+{
+    struct Case
+    {
+        const char *file;
+        const char *sketch;
+    };
+    const Case cases[] = {
+        {"inline_sum.xml", "iter"},
+        {"display_sum.xml", "iter"},
+        {"default_integral.xml", "intg"},
+        {"sine.xml", "\"sin\" \"x\""},
+        {"accents.xml", "\"a\" wide"},
+        {"fractions.xml", "frac frac frac frac"},
+        {"delimiters.xml", "brck brck brck"},
+        {"structures.xml", "\"a\" bgin \"b\" bgin \"c\" strk wide \"k\" scpt \"X\" rdcl \"plain words\""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        test::ResetTheEditor();
+        editor = TheEditor;
+        std::ifstream file(std::string(OQ_OMML_DIR) + c.file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        std::string xml = bytes.str();
+        std::vector<MathData> zones;
+        ASSERT_TRUE(test::ReadOmmlZones(xml.data(), xml.size(), &zones));
+        ASSERT_TRUE(Import(zones));
+        std::vector<MathNode *> nodes;
+        for (MathNode *node : NodesOf(editor->document.GetMainGroup(), true))
+        {
+            if (node->GetKind() != kSymbolRunKind || static_cast<SymbolRunNode *>(node)->text.GetLength() > 0)
+                nodes.push_back(node);
+        }
+        EXPECT_EQ(Sketch(nodes), c.sketch);
+    }
+}
+
+TEST_F(OfficeMathImport, FixtureDetailsFollowTheSchemaDefaults)
+{
+    auto load = [this](const char *name) {
+        test::ResetTheEditor();
+        editor = TheEditor;
+        std::ifstream file(std::string(OQ_OMML_DIR) + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        std::string xml = bytes.str();
+        std::vector<MathData> zones;
+        EXPECT_TRUE(test::ReadOmmlZones(xml.data(), xml.size(), &zones));
+        EXPECT_TRUE(Import(zones));
+        return Nodes();
+    };
+    std::vector<MathNode *> nodes = load("inline_sum.xml");
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_TRUE(static_cast<IterationNode *>(nodes[0])->small);
+    nodes = load("display_sum.xml");
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_FALSE(static_cast<IterationNode *>(nodes[0])->small);
+    EXPECT_FALSE(static_cast<IterationNode *>(nodes[0])->inlineLimits);
+    nodes = load("default_integral.xml");
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(static_cast<IntegralNode *>(nodes[0])->codePoint, kIntegralCodePoint);
+    EXPECT_EQ(static_cast<IntegralNode *>(nodes[0])->GetLower(), nullptr);
+    nodes = load("delimiters.xml");
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(static_cast<BracketNode *>(nodes[0])->left, 0x27E8u);
+    EXPECT_EQ(static_cast<BracketNode *>(nodes[1])->middle, uint32_t('|'));
+    // An astral delimiter arrives as a surrogate unit: none; an empty end character: none.
+    EXPECT_EQ(static_cast<BracketNode *>(nodes[2])->left, 0u);
+    EXPECT_EQ(static_cast<BracketNode *>(nodes[2])->right, 0u);
+}
+
+TEST(OmmlReader, RefusesBrokenAndTooDeepDocuments)
+{
+    std::vector<MathData> zones;
+    EXPECT_FALSE(test::ReadOmmlZones("<m:oMath>", 9, &zones));
+    std::string deep;
+    for (int32_t i = 0; i < test::kMaxOmmlDepth + 1; ++i) deep += "<m:e>";
+    for (int32_t i = 0; i < test::kMaxOmmlDepth + 1; ++i) deep += "</m:e>";
+    EXPECT_FALSE(test::ReadOmmlZones(deep.data(), deep.size(), &zones));
 }
 
 }  // namespace
