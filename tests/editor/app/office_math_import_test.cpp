@@ -61,6 +61,18 @@ protected:
         EXPECT_EQ(fresh.ParseAndResolve(text.c_str()), 0u) << text;
         return imported;
     }
+    // Imports the zones of a fixture into a fresh editor.
+    bool ImportFixture(const char *name)
+    {
+        test::ResetTheEditor();
+        editor = TheEditor;
+        std::ifstream file(std::string(OQ_OMML_DIR) + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        std::string xml = bytes.str();
+        std::vector<MathData> zones;
+        return test::ReadOmmlZones(xml.data(), xml.size(), &zones) && Import(zones);
+    }
     // The main group's nodes, without the empty run a new equation starts with.
     std::vector<MathNode *> Nodes() const
     {
@@ -390,15 +402,7 @@ TEST_F(OfficeMathImport, FixturesImportIntoTheirStructures)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.file);
-        test::ResetTheEditor();
-        editor = TheEditor;
-        std::ifstream file(std::string(OQ_OMML_DIR) + c.file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        std::string xml = bytes.str();
-        std::vector<MathData> zones;
-        ASSERT_TRUE(test::ReadOmmlZones(xml.data(), xml.size(), &zones));
-        ASSERT_TRUE(Import(zones));
+        ASSERT_TRUE(ImportFixture(c.file));
         std::vector<MathNode *> nodes;
         for (MathNode *node : NodesOf(editor->document.GetMainGroup(), true))
         {
@@ -412,15 +416,7 @@ TEST_F(OfficeMathImport, FixturesImportIntoTheirStructures)
 TEST_F(OfficeMathImport, FixtureDetailsFollowTheSchemaDefaults)
 {
     auto load = [this](const char *name) {
-        test::ResetTheEditor();
-        editor = TheEditor;
-        std::ifstream file(std::string(OQ_OMML_DIR) + name, std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        std::string xml = bytes.str();
-        std::vector<MathData> zones;
-        EXPECT_TRUE(test::ReadOmmlZones(xml.data(), xml.size(), &zones));
-        EXPECT_TRUE(Import(zones));
+        EXPECT_TRUE(ImportFixture(name));
         return Nodes();
     };
     std::vector<MathNode *> nodes = load("inline_sum.xml");
