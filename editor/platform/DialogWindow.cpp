@@ -95,7 +95,10 @@ DialogWindow::~DialogWindow()
 {
     target.Release();
     WindowSystem *system = GetWindowSystem();
-    system->EnableWindow(owner, true);
+    // An owner dialog that has since linked another child stays disabled until that child goes.
+    DialogWindow *ownerDialog = system->FindDialog(owner);
+    DialogWindow *ownerChild = ownerDialog != nullptr ? ownerDialog->GetChildDialog() : nullptr;
+    if (ownerChild == nullptr || ownerChild == this) system->EnableWindow(owner, true);
     if (window != 0)
     {
         system->UnregisterWindow(window);

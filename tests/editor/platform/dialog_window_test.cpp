@@ -212,6 +212,48 @@ TEST(DialogWindow, ChainDisablesOwnersAndOnlyTheInnermostUpdates)
     EXPECT_FALSE(windows.IsRegistered(parentTarget));
 }
 
+TEST(DialogWindow, AChildReplacedAsTheOldOneEndsKeepsTheParentDisabledUntilTheNewOneGoes)
+{
+    FakeDialogServices services;
+    ASSERT_TRUE(services.started);
+    FakeWindowSystem &windows = services.windows;
+    WidgetLog log;
+
+    auto *parent = new DialogWindow(kMain, "Parent", 300, 150);
+    auto *parentField = new ProbeWidget(&log, "parentField", {10, 10}, {50, 20}, true);
+    parent->AppendSubnode(parentField);
+    parent->SetFocus(parentField);
+    services.popups.SetActivePopup(parent);
+
+    // The old child links its successor from inside its own end, as a chooser's OK callback does.
+    auto *oldChild = new CallbackDialog(parent->GetWindow());
+    parent->SetChildDialog(oldChild);
+    DialogWindow *newChild = nullptr;
+    oldChild->onDestroy = [&] {
+        newChild = new DialogWindow(parent->GetWindow(), "New child", 200, 100);
+        parent->SetChildDialog(newChild);
+    };
+    delete oldChild;
+    ASSERT_NE(newChild, nullptr);
+    EXPECT_EQ(parent->GetChildDialog(), newChild);
+    EXPECT_FALSE(windows.IsWindowEnabled(parent->GetWindow()));
+    EXPECT_FALSE(windows.IsWindowEnabled(kMain));
+
+    // The parent's input is dropped while the new child lives.
+    log.clear();
+    DispatchWindowEvent(Button(parent->GetWindow(), SDL_MOUSEBUTTONDOWN, 20, 20), {SDL_BUTTON_LMASK, 0});
+    DispatchWindowEvent(Button(parent->GetWindow(), SDL_MOUSEBUTTONUP, 20, 20), {0, 0});
+    EXPECT_TRUE(log.empty());
+
+    delete newChild;
+    EXPECT_EQ(parent->GetChildDialog(), nullptr);
+    EXPECT_TRUE(windows.IsWindowEnabled(parent->GetWindow()));
+    EXPECT_EQ(services.popups.GetActivePopup(), parent);
+    // A dialog over the main window still re-enables it.
+    delete parent;
+    EXPECT_TRUE(windows.IsWindowEnabled(kMain));
+}
+
 TEST(DialogWindow, DroppedFilesReachOnlyAnEnabledMainWindow)
 {
     // The host records the main window's drops; the dialog's window and a disabled main window take
