@@ -10,6 +10,7 @@
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
 #include "editor/dialogs/FractionPropertiesDialog.h"
+#include "editor/dialogs/ColorDialog.h"
 #include "editor/dialogs/SaveChangesDialog.h"
 #include "editor/dialogs/ScriptPropertiesDialog.h"
 #include "editor/dialogs/SpacingDialogs.h"
@@ -87,6 +88,8 @@ void RegisterDialogs()
         static_cast<void>(factory.SetPropertyDialog(entry.kind, entry.construct));
     // Settings > About.
     static_cast<void>(factory.SetMenuDialog(kMenuAbout, ConstructAboutDialog));
+    // The tool panel's colour palettes open the colour dialog.
+    factory.colorDialog = ConstructColorDialog;
 }
 
 }  // namespace oq

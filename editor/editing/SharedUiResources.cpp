@@ -58,6 +58,7 @@ void ReleaseSharedUiResources()
         icons = nullptr;
     }
     if (renderer != nullptr) FreeLoadedTexturePair(*renderer, shared.designIcons);
+    if (renderer != nullptr) FreeLoadedTexturePair(*renderer, shared.hueSaturation);
     shared = SharedUiResources();
 }
 

@@ -24,6 +24,8 @@ struct SharedUiResources
     // The design dialogs' "Design" icon file, loaded once on first use (none when it failed).
     GlyphTexturePair *designIcons = nullptr;
     bool designIconsTried = false;
+    // The colour dialog's hue and saturation picture, loaded on first use.
+    GlyphTexturePair *hueSaturation = nullptr;
     bool created = false;
 };
 
