@@ -62,3 +62,250 @@ TextString FormatStyleMapText(const uint8_t entry[kStyleMapLength])
 }
 
 }  // namespace oq
+
+// The dialog.
+#include "editor/app/ShellCommands.h"
+#include "editor/dialogs/FontChooserDialog.h"
+#include "editor/editing/Editor.h"
+#include "editor/fonts/DesignFiles.h"
+#include "editor/fonts/FontFaceEntry.h"
+#include "editor/fonts/FontImportJob.h"
+#include "editor/fonts/FontImportWindow.h"
+#include "editor/fonts/FontLoader.h"
+#include "editor/fonts/FontManager.h"
+#include "editor/platform/CheckBox.h"
+#include "editor/platform/EditBox.h"
+#include "editor/platform/ListBox.h"
+#include "editor/platform/TextButton.h"
+#include "editor/platform/TextWidget.h"
+#include "base/File.h"
+#include "editor/fonts/Folders.h"
+
+namespace oq {
+
+namespace {
+
+constexpr int32_t kWidth = 868;
+constexpr int32_t kHeight = 480;
+constexpr float kSlotTop = 56.0F;
+constexpr float kStyleTop = 120.0F;
+constexpr const char *kEmptySlotText = "\u2014";
+constexpr int32_t kStyleBoxLength = 11;
+
+const char *const kStyleLabels[kCharacterStyleCount] = {
+    "Math Upright",  "Math Italic",   "Math Bold",         "Math Bold Italic",   "Monospace",
+    "Greek Upright", "Greek Italic",  "Greek Bold",        "Greek Bold Italic",  "Symbol 1",
+    "Symbol 2",      "Iteration Symbol", "Integral Symbol", "Text Upright *",    "Text Italic *",
+    "Text Bold *",   "Text Bold Italic *", "Script",       "Bold Script",        "Fraktur",
+    "Bold Fraktur",  "Double-Struck", "Sans-Serif Upright", "Sans-Serif Italic", "Sans-Serif Bold",
+    "Sans-Serif Bold Italic",
+};
+
+// Reading design.quist into a design of the dialog's own touches nothing of the editor.
+class QuietDesignEditor : public DesignEditor
+{
+public:
+    Design *GetCurrentDesign() override { return nullptr; }
+    void MarkModifiedForRelayout() override {}
+    void ClearPendingStyleKey() override {}
+    void RebuildToolPanel() override {}
+};
+
+// The name map entry at an in-order position; null past the end.
+FontFaceEntry *FindEntryAt(int32_t position)
+{
+    FontManager *manager = GetFontManager();
+    if (manager == nullptr || position < 0) return nullptr;
+    MapElement *element = manager->GetNameMap()->GetFirstMapElement();
+    for (int32_t i = 0; i < position && element != nullptr; ++i) element = element->GetNextMapElement();
+    return static_cast<FontFaceEntry *>(element);
+}
+
+}  // namespace
+
+FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
+    : EditorDialog(ownerWindow, "Font Manager", kWidth, kHeight, DialogHandler<&FontManagerDialog::OnWidgetEvent>)
+{
+    const Design *design = TheEditor != nullptr ? &TheEditor->document.design : nullptr;
+    const Design factory;
+    if (design == nullptr) design = &factory;
+
+    AddStandardButtons();
+    SetTextStyle(kDialogButtonTextSize, 'CENT');
+    factoryButton = AddButton("Load Factory Defaults", kDialogContentX, height - 39.0F, false);
+    factoryButton->SetWidgetSize(Vector2D(160.0F, kDialogButtonHeight));
+    SetTextStyle(kDialogTextSize, 'LEFT');
+    makeDefaultBox = AddCheckBox("Make default for new equations", 216.0F, height - 24.0F, false, false);
+
+    SetTextStyle(14.0F, 'LEFT');
+    static_cast<void>(AddLabel("Master Font List", kDialogContentX, 28.0F));
+    static_cast<void>(AddLabel("Style Mapping", 384.0F, 28.0F));
+
+    char number[8];
+    for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
+    {
+        const float y = kSlotTop + 24.0F * float(slot);
+        SetTextStyle(kDialogTextSize, 'RGHT');
+        std::snprintf(number, sizeof(number), "%d", int(slot));
+        static_cast<void>(AddLabel(number, 44.0F, y));
+        SetTextStyle(kDialogTextSize, 'LEFT');
+        names[slot] = design->fontNames[slot];
+        nameFields[slot] = AddLabel(names[slot].IsEmpty() ? kEmptySlotText : names[slot].GetText(), 56.0F, y);
+        if (slot == 0) continue;
+        SetTextStyle(kDialogHintTextSize, 'CENT');
+        for (int32_t which = 0; which < 2; ++which)
+        {
+            auto *button = new TextButton(font, &textStyle, which == 0 ? "Change..." : "Remove",
+                                          Point2D(248.0F + 68.0F * float(which), y - 13.0F),
+                                          Vector2D(64.0F, 18.0F), kButtonFrame, pointsPerPixel);
+            button->SetObserver(&observer);
+            AppendSubnode(button);
+            (which == 0 ? changeButtons : removeButtons)[slot] = button;
+        }
+    }
+
+    SetTextStyle(kDialogTextSize, 'LEFT');
+    separateStylesBox = AddCheckBox("* Use separate styles for general text", 384.0F, 56.0F,
+                                    design->GetSeparateStyles(), false);
+    SetTextStyle(kDialogHintTextSize, 'LEFT');
+    textStyle.fillPaint.color = {0.125F, 0.125F, 0.125F, 1.0F};
+    static_cast<void>(AddLabel("For each style, enter up to four font numbers separated by commas.", 384.0F, 80.0F));
+    static_cast<void>(AddLabel("List fonts in order from most preferred to last resort.", 384.0F, 94.0F));
+    ResetTextStyle();
+    SetTextStyle(kDialogTextSize, 'LEFT');
+    for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+    {
+        const float x = style < 13 ? 384.0F : 628.0F;
+        const float y = kStyleTop + 24.0F * float(style % 13);
+        static_cast<void>(AddLabel(kStyleLabels[style], x, y));
+        TextString text = FormatStyleMapText(design->styleMaps[style]);
+        styleBoxes[style] = AddField(text.GetText(), x + 160.0F, y - 15.0F, 64.0F, kStyleBoxLength,
+                                     AcceptDigitOrComma, false);
+    }
+    FocusField(styleBoxes[0]);
+
+    // The installed fonts are scanned afresh on every opening (the font list is saved with it).
+    if (FontManager *manager = GetFontManager()) static_cast<void>(manager->Rescan());
+}
+
+void FontManagerDialog::SetSlotName(int32_t slot, const char *name)
+{
+    if (slot < 0 || slot >= kDesignFontSlotCount) return;
+    names[slot] = name != nullptr ? name : "";
+    nameFields[slot]->text = names[slot].IsEmpty() ? kEmptySlotText : names[slot].GetText();
+    nameFields[slot]->Invalidate();
+    SetRedrawNeeded();
+}
+
+void FontManagerDialog::LoadFactoryDefaults()
+{
+    // "Make default for new equations" keeps its state.
+    separateStylesBox->marked = 0;
+    for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot) SetSlotName(slot, GetFactoryFontName(slot));
+    for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+    {
+        TextString text = FormatStyleMapText(GetFactoryStyleMap(style));
+        styleBoxes[style]->SetText(text.GetText());
+    }
+    SetRedrawNeeded();
+}
+
+void FontManagerDialog::Apply()
+{
+    bool inUse[kDesignFontSlotCount];
+    for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot) inUse[slot] = !names[slot].IsEmpty();
+    uint8_t maps[kCharacterStyleCount][kStyleMapLength];
+    for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+        ParseStyleMapText(styleBoxes[style]->text.GetText(), inUse, maps[style]);
+    const bool separate = separateStylesBox->marked != 0;
+
+    auto fill = [&](Design &design) {
+        design.SetSeparateStyles(separate);
+        for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot) design.fontNames[slot] = names[slot];
+        for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+            for (int32_t i = 0; i < kStyleMapLength; ++i) design.styleMaps[style][i] = maps[style][i];
+    };
+    if (Editor *editor = TheEditor)
+    {
+        // The fonts are resolved again on the next layout; no undo step.
+        editor->document.design.ReleaseFonts();
+        fill(editor->document.design);
+        editor->modified = true;
+        editor->settings.layoutDue = true;
+        editor->styleKey = 0;
+    }
+    if (makeDefaultBox->marked == 0) return;
+    Design defaults;
+    QuietDesignEditor quiet;
+    LoadUserDefaultDesign(&quiet, &defaults, false, false);
+    fill(defaults);
+    int32_t result = SaveUserDefaultDesign(defaults);
+    if (result == kFileOkay) return;
+    TextString path = GetSettingsFolderName();
+    path.AppendText("design.quist");
+    ShowWriteFailure(path.GetText(), result);
+}
+
+void FontManagerDialog::OnWidgetEvent(FontManagerDialog *dialog, EventLink *sender, uint32_t event)
+{
+    if (event != 'wgac') return;
+    if (sender == dialog->okButton)
+    {
+        dialog->Apply();
+        delete dialog;
+        return;
+    }
+    if (sender == dialog->cancelButton)
+    {
+        delete dialog;
+        return;
+    }
+    if (sender == dialog->factoryButton)
+    {
+        dialog->LoadFactoryDefaults();
+        return;
+    }
+    for (int32_t slot = 1; slot < kDesignFontSlotCount; ++slot)
+    {
+        if (sender == dialog->removeButtons[slot])
+        {
+            dialog->SetSlotName(slot, "");
+            return;
+        }
+        if (sender == dialog->changeButtons[slot])
+        {
+            dialog->pendingSlot = slot;
+            auto *chooser = new FontChooserDialog(dialog->GetWindow());
+            chooser->SetCallback(OnFontChosen, dialog);
+            dialog->SetChildDialog(chooser);
+            return;
+        }
+    }
+}
+
+void FontManagerDialog::OnFontChosen(FontChooserDialog *chooser, void *value)
+{
+    auto *dialog = static_cast<FontManagerDialog *>(value);
+    FontFaceEntry *entry = FindEntryAt(chooser->list->selectedRow);
+    if (entry == nullptr) return;
+    if (IsFontAvailable(*entry))
+    {
+        dialog->SetSlotName(dialog->pendingSlot, entry->GetFaceName());
+        return;
+    }
+    FontImportSettings settings = TheEditor != nullptr ? TheEditor->fontImportSettings : MakeDefaultFontImportSettings();
+    auto *window = new FontImportWindow(dialog->GetWindow(), 1, settings);
+    window->SetCompletionCallback(OnImportFinished, dialog);
+    window->AddFont(dialog->pendingSlot, *entry);
+    dialog->SetChildDialog(window);
+}
+
+void FontManagerDialog::OnImportFinished(FontImportWindow *window, void *value)
+{
+    auto *dialog = static_cast<FontManagerDialog *>(value);
+    if (const FontImportJob *job = window->GetFirstJob()) dialog->SetSlotName(job->GetCallerValue(), job->GetFaceName().GetText());
+}
+
+DialogWindow *ConstructFontManagerDialog(WindowHandle owner) { return new FontManagerDialog(owner); }
+
+}  // namespace oq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TextString.h"
+#include "editor/dialogs/EditorDialog.h"
 #include "editor/fonts/Design.h"
 
 #include <cstdint>
@@ -15,5 +16,45 @@ void ParseStyleMapText(const char *text, const bool slotInUse[kDesignFontSlotCou
 // The text a style box shows for an entry: its first number, then each following number while it
 // is below 16 ("0,1,7,5", "6", "255").
 TextString FormatStyleMapText(const uint8_t entry[kStyleMapLength]);
+
+class CheckBox;
+class EditBox;
+class FontChooserDialog;
+class FontImportWindow;
+
+// Settings > Font Manager: a working copy of the design's sixteen font slots and 26 style maps,
+// applied to the document (and, when asked, to the default design) on OK.
+class FontManagerDialog : public EditorDialog
+{
+public:
+    // Built from the current design; the installed fonts are scanned afresh.
+    explicit FontManagerDialog(WindowHandle owner);
+
+    // OK, Cancel, "Load Factory Defaults", and each slot's "Change..." and "Remove".
+    static void OnWidgetEvent(FontManagerDialog *dialog, EventLink *sender, uint32_t event);
+    // The chooser's choice for the slot whose "Change..." was pressed last.
+    static void OnFontChosen(FontChooserDialog *chooser, void *value);
+    // The import window's end: its first job's slot takes that job's name, whatever the outcome.
+    static void OnImportFinished(FontImportWindow *window, void *value);
+
+    // A slot's name (empty: an empty slot) into the working copy and its field.
+    void SetSlotName(int32_t slot, const char *name);
+    void LoadFactoryDefaults();
+    // Reads the boxes and writes the working copy into the design; then the default design.
+    void Apply();
+
+    TextString names[kDesignFontSlotCount];
+    TextWidget *nameFields[kDesignFontSlotCount] = {};
+    TextButton *changeButtons[kDesignFontSlotCount] = {};
+    TextButton *removeButtons[kDesignFontSlotCount] = {};
+    EditBox *styleBoxes[kCharacterStyleCount] = {};
+    CheckBox *separateStylesBox = nullptr;
+    CheckBox *makeDefaultBox = nullptr;
+    TextButton *factoryButton = nullptr;
+    int32_t pendingSlot = 0;
+};
+
+// Settings > Font Manager: the dialog built and visible.
+DialogWindow *ConstructFontManagerDialog(WindowHandle owner);
 
 }  // namespace oq

@@ -6,6 +6,7 @@
 #include "editor/dialogs/OperatorPropertiesDialogs.h"
 #include "editor/dialogs/ArrowPropertiesDialog.h"
 #include "editor/dialogs/AboutDialog.h"
+#include "editor/dialogs/FontManagerDialog.h"
 #include "editor/dialogs/MatrixPropertiesDialog.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
@@ -90,6 +91,8 @@ void RegisterDialogs()
     static_cast<void>(factory.SetMenuDialog(kMenuAbout, ConstructAboutDialog));
     // The tool panel's colour palettes open the colour dialog.
     factory.colorDialog = ConstructColorDialog;
+    // Settings > Font Manager.
+    static_cast<void>(factory.SetMenuDialog(kMenuFontManager, ConstructFontManagerDialog));
 }
 
 }  // namespace oq

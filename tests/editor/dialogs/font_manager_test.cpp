@@ -1,9 +1,21 @@
 // The font manager's style boxes: the text read into an entry at OK (numbers of empty slots,
 // out-of-range values and anything after an empty or malformed number dropped) and the text shown
 // for an entry.
+#include "DialogFixture.h"
+#include "editor/dialogs/FontChooserDialog.h"
 #include "editor/dialogs/FontManagerDialog.h"
+#include "editor/editing/MenuCommands.h"
+#include "editor/fonts/FolderEnvironment.h"
+#include "editor/fonts/FontLoader.h"
+#include "editor/fonts/FontManager.h"
+#include "editor/fonts/Folders.h"
+#include "editor/fonts/SystemFontRoots.h"
+#include "editor/platform/EditBox.h"
+#include "editor/platform/TextButton.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <array>
 #include <string>
@@ -64,6 +76,119 @@ TEST(StyleMapText, AnEntryShowsItsFirstNumberThenTheFollowingOnesBelowSixteen)
         {{0, 15, 16, 2}, "0,15"},
     };
     for (const Case &c : cases) EXPECT_EQ(std::string(FormatStyleMapText(c.entry.data()).GetText()), c.text) << c.text;
+}
+
+// The dialog over the editor's design, with HOME and the XDG folders in a temporary folder and
+// the system font roots on an empty one: no test walks the machine's fonts.
+class FontManagerWindow : public test::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        savedManager = GetFontManager();
+        SetFontManager(&manager);
+    }
+    void TearDown() override
+    {
+        DialogFixture::TearDown();
+        SetFontManager(savedManager);
+    }
+
+    FontManagerDialog *Manager() { return dynamic_cast<FontManagerDialog *>(editor->GetActivePopup()); }
+    FontManagerDialog *OpenManager()
+    {
+        editor->OpenMenuDialog(kMenuFontManager);
+        return Manager();
+    }
+
+    test::FolderEnvironment environment;
+    test::ScopedSystemFontRoots roots{environment.Path("system-fonts")};
+    FontManager manager;
+    FontManager *savedManager = nullptr;
+};
+
+TEST_F(FontManagerWindow, OpensWithSixteenSlotsAndTwentySixBoxesAndRescansEvenWhenCancelled)
+{
+    const std::string list = std::string(GetLocalDataFolder().GetText()) + "fonts.quist";
+    std::filesystem::remove(list);
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Windows().titles[dialog->GetWindow()], "Font Manager");
+    for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
+    {
+        ASSERT_NE(dialog->nameFields[slot], nullptr) << slot;
+        EXPECT_EQ(dialog->changeButtons[slot] != nullptr, slot != 0) << slot;
+        EXPECT_EQ(dialog->removeButtons[slot] != nullptr, slot != 0) << slot;
+    }
+    for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+    {
+        ASSERT_NE(dialog->styleBoxes[style], nullptr) << style;
+        TextString shown = FormatStyleMapText(editor->document.design.styleMaps[style]);
+        EXPECT_STREQ(dialog->styleBoxes[style]->text.GetText(), shown.GetText()) << style;
+    }
+    EXPECT_EQ(dialog->GetFocusWidget(), dialog->styleBoxes[0]);
+    Escape();
+    EXPECT_EQ(Manager(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(list));
+}
+
+TEST_F(FontManagerWindow, RemoveShowsADashAndOkDropsTheSlotFromTheStyleMaps)
+{
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetSlotName(7, "Some Face");
+    ClickWidget(dialog->removeButtons[7]);
+    EXPECT_STREQ(dialog->nameFields[7]->text.GetText(), "\u2014");
+    dialog->SetSlotName(1, "One");
+    dialog->SetSlotName(5, "Five");
+    dialog->styleBoxes[3]->SetText("0,1,7,5");
+    dialog->styleBoxes[4]->SetText("256");
+    editor->modified = false;
+    editor->settings.layoutDue = false;
+    ClickWidget(dialog->okButton);
+    EXPECT_EQ(Manager(), nullptr);
+    const Design &design = editor->document.design;
+    EXPECT_TRUE(design.fontNames[7].IsEmpty());
+    EXPECT_STREQ(design.fontNames[5].GetText(), "Five");
+    EXPECT_EQ(Entry({design.styleMaps[3][0], design.styleMaps[3][1], design.styleMaps[3][2], design.styleMaps[3][3]}),
+              Entry({0, 1, 5, 255}));
+    EXPECT_EQ(Entry({design.styleMaps[4][0], design.styleMaps[4][1], design.styleMaps[4][2], design.styleMaps[4][3]}),
+              Entry({0, 255, 255, 255}));
+    EXPECT_TRUE(editor->modified);
+    EXPECT_TRUE(editor->settings.layoutDue);
+}
+
+TEST_F(FontManagerWindow, FactoryDefaultsThenCancelLeaveTheDesignUnchanged)
+{
+    editor->document.design.fontNames[3] = "Changed Face";
+    editor->document.design.styleMaps[0][0] = 3;
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    ClickWidget(dialog->factoryButton);
+    EXPECT_STREQ(dialog->names[3].GetText(), GetFactoryFontName(3));
+    TextString factoryText = FormatStyleMapText(GetFactoryStyleMap(0));
+    EXPECT_STREQ(dialog->styleBoxes[0]->text.GetText(), factoryText.GetText());
+    ClickWidget(dialog->cancelButton);
+    EXPECT_EQ(Manager(), nullptr);
+    EXPECT_STREQ(editor->document.design.fontNames[3].GetText(), "Changed Face");
+    EXPECT_EQ(editor->document.design.styleMaps[0][0], 3);
+}
+
+TEST_F(FontManagerWindow, ChangeOpensTheChooserAsAChildThatKeepsTheManagerDisabled)
+{
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    ClickWidget(dialog->changeButtons[3]);
+    auto *chooser = dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(Dialog(), chooser);
+    EXPECT_FALSE(Windows().IsWindowEnabled(dialog->GetWindow()));
+    Escape();
+    EXPECT_EQ(dialog->GetChildDialog(), nullptr);
+    EXPECT_TRUE(Windows().IsWindowEnabled(dialog->GetWindow()));
+    EXPECT_EQ(Manager(), dialog);
+    Escape();
 }
 
 }  // namespace
