@@ -8,6 +8,7 @@
 #include "editor/editing/Editor.h"
 #include "editor/editing/SharedUiResources.h"
 #include "editor/fonts/DesignFiles.h"
+#include "editor/dialogs/QuietDesignEditor.h"
 #include "editor/fonts/Folders.h"
 #include "editor/platform/CheckBox.h"
 #include "editor/platform/DataFileLoaders.h"
@@ -61,16 +62,6 @@ GlyphTexturePair *PageIcons(uint8_t source)
     if (source >= kStructureIconFileCount) return nullptr;
     return GetSharedUiResources().structureIcons[source];
 }
-
-// Reading design.quist into a design of the dialog's own touches nothing of the editor.
-class QuietDesignEditor : public DesignEditor
-{
-public:
-    Design *GetCurrentDesign() override { return nullptr; }
-    void MarkModifiedForRelayout() override {}
-    void ClearPendingStyleKey() override {}
-    void RebuildToolPanel() override {}
-};
 
 }  // namespace
 

@@ -1,7 +1,25 @@
 #include "editor/dialogs/FontManagerDialog.h"
 
-#include <cstdio>
+#include "base/File.h"
+#include "editor/app/ShellCommands.h"
+#include "editor/dialogs/FontChooserDialog.h"
+#include "editor/dialogs/QuietDesignEditor.h"
+#include "editor/editing/Editor.h"
+#include "editor/fonts/DesignFiles.h"
+#include "editor/fonts/Folders.h"
+#include "editor/fonts/FontFaceEntry.h"
+#include "editor/fonts/FontImportJob.h"
+#include "editor/fonts/FontImportWindow.h"
+#include "editor/fonts/FontLoader.h"
+#include "editor/fonts/FontManager.h"
+#include "editor/platform/CheckBox.h"
+#include "editor/platform/EditBox.h"
+#include "editor/platform/ListBox.h"
+#include "editor/platform/TextButton.h"
+#include "editor/platform/TextWidget.h"
 #include "kettric/KettricLiterals.h"
+
+#include <cstdio>
 
 namespace oq {
 
@@ -61,28 +79,6 @@ TextString FormatStyleMapText(const uint8_t entry[kStyleMapLength])
     return text;
 }
 
-}  // namespace oq
-
-// The dialog.
-#include "editor/app/ShellCommands.h"
-#include "editor/dialogs/FontChooserDialog.h"
-#include "editor/editing/Editor.h"
-#include "editor/fonts/DesignFiles.h"
-#include "editor/fonts/FontFaceEntry.h"
-#include "editor/fonts/FontImportJob.h"
-#include "editor/fonts/FontImportWindow.h"
-#include "editor/fonts/FontLoader.h"
-#include "editor/fonts/FontManager.h"
-#include "editor/platform/CheckBox.h"
-#include "editor/platform/EditBox.h"
-#include "editor/platform/ListBox.h"
-#include "editor/platform/TextButton.h"
-#include "editor/platform/TextWidget.h"
-#include "base/File.h"
-#include "editor/fonts/Folders.h"
-
-namespace oq {
-
 namespace {
 
 constexpr int32_t kWidth = 868;
@@ -99,16 +95,6 @@ const char *const kStyleLabels[kCharacterStyleCount] = {
     "Text Bold *",   "Text Bold Italic *", "Script",       "Bold Script",        "Fraktur",
     "Bold Fraktur",  "Double-Struck", "Sans-Serif Upright", "Sans-Serif Italic", "Sans-Serif Bold",
     "Sans-Serif Bold Italic",
-};
-
-// Reading design.quist into a design of the dialog's own touches nothing of the editor.
-class QuietDesignEditor : public DesignEditor
-{
-public:
-    Design *GetCurrentDesign() override { return nullptr; }
-    void MarkModifiedForRelayout() override {}
-    void ClearPendingStyleKey() override {}
-    void RebuildToolPanel() override {}
 };
 
 // The name map entry at an in-order position; null past the end.

@@ -4,6 +4,9 @@
 #include "DialogFixture.h"
 #include "editor/dialogs/FontChooserDialog.h"
 #include "editor/dialogs/FontManagerDialog.h"
+#include "editor/editing/EditorDesignEffects.h"
+#include "editor/fonts/DesignFiles.h"
+#include "editor/platform/CheckBox.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/fonts/FolderEnvironment.h"
 #include "editor/fonts/FontLoader.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 #include <array>
 #include <string>
@@ -189,6 +194,45 @@ TEST_F(FontManagerWindow, ChangeOpensTheChooserAsAChildThatKeepsTheManagerDisabl
     EXPECT_TRUE(Windows().IsWindowEnabled(dialog->GetWindow()));
     EXPECT_EQ(Manager(), dialog);
     Escape();
+}
+
+TEST_F(FontManagerWindow, MakeDefaultWritesTheFactoryDesignWithTheDialogsFontsAndShowsAFailedWrite)
+{
+    const std::string path = GetUserDesignPath().GetText();
+    ASSERT_FALSE(path.empty());
+    std::filesystem::remove(path);
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetSlotName(9, "Nine Face");
+    dialog->styleBoxes[2]->SetText("9,0");
+    dialog->separateStylesBox->marked = 1;
+    dialog->makeDefaultBox->marked = 1;
+    Enter();
+    ASSERT_EQ(Manager(), nullptr);
+    EXPECT_TRUE(Windows().messages.empty());
+    Design written;
+    Design expected;
+    EditorDesignEffects effects(editor);
+    LoadUserDefaultDesign(&effects, &written, false, false);
+    EXPECT_STREQ(written.fontNames[9].GetText(), "Nine Face");
+    EXPECT_EQ(Entry({written.styleMaps[2][0], written.styleMaps[2][1], written.styleMaps[2][2], written.styleMaps[2][3]}),
+              Entry({9, 0, 255, 255}));
+    EXPECT_TRUE(written.GetSeparateStyles());
+    EXPECT_EQ(written.GetBaseFontSize(), expected.GetBaseFontSize());
+    EXPECT_EQ(written.palette[3], expected.palette[3]);
+
+    // A settings folder that cannot be made: the message names the file.
+    test::FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
+    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
+    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    Windows().messages.clear();
+    dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    dialog->makeDefaultBox->marked = 1;
+    Enter();
+    EXPECT_EQ(Windows().messages, std::vector<std::string>{"Could not write \u201C" +
+                                                           environment.Path("config/OrlendoQuist/design.quist") +
+                                                           "\u201D: the file could not be created."});
 }
 
 }  // namespace
