@@ -4,6 +4,9 @@
 #include "DialogFixture.h"
 #include "editor/dialogs/FontChooserDialog.h"
 #include "editor/dialogs/FontManagerDialog.h"
+#include "editor/fonts/FontFaceEntry.h"
+#include "editor/fonts/FontImportWindow.h"
+#include "editor/platform/ListBox.h"
 #include "editor/editing/EditorDesignEffects.h"
 #include "editor/fonts/DesignFiles.h"
 #include "editor/platform/CheckBox.h"
@@ -18,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -233,6 +238,47 @@ TEST_F(FontManagerWindow, MakeDefaultWritesTheFactoryDesignWithTheDialogsFontsAn
     EXPECT_EQ(Windows().messages, std::vector<std::string>{"Could not write \u201C" +
                                                            environment.Path("config/OrlendoQuist/design.quist") +
                                                            "\u201D: the file could not be created."});
+}
+
+TEST_F(FontManagerWindow, AnUnavailableFaceIsImportedInAChildWindowAndItsSlotTakesTheNameWhenTheImportEnds)
+{
+    // A compiler that cannot run: the import fails at once.
+    editor->fontImportSettings.compilerPath = environment.Path("no-compiler");
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    auto *ghost = new FontFaceEntry("Ghost Face", nullptr);
+    ASSERT_TRUE(manager.InsertFaceEntry(ghost));
+    ClickWidget(dialog->changeButtons[4]);
+    auto *chooser = dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog());
+    ASSERT_NE(chooser, nullptr);
+    int32_t row = 0;
+    for (MapElement *element = manager.GetNameMap()->GetFirstMapElement(); element != ghost;
+         element = element->GetNextMapElement())
+        ++row;
+    chooser->list->SetSelection(row);
+    ClickWidget(chooser->okButton);
+
+    // The import window replaced the chooser as the child; the manager stays disabled meanwhile.
+    auto *import = dynamic_cast<FontImportWindow *>(dialog->GetChildDialog());
+    ASSERT_NE(import, nullptr);
+    EXPECT_FALSE(Windows().IsWindowEnabled(dialog->GetWindow()));
+    EXPECT_EQ(Manager(), dialog);
+    for (int32_t turn = 0; turn < 5000 && dialog->GetChildDialog() == import && !import->IsDone(); ++turn)
+    {
+        uint64_t deadline = 0;
+        import->Update(0, &deadline, 500);
+        if (dialog->GetChildDialog() == import && !import->IsDone())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The failed import lists the face; the slot has the name all the same.
+    EXPECT_STREQ(dialog->names[4].GetText(), "Ghost Face");
+    EXPECT_STREQ(dialog->nameFields[4]->text.GetText(), "Ghost Face");
+    if (dialog->GetChildDialog() != nullptr) delete dialog->GetChildDialog();
+    EXPECT_EQ(dialog->GetChildDialog(), nullptr);
+    EXPECT_TRUE(Windows().IsWindowEnabled(dialog->GetWindow()));
+    EXPECT_EQ(Manager(), dialog);
+    Escape();
+    EXPECT_EQ(Manager(), nullptr);
 }
 
 }  // namespace
