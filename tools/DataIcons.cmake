@@ -9,6 +9,8 @@ foreach(name Spaces Marks Brackets Structures Iterations Integrals Widemarks Arr
 endforeach()
 # The design dialogs' pictures (tools/make_design_icons.py writes them).
 list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/dialogs/icons/Design.ambrel)
+# The About box's logo.
+list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/dialogs/icons/OrlendoQuist.ambrel)
 
 set(data_icons)
 foreach(source ${data_icon_sources})
