@@ -3,13 +3,14 @@
 #include "base/Color.h"
 #include "base/TextUtils.h"
 #include "editor/dialogs/NumberField.h"
-#include "editor/editing/CommandShell.h"
+#include "editor/app/ShellCommands.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/EditorDesignEffects.h"
 #include "editor/editing/SharedUiResources.h"
 #include "editor/editing/ToolPanel.h"
 #include "editor/fonts/Design.h"
 #include "editor/fonts/DesignFiles.h"
+#include "editor/fonts/Folders.h"
 #include "editor/platform/CheckBox.h"
 #include "editor/platform/ColorWheel.h"
 #include "editor/platform/DataFileLoaders.h"
@@ -80,7 +81,10 @@ void MakePaletteDefault(const ColorDialog &dialog)
     const int32_t result = SaveUserDefaultDesign(design);
     if (result != 0)
     {
-        if (CommandShell *shell = GetCommandShell()) shell->ShowWriteFailure(GetUserDesignPath(), result);
+        // The folder may be what failed: name the file where it was meant to go.
+        TextString path = GetSettingsFolderName();
+        path.AppendText("design.quist");
+        ShowWriteFailure(path.GetText(), result);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "editor/dialogs/FractionPropertiesDialog.h"
 #include "editor/dialogs/ColorDialog.h"
 #include "editor/dialogs/SaveChangesDialog.h"
+#include "editor/dialogs/SpecialShortcutsDialog.h"
 #include "editor/dialogs/ScriptPropertiesDialog.h"
 #include "editor/dialogs/SpacingDialogs.h"
 #include "editor/dialogs/StructureOptionDialogs.h"
@@ -93,6 +94,8 @@ void RegisterDialogs()
     factory.colorDialog = ConstructColorDialog;
     // Settings > Font Manager.
     static_cast<void>(factory.SetMenuDialog(kMenuFontManager, ConstructFontManagerDialog));
+    // Settings > Special Shortcuts.
+    static_cast<void>(factory.SetMenuDialog(kMenuSpecialShortcuts, ConstructSpecialShortcutsDialog));
 }
 
 }  // namespace oq

@@ -6,6 +6,13 @@
 #include "editor/platform/CheckBox.h"
 #include "editor/platform/ColorWheel.h"
 #include "editor/platform/TextButton.h"
+#include "editor/editing/EditorDesignEffects.h"
+#include "editor/fonts/DesignFiles.h"
+#include "editor/fonts/FolderEnvironment.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
 #include "editor/platform/EditBox.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +156,41 @@ TEST_F(ColorDialogTest, CancelReportsNothing)
     Turn();
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(reported.calls, 0);
+}
+
+TEST_F(ColorDialogTest, MakePaletteDefaultWritesTheWorkingPalette)
+{
+    test::FolderEnvironment environment;
+    uint32_t palette[16] = {};
+    ColorDialog *dialog = OpenColor(0xFF000000, palette);
+    dialog->cellObserver.Notify(dialog->cells[3], 'wgac');
+    SetField(dialog, dialog->hexField, "123456");
+    dialog->makeDefaultBox->marked = 1;
+    OnColorDialogEvent(dialog, dialog->okButton, 'wgac');
+    ASSERT_EQ(reported.calls, 1);
+    EXPECT_EQ(reported.choice.paletteIndex, 3);
+    EXPECT_EQ(palette[3], 0U);
+    Design written;
+    EditorDesignEffects effects(editor);
+    LoadUserDefaultDesign(&effects, &written, false, false);
+    for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(written.palette[i], i == 3 ? 0x00563412U : 0U) << i;
+    EXPECT_TRUE(Windows().messages.empty());
+}
+
+TEST_F(ColorDialogTest, AFailedMakePaletteDefaultIsShown)
+{
+    test::FolderEnvironment environment;
+    test::FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
+    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
+    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    uint32_t palette[16] = {};
+    ColorDialog *dialog = OpenColor(0xFF000000, palette);
+    dialog->makeDefaultBox->marked = 1;
+    OnColorDialogEvent(dialog, dialog->okButton, 'wgac');
+    EXPECT_EQ(reported.calls, 1);
+    ASSERT_EQ(Windows().messages.size(), 1U);
+    EXPECT_EQ(Windows().messages[0].rfind("Could not write \u201C" + environment.Path("config/OrlendoQuist/design.quist"), 0),
+              0U);
 }
 
 }  // namespace
