@@ -2,6 +2,7 @@
 
 #include "base/Color.h"
 #include "base/TextUtils.h"
+#include "editor/dialogs/HexField.h"
 #include "editor/dialogs/NumberField.h"
 #include "editor/app/ShellCommands.h"
 #include "editor/editing/Editor.h"
@@ -99,21 +100,8 @@ uint8_t EncodeLinearByte(float value)
 
 uint32_t ReadHexColor(const char *text, uint32_t color)
 {
-    uint32_t bits = 0;
-    for (int32_t k = 0; k < 6 && text != nullptr && text[k] != 0; ++k)
-    {
-        const char c = text[k];
-        uint32_t digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = uint32_t(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            digit = uint32_t(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f')
-            digit = uint32_t(c - 'a' + 10);
-        else
-            break;
-        bits |= digit << (20 - 4 * k);
-    }
+    int32_t count = 0;
+    const uint32_t bits = ReadHexDigits(text, 6, &count) << (4 * (6 - count));
     const uint32_t red = (bits >> 16) & 0xFF, green = (bits >> 8) & 0xFF, blue = bits & 0xFF;
     return (color & 0xFF000000U) | red | (green << 8) | (blue << 16);
 }

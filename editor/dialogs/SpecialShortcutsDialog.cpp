@@ -1,6 +1,7 @@
 #include "editor/dialogs/SpecialShortcutsDialog.h"
 
 #include "editor/app/ShellCommands.h"
+#include "editor/dialogs/HexField.h"
 #include "editor/editing/Editor.h"
 #include "editor/fonts/EditorSettings.h"
 #include "editor/fonts/Folders.h"
@@ -10,25 +11,7 @@
 
 namespace oq {
 
-uint32_t ReadShortcutField(const char *text)
-{
-    uint32_t value = 0;
-    for (int32_t i = 0; i < 8 && text != nullptr && text[i] != 0; ++i)
-    {
-        const char c = text[i];
-        uint32_t digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = uint32_t(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            digit = uint32_t(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f')
-            digit = uint32_t(c - 'a' + 10);
-        else
-            break;
-        value = (value << 4) + digit;
-    }
-    return value;
-}
+uint32_t ReadShortcutField(const char *text) { return ReadHexDigits(text, 8); }
 
 void WriteShortcutField(uint32_t codePoint, char *text)
 {
