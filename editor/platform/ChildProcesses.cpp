@@ -1,6 +1,7 @@
 #include "editor/platform/ChildProcesses.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <sys/wait.h>
 #include <vector>
@@ -31,6 +32,8 @@ void ReapChildProcesses()
         // Ended (reaped now) or no longer ours: forgotten.
         if (result == children[i] || (result < 0 && errno != EINTR))
         {
+            if (result == children[i] && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                std::fprintf(stderr, "Child process %d ended with status %d.\n", int(result), WEXITSTATUS(status));
             children[i] = children.back();
             children.pop_back();
         }

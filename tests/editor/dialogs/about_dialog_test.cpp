@@ -148,6 +148,27 @@ TEST_F(DesktopShellPath, StartsXdgOpenWithTheAddressAndTheReaperCollectsIt)
     EXPECT_EQ(text, "https://example.org/a b?c=1&d|1");
 }
 
+TEST_F(DesktopShellPath, AFailingXdgOpenIsReportedWhenReaped)
+{
+    std::filesystem::create_directory(folder.File("bin"));
+    const std::string script = folder.File("bin") + "/xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nexit 3\n";
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    setenv("PATH", (folder.File("bin") + ":/usr/bin:/bin").c_str(), 1);
+    const int32_t before = GetChildProcessCount();
+    DesktopShell desktop;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(desktop.OpenWebPage("https://example.org/"));
+    for (int32_t turn = 0; turn < 2000 && GetChildProcessCount() > before; ++turn)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ReapChildProcesses();
+    }
+    std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetChildProcessCount(), before);
+    EXPECT_NE(output.find("ended with status 3."), std::string::npos) << output;
+}
+
 TEST_F(DesktopShellPath, FailsWhenNoXdgOpenIsFound)
 {
     setenv("PATH", folder.Path().c_str(), 1);
