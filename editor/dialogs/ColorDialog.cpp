@@ -101,7 +101,8 @@ uint8_t EncodeLinearByte(float value)
 uint32_t ReadHexColor(const char *text, uint32_t color)
 {
     int32_t count = 0;
-    const uint32_t bits = ReadHexDigits(text, 6, &count) << (4 * (6 - count));
+    const uint32_t digits = ReadHexDigits(text, 6, &count);
+    const uint32_t bits = digits << (4 * (6 - count));
     const uint32_t red = (bits >> 16) & 0xFF, green = (bits >> 8) & 0xFF, blue = bits & 0xFF;
     return (color & 0xFF000000U) | red | (green << 8) | (blue << 16);
 }
