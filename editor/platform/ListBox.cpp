@@ -158,6 +158,20 @@ void ListBox::Clear()
     InvalidatePosition();
 }
 
+void ListBox::DeleteRow(int32_t row)
+{
+    TextWidget *widget = GetRow(row);
+    if (widget == nullptr) return;
+    delete widget;
+    rowCount -= 1;
+    if (selectedRow > row || selectedRow >= rowCount) selectedRow -= 1;
+    const int32_t last = std::max(rowCount - visibleRows, 0);
+    scrollBar->SetRange(std::min(firstVisibleRow, last), last);
+    firstVisibleRow = scrollBar->position;
+    InvalidatePosition();
+    RequestRedraw();
+}
+
 void ListBox::OnScroll(EventLink *, WidgetEventType event)
 {
     if (event != 'wgch') return;

@@ -27,6 +27,9 @@ public:
     // -1 clears the selection without scrolling; any other index outside the rows changes nothing.
     void SetSelection(int32_t row);
     void Clear();
+    // Removes a row; the selection keeps its row (the deleted one's index, or the new last row),
+    // the list scrolls no further than its end. A row outside the rows changes nothing.
+    void DeleteRow(int32_t row);
     // The scroll bar's 'wgch'.
     void OnScroll(EventLink *sender, WidgetEventType event);
 

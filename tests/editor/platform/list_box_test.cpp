@@ -373,5 +373,45 @@ TEST_F(ListBoxTest, SelectionScrollingClearAndLayout)
     delete list;
 }
 
+TEST_F(ListBoxTest, DeleteRow)
+{
+    struct Case
+    {
+        const char *name;
+        int32_t rows, selected, first, deleted;
+        int32_t newSelected, newFirst;
+        const char *selectedText;
+    };
+    const Case cases[] = {
+        {"middle keeps the index", 5, 2, 0, 2, 2, 0, "row 3"},
+        {"last selects the new last", 5, 4, 0, 4, 3, 0, "row 3"},
+        {"only row empties the selection", 1, 0, 0, 0, -1, 0, nullptr},
+        {"row above the selection keeps its row", 5, 3, 0, 1, 2, 0, "row 3"},
+        {"scrolled to the end pulls back", 12, 11, 4, 11, 10, 3, "row 10"},
+        {"outside changes nothing", 3, 1, 0, 3, 1, 0, "row 1"},
+        {"negative changes nothing", 3, 1, 0, -1, 1, 0, "row 1"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ListBox *list = MakeList(Numbered(c.rows));
+        list->selectedRow = c.selected;
+        list->firstVisibleRow = c.first;
+        list->scrollBar->SetPosition(c.first);
+        list->DeleteRow(c.deleted);
+        const bool deleted = c.deleted >= 0 && c.deleted < c.rows;
+        EXPECT_EQ(list->rowCount, deleted ? c.rows - 1 : c.rows);
+        EXPECT_EQ(list->selectedRow, c.newSelected);
+        EXPECT_EQ(list->firstVisibleRow, c.newFirst);
+        EXPECT_EQ(list->scrollBar->position, c.newFirst);
+        EXPECT_EQ(list->scrollBar->maximumPosition, std::max(list->rowCount - 8, 0));
+        if (c.selectedText != nullptr)
+        {
+            EXPECT_STREQ(list->GetRow(list->selectedRow)->text.GetText(), c.selectedText);
+        }
+        delete list;
+    }
+}
+
 }  // namespace
 }  // namespace oq
