@@ -149,6 +149,9 @@ bool Editor::Paste()
     BeginEditBatch();
     static_cast<void>(SplitRunsAtSelection());
     static_cast<void>(DeleteSelectionRange());
+    // Each typed character merges runs around the caret only, so a long text pastes in linear time.
+    pastingText = true;
+    mergedGroup = nullptr;
     if (GetEditMode() == kEditModeText)
     {
         const char *cursor = text.c_str();
@@ -163,6 +166,8 @@ bool Editor::Paste()
     {
         ParseLatexText(*this, text.c_str());
     }
+    pastingText = false;
+    mergedGroup = nullptr;
     EndEditBatch();
     return true;
 }

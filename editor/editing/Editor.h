@@ -175,6 +175,12 @@ public:
     // Merges neighbouring runs of one format in the group (the caret's group when null), inside
     // structures too when recursive; the selection and TypingPosition stay on the same characters.
     void MergeAdjacentRuns(GroupNode *group, bool recursive);
+    // The merge after a typed character: the caret's whole group, or, while a paste types into the
+    // group merged last, only the caret node with its neighbours (the rest is merged already).
+    void MergeAfterTyping();
+    // Merges the second run into the first when they may join; the selection and TypingPosition
+    // stay on the same characters. Whether they were merged.
+    bool MergeRunPair(MathNode *first, MathNode *second);
 
     // The one selection setter for outside callers: an end at the start of a symbol run is stored
     // as the end of the node before it, the same place, so that no cut leaves an empty run. The
@@ -713,6 +719,9 @@ public:
     [[nodiscard]] bool PasteKettricText(const char *text);
     // Paste's first source, a container's equation object ("Embed Source"): false while there is none.
     [[nodiscard]] bool PasteEmbedSource();
+    // While a paste types text: the group whose runs MergeAfterTyping merged whole last.
+    bool pastingText = false;
+    const MathNode *mergedGroup = nullptr;
     // Application shell: the window side of the record the shell (editor/app) fills and reads.
     int32_t menuStripHeight = 0;        // pixels of the menu strip above the client area
     uint32_t pendingHighSurrogate = 0;  // a typed high surrogate waiting for its low half

@@ -347,7 +347,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
             run->text.Insert(index, bytes, byteCount);
             selection.start = {run, index + byteCount};
             selection.end = selection.start;
-            MergeAdjacentRuns(nullptr, false);
+            MergeAfterTyping();
             EndEditBatch();
             typingPosition = selection.end;
             if (mode == kEditModeMath && (flags & kTypeLiteral) == 0)
@@ -399,10 +399,45 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
     selection.start = {newRun, byteCount};
     selection.end = selection.start;
     movingEnd = 0;
-    if (merge) MergeAdjacentRuns(nullptr, false);
+    if (merge) MergeAfterTyping();
     EndEditBatch();
     typingPosition = selection.end;
     return true;
+}
+
+bool Editor::MergeRunPair(MathNode *firstNode, MathNode *secondNode)
+{
+    SymbolRunNode *first = AsRun(firstNode);
+    SymbolRunNode *second = AsRun(secondNode);
+    if (first == nullptr || second == nullptr || second->HasIncomingLinks() || second->GetFirstSubnode() != nullptr ||
+        !first->HasSameFormat(second->role, second->style, second->paletteIndex, second->colorValue,
+                              second->GetFlagBits()))
+        return false;
+    Selection &selection = document.selection;
+    int32_t offset = first->text.GetLength();
+    first->text.AppendTextMax(second->text.GetText(), second->text.GetLength());
+    for (CaretPosition *position : {&selection.start, &selection.end, &typingPosition})
+    {
+        if (position->node == second) *position = {first, position->index + offset};
+    }
+    delete second;
+    return true;
+}
+
+void Editor::MergeAfterTyping()
+{
+    MathNode *node = document.selection.start.node;
+    const MathNode *group = node != nullptr ? node->GetSuperMathNode() : nullptr;
+    if (!pastingText || group == nullptr || group != mergedGroup)
+    {
+        MergeAdjacentRuns(nullptr, false);
+        mergedGroup = pastingText ? group : nullptr;
+        return;
+    }
+    // Only the caret node can have changed: it may join the node before it, then the one after.
+    if (MathNode *previous = node->GetPreviousMathNode(); previous != nullptr && MergeRunPair(previous, node))
+        node = previous;
+    if (MathNode *next = node->GetNextMathNode(); next != nullptr) static_cast<void>(MergeRunPair(node, next));
 }
 
 void Editor::MergeAdjacentRuns(GroupNode *group, bool recursive)
@@ -428,24 +463,9 @@ void Editor::MergeAdjacentRuns(GroupNode *group, bool recursive)
     while (q != nullptr)
     {
         MathNode *next = q->GetNextMathNode();
-        SymbolRunNode *first = AsRun(p);
-        SymbolRunNode *second = AsRun(q);
-        if (first != nullptr && second != nullptr && !second->HasIncomingLinks() &&
-            second->GetFirstSubnode() == nullptr &&
-            first->HasSameFormat(second->role, second->style, second->paletteIndex, second->colorValue,
-                                 second->GetFlagBits()))
+        if (!MergeRunPair(p, q))
         {
-            int32_t offset = first->text.GetLength();
-            first->text.AppendTextMax(second->text.GetText(), second->text.GetLength());
-            for (CaretPosition *position : {&selection.start, &selection.end, &typingPosition})
-            {
-                if (position->node == second) *position = {first, position->index + offset};
-            }
-            delete second;
-        }
-        else
-        {
-            if (recursive && second == nullptr) mergeInside(q);
+            if (recursive && AsRun(q) == nullptr) mergeInside(q);
             p = q;
         }
         q = next;

@@ -1,7 +1,10 @@
 // Paste with the in-process clipboard: the sources in order, what each mode makes of text, the
 // selection replaced, text taken whole or not at all, the nesting guard, one undo step per paste.
 #include "ClipboardFixture.h"
+#include "LatexCorpus.h"
 
+#include "base/TextUtils.h"
+#include "editor/app/LatexParser.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/editing/NestingChain.h"
 #include "kettric/KettricStructure.h"
@@ -165,6 +168,49 @@ TEST_F(ClipboardPasteTest, TextIsPastedWholeOrNotAtAll)
     Offer({{kClipboardTextFormat, std::string(2 * 1024 * 1024, 'c')}});
     EXPECT_FALSE(editor->Paste());
     EXPECT_EQ(test::DumpState(editor), before);
+}
+
+// A paste merges runs only around the caret: it makes the same document as reading or typing the text
+// with every merge over the caret's whole group, for every corpus formula and for mixed text.
+TEST_F(ClipboardPasteTest, PastedTextMakesWhatTypingMakes)
+{
+    std::vector<std::pair<uint32_t, std::string>> inputs = {
+        {kEditModeText, "a b\nc\td\n\nx\u00e9 \u03b1 1+2 = \u2211\n\tend"},
+        {kEditModeChem, "H_2O + CO_2 \\rightarrow H_2CO_3"},
+    };
+    for (const std::string &formula : test::ReadLatexCorpus()) inputs.emplace_back(kEditModeMath, formula);
+    for (const auto &[mode, text] : inputs)
+    {
+        SCOPED_TRACE(text);
+        test::ResetTheEditor();
+        editor = TheEditor;
+        ASSERT_NO_FATAL_FAILURE(Load(kRunDocument));
+        editor->SetEditMode(mode);
+        Offer({{kClipboardTextFormat, text}});
+        ASSERT_TRUE(editor->Paste());
+        const std::string pasted = test::CompactDocumentText(editor);
+
+        test::ResetTheEditor();
+        editor = TheEditor;
+        ASSERT_NO_FATAL_FAILURE(Load(kRunDocument));
+        editor->SetEditMode(mode);
+        editor->BeginEditBatch();
+        static_cast<void>(editor->SplitRunsAtSelection());
+        static_cast<void>(editor->DeleteSelectionRange());
+        if (mode == kEditModeText)
+        {
+            for (const char *cursor = text.c_str(); *cursor != 0;)
+            {
+                uint32_t codePoint = 0;
+                cursor += DecodeUtf8(cursor, &codePoint);
+                static_cast<void>(editor->TypeCharacter(codePoint, kTypePasted));
+            }
+        }
+        else
+            ParseLatexText(*editor, text.c_str());
+        editor->EndEditBatch();
+        EXPECT_EQ(pasted, test::CompactDocumentText(editor));
+    }
 }
 
 // Equation text that would nest the document deeper than it can be read is refused; one level less

@@ -188,10 +188,12 @@ TEST(DataFonts, FolderStaysReadOnly)
     for (const auto &entry : ExpectedFaceCounts()) fontNames.insert(std::to_string(entry.first) + ".vorl");
     // The icon files the build compiles beside them.
     for (const char *icons : {"Tools", "Spaces", "Marks", "Brackets", "Structures", "Iterations", "Integrals",
-                              "Widemarks", "Arrows", "Bonds", "Matrices", "Charms", "BondTypes"})
+                              "Widemarks", "Arrows", "Bonds", "Matrices", "Charms", "BondTypes", "Design", "OrlendoQuist"})
     {
         fontNames.insert(std::string(icons) + ".vorl");
     }
+    // The colour dialog's hue and saturation picture.
+    fontNames.insert("Huesat.rgba");
     for (const FileStamp &stamp : before)
     {
         bool shader = stamp.name.size() > 5 && stamp.name.compare(stamp.name.size() - 5, 5, ".glsl") == 0;
