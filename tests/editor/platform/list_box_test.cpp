@@ -64,6 +64,16 @@ protected:
         return list;
     }
 
+    // A numbered list with a selected row, scrolled to a first visible row.
+    ListBox *MakeScrolledList(int32_t count, int32_t selected, int32_t first)
+    {
+        ListBox *list = MakeList(Numbered(count));
+        list->selectedRow = selected;
+        list->firstVisibleRow = first;
+        list->scrollBar->SetPosition(first);
+        return list;
+    }
+
     static std::vector<std::string> Numbered(int32_t count)
     {
         std::vector<std::string> texts;
@@ -190,10 +200,7 @@ TEST_F(ListBoxTest, Keys)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.name);
-        ListBox *list = MakeList(Numbered(c.rows));
-        list->selectedRow = c.selected;
-        list->firstVisibleRow = c.first;
-        list->scrollBar->SetPosition(c.first);
+        ListBox *list = MakeScrolledList(c.rows, c.selected, c.first);
         list->lastTypedTime = 5;
         recorder.events.clear();
         list->HandleKeyEvent(Event('kydn', 0, 0, c.key));
@@ -394,10 +401,7 @@ TEST_F(ListBoxTest, DeleteRow)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.name);
-        ListBox *list = MakeList(Numbered(c.rows));
-        list->selectedRow = c.selected;
-        list->firstVisibleRow = c.first;
-        list->scrollBar->SetPosition(c.first);
+        ListBox *list = MakeScrolledList(c.rows, c.selected, c.first);
         list->DeleteRow(c.deleted);
         const bool deleted = c.deleted >= 0 && c.deleted < c.rows;
         EXPECT_EQ(list->rowCount, deleted ? c.rows - 1 : c.rows);
