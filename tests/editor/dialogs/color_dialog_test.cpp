@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace oq {
 namespace {
@@ -78,7 +80,14 @@ TEST_F(ColorDialogTest, ColourThroughTheWheelComesBack)
 {
     const uint32_t colors[] = {0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000,
                                0xFF00FFFF, 0xFFFF00FF, 0xFFFFFF00, 0xFF336699, 0xFF7085FF, 0xFF0A1B2C};
-    for (uint32_t color : colors)
+    std::vector<uint32_t> sample(std::begin(colors), std::end(colors));
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < 64; ++i)
+    {
+        seed = seed * 1664525U + 1013904223U;
+        sample.push_back(0xFF000000U | (seed >> 8));
+    }
+    for (uint32_t color : sample)
     {
         ColorDialog *dialog = OpenColor(color, nullptr);
         ASSERT_NE(dialog, nullptr);
