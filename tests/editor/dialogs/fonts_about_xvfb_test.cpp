@@ -1,7 +1,16 @@
-// The About box in the running editor window under X: logo, title, version and link drawn at their
-// places, one shell request per click on the link, and Escape closing the box.
+// The About box and the Font Manager in the running editor window under X: the box's logo, title,
+// version and link at their places, one shell request per click on the link, Escape closing it; the
+// manager's slot rows and style boxes drawn, "Change..." opening the chooser over it, and the
+// chooser's choice filling the slot.
 #include "DialogXvfbFixture.h"
 #include "editor/dialogs/AboutDialog.h"
+#include "editor/dialogs/FontChooserDialog.h"
+#include "editor/dialogs/FontManagerDialog.h"
+#include "editor/fonts/FontImportWindow.h"
+#include "editor/fonts/FolderEnvironment.h"
+#include "editor/fonts/SystemFontRoots.h"
+#include "editor/platform/ListBox.h"
+#include "editor/platform/TextWidget.h"
 #include "editor/dialogs/Shell.h"
 #include "editor/editing/MenuCommands.h"
 
@@ -67,6 +76,47 @@ TEST_F(FontsAboutXvfb, TheAboutBoxShowsItsPartsAndTheLinkAsksTheShellOnce)
     EXPECT_EQ(ActivePopup(), box);
 
     ASSERT_TRUE(Keys(box->GetWindow(), "Escape"));
+    EXPECT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
+}
+
+TEST_F(FontsAboutXvfb, FontManagerShowsItsSlotsAndBoxesAndTheChoiceOfTheChooserFillsTheSlot)
+{
+    test::FolderEnvironment environment;
+    test::ScopedSystemFontRoots roots(environment.Path("system-fonts"));
+    TheEditor->fontImportSettings.compilerPath = environment.Path("no-compiler");
+    TheEditor->OpenMenuDialog(kMenuFontManager);
+    FontManagerDialog *dialog = nullptr;
+    ASSERT_TRUE(TurnUntil([&] {
+        dialog = dynamic_cast<FontManagerDialog *>(ActivePopup());
+        return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
+    }));
+    Turn(3);
+    for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
+        EXPECT_TRUE(HasInk(*dialog, 30.0F, 56.0F + 24.0F * float(slot) - 11.0F, 200.0F, 12.0F)) << slot;
+    for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+    {
+        const float x = style < 13 ? 384.0F : 628.0F;
+        EXPECT_TRUE(HasInk(*dialog, x, 120.0F + 24.0F * float(style % 13) - 11.0F, 150.0F, 12.0F)) << style;
+    }
+
+    // "Change..." of slot 3.
+    ASSERT_TRUE(Click(*dialog, 248.0F + 32.0F, 56.0F + 72.0F - 13.0F + 9.0F));
+    FontChooserDialog *chooser = nullptr;
+    ASSERT_TRUE(TurnUntil([&] {
+        chooser = dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog());
+        return chooser != nullptr && capture.frames[chooser->GetWindow()].count > 0;
+    }));
+    ASSERT_GT(chooser->list->rowCount, 0);
+    const std::string first = chooser->list->GetRow(0)->text.GetText();
+    // Enter takes the selected row 0.
+    ASSERT_TRUE(Keys(chooser->GetWindow(), "Return"));
+    EXPECT_TRUE(TurnUntil([&] { return std::string(dialog->names[3].GetText()) == first; }, 20000));
+    EXPECT_EQ(std::string(dialog->nameFields[3]->text.GetText()), first);
+    // A failed import lists the face: its window is closed by its button.
+    if (auto *child = dynamic_cast<FontImportWindow *>(dialog->GetChildDialog())) child->OnButton();
+    ASSERT_TRUE(TurnUntil([&] { return dialog->GetChildDialog() == nullptr; }));
+    // The manager takes input again: Cancel closes it.
+    ASSERT_TRUE(Click(*dialog, dialog->width - 56.0F, dialog->height - 28.0F));
     EXPECT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
 }
 
