@@ -219,6 +219,8 @@ void FontManagerDialog::Apply()
         editor->modified = true;
         editor->settings.layoutDue = true;
         editor->styleKey = 0;
+        // The palettes' drawings show the old fonts: the next frame builds them again.
+        editor->DeleteToolPanel();
     }
     if (makeDefaultBox->marked == 0) return;
     Design defaults;

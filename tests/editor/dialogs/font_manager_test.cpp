@@ -18,6 +18,8 @@
 #include "editor/fonts/SystemFontRoots.h"
 #include "editor/platform/EditBox.h"
 #include "editor/platform/TextButton.h"
+#include "editor/platform/WindowWidget.h"
+#include "editor/editing/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,47 @@ TEST_F(FontManagerWindow, RemoveShowsADashAndOkDropsTheSlotFromTheStyleMaps)
               Entry({0, 255, 255, 255}));
     EXPECT_TRUE(editor->modified);
     EXPECT_TRUE(editor->settings.layoutDue);
+}
+
+TEST_F(FontManagerWindow, OkReleasesTheLoadedFontsAndDropsThePanelDrawings)
+{
+    ASSERT_TRUE(test::LayoutTestDocument(editor));
+    ASSERT_NE(editor->document.design.fonts.slots[0], nullptr);
+    const bool ownRoot = editor->toolBandRoot == nullptr;
+    if (ownRoot) editor->toolBandRoot = new WindowWidget({0.0F, 0.0F}, {100.0F, 40.0F});
+    editor->toolBandRoot->AppendSubnode(new Widget('test', {0.0F, 0.0F}, {10.0F, 10.0F}));
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    ClickWidget(dialog->okButton);
+    EXPECT_EQ(Manager(), nullptr);
+    for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
+        EXPECT_EQ(editor->document.design.fonts.slots[slot], nullptr) << slot;
+    EXPECT_EQ(editor->toolBandRoot->GetFirstSubwidget(), nullptr);
+    if (ownRoot)
+    {
+        delete editor->toolBandRoot;
+        editor->toolBandRoot = nullptr;
+    }
+}
+
+TEST_F(FontManagerWindow, ARefusedChooserWindowLeavesTheManagerEnabledAndOpen)
+{
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    Windows().refuseWindows = true;
+    ClickWidget(dialog->changeButtons[2]);
+    Windows().refuseWindows = false;
+    EXPECT_FALSE(Windows().messages.empty());
+    Turn();
+    EXPECT_EQ(dialog->GetChildDialog(), nullptr);
+    EXPECT_EQ(Manager(), dialog);
+    EXPECT_TRUE(Windows().IsWindowEnabled(dialog->GetWindow()));
+    // The manager still answers: Change... opens a working chooser now.
+    ClickWidget(dialog->changeButtons[2]);
+    ASSERT_NE(dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog()), nullptr);
+    Escape();
+    Escape();
+    EXPECT_EQ(Manager(), nullptr);
 }
 
 TEST_F(FontManagerWindow, FactoryDefaultsThenCancelLeaveTheDesignUnchanged)
