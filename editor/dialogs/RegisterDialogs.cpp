@@ -14,6 +14,7 @@
 #include "editor/dialogs/ColorDialog.h"
 #include "editor/dialogs/SaveChangesDialog.h"
 #include "editor/dialogs/SpecialShortcutsDialog.h"
+#include "editor/dialogs/StandardFunctionsDialog.h"
 #include "editor/dialogs/ScriptPropertiesDialog.h"
 #include "editor/dialogs/SpacingDialogs.h"
 #include "editor/dialogs/StructureOptionDialogs.h"
@@ -96,6 +97,8 @@ void RegisterDialogs()
     static_cast<void>(factory.SetMenuDialog(kMenuFontManager, ConstructFontManagerDialog));
     // Settings > Special Shortcuts.
     static_cast<void>(factory.SetMenuDialog(kMenuSpecialShortcuts, ConstructSpecialShortcutsDialog));
+    // Settings > Standard Functions.
+    static_cast<void>(factory.SetMenuDialog(kMenuStandardFunctions, ConstructStandardFunctionsDialog));
 }
 
 }  // namespace oq

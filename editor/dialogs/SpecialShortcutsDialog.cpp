@@ -1,10 +1,8 @@
 #include "editor/dialogs/SpecialShortcutsDialog.h"
 
-#include "editor/app/ShellCommands.h"
+#include "editor/dialogs/ApplyDialogPreferences.h"
 #include "editor/dialogs/HexField.h"
 #include "editor/editing/Editor.h"
-#include "editor/fonts/EditorSettings.h"
-#include "editor/fonts/Folders.h"
 #include "editor/platform/EditBox.h"
 #include "editor/platform/TextButton.h"
 #include "vorl/text/UnicodeTables.h"
@@ -71,16 +69,7 @@ void OnSpecialShortcutsDialogEvent(SpecialShortcutsDialog *dialog, EventLink *se
     {
         for (int32_t digit = 0; digit < kShortcutCount; ++digit)
             dialog->working.shortcuts[digit] = ReadShortcutField(dialog->fields[digit]->text.GetText());
-        if (Editor *editor = TheEditor)
-        {
-            const int32_t result = ApplyPreferences(&editor->settings, dialog->working);
-            if (result != 0)
-            {
-                TextString path = GetSettingsFolderName();
-                path.AppendText("config.quist");
-                ShowWriteFailure(path.GetText(), result);
-            }
-        }
+        ApplyDialogPreferences(dialog->working);
         delete dialog;
     }
     else if (sender == dialog->cancelButton)

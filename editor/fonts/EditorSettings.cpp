@@ -131,6 +131,13 @@ int32_t ApplyPreferences(EditorSettings *settings, const Preferences &edited)
     return result;
 }
 
+const char *const *GetBuiltInFunctionNames(int32_t list, int32_t *count)
+{
+    const bool inside = list >= 0 && list < kFunctionNameListCount;
+    *count = inside ? kBuiltInFunctionNames[list].count : 0;
+    return inside ? kBuiltInFunctionNames[list].names : nullptr;
+}
+
 void RebuildShortcutLists(EditorSettings *settings)
 {
     const Array<TextString> &names = settings->preferences.functionNames;

@@ -47,6 +47,8 @@ void LoadPreferencesFile(EditorSettings *settings);
 // Each list holds the built-in names of its length, then the preferences' names of that length
 // that are well-formed UTF-8.
 void RebuildShortcutLists(EditorSettings *settings);
+// The built-in names of list k (k + 2 bytes) in table order and their count; none outside the lists.
+const char *const *GetBuiltInFunctionNames(int32_t list, int32_t *count);
 
 // Sets the selection highlight colour of the widgets from the 32-bit selection colour.
 void SetSelectionHighlightFromPreferences(const Preferences &preferences);

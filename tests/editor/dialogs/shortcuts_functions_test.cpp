@@ -1,7 +1,10 @@
 // The Special Shortcuts dialog: shown values, stored values, refused values and a failed write.
+// The Standard Functions dialog: acceptable names, adding, removing, factory names and OK.
 #include "DialogFixture.h"
 
 #include "editor/dialogs/SpecialShortcutsDialog.h"
+#include "editor/dialogs/StandardFunctionsDialog.h"
+#include "editor/platform/ListBox.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/fonts/EditorSettings.h"
 #include "editor/platform/EditBox.h"
@@ -109,6 +112,168 @@ TEST_F(SpecialShortcuts, AFailedWriteIsShownAndTheValuesStay)
                                           0),
               0U)
         << Windows().messages[0];
+}
+
+class StandardFunctions : public test::DialogFixture
+{
+protected:
+    StandardFunctionsDialog *OpenFunctions()
+    {
+        Open(GetDialogFactory().FindMenuDialog(kMenuStandardFunctions));
+        return static_cast<StandardFunctionsDialog *>(Dialog());
+    }
+    static void SetNames(Preferences *preferences, std::vector<const char *> names)
+    {
+        preferences->functionNames.SetElementCount(int32_t(names.size()));
+        for (size_t i = 0; i < names.size(); ++i) preferences->functionNames[int32_t(i)] = names[i];
+    }
+    static std::vector<std::string> Rows(const StandardFunctionsDialog *dialog)
+    {
+        std::vector<std::string> rows;
+        for (int32_t row = 0; row < dialog->list->rowCount; ++row) rows.push_back(dialog->list->GetRow(row)->text.GetText());
+        return rows;
+    }
+    static bool Enabled(const Widget *widget) { return (widget->GetWidgetFlags() & kWidgetDisabled) == 0; }
+    test::FolderEnvironment environment;
+};
+
+TEST_F(StandardFunctions, OpensWithTheEditorsNamesAndAnEmptyEntry)
+{
+    SetNames(&editor->settings.preferences, {"tr", "det"});
+    StandardFunctionsDialog *dialog = OpenFunctions();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"tr", "det"}));
+    EXPECT_EQ(dialog->list->selectedRow, 0);
+    EXPECT_EQ(std::string(dialog->entryField->text.GetText()), "");
+    EXPECT_FALSE(Enabled(dialog->addButton));
+    EXPECT_TRUE(Enabled(dialog->removeButton));
+    EXPECT_EQ(dialog->GetDefaultButton(), dialog->okButton);
+}
+
+TEST_F(StandardFunctions, OnlyNewNamesOfTwoLettersOrMoreCanBeAdded)
+{
+    SetNames(&editor->settings.preferences, {"tr", "det"});
+    StandardFunctionsDialog *dialog = OpenFunctions();
+    ASSERT_NE(dialog, nullptr);
+    const struct
+    {
+        const char *name;
+        bool acceptable;
+    } cases[] = {{"f", false},   {"sin", false}, {"lim", false}, {"ln", false}, {"arcsin", false},
+                 {"det", false}, {"Sin", true},  {"foo", true},  {"Det", true}, {"ab", true}};
+    for (const auto &c : cases)
+    {
+        dialog->entryField->SetText("");
+        Type(c.name);
+        EXPECT_EQ(std::string(dialog->entryField->text.GetText()), c.name);
+        EXPECT_EQ(Enabled(dialog->addButton), c.acceptable) << c.name;
+        EXPECT_EQ(dialog->GetDefaultButton(), c.acceptable ? dialog->addButton : dialog->okButton) << c.name;
+    }
+    // Only ASCII letters reach the field.
+    dialog->entryField->SetText("");
+    Type("a1-b");
+    EXPECT_EQ(std::string(dialog->entryField->text.GetText()), "ab");
+}
+
+TEST_F(StandardFunctions, EnterAddsAnAcceptableNameAndClosesOnAnEmptyEntry)
+{
+    SetNames(&editor->settings.preferences, {"tr"});
+    StandardFunctionsDialog *dialog = OpenFunctions();
+    ASSERT_NE(dialog, nullptr);
+    Type("Sin");
+    Enter();
+    ASSERT_EQ(Dialog(), dialog);
+    EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"tr", "Sin"}));
+    EXPECT_EQ(dialog->list->selectedRow, 1);
+    EXPECT_EQ(std::string(dialog->entryField->text.GetText()), "");
+    EXPECT_FALSE(Enabled(dialog->addButton));
+    EXPECT_EQ(dialog->GetDefaultButton(), dialog->okButton);
+    Type("foo");
+    Enter();
+    ASSERT_EQ(Dialog(), dialog);
+    Enter();
+    EXPECT_EQ(Dialog(), nullptr);
+    // Stored, written and sorted into the lists by length after the built-in names.
+    const std::vector<std::string> expected = {"tr", "Sin", "foo"};
+    std::vector<std::string> stored;
+    for (const TextString &name : editor->settings.preferences.functionNames) stored.push_back(name.GetText());
+    EXPECT_EQ(stored, expected);
+    const Array<TextString> &three = editor->settings.functionNameLists[1];
+    ASSERT_EQ(three.GetElementCount(), 13);
+    EXPECT_EQ(std::string(three[11].GetText()), "Sin");
+    EXPECT_EQ(std::string(three[12].GetText()), "foo");
+    EXPECT_EQ(std::string(editor->settings.functionNameLists[0][3].GetText()), "tr");
+    EXPECT_TRUE(editor->settings.layoutDue);
+    EditorSettings read;
+    LoadPreferencesFile(&read);
+    stored.clear();
+    for (const TextString &name : read.preferences.functionNames) stored.push_back(name.GetText());
+    EXPECT_EQ(stored, expected);
+    EXPECT_TRUE(Windows().messages.empty());
+}
+
+TEST_F(StandardFunctions, RemovingKeepsTheSelectionInsideTheList)
+{
+    SetNames(&editor->settings.preferences, {"aa", "bb", "cc"});
+    StandardFunctionsDialog *dialog = OpenFunctions();
+    ASSERT_NE(dialog, nullptr);
+    dialog->list->SetSelection(2);
+    OnStandardFunctionsDialogEvent(dialog, dialog->removeButton, 'wgac');
+    EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"aa", "bb"}));
+    EXPECT_EQ(dialog->list->selectedRow, 1);
+    dialog->list->SetSelection(0);
+    OnStandardFunctionsDialogEvent(dialog, dialog->removeButton, 'wgac');
+    EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"bb"}));
+    EXPECT_EQ(dialog->list->selectedRow, 0);
+    EXPECT_TRUE(Enabled(dialog->removeButton));
+    OnStandardFunctionsDialogEvent(dialog, dialog->removeButton, 'wgac');
+    EXPECT_TRUE(Rows(dialog).empty());
+    EXPECT_EQ(dialog->list->selectedRow, -1);
+    EXPECT_FALSE(Enabled(dialog->removeButton));
+    // Remove on an empty list changes nothing; OK then stores no names.
+    OnStandardFunctionsDialogEvent(dialog, dialog->removeButton, 'wgac');
+    Enter();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(editor->settings.preferences.functionNames.GetElementCount(), 0);
+    EXPECT_EQ(editor->settings.functionNameLists[0].GetElementCount(), 3);
+}
+
+TEST_F(StandardFunctions, FactoryDefaultsRestoreTheListOnlyUntilCancel)
+{
+    SetNames(&editor->settings.preferences, {"foo"});
+    StandardFunctionsDialog *dialog = OpenFunctions();
+    ASSERT_NE(dialog, nullptr);
+    Type("bar");
+    OnStandardFunctionsDialogEvent(dialog, dialog->factoryButton, 'wgac');
+    const std::vector<std::string> factory = {"tr",  "lim", "inf", "sup", "det", "adj", "arg", "gcd",
+                                              "lcm", "hom", "ker", "mod", "sgn", "sinc", "grad"};
+    EXPECT_EQ(Rows(dialog), factory);
+    EXPECT_EQ(dialog->list->selectedRow, 0);
+    EXPECT_EQ(std::string(dialog->entryField->text.GetText()), "");
+    EXPECT_FALSE(Enabled(dialog->addButton));
+    EXPECT_TRUE(Enabled(dialog->removeButton));
+    EXPECT_EQ(editor->settings.preferences.functionNames.GetElementCount(), 1);
+    Escape();
+    Turn();
+    EXPECT_EQ(Dialog(), nullptr);
+    ASSERT_EQ(editor->settings.preferences.functionNames.GetElementCount(), 1);
+    EXPECT_EQ(std::string(editor->settings.preferences.functionNames[0].GetText()), "foo");
+}
+
+TEST_F(StandardFunctions, AFailedWriteIsShownAndTheNamesStay)
+{
+    test::FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
+    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
+    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    SetNames(&editor->settings.preferences, {});
+    StandardFunctionsDialog *dialog = OpenFunctions();
+    ASSERT_NE(dialog, nullptr);
+    Type("foo");
+    Enter();
+    Enter();
+    EXPECT_EQ(Dialog(), nullptr);
+    ASSERT_EQ(editor->settings.preferences.functionNames.GetElementCount(), 1);
+    EXPECT_EQ(Windows().messages.size(), 1U);
 }
 
 }  // namespace
