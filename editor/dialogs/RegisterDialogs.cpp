@@ -13,6 +13,7 @@
 #include "editor/dialogs/FractionPropertiesDialog.h"
 #include "editor/dialogs/ColorDialog.h"
 #include "editor/dialogs/SaveChangesDialog.h"
+#include "editor/dialogs/EditorConfigurationDialog.h"
 #include "editor/dialogs/SpecialShortcutsDialog.h"
 #include "editor/dialogs/StandardFunctionsDialog.h"
 #include "editor/dialogs/ScriptPropertiesDialog.h"
@@ -99,6 +100,8 @@ void RegisterDialogs()
     static_cast<void>(factory.SetMenuDialog(kMenuSpecialShortcuts, ConstructSpecialShortcutsDialog));
     // Settings > Standard Functions.
     static_cast<void>(factory.SetMenuDialog(kMenuStandardFunctions, ConstructStandardFunctionsDialog));
+    // Settings > Editor Configuration.
+    static_cast<void>(factory.SetMenuDialog(kMenuEditorConfiguration, ConstructEditorConfigurationDialog));
 }
 
 }  // namespace oq

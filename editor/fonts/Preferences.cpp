@@ -19,7 +19,7 @@ const PreferenceOption kPreferenceOptions[kPreferenceOptionCount] = {
     {'mksl', "Enable accent mark italic shift by default", true},
     {'mkbd', "Enable bold accent marks by default", true},
     {'prbd', "Enable bold primes by default", true},
-    {'gint', "Enable growable inetgrals by default", false},
+    {'gint', "Enable growable integrals by default", false},
 };
 
 const PreferenceColor kPreferenceColors[kPreferenceColorCount] = {
