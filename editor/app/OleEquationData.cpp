@@ -87,6 +87,7 @@ ComResult OleEquationObject::GetData(const FormatEtc *format, StorageMedium *med
         return ComResult::kFailed;
     }
     baselineDepth = depth;
+    UpdateContainerShape(depth);
     medium->medium = kMediumEnhancedMetafile;
     medium->enhancedMetafile.assign(reinterpret_cast<const uint8_t *>(bytes.data),
                                     reinterpret_cast<const uint8_t *>(bytes.data) + bytes.size);

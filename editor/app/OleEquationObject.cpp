@@ -66,6 +66,7 @@ uint32_t OleEquationObject::Release()
     if (count != 0) return count;
     ReleaseInterface(dataAdviseHolder);
     ReleaseInterface(oleAdviseHolder);
+    ReleaseContainerInterfaces();
     ReleaseInterface(site);
     ReleaseInterface(storage);
     // The editor keeps plain pointers: only the ones that still point here are cleared, and only
@@ -81,6 +82,7 @@ uint32_t OleEquationObject::Release()
 
 ComResult OleEquationObject::SetClientSite(ClientSite *newSite)
 {
+    ReleaseContainerInterfaces();
     // Held before the old one goes, in case both are the same.
     if (newSite != nullptr) newSite->AddRef();
     ReleaseInterface(site);
@@ -89,6 +91,7 @@ ComResult OleEquationObject::SetClientSite(ClientSite *newSite)
         editor.containerSite = this;
     else if (editor.containerSite == this)
         editor.containerSite = nullptr;
+    RecognizeContainer();
     return ComResult::kOk;
 }
 
@@ -146,6 +149,8 @@ ComResult OleEquationObject::GetClipboardData(DataObject **data)
 
 ComResult OleEquationObject::DoVerb(int32_t verb, ClientSite * /*activeSite*/)
 {
+    // The user may have moved the object since the last verb.
+    FindContainerShape();
     // The silent updates: the tick runs them (reload, save back, quit), never showing the window.
     if (verb == 1 || verb == 2)
     {
@@ -237,11 +242,6 @@ ComResult OleEquationObject::GetIDsOfNames(const std::u16string * /*names*/, uin
 ComResult OleEquationObject::Invoke(int32_t /*member*/, uint32_t /*locale*/, uint16_t /*flags*/)
 {
     return ComResult::kNotImplemented;
-}
-
-void OleEquationObject::SyncFontSizeFromContainer()
-{
-    // Containers whose text has a font size come with their shapes; a plain one has none.
 }
 
 void OleEquationObject::SendDataChange()

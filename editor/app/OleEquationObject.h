@@ -2,6 +2,7 @@
 
 #include "editor/app/EmbeddingLayer.h"
 #include "editor/app/ExportBox.h"
+#include "editor/app/OfficeInterfaces.h"
 #include "editor/editing/ContainerSite.h"
 #include "editor/editing/EmbeddedObjectHooks.h"
 
@@ -118,6 +119,16 @@ private:
     // The checks of GetData and QueryGetData, in their order.
     static ComResult CheckPresentationFormat(const FormatEtc *format);
 
+    // Word and PowerPoint containers (OleEquationOffice.cpp).
+    void ReleaseContainerInterfaces();
+    void RecognizeContainer();
+    void SyncFromWordShape();
+    void SyncFontSizeFromPowerPointShape(PowerPointText *text);
+    // The own shape looked up again (DoVerb): the previous one released, none held when not found.
+    void FindContainerShape();
+    // After a presentation: the Word shape lowered by the depth, and the alternative text written.
+    void UpdateContainerShape(int32_t depth);
+
     Editor &editor;
     ReferenceCount references;
     bool createdNew = false;  // made by InitNew, not loaded from a storage
@@ -126,6 +137,12 @@ private:
     ClientSite *site = nullptr;
     OleAdviseHolder *oleAdviseHolder = nullptr;    // made on first use
     DataAdviseHolder *dataAdviseHolder = nullptr;  // made on first use
+    // Word and PowerPoint containers: at most one kind held.
+    WordDocument *wordDocument = nullptr;
+    WordInlineShape *wordShape = nullptr;
+    int32_t wordStoryNumber = 0;  // the story of the selection when the site was set
+    PowerPointPresentation *presentation = nullptr;
+    PowerPointShape *powerPointShape = nullptr;
 };
 
 }  // namespace oq

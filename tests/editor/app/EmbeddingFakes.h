@@ -218,10 +218,12 @@ public:
         static_cast<void>(object->SaveCompleted(nullptr));
         return saved != ComResult::kOk ? saved : saveAnswer;
     }
-    [[nodiscard]] ComResult GetContainer(OleUnknown **container) override
+    [[nodiscard]] ComResult GetContainer(OleUnknown **result) override
     {
-        *container = nullptr;
-        return ComResult::kNoInterface;
+        *result = container;
+        if (container == nullptr) return ComResult::kNoInterface;
+        container->AddRef();
+        return ComResult::kOk;
     }
     [[nodiscard]] ComResult OnShowWindow(bool shown) override
     {
@@ -233,6 +235,7 @@ public:
     ComResult saveAnswer = ComResult::kOk;
     PersistStorage *object = nullptr;  // not held: the object holds the site
     Storage *storage = nullptr;        // not held: the container holds it
+    OleUnknown *container = nullptr;   // the container document, when set (not held)
 
 protected:
     ScriptedSite() = default;

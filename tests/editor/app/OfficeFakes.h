@@ -5,7 +5,10 @@
 // counted (OfficeMathFakes.h), so tests can check that all were released.
 #include "OfficeMathFakes.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,9 @@ struct FakeShapeData
     std::u16string progId = u"OrlendoQuist.Equation.1";
     OleUnknown *object = nullptr;  // not owned
     std::u16string alternativeText;
+    int32_t alternativeTextWrites = 0;
+    float fontSize = 11.0F;               // of the Word shape's range, of the PowerPoint shape's text
+    std::vector<float> verticalPositions;  // set on the Word shape's range
 };
 using ShapeData = std::shared_ptr<FakeShapeData>;
 using ShapeList = std::vector<ShapeData>;
@@ -47,8 +53,50 @@ public:
     ComResult SetAlternativeText(const std::u16string &text) override
     {
         data->alternativeText = text;
+        ++data->alternativeTextWrites;
         return ComResult::kOk;
     }
+    ShapeData data;
+};
+
+// Text with a font size (a PowerPoint shape's or selection's).
+class FakePowerPointText final : public CountedFake<PowerPointText>
+{
+public:
+    explicit FakePowerPointText(float size) : points(size) {}
+    ComResult GetFontSize(float *size) override
+    {
+        *size = points;
+        return ComResult::kOk;
+    }
+
+private:
+    float points;
+};
+
+// The range of a Word shape: its font size, and the vertical positions set on it.
+class FakeShapeRange final : public CountedFake<WordRange>
+{
+public:
+    explicit FakeShapeRange(ShapeData held) : data(std::move(held)) {}
+    ComResult GetOfficeMathCount(int32_t *) override { return ComResult::kNotImplemented; }
+    ComResult GetOfficeMath(int32_t, OfficeMath **) override { return ComResult::kNotImplemented; }
+    ComResult GetInlineShapeCount(int32_t *) override { return ComResult::kNotImplemented; }
+    ComResult GetInlineShape(int32_t, WordInlineShape **) override { return ComResult::kNotImplemented; }
+    ComResult GetText(std::u16string *) override { return ComResult::kNotImplemented; }
+    ComResult GetFontSize(float *points) override
+    {
+        *points = data->fontSize;
+        return ComResult::kOk;
+    }
+    ComResult SetVerticalPosition(float points) override
+    {
+        data->verticalPositions.push_back(points);
+        return ComResult::kOk;
+    }
+    ComResult GetStartOfUnit(int32_t, int32_t *) override { return ComResult::kNotImplemented; }
+
+private:
     ShapeData data;
 };
 
@@ -56,14 +104,22 @@ class FakeWordShape final : public FakeShapeBase<WordInlineShape>
 {
 public:
     using FakeShapeBase::FakeShapeBase;
-    ComResult GetRange(WordRange **) override { return ComResult::kNotImplemented; }
+    ComResult GetRange(WordRange **range) override
+    {
+        *range = new FakeShapeRange(data);
+        return ComResult::kOk;
+    }
 };
 
 class FakePowerPointShape final : public FakeShapeBase<PowerPointShape>
 {
 public:
     using FakeShapeBase::FakeShapeBase;
-    ComResult GetText(PowerPointText **) override { return ComResult::kNotImplemented; }
+    ComResult GetText(PowerPointText **text) override
+    {
+        *text = new FakePowerPointText(data->fontSize);
+        return ComResult::kOk;
+    }
 };
 
 // Hands out item i (1-based) of a shape list as a new fake.
@@ -76,12 +132,19 @@ ComResult HandShape(const ShapeList &shapes, int32_t index, Interface **shape)
 }
 
 // A Word range with shapes; its enclosing unit starts at unitStart.
+struct FakeWordData;
+
 class FakeWordRange final : public CountedFake<WordRange>
 {
 public:
     FakeWordRange(ShapeList held, int32_t start) : shapes(std::move(held)), unitStart(start) {}
-    ComResult GetOfficeMathCount(int32_t *) override { return ComResult::kNotImplemented; }
-    ComResult GetOfficeMath(int32_t, OfficeMath **) override { return ComResult::kNotImplemented; }
+    // A range from..to of the document's text and Office Math.
+    FakeWordRange(ShapeList held, const FakeWordData *document, int32_t from, int32_t to)
+        : shapes(std::move(held)), unitStart(0), documentData(document), rangeStart(from), rangeEnd(to)
+    {
+    }
+    ComResult GetOfficeMathCount(int32_t *count) override;
+    ComResult GetOfficeMath(int32_t index, OfficeMath **zone) override;
     ComResult GetInlineShapeCount(int32_t *count) override
     {
         *count = int32_t(shapes.size());
@@ -91,7 +154,7 @@ public:
     {
         return HandShape<FakeWordShape>(shapes, index, shape);
     }
-    ComResult GetText(std::u16string *) override { return ComResult::kNotImplemented; }
+    ComResult GetText(std::u16string *text) override;
     ComResult GetFontSize(float *) override { return ComResult::kNotImplemented; }
     ComResult SetVerticalPosition(float) override { return ComResult::kNotImplemented; }
     ComResult GetStartOfUnit(int32_t unit, int32_t *start) override
@@ -104,6 +167,9 @@ public:
 private:
     ShapeList shapes;
     int32_t unitStart;
+    const FakeWordData *documentData = nullptr;
+    int32_t rangeStart = 0;
+    int32_t rangeEnd = 0;
 };
 
 // A Word document: the selection's shapes, the shapes between its unit start and its start, the
@@ -116,7 +182,40 @@ struct FakeWordData
     int32_t start = 10;
     std::vector<ShapeList> stories;
     std::vector<std::pair<int32_t, int32_t>> ranges;  // the ranges asked for
+    // The selection beyond its start (an insertion point unless end is set), and the document's text.
+    int32_t end = -1;
+    int32_t storyNumber = 1;
+    float fontSize = 11.0F;
+    std::u16string text;                   // the document's characters from position 0
+    std::map<int32_t, MathData> math;       // an Office Math zone at an empty range
+    std::vector<std::u16string> inserted;  // through the selection
+    std::set<std::string> failing;         // calls that fail: "selection", "story", "size", "start",
+                                           // "end", "insert", "range", "text"
+    bool Fails(const char *call) const { return failing.count(call) != 0; }
 };
+
+inline ComResult FakeWordRange::GetOfficeMathCount(int32_t *count)
+{
+    if (documentData == nullptr) return ComResult::kNotImplemented;
+    *count = rangeStart == rangeEnd && documentData->math.count(rangeStart) != 0 ? 1 : 0;
+    return ComResult::kOk;
+}
+
+inline ComResult FakeWordRange::GetOfficeMath(int32_t index, OfficeMath **zone)
+{
+    if (documentData == nullptr || index != 1 || documentData->math.count(rangeStart) == 0) return ComResult::kFailed;
+    *zone = new FakeOfficeMath(documentData->math.at(rangeStart));
+    return ComResult::kOk;
+}
+
+inline ComResult FakeWordRange::GetText(std::u16string *text)
+{
+    if (documentData == nullptr || documentData->Fails("text")) return ComResult::kFailed;
+    const std::u16string &all = documentData->text;
+    size_t from = size_t(std::max(rangeStart, 0));
+    *text = from < all.size() ? all.substr(from, size_t(std::max(rangeEnd - rangeStart, 0))) : std::u16string();
+    return ComResult::kOk;
+}
 
 class FakeWordSelection final : public CountedFake<WordSelection>
 {
@@ -124,17 +223,34 @@ public:
     explicit FakeWordSelection(FakeWordData *held) : data(held) {}
     ComResult GetStart(int32_t *start) override
     {
+        if (data->Fails("start")) return ComResult::kFailed;
         *start = data->start;
         return ComResult::kOk;
     }
     ComResult GetEnd(int32_t *end) override
     {
-        *end = data->start;
+        if (data->Fails("end")) return ComResult::kFailed;
+        *end = data->end < 0 ? data->start : data->end;
         return ComResult::kOk;
     }
-    ComResult GetStoryNumber(int32_t *) override { return ComResult::kNotImplemented; }
-    ComResult GetFontSize(float *) override { return ComResult::kNotImplemented; }
-    ComResult InsertText(const std::u16string &) override { return ComResult::kNotImplemented; }
+    ComResult GetStoryNumber(int32_t *story) override
+    {
+        if (data->Fails("story")) return ComResult::kFailed;
+        *story = data->storyNumber;
+        return ComResult::kOk;
+    }
+    ComResult GetFontSize(float *points) override
+    {
+        if (data->Fails("size")) return ComResult::kFailed;
+        *points = data->fontSize;
+        return ComResult::kOk;
+    }
+    ComResult InsertText(const std::u16string &text) override
+    {
+        if (data->Fails("insert")) return ComResult::kFailed;
+        data->inserted.push_back(text);
+        return ComResult::kOk;
+    }
     ComResult GetRange(WordRange **range) override
     {
         *range = new FakeWordRange({}, data->unitStart);
@@ -160,6 +276,7 @@ public:
     explicit FakeWordDocument(FakeWordData *held) : data(held) {}
     ComResult GetSelection(WordSelection **selection) override
     {
+        if (data->Fails("selection")) return ComResult::kFailed;
         *selection = new FakeWordSelection(data);
         return ComResult::kOk;
     }
@@ -177,7 +294,8 @@ public:
     ComResult GetRange(int32_t start, int32_t end, WordRange **range) override
     {
         data->ranges.emplace_back(start, end);
-        *range = new FakeWordRange(data->beforeSelection, 0);
+        if (data->Fails("range")) return ComResult::kFailed;
+        *range = new FakeWordRange(data->beforeSelection, data, start, end);
         return ComResult::kOk;
     }
 
@@ -196,6 +314,7 @@ struct FakePresentationData
 {
     std::vector<FakeWindowData> windows;
     std::vector<ShapeList> slides;
+    float selectionFontSize = 0.0F;  // 0: the selection has no text
 };
 
 class FakePowerPointWindow final : public CountedFake<PowerPointWindow>
@@ -270,10 +389,80 @@ public:
         *slide = new FakePowerPointSlide(&data->slides[size_t(index - 1)]);
         return ComResult::kOk;
     }
-    ComResult GetSelectionText(PowerPointText **) override { return ComResult::kNotImplemented; }
+    ComResult GetSelectionText(PowerPointText **text) override
+    {
+        if (data->selectionFontSize == 0.0F) return ComResult::kFailed;
+        *text = new FakePowerPointText(data->selectionFontSize);
+        return ComResult::kOk;
+    }
 
 private:
     const FakePresentationData *data;
+};
+
+// The container's own object: only its class identifier answers.
+class FakeContainerObject final : public CountedFake<OleObject>
+{
+public:
+    explicit FakeContainerObject(const Guid &id) : classId(id) {}
+    ComResult GetUserClassID(Guid *id) override
+    {
+        *id = classId;
+        return ComResult::kOk;
+    }
+    ComResult SetClientSite(ClientSite *) override { return ComResult::kNotImplemented; }
+    ComResult GetClientSite(ClientSite **) override { return ComResult::kNotImplemented; }
+    ComResult SetHostNames(const std::u16string *, const std::u16string *) override { return ComResult::kNotImplemented; }
+    ComResult Close(uint32_t) override { return ComResult::kNotImplemented; }
+    ComResult SetMoniker(uint32_t, OleUnknown *) override { return ComResult::kNotImplemented; }
+    ComResult GetMoniker(uint32_t, uint32_t, OleUnknown **) override { return ComResult::kNotImplemented; }
+    ComResult InitFromData(DataObject *, bool) override { return ComResult::kNotImplemented; }
+    ComResult GetClipboardData(DataObject **) override { return ComResult::kNotImplemented; }
+    ComResult DoVerb(int32_t, ClientSite *) override { return ComResult::kNotImplemented; }
+    ComResult EnumVerbs(OleUnknown **) override { return ComResult::kNotImplemented; }
+    ComResult Update() override { return ComResult::kNotImplemented; }
+    ComResult IsUpToDate() override { return ComResult::kNotImplemented; }
+    ComResult GetUserType(uint32_t, std::u16string *) override { return ComResult::kNotImplemented; }
+    ComResult SetExtent(uint32_t, const ExtentSize *) override { return ComResult::kNotImplemented; }
+    ComResult GetExtent(uint32_t, ExtentSize *) override { return ComResult::kNotImplemented; }
+    ComResult Advise(AdviseSink *, uint32_t *) override { return ComResult::kNotImplemented; }
+    ComResult Unadvise(uint32_t) override { return ComResult::kNotImplemented; }
+    ComResult EnumAdvise(std::vector<AdviseConnection> *) override { return ComResult::kNotImplemented; }
+    ComResult GetMiscStatus(uint32_t, uint32_t *) override { return ComResult::kNotImplemented; }
+    ComResult SetColorScheme(const void *) override { return ComResult::kNotImplemented; }
+
+private:
+    Guid classId;
+};
+
+// A container document: its object reports the class; the document interface (a Word document or a
+// presentation, held) answers its identifier.
+class FakeOfficeContainer final : public CountedFake<OleUnknown>
+{
+public:
+    FakeOfficeContainer(const Guid &id, const Guid &documentId, OleUnknown *held)
+        : classId(id), documentInterface(documentId), document(held)
+    {
+    }
+    ~FakeOfficeContainer() override { ReleaseInterface(document); }
+    ComResult QueryInterface(const Guid &interfaceId, OleUnknown **result) override
+    {
+        *result = nullptr;
+        if (interfaceId == kOleObjectInterface)
+        {
+            *result = new FakeContainerObject(classId);
+            return ComResult::kOk;
+        }
+        if (document == nullptr || !(interfaceId == documentInterface)) return ComResult::kNoInterface;
+        document->AddRef();
+        *result = document;
+        return ComResult::kOk;
+    }
+
+private:
+    Guid classId;
+    Guid documentInterface;
+    OleUnknown *document;
 };
 
 }  // namespace oq::test
