@@ -10,9 +10,6 @@
 #include "editor/fonts/DesignFiles.h"
 #include "editor/fonts/FolderEnvironment.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include "editor/platform/EditBox.h"
 
 #include <gtest/gtest.h>
@@ -189,9 +186,7 @@ TEST_F(ColorDialogTest, MakePaletteDefaultWritesTheWorkingPalette)
 TEST_F(ColorDialogTest, AFailedMakePaletteDefaultIsShown)
 {
     test::FolderEnvironment environment;
-    test::FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
-    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
-    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    ASSERT_TRUE(environment.BlockSettingsFolder());
     uint32_t palette[16] = {};
     ColorDialog *dialog = OpenColor(0xFF000000, palette);
     dialog->makeDefaultBox->marked = 1;

@@ -11,9 +11,6 @@
 #include "editor/platform/ColorButton.h"
 #include "editor/platform/TextButton.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <string>
 
 namespace oq {
@@ -208,9 +205,7 @@ TEST_F(EditorConfiguration, APickedColourReachesTheEditorOnlyThroughOk)
 
 TEST_F(EditorConfiguration, AFailedWriteIsShownAndThePreferencesStay)
 {
-    test::FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
-    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
-    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    ASSERT_TRUE(environment.BlockSettingsFolder());
     EditorConfigurationDialog *dialog = OpenConfiguration();
     ASSERT_NE(dialog, nullptr);
     Choose(dialog->clipboardMathml, {dialog->clipboardLatex, dialog->clipboardMathml});

@@ -11,9 +11,6 @@
 #include "editor/platform/TextButton.h"
 #include "editor/fonts/FolderEnvironment.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,9 +95,7 @@ TEST_F(SpecialShortcuts, ValuesCtrlGCannotTypeDisableOk)
 
 TEST_F(SpecialShortcuts, AFailedWriteIsShownAndTheValuesStay)
 {
-    test::FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
-    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
-    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    ASSERT_TRUE(environment.BlockSettingsFolder());
     SpecialShortcutsDialog *dialog = OpenShortcuts();
     ASSERT_NE(dialog, nullptr);
     TypeInto(dialog, 7, "3B1");
@@ -262,9 +257,7 @@ TEST_F(StandardFunctions, FactoryDefaultsRestoreTheListOnlyUntilCancel)
 
 TEST_F(StandardFunctions, AFailedWriteIsShownAndTheNamesStay)
 {
-    test::FolderEnvironment::Set("XDG_CONFIG_HOME", environment.Path("config"));
-    ASSERT_EQ(mkdir(environment.Path("config").c_str(), 0700), 0);
-    std::ofstream(environment.Path("config/OrlendoQuist")) << "not a folder";
+    ASSERT_TRUE(environment.BlockSettingsFolder());
     SetNames(&editor->settings.preferences, {});
     StandardFunctionsDialog *dialog = OpenFunctions();
     ASSERT_NE(dialog, nullptr);

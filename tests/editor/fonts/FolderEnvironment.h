@@ -4,7 +4,10 @@
 
 #include "support/TempDirectory.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -42,6 +45,16 @@ public:
     std::string Path(const char *relative) const { return folder.File(relative); }
     static void Set(const char *name, const std::string &value) { setenv(name, value.c_str(), 1); }
     static void Unset(const char *name) { unsetenv(name); }
+    // Points XDG_CONFIG_HOME at a folder whose "OrlendoQuist" is a regular file, so that writing the
+    // settings fails with ENOTDIR, for root too; false when that cannot be set up.
+    bool BlockSettingsFolder() const
+    {
+        Set("XDG_CONFIG_HOME", Path("config"));
+        if (mkdir(Path("config").c_str(), 0700) != 0) return false;
+        std::ofstream file(Path("config/OrlendoQuist"));
+        file << "not a folder";
+        return bool(file);
+    }
 
     TempDirectory folder;
 
