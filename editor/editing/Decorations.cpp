@@ -28,7 +28,7 @@ bool HasColor(const ColoredMathNode *node, const EditorColor &color)
     return node->paletteIndex >= 0 ? node->paletteIndex == color.paletteIndex : node->colorValue == color.color;
 }
 
-void TakeColor(ColoredMathNode *node, const EditorColor &color)
+void GiveEquationColor(ColoredMathNode *node, const EditorColor &color)
 {
     node->paletteIndex = color.paletteIndex;
     node->colorValue = color.color;
@@ -86,7 +86,7 @@ bool DecorateRun(Editor &editor, SymbolRunNode *run, ColoredMathNode *decoration
         selection.end = {run, run->text.GetLength()};
         if (collapsed) selection.start = selection.end;
     }
-    TakeColor(decoration, editor.settings.state.toolPanel.equationColor);
+    GiveEquationColor(decoration, editor.settings.state.toolPanel.equationColor);
     run->AppendSubnode(decoration);
     if (!collapsed)
     {
@@ -163,7 +163,7 @@ bool Editor::AddPrime(uint32_t codePoint)
     auto *prime = new PrimeNode;
     prime->codePoint = codePoint;
     prime->noBold = !settings.preferences.options[kOptionBoldPrimes];
-    TakeColor(prime, color);
+    GiveEquationColor(prime, color);
     static_cast<TreeNode *>(caret->GetSuperNode())->InsertSubnodeAfter(prime, caret);
     selection.start = {prime, 0};
     selection.end = selection.start;

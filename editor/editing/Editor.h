@@ -136,6 +136,10 @@ public:
     // The one node a selection covers whole (its start the node's previous sibling at its end
     // index); null otherwise.
     MathNode *GetSelectedWholeNode() const;
+    // Edit > Properties and Take Color: the selected structure's property dialog as the active
+    // popup; the selected object's colours as the tool panel's current colours (no undo step).
+    void ShowProperties();
+    void TakeColor();
     // Edit > Select All and Select None; Equation > Cycle Layout Variants and Populate Matrix.
     void SelectAll();
     bool SelectNone();

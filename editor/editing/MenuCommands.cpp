@@ -167,6 +167,12 @@ bool Editor::HandleMenuCommand(int32_t id)
     case kMenuResetView:
         ResetView();
         return true;
+    case kMenuProperties:
+        ShowProperties();
+        return false;
+    case kMenuTakeColor:
+        TakeColor();
+        return false;
     default:
         break;
     }
