@@ -122,7 +122,8 @@ private:
     // Word and PowerPoint containers (OleEquationOffice.cpp).
     void ReleaseContainerInterfaces();
     void RecognizeContainer();
-    void SyncFromWordShape();
+    // The story remembered; for a new equation (inserting) its size, the space and Office Math.
+    void SyncFromWordShape(bool inserting);
     void SyncFontSizeFromPowerPointShape(PowerPointText *text);
     // The own shape looked up again (DoVerb): the previous one released, none held when not found.
     void FindContainerShape();
@@ -143,6 +144,7 @@ private:
     int32_t wordStoryNumber = 0;  // the story of the selection when the site was set
     PowerPointPresentation *presentation = nullptr;
     PowerPointShape *powerPointShape = nullptr;
+    bool insertionStepsRun = false;  // a new equation's size, space and Office Math are taken once
 };
 
 }  // namespace oq

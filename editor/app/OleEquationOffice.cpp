@@ -70,6 +70,8 @@ void OleEquationObject::RecognizeContainer()
     if (site == nullptr) return;
     OleUnknown *container = nullptr;
     if (site->GetContainer(&container) != ComResult::kOk || container == nullptr) return;
+    // A site set again (or a second container) repeats no insertion steps: no second space or import.
+    bool inserting = createdNew && !insertionStepsRun;
     OleObject *containerObject = nullptr;
     Guid classId{};
     bool known = QueryAs(container, kOleObjectInterface, &containerObject) == ComResult::kOk &&
@@ -78,7 +80,10 @@ void OleEquationObject::RecognizeContainer()
     if (known && classId == kWordDocumentClass)
     {
         if (QueryAs(container, kWordDocumentInterface, &wordDocument) == ComResult::kOk && wordDocument != nullptr)
-            SyncFromWordShape();
+        {
+            insertionStepsRun = insertionStepsRun || createdNew;
+            SyncFromWordShape(inserting);
+        }
         else
             wordDocument = nullptr;
     }
@@ -87,8 +92,9 @@ void OleEquationObject::RecognizeContainer()
         if (QueryAs(container, kPowerPointPresentationInterface, &presentation) == ComResult::kOk &&
             presentation != nullptr)
         {
+            insertionStepsRun = insertionStepsRun || createdNew;
             PowerPointText *text = nullptr;
-            if (createdNew && presentation->GetSelectionText(&text) == ComResult::kOk && text != nullptr)
+            if (inserting && presentation->GetSelectionText(&text) == ComResult::kOk && text != nullptr)
             {
                 SyncFontSizeFromPowerPointShape(text);
                 text->Release();
@@ -102,13 +108,13 @@ void OleEquationObject::RecognizeContainer()
     container->Release();
 }
 
-void OleEquationObject::SyncFromWordShape()
+void OleEquationObject::SyncFromWordShape(bool inserting)
 {
     WordSelection *selection = nullptr;
     if (wordDocument->GetSelection(&selection) != ComResult::kOk || selection == nullptr) return;
     int32_t story = 0;
     if (selection->GetStoryNumber(&story) == ComResult::kOk) wordStoryNumber = story;
-    if (!createdNew)
+    if (!inserting)
     {
         selection->Release();
         return;

@@ -313,6 +313,30 @@ TEST_F(OfficeContainer, NoOfficeMathAtTheStartOfTheTextAsksNoNegativeRange)
     EXPECT_EQ(StreamTextOf(editor).find("q"), std::string::npos);
 }
 
+TEST_F(OfficeContainer, SettingTheSiteAgainRepeatsNoInsertionStep)
+{
+    word.math[10] = LetterZone();
+    UseWord();
+    InsertNew();
+    word.fontSize = 30.0F;
+    ASSERT_EQ(container.object->SetClientSite(container.site), ComResult::kOk);
+    EXPECT_EQ(word.inserted.size(), 1U);
+    EXPECT_EQ(word.ranges.size(), 2U);
+    EXPECT_EQ(BaseSize(), 11.0F);
+}
+
+TEST_F(OfficeContainer, ALargeContainerSizeSurvivesSaveAndLoad)
+{
+    word.fontSize = 1200.0F;
+    UseWord();
+    InsertNew();
+    ASSERT_EQ(BaseSize(), 1200.0F);
+    ASSERT_EQ(container.persist->Save(container.storage, true), ComResult::kOk);
+    EquationDocument reread;
+    ASSERT_EQ(reread.ParseAndResolve(container.storage->StreamText().c_str()), 0U);
+    EXPECT_EQ(reread.design.GetBaseFontSize(), 1200.0F);
+}
+
 TEST_F(OfficeContainer, ALoadedEquationOnlyRemembersTheStory)
 {
     word.fontSize = 30.0F;
