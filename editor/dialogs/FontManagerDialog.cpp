@@ -1,6 +1,7 @@
 #include "editor/dialogs/FontManagerDialog.h"
 
 #include "base/File.h"
+#include "base/TextUtils.h"
 #include "editor/app/ShellCommands.h"
 #include "editor/dialogs/FontChooserDialog.h"
 #include "editor/dialogs/QuietDesignEditor.h"
@@ -13,6 +14,7 @@
 #include "editor/fonts/FontLoader.h"
 #include "editor/fonts/FontManager.h"
 #include "editor/platform/CheckBox.h"
+#include "editor/platform/DrawableWidget.h"
 #include "editor/platform/EditBox.h"
 #include "editor/platform/ListBox.h"
 #include "editor/platform/TextButton.h"
@@ -20,6 +22,8 @@
 #include "kettric/KettricLiterals.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace oq {
 
@@ -79,6 +83,43 @@ TextString FormatStyleMapText(const uint8_t entry[kStyleMapLength])
     return text;
 }
 
+TextString FitNameToWidth(Font *face, const TextLayoutState *state, const char *name, float width)
+{
+    if (name == nullptr) return TextString();
+    const int32_t length = int32_t(std::strlen(name));
+    if (MeasureLabelWidth(face, state, name, length) <= width) return TextString(name);
+    // The ends of whole characters, shortest first.
+    std::vector<int32_t> ends;
+    for (int32_t at = 0; at < length;)
+    {
+        at += GetUtf8CharSizeMax(name + at, length - at);
+        ends.push_back(at);
+    }
+    auto shortened = [&](int32_t end) {
+        while (end > 0 && name[end - 1] == ' ') --end;
+        TextString text(name, end);
+        text.AppendText("\u2026");
+        return text;
+    };
+    // The longest start that fits with the ellipsis; none at all when not even one character does.
+    int32_t low = 0;
+    int32_t high = int32_t(ends.size()) - 1;
+    TextString best = shortened(0);
+    while (low < high)
+    {
+        const int32_t middle = (low + high) / 2;
+        TextString text = shortened(ends[size_t(middle)]);
+        if (MeasureLabelWidth(face, state, text.GetText(), text.GetLength()) <= width)
+        {
+            best = text;
+            low = middle + 1;
+        }
+        else
+            high = middle;
+    }
+    return best;
+}
+
 namespace {
 
 constexpr int32_t kWidth = 868;
@@ -87,6 +128,14 @@ constexpr float kSlotTop = 56.0F;
 constexpr float kStyleTop = 120.0F;
 constexpr const char *kEmptySlotText = "\u2014";
 constexpr int32_t kStyleBoxLength = 11;
+constexpr float kNameFieldWidth = 185.0F;
+// The Master Font List's panel: white, a grey frame, a grey rule after the number column.
+constexpr float kPanelX = 16.0F;
+constexpr float kPanelY = 38.0F;
+constexpr Vector2D kPanelSize(372.0F, 392.0F);
+constexpr float kNumberRuleX = 50.0F;
+constexpr uint8_t kListPanelWhite[4] = {255, 255, 255, 255};
+constexpr uint8_t kListFrameGrey[4] = {192, 192, 192, 255};
 
 const char *const kStyleLabels[kCharacterStyleCount] = {
     "Math Upright",  "Math Italic",   "Math Bold",         "Math Bold Italic",   "Monospace",
@@ -127,6 +176,14 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
     static_cast<void>(AddLabel("Master Font List", kDialogContentX, 28.0F));
     static_cast<void>(AddLabel("Style Mapping", 384.0F, 28.0F));
 
+    namePanel = new QuadWidget(Point2D(kPanelX, kPanelY), kPanelSize, kListPanelWhite);
+    AppendSubnode(namePanel);
+    namePanelFrame = new ShapeWidget;
+    namePanelFrame->InitRect(Point2D(kPanelX, kPanelY), kPanelSize, 1.0F, kListFrameGrey);
+    AppendSubnode(namePanelFrame);
+    numberRule = new QuadWidget(Point2D(kNumberRuleX, kPanelY), Vector2D(1.0F, kPanelSize.y), kListFrameGrey);
+    AppendSubnode(numberRule);
+
     char number[8];
     for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
     {
@@ -136,7 +193,8 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
         static_cast<void>(AddLabel(number, 44.0F, y));
         SetTextStyle(kDialogTextSize, 'LEFT');
         names[slot] = design->fontNames[slot];
-        nameFields[slot] = AddLabel(names[slot].IsEmpty() ? kEmptySlotText : names[slot].GetText(), 56.0F, y);
+        nameFields[slot] = AddLabel("", 56.0F, y);
+        ShowSlotName(slot);
         if (slot == 0) continue;
         SetTextStyle(kDialogHintTextSize, 'CENT');
         for (int32_t which = 0; which < 2; ++which)
@@ -178,9 +236,17 @@ void FontManagerDialog::SetSlotName(int32_t slot, const char *name)
 {
     if (slot < 0 || slot >= kDesignFontSlotCount) return;
     names[slot] = name != nullptr ? name : "";
-    nameFields[slot]->text = names[slot].IsEmpty() ? kEmptySlotText : names[slot].GetText();
-    nameFields[slot]->Invalidate();
+    ShowSlotName(slot);
     SetRedrawNeeded();
+}
+
+void FontManagerDialog::ShowSlotName(int32_t slot)
+{
+    TextWidget *field = nameFields[slot];
+    field->text = names[slot].IsEmpty() ? TextString(kEmptySlotText)
+                                        : FitNameToWidth(field->font, &field->layoutState, names[slot].GetText(),
+                                                         kNameFieldWidth);
+    field->Invalidate();
 }
 
 void FontManagerDialog::LoadFactoryDefaults()

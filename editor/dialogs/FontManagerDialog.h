@@ -17,8 +17,17 @@ void ParseStyleMapText(const char *text, const bool slotInUse[kDesignFontSlotCou
 // is below 16 ("0,1,7,5", "6", "255").
 TextString FormatStyleMapText(const uint8_t entry[kStyleMapLength]);
 
+class Font;
+struct TextLayoutState;
+
+// The name as it fits the width in the face: whole, or its longest start (whole characters, no
+// trailing spaces) followed by "\u2026".
+TextString FitNameToWidth(Font *font, const TextLayoutState *state, const char *name, float width);
+
 class CheckBox;
 class EditBox;
+class QuadWidget;
+class ShapeWidget;
 class FontChooserDialog;
 class FontImportWindow;
 
@@ -39,11 +48,17 @@ public:
 
     // A slot's name (empty: an empty slot) into the working copy and its field.
     void SetSlotName(int32_t slot, const char *name);
+    // The slot's field: its name cut to the field, or "\u2014" for an empty slot.
+    void ShowSlotName(int32_t slot);
     void LoadFactoryDefaults();
     // Reads the boxes and writes the working copy into the design; then the default design.
     void Apply();
 
     TextString names[kDesignFontSlotCount];
+    // The Master Font List's white panel, its grey frame and the rule after the slot numbers.
+    QuadWidget *namePanel = nullptr;
+    ShapeWidget *namePanelFrame = nullptr;
+    QuadWidget *numberRule = nullptr;
     TextWidget *nameFields[kDesignFontSlotCount] = {};
     TextButton *changeButtons[kDesignFontSlotCount] = {};
     TextButton *removeButtons[kDesignFontSlotCount] = {};

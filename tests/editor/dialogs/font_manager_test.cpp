@@ -145,6 +145,47 @@ TEST_F(FontManagerWindow, OpensWithSixteenSlotsAndTwentySixBoxesAndRescansEvenWh
     EXPECT_TRUE(std::filesystem::exists(list));
 }
 
+TEST_F(FontManagerWindow, TheSlotRowsLieOnAWhitePanelWithTheNumbersRuledOff)
+{
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->namePanel, nullptr);
+    ASSERT_NE(dialog->namePanelFrame, nullptr);
+    ASSERT_NE(dialog->numberRule, nullptr);
+    dialog->UpdatePosition();
+    const Point2D panel = dialog->namePanel->GetGlobalPosition();
+    const Vector2D size = dialog->namePanel->GetWidgetSize();
+    auto inside = [&](Widget *widget) {
+        const Point2D at = widget->GetGlobalPosition();
+        return at.x >= panel.x && at.y >= panel.y && at.y <= panel.y + size.y &&
+               at.x + widget->GetWidgetSize().x <= panel.x + size.x;
+    };
+    const float ruleX = dialog->numberRule->GetGlobalPosition().x;
+    EXPECT_EQ(dialog->numberRule->GetWidgetSize().y, size.y);
+    for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
+    {
+        EXPECT_TRUE(inside(dialog->nameFields[slot])) << slot;
+        EXPECT_GT(dialog->nameFields[slot]->GetGlobalPosition().x, ruleX) << slot;
+        if (slot == 0) continue;
+        EXPECT_TRUE(inside(dialog->changeButtons[slot])) << slot;
+        EXPECT_TRUE(inside(dialog->removeButtons[slot])) << slot;
+        // The buttons start past the name's 185-point field.
+        EXPECT_GE(dialog->changeButtons[slot]->GetGlobalPosition().x,
+                  dialog->nameFields[slot]->GetGlobalPosition().x + 185.0F) << slot;
+    }
+    // The panel is drawn under the rows: it comes before them among the dialog's widgets.
+    bool panelSeen = false;
+    for (const TreeBase *node = dialog->GetFirstSubnode(); node != nullptr; node = node->GetNextNode())
+    {
+        if (node == dialog->namePanel) panelSeen = true;
+        if (node == dialog->nameFields[0])
+        {
+            EXPECT_TRUE(panelSeen);
+        }
+    }
+    Escape();
+}
+
 TEST_F(FontManagerWindow, RemoveShowsADashAndOkDropsTheSlotFromTheStyleMaps)
 {
     FontManagerDialog *dialog = OpenManager();
@@ -210,6 +251,49 @@ TEST_F(FontManagerWindow, ARefusedChooserWindowLeavesTheManagerEnabledAndOpen)
     Escape();
     Escape();
     EXPECT_EQ(Manager(), nullptr);
+}
+
+TEST_F(FontManagerWindow, LongNamesAreCutToTheirFieldWithAnEllipsis)
+{
+    // The document's test face measures the names (the fixture has no interface font).
+    ASSERT_TRUE(test::LayoutTestDocument(editor));
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    TextWidget *field = dialog->nameFields[5];
+    field->font = editor->document.design.fonts.slots[0];
+    ASSERT_NE(field->font, nullptr);
+    auto width = [&](const TextString &text) {
+        return MeasureLabelWidth(field->font, &field->layoutState, text.GetText(), text.GetLength());
+    };
+    ASSERT_GT(width(TextString("MMMM")), 0.0F);
+    std::string wide;
+    for (int32_t i = 0; i < 60; ++i) wide += "W\u00C4 ";
+    const std::string cases[] = {"Short Face", wide, std::string(300, 'M'), "\u00C4\u00C4" + std::string(400, 'i')};
+    for (const std::string &name : cases)
+    {
+        dialog->SetSlotName(5, name.c_str());
+        EXPECT_STREQ(dialog->names[5].GetText(), name.c_str());
+        const std::string shown = field->text.GetText();
+        EXPECT_LE(width(field->text), 185.0F) << name;
+        if (shown == name) continue;
+        const std::string ellipsis = "\u2026";
+        ASSERT_GT(shown.size(), ellipsis.size()) << name;
+        ASSERT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << name;
+        const std::string start = shown.substr(0, shown.size() - ellipsis.size());
+        EXPECT_EQ(name.compare(0, start.size(), start), 0) << name;
+        EXPECT_NE(start.back(), ' ') << name;
+        // Whole characters only.
+        EXPECT_EQ(GetPreviousUtf8CharSize(start.c_str() + start.size(), int32_t(start.size())),
+                  name[start.size() - 1] & 0x80 ? 2 : 1) << name;
+        // One character more (past the spaces the cut drops) would not fit.
+        size_t next = start.size();
+        while (name[next] == ' ') ++next;
+        next += size_t(GetUtf8CharSize(name.c_str() + next));
+        TextString longer((name.substr(0, next) + ellipsis).c_str());
+        EXPECT_GT(width(longer), 185.0F) << name;
+    }
+    EXPECT_STREQ(field->text.GetText(), FitNameToWidth(field->font, &field->layoutState, cases[3].c_str(), 185.0F).GetText());
+    Escape();
 }
 
 TEST_F(FontManagerWindow, FactoryDefaultsThenCancelLeaveTheDesignUnchanged)
