@@ -19,6 +19,8 @@
 #include "editor/platform/EditBox.h"
 #include "editor/platform/TextButton.h"
 #include "editor/platform/WindowWidget.h"
+#include "editor/platform/linux/DialogLoop.h"
+#include "editor/platform/SdlEvents.h"
 #include "editor/editing/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,25 @@ protected:
     {
         DialogFixture::TearDown();
         SetFontManager(savedManager);
+    }
+
+    // Change... of the slot, then OK in the chooser on a face without a Vorl file ("Ghost Face"):
+    // the import window that replaces the chooser (its compiler cannot run, so it fails at once).
+    FontImportWindow *ChooseGhostFace(FontManagerDialog *dialog, int32_t slot)
+    {
+        editor->fontImportSettings.compilerPath = environment.Path("no-compiler");
+        auto *ghost = new FontFaceEntry("Ghost Face", nullptr);
+        if (!manager.InsertFaceEntry(ghost)) return nullptr;
+        ClickWidget(dialog->changeButtons[slot]);
+        auto *chooser = dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog());
+        if (chooser == nullptr) return nullptr;
+        int32_t row = 0;
+        for (MapElement *element = manager.GetNameMap()->GetFirstMapElement(); element != ghost;
+             element = element->GetNextMapElement())
+            ++row;
+        chooser->list->SetSelection(row);
+        ClickWidget(chooser->okButton);
+        return dynamic_cast<FontImportWindow *>(dialog->GetChildDialog());
     }
 
     FontManagerDialog *Manager() { return dynamic_cast<FontManagerDialog *>(editor->GetActivePopup()); }
@@ -367,26 +388,52 @@ TEST_F(FontManagerWindow, MakeDefaultWritesTheFactoryDesignWithTheDialogsFontsAn
                                                            "\u201D: the file could not be created."});
 }
 
-TEST_F(FontManagerWindow, AnUnavailableFaceIsImportedInAChildWindowAndItsSlotTakesTheNameWhenTheImportEnds)
+TEST_F(FontManagerWindow, WhileAnImportWindowIsOpenTheManagersButtonsAndCloseBoxDoNothing)
 {
-    // A compiler that cannot run: the import fails at once.
-    editor->fontImportSettings.compilerPath = environment.Path("no-compiler");
+    editor->document.design.fontNames[2] = "Kept Face";
     FontManagerDialog *dialog = OpenManager();
     ASSERT_NE(dialog, nullptr);
-    auto *ghost = new FontFaceEntry("Ghost Face", nullptr);
-    ASSERT_TRUE(manager.InsertFaceEntry(ghost));
-    ClickWidget(dialog->changeButtons[4]);
-    auto *chooser = dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog());
-    ASSERT_NE(chooser, nullptr);
-    int32_t row = 0;
-    for (MapElement *element = manager.GetNameMap()->GetFirstMapElement(); element != ghost;
-         element = element->GetNextMapElement())
-        ++row;
-    chooser->list->SetSelection(row);
-    ClickWidget(chooser->okButton);
+    FontImportWindow *import = ChooseGhostFace(dialog, 4);
+    ASSERT_NE(import, nullptr);
+    dialog->SetSlotName(2, "");
+    const WindowHandle window = dialog->GetWindow();
+    const float pixelsPerPoint = 1.0F / dialog->GetPointsPerPixel();
+    auto click = [&](Widget *button) {
+        const Point2D at = WidgetPoint(button);
+        const auto x = int32_t(at.x * pixelsPerPoint);
+        const auto y = int32_t(at.y * pixelsPerPoint);
+        static_cast<void>(DispatchWindowEvent(test::MotionEvent(window, x, y), {}));
+        static_cast<void>(DispatchWindowEvent(test::ButtonEvent(window, SDL_MOUSEBUTTONDOWN, x, y), {SDL_BUTTON_LMASK, 0}));
+        static_cast<void>(DispatchWindowEvent(test::ButtonEvent(window, SDL_MOUSEBUTTONUP, x, y), {0, 0}));
+    };
+    for (Widget *button : {static_cast<Widget *>(dialog->okButton), static_cast<Widget *>(dialog->cancelButton),
+                           static_cast<Widget *>(dialog->changeButtons[3])})
+    {
+        click(button);
+        ASSERT_EQ(Manager(), dialog);
+        EXPECT_EQ(dialog->GetChildDialog(), import);
+    }
+    static_cast<void>(DispatchWindowEvent(test::WindowEvent(window, SDL_WINDOWEVENT_CLOSE), {}));
+    ASSERT_EQ(Manager(), dialog);
+    EXPECT_EQ(dialog->GetChildDialog(), import);
+    EXPECT_FALSE(Windows().IsWindowEnabled(window));
+    // Nothing was applied.
+    EXPECT_STREQ(editor->document.design.fontNames[2].GetText(), "Kept Face");
 
+    // Once it is gone the same clicks reach the manager again.
+    delete import;
+    EXPECT_TRUE(Windows().IsWindowEnabled(window));
+    click(dialog->cancelButton);
+    EXPECT_EQ(Manager(), nullptr);
+    EXPECT_STREQ(editor->document.design.fontNames[2].GetText(), "Kept Face");
+}
+
+TEST_F(FontManagerWindow, AnUnavailableFaceIsImportedInAChildWindowAndItsSlotTakesTheNameWhenTheImportEnds)
+{
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    FontImportWindow *import = ChooseGhostFace(dialog, 4);
     // The import window replaced the chooser as the child; the manager stays disabled meanwhile.
-    auto *import = dynamic_cast<FontImportWindow *>(dialog->GetChildDialog());
     ASSERT_NE(import, nullptr);
     EXPECT_FALSE(Windows().IsWindowEnabled(dialog->GetWindow()));
     EXPECT_EQ(Manager(), dialog);
