@@ -122,13 +122,13 @@ struct SdlDialogProcess
         tried = true;
         setenv("SDL_VIDEODRIVER", driver, 1);
         setenv("ORLENDOQUIST_DPI", "96", 1);
-        // The shaders are copied; the Data fonts and icons are linked, not copied.
+        // The shaders are copied; the Data fonts, icons and pictures are linked, not copied.
         for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
         {
             std::filesystem::path target = std::filesystem::path(data.Path()) / entry.path().filename();
             if (entry.path().extension() == ".glsl")
                 std::filesystem::copy_file(entry.path(), target);
-            else if (entry.path().extension() == ".vorl")
+            else if (entry.path().extension() == ".vorl" || entry.path().extension() == ".rgba")
                 std::filesystem::create_symlink(entry.path(), target);
         }
         if (!windows.Start("OrlendoQuist", 400, 300))
