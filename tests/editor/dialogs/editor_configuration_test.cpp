@@ -10,6 +10,7 @@
 #include "editor/platform/CheckBox.h"
 #include "editor/platform/ColorButton.h"
 #include "editor/platform/TextButton.h"
+#include "editor/platform/TextWidget.h"
 
 #include <string>
 
@@ -75,6 +76,18 @@ TEST_F(EditorConfiguration, ShowsThePreferencesAndFactoryValuesUntilCancel)
     EXPECT_EQ(boxes, 13);
     ExpectControlsShow(dialog, editor->settings.preferences.options, 'mtml', 'ltex');
     EXPECT_EQ(std::string(kPreferenceOptions[kOptionGrowableIntegrals].text), "Enable growable integrals by default");
+    // Notes in dark grey, every other label black.
+    int32_t notes = 0;
+    for (const TreeBase *node = dialog->GetFirstSubnode(); node != nullptr; node = node->GetNextNode())
+    {
+        const auto *label = dynamic_cast<const TextWidget *>(node);
+        if (label == nullptr || label->GetWidgetType() != 'text') continue;
+        const bool note = label->layoutState.size == kDialogHintTextSize;
+        notes += note;
+        const float red = label->layoutState.fillPaint.color.red;
+        EXPECT_TRUE(note ? red > 0.02F && red < 0.2F : red == 0.0F) << label->text.GetText();
+    }
+    EXPECT_EQ(notes, 16);
 
     OnEditorConfigurationDialogEvent(dialog, dialog->factoryButton, 'wgac');
     bool factory[kPreferenceOptionCount];
