@@ -5,6 +5,7 @@
 #include "editor/dialogs/CharacterPickerDialog.h"
 #include "editor/dialogs/OperatorPropertiesDialogs.h"
 #include "editor/dialogs/ArrowPropertiesDialog.h"
+#include "editor/dialogs/BondPropertiesDialog.h"
 #include "editor/dialogs/AboutDialog.h"
 #include "editor/dialogs/FontManagerDialog.h"
 #include "editor/dialogs/MatrixPropertiesDialog.h"
@@ -70,6 +71,9 @@ void RegisterDialogs()
     static_cast<void>(factory.SetMenuDialog(kMenuInsertArrow, ConstructInsertArrowDialog));
     static_cast<void>(factory.SetPropertyDialog(kMatrixKind, ConstructMatrixPropertiesDialog));
     static_cast<void>(factory.SetPropertyDialog(kArrowKind, ConstructArrowPropertiesDialog));
+    // Insert Bond and a bond's properties.
+    static_cast<void>(factory.SetMenuDialog(kMenuInsertBond, ConstructInsertBondDialog));
+    static_cast<void>(factory.SetPropertyDialog(kBondKind, ConstructBondPropertiesDialog));
     // Settings > Equation Design and Drawing Design.
     static_cast<void>(factory.SetMenuDialog(kMenuEquationDesign, ConstructEquationDesignDialog));
     static_cast<void>(factory.SetMenuDialog(kMenuDrawingDesign, ConstructDrawingDesignDialog));
