@@ -53,6 +53,7 @@ protected:
             out.push_back(FourCC(call.key) + (call.node != nullptr ? " " + FourCC(call.node->GetKind()) : " null"));
         }
         editor->SetActivePopup(nullptr);
+        for (const RecordingDialogFactory::Call &call : recording.calls) delete call.dialog;
         return out;
     }
 
@@ -93,6 +94,7 @@ TEST_F(PropertiesCommand, TabFlagReachesTheSpaceEntryWithItsNode)
     ASSERT_EQ(recording.calls.size(), 1u);
     EXPECT_EQ(recording.calls[0].node, editor->document.selection.end.node);
     editor->SetActivePopup(nullptr);
+    delete recording.calls[0].dialog;
 }
 
 TEST_F(PropertiesCommand, NothingWithDrawingsSelectedOrWithoutAnEntry)
@@ -116,11 +118,13 @@ TEST_F(PropertiesCommand, NothingWithDrawingsSelectedOrWithoutAnEntry)
     {
         // A failed construction only clears the active popup.
         RecordingDialogFactory recording({}, {'frac'});
-        editor->SetActivePopup(new DialogWindow(7, "old", 10, 10));
+        auto *old = new DialogWindow(7, "old", 10, 10);
+        editor->SetActivePopup(old);
         recording.makeDialogs = false;
         editor->ShowProperties();
         EXPECT_EQ(recording.calls.size(), 1u);
         EXPECT_EQ(editor->GetActivePopup(), nullptr);
+        delete old;
     }
 }
 
