@@ -2,6 +2,7 @@
 // (batch runs), MathJax (no TeX error, no merror) and the MathML DTD; known failures are pinned.
 #include "LatexCorpus.h"
 #include "LatexPasteFixture.h"
+#include "OutputOracleOptions.h"
 
 #include "base/TextString.h"
 #include "editor/document/EquationTextForms.h"
@@ -20,18 +21,6 @@ namespace oq::test {
 using LatexOutputOracleTest = LatexPasteFixture;
 
 namespace {
-
-// The structure stubs, and stubs of the names the writer uses that these LaTeX packages lack.
-LatexOracleOptions OutputOracleOptions()
-{
-    LatexOracleOptions options = StructureOracleOptions();
-    std::vector<std::string> names = {"mathsfit[1]"};
-    for (const MarkCommand &mark : kMarkCommands) names.push_back(std::string(mark.name) + "[1]");
-    for (const StandardFunctionName &function : kStandardFunctionNames) names.push_back(function.name);
-    options.preamble += MakeLatexStubs(names);
-    options.mathJaxMacros["mathsfit"] = "{\\mathit{#1}}";
-    return options;
-}
 
 // The command inputs of the dispatch and environment tables.
 const char *const kCommandInputs[] = {

@@ -2,9 +2,11 @@
 // text rules, the skipped and failing pieces, and the guards against hostile zones.
 #include "OfficeMathFakes.h"
 #include "OmmlOfficeMath.h"
+#include "OutputOracleOptions.h"
 #include "editor/app/OfficeMathImport.h"
 #include "editor/document/BracketNode.h"
 #include "editor/document/EquationDocument.h"
+#include "editor/document/EquationTextForms.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/MarkNode.h"
 #include "editor/document/SymbolRunNode.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -115,7 +118,7 @@ TEST_F(OfficeMathImport, FunctionNamesAreUprightAndTextDropsInnerSpaces)
     test::FunctionData sine = Function(kMathFunction);
     sine->arguments[kMathArgumentName] = TextZone(u"sin");
     sine->arguments[kMathArgumentBase] = TextZone(u"x");
-    ASSERT_TRUE(Import({Zone({sine, Text(u"a b")})}));
+    ASSERT_TRUE(Import({Zone({sine, Text(std::u16string(u"a b"))})}));
     std::vector<MathNode *> nodes = Nodes();
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(Run(nodes[0])->role, uint32_t('func'));
@@ -328,8 +331,8 @@ TEST_F(OfficeMathImport, BorderBoxesAndGroupCharacters)
 TEST_F(OfficeMathImport, TextIsKeptWholeAndLoneSurrogatesBecomeReplacementCharacters)
 {
     std::u16string long_(600, u'w');
-    ASSERT_TRUE(Import({Zone({Text(long_, kMathNormalText), Text(u"a\xD800", kMathNormalText),
-                              Text(u"b\xDC00", kMathText), Function(kMathPhantom), Function(kMathLiteralText)})}));
+    ASSERT_TRUE(Import({Zone({Text(long_, kMathNormalText), Text(std::u16string(u"a\xD800"), kMathNormalText),
+                              Text(std::u16string(u"b\xDC00"), kMathText), Function(kMathPhantom), Function(kMathLiteralText)})}));
     std::vector<MathNode *> nodes = Nodes();
     ASSERT_GE(nodes.size(), 3u);
     EXPECT_EQ(Run(nodes[0])->text.GetLength(), 600);
@@ -350,10 +353,10 @@ TEST_F(OfficeMathImport, NestingBeyondTheLimitIsSkippedAndFailingFunctionsToo)
         radical->arguments[kMathArgumentBase] = inner;
         inner = Zone({radical});
     }
-    test::FunctionData failing = Text(u"lost");
+    test::FunctionData failing = Text(std::u16string(u"lost"));
     failing->failing = true;
     inner->functions.push_back(failing);
-    inner->functions.push_back(Text(u"y"));
+    inner->functions.push_back(Text(std::u16string(u"y")));
     ASSERT_TRUE(Import({inner}));
     int32_t deepest = 0;
     KettricStructure *root = editor->document.GetRootStructure();
@@ -399,10 +402,14 @@ TEST_F(OfficeMathImport, FixturesImportIntoTheirStructures)
         {"delimiters.xml", "brck brck brck"},
         {"structures.xml", "\"a\" bgin \"b\" bgin \"c\" strk wide \"k\" scpt \"X\" rdcl \"plain words\""},
     };
+    std::vector<std::string> latex;
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(ImportFixture(c.file));
+        TextString text;
+        editor->document.WriteAltText(kLatexAltText, &text);
+        latex.push_back(text.GetText());
         std::vector<MathNode *> nodes;
         for (MathNode *node : NodesOf(editor->document.GetMainGroup(), true))
         {
@@ -411,6 +418,10 @@ TEST_F(OfficeMathImport, FixturesImportIntoTheirStructures)
         }
         EXPECT_EQ(Sketch(nodes), c.sketch);
     }
+    // What each imported equation writes as LaTeX compiles.
+    std::map<size_t, std::string> failures = test::CompileEachWithPdflatex(latex, test::OutputOracleOptions());
+    for (const auto &[index, error] : failures)
+        ADD_FAILURE() << (index < latex.size() ? cases[index].file + std::string(": ") + latex[index] : "the run") << "\n" << error;
 }
 
 TEST_F(OfficeMathImport, FixtureDetailsFollowTheSchemaDefaults)
