@@ -12,6 +12,9 @@
 #include "editor/platform/PictureButton.h"
 #include "editor/platform/TextButton.h"
 #include "editor/structures/BondNode.h"
+#include "support/DocumentTestKinds.h"
+#include "editor/document/NodeLink.h"
+#include "kettric/KettricStructure.h"
 
 #include <string>
 #include <vector>
@@ -164,6 +167,13 @@ TEST_F(BondDialog, UntouchedAnglesSurviveAndUpOffDeletesItsLabel)
     ASSERT_NE(bond->GetLabel(0), nullptr);
     MathNode *run = bond->GetLabel(0)->GetLastMathSubnode();
     editor->SetSelection({run, 1}, {run, 1});
+    // A drawing hangs on the Up place's anchor, another on Down-left's.
+    auto *linked = new test::TestDrawingNode("Ln");
+    editor->document.GetRootStructure()->AppendSubnode(linked);
+    new NodeLink(linked, bond, 'bdup', 0, 0.0f);
+    auto *kept = new test::TestDrawingNode("Cn");
+    editor->document.GetRootStructure()->AppendSubnode(kept);
+    new NodeLink(kept, bond, 'bdll', 0, 0.0f);
     BondPropertiesDialog *dialog = OpenBond(bond);
     EXPECT_EQ(Windows().titles[dialog->GetWindow()], "Bond Properties");
     EXPECT_EQ(dialog->placeBoxes[0]->marked, 1);
@@ -176,6 +186,17 @@ TEST_F(BondDialog, UntouchedAnglesSurviveAndUpOffDeletesItsLabel)
     // Place 0's angle passes through unchanged.
     EXPECT_EQ(bond->angleModes[0], uint32_t('shal'));
     EXPECT_EQ(bond->GetLabel(0), nullptr);
+    int32_t drawings = 0;
+    bool keptStays = false;
+    for (KettricStructure *top = editor->document.GetRootStructure()->GetFirstSubnodeStructure(); top != nullptr;
+         top = top->GetNextStructure())
+    {
+        DocumentNode *node = DocumentNode::FromStructure(top);
+        if (node != editor->document.GetMainGroup()) ++drawings;
+        keptStays = keptStays || node == kept;
+    }
+    EXPECT_EQ(drawings, 1);
+    EXPECT_TRUE(keptStays);
     EXPECT_EQ(editor->document.selection.start.node, bond);
     EXPECT_EQ(editor->document.selection.start.index, 0);
     EXPECT_EQ(DescribeSteps(editor), "1/1");
