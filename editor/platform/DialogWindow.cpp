@@ -98,11 +98,15 @@ DialogWindow::~DialogWindow()
     // An owner dialog that has since linked another child stays disabled until that child goes.
     DialogWindow *ownerDialog = system->FindDialog(owner);
     DialogWindow *ownerChild = ownerDialog != nullptr ? ownerDialog->GetChildDialog() : nullptr;
-    if (ownerChild == nullptr || ownerChild == this) system->EnableWindow(owner, true);
+    const bool ownerFreed = ownerChild == nullptr || ownerChild == this;
+    if (ownerFreed) system->EnableWindow(owner, true);
     if (window != 0)
     {
         system->UnregisterWindow(window);
         system->DestroyWindow(window);
+        // The keyboard goes back to the owner: the server may leave it with no window once the
+        // focused one is gone.
+        if (ownerFreed && system->IsRegistered(owner)) system->RaiseWindow(owner);
         // The widget tree releases its GPU objects below: the context must be current for that.
         system->RestoreContext();
     }

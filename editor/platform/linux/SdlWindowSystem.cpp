@@ -188,7 +188,11 @@ float SdlWindowSystem::GetDpi() { return ReadSystemDpi(); }
 
 void SdlWindowSystem::RaiseWindow(WindowHandle window)
 {
-    if (SdlGLWindow *glWindow = GetGLWindow(window)) SDL_RaiseWindow(glWindow->window);
+    SdlGLWindow *glWindow = GetGLWindow(window);
+    if (glWindow == nullptr) return;
+    SDL_RaiseWindow(glWindow->window);
+    // Without a window manager nobody hands the keyboard over: ask for it directly.
+    if ((SDL_GetWindowFlags(glWindow->window) & SDL_WINDOW_SHOWN) != 0) SDL_SetWindowInputFocus(glWindow->window);
 }
 
 void SdlWindowSystem::PostCloseRequest(WindowHandle window)

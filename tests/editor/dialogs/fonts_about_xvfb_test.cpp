@@ -46,18 +46,40 @@ protected:
         DialogXvfbTest::TearDown();
     }
 
+    // Runs the menu command and turns until its dialog has drawn a frame; null when it did not.
+    template <typename T> T *OpenDrawn(int32_t command)
+    {
+        TheEditor->OpenMenuDialog(command);
+        T *dialog = nullptr;
+        if (!TurnUntil([&] {
+                dialog = dynamic_cast<T *>(ActivePopup());
+                return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
+            }))
+            return nullptr;
+        Turn(3);
+        return dialog;
+    }
+
+    // Clicks "Change..." of slot 3 and turns until the chooser has drawn a frame; null when it did not.
+    FontChooserDialog *ChangeSlotThree(FontManagerDialog *dialog)
+    {
+        if (!Click(*dialog, 248.0F + 32.0F, 56.0F + 72.0F - 13.0F + 9.0F)) return nullptr;
+        FontChooserDialog *chooser = nullptr;
+        if (!TurnUntil([&] {
+                chooser = dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog());
+                return chooser != nullptr && capture.frames[chooser->GetWindow()].count > 0;
+            }))
+            return nullptr;
+        return chooser;
+    }
+
     RecordingShell shell;
 };
 
 TEST_F(FontsAboutXvfb, TheAboutBoxShowsItsPartsAndTheLinkAsksTheShellOnce)
 {
-    TheEditor->OpenMenuDialog(kMenuAbout);
-    AboutDialog *box = nullptr;
-    ASSERT_TRUE(TurnUntil([&] {
-        box = dynamic_cast<AboutDialog *>(ActivePopup());
-        return box != nullptr && capture.frames[box->GetWindow()].count > 0;
-    }));
-    Turn(3);
+    AboutDialog *box = OpenDrawn<AboutDialog>(kMenuAbout);
+    ASSERT_NE(box, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(windows.GetGLWindow(box->GetWindow())->window), "About Orlendo Quist");
     EXPECT_EQ(CheckFramedControl(*box, 304.0F, 215.0F, 80.0F, 23.0F), "");
     EXPECT_TRUE(HasInk(*box, 220.0F, 34.0F, 170.0F, 24.0F));   // title
@@ -84,13 +106,8 @@ TEST_F(FontsAboutXvfb, FontManagerShowsItsSlotsAndBoxesAndTheChoiceOfTheChooserF
     test::FolderEnvironment environment;
     test::ScopedSystemFontRoots roots(environment.Path("system-fonts"));
     TheEditor->fontImportSettings.compilerPath = environment.Path("no-compiler");
-    TheEditor->OpenMenuDialog(kMenuFontManager);
-    FontManagerDialog *dialog = nullptr;
-    ASSERT_TRUE(TurnUntil([&] {
-        dialog = dynamic_cast<FontManagerDialog *>(ActivePopup());
-        return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
-    }));
-    Turn(3);
+    FontManagerDialog *dialog = OpenDrawn<FontManagerDialog>(kMenuFontManager);
+    ASSERT_NE(dialog, nullptr);
     for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
         EXPECT_TRUE(HasInk(*dialog, 30.0F, 56.0F + 24.0F * float(slot) - 11.0F, 200.0F, 12.0F)) << slot;
     for (int32_t style = 0; style < kCharacterStyleCount; ++style)
@@ -99,13 +116,8 @@ TEST_F(FontsAboutXvfb, FontManagerShowsItsSlotsAndBoxesAndTheChoiceOfTheChooserF
         EXPECT_TRUE(HasInk(*dialog, x, 120.0F + 24.0F * float(style % 13) - 11.0F, 150.0F, 12.0F)) << style;
     }
 
-    // "Change..." of slot 3.
-    ASSERT_TRUE(Click(*dialog, 248.0F + 32.0F, 56.0F + 72.0F - 13.0F + 9.0F));
-    FontChooserDialog *chooser = nullptr;
-    ASSERT_TRUE(TurnUntil([&] {
-        chooser = dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog());
-        return chooser != nullptr && capture.frames[chooser->GetWindow()].count > 0;
-    }));
+    FontChooserDialog *chooser = ChangeSlotThree(dialog);
+    ASSERT_NE(chooser, nullptr);
     ASSERT_GT(chooser->list->rowCount, 0);
     const std::string first = chooser->list->GetRow(0)->text.GetText();
     // Enter takes the selected row 0.
@@ -118,6 +130,29 @@ TEST_F(FontsAboutXvfb, FontManagerShowsItsSlotsAndBoxesAndTheChoiceOfTheChooserF
     // The manager takes input again: Cancel closes it.
     ASSERT_TRUE(Click(*dialog, dialog->width - 56.0F, dialog->height - 28.0F));
     EXPECT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
+}
+
+TEST_F(FontsAboutXvfb, EscapeClosesTheFontManagerBeforeAndAfterAChildWindow)
+{
+    test::FolderEnvironment environment;
+    test::ScopedSystemFontRoots roots(environment.Path("system-fonts"));
+    for (bool withChild : {false, true})
+    {
+        SCOPED_TRACE(withChild ? "after the chooser" : "at once");
+        FontManagerDialog *dialog = OpenDrawn<FontManagerDialog>(kMenuFontManager);
+        ASSERT_NE(dialog, nullptr);
+        if (withChild)
+        {
+            FontChooserDialog *chooser = ChangeSlotThree(dialog);
+            ASSERT_NE(chooser, nullptr);
+            ASSERT_TRUE(Keys(chooser->GetWindow(), "Escape"));
+            ASSERT_TRUE(TurnUntil([&] { return dialog->GetChildDialog() == nullptr; }));
+            Turn(3);
+        }
+        ASSERT_TRUE(Keys(dialog->GetWindow(), "Escape"));
+        EXPECT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
+        if (TheEditor->GetActivePopup() != nullptr) delete TheEditor->GetActivePopup();
+    }
 }
 
 }  // namespace

@@ -194,10 +194,13 @@ TEST(DialogWindow, ChainDisablesOwnersAndOnlyTheInnermostUpdates)
     // A handle whose window is gone is ignored.
     DispatchWindowEvent(Button(99, SDL_MOUSEBUTTONDOWN, 20, 20), {});
 
-    // Closing the child leaves the parent as the popup, enabled; closing the parent enables the main window.
+    // Closing the child leaves the parent as the popup, enabled and raised to take the keyboard;
+    // closing the parent enables and raises the main window.
+    windows.log.clear();
     DispatchWindowEvent(WindowEvent(child->GetWindow(), SDL_WINDOWEVENT_CLOSE), {});
     EXPECT_EQ(parent->GetChildDialog(), nullptr);
     EXPECT_TRUE(windows.IsWindowEnabled(parent->GetWindow()));
+    EXPECT_TRUE(Logged(windows.log, "raise " + std::to_string(parent->GetWindow())));
     EXPECT_EQ(services.popups.GetActivePopup(), parent);
     log.clear();
     static_cast<void>(services.popups.TickFrame(0, &deadline));
@@ -205,8 +208,10 @@ TEST(DialogWindow, ChainDisablesOwnersAndOnlyTheInnermostUpdates)
     EXPECT_EQ(log[0].rfind("parentField updateFocused", 0), 0u);
 
     GpuHandle parentTarget = parent->target.surface;
+    windows.log.clear();
     delete parent;
     EXPECT_TRUE(windows.IsWindowEnabled(kMain));
+    EXPECT_TRUE(Logged(windows.log, "raise " + std::to_string(kMain)));
     EXPECT_EQ(services.popups.GetActivePopup(), nullptr);
     EXPECT_EQ(device.targets.count(parentTarget), 0u);
     EXPECT_FALSE(windows.IsRegistered(parentTarget));
