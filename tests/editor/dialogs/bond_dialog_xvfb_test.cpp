@@ -1,13 +1,16 @@
 // Insert Bond in the running editor window under X: a click on the "Up" type button drops the
 // 4 x 4 picker below it (on the screen as in the frame), a click on "Double" takes it and Return
-// inserts a bond with a double line up.
+// inserts a bond with a double line up. Ctrl+P with the caret in a numerator opens the fraction's
+// properties.
 #include "DialogXvfbFixture.h"
 #include "editor/dialogs/BondPropertiesDialog.h"
+#include "editor/dialogs/FractionPropertiesDialog.h"
 #include "editor/editing/FindNode.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/editing/PopupPalette.h"
 #include "editor/platform/PictureButton.h"
 #include "editor/structures/BondNode.h"
+#include "editor/structures/FractionNode.h"
 
 namespace oq {
 namespace {
@@ -49,6 +52,16 @@ TEST_F(BondDialogXvfb, InsertBondTakesDoubleUpFromThePicker)
     ASSERT_NE(bond, nullptr);
     EXPECT_EQ(bond->styles[0], uint32_t('doub'));
     EXPECT_NE(bond->GetLabel(0), nullptr);
+}
+
+TEST_F(BondDialogXvfb, CtrlPInANumeratorOpensFractionProperties)
+{
+    ASSERT_TRUE(TheEditor->InsertFraction(kFractionVertical, false, true));
+    ASSERT_EQ(TheEditor->document.selection.start.node->GetSuperMathNode()->GetSuperMathNode(),
+              test::FindNode(TheEditor, kFractionKind));
+    Turn(2);
+    ASSERT_TRUE(Keys(TheEditor->mainWindow, "ctrl+p"));
+    EXPECT_TRUE(TurnUntil([] { return dynamic_cast<FractionPropertiesDialog *>(TheEditor->GetActivePopup()) != nullptr; }));
 }
 
 }  // namespace
