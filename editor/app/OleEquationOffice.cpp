@@ -17,9 +17,6 @@ namespace oq {
 
 namespace {
 
-// The Word unit whose start bounds the range searched before the insertion point.
-constexpr int32_t kWordEnclosingUnit = 8;
-
 // Characters after which a new Word equation needs no space.
 bool IsNoSpaceCharacter(char16_t c)
 {
