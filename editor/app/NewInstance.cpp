@@ -8,10 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <spawn.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace oq {
 
@@ -40,24 +37,9 @@ pid_t StartNewInstance(const char *path)
         std::fprintf(stderr, "A new editor could not be started: the program's path is unknown.\n");
         return 0;
     }
-    const char *arguments[3] = {program, path, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    // Descriptors the editor inherited (pipes, a make jobserver) stay out of the new process.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t process = 0;
-    int error = posix_spawn(&process, program, &actions, &attributes, const_cast<char *const *>(arguments), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-    {
-        std::fprintf(stderr, "A new editor could not be started: %s\n", std::strerror(error));
-        return 0;
-    }
-    RememberChildProcess(process);
+    int error = 0;
+    pid_t process = StartDetachedProcess(program, path, false, &error);
+    if (process == 0) std::fprintf(stderr, "A new editor could not be started: %s\n", std::strerror(error));
     return process;
 }
 

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
+
+extern char **environ;
 
 namespace oq {
 
@@ -48,6 +51,27 @@ int32_t GetChildProcessCount()
 {
     std::lock_guard<std::mutex> lock(childLock);
     return int32_t(children.size());
+}
+
+pid_t StartDetachedProcess(const char *program, const char *argument, bool searchPath, int *error)
+{
+    const char *arguments[3] = {program, argument, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t process = 0;
+    char *const *argv = const_cast<char *const *>(arguments);
+    int result = searchPath ? posix_spawnp(&process, program, &actions, &attributes, argv, environ)
+                            : posix_spawn(&process, program, &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != nullptr) *error = result;
+    if (result != 0) return 0;
+    RememberChildProcess(process);
+    return process;
 }
 
 }  // namespace oq
