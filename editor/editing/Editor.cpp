@@ -112,6 +112,8 @@ void Editor::ReplaceDocumentTree(EquationDocument *source)
         EquationDocument discarded;
         document.GetRootStructure()->MoveSubnodes(discarded.GetRootStructure());
     }
+    // The source's root keeps no names of what leaves it: its map would delete them with it.
+    source->GetRootStructure()->GetLocalNameMap()->RemoveAll();
     source->GetRootStructure()->MoveSubnodes(document.GetRootStructure());
 }
 
