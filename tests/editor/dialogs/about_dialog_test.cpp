@@ -2,6 +2,7 @@
 // the link asking the shell once per click and keeping the box open; and the desktop shell
 // against a stand-in xdg-open.
 #include "DialogFixture.h"
+#include "RecordingShell.h"
 #include "editor/dialogs/AboutDialog.h"
 #include "editor/dialogs/Shell.h"
 #include "editor/editing/MenuCommands.h"
@@ -22,17 +23,7 @@
 namespace oq {
 namespace {
 
-// Records the pages asked for.
-class RecordingShell : public Shell
-{
-public:
-    [[nodiscard]] bool OpenWebPage(const char *address) override
-    {
-        addresses.emplace_back(address);
-        return true;
-    }
-    std::vector<std::string> addresses;
-};
+using test::RecordingShell;
 
 class About : public test::DialogFixture
 {

@@ -3,6 +3,7 @@
 // manager's slot rows and style boxes drawn, "Change..." opening the chooser over it, and the
 // chooser's choice filling the slot.
 #include "DialogXvfbFixture.h"
+#include "RecordingShell.h"
 #include "editor/dialogs/AboutDialog.h"
 #include "editor/dialogs/FontChooserDialog.h"
 #include "editor/dialogs/FontManagerDialog.h"
@@ -20,17 +21,7 @@
 namespace oq {
 namespace {
 
-// Records the pages asked for.
-class RecordingShell : public Shell
-{
-public:
-    [[nodiscard]] bool OpenWebPage(const char *address) override
-    {
-        addresses.emplace_back(address);
-        return true;
-    }
-    std::vector<std::string> addresses;
-};
+using test::RecordingShell;
 
 class FontsAboutXvfb : public test::DialogXvfbTest
 {

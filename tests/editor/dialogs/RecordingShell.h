@@ -1,0 +1,22 @@
+#pragma once
+
+// A desktop shell that records the web pages asked for instead of opening them.
+#include "editor/dialogs/Shell.h"
+
+#include <string>
+#include <vector>
+
+namespace oq::test {
+
+class RecordingShell : public Shell
+{
+public:
+    [[nodiscard]] bool OpenWebPage(const char *address) override
+    {
+        addresses.emplace_back(address);
+        return true;
+    }
+    std::vector<std::string> addresses;
+};
+
+}  // namespace oq::test
