@@ -113,6 +113,12 @@ struct SdlDialogProcess
     static SdlDialogProcess &Get()
     {
         static SdlDialogProcess *process = new SdlDialogProcess;  // never destroyed
+        // The process stays to the end, its folder of shaders does not.
+        static const int removal = std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(process->data.Path(), error);
+        });
+        (void)removal;
         return *process;
     }
 
