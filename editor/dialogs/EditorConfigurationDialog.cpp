@@ -16,8 +16,6 @@ constexpr float kRightColumnX = 590.0F;
 constexpr float kNoteSpacing = 14.0F;
 constexpr float kSwatchWidth = 24.0F;
 constexpr float kSwatchHeight = 16.0F;
-// The notes under the left boxes: dark grey (sRGB 64).
-constexpr ColorRGBA kNoteColor = {0.0512695F, 0.0512695F, 0.0512695F, 1.0F};
 
 struct OptionNotes
 {
@@ -100,16 +98,12 @@ EditorConfigurationDialog::EditorConfigurationDialog(WindowHandle owner)
             alternativeLatex = AddRadioButton(group, "LaTeX", 0.0F, 0.0F, false, true);
             alternativeMathml = AddRadioButton(group, "MathML", 70.0F, 0.0F, false, true);
         }
-        SetTextStyle(kDialogHintTextSize, 'LEFT');
-        const ColorRGBA textColor = textStyle.fillPaint.color;
-        textStyle.fillPaint.color = kNoteColor;
         for (const char *line : entry.lines)
         {
             if (line == nullptr) break;
             y += kNoteSpacing;
-            AddLabel(line, kDialogContentX + 20.0F, y);
+            AddNote(line, kDialogContentX + 20.0F, y);
         }
-        textStyle.fillPaint.color = textColor;
         y += 26.0F;
     }
     SetTextStyle(kDialogTextSize, 'LEFT');

@@ -8,6 +8,13 @@
 
 namespace oq {
 
+namespace {
+
+// Notes: dark grey (sRGB 64).
+constexpr ColorRGBA kNoteColor = {0.0512695F, 0.0512695F, 0.0512695F, 1.0F};
+
+}  // namespace
+
 EditorDialog::EditorDialog(WindowHandle ownerWindow, const char *title, int32_t dialogWidth, int32_t dialogHeight,
                            EventObserver::Handler handler)
     : DialogWindow(ownerWindow, title, dialogWidth, dialogHeight), observer(static_cast<EditorDialog *>(this), handler),
@@ -53,6 +60,19 @@ TextWidget *EditorDialog::AddLabel(const char *text, float x, float y)
 {
     auto *label = new TextWidget('text', font, &textStyle, text, Point2D(x, y), Vector2D(0.0F, 0.0F), pointsPerPixel);
     AppendSubnode(label);
+    return label;
+}
+
+TextWidget *EditorDialog::AddNote(const char *text, float x, float y)
+{
+    const float size = textStyle.size;
+    const TextAlignment alignment = textStyle.alignment;
+    const ColorRGBA color = textStyle.fillPaint.color;
+    SetTextStyle(kDialogHintTextSize, 'LEFT');
+    textStyle.fillPaint.color = kNoteColor;
+    TextWidget *label = AddLabel(text, x, y);
+    SetTextStyle(size, alignment);
+    textStyle.fillPaint.color = color;
     return label;
 }
 

@@ -54,6 +54,8 @@ public:
     TextButton *AddButton(const char *label, float x, float y, bool isDefault);
     // Content widgets in the current style, appended in the order made. A label has size 0 x 0.
     TextWidget *AddLabel(const char *text, float x, float y);
+    // A note line: hint size, left aligned, dark grey; the text style stays as it was.
+    TextWidget *AddNote(const char *text, float x, float y);
     // A field with its filter and maximum length in code points; linked when the handler uses its
     // changes.
     EditBox *AddField(const char *text, float x, float y, float width, int32_t maximumLength,

@@ -32,9 +32,7 @@ SpecialShortcutsDialog::SpecialShortcutsDialog(WindowHandle owner)
     working.SetDefaults(false);
     if (TheEditor != nullptr) working.CopyFrom(TheEditor->settings.preferences);
     AddStandardButtons();
-    SetTextStyle(kDialogHintTextSize, 'LEFT');
-    AddLabel("Enter Unicode characters generated when Ctrl+G is followed by a number key.", 16.0F, 16.0F);
-    SetTextStyle(kDialogTextSize, 'LEFT');
+    AddNote("Enter Unicode characters generated when Ctrl+G is followed by a number key.", 16.0F, 16.0F);
     for (int32_t row = 0; row < kShortcutCount; ++row)
     {
         // Keyboard order: 1 to 9, then 0.

@@ -2,6 +2,7 @@
 // The Standard Functions dialog: acceptable names, adding, removing, factory names and OK.
 #include "DialogFixture.h"
 
+#include "editor/dialogs/ColorDialog.h"
 #include "editor/dialogs/SpecialShortcutsDialog.h"
 #include "editor/dialogs/StandardFunctionsDialog.h"
 #include "editor/platform/ListBox.h"
@@ -9,6 +10,7 @@
 #include "editor/fonts/EditorSettings.h"
 #include "editor/platform/EditBox.h"
 #include "editor/platform/TextButton.h"
+#include "editor/platform/TextWidget.h"
 #include "editor/fonts/FolderEnvironment.h"
 
 #include <string>
@@ -46,6 +48,22 @@ TEST_F(SpecialShortcuts, ShowsStoredValues)
     // Keyboard order: digit 1 first, digit 0 last.
     EXPECT_LT(dialog->fields[1]->GetLocalPosition().y, dialog->fields[9]->GetLocalPosition().y);
     EXPECT_LT(dialog->fields[9]->GetLocalPosition().y, dialog->fields[0]->GetLocalPosition().y);
+    // The note in 10-point dark grey (sRGB 64), the row labels in 11-point black.
+    int32_t notes = 0, labels = 0;
+    for (const TreeBase *node = dialog->GetFirstSubnode(); node != nullptr; node = node->GetNextNode())
+    {
+        const auto *label = dynamic_cast<const TextWidget *>(node);
+        if (label == nullptr || label->GetWidgetType() != 'text') continue;
+        const bool note = std::string(label->text.GetText()).rfind("Enter Unicode", 0) == 0;
+        notes += note;
+        labels += !note;
+        EXPECT_EQ(label->layoutState.size, note ? kDialogHintTextSize : kDialogTextSize) << label->text.GetText();
+        const ColorRGBA &color = label->layoutState.fillPaint.color;
+        EXPECT_EQ(EncodeLinearByte(color.red), note ? 64 : 0) << label->text.GetText();
+        EXPECT_EQ(EncodeLinearByte(color.blue), note ? 64 : 0) << label->text.GetText();
+    }
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(labels, 20);
 }
 
 TEST_F(SpecialShortcuts, OkStoresTheFieldsAndWritesConfig)
