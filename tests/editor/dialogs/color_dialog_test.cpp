@@ -3,8 +3,14 @@
 
 #include "base/Color.h"
 #include "editor/dialogs/ColorDialog.h"
+#include "editor/dialogs/QuietDesignEditor.h"
+#include "editor/editing/PanelPalettes.h"
+#include "editor/editing/PopupPalette.h"
+#include "editor/editing/ToolPanelFixture.h"
+#include "editor/platform/ColorButton.h"
 #include "editor/platform/CheckBox.h"
 #include "editor/platform/ColorWheel.h"
+#include "editor/platform/GradientSlider.h"
 #include "editor/platform/TextButton.h"
 #include "editor/editing/EditorDesignEffects.h"
 #include "editor/fonts/DesignFiles.h"
@@ -16,6 +22,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,10 +103,15 @@ TEST_F(ColorDialogTest, ColourThroughTheWheelComesBack)
                 << std::hex << color;
         delete dialog;
     }
-    ColorDialog *grey = OpenColor(0xFF404040, nullptr);
-    EXPECT_EQ(grey->wheel->saturation, 0.0F);
-    EXPECT_EQ(grey->wheel->hue, 0.0F);
-    delete grey;
+    // Black, a grey and white: no saturation, no hue, the value slider at the byte's value.
+    for (uint32_t byte : {0x00U, 0x40U, 0xFFU})
+    {
+        ColorDialog *grey = OpenColor(0xFF000000U | byte * 0x010101U, nullptr);
+        EXPECT_EQ(grey->wheel->saturation, 0.0F) << byte;
+        EXPECT_EQ(grey->wheel->hue, 0.0F) << byte;
+        EXPECT_EQ(grey->valueSlider->value, kSrgbByteToLinear[byte]) << byte;
+        delete grey;
+    }
 }
 
 TEST_F(ColorDialogTest, FieldsKeepTheEntriesInStep)
@@ -154,6 +166,65 @@ TEST_F(ColorDialogTest, CellsEditTheWorkingPalette)
     EXPECT_EQ(reported.choice.palette[9], kFactoryPalette[9]);
 }
 
+// With a cell selected every control's change goes into that entry (and its swatch); the wheel and
+// the value slider make the colour opaque, the other controls keep the entry's alpha.
+TEST_F(ColorDialogTest, EveryChangeOfTheSelectedCellGoesIntoItsEntry)
+{
+    uint32_t palette[16];
+    for (int32_t i = 0; i < 16; ++i) palette[i] = 0x7F000000U | uint32_t(0x204060 + i * 0x0A0301);
+    // Given one of the entries, the dialog still opens with no cell selected.
+    ColorDialog *dialog = OpenColor(palette[9], palette);
+    EXPECT_EQ(dialog->selectedCell, -1);
+    const struct
+    {
+        const char *name;
+        void (*change)(ColorDialog *dialog);
+        bool opaque;
+    } cases[] = {
+        {"red slider",
+         [](ColorDialog *d) {
+             d->sliders[0]->value = 0.75F;
+             OnColorDialogEvent(d, d->sliders[0], 'wgch');
+         },
+         false},
+        {"green field", [](ColorDialog *d) { SetField(d, d->numberFields[1], "7"); }, false},
+        {"hexadecimal field", [](ColorDialog *d) { SetField(d, d->hexField, "A0B0C0"); }, false},
+        {"wheel",
+         [](ColorDialog *d) {
+             d->wheel->SetValue(0.5F, 2.0F);
+             OnColorDialogEvent(d, d->wheel, 'wgch');
+         },
+         true},
+        {"value slider",
+         [](ColorDialog *d) {
+             d->valueSlider->value = 0.25F;
+             OnColorDialogEvent(d, d->valueSlider, 'wgch');
+         },
+         true},
+    };
+    int32_t cell = 0;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dialog->cellObserver.Notify(dialog->cells[cell], 'wgac');
+        ASSERT_EQ(dialog->selectedCell, cell);
+        c.change(dialog);
+        EXPECT_NE(dialog->currentColor & 0xFFFFFFU, palette[cell] & 0xFFFFFFU);
+        EXPECT_EQ(dialog->currentColor >> 24, c.opaque ? 0xFFU : 0x7FU);
+        EXPECT_EQ(dialog->workingPalette[cell], dialog->currentColor);
+        const ColorRGBA shown = dialog->cells[cell]->object.color;
+        const ColorRGBA swatch = dialog->swatch->object.color;
+        EXPECT_TRUE(shown.red == swatch.red && shown.green == swatch.green && shown.blue == swatch.blue &&
+                    shown.alpha == swatch.alpha);
+        ++cell;
+    }
+    for (int32_t i = cell; i < 16; ++i) EXPECT_EQ(dialog->workingPalette[i], palette[i]) << i;
+    // Load Factory Palette leaves the current colour as it is.
+    const uint32_t current = dialog->currentColor;
+    OnColorDialogEvent(dialog, dialog->factoryButton, 'wgac');
+    EXPECT_EQ(dialog->currentColor, current);
+}
+
 TEST_F(ColorDialogTest, CancelReportsNothing)
 {
     uint32_t palette[16] = {};
@@ -195,6 +266,104 @@ TEST_F(ColorDialogTest, AFailedMakePaletteDefaultIsShown)
     ASSERT_EQ(Windows().messages.size(), 1U);
     EXPECT_EQ(Windows().messages[0].rfind("Could not write \u201C" + environment.Path("config/OrlendoQuist/design.quist"), 0),
               0U);
+}
+
+// The dialog opened from the fill palette's "more" row of the built tool panel.
+class ColorDialogOverPanel : public ColorDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ColorDialogTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(test::AttachToolBands(editor, &device));
+        editor->BuildToolPanel();
+    }
+    void TearDown() override
+    {
+        editor->ReleaseToolPanelResources();
+        ColorDialogTest::TearDown();
+    }
+    RecordingDevice *device = nullptr;
+};
+
+// Reading design.quist empties both bands before the panel's handler runs: the handler then
+// reaches no widget of the old panel, and the panel built again shows the new palette.
+TEST_F(ColorDialogOverPanel, MakePaletteDefaultEmptiesThePanelWhichComesBackWithTheNewPalette)
+{
+    test::FolderEnvironment environment;
+    Design defaults;
+    defaults.SetBaseFontSize(14.0F);
+    defaults.palette[0] = 0xFF0A0B0CU;
+    ASSERT_EQ(SaveUserDefaultDesign(defaults), 0);
+    ToolPanelState &tools = editor->settings.state.toolPanel;
+    tools.fillColor = {2, 0};
+    tools.strokeColor = {6, 0};
+    editor->SetDrawingToolGroup(kToolGroupLine);
+    editor->BuildToolPanel();
+    Link<Widget> oldFill, oldStroke, oldStatus;
+    oldFill.SetTarget(editor->panel.fillSwatch.GetTarget());
+    oldStroke.SetTarget(editor->panel.strokeSwatch.GetTarget());
+    oldStatus.SetTarget(editor->statusBandRoot->GetFirstSubwidget());
+    ASSERT_NE(oldFill.GetTarget(), nullptr);
+    ASSERT_NE(oldStatus.GetTarget(), nullptr);
+
+    auto clickBand = [this](float x, float y) {
+        test::PointerOnToolBand(editor, 'msmv', x, y);
+        test::PointerOnToolBand(editor, 'lmdn', x, y, 1);
+        test::PointerOnToolBand(editor, 'lmup', x, y);
+    };
+    // The fill colour's arrow, then the "more" row of its palette (placed at 129, 38).
+    clickBand(134, 31);
+    ASSERT_NE(editor->openDropDown.GetTarget(), nullptr);
+    clickBand(229, 238);
+    auto *dialog = static_cast<ColorDialog *>(Dialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->makeDefaultBox, nullptr);
+    ClickWidget(dialog->cells[6]);
+    ASSERT_EQ(dialog->selectedCell, 6);
+    SetField(dialog, dialog->hexField, "123456");
+    ClickWidget(dialog->makeDefaultBox);
+    ASSERT_NE(dialog->makeDefaultBox->marked, 0);
+    ClickWidget(dialog->okButton);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_TRUE(Windows().messages.empty());
+
+    EXPECT_EQ(editor->toolBandRoot->GetFirstSubwidget(), nullptr);
+    EXPECT_EQ(editor->statusBandRoot->GetFirstSubwidget(), nullptr);
+    EXPECT_EQ(oldFill.GetTarget(), nullptr);
+    EXPECT_EQ(oldStroke.GetTarget(), nullptr);
+    EXPECT_EQ(oldStatus.GetTarget(), nullptr);
+    // The pointer over the emptied band reaches nothing.
+    clickBand(134, 31);
+    EXPECT_EQ(editor->openDropDown.GetTarget(), nullptr);
+    // The handler took the palette and the selected cell.
+    EXPECT_EQ(editor->document.design.palette[6], 0xFF563412U);
+    EXPECT_EQ(tools.fillColor.paletteIndex, 6);
+    EXPECT_EQ(tools.fillColor.color, 0U);
+    EXPECT_TRUE(editor->modified);
+    // design.quist holds the working palette over the file's other values.
+    Design written;
+    QuietDesignEditor quiet;
+    LoadUserDefaultDesign(&quiet, &written, false, false);
+    EXPECT_EQ(written.GetBaseFontSize(), 14.0F);
+    for (int32_t i = 0; i < kColorDialogPaletteSize; ++i)
+        EXPECT_EQ(written.palette[i], editor->document.design.palette[i]) << i;
+
+    editor->BuildToolPanel();
+    for (Link<Widget> *swatch : {&editor->panel.fillSwatch, &editor->panel.strokeSwatch})
+    {
+        ASSERT_NE(swatch->GetTarget(), nullptr);
+        EXPECT_EQ(test::WidgetColor(*swatch->GetTarget(), *device), " #123456");
+    }
+    std::unique_ptr<PopupPalette> palette(CreateColorPalette(*editor, kColorPaletteEquation));
+    int32_t cell = 0;
+    for (Widget *widget = palette->GetFirstSubwidget(); widget != nullptr; widget = widget->GetNextWidget())
+    {
+        if (widget->GetWidgetSize().x != 32.0F || widget->GetWidgetType() != 'quad') continue;
+        EXPECT_EQ(test::WidgetColor(*widget, *device), " " + test::Hex(editor->document.design.palette[cell])) << cell;
+        ++cell;
+    }
+    EXPECT_EQ(cell, kColorDialogPaletteSize);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "editor/platform/TextWidget.h"
 #include "editor/fonts/FolderEnvironment.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -125,6 +127,37 @@ TEST_F(SpecialShortcuts, AFailedWriteIsShownAndTheValuesStay)
                                           0),
               0U)
         << Windows().messages[0];
+}
+
+// OK of each settings dialog with nothing changed: config.quist is written all the same, with the
+// values in force, and the document is relaid out.
+using SettingsDialogs = test::DialogFixture;
+
+TEST_F(SettingsDialogs, OkWithoutAChangeStillWritesConfigAndRelaysOut)
+{
+    for (int32_t menu : {kMenuEditorConfiguration, kMenuStandardFunctions, kMenuSpecialShortcuts})
+    {
+        SCOPED_TRACE(menu);
+        test::FolderEnvironment environment;
+        environment.Set("XDG_CONFIG_HOME", environment.Path("config"));
+        const std::string path = environment.Path("config/OrlendoQuist/config.quist");
+        editor->settings.preferences.shortcuts[3] = 0x3B1;
+        editor->settings.layoutDue = false;
+        editor->settings.preferencesChanged = true;
+        Open(GetDialogFactory().FindMenuDialog(menu));
+        ASSERT_NE(Dialog(), nullptr);
+        struct stat status;
+        ASSERT_NE(stat(path.c_str(), &status), 0);
+        ClickWidget(Dialog()->GetDefaultButton());
+        EXPECT_EQ(Dialog(), nullptr);
+        EXPECT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_TRUE(editor->settings.layoutDue);
+        EXPECT_FALSE(editor->settings.preferencesChanged);
+        EditorSettings read;
+        LoadPreferencesFile(&read);
+        EXPECT_EQ(read.preferences.shortcuts[3], 0x3B1U);
+        EXPECT_TRUE(Windows().messages.empty());
+    }
 }
 
 class StandardFunctions : public test::DialogFixture

@@ -88,26 +88,45 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string &path)
     return std::vector<uint8_t>(data.begin(), data.end());
 }
 
+// Gives the editor its band roots over the layout renderer, whose recording device comes back in
+// *device; call ReleaseToolPanelResources before the editor goes.
+inline void AttachToolBands(Editor *editor, RecordingDevice **device)
+{
+    ASSERT_TRUE(LayoutTestDocument(editor));  // starts the renderer and loads the design's fonts
+    Renderer *renderer = GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    const std::string data = renderer->GetDataFolder();
+    const std::vector<uint8_t> font = MakeLoadableFont(1);
+    ASSERT_TRUE(WriteBytes(data + "/57.vorl", font.data(), font.size()));
+    const std::vector<uint8_t> icons = ReadFileBytes(OQ_DATA_DIR "/Tools.vorl");
+    ASSERT_FALSE(icons.empty()) << "the build compiles Tools.vorl";
+    ASSERT_TRUE(WriteBytes(data + "/Tools.vorl", icons.data(), icons.size()));
+    *device = static_cast<RecordingDevice *>(renderer->GetDevice());
+    editor->dpi = 144.0F;
+    editor->AttachMainWindow(1, 1600, 1200);  // makes the band roots, which the editor owns
+    ASSERT_NE(editor->toolBandRoot, nullptr);
+    ASSERT_NE(editor->statusBandRoot, nullptr);
+}
+
+// A pointer event at a point of the tool band in UI points, given to the editor in pixels.
+inline void PointerOnToolBand(Editor *editor, uint32_t type, float x, float y, uint32_t modifiers = 0)
+{
+    editor->toolBandRoot->UpdatePosition();
+    UIEvent event;
+    event.type = type;
+    const float pixelsPerPoint = editor->dpi / 72.0F;
+    event.position = Point2D(pixelsPerPoint * x, pixelsPerPoint * y);
+    event.modifiers = modifiers;
+    static_cast<void>(editor->HandleMouseEvent(event));
+}
+
 class ToolPanelFixture : public EditorFixture
 {
 protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        ASSERT_TRUE(LayoutTestDocument(editor));  // starts the renderer and loads the design's fonts
-        Renderer *renderer = GetRenderer();
-        ASSERT_NE(renderer, nullptr);
-        const std::string data = renderer->GetDataFolder();
-        const std::vector<uint8_t> font = MakeLoadableFont(1);
-        ASSERT_TRUE(WriteBytes(data + "/57.vorl", font.data(), font.size()));
-        const std::vector<uint8_t> icons = ReadFileBytes(OQ_DATA_DIR "/Tools.vorl");
-        ASSERT_FALSE(icons.empty()) << "the build compiles Tools.vorl";
-        ASSERT_TRUE(WriteBytes(data + "/Tools.vorl", icons.data(), icons.size()));
-        device = static_cast<RecordingDevice *>(renderer->GetDevice());
-        editor->dpi = 144.0F;
-        editor->AttachMainWindow(1, 1600, 1200);  // makes the band roots, which the editor owns
-        ASSERT_NE(editor->toolBandRoot, nullptr);
-        ASSERT_NE(editor->statusBandRoot, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AttachToolBands(editor, &device));
     }
 
     void TearDown() override

@@ -238,18 +238,11 @@ protected:
         editor->BuildToolPanel();
     }
 
-    // A left press and release at a point of the tool band (UI points; 144 dpi: two pixels a point).
+    // A left press and release at a point of the tool band (UI points).
     void Press(float x, float y, uint32_t modifiers = 0)
     {
-        editor->toolBandRoot->UpdatePosition();
-        UIEvent event;
-        event.type = 'lmdn';
-        event.position = Point2D(2 * x, 2 * y);
-        event.modifiers = 1 | modifiers;
-        static_cast<void>(editor->HandleMouseEvent(event));
-        event.type = 'lmup';
-        event.modifiers = modifiers;
-        static_cast<void>(editor->HandleMouseEvent(event));
+        PointerOnToolBand(editor, 'lmdn', x, y, 1 | modifiers);
+        PointerOnToolBand(editor, 'lmup', x, y, modifiers);
     }
 };
 
