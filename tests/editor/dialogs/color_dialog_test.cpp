@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -49,6 +51,15 @@ protected:
     {
         Open(GetDialogFactory().colorDialog(editor->mainWindow, "Fill Color", color, palette, Record, &reported));
         return static_cast<ColorDialog *>(Dialog());
+    }
+    // Opened over the palette, the cell selected and set to 123456, "Make palette default" ticked.
+    ColorDialog *OpenEditedForDefault(const uint32_t *palette, int32_t cell)
+    {
+        ColorDialog *dialog = OpenColor(0xFF000000, palette);
+        dialog->cellObserver.Notify(dialog->cells[cell], 'wgac');
+        SetField(dialog, dialog->hexField, "123456");
+        dialog->makeDefaultBox->marked = 1;
+        return dialog;
     }
     static void SetField(ColorDialog *dialog, EditBox *field, const char *text)
     {
@@ -235,14 +246,42 @@ TEST_F(ColorDialogTest, CancelReportsNothing)
     EXPECT_EQ(reported.calls, 0);
 }
 
+// Escape, Cancel and the close box after an edit with "Make palette default" ticked: no report,
+// no design.quist, the editor untouched.
+TEST_F(ColorDialogTest, EndingWithoutOkWritesAndReportsNothing)
+{
+    const struct
+    {
+        const char *name;
+        void (*end)(ColorDialog *dialog);
+    } cases[] = {
+        {"Escape", [](ColorDialog *) { Escape(); }},
+        {"Cancel", [](ColorDialog *d) { ClickWidget(d->cancelButton); }},
+        {"close box", [](ColorDialog *) { CloseBox(); }},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::FolderEnvironment environment;
+        uint32_t palette[16] = {};
+        c.end(OpenEditedForDefault(palette, 1));
+        Turn();
+        EXPECT_EQ(Dialog(), nullptr);
+        EXPECT_EQ(reported.calls, 0);
+        EXPECT_EQ(palette[1], 0U);
+        const TextString path = GetUserDesignPath();
+        ASSERT_FALSE(path.IsEmpty());
+        struct stat status;
+        EXPECT_NE(stat(path.GetText(), &status), 0);
+        EXPECT_FALSE(editor->modified);
+    }
+}
+
 TEST_F(ColorDialogTest, MakePaletteDefaultWritesTheWorkingPalette)
 {
     test::FolderEnvironment environment;
     uint32_t palette[16] = {};
-    ColorDialog *dialog = OpenColor(0xFF000000, palette);
-    dialog->cellObserver.Notify(dialog->cells[3], 'wgac');
-    SetField(dialog, dialog->hexField, "123456");
-    dialog->makeDefaultBox->marked = 1;
+    ColorDialog *dialog = OpenEditedForDefault(palette, 3);
     OnColorDialogEvent(dialog, dialog->okButton, 'wgac');
     ASSERT_EQ(reported.calls, 1);
     EXPECT_EQ(reported.choice.paletteIndex, 3);
