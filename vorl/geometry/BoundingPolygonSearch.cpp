@@ -180,23 +180,28 @@ struct SupportPockets
             cornerY[k] = corners[k][1];
         }
 #endif
+        // The turn from line i to the line at position p in (i, i + count), counted past the end of
+        // the list; it rises with p, so the window's ends only move forward as i grows.
+        auto turn = [directions, this](int32_t i, int32_t p) {
+            return p < count ? directions[p] - directions[i] : directions[p - count] + 256 - directions[i];
+        };
+        const int32_t span = count - 1 < kMaxDistance ? count - 1 : kMaxDistance;
+        int32_t low = 1, high = 1;
         for (int32_t i = 0; i < count; i++)
         {
             // Pairs closer than stepMin have no pocket in the window; the rest run to stepMax.
-            int32_t first = 0, end = 1;
-            for (int32_t d = 1; d <= kMaxDistance && d < count; d++)
-            {
-                int32_t step = (directions[Wrap(i + d, count)] - directions[i] + 256) % 256;
-                if (step > stepMax)
-                    break;
-                if (step < stepMin)
-                    table[i][d] = 0.0;
-                else if (first == 0)
-                    first = d;
-                end = d + 1;
-            }
-            if (first == 0)
+            int32_t farthest = i + span;
+            low = low > i + 1 ? low : i + 1;
+            while (low <= farthest && turn(i, low) < stepMin)
+                low++;
+            high = high > low ? high : low;
+            while (high <= farthest && turn(i, high) <= stepMax)
+                high++;
+            for (int32_t d = 1; d < low - i; d++)
+                table[i][d] = 0.0;
+            if (!(low < high))
                 continue;
+            int32_t first = low - i, end = high - i;
 #if OQ_GEOMETRY_SSE2
             // Up to the end of the list, then from its start.
             int32_t split = count - i < end ? count - i : end;
