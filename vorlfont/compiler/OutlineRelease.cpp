@@ -20,6 +20,9 @@ void ReleaseUnusedCurves(const FontStructure *glyphFont, const int32_t *newNumbe
         if (glyph == nullptr) continue;
         bool selected = i == 0 || (i < newNumberCount && newNumbers[i] > 0);
         if (!selected) glyph->curves.Reset();
+        // Read only before the compile; small blocks among the curves would keep the pages of
+        // freed curves resident.
+        glyph->characterList.Reset();
         // Gathered first (a geometry's subtree goes with it), then deleted.
         geometries.SetElementCount(0);
         for (auto *node = glyph->GetFirstSubnodeStructure(); node != nullptr;)

@@ -386,12 +386,13 @@ TEST(FontCompiler, ReleasingTheOutlinesKeepsTheFile)
             ASSERT_EQ(compiler.CompileAndWrite(&sink, nullptr, 0), 0u);
 
             const FontStructure *font = document.fontList.GetFirst();
-            int32_t glyphCurves = 0, geometryCurves = 0;
+            int32_t glyphCurves = 0, geometryCurves = 0, characters = 0;
             for (uint32_t g = 0; g < font->glyphCount; ++g)
             {
                 const GlyphStructure *glyph = font->GetGlyph(g);
                 if (glyph == nullptr) continue;
                 glyphCurves += glyph->curves.GetElementCount();
+                characters += glyph->characterList.GetElementCount();
                 for (auto *node = static_cast<const KettricStructure *>(glyph->GetFirstSubnode()); node != nullptr;
                      node = static_cast<const KettricStructure *>(glyph->GetNextTreeNode(node)))
                 {
@@ -401,6 +402,7 @@ TEST(FontCompiler, ReleasingTheOutlinesKeepsTheFile)
             }
             EXPECT_EQ(glyphCurves == 0, release);
             EXPECT_EQ(geometryCurves == 0, release);
+            EXPECT_EQ(characters == 0, release);
         }
         ASSERT_FALSE(files[0].empty());
         EXPECT_TRUE(files[0] == files[1]);
