@@ -606,6 +606,8 @@ int64_t TextString::WriteEscapedText(const char *text, int32_t length, int32_t m
     const uint8_t *table = (mode == 1) ? kEscapeTable1.escapeClass : kEscapeTable0.escapeClass;
 
     // Bytes of 128 and above stay raw only as part of a valid UTF-8 sequence; others become \xHH.
+    // The editor's text also lands in XML (an SVG file's comment), which allows neither surrogates
+    // nor U+FFFE and U+FFFF: mode 1 writes those as \uHHHH, which reads back to the same bytes.
     int64_t sum = 0;
     bool escaped = false;
     for (int32_t i = 0; i < length;)
@@ -616,6 +618,21 @@ int64_t TextString::WriteEscapedText(const char *text, int32_t length, int32_t m
         else
         {
             int32_t sequence = GetUtf8CharSize(text + i);
+            uint32_t codePoint = 0;
+            if (mode == 1 && sequence == 3 && GetXmlSequenceSize(text + i) == 0 && DecodeUtf8(text + i, &codePoint) == 3)
+            {
+                if (output)
+                {
+                    char *out = output + sum;
+                    out[0] = '\\';
+                    out[1] = 'u';
+                    for (int32_t k = 0; k < 4; ++k) out[2 + k] = kHexDigits[(codePoint >> (12 - 4 * k)) & 15];
+                }
+                sum += 6;
+                escaped = true;
+                i += 3;
+                continue;
+            }
             if (sequence >= 2)
             {
                 if (output) std::memcpy(output + sum, text + i, size_t(sequence));

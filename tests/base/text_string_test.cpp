@@ -413,6 +413,14 @@ std::string Unescape(const std::string &text)
                 result += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
                 i += 2;
                 break;
+            case 'u':
+            {
+                char bytes[4];
+                int32_t size = EncodeUtf8(bytes, uint32_t(std::stoi(text.substr(i + 1, 4), nullptr, 16)));
+                result.append(bytes, size_t(size));
+                i += 4;
+                break;
+            }
             default: result += e; break;
         }
     }
@@ -456,6 +464,11 @@ TEST(TextString, EscapeTextCases)
         {1, "a-b?", "a\\x2Db\\?"},
         {1, "<&>", "\\x3C\\x26\\x3E"},
         {1, "\xC3\xA9", "\xC3\xA9"},
+        // Characters XML refuses: mode 1 (the editor's text, also written into SVG comments) escapes them.
+        {1, "\xEF\xBF\xBE\xEF\xBF\xBF\xED\xA0\x80\xED\xBF\xBF", "\\uFFFE\\uFFFF\\uD800\\uDFFF"},
+        {1, "a\xEF\xBF\xBD\xEF\xBF\xBE-", "a\xEF\xBF\xBD\\uFFFE\\x2D"},
+        {1, "\xEF\xBF\xBF\xF0\x9F\x98\x80\xEF\xBF", "\\uFFFF\xF0\x9F\x98\x80\\xEF\\xBF"},
+        {0, "\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBE\xEF\xBF\xBF"},
     };
     for (const Case &c : cases)
     {
@@ -502,6 +515,8 @@ TEST(TextString, EscapeTextRoundTripsEveryByte)
     std::string all;
     for (int32_t b = 1; b < 256; ++b) all += char(b);
     inputs.push_back(all);
+    for (const char *refused : {"\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xED\xA0\x80", "\xED\xBF\xBF"})
+        inputs.push_back(std::string("x") + refused + refused + "\xEF\xBF");
 
     std::mt19937 random(7);
     for (int32_t i = 0; i < 2000; ++i)

@@ -6,6 +6,9 @@
 #include "editor/app/ExportSvg.h"
 #include "editor/fonts/FolderFiles.h"
 #include "editor/document/EquationDocument.h"
+#include "editor/document/EquationTextForms.h"
+#include "editor/document/GroupNode.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/fonts/Preferences.h"
 #include "editor/platform/TextBuffer.h"
@@ -230,6 +233,36 @@ TEST_F(SvgExportTest, DescriptionHoldsTheAlternativeText)
         EXPECT_EQ(Check(svg, c.againstDtd), "") << svg;
         EXPECT_EQ(test::ReadSvgPayload(folder.Path(), folder.File("export.svg")), "Gr {}\n");
     }
+}
+
+// Characters XML refuses (U+FFFE, U+FFFF, surrogates) in a document's texts reach the payload
+// escaped: the file stays well-formed and the payload reads back to the same texts.
+TEST_F(SvgExportTest, PayloadCarriesCharactersXmlRefusesEscaped)
+{
+    const char *text = "D { F (i=1) {s{\"Face\\uFFFF\\uD800\"}} }\n"
+                       "Gr { Bg {} Sb {s{\"a\\uFFFEb\\uFFFF\"}} }\n";
+    EquationDocument document;
+    ASSERT_EQ(document.ParseAndResolve(text), 0u);
+    auto runText = [](EquationDocument &of) {
+        auto *run = dynamic_cast<SymbolRunNode *>(of.GetMainGroup()->GetFirstMathSubnode()->GetNextMathNode());
+        return run != nullptr ? std::string(run->GetRunText().GetText()) : std::string("(no run)");
+    };
+    ASSERT_EQ(runText(document), "a\xEF\xBF\xBE" "b\xEF\xBF\xBF");
+    TextBuffer payload;
+    document.WriteText(&payload, kExportPayloadText);
+    std::string payloadText(payload.data, payload.size);
+    payload.Free();
+    DisplayList list;
+    Add(list, Rectangle(0, 0, 1, 1));
+    std::string svg = Export(list, preferences, payloadText.c_str());
+    list.Purge();
+    ASSERT_EQ(Check(svg, true), "") << svg;
+
+    const std::string carried = test::ReadSvgPayload(folder.Path(), folder.File("export.svg"));
+    EquationDocument reread;
+    ASSERT_EQ(reread.ParseAndResolve(carried.c_str()), 0u) << carried;
+    EXPECT_EQ(std::string(reread.design.fontNames[1].GetText()), document.design.fontNames[1].GetText());
+    EXPECT_EQ(runText(reread), runText(document));
 }
 
 }  // namespace
