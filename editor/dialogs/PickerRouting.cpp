@@ -9,9 +9,6 @@ void PickerRouting::Open(DialogWindow *dialog, PopupPalette *newPicker)
 {
     Close();
     dialog->AppendSubnode(newPicker);
-    // A new widget is dirty already, which keeps it from marking its superiors: the dialog's whole
-    // tree is marked so the next update places the picker.
-    dialog->InvalidatePosition();
     picker.SetTarget(newPicker);
     dialog->SetRedrawNeeded();
 }

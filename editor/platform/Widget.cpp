@@ -60,6 +60,38 @@ void Widget::UpdateCaptured(uint64_t, uint64_t *, uint32_t) {}
 
 void Widget::RedrawRequested() {}
 
+void Widget::AppendSubnode(TreeBase *node)
+{
+    TreeNode::AppendSubnode(node);
+    SubwidgetAdded(node);
+}
+
+void Widget::PrependSubnode(TreeBase *node)
+{
+    TreeNode::PrependSubnode(node);
+    SubwidgetAdded(node);
+}
+
+void Widget::InsertSubnodeBefore(TreeBase *node, TreeBase *position)
+{
+    TreeNode::InsertSubnodeBefore(node, position);
+    SubwidgetAdded(node);
+}
+
+void Widget::InsertSubnodeAfter(TreeBase *node, TreeBase *position)
+{
+    TreeNode::InsertSubnodeAfter(node, position);
+    SubwidgetAdded(node);
+}
+
+void Widget::SubwidgetAdded(TreeBase *node)
+{
+    // A new widget is dirty already, so its own invalidation would not reach its new superiors.
+    static_cast<Widget *>(node)->InvalidatePosition();
+    for (Widget *widget = this; widget && !widget->positionDirty; widget = widget->GetSuperWidget())
+        widget->positionDirty = true;
+}
+
 void Widget::InvalidatePosition()
 {
     if (!positionDirty)

@@ -68,6 +68,13 @@ public:
     // Called on the top of the tree by RequestRedraw; a window's root sets its redraw flag.
     virtual void RedrawRequested();
 
+    // Adding a subwidget marks it, its subtree and this widget's superiors position-dirty, so the
+    // root's next update places it also when the tree was placed before.
+    void AppendSubnode(TreeBase *node) override;
+    void PrependSubnode(TreeBase *node) override;
+    void InsertSubnodeBefore(TreeBase *node, TreeBase *position) override;
+    void InsertSubnodeAfter(TreeBase *node, TreeBase *position) override;
+
     // Marks the widget, its superiors and its whole subtree position-dirty.
     void InvalidatePosition();
     // Draws the subtree in sibling order unless the widget is hidden.
@@ -94,6 +101,9 @@ public:
     Widget *GetLastSubwidget() const { return static_cast<Widget *>(GetLastSubnode()); }
     Widget *GetNextWidget() const { return static_cast<Widget *>(GetNextNode()); }
     Widget *GetPreviousWidget() const { return static_cast<Widget *>(GetPreviousNode()); }
+
+private:
+    void SubwidgetAdded(TreeBase *node);
 
 protected:
     WidgetType widgetType;

@@ -2,6 +2,8 @@
 
 #include "WidgetProbe.h"
 
+#include <algorithm>
+
 namespace oq {
 namespace {
 
@@ -123,6 +125,47 @@ TEST(Widget, PositionsFollowOnlyInvalidatedBranches)
     tree.log.clear();
     tree.root.UpdatePosition();
     EXPECT_TRUE(tree.log.empty());
+}
+
+// A widget added to a tree that was already placed (a new one, or one moved from another branch)
+// is placed by the root's next update, whichever tree operation added it.
+TEST(Widget, AWidgetAddedAfterTheFirstUpdateIsPlacedByTheNext)
+{
+    enum Operation { kAppend, kPrepend, kBefore, kAfter, kBeforeNull, kAfterNull, kMoved };
+    for (Operation operation : {kAppend, kPrepend, kBefore, kAfter, kBeforeNull, kAfterNull, kMoved})
+    {
+        SCOPED_TRACE(int(operation));
+        HitTree tree;
+        ASSERT_FALSE(tree.root.IsPositionDirty());
+        auto *added = new ProbeWidget(&tree.log, "added", Point2D(3.0f, 4.0f), Vector2D(5.0f, 5.0f));
+        added->AppendSubnode(new ProbeWidget(&tree.log, "child", Point2D(1.0f, 1.0f), Vector2D(1.0f, 1.0f)));
+        if (operation == kMoved)
+        {
+            // Placed once under the front widget, then moved below back.
+            tree.front->AppendSubnode(added);
+            tree.root.UpdatePosition();
+            ASSERT_EQ(added->GetGlobalPosition().x, 53.0f);
+        }
+        switch (operation)
+        {
+        case kAppend: tree.back->AppendSubnode(added); break;
+        case kPrepend: tree.back->PrependSubnode(added); break;
+        case kBefore: tree.back->InsertSubnodeBefore(added, tree.inner); break;
+        case kAfter: tree.back->InsertSubnodeAfter(added, tree.inner); break;
+        case kBeforeNull: tree.back->InsertSubnodeBefore(added, nullptr); break;
+        case kAfterNull: tree.back->InsertSubnodeAfter(added, nullptr); break;
+        case kMoved: tree.back->AppendSubnode(added); break;
+        }
+        EXPECT_TRUE(tree.root.IsPositionDirty());
+        tree.log.clear();
+        tree.root.UpdatePosition();
+        EXPECT_EQ(added->GetGlobalPosition().x, 3.0f);
+        EXPECT_EQ(added->GetGlobalPosition().y, 4.0f);
+        EXPECT_EQ(added->GetFirstSubwidget()->GetGlobalPosition().x, 4.0f);
+        // Only the branch that changed is visited.
+        EXPECT_EQ(std::count(tree.log.begin(), tree.log.end(), "front position"), 0);
+        EXPECT_EQ(std::count(tree.log.begin(), tree.log.end(), "added position"), 1);
+    }
 }
 
 TEST(Widget, RenderTreeDrawsInSiblingOrderAndSkipsHiddenBranches)
