@@ -3,6 +3,7 @@
 #include "editor/platform/ListBox.h"
 #include "editor/platform/ScrollBar.h"
 #include "editor/platform/VirtualKeys.h"
+#include "editor/platform/WindowWidget.h"
 #include "FontProbe.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,35 @@ TEST_F(ListBoxTest, PointerSelectsAndDoubleClickActivates)
     EXPECT_EQ(list->selectedRow, -1);
     EXPECT_TRUE(recorder.events.empty());
     delete list;
+}
+
+// Presses routed by a window reach the list in its own coordinates: the row under the pointer is
+// chosen, the one whose text is drawn in that band, for every band of a scrolled list.
+TEST_F(ListBoxTest, PressesThroughTheWindowChooseTheRowDrawnUnderThePointer)
+{
+    WindowWidget root({0, 0}, {400, 400});
+    auto *list = new ListBox({30, 40}, 200, 20, 8, font, 12, 0);
+    for (const std::string &text : Numbered(20)) list->AddRow(text.c_str(), false);
+    root.AppendSubnode(list);
+    list->SetSelection(12);  // scrolls: rows 5 to 12 are shown
+    root.UpdatePosition();
+    ASSERT_EQ(list->firstVisibleRow, 5);
+    for (int32_t band = 0; band < 8; ++band)
+    {
+        for (float within : {1.0F, 10.0F, 19.0F})
+        {
+            const float y = 40.0F + 20.0F * float(band) + within;
+            root.HandleMouseEvent(Event('lmdn', 50, y));
+            root.HandleMouseEvent(Event('lmup', 50, y));
+            root.UpdatePosition();
+            const int32_t row = 5 + band;
+            ASSERT_EQ(list->selectedRow, row) << "band " << band << " at " << within;
+            const TextWidget *text = list->GetRow(row);
+            const float baseline = text->GetGlobalPosition().y + text->baselineOffset;
+            EXPECT_GT(baseline, 40.0F + 20.0F * float(band)) << row;
+            EXPECT_LT(baseline, 40.0F + 20.0F * float(band + 1)) << row;
+        }
+    }
 }
 
 TEST_F(ListBoxTest, SelectionScrollingClearAndLayout)
