@@ -300,6 +300,24 @@ struct RayStarts
     double points[SupportPockets::kMaxLines][2];
 };
 
+// What the hexagon last-line bound keeps for one batch of fifth lines (vertices 0-2 fixed), see
+// GetLastHexagonEdges: its last vertex's ray and distances while `last` stays, and where SSE2 is
+// there, the fixed vertices as double pairs.
+struct LastHexagons
+{
+    int32_t last;  // -1 for none
+#if OQ_GEOMETRY_SSE2
+    __m128d x01, y01;                // vertices 0 and 1
+    __m128d x2y2;                    // vertex 2
+    __m128d l02;                     // the float diagonal, in both lanes
+    __m128d backwardDx, backwardDy;  // the last vertex's rays run backward along the first line
+    __m128d sideStart;               // the ray start for `last`
+    __m128d sideDistances;           // (d15, d25) from it
+#else
+    double sideDistances[2];
+#endif
+};
+
 struct Search
 {
     const PolygonKind &kind;
@@ -315,6 +333,8 @@ struct Search
     RayStarts *backwardStarts;  // by the last line
     int32_t chosen[6];
     double partial[6];  // pocket area of the chosen lines so far
+    LastHexagons *lastHexagons;
+    double (*lineDirections)[2];  // (-b, a) of each line, forward along it (filled where SSE2 is there)
     int32_t word;
 
     // Least pocket area from line j back round to the first chosen line through exactly r more
@@ -420,6 +440,10 @@ struct Search
         {
             forwardStarts->other[k] = -1;
             backwardStarts->other[k] = -1;
+#if OQ_GEOMETRY_SSE2
+            lineDirections[k][0] = -double(lines[3 * k + 1]);
+            lineDirections[k][1] = double(lines[3 * k]);
+#endif
         }
         // A negative tolerance lets a larger polygon cost less: no area bound then.
         bounded = pockets.valid && pockets.tabled && tolerance >= 0.0f;
@@ -534,16 +558,31 @@ struct Search
     // Line `level` (1 to sides - 2) is chosen: vertex level - 1 is fixed.
     void Enter(int32_t level)
     {
+        FixVertex(level);
+        AddSide(level);
+    }
+
+    // Vertex level - 1 is fixed.
+    void FixVertex(int32_t level)
+    {
         int32_t k = level - 1;
         SupportPockets::Cross(lines + 3 * chosen[k], lines + 3 * chosen[level], v + 2 * k);
+    }
+
+    // The side that ends at vertex level - 1 joins the area and shortest-side prefixes, and the
+    // diagonals to it are measured (pentagons and hexagons). The last-line bounds, taken between
+    // FixVertex and AddSide, measure their own in double.
+    void AddSide(int32_t level)
+    {
+        int32_t k = level - 1;
+        if (kind.sides >= 5)
+            for (int32_t a = 0; a + 2 <= k; a++)
+                lengths[a][k] = Distance(a, k);
         if (k == 0)
             return;
         twicePrefix[k - 1] = (k == 1 ? 0.0f : twicePrefix[k - 2]) + AreaTerm(k - 1, k);
         float side = SideSquared(k - 1, k), shortest = k == 1 ? FloatInfinity : shortestPrefix[k - 2];
         shortestPrefix[k - 1] = side < shortest ? side : shortest;
-        if (kind.sides >= 5)
-            for (int32_t a = 0; a + 2 <= k; a++)
-                lengths[a][k] = Distance(a, k);
     }
 
     // The last line is chosen: the last two vertices close the polygon. True when it lowered the
@@ -655,6 +694,14 @@ struct Search
             UpdateLimit();
     }
 
+    // The distance between vertices a and b in double: the float lengths Evaluate takes differ from
+    // it by less than the margin of GetLeastSum, as the ray distances do.
+    double GetDistance(int32_t a, int32_t b) const
+    {
+        double dx = double(v[2 * a]) - double(v[2 * b]), dy = double(v[2 * a + 1]) - double(v[2 * b + 1]);
+        return std::sqrt(dx * dx + dy * dy);
+    }
+
     // The distance from vertex k to the ray from (x, y) along line j (forward, or backward with sign -1).
     double GetRayDistance(int32_t k, double x, double y, int32_t j, double sign) const
     {
@@ -666,6 +713,20 @@ struct Search
         return std::sqrt(squared);
     }
 
+#if OQ_GEOMETRY_SSE2
+    // The squares of GetRayDistance for two vertices at once, (px, py) from the ray starts to them,
+    // the rays along (dx, dy): the same operations per lane, without a branch.
+    static __m128d GetRaySquares(__m128d px, __m128d py, __m128d dx, __m128d dy)
+    {
+        __m128d along = _mm_add_pd(_mm_mul_pd(px, dx), _mm_mul_pd(py, dy));
+        __m128d across = _mm_sub_pd(_mm_mul_pd(px, dy), _mm_mul_pd(py, dx));
+        __m128d beside = _mm_mul_pd(across, across);
+        __m128d point = _mm_add_pd(_mm_mul_pd(px, px), _mm_mul_pd(py, py));
+        __m128d ahead = _mm_cmpgt_pd(along, _mm_setzero_pd());
+        return _mm_or_pd(_mm_and_pd(ahead, beside), _mm_andnot_pd(ahead, point));
+    }
+#endif
+
     // Where the last two vertices can lie when the last line is one of the lines `next` to `last`.
     // The crossing of a line with a later support line moves forward along it as that line turns
     // further, so the next-to-last vertex lies on the next-to-last line at or past its crossing with
@@ -673,7 +734,17 @@ struct Search
     // crossing with line `last` (written to `backward`).
     void GetLastRayStarts(int32_t next, int32_t last, double *forward, double *backward) const
     {
-        int32_t first = chosen[0], penultimate = chosen[kind.sides - 2];
+        const double *f = GetForwardStart(next), *b = GetBackwardStart(last);
+        forward[0] = f[0];
+        forward[1] = f[1];
+        backward[0] = b[0];
+        backward[1] = b[1];
+    }
+
+    // GetLastRayStarts' forward start, kept by the next-to-last line while `next` stays.
+    const double *GetForwardStart(int32_t next) const
+    {
+        int32_t penultimate = chosen[kind.sides - 2];
         double *f = forwardStarts->points[penultimate];
         if (forwardStarts->other[penultimate] != next)
         {
@@ -684,6 +755,13 @@ struct Search
                 f[1] = pockets.corners[Wrap(penultimate + 1, count)][1];
             }
         }
+        return f;
+    }
+
+    // Its backward start, kept by the last line while the first line stays.
+    const double *GetBackwardStart(int32_t last) const
+    {
+        int32_t first = chosen[0];
         double *b = backwardStarts->points[last];
         if (backwardStarts->other[last] != first)
         {
@@ -694,10 +772,7 @@ struct Search
                 b[1] = pockets.corners[first][1];
             }
         }
-        forward[0] = f[0];
-        forward[1] = f[1];
-        backward[0] = b[0];
-        backward[1] = b[1];
+        return b;
     }
 
     // The least of the patterns' sums, less a margin against the float lengths.
@@ -705,6 +780,7 @@ struct Search
     static double GetLeastSum(const double (&sums)[n])
     {
         double least = sums[0];
+#pragma GCC unroll 8
         for (double sum : sums)
             least = sum < least ? sum : least;
         return least * (1.0 - 1.0e-6);
@@ -712,24 +788,99 @@ struct Search
 
     // With the first five lines of a hexagon chosen (vertices 0-3 fixed) and the last line one of
     // the lines `next` to `last`, a lower bound of the interior edges of every triangulation: each
-    // diagonal to vertex 4 or 5 is at least the distance to the ray it lies on. Against the float
-    // lengths the bound keeps the limit's margin.
-    double GetLastHexagonEdges(int32_t next, int32_t last) const
+    // diagonal to vertex 4 or 5 is at least the distance to the ray it lies on, and the diagonals
+    // between fixed vertices are measured in double (GetDistance). Against the float lengths the
+    // bound keeps the limit's margin; any NaN makes it NaN, which prunes nothing. Among the fifth
+    // lines of one batch (vertices 0-2 fixed, see PrepareLastHexagons) the last vertex's ray and
+    // its distances from vertices 1 and 2 depend only on `last`: kept while it stays.
+    double GetLastHexagonEdges(int32_t next, int32_t last)
     {
+#if OQ_GEOMETRY_SSE2
+        const LastHexagons &h = *lastHexagons;
+        if (h.last != last)
+            SetLastHexagonSide(last);
+        int32_t fourth = chosen[4];
+        const double *f = GetForwardStart(next);
+        const __m128d start = _mm_loadu_pd(f);
+        const __m128d fx = _mm_unpacklo_pd(start, start), fy = _mm_unpackhi_pd(start, start);
+        const __m128d direction = _mm_loadu_pd(lineDirections[fourth]);
+        const __m128d fdx = _mm_unpacklo_pd(direction, direction), fdy = _mm_unpackhi_pd(direction, direction);
+        // Vertex 3 was just stored as two floats: read as such (one wider load would wait for them).
+        const __m128d x3 = _mm_set1_pd(double(v[6])), y3 = _mm_set1_pd(double(v[7]));
+        // (d04, d14), (d24, d35) and the diagonals (l03, l13).
+        __m128d near = _mm_sqrt_pd(GetRaySquares(_mm_sub_pd(h.x01, fx), _mm_sub_pd(h.y01, fy), fdx, fdy));
+        __m128d farX = _mm_sub_pd(_mm_unpacklo_pd(h.x2y2, x3), _mm_unpacklo_pd(fx, h.sideStart));
+        __m128d farY = _mm_sub_pd(_mm_unpackhi_pd(h.x2y2, y3), _mm_unpackhi_pd(fy, h.sideStart));
+        __m128d far = _mm_sqrt_pd(
+            GetRaySquares(farX, farY, _mm_move_sd(h.backwardDx, fdx), _mm_move_sd(h.backwardDy, fdy)));
+        __m128d x = _mm_sub_pd(h.x01, x3), y = _mm_sub_pd(h.y01, y3);
+        __m128d diagonals = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)));
+        // The eight sums in pairs: (s0, s3), (s2, s1), (s4, s5), (s6, s7) of the scalar list below.
+        const __m128d side = h.sideDistances;  // (d15, d25)
+        __m128d s03 = _mm_add_pd(_mm_add_pd(h.l02, far), _mm_move_sd(side, near));
+        __m128d s21 = _mm_add_pd(_mm_add_pd(_mm_unpacklo_pd(h.l02, side), diagonals), _mm_unpackhi_pd(far, far));
+        __m128d s45 = _mm_add_pd(_mm_add_pd(_mm_unpackhi_pd(diagonals, diagonals), _mm_shuffle_pd(near, diagonals, 1)),
+                                 _mm_unpacklo_pd(near, near));
+        __m128d s67 = _mm_add_pd(_mm_add_pd(_mm_unpacklo_pd(far, far), _mm_shuffle_pd(side, near, 3)),
+                                 _mm_unpacklo_pd(side, side));
+        __m128d nan = _mm_or_pd(_mm_cmpunord_pd(s03, s21), _mm_cmpunord_pd(s45, s67));
+        __m128d least = _mm_min_pd(_mm_min_pd(s03, s21), _mm_min_pd(s45, s67));
+        least = _mm_or_pd(_mm_min_sd(least, _mm_unpackhi_pd(least, least)), _mm_or_pd(nan, _mm_unpackhi_pd(nan, nan)));
+        return _mm_cvtsd_f64(least) * (1.0 - 1.0e-6);
+#else
         int32_t first = chosen[0], fourth = chosen[4];
         double f[2], b[2];
         GetLastRayStarts(next, last, f, b);
         double d04 = GetRayDistance(0, f[0], f[1], fourth, 1.0);
         double d14 = GetRayDistance(1, f[0], f[1], fourth, 1.0);
         double d24 = GetRayDistance(2, f[0], f[1], fourth, 1.0);
-        double d15 = GetRayDistance(1, b[0], b[1], first, -1.0);
-        double d25 = GetRayDistance(2, b[0], b[1], first, -1.0);
         double d35 = GetRayDistance(3, b[0], b[1], first, -1.0);
-        double l02 = double(lengths[0][2]), l03 = double(lengths[0][3]), l13 = double(lengths[1][3]);
+        LastHexagons &h = *lastHexagons;
+        if (h.last != last)
+        {
+            h.last = last;
+            h.sideDistances[0] = GetRayDistance(1, b[0], b[1], first, -1.0);
+            h.sideDistances[1] = GetRayDistance(2, b[0], b[1], first, -1.0);
+        }
+        double d15 = h.sideDistances[0], d25 = h.sideDistances[1];
+        double l02 = double(lengths[0][2]), l03 = GetDistance(0, 3), l13 = GetDistance(1, 3);
         const double sums[8] = {l02 + d24 + d04, l13 + d35 + d15, l02 + l03 + d35, l02 + d25 + d35,
                                 l13 + d14 + d04, l13 + l03 + d04, d24 + d25 + d15, d24 + d14 + d15};
+        for (double sum : sums)
+            if (std::isnan(sum))
+                return sum;
         return GetLeastSum(sums);
+#endif
     }
+
+#if OQ_GEOMETRY_SSE2
+    // The start of a batch of hexagon fifth lines (ChooseBatch at level 4, the only caller of the
+    // hexagon bound).
+    void PrepareLastHexagons()
+    {
+        LastHexagons &h = *lastHexagons;
+        h.last = -1;
+        h.x01 = _mm_set_pd(double(v[2]), double(v[0]));
+        h.y01 = _mm_set_pd(double(v[3]), double(v[1]));
+        h.x2y2 = _mm_set_pd(double(v[5]), double(v[4]));
+        h.l02 = _mm_set1_pd(double(lengths[0][2]));
+        const double *first = lineDirections[chosen[0]];
+        h.backwardDx = _mm_set1_pd(-first[0]);
+        h.backwardDy = _mm_set1_pd(-first[1]);
+    }
+
+    // The last vertex's ray start for the last line `last` and its distances from vertices 1 and 2.
+    void SetLastHexagonSide(int32_t last)
+    {
+        LastHexagons &h = *lastHexagons;
+        h.last = last;
+        h.sideStart = _mm_loadu_pd(GetBackwardStart(last));
+        __m128d sx = _mm_unpacklo_pd(h.sideStart, h.sideStart), sy = _mm_unpackhi_pd(h.sideStart, h.sideStart);
+        __m128d x12 = _mm_shuffle_pd(h.x01, h.x2y2, 1), y12 = _mm_unpackhi_pd(h.y01, h.x2y2);
+        h.sideDistances =
+            _mm_sqrt_pd(GetRaySquares(_mm_sub_pd(x12, sx), _mm_sub_pd(y12, sy), h.backwardDx, h.backwardDy));
+    }
+#endif
 
     // The same for a pentagon with its first four lines chosen (vertices 0-2 fixed).
     double GetLastPentagonEdges(int32_t next, int32_t last) const
@@ -741,7 +892,7 @@ struct Search
         double d13 = GetRayDistance(1, f[0], f[1], third, 1.0);
         double d14 = GetRayDistance(1, b[0], b[1], first, -1.0);
         double d24 = GetRayDistance(2, b[0], b[1], first, -1.0);
-        double l02 = double(lengths[0][2]);
+        double l02 = GetDistance(0, 2);
         const double sums[5] = {l02 + d03, d13 + d14, d24 + l02, d03 + d13, d14 + d24};
         return GetLeastSum(sums);
     }
@@ -761,7 +912,7 @@ struct Search
 
     // The interior-edge price every polygon completed by one of the lines start to end (exclusive) as
     // the last line pays at least (quadrilaterals, pentagons and hexagons).
-    double GetLastEdgePrice(int32_t start, int32_t end) const
+    double GetLastEdgePrice(int32_t start, int32_t end)
     {
         if (start >= end)
             return 0.0;
@@ -803,6 +954,12 @@ struct Search
         const double *row = pockets.table[previous];
         const double *rest = remaining[kind.sides - 1 - level];
         double base = partial[level - 1];
+        if (level + 2 == kind.sides)
+            lastHexagons->last = -1;
+#if OQ_GEOMETRY_SSE2
+        if (level == 4 && kind.sides == 6)
+            PrepareLastHexagons();
+#endif
         auto passes = [&](int32_t i) {
             double area = pockets.area + (base + row[i - previous]) + rest[i];
             return !(area > areaLimit) && !(area + edgePrice > limit);
@@ -825,9 +982,10 @@ struct Search
                     continue;
                 }
                 partial[level] = base + row[i - previous];
-                Enter(level);
                 if (level + 2 == kind.sides && kind.sides >= 4)
                 {
+                    // The side to the new vertex is added only for a window that passes.
+                    FixVertex(level);
                     int32_t lo, hi;
                     GetWindow(level + 1, &lo, &hi);
                     int32_t lastStart = FindDirection(i + 1, lo);
@@ -837,10 +995,12 @@ struct Search
                     double price = GetLastEdgePrice(lastStart, lastEnd);
                     if (pockets.area + partial[level] + rest[i] + price > limit)
                         continue;
+                    AddSide(level);
                     ChooseBatch(level + 1, lastStart, lastEnd, price);
                 }
                 else
                 {
+                    Enter(level);
                     Choose(level + 1, i + 1);
                 }
             }
@@ -902,8 +1062,11 @@ int32_t RunSearch(const PolygonKind &kind, int32_t count, const float *lines, co
     pockets.FillTable(directions, kind.stepMin, kind.stepMax);
     int16_t atLeast[kDirectionSpan];
     RayStarts forwardStarts, backwardStarts;
+    LastHexagons lastHexagons;
+    double lineDirections[SupportPockets::kMaxLines][2];
     Search search{kind, count, lines, directions, tolerance, vertices, bestCost, pockets, atLeast, &forwardStarts,
-                  &backwardStarts, {}, {}, 0, {}, {}, {}, false, false, 0.0, 0.0, 0.0, 0.0, {}, {}, {}, {}};
+                  &backwardStarts, {}, {}, &lastHexagons, lineDirections, 0, {}, {}, {}, false, false, 0.0, 0.0, 0.0,
+                  0.0, {}, {}, {}, {}};
     search.Prepare();
     search.Choose(0, 0);
     return search.word;
