@@ -10,6 +10,13 @@ namespace oq {
 
 namespace {
 
+// A curve's six halves and their hash.
+struct HashedCurve
+{
+    uint16_t halves[6];
+    uint32_t hash;
+};
+
 inline uint32_t RotateLeft(uint32_t x, int32_t n) { return (x << n) | (x >> (32 - n)); }
 
 // Both texels' six halves read back as floats equal the curve's (+0 equals -0).
@@ -117,6 +124,20 @@ void ClearBandTexelRow(TexelBuffer *band)
 bool PlaceGlyphCurves(int32_t count, const QuadraticBezier2D *curves, CurveLocation *locations,
                       CurveHashTable *table, TexelBuffer *curve)
 {
+    // The halves and hashes first, each table slot asked for as it is known: the lookups below
+    // then find most slots in the cache instead of waiting for each in turn.
+    Array<HashedCurve, 64> hashed;
+    hashed.SetElementCount(count > 0 ? count : 0);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const QuadraticBezier2D &c = curves[i];
+        HashedCurve &h = hashed[i];
+        const float coordinates[6] = {c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y};
+        for (int32_t k = 0; k < 6; ++k) FloatToHalf(&h.halves[k], coordinates[k]);
+        h.hash = CurveHashTable::Hash(h.halves);
+        table->Prefetch(h.hash);
+    }
+
     auto *texels = static_cast<uint16_t *>(curve->texels);
     const int32_t width = curve->width;
     Point2D previous(65536.0f, 65536.0f);
@@ -124,10 +145,8 @@ bool PlaceGlyphCurves(int32_t count, const QuadraticBezier2D *curves, CurveLocat
     for (int32_t i = 0; i < count; ++i)
     {
         const QuadraticBezier2D &c = curves[i];
-        uint16_t halves[6];
-        const float coordinates[6] = {c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y};
-        for (int32_t k = 0; k < 6; ++k) FloatToHalf(&halves[k], coordinates[k]);
-        uint32_t hash = CurveHashTable::Hash(halves);
+        const uint16_t *halves = hashed[i].halves;
+        uint32_t hash = hashed[i].hash;
 
         CurveHashTable::Entry match;
         if (table->Find(
