@@ -39,6 +39,16 @@ float GetSortKey(const QuadraticBezier2D &c, int32_t axis)
     return (m == m) ? m : FloatMinusInfinity;
 }
 
+// Bits of a float that is not NaN whose unsigned order is the float's order; values that compare
+// equal (both zeros, and subnormals where they are read as zero) give the same bits.
+uint32_t GetOrderedBits(float value)
+{
+    if (value == 0.0f) value = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
 inline float GetExtent(const Box2D &box, int32_t axis)
 {
     return (axis == 0) ? box.max.x - box.min.x : box.max.y - box.min.y;
@@ -198,7 +208,7 @@ bool BuildBandLists(int32_t count, const QuadraticBezier2D *curves, const Box2D 
     lists->starts.SetElementCount(total);
     lists->entries.SetElementCount(0);
     lists->order.SetElementCount(count);
-    lists->keys.SetElementCount(count);
+    lists->sortWords.SetElementCount(count);
     lists->lows.SetElementCount(count);
     lists->highs.SetElementCount(count);
     lists->crossing.SetElementCount(count);
@@ -211,14 +221,14 @@ bool BuildBandLists(int32_t count, const QuadraticBezier2D *curves, const Box2D 
         int32_t bands = (direction == 0) ? counts.horizontal : counts.vertical;
         int32_t first = (direction == 0) ? 0 : counts.horizontal;
 
-        int32_t *order = lists->order.GetElements();
-        float *keys = lists->keys.GetElements();
+        // One word per curve, the key's order-preserving bits inverted above the curve index: in
+        // ascending words the keys descend and equal keys keep curve order.
+        uint64_t *words = lists->sortWords.GetElements();
         for (int32_t k = 0; k < count; ++k)
-        {
-            order[k] = k;
-            keys[k] = GetSortKey(curves[k], sortAxis);
-        }
-        std::stable_sort(order, order + count, [keys](int32_t a, int32_t b) { return keys[a] > keys[b]; });
+            words[k] = uint64_t(~GetOrderedBits(GetSortKey(curves[k], sortAxis))) << 32 | uint32_t(k);
+        std::sort(words, words + count);
+        int32_t *order = lists->order.GetElements();
+        for (int32_t k = 0; k < count; ++k) order[k] = int32_t(uint32_t(words[k]));
 
         // The extents in sort order, taken once; a curve parallel to the bands has none.
         float *lows = lists->lows.GetElements();

@@ -28,7 +28,7 @@ struct GlyphBandLists
     Array<uint32_t> starts;    // where each band's list starts in entries
     Array<uint32_t> entries;   // curve indexes
     Array<int32_t> order;      // scratch: curve indexes sorted by key
-    Array<float> keys;         // scratch
+    Array<uint64_t> sortWords; // scratch: key and curve index of each curve
     Array<float> lows;         // scratch: extents of the crossing curves in sort order
     Array<float> highs;
     Array<int32_t> crossing;   // scratch: those curves' indexes

@@ -13,6 +13,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 namespace oq {
 namespace {
 
@@ -411,6 +415,33 @@ TEST(GlyphBands, EveryBandListsExactlyItsCurvesInOrderThroughTheTexels)
                 ASSERT_EQ(band.BandTexel(position + int64_t(k)), uint32_t(l.column) | uint32_t(l.row) << 16);
             }
         }
+    }
+}
+
+TEST(GlyphBands, KeysThatCompareEqualKeepCurveOrder)
+{
+    // Vertical strokes whose sort key is their x: both zeros and subnormals (zero where they are
+    // read as zero, as in the programs) must tie like equal keys and keep curve order.
+    const float xs[] = {0.0f, -0.0f, 1e-40f, -0.0f, 0.0f, -1e-40f, 2e-40f, 0.5f, -0.5f, -0.0f, 0.5f};
+    std::vector<QuadraticBezier2D> strokes;
+    for (float x : xs) strokes.emplace_back(Point2D(x, 0.0f), Point2D(x, 0.5f), Point2D(x, 1.0f));
+    for (bool subnormalsAsZero : {false, true})
+    {
+        SCOPED_TRACE(subnormalsAsZero);
+#if defined(__SSE__) || defined(__x86_64__)
+        const uint32_t saved = _mm_getcsr();
+        _mm_setcsr(subnormalsAsZero ? (saved | 0x8040) : (saved & ~0x8040u));
+#endif
+        Box2D box(Point2D(-0.5f, 0.0f), Point2D(0.5f, 1.0f));
+        GlyphBandLists lists;
+        const bool built = BuildBandLists(int32_t(strokes.size()), strokes.data(), box, GlyphBandCounts{1, 1}, &lists);
+        std::vector<uint32_t> expected = ExpectedBand(strokes, box, 1, 1, 0);
+#if defined(__SSE__) || defined(__x86_64__)
+        _mm_setcsr(saved);
+#endif
+        ASSERT_TRUE(built);
+        std::vector<uint32_t> listed(lists.entries.begin(), lists.entries.begin() + lists.counts[0]);
+        EXPECT_EQ(listed, expected);
     }
 }
 
