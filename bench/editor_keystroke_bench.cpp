@@ -24,15 +24,18 @@ void BM_KeystrokePhases(benchmark::State &state)
     auto editor = MakeEditor(state, services);
     double phases[6] = {};
     const char *names[6] = {"batch_ms", "layout_ms", "mesh_ms", "path_ms", "overlay_ms", "draw_swap_ms"};
+    int64_t typed = 0;
     for (auto _ : state)
     {
+        // Two letters in turn: the Undo below brings the text back, so a letter typed again would
+        // find its run's mesh of the previous layout unchanged.
         auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(editor->TypeCharacter('x', 0));
+        benchmark::DoNotOptimize(editor->TypeCharacter((typed++ & 1) != 0 ? 'x' : 'z', 0));
         auto t1 = std::chrono::steady_clock::now();
         editor->settings.layoutDue = false;
         editor->UpdateFrameLayout();
         auto t2 = std::chrono::steady_clock::now();
-        editor->ReleaseFrameObjects();
+        editor->ReleaseFramePaths();
         editor->BuildFrameMeshes();
         auto t3 = std::chrono::steady_clock::now();
         editor->BuildFramePaths(services->renderer);

@@ -15,6 +15,7 @@
 #include "editor/fonts/EditorSettings.h"
 #include "editor/fonts/FontImportSettings.h"
 #include "editor/platform/EventObserver.h"
+#include "editor/platform/GlyphMeshReuse.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/platform/WindowSystem.h"
@@ -80,7 +81,8 @@ struct EditorCounters
     int64_t renderObjectBuilds = 0;
     int64_t overlayBuilds = 0;
     int64_t frames = 0;
-    int64_t meshBuilds = 0;       // glyph mesh items made by layouts
+    int64_t meshBuilds = 0;       // glyph mesh items made by layouts with buffers of their own
+    int64_t meshReuses = 0;       // glyph mesh items that took over the previous layout's buffers
 };
 
 // The one editor: the document with its selection, the undo history and edit batches, the tool
@@ -514,10 +516,13 @@ public:
     [[nodiscard]] bool HandlePointerDrag(const UIEvent &event);
     // Deletes the glyph meshes and the path objects (the renderer must still be there).
     void ReleaseFrameObjects();
+    // Deletes the path objects only: a layout's meshes reuse the previous ones' buffers.
+    void ReleaseFramePaths();
     void ReleasePreviewOverlay();
     // The frame render's steps 2 to 15 on a started renderer, and its layout step in its parts: the
     // document's layout (overlays discarded, missing fonts noted), the glyph meshes of the top-level
-    // nodes, and the path objects of the three layers with the editing aids.
+    // nodes (a mesh whose inputs, fonts and renderer did not change keeps its buffers), and the path
+    // objects of the three layers with the editing aids.
     void DrawFrame(Renderer &renderer);
     void LayoutFrame(Renderer &renderer);
     void UpdateFrameLayout();
@@ -547,6 +552,7 @@ public:
     bool fontLoadPending = false;
     TextString missingFontNames[kDesignFontSlotCount];
     List glyphMeshItems;
+    GlyphMeshBasis glyphMeshBasis;  // the renderer and fonts the meshes were made with
     ShapeRenderObject *equationPaths = nullptr;
     ShapeRenderObject *editingAids = nullptr;
     // The drawings below and above the equation: per drawing its fill object, then its stroke

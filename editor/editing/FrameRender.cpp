@@ -91,6 +91,11 @@ FrameLayer GetFrameLayer(uint32_t family, bool equationSeen)
 void Editor::ReleaseFrameObjects()
 {
     glyphMeshItems.Purge();
+    ReleaseFramePaths();
+}
+
+void Editor::ReleaseFramePaths()
+{
     ReleaseOverlayObject(&equationPaths);
     ReleaseOverlayObject(&editingAids);
     ReleaseShapes(&backgroundPaths);
@@ -102,7 +107,7 @@ void Editor::ReleasePreviewOverlay() { ReleaseOverlayObject(&previewOverlay); }
 void Editor::LayoutFrame(Renderer &renderer)
 {
     UpdateFrameLayout();
-    ReleaseFrameObjects();
+    ReleaseFramePaths();
     BuildFrameMeshes();
     BuildFramePaths(renderer);
     if (saveEnabled)
@@ -130,12 +135,17 @@ void Editor::BuildFrameMeshes()
 {
     const Design *design = &document.design;
     KettricStructure *root = document.GetRootStructure();
-    int32_t before = glyphMeshItems.GetListElementCount();
+    // The previous meshes are offered to the new ones only while the renderer and fonts stay.
+    GlyphMeshBasis basis = GlyphMeshBasis::Of(GetRenderer(), design->fonts);
+    if (!basis.Matches(glyphMeshBasis)) glyphMeshItems.Purge();
+    glyphMeshBasis = basis;
+    GlyphMeshReuse reuse(&glyphMeshItems);
     for (KettricStructure *s = root->GetFirstSubnodeStructure(); s != nullptr; s = s->GetNextStructure())
     {
         if (const DocumentNode *node = DocumentNode::FromStructure(s)) node->BuildMeshItems(design, &glyphMeshItems);
     }
-    counters.meshBuilds += glyphMeshItems.GetListElementCount() - before;
+    counters.meshBuilds += glyphMeshItems.GetListElementCount() - reuse.GetTakenCount();
+    counters.meshReuses += reuse.GetTakenCount();
 }
 
 void Editor::BuildFramePaths(Renderer &renderer)

@@ -36,6 +36,9 @@ List &GetFontList()
     return *list;
 }
 
+// The serial of the last Font made (on the UI thread, like every Font).
+uint64_t lastFontSerial = 0;
+
 // Fonts and font files are made and released on the UI thread only: the lists have no lock.
 void AssertFontThread()
 {
@@ -118,7 +121,8 @@ FontFile *FontFile::GetNext() const
     return element ? element->owner : nullptr;
 }
 
-Font::Font(FontFile *fontFile, int32_t face) : file(fontFile), faceIndex(face), listElement(this)
+Font::Font(FontFile *fontFile, int32_t face)
+    : file(fontFile), faceIndex(face), serial(++lastFontSerial), listElement(this)
 {
     AssertFontThread();
     GetFontList().Append(&listElement);

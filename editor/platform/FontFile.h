@@ -110,6 +110,8 @@ public:
 
     FontFile *file;
     int32_t faceIndex;
+    // Distinct for every Font the process makes: a Font made where a freed one was is told apart.
+    const uint64_t serial;
     float axisHeight = 0.0F;     // first value of 'AXIS'; 0 when the face has none
     float capitalHeight = 0.0F;  // first value of 'HITE'
     float slant = 0.0F;          // 'SLNT'

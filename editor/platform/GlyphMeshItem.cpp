@@ -1,6 +1,7 @@
 #include "editor/platform/GlyphMeshItem.h"
 
 #include "editor/platform/FontFile.h"
+#include "editor/platform/GlyphMeshReuse.h"
 #include "editor/platform/Renderer.h"
 #include "vorl/geometry/GlyphListGeometry.h"
 #include "vorl/text/TextLayoutState.h"
@@ -17,6 +18,16 @@ GlyphMeshItem::GlyphMeshItem(Renderer &owner, const DocumentFontSet *fontSet, co
     object.drawItemCount = kSlots;
     object.drawItems = items;
     object.color = {0.0F, 0.0F, 0.0F, 1.0F};
+    if (GlyphMeshReuse *reuse = GlyphMeshReuse::GetActive())
+    {
+        inputs.Record(style, glyphCount, vertexCounts, fontSlots, glyphIndexes, positions, transforms, colors);
+        if (GlyphMeshItem *offered = reuse->Take(inputs, owner, fontSet))
+        {
+            TakeBuffers(offered);
+            delete offered;
+            return;
+        }
+    }
     uint64_t given = 0;
     for (int32_t i = 0; i < kSlots; ++i) given += uint64_t(vertexCounts[i] > 0 ? vertexCounts[i] : 0);
     if (given == 0 || glyphCount <= 0) return;
@@ -93,6 +104,16 @@ GlyphMeshItem::GlyphMeshItem(Renderer &owner, const DocumentFontSet *fontSet, co
 }
 
 GlyphMeshItem::~GlyphMeshItem() { object.Release(*renderer); }
+
+void GlyphMeshItem::TakeBuffers(GlyphMeshItem *other)
+{
+    object = other->object;
+    object.drawItems = items;
+    for (int32_t i = 0; i < DocumentFontSet::kSlotCount; ++i) items[i] = other->items[i];
+    vertexTotal = other->vertexTotal;
+    other->object = RenderObject();
+    other->vertexTotal = 0;
+}
 
 void GlyphMeshItem::Draw(const Matrix4D &matrix)
 {

@@ -5,6 +5,7 @@
 #include "base/Vector4D.h"
 #include "editor/platform/DisplayItems.h"
 #include "editor/platform/DocumentFontSet.h"
+#include "editor/platform/GlyphMeshInputs.h"
 #include "editor/platform/RenderObject.h"
 
 #include <cstdint>
@@ -19,7 +20,8 @@ public:
     // Per glyph: its font slot, glyph index, position (two floats), transform and RGBA8 colour.
     // The vertex and triangle counts per slot are those the glyph list writes; when they do not
     // match the glyphs, the glyphs' own counts size the buffers. A glyph in a slot without a font
-    // leaves the item empty, and so does a slot with vertices but no font.
+    // leaves the item empty, and so does a slot with vertices but no font. While a GlyphMeshReuse
+    // is active the inputs are kept, and an offered mesh made from equal ones gives its buffers.
     GlyphMeshItem(Renderer &renderer, const DocumentFontSet *fontSet, const GlyphLayoutRequest &style,
                   const Point2D &origin, int32_t glyphCount, const int32_t *vertexCounts, const int32_t *triangleCounts,
                   const uint8_t *fontSlots, const uint32_t *glyphIndexes, const float *positions,
@@ -34,6 +36,11 @@ public:
     Vector4D position;  // origin x, -origin y, 0, 1
     uint32_t vertexTotal = 0;
     DrawItem items[DocumentFontSet::kSlotCount] = {};
+    GlyphMeshInputs inputs;  // recorded only under a GlyphMeshReuse
+
+private:
+    // Takes over the other mesh's buffers and draw items; the other keeps none.
+    void TakeBuffers(GlyphMeshItem *other);
 };
 
 }  // namespace oq

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "base/Matrix4D.h"
 #include "editor/platform/DisplayItems.h"
 #include "editor/platform/FontProbe.h"
 #include "editor/platform/GlyphMeshItem.h"
+#include "editor/platform/GlyphMeshReuse.h"
 #include "editor/platform/RendererProbe.h"
 #include "editor/platform/ShapeRenderObject.h"
 #include "vorl/geometry/PathFill.h"
@@ -312,13 +314,13 @@ protected:
     }
 
     // Glyph 1 of the test font in the given slots, one em apart; the per-slot counts of its quads.
-    GlyphMeshItem *Make(const std::vector<uint8_t> &slots, int32_t extraSlot = -1)
+    GlyphMeshItem *Make(const std::vector<uint8_t> &slots, int32_t extraSlot = -1, Point2D origin = Point2D(7, 9))
     {
         size_t n = slots.size();
         glyphs.assign(n, 1);
         positions.resize(2 * n);
         transforms.assign(n, Matrix2D(1, 0, 0, 1));
-        colors.assign(4 * n, 255);
+        colors.assign(4 * n, shade);
         for (size_t j = 0; j < n; ++j)
         {
             positions[2 * j] = float(j % 200) * 20;
@@ -336,7 +338,7 @@ protected:
             triangles[extraSlot] = 2;
         }
         GlyphLayoutRequest request = {'uprt', 16.0F, 1.0F, 0xF0, 0, 0};
-        return new GlyphMeshItem(r.renderer, &set, request, Point2D(7, 9), int32_t(n), vertices, triangles,
+        return new GlyphMeshItem(r.renderer, madeWith, request, origin, int32_t(n), vertices, triangles,
                                  slots.data(), glyphs.data(), positions.data(), transforms.data(), colors.data());
     }
 
@@ -346,6 +348,8 @@ protected:
     std::vector<float> positions;
     std::vector<Matrix2D> transforms;
     std::vector<uint8_t> colors;
+    uint8_t shade = 255;  // every colour byte
+    const DocumentFontSet *madeWith = &set;
 };
 
 TEST_F(GlyphMeshTest, EverySlotIsNumberedFromZeroAndBindsItsFont)
@@ -423,6 +427,93 @@ TEST_F(GlyphMeshTest, ASlotAboveSixteenBitsUsesWideIndices)
     EXPECT_EQ(largest, 4U * 16399 - 1);
     EXPECT_EQ(item->items[5].baseVertex, 4);
     delete item;
+}
+
+TEST_F(GlyphMeshTest, AMeshFromTheInputsOfAnOfferedOneTakesItsBuffersWhereverItStands)
+{
+    delete Make({2});  // the renderer's shared programs stay
+    const size_t baseline = r.device.LiveObjects();
+    List previous;
+    {
+        GlyphMeshReuse first(&previous);
+        previous.Append(Make({2, 5}));
+        previous.Append(Make({2, 5}));
+        previous.Append(Make({5}));
+    }
+    ASSERT_EQ(previous.GetListElementCount(), 3);
+    auto *twin = static_cast<GlyphMeshItem *>(previous.GetFirstListElement());
+    const GpuHandle buffers[2] = {twin->object.vertexBuffer,
+                                  static_cast<GlyphMeshItem *>(twin->GetNextListElement())->object.vertexBuffer};
+    const std::vector<uint8_t> vertices = Bytes(buffers[0]);
+    const size_t live = r.device.LiveObjects();
+
+    List next;
+    {
+        GlyphMeshReuse reuse(&previous);
+        EXPECT_TRUE(previous.IsEmpty());
+        // Both equal meshes are taken, each once, by meshes placed elsewhere.
+        next.Append(Make({2, 5}, -1, Point2D(30, 40)));
+        next.Append(Make({2, 5}, -1, Point2D(-3, 0)));
+        EXPECT_EQ(r.device.LiveObjects(), live);
+        EXPECT_EQ(reuse.GetTakenCount(), 2);
+        auto *moved = static_cast<GlyphMeshItem *>(next.GetFirstListElement());
+        auto *other = static_cast<GlyphMeshItem *>(moved->GetNextListElement());
+        EXPECT_EQ(std::set<GpuHandle>({moved->object.vertexBuffer, other->object.vertexBuffer}),
+                  std::set<GpuHandle>(buffers, buffers + 2));
+        EXPECT_EQ(Bytes(moved->object.vertexBuffer), vertices);
+        EXPECT_EQ(moved->position.x, 30);
+        EXPECT_EQ(moved->position.y, -40);
+        EXPECT_EQ(moved->object.drawItems, moved->items);
+        EXPECT_EQ(moved->items[5].textures, fonts[1]->GetTexturePair());
+        EXPECT_EQ(moved->vertexTotal, 8U);
+
+        // No third equal mesh is offered; other colours, or another font set, make their own.
+        const size_t third = r.device.LiveObjects();
+        next.Append(Make({2, 5}));
+        EXPECT_GT(r.device.LiveObjects(), third);
+        shade = 128;
+        next.Append(Make({5}));
+        shade = 255;
+        DocumentFontSet copy = set;
+        madeWith = &copy;
+        next.Append(Make({5}));
+        madeWith = &set;
+        EXPECT_EQ(reuse.GetTakenCount(), 2);
+    }
+    // The mesh nobody took is gone with its buffers; the taken ones draw as before.
+    EXPECT_TRUE(previous.IsEmpty());
+    auto *moved = static_cast<GlyphMeshItem *>(next.GetFirstListElement());
+    size_t before = r.device.draws.size();
+    moved->Draw(Identity());
+    ASSERT_EQ(r.device.draws.size(), before + 2);
+    EXPECT_EQ(r.device.draws.back().state.vertexBuffer, moved->object.vertexBuffer);
+    next.Purge();
+    EXPECT_EQ(r.device.LiveObjects(), baseline);
+}
+
+TEST_F(GlyphMeshTest, MeshesMadeOutsideAReuseAreNeverOffered)
+{
+    List previous;
+    previous.Append(Make({2}));
+    const GpuHandle old = static_cast<GlyphMeshItem *>(previous.GetFirstListElement())->object.vertexBuffer;
+    GlyphMeshReuse reuse(&previous);
+    GlyphMeshItem *fresh = Make({2});
+    EXPECT_NE(fresh->object.vertexBuffer, old);
+    EXPECT_EQ(reuse.GetTakenCount(), 0);
+    delete fresh;
+}
+
+TEST_F(GlyphMeshTest, TheBasisDiffersWithTheRendererAFontOrItsScale)
+{
+    const GlyphMeshBasis basis = GlyphMeshBasis::Of(&r.renderer, set);
+    EXPECT_TRUE(basis.Matches(GlyphMeshBasis::Of(&r.renderer, set)));
+    EXPECT_FALSE(basis.Matches(GlyphMeshBasis::Of(nullptr, set)));
+    DocumentFontSet other = set;
+    other.SetSlot(2, fonts[0], 2.0F);
+    EXPECT_FALSE(basis.Matches(GlyphMeshBasis::Of(&r.renderer, other)));
+    other.SetSlot(2, fonts[1]);
+    EXPECT_FALSE(basis.Matches(GlyphMeshBasis::Of(&r.renderer, other)));
+    EXPECT_NE(fonts[0]->serial, fonts[1]->serial);
 }
 
 }  // namespace

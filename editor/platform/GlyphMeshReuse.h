@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/List.h"
+#include "editor/platform/DocumentFontSet.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace oq {
+
+class GlyphMeshItem;
+class GlyphMeshInputs;
+class Renderer;
+
+// What every glyph mesh's buffers depend on besides its own inputs: the renderer and the fonts of
+// the slots, each font by its serial.
+struct GlyphMeshBasis
+{
+    const Renderer *renderer = nullptr;
+    uint64_t fontSerials[DocumentFontSet::kSlotCount] = {};
+    TextFont textFonts[DocumentFontSet::kSlotCount] = {};
+
+    static GlyphMeshBasis Of(const Renderer *renderer, const DocumentFontSet &fonts);
+    bool Matches(const GlyphMeshBasis &other) const;
+};
+
+// While it lives, the meshes of the previous layout are offered to the GlyphMeshItems made: one
+// made from the same inputs takes over an offered mesh's GPU buffers instead of making its own.
+// The offered meshes must share the new ones' basis. Meshes made meanwhile keep their inputs, so
+// the next layout can offer them in turn; those nobody took are deleted at the end.
+class GlyphMeshReuse
+{
+public:
+    // Takes the meshes out of the list.
+    explicit GlyphMeshReuse(List *previous);
+    GlyphMeshReuse(const GlyphMeshReuse &) = delete;
+    GlyphMeshReuse &operator=(const GlyphMeshReuse &) = delete;
+    ~GlyphMeshReuse();
+
+    // The reuse in effect for the meshes being made; none outside one.
+    static GlyphMeshReuse *GetActive();
+
+    // An offered mesh of the renderer and font set made from equal inputs, no longer offered;
+    // none when there is none.
+    GlyphMeshItem *Take(const GlyphMeshInputs &inputs, const Renderer &renderer, const DocumentFontSet *fonts);
+    int32_t GetTakenCount() const { return takenCount; }
+
+private:
+    struct Entry
+    {
+        uint64_t hash;
+        GlyphMeshItem *mesh;  // null once taken
+        bool filled;          // a probe chain ends at an entry never filled
+    };
+
+    List offered;
+    std::vector<Entry> table;  // open addressing, a power of two at least twice the offers
+    int32_t takenCount = 0;
+    GlyphMeshReuse *outer;
+};
+
+}  // namespace oq

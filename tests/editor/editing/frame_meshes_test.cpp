@@ -1,0 +1,154 @@
+// The frame's glyph meshes across layouts, on a recording device: a layout rebuilds only the meshes
+// whose glyphs changed and keeps the others' buffers, and every frame draws exactly what a frame
+// with everything rebuilt draws (after typing, undo, a colour, a zoom, a design change and a font
+// reload).
+#include "EditorFixture.h"
+#include "editor/platform/RecordingDevice.h"
+#include "editor/platform/Renderer.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace oq {
+namespace {
+
+using test::EditorFixture;
+
+// "y=", two fractions a+1/b and c/b (two equal meshes), "+d": six runs; the caret after "y=".
+constexpr const char *kDocument =
+    "Gr { Bg {} Sb $B {s{\"y=\"}} Fr { Gr (t='numr') { Bg {} Sb {s{\"a+1\"}} } Gr (t='dnom') { Bg {} "
+    "Sb {s{\"b\"}} } } Fr { Gr (t='numr') { Bg {} Sb {s{\"c\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "
+    "Sb {s{\"+d\"}} }";
+constexpr int64_t kMeshes = 6;
+
+class FrameMeshes : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Start());
+    }
+
+    // The document laid out and drawn once on the main window.
+    void Start()
+    {
+        ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 2, 2));
+        ASSERT_TRUE(test::LayoutTestDocument(editor));
+        device = static_cast<RecordingDevice *>(GetRenderer()->GetDevice());
+        editor->AttachMainWindow(1, 400, 300);
+        RenderEditorFrame();
+        ASSERT_EQ(editor->glyphMeshItems.GetListElementCount(), kMeshes);
+    }
+
+    // One frame's draws, each as the bytes it draws with (program text, state, constants, the
+    // buffers' contents, the textures' texels), free of the handles' numbers.
+    std::vector<std::string> DrawFrame()
+    {
+        device->draws.clear();
+        RenderEditorFrame();
+        std::vector<std::string> frame;
+        for (const RecordingDevice::Draw &draw : device->draws)
+        {
+            std::string bytes = device->programs[draw.state.program];
+            auto add = [&](const void *data, size_t size) { bytes.append(static_cast<const char *>(data), size); };
+            const std::vector<uint8_t> &vertices = device->buffers[draw.state.vertexBuffer].bytes;
+            const std::vector<uint8_t> &indices = device->buffers[draw.state.indexBuffer].bytes;
+            for (uint32_t word : {draw.state.layoutKind, draw.state.stride, draw.state.indexFormat, draw.indexCount,
+                                  draw.firstIndex, draw.blendKind})
+                add(&word, sizeof word);
+            add(&draw.baseVertex, sizeof draw.baseVertex);
+            add(draw.state.color, sizeof draw.state.color);
+            add(draw.scissor, sizeof draw.scissor);
+            add(&draw.textureCount, sizeof draw.textureCount);
+            for (int32_t t = 0; t < draw.textureCount && t < 2; ++t)
+            {
+                const RecordingDevice::Texture &texture = device->textures[draw.textures[t]];
+                add(&texture.width, sizeof texture.width);
+                add(&texture.height, sizeof texture.height);
+                add(texture.texels.data(), texture.texels.size());
+            }
+            add(draw.constants.data(), draw.constants.size());
+            add(vertices.data(), vertices.size());
+            add(indices.data(), indices.size());
+            frame.push_back(bytes);
+        }
+        return frame;
+    }
+
+    // The frame drawn after the step must equal a frame with every mesh and path object rebuilt.
+    void ExpectTheFrameOfAFullRebuild(const char *label)
+    {
+        const std::vector<std::string> kept = DrawFrame();
+        editor->ReleaseFrameObjects();
+        editor->settings.layoutDue = true;
+        const EditorCounters before = editor->counters;
+        const std::vector<std::string> rebuilt = DrawFrame();
+        EXPECT_EQ(editor->counters.meshBuilds - before.meshBuilds, kMeshes) << label;
+        EXPECT_EQ(editor->counters.meshReuses, before.meshReuses) << label;
+        ASSERT_EQ(kept.size(), rebuilt.size()) << label;
+        for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == rebuilt[i]) << label << ": draw " << i;
+    }
+
+    RecordingDevice *device = nullptr;
+};
+
+TEST_F(FrameMeshes, ALayoutRebuildsTheChangedMeshesAndDrawsAsAFullRebuild)
+{
+    auto color = [](Editor *e) {
+        e->document.selection.start.index = 0;
+        e->settings.state.toolPanel.equationColor = {-1, 0xFF2040E0u};
+        e->OnEquationColorSwatch(nullptr, 'wgac');
+    };
+    struct Case
+    {
+        const char *label;
+        std::function<void(Editor *)> step;
+        int64_t builds;  // meshes made with buffers of their own; the others keep theirs
+        bool laidOut;
+    };
+    const Case cases[] = {
+        {"typing", [](Editor *e) { ASSERT_TRUE(e->TypeCharacter('x', 0)); }, 1, true},
+        {"undo",
+         [](Editor *e) {
+             ASSERT_TRUE(e->TypeCharacter('x', 0));
+             RenderEditorFrame();
+             ASSERT_TRUE(e->Undo());
+         },
+         1, true},
+        {"colour of one run", color, 1, true},
+        {"zoom", [](Editor *e) { e->SetZoom(4.0f); }, 0, false},
+        {"design change",
+         [](Editor *e) {
+             e->document.design.SetBaseFontSize(e->document.design.GetBaseFontSize() * 1.5f);
+             e->settings.layoutDue = true;
+         },
+         kMeshes, true},
+        {"font reload",
+         [](Editor *e) {
+             e->document.design.ReleaseFonts();
+             e->settings.layoutDue = true;
+         },
+         kMeshes, true},
+    };
+    for (const Case &c : cases)
+    {
+        test::ResetTheEditor();
+        editor = TheEditor;
+        ASSERT_NO_FATAL_FAILURE(Start()) << c.label;
+        ASSERT_NO_FATAL_FAILURE(c.step(editor)) << c.label;
+        const EditorCounters before = editor->counters;
+        RenderEditorFrame();
+        EXPECT_EQ(editor->counters.updateLayout - before.updateLayout, c.laidOut ? 1 : 0) << c.label;
+        EXPECT_EQ(editor->counters.meshBuilds - before.meshBuilds, c.builds) << c.label;
+        EXPECT_EQ(editor->counters.meshReuses - before.meshReuses, c.laidOut ? kMeshes - c.builds : 0) << c.label;
+        ASSERT_EQ(editor->glyphMeshItems.GetListElementCount(), kMeshes) << c.label;
+        ExpectTheFrameOfAFullRebuild(c.label);
+        EXPECT_EQ(test::CheckEditorInvariants(editor), "") << c.label;
+    }
+}
+
+}  // namespace
+}  // namespace oq
