@@ -316,66 +316,51 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
         }
     }
 
-    // The quadrilaterals first when no triangle is likely to beat the box, searched for one cheaper
-    // than every triangle (below a lower bound of their area, less the float margin): when there is
-    // one, the triangle search is skipped. A search keeps the first cheapest choice it meets, so this
-    // order does not change the winner (a triangle wins a tie, as when it was searched first). A
-    // negative tolerance lets a choice that costs less than the best be refused on its area (the
-    // order then matters): triangles first, as when no such quadrilateral is found.
     float tolerance = 0.025f * edgeFactor;
     double width = -double(lines[0][2]) - double(lines[kSupportLines / 2][2]);
     double height = -double(lines[kSupportLines / 4][2]) - double(lines[3 * kSupportLines / 4][2]);
     double boxCost = width * height + double(tolerance) * std::sqrt(width * width + height * height);
-    double triangleBound = 0.0;
-    if (tolerance >= 0.0f)
-        triangleBound = GetTriangleAreaBound(lines, boxCost * (1.0 + 1.0e-3));
     float best = FloatInfinity;
     float found[12];
     float candidate[12];
     int32_t word = 0;
-    if (triangleBound > boxCost * (1.0 + 1.0e-3))
-    {
-        // A ceiling at or below the bound less the margin: below it, the margin keeps every triangle out.
-        double ceiling = (triangleBound - 1.0e-12) / (1.0 + 1.0e-3);
-        float top = float(ceiling);
-        if (double(top) > ceiling)
-            top = std::nextafter(top, 0.0f);
-        // First below the box's cost plus the margin when that is lower (the same first cheapest).
-        float low = float(boxCost * (1.0 + 1.0e-3));
-        if (double(low) < boxCost * (1.0 + 1.0e-3))
-            low = std::nextafter(low, FloatInfinity);
-        if (low < top)
-        {
-            best = low;
-            word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
-        }
-        if (!word)
-        {
-            best = top;
-            word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
-        }
-        if (!word)
-            best = FloatInfinity;
-    }
-    // Triangles, then quadrilaterals cheaper than the best triangle. With a price of interior edges
-    // that is not negative, both first look only below the box's cost plus the float margin: the
-    // box is nearly always one of the quadrilaterals, so the winner lies below it, and the searches
-    // find the same first cheapest choice as from infinity. When nothing lies below, they run again
-    // from infinity.
+    // With a price of interior edges that is not negative, the quadrilaterals first, below the box's
+    // cost plus the float margin: the box is nearly always one of them, so the winner lies below it.
+    // Then the triangles that cost at most as much as the best quadrilateral, so that a triangle wins
+    // a tie; each search keeps the first cheapest choice it meets, so the winner is the one of
+    // triangles searched first and then quadrilaterals cheaper than the best triangle. The triangles
+    // are skipped when a lower bound of their area, less the float margin, lies above the best
+    // quadrilateral.
     double boxCeiling = boxCost * (1.0 + 1.0e-3);
-    for (int32_t pass = (tolerance >= 0.0f && boxCeiling > 0.0 && boxCeiling < double(FloatInfinity)) ? 0 : 1;
-         !word && pass < 2; pass++)
+    if (tolerance >= 0.0f && boxCeiling > 0.0 && boxCeiling < double(FloatInfinity))
+    {
+        best = float(boxCeiling);
+        if (double(best) < boxCeiling)
+            best = std::nextafter(best, FloatInfinity);
+        word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
+        // Below (bound - 1e-12) / (1 + 1e-3) the margin keeps every triangle out.
+        double enough = double(best) * (1.0 + 1.0e-3) + 1.0e-12;
+        if (!(word && GetTriangleAreaBound(lines, enough) > enough))
+        {
+            float triangleBest = word ? std::nextafter(best, FloatInfinity) : best;
+            int32_t w = FindBoundingTriangle(firstCount, &firstLines[0][0], firstDirections, candidate, &triangleBest);
+            if (w)
+            {
+                word = w;
+                best = triangleBest;
+                for (int32_t j = 0; j < 6; j++)
+                    found[j] = candidate[j];
+            }
+        }
+    }
+    // Otherwise, and when nothing lies below the box: triangles, then quadrilaterals cheaper than
+    // the best triangle, from infinity. A negative price lets a choice that costs less than the best
+    // be refused on its area, so there the order matters.
+    if (!word)
     {
         best = FloatInfinity;
-        if (pass == 0)
-        {
-            best = float(boxCeiling);
-            if (double(best) < boxCeiling)
-                best = std::nextafter(best, FloatInfinity);
-        }
-        int32_t w = FindBoundingTriangle(firstCount, &firstLines[0][0], firstDirections, found, &best);
-        word = w;
-        w = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, candidate, &best);
+        word = FindBoundingTriangle(firstCount, &firstLines[0][0], firstDirections, found, &best);
+        int32_t w = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, candidate, &best);
         if (w)
         {
             word = w;

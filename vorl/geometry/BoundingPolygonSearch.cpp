@@ -401,16 +401,7 @@ struct Search
                 int32_t hi = upper[j] < finiteTo ? upper[j] : finiteTo;
                 if (lo < hi)
                 {
-                    if (pockets.tabled && hi - 1 - j <= SupportPockets::kMaxDistance)
-                        least = LeastSum(pockets.table[j] + (lo - j), next + lo, hi - lo);
-                    else
-                    {
-                        for (int32_t k = lo; k < hi; k++)
-                        {
-                            double v = pockets.Pocket(j, k) + next[k];
-                            least = v < least ? v : least;
-                        }
-                    }
+                    least = levels == 2 ? GetTriangleLeastChain(first, j, lo, hi, next) : GetLeastChain(j, lo, hi, next);
                     nextFrom = nextFrom < j ? nextFrom : j;
                     nextTo = j + 1;
                 }
@@ -419,6 +410,34 @@ struct Search
             finiteFrom = nextFrom;
             finiteTo = nextTo;
         }
+    }
+
+    // The least of Pocket(j, k) + next[k] for k in [lo, hi).
+    double GetLeastChain(int32_t j, int32_t lo, int32_t hi, const double *next) const
+    {
+        if (pockets.tabled && hi - 1 - j <= SupportPockets::kMaxDistance)
+            return LeastSum(pockets.table[j] + (lo - j), next + lo, hi - lo);
+        double least = double(FloatInfinity);
+        for (int32_t k = lo; k < hi; k++)
+        {
+            double v = pockets.Pocket(j, k) + next[k];
+            least = v < least ? v : least;
+        }
+        return least;
+    }
+
+    // The same for a triangle's second line j, where next holds the closing pockets. These fall along
+    // the list (a support line between two chosen lines only cuts the polygon, so a pocket is at least
+    // the two it splits into) and a pocket grows with the turn, so the least sum is at least the
+    // pocket with line lo plus the closing pocket of line hi - 1. Where that and the first line's
+    // pocket are past the area limit, which only falls, line j cannot be taken, and the bound stands
+    // in for the least sum. (The pockets' double rounding is far inside the limit's margin.)
+    double GetTriangleLeastChain(int32_t first, int32_t j, int32_t lo, int32_t hi, const double *next) const
+    {
+        double bound = pockets.Pocket(j, lo) + next[hi - 1];
+        if (pockets.area + pockets.Pocket(first, j) + bound > areaLimit)
+            return bound;
+        return GetLeastChain(j, lo, hi, next);
     }
 
     // Set by Prepare: whether the directions increase, whether the area bound applies, and its terms.
@@ -481,16 +500,16 @@ struct Search
     // that closes it (PrepareRemaining's closing window). None can when either window is empty.
     bool FirstMayBeat(int32_t i) const
     {
-        double next = double(FloatInfinity);
-        for (int32_t k = lower[i]; k < upper[i]; k++)
-            next = pockets.table[i][k - i] < next ? pockets.table[i][k - i] : next;
+        // A pocket grows with the turn, and the closing pockets fall along the list (a support line
+        // between two chosen lines only cuts the polygon, so a pocket is at least the two it splits
+        // into): the least of each window is at its first line and its last line. (The pockets'
+        // double rounding is far inside the limit's margin.)
+        double next = lower[i] < upper[i] ? pockets.Pocket(i, lower[i]) : double(FloatInfinity);
         double closing = double(FloatInfinity);
         int32_t from = directions[i] + 256 - kind.stepMax, to = directions[i] + 256 - kind.stepMin;
-        for (int32_t k = FindDirection(i + 1, from); k < count && directions[k] <= to; k++)
-        {
-            double pocket = pockets.Pocket(k, i);
-            closing = pocket < closing ? pocket : closing;
-        }
+        int32_t start = FindDirection(i + 1, from), end = FindDirection(start, to + 1);
+        if (start < end)
+            closing = pockets.Pocket(end - 1, i);
         return !(pockets.area + next + closing > areaLimit);
     }
 
