@@ -134,8 +134,13 @@ int32_t ChooseAxisCount(int32_t count, const QuadraticBezier2D *curves, float st
             deepest <= start + float(n) * w + kBandMargin)
             continue;
         int32_t cost = 0;
-        for (int32_t i = 0; i < n; ++i)
+        // The band of the deepest point first: the busiest band is most often there, and the
+        // count stops as soon as it cannot win (the order of the bands changes nothing else).
+        float place = (deepest - start) / w;
+        int32_t deepBand = !(place >= 0.0f) ? 0 : (place >= float(n - 1)) ? n - 1 : int32_t(place);
+        for (int32_t step = 0; step < n; ++step)
         {
+            int32_t i = (step == 0) ? deepBand : (step <= deepBand) ? step - 1 : step;
             float lo = start + float(i) * w - kBandMargin;
             float hi = start + float(i + 1) * w + kBandMargin;
             int32_t load = 0;
