@@ -447,6 +447,7 @@ struct Search
     double widthPrice;  // the same for a quadrilateral's shorter diagonal, which Q's width bounds
     double limit;       // the bound a choice must not exceed to beat the best cost
     double areaLimit;   // the largest area whose cost bound stays within the limit
+    int32_t lowerings;  // how often the limit fell
 
     void Prepare()
     {
@@ -480,6 +481,7 @@ struct Search
     // A margin for the float evaluation.
     void UpdateLimit()
     {
+        lowerings++;
         double best = double(*bestCost);
         limit = best + 1.0e-3 * (best < 0.0 ? -best : best) + 1.0e-12;
         // The cost is at least area x factor + widthPrice and area + root x sqrt(area) + widthPrice,
@@ -964,9 +966,9 @@ struct Search
 
     // Line `level` (after the first) among the lines start to end (exclusive), with MayBeat's test
     // (plus edgePrice for the last line): the tests of up to 64 lines are taken together against the
-    // current limit, and a line that passes is tested again before it is taken, since the limit only
-    // falls. Before the last line of a larger polygon than a triangle, the least area of the completions and
-    // the edge price of the last line's window are tested once for all its lines.
+    // current limit, and a line that passes is tested again before it is taken once the limit has
+    // fallen since. Before the last line of a larger polygon than a triangle, the least area of the
+    // completions and the edge price of the last line's window are tested once for all its lines.
     void ChooseBatch(int32_t level, int32_t start, int32_t end, double edgePrice)
     {
         int32_t previous = chosen[level - 1];
@@ -986,13 +988,30 @@ struct Search
         for (int32_t chunk = start; chunk < end; chunk += 64)
         {
             int32_t size = end - chunk < 64 ? end - chunk : 64;
+            int32_t tested = lowerings;
             uint64_t bits = 0;
-            for (int32_t k = 0; k < size; k++)
+            int32_t k = 0;
+#if OQ_GEOMETRY_SSE2
+            // Two lines at a time, with the same operations as passes.
+            const __m128d area0 = _mm_set1_pd(pockets.area), base2 = _mm_set1_pd(base);
+            const __m128d areaLimit2 = _mm_set1_pd(areaLimit), limit2 = _mm_set1_pd(limit);
+            const __m128d edgePrice2 = _mm_set1_pd(edgePrice);
+            for (; k + 2 <= size; k += 2)
+            {
+                int32_t i = chunk + k;
+                __m128d area = _mm_add_pd(_mm_add_pd(area0, _mm_add_pd(base2, _mm_loadu_pd(row + (i - previous)))),
+                                          _mm_loadu_pd(rest + i));
+                __m128d fails = _mm_or_pd(_mm_cmpgt_pd(area, areaLimit2),
+                                          _mm_cmpgt_pd(_mm_add_pd(area, edgePrice2), limit2));
+                bits |= uint64_t(~_mm_movemask_pd(fails) & 3) << k;
+            }
+#endif
+            for (; k < size; k++)
                 bits |= uint64_t(passes(chunk + k)) << k;
             for (; bits != 0; bits &= bits - 1)
             {
                 int32_t i = chunk + __builtin_ctzll(bits);
-                if (!passes(i))
+                if (lowerings != tested && !passes(i))
                     continue;
                 chosen[level] = i;
                 if (level + 1 == kind.sides)
@@ -1085,7 +1104,7 @@ int32_t RunSearch(const PolygonKind &kind, int32_t count, const float *lines, co
     double lineDirections[SupportPockets::kMaxLines][2];
     Search search{kind, count, lines, directions, tolerance, vertices, bestCost, pockets, atLeast, &forwardStarts,
                   &backwardStarts, {}, {}, &lastHexagons, lineDirections, 0, {}, {}, {}, false, false, 0.0, 0.0, 0.0,
-                  0.0, {}, {}, {}, {}};
+                  0.0, 0, {}, {}, {}, {}};
     search.Prepare();
     search.Choose(0, 0);
     return search.word;
