@@ -104,7 +104,20 @@ void FindSupportValues(int32_t listCount, const int32_t *curveCounts, const Quad
                 // max and min give their second operand unless the first is strictly beyond it.
                 __m128 high = _mm_max_ps(g, f), low = _mm_min_ps(g, f);
                 __m128 den = _mm_add_ps(_mm_sub_ps(g, _mm_mul_ps(two, e)), f);
-                __m128 t = _mm_div_ps(_mm_sub_ps(g, e), den);
+                __m128 num = _mm_sub_ps(g, e);
+                // The interior extreme counts only where t = num / den lies strictly between 0 and
+                // 1, which needs num and den of one sign and |num| < |den|: where no direction has
+                // that, the division and the rest are skipped (they would change nothing).
+                __m128 rising = _mm_and_ps(_mm_cmpgt_ps(den, tiny), _mm_and_ps(_mm_cmpgt_ps(num, zero), _mm_cmplt_ps(num, den)));
+                __m128 falling =
+                    _mm_and_ps(_mm_cmplt_ps(den, negativeTiny), _mm_and_ps(_mm_cmplt_ps(num, zero), _mm_cmpgt_ps(num, den)));
+                if (_mm_movemask_ps(_mm_or_ps(rising, falling)) == 0)
+                {
+                    _mm_store_ps(highest + k, _mm_max_ps(high, _mm_load_ps(highest + k)));
+                    _mm_store_ps(lowest + k, _mm_min_ps(low, _mm_load_ps(lowest + k)));
+                    continue;
+                }
+                __m128 t = _mm_div_ps(num, den);
                 __m128 inside = _mm_and_ps(_mm_or_ps(_mm_cmpgt_ps(den, tiny), _mm_cmplt_ps(den, negativeTiny)),
                                            _mm_and_ps(_mm_cmpgt_ps(t, zero), _mm_cmplt_ps(t, one)));
                 __m128 u = _mm_sub_ps(one, t);
