@@ -273,17 +273,46 @@ bool BuildBandLists(int32_t count, const QuadraticBezier2D *curves, const Box2D 
 void PackBandLists(const GlyphBandCounts &counts, const GlyphBandLists &lists, BandPacking *packing)
 {
     const uint32_t *entries = lists.entries.GetElements();
+    // Per curve the first and last band of the direction that list it: a band's list can only lie
+    // in a band that lists all of its curves, so the bands outside those of every curve are not tried.
+    Array<int32_t, 256> firstBand, lastBand;
     for (int32_t direction = 0; direction < 2; ++direction)
     {
         int32_t first = (direction == 0) ? 0 : counts.horizontal;
         int32_t bands = (direction == 0) ? counts.horizontal : counts.vertical;
+        uint32_t limit = 0;
+        for (int32_t b = first; b < first + bands; ++b)
+        {
+            const uint32_t *list = entries + lists.starts[b];
+            for (uint32_t k = 0; k < lists.counts[b]; ++k) limit = (list[k] >= limit) ? list[k] + 1 : limit;
+        }
+        firstBand.SetElementCount(int32_t(limit));
+        lastBand.SetElementCount(int32_t(limit));
+        for (uint32_t k = 0; k < limit; ++k) firstBand[int32_t(k)] = -1;
+        for (int32_t b = first; b < first + bands; ++b)
+        {
+            const uint32_t *list = entries + lists.starts[b];
+            for (uint32_t k = 0; k < lists.counts[b]; ++k)
+            {
+                if (firstBand[int32_t(list[k])] < 0) firstBand[int32_t(list[k])] = b;
+                lastBand[int32_t(list[k])] = b;
+            }
+        }
+
         for (int32_t b = first; b < first + bands; ++b)
         {
             uint32_t c = lists.counts[b];
             const uint32_t *list = entries + lists.starts[b];
+            int32_t low = first;
+            int32_t high = first + bands - 1;
+            for (uint32_t k = 0; k < c; ++k)
+            {
+                low = (firstBand[int32_t(list[k])] > low) ? firstBand[int32_t(list[k])] : low;
+                high = (lastBand[int32_t(list[k])] < high) ? lastBand[int32_t(list[k])] : high;
+            }
             packing[b] = {b, 0};
             bool found = false;
-            for (int32_t a = first; a < b && !found; ++a)
+            for (int32_t a = low; a < b && !found; ++a)
             {
                 int32_t offset;
                 if (FindRun(list, c, entries + lists.starts[a], lists.counts[a], &offset))
@@ -292,7 +321,7 @@ void PackBandLists(const GlyphBandCounts &counts, const GlyphBandLists &lists, B
                     found = true;
                 }
             }
-            for (int32_t a = b + 1; a < first + bands && !found; ++a)
+            for (int32_t a = b + 1; a <= high && !found; ++a)
             {
                 int32_t offset;
                 if (lists.counts[a] > c && FindRun(list, c, entries + lists.starts[a], lists.counts[a], &offset))

@@ -355,6 +355,37 @@ int32_t ExpectedBandCount(const std::vector<QuadraticBezier2D> &curves, const Bo
     return result;
 }
 
+// The packing by its rule: each band's list found as a run in the first earlier band of its
+// direction that holds it, else in the first later longer one, else the band itself.
+std::vector<BandPacking> ExpectedPacking(const GlyphBandCounts &counts, const GlyphBandLists &lists)
+{
+    auto list = [&](int32_t b) {
+        return std::vector<uint32_t>(lists.entries.begin() + lists.starts[b],
+                                     lists.entries.begin() + lists.starts[b] + lists.counts[b]);
+    };
+    auto find = [](const std::vector<uint32_t> &run, const std::vector<uint32_t> &in) {
+        auto at = std::search(in.begin(), in.end(), run.begin(), run.end());
+        return (at == in.end() && !run.empty()) ? -1 : int32_t(at - in.begin());
+    };
+    std::vector<BandPacking> packing(size_t(counts.GetTotal()));
+    for (int32_t direction = 0; direction < 2; ++direction)
+    {
+        int32_t first = (direction == 0) ? 0 : counts.horizontal;
+        int32_t end = first + ((direction == 0) ? counts.horizontal : counts.vertical);
+        for (int32_t b = first; b < end; ++b)
+        {
+            packing[size_t(b)] = {b, 0};
+            int32_t found = -1;
+            for (int32_t a = first; a < b && found < 0; ++a)
+                if ((found = find(list(b), list(a))) >= 0) packing[size_t(b)] = {a, found};
+            for (int32_t a = b + 1; a < end && found < 0; ++a)
+                if (lists.counts[a] > lists.counts[b] && (found = find(list(b), list(a))) >= 0)
+                    packing[size_t(b)] = {a, found};
+        }
+    }
+    return packing;
+}
+
 TEST(GlyphBands, EveryBandListsExactlyItsCurvesInOrderThroughTheTexels)
 {
     std::mt19937 random(18);
@@ -390,6 +421,12 @@ TEST(GlyphBands, EveryBandListsExactlyItsCurvesInOrderThroughTheTexels)
         for (int32_t k = 0; k < count; ++k) locations.push_back({(k * 37) % 4096, k / 11});
         std::vector<BandPacking> packing(size_t(counts.GetTotal()));
         PackBandLists(counts, lists, packing.data());
+        std::vector<BandPacking> expectedPacking = ExpectedPacking(counts, lists);
+        for (int32_t b = 0; b < counts.GetTotal(); ++b)
+        {
+            ASSERT_EQ(packing[size_t(b)].band, expectedPacking[size_t(b)].band) << "band " << b;
+            ASSERT_EQ(packing[size_t(b)].offset, expectedPacking[size_t(b)].offset) << "band " << b;
+        }
         TestTexture band(4, 4);
         band.buffer.cursorX = (trial % 3 == 0) ? 4096 - counts.GetTotal() - 1 : trial % 50;
         int64_t first = band.buffer.cursorX;
