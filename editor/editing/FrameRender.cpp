@@ -221,7 +221,9 @@ void Editor::DrawFrame(Renderer &renderer)
     target.clearColor[1] = kSrgbByteToLinear[(back >> 8) & 0xFFu];
     target.clearColor[2] = kSrgbByteToLinear[(back >> 16) & 0xFFu];
     target.clearColor[3] = float((back >> 24) & 0xFFu) * 0.003921569f;
-    target.BeginFrame();
+    // A refused frame draws and shows nothing; every frame draws the whole window, so the next one
+    // makes up for it.
+    if (!target.BeginFrame()) return;
     renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
 
     Matrix4D d = GetDocumentTransform();

@@ -146,7 +146,8 @@ void RenderDialogChain(DialogWindow *first)
     for (DialogWindow *dialog = first; dialog; dialog = dialog->GetChildDialog())
     {
         if (!dialog->IsRedrawNeeded() || !dialog->IsOpen()) continue;
-        dialog->target.BeginFrame();
+        // A refused frame keeps the redraw flag: the next turn tries again.
+        if (!dialog->target.BeginFrame()) continue;
         GetRenderer()->SetScissor(0, 0, dialog->pixelWidth, dialog->pixelHeight);
         dialog->UpdatePosition();
         if ((dialog->GetWidgetFlags() & kWidgetHidden) == 0)

@@ -74,8 +74,10 @@ public:
     // A window's drawing surface; a null window is an offscreen surface of the size.
     [[nodiscard]] virtual GpuHandle CreateTarget(void *window, int32_t width, int32_t height) = 0;
     [[nodiscard]] virtual bool ResizeTarget(GpuHandle target, int32_t width, int32_t height) = 0;
-    // Binds the target, clears it whole with the colour (linear) and sets the viewport.
-    virtual void BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) = 0;
+    // Binds the target, clears it whole with the colour (linear) and sets the viewport. False when
+    // the target cannot be drawn now (its window cannot take the context): nothing is bound or
+    // cleared, and the caller skips the frame.
+    [[nodiscard]] virtual bool BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) = 0;
     // Rectangle in pixels from the top left of the bound target.
     virtual void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     // Draws and scissors go to the strip of the height just above the bound target's area (a

@@ -60,11 +60,12 @@ bool RecordingDevice::ResizeTarget(GpuHandle target, int32_t width, int32_t heig
     return true;
 }
 
-void RecordingDevice::BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height)
+bool RecordingDevice::BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height)
 {
     int64_t red = 0;
     std::memcpy(&red, clearColor, sizeof(float));
     Record('begn', target, width, height, red);
+    return !failBegins;
 }
 
 void RecordingDevice::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom)

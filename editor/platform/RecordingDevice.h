@@ -61,7 +61,8 @@ public:
     void Shutdown() override;
     GpuHandle CreateTarget(void *window, int32_t width, int32_t height) override;
     bool ResizeTarget(GpuHandle target, int32_t width, int32_t height) override;
-    void BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) override;
+    // Records the call; false when failBegins is set.
+    [[nodiscard]] bool BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) override;
     void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     void SetStripArea(int32_t height) override;
     void Present(GpuHandle target) override;
@@ -94,6 +95,7 @@ public:
     bool failStart = false;
     bool failTargets = false;
     bool failMaps = false;
+    bool failBegins = false;
 
     std::vector<Call> calls;
     std::map<GpuHandle, Buffer> buffers;

@@ -50,11 +50,12 @@ bool WindowTarget::Create(Renderer &owner, void *window, int32_t newWidth, int32
     return surface != 0;
 }
 
-void WindowTarget::BeginFrame()
+bool WindowTarget::BeginFrame()
 {
-    renderer->GetDevice()->BeginTarget(surface, clearColor, width, height);
+    if (!renderer->GetDevice()->BeginTarget(surface, clearColor, width, height)) return false;
     renderer->targetWidth = float(width);
     renderer->targetHeight = float(height);
+    return true;
 }
 
 bool WindowTarget::Resize(int32_t newWidth, int32_t newHeight)

@@ -22,8 +22,9 @@ struct WindowTarget
     Renderer *renderer = nullptr;
 
     [[nodiscard]] bool Create(Renderer &owner, void *window, int32_t width, int32_t height, const float *color);
-    // Binds and clears the target and makes its size the one draws use.
-    void BeginFrame();
+    // Binds and clears the target and makes its size the one draws use. False when the device
+    // cannot draw into it now: the caller draws and presents nothing for this frame.
+    [[nodiscard]] bool BeginFrame();
     // Nothing happens for the current size or while the renderer is not started.
     [[nodiscard]] bool Resize(int32_t width, int32_t height);
     // Between BeginFrame and Present: draws go to the strip of the height above the target's area

@@ -111,12 +111,13 @@ bool GLDevice::ResizeTarget(GpuHandle handle, int32_t width, int32_t height)
     return true;
 }
 
-void GLDevice::BeginTarget(GpuHandle handle, const float *clearColor, int32_t width, int32_t height)
+bool GLDevice::BeginTarget(GpuHandle handle, const float *clearColor, int32_t width, int32_t height)
 {
     auto found = targets.find(handle);
-    if (found == targets.end()) return;
+    if (found == targets.end()) return false;
     Target &target = found->second;
-    if (target.window) target.window->MakeCurrent();
+    // Drawing on would clear and draw into whichever window still holds the context.
+    if (target.window && !target.window->MakeCurrent()) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, width, height);
     boundHeight = height;
@@ -128,6 +129,7 @@ void GLDevice::BeginTarget(GpuHandle handle, const float *clearColor, int32_t wi
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
+    return true;
 }
 
 void GLDevice::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom)

@@ -13,7 +13,8 @@ class GLWindow
 {
 public:
     virtual ~GLWindow() = default;
-    virtual void MakeCurrent() = 0;
+    // False when the context cannot be made current on the window; it stays where it was then.
+    [[nodiscard]] virtual bool MakeCurrent() = 0;
     virtual void Swap() = 0;
 };
 
@@ -26,7 +27,8 @@ public:
     void Shutdown() override;
     GpuHandle CreateTarget(void *window, int32_t width, int32_t height) override;
     bool ResizeTarget(GpuHandle target, int32_t width, int32_t height) override;
-    void BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) override;
+    // False, nothing bound or cleared, for an unknown target or a window the context cannot take.
+    [[nodiscard]] bool BeginTarget(GpuHandle target, const float *clearColor, int32_t width, int32_t height) override;
     void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     void SetStripArea(int32_t height) override;
     void Present(GpuHandle target) override;

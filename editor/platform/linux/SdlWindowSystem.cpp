@@ -12,14 +12,15 @@
 
 namespace oq {
 
-void SdlGLWindow::MakeCurrent()
+bool SdlGLWindow::MakeCurrent()
 {
-    static_cast<void>(SDL_GL_MakeCurrent(window, context));
+    if (SDL_GL_MakeCurrent(window, context) != 0) return false;
     if (!intervalSet)
     {
         intervalSet = true;
         static_cast<void>(SDL_GL_SetSwapInterval(0));  // Xvfb refuses; tearing does not matter then
     }
+    return true;
 }
 
 void SdlGLWindow::Swap() { SDL_GL_SwapWindow(window); }
@@ -80,15 +81,15 @@ bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t 
         return false;
     }
     context = SDL_GL_CreateContext(window);
-    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0)
+    auto glWindow = std::make_unique<SdlGLWindow>(window, context);
+    if (context == nullptr || !glWindow->MakeCurrent())
     {
         SDL_DestroyWindow(window);
         Shutdown();
         return false;
     }
     mainWindow = SDL_GetWindowID(window);
-    glWindows[mainWindow] = std::make_unique<SdlGLWindow>(window, context);
-    glWindows[mainWindow]->MakeCurrent();
+    glWindows[mainWindow] = std::move(glWindow);
     RegisterWindow(mainWindow, nullptr, 0);
     static_cast<void>(StartSystemClipboard(window));  // without one, pasting gives nothing
     return true;
@@ -235,7 +236,9 @@ void SdlWindowSystem::WakeLoop()
 
 void SdlWindowSystem::RestoreContext()
 {
-    if (SdlGLWindow *main = GetGLWindow(mainWindow)) main->MakeCurrent();
+    // A failure leaves the context where it was: it is still the one context, so objects can be
+    // released through it, and the next frame's BeginTarget tries again (or skips that frame).
+    if (SdlGLWindow *main = GetGLWindow(mainWindow)) static_cast<void>(main->MakeCurrent());
 }
 
 float ParseXftDpi(const char *resources)

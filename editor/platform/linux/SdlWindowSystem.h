@@ -21,7 +21,7 @@ class SdlGLWindow : public GLWindow
 public:
     SdlGLWindow(SDL_Window *window, void *context) : window(window), context(context) {}
     // Sets swap interval 0 after the first make-current (GLX keeps it per drawable).
-    void MakeCurrent() override;
+    [[nodiscard]] bool MakeCurrent() override;
     void Swap() override;
 
     SDL_Window *window;

@@ -286,7 +286,7 @@ protected:
         Matrix4D toClip(2.0F * s / float(width), 0, 0, -2.0F * s * minX / float(width) - 1.0F, 0, -2.0F * s / float(height), 0,
                         1.0F - 2.0F * s * top / float(height), 0, 0, 0, 0, 0, 0, 0, 1);
         for (int i = 0; i < 4; ++i) target.clearColor[i] = 1.0F;
-        target.BeginFrame();
+        if (!target.BeginFrame()) return false;
         renderer.SetScissor(0, 0, width, height);
         for (int32_t i = 0; i < editor->backgroundPaths.GetElementCount(); ++i)
             editor->backgroundPaths[i]->Draw(renderer, toClip);

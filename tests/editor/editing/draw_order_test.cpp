@@ -204,6 +204,24 @@ TEST_F(DrawOrder, TheStripIsClippedThenTheWholeClientAreaAndStrokesCoverOnce)
     EXPECT_EQ(backBlends, (std::vector<uint32_t>{kGpuBlendOver, kGpuBlendCoverage, kGpuBlendCoveredColor}));
 }
 
+// A frame the device cannot begin (the window cannot take the context) draws and shows nothing;
+// the next one draws whole.
+TEST_F(DrawOrder, ARefusedFrameDrawsAndPresentsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(InjectEverything());
+    const EditorCounters before = editor->counters;
+    device->failBegins = true;
+    DrawFrame();
+    EXPECT_EQ(device->CountCalls('begn'), 1);
+    EXPECT_TRUE(device->draws.empty());
+    EXPECT_EQ(device->CountCalls('pres'), 0);
+    EXPECT_EQ(editor->counters.frames, before.frames);
+    device->failBegins = false;
+    DrawFrame();
+    EXPECT_FALSE(device->draws.empty());
+    EXPECT_EQ(device->CountCalls('pres'), 1);
+}
+
 TEST_F(DrawOrder, TheClearColourIsTheBackgroundPreferenceInLinearLight)
 {
     editor->settings.preferences.colors[kColorBackground] = 0x80204060u;

@@ -95,7 +95,7 @@ protected:
         target.clearColor[1] = kSrgbByteToLinear[(background >> 8) & 0xFFu];
         target.clearColor[2] = kSrgbByteToLinear[(background >> 16) & 0xFFu];
         target.clearColor[3] = 1.0f;
-        target.BeginFrame();
+        EXPECT_TRUE(target.BeginFrame());
         renderer.SetScissor(0, 0, kTargetWidth, kTargetHeight);
         editor->selectionOverlay->Draw(renderer, toClip);
         EXPECT_TRUE(device.ReadPixels(target.surface, pixels.data()));

@@ -60,7 +60,7 @@ protected:
 
     void BeginFrame()
     {
-        renderer.mainTarget.BeginFrame();
+        ASSERT_TRUE(renderer.mainTarget.BeginFrame());
         renderer.SetScissor(0, 0, kWidth, kHeight);
     }
 

@@ -181,6 +181,40 @@ TEST_F(DialogOffscreen, DestroyedDialogReallyDeletesItsBuffersAndTextures)
     for (GLuint name : textures) EXPECT_FALSE(glIsTexture(name)) << name;
 }
 
+// A window the context cannot be made current on (here one SDL made without OpenGL): its frame is
+// refused, so nothing is cleared or drawn through the window that still holds the context.
+TEST_F(DialogOffscreen, AFrameOfAWindowTheContextCannotTakeIsRefused)
+{
+    SDL_Window *plain = SDL_CreateWindow("Plain", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(plain, nullptr);
+    SdlGLWindow window(plain, SDL_GL_GetCurrentContext());
+    EXPECT_FALSE(window.MakeCurrent());
+    Renderer &renderer = test::SdlDialogProcess::Get().renderer;
+    SDL_Window *main = windows.GetGLWindow(windows.GetMainWindow())->window;
+
+    // The main window's frame, cleared to its colour and not yet shown.
+    ASSERT_TRUE(renderer.mainTarget.BeginFrame());
+    uint8_t before[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, before);
+
+    const float red[4] = {1.0F, 0.0F, 0.0F, 1.0F};
+    WindowTarget target;
+    ASSERT_TRUE(target.Create(renderer, &window, 64, 64, red));
+    EXPECT_FALSE(target.BeginFrame());
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), main);
+    EXPECT_EQ(renderer.targetWidth, 400.0F);  // draws still use the main window's size
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    uint8_t after[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, after);
+    EXPECT_EQ(std::vector<uint8_t>(after, after + 4), std::vector<uint8_t>(before, before + 4));
+    target.Release();
+
+    // The main window still draws.
+    EXPECT_TRUE(renderer.mainTarget.BeginFrame());
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), main);
+    SDL_DestroyWindow(plain);
+}
+
 TEST_F(DialogOffscreen, ListBoxShowsItsFieldHighlightTrackAndThumb)
 {
     test::TempDirectory fonts;

@@ -339,6 +339,33 @@ TEST(DialogWindow, ParentDestroyedWithAChildClosesTheChildAtTheNextTurn)
     }
 }
 
+// A frame the device refuses (its window cannot take the context) draws and shows nothing; the
+// dialog stays due and draws at the next turn.
+TEST(DialogWindow, ARefusedFrameDrawsNothingAndComesAtTheNextTurn)
+{
+    FakeDialogServices services;
+    ASSERT_TRUE(services.started);
+    RecordingDevice &device = services.recording.device;
+    WidgetLog log;
+    auto *dialog = new DialogWindow(kMain, "Frames", 300, 150);
+    dialog->AppendSubnode(new ProbeWidget(&log, "field", {10, 10}, {50, 20}, true));
+    services.popups.SetActivePopup(dialog);
+
+    device.failBegins = true;
+    RenderDialogChain(dialog);
+    EXPECT_EQ(device.CountCalls('begn'), 1);
+    EXPECT_EQ(Presents(device, dialog->target.surface), 0);
+    EXPECT_FALSE(Logged(log, "field render"));
+    EXPECT_TRUE(dialog->IsRedrawNeeded());
+
+    device.failBegins = false;
+    RenderDialogChain(dialog);
+    EXPECT_EQ(Presents(device, dialog->target.surface), 1);
+    EXPECT_TRUE(Logged(log, "field render"));
+    EXPECT_FALSE(dialog->IsRedrawNeeded());
+    delete dialog;
+}
+
 TEST(DialogWindow, RefusedWindowOrTargetLeavesTheOwnerEnabled)
 {
     for (bool refuseTarget : {false, true})

@@ -30,7 +30,7 @@ TEST_F(GLRendererTest, GLClearIsEncodedAndIgnoresTheScissor)
 {
     renderer.mainTarget.clearColor[0] = renderer.mainTarget.clearColor[1] = renderer.mainTarget.clearColor[2] = 0.955973F;
     renderer.SetScissor(0, 0, 4, 4);
-    renderer.mainTarget.BeginFrame();
+    ASSERT_TRUE(renderer.mainTarget.BeginFrame());
     std::vector<uint8_t> pixels = Read();
     for (int y : {0, 20, kHeight - 1})
     {

@@ -172,11 +172,11 @@ TEST(Renderer, DrawsUseTheSizeOfTheTargetBegunLast)
     triangle.items[0] = {3, 3, 0, 0, nullptr};
     triangle.object.drawItemCount = 1;
 
-    r.renderer.mainTarget.BeginFrame();
+    ASSERT_TRUE(r.renderer.mainTarget.BeginFrame());
     triangle.object.Draw(r.renderer, Identity());
-    dialog.BeginFrame();
+    ASSERT_TRUE(dialog.BeginFrame());
     triangle.object.Draw(r.renderer, Identity());
-    r.renderer.mainTarget.BeginFrame();
+    ASSERT_TRUE(r.renderer.mainTarget.BeginFrame());
     triangle.object.Draw(r.renderer, Identity());
     ASSERT_EQ(r.device.draws.size(), 3U);
     const float expected[3][2] = {{400, 300}, {200, 120}, {400, 300}};
@@ -185,6 +185,11 @@ TEST(Renderer, DrawsUseTheSizeOfTheTargetBegunLast)
         EXPECT_EQ(ConstantAt(r.device.draws[size_t(i)], 16), expected[i][0]);
         EXPECT_EQ(ConstantAt(r.device.draws[size_t(i)], 17), expected[i][1]);
     }
+    // A target the device refuses to begin leaves the size of the one begun before.
+    r.device.failBegins = true;
+    EXPECT_FALSE(dialog.BeginFrame());
+    EXPECT_EQ(r.renderer.targetWidth, 400.0F);
+    EXPECT_EQ(r.renderer.targetHeight, 300.0F);
     dialog.Release();
 }
 
@@ -199,7 +204,7 @@ TEST(Renderer, ResizeToTheSameSizeDoesNothing)
     EXPECT_EQ(r.device.CountCalls('rsiz'), 1);
     EXPECT_EQ(target.width, 640);
     EXPECT_EQ(target.viewport[2], 640.0F);
-    target.BeginFrame();
+    ASSERT_TRUE(target.BeginFrame());
     EXPECT_EQ(r.renderer.targetWidth, 640.0F);
     EXPECT_EQ(r.device.targets[target.surface].width, 640);
 }
@@ -220,7 +225,7 @@ TEST(Renderer, DrawConstantsHoldTheMatrixRowByRowTheTargetSizeAndTheColour)
     triangle.items[0] = {3, 3, 0, 0, nullptr};
     triangle.object.drawItemCount = 1;
     triangle.object.color = {0.25F, 0.5F, 0.75F, 1.0F};
-    r.renderer.mainTarget.BeginFrame();
+    ASSERT_TRUE(r.renderer.mainTarget.BeginFrame());
     triangle.object.Draw(r.renderer, m);
     ASSERT_EQ(r.device.draws.size(), 1U);
     ASSERT_EQ(r.device.draws[0].constants.size(), 96U);
@@ -242,7 +247,7 @@ TEST(Renderer, DrawItemsSkipEmptyOnesAndKeepTheTexturesBound)
     triangle.items[1] = {3, 3, 0, 0, &pair};
     triangle.items[2] = {3, 3, 0, 0, nullptr};
     triangle.object.drawItemCount = 3;
-    r.renderer.mainTarget.BeginFrame();
+    ASSERT_TRUE(r.renderer.mainTarget.BeginFrame());
     triangle.object.Draw(r.renderer, Identity());
     ASSERT_EQ(r.device.draws.size(), 2U);
     EXPECT_EQ(r.device.CountCalls('btex'), 1);
@@ -306,7 +311,7 @@ TEST(Renderer, FailedMapsWriteNothing)
     ASSERT_TRUE(triangle.object.CreateBuffers(r.renderer, 3, 1, &geometry));
     triangle.object.UnmapBuffers(r.renderer);
     r.device.failMaps = true;
-    r.renderer.mainTarget.BeginFrame();
+    ASSERT_TRUE(r.renderer.mainTarget.BeginFrame());
     triangle.object.Draw(r.renderer, Identity());
     EXPECT_EQ(r.device.draws.size(), 0U);
 }
