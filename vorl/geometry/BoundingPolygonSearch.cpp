@@ -245,12 +245,11 @@ struct SupportPockets
             __m128d det = _mm_sub_pd(_mm_mul_pd(lx1, ly2), _mm_mul_pd(lx2, ly1));
             __m128d xn = _mm_sub_pd(_mm_mul_pd(ly1, lc2), _mm_mul_pd(ly2, lc1));
             __m128d yn = _mm_sub_pd(_mm_mul_pd(lx2, lc1), _mm_mul_pd(lx1, lc2));
-            __m128d x = _mm_div_pd(xn, det), y = _mm_div_pd(yn, det);
             __m128d chainJ = _mm_loadu_pd(chain + j);
             __m128d swept = around ? _mm_add_pd(tail, chainJ) : _mm_sub_pd(chainJ, chainK);
             __m128d bx = _mm_loadu_pd(cornerX + j), by = _mm_loadu_pd(cornerY + j);
-            __m128d twice = _mm_add_pd(_mm_add_pd(swept, _mm_sub_pd(_mm_mul_pd(bx, y), _mm_mul_pd(x, by))),
-                                       _mm_sub_pd(_mm_mul_pd(x, ay), _mm_mul_pd(ax, y)));
+            __m128d cross = _mm_add_pd(_mm_mul_pd(xn, _mm_sub_pd(ay, by)), _mm_mul_pd(yn, _mm_sub_pd(bx, ax)));
+            __m128d twice = _mm_add_pd(swept, _mm_div_pd(cross, det));
             // -twice below zero, as Compute's select; 0 where the lines do not cross forward.
             __m128d pocket = _mm_mul_pd(_mm_xor_pd(twice, _mm_and_pd(_mm_cmplt_pd(twice, zero), sign)), half);
             _mm_storeu_pd(&table[i][d], _mm_and_pd(pocket, _mm_cmpgt_pd(det, zero)));
@@ -282,12 +281,17 @@ struct SupportPockets
         int32_t k = Wrap(i + 1, count);
         if (k == j)
             return 0.0;
-        double x, y;
-        if (!Intersect(lines + 3 * i, lines + 3 * j, &x, &y))
+        const float *l1 = lines + 3 * i, *l2 = lines + 3 * j;
+        double det = double(l1[0]) * l2[1] - double(l2[0]) * l1[1];
+        if (!(det > 0.0))
             return 0.0;
+        double xn = double(l1[1]) * l2[2] - double(l2[1]) * l1[2];
+        double yn = double(l2[0]) * l1[2] - double(l1[0]) * l2[2];
+        // The swept area plus the triangle from corner k to the crossing (xn, yn) / det to corner j,
+        // with one division.
         double swept = k <= j ? chain[j] - chain[k] : chain[count] - chain[k] + chain[j];
         const double *a = corners[k], *b = corners[j];
-        double twice = swept + (b[0] * y - x * b[1]) + (x * a[1] - a[0] * y);
+        double twice = swept + (xn * (a[1] - b[1]) + yn * (b[0] - a[0])) / det;
         return twice < 0.0 ? -twice * 0.5 : twice * 0.5;
     }
 };
