@@ -58,18 +58,26 @@ uint32_t HashWord(uint32_t word)
     return (word * 2654435761u) >> (32 - kLongHashBits);
 }
 
-// Enters a position whose four bytes lie inside the input.
-void InsertHashPosition(Encoder *encoder, uint32_t position)
+// Enters count positions from first on, each with its four bytes inside the input.
+[[gnu::always_inline]] inline void InsertHashPositions(const Encoder *encoder, uint32_t first, uint32_t count)
 {
-    uint32_t slot = position & (kWindowSize - 1);
-    encoder->bucketNumber[slot] = encoder->bucketCount[HashPosition(encoder->input, position)]++;
-    uint32_t *head = encoder->longHead + HashWord(LoadWord(encoder->input + position));
-    encoder->longChain[slot] = *head;
-    *head = position + 1;
+    const uint8_t *input = encoder->input;
+    uint32_t *bucketCount = encoder->bucketCount;
+    uint32_t *longHead = encoder->longHead;
+    uint32_t *longChain = encoder->longChain;
+    uint32_t *bucketNumber = encoder->bucketNumber;
+    for (uint32_t position = first; position != first + count; ++position)
+    {
+        uint32_t slot = position & (kWindowSize - 1);
+        bucketNumber[slot] = bucketCount[HashPosition(input, position)]++;
+        uint32_t *head = longHead + HashWord(LoadWord(input + position));
+        longChain[slot] = *head;
+        *head = position + 1;
+    }
 }
 
 // Length of the common prefix of the bytes at older and current, at most limit.
-uint32_t GetCommonLength(const uint8_t *older, const uint8_t *current, uint32_t limit)
+[[gnu::always_inline]] inline uint32_t GetCommonLength(const uint8_t *older, const uint8_t *current, uint32_t limit)
 {
     uint32_t length = 0;
     if constexpr (std::endian::native == std::endian::little)
@@ -204,7 +212,7 @@ bool Encode(Encoder *encoder)
     const uint8_t *input = encoder->input;
     uint32_t size = encoder->inputSize;
 
-    InsertHashPosition(encoder, 0);
+    InsertHashPositions(encoder, 0, 1);
     uint32_t position = 1;
     uint32_t literalStart = 0;
 
@@ -263,13 +271,13 @@ bool Encode(Encoder *encoder)
             if (!WriteMatch(encoder, length, position - bestPosition)) return false;
 
             uint32_t inserted = (length < remaining - 4) ? length : remaining - 4;
-            for (uint32_t k = 0; k < inserted; ++k) InsertHashPosition(encoder, position + k);
+            InsertHashPositions(encoder, position, inserted);
             position += length;
             literalStart = position;
         }
         else
         {
-            InsertHashPosition(encoder, position);
+            InsertHashPositions(encoder, position, 1);
             ++position;
         }
     }
