@@ -7,6 +7,7 @@
 #include "editor/fonts/Preferences.h"
 #include "editor/platform/TextBuffer.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace oq {
@@ -63,7 +64,9 @@ DocumentNode::~DocumentNode()
     }
 
     workElement.Detach();
-    // GraphElement deletes the outgoing links, KettricStructure the subtree.
+    // GraphElement deletes the outgoing links, KettricStructure the subtree; meanwhile this
+    // structure is no document node any more.
+    baseStructureType = 0;
 }
 
 bool DocumentNode::MustDestroyLinkSource(const DocumentNode *source) const
@@ -81,10 +84,12 @@ bool DocumentNode::IsTopLevel() const
 
 DocumentNode *DocumentNode::FromStructure(KettricStructure *structure)
 {
-    DocumentNode *node = dynamic_cast<DocumentNode *>(structure);
-    if (node == nullptr) return nullptr;
-    uint32_t family = node->GetFamily();
-    return (family == kEquationNodeFamily || family == kDrawingNodeFamily) ? node : nullptr;
+    if (structure == nullptr) return nullptr;
+    uint32_t family = structure->GetBaseStructureType();
+    if (family != kEquationNodeFamily && family != kDrawingNodeFamily) return nullptr;
+    auto *node = static_cast<DocumentNode *>(structure);
+    assert(dynamic_cast<DocumentNode *>(structure) == node);
+    return node;
 }
 
 DocumentNode *DocumentNode::DeepCopy()

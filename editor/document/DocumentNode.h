@@ -14,6 +14,7 @@ namespace oq {
 class Design;
 class DocumentNode;
 class KettricDocument;
+class MathNode;
 class NodeLink;
 class Preferences;
 struct TextBuffer;
@@ -134,8 +135,12 @@ public:
     // structure (only the link goes then).
     bool MustDestroyLinkSource(const DocumentNode *source) const;
 
-    // The node a structure of a document tree is, or null for any other structure.
+    // The node a structure of a document tree is, or null for any other structure. Only document
+    // nodes carry the families 'eqtn' and 'draw' (from their constructors until the end of
+    // ~DocumentNode), so the family decides without a dynamic cast.
     static DocumentNode *FromStructure(KettricStructure *structure);
+    // This node as a math node; none for other kinds (and while a node is destroyed past ~MathNode).
+    virtual MathNode *GetMathNode() { return nullptr; }
 
     NodeWorkElement workElement;
     int32_t pendingLinks;

@@ -5,6 +5,7 @@
 #include "editor/document/PropertyListWriter.h"
 #include "editor/fonts/Design.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -65,7 +66,9 @@ bool MathNode::WriteKettricProperties(TextBuffer *buffer) const
 MathNode *MathNode::FromStructure(KettricStructure *structure)
 {
     if (structure == nullptr || structure->GetBaseStructureType() != kEquationNodeFamily) return nullptr;
-    return dynamic_cast<MathNode *>(structure);
+    MathNode *node = DocumentNode::FromStructure(structure)->GetMathNode();
+    assert(dynamic_cast<MathNode *>(structure) == node);
+    return node;
 }
 
 const MathNode *MathNode::FromStructure(const KettricStructure *structure)

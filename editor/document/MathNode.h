@@ -79,6 +79,7 @@ public:
     // The structure as a math node, or null for any other structure (placeholders, "X").
     static MathNode *FromStructure(KettricStructure *structure);
     static const MathNode *FromStructure(const KettricStructure *structure);
+    MathNode *GetMathNode() override { return this; }
 
     // Tree walks over math nodes only.
     MathNode *GetSuperMathNode() const;
