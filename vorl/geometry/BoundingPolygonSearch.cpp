@@ -9,7 +9,8 @@ namespace oq {
 
 namespace {
 
-constexpr int32_t kDirectionSpan = 512;
+// Directions are below 256: the first line at or past any larger direction is none (entry 256).
+constexpr int32_t kDirectionSpan = 257;
 
 // k in [0, 2n) brought into [0, n).
 inline int32_t Wrap(int32_t k, int32_t n) { return k >= n ? k - n : k; }
@@ -547,7 +548,7 @@ struct Search
     }
 
     // Fills atLeast (kDirectionSpan entries, the caller's, left unset until here): the first line
-    // whose direction is at least d, for every d a window can name (below first + 256 + 1 <= 369).
+    // whose direction is at least d, for d up to 256; FindDirection takes larger d as 256.
     void PrepareDirections()
     {
         int32_t d = 0;
