@@ -1,5 +1,6 @@
 #include "base/Memory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@ void DefaultRelease(void *block) { ::operator delete(block); }
 
 AllocateFunction allocateFunction = DefaultAllocate;
 ReleaseFunction releaseFunction = DefaultRelease;
+std::atomic<bool> allocatorInstalled{false};
 
 }  // namespace
 
@@ -25,6 +27,12 @@ void SetAllocator(AllocateFunction allocate, ReleaseFunction release)
 {
     allocateFunction = allocate ? allocate : DefaultAllocate;
     releaseFunction = release ? release : DefaultRelease;
+    if (allocate != nullptr || release != nullptr) allocatorInstalled.store(true, std::memory_order_relaxed);
+}
+
+bool HasInstalledAllocator()
+{
+    return allocatorInstalled.load(std::memory_order_relaxed);
 }
 
 void *MemoryAllocate(size_t size)

@@ -11,6 +11,10 @@ using ReleaseFunction = void (*)(void *block);
 
 void SetAllocator(AllocateFunction allocate, ReleaseFunction release);
 
+// True once the program installed an allocator of its own, also after it went back to the default:
+// the text block pool serves only programs that keep the default allocator.
+bool HasInstalledAllocator();
+
 // Never returns null: an allocator that fails ends the program instead.
 void *MemoryAllocate(size_t size);
 

@@ -1,6 +1,7 @@
 #include "base/TextString.h"
 
 #include "base/Memory.h"
+#include "base/TextBlockPool.h"
 #include "base/TextUtils.h"
 
 #include <cstdio>
@@ -27,10 +28,22 @@ int64_t GetHeapSize(int64_t n)
     std::abort();
 }
 
+// A heap text of size bytes; the smallest size comes from the text block pool when it serves.
 char *AllocateText(int64_t size)
 {
     if (size > kMaxCapacity) FailTooLong();
+    if (size == int64_t(TextBlockPool::kBlockSize))
+    {
+        if (void *block = AllocateTextBlock()) return static_cast<char *>(block);
+    }
     return static_cast<char *>(MemoryAllocate(size_t(size)));
+}
+
+// Releases a heap text that AllocateText gave with this capacity.
+void ReleaseText(char *text, int32_t capacity)
+{
+    if (capacity == int32_t(TextBlockPool::kBlockSize) && ReleaseTextBlock(text)) return;
+    MemoryRelease(text);
 }
 
 // Bytes before the NUL, looking at most n bytes.
@@ -249,7 +262,7 @@ void TextString::SetEmpty()
 
 void TextString::ReleaseBlock()
 {
-    if (!IsLocal()) MemoryRelease(textPointer);
+    if (!IsLocal()) ReleaseText(textPointer, textCapacity);
 }
 
 // Room for n bytes by the exact-fit rule, keeping the first keep bytes of the text.
@@ -260,7 +273,7 @@ void TextString::ProvideExactFit(int32_t n, int32_t keep)
         if (!IsLocal())
         {
             std::memcpy(localBuffer, textPointer, size_t(keep));
-            MemoryRelease(textPointer);
+            ReleaseText(textPointer, textCapacity);
             textPointer = localBuffer;
             textCapacity = kLocalBufferSize;
         }
@@ -542,7 +555,7 @@ void TextString::Erase(int32_t position, int32_t count)
     if (!IsLocal() && textLength <= kLocalBufferSize)
     {
         std::memcpy(localBuffer, textPointer, size_t(textLength));
-        MemoryRelease(textPointer);
+        ReleaseText(textPointer, textCapacity);
         textPointer = localBuffer;
         textCapacity = kLocalBufferSize;
     }

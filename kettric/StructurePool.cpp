@@ -1,6 +1,7 @@
 // The size-class pool of Kettric structures.
 #include "kettric/StructurePool.h"
 
+#include "base/ImmortalObject.h"
 #include "base/Memory.h"
 
 #include <algorithm>
@@ -240,17 +241,9 @@ int32_t StructurePool::Sweep(SizeClass *sizeClass, size_t blockSize)
 #ifndef OQ_STRUCTURE_POOL_PASSTHROUGH
 namespace {
 
-// The pool of the program's structures, ready before any constructor runs and never destroyed:
-// structures of static documents may be deleted after exit handlers ran.
-union ProgramPool
-{
-    constexpr ProgramPool() : pool() {}
-    ~ProgramPool() {}
-
-    StructurePool pool;
-};
-
-constinit ProgramPool programPool;
+// The pool of the program's structures: structures of static documents may be deleted after exit
+// handlers ran.
+constinit ImmortalObject<StructurePool> programPool;
 
 }  // namespace
 #endif
@@ -260,7 +253,7 @@ void *AllocateStructureBlock(size_t size)
 #ifdef OQ_STRUCTURE_POOL_PASSTHROUGH
     return MemoryAllocate(size);
 #else
-    return programPool.pool.Allocate(size);
+    return programPool.object.Allocate(size);
 #endif
 }
 
@@ -270,7 +263,7 @@ void ReleaseStructureBlock(void *block, size_t size)
     static_cast<void>(size);
     MemoryRelease(block);
 #else
-    programPool.pool.Release(block, size);
+    programPool.object.Release(block, size);
 #endif
 }
 
@@ -279,7 +272,7 @@ int32_t ReturnFreeStructureChunks()
 #ifdef OQ_STRUCTURE_POOL_PASSTHROUGH
     return 0;
 #else
-    return programPool.pool.ReturnFreeChunks();
+    return programPool.object.ReturnFreeChunks();
 #endif
 }
 

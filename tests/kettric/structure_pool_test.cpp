@@ -4,6 +4,7 @@
 #include "SketchFormat.h"
 #include "base/Memory.h"
 #include "kettric/StructurePool.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +18,10 @@
 namespace oq {
 namespace {
 
-int64_t allocations;
-int64_t releases;
-int64_t heldBytes;  // asked for and not yet released
-
-// Blocks carry their size in a granule before them.
-constexpr size_t kSizePrefix = 16;
-
-void *CountingAllocate(size_t size)
-{
-    ++allocations;
-    heldBytes += int64_t(size);
-    auto *block = static_cast<char *>(std::malloc(size + kSizePrefix));
-    std::memcpy(block, &size, sizeof(size));
-    return block + kSizePrefix;
-}
-
-void CountingRelease(void *block)
-{
-    ++releases;
-    char *start = static_cast<char *>(block) - kSizePrefix;
-    size_t size = 0;
-    std::memcpy(&size, start, sizeof(size));
-    heldBytes -= int64_t(size);
-    std::free(start);
-}
-
-// Installs the counting allocator for the life of the fixture.
-class StructurePoolTest : public ::testing::Test
-{
-protected:
-    StructurePoolTest()
-    {
-        allocations = releases = heldBytes = 0;
-        SetAllocator(CountingAllocate, CountingRelease);
-    }
-    ~StructurePoolTest() override { SetAllocator(nullptr, nullptr); }
-};
+using test::allocations;
+using test::heldBytes;
+using test::releases;
+using StructurePoolTest = test::CountingAllocatorTest;
 
 TEST_F(StructurePoolTest, SizesUpTo1KiBShareChunksLargerOnesGoToTheAllocator)
 {
