@@ -144,7 +144,7 @@ void Editor::BuildFrameMeshes()
     {
         if (const DocumentNode *node = DocumentNode::FromStructure(s)) node->BuildMeshItems(design, &glyphMeshItems);
     }
-    counters.meshBuilds += glyphMeshItems.GetListElementCount() - reuse.GetTakenCount();
+    counters.meshBuilds += reuse.GetAskedCount() - reuse.GetTakenCount();
     counters.meshReuses += reuse.GetTakenCount();
 }
 

@@ -42,13 +42,35 @@ bool GlyphMeshBasis::Matches(const GlyphMeshBasis &other) const
 
 GlyphMeshReuse::GlyphMeshReuse(List *previous) : outer(activeReuse)
 {
-    int32_t count = 0;
     while (ListElement *element = previous->GetFirstListElement())
     {
         previous->Remove(element);
         offered.Append(element);
-        ++count;
     }
+    cursor = offered.GetFirstListElement();
+    activeReuse = this;
+}
+
+GlyphMeshReuse::~GlyphMeshReuse()
+{
+    activeReuse = outer;
+    offered.Purge();
+}
+
+GlyphMeshReuse *GlyphMeshReuse::GetActive() { return activeReuse; }
+
+bool GlyphMeshReuse::Fits(const GlyphMeshItem *mesh, const GlyphMeshInputs &inputs, const Renderer &renderer,
+                          const DocumentFontSet *fonts)
+{
+    return mesh->renderer == &renderer && mesh->fonts == fonts && mesh->inputs.Matches(inputs);
+}
+
+void GlyphMeshReuse::BuildTable()
+{
+    int32_t count = 0;
+    for (ListElement *element = offered.GetFirstListElement(); element != nullptr;
+         element = element->GetNextListElement())
+        ++count;
     size_t tableSize = 16;
     while (tableSize < size_t(count) * 2) tableSize *= 2;
     table.assign(tableSize, Entry{0, nullptr, false});
@@ -62,35 +84,53 @@ GlyphMeshReuse::GlyphMeshReuse(List *previous) : outer(activeReuse)
         while (table[at].filled) at = (at + 1) & mask;
         table[at] = {mesh->inputs.GetHash(), mesh, true};
     }
-    activeReuse = this;
 }
-
-GlyphMeshReuse::~GlyphMeshReuse()
-{
-    activeReuse = outer;
-    offered.Purge();
-}
-
-GlyphMeshReuse *GlyphMeshReuse::GetActive() { return activeReuse; }
 
 GlyphMeshItem *GlyphMeshReuse::Take(const GlyphMeshInputs &inputs, const Renderer &renderer,
                                     const DocumentFontSet *fonts)
 {
-    size_t mask = table.size() - 1;
-    for (size_t at = size_t(inputs.GetHash()) & mask;; at = (at + 1) & mask)
+    ++askedCount;
+    GlyphMeshItem *found = nullptr;
+    if (table.empty())
     {
-        Entry &entry = table[at];
-        if (!entry.filled) return nullptr;
-        if (entry.mesh != nullptr && entry.hash == inputs.GetHash() && entry.mesh->renderer == &renderer &&
-            entry.mesh->fonts == fonts && entry.mesh->inputs.Matches(inputs))
+        // The meshes mostly come in the previous layout's order: the next offered one is tried,
+        // then the one after it (a changed mesh leaves its old one behind). A second miss in a row
+        // turns to the table of every mesh still offered.
+        ListElement *candidate = cursor;
+        for (int32_t ahead = 0; ahead < 2 && candidate != nullptr && found == nullptr; ++ahead)
         {
-            GlyphMeshItem *mesh = entry.mesh;
-            entry.mesh = nullptr;
-            offered.Remove(mesh);
-            ++takenCount;
-            return mesh;
+            auto *mesh = static_cast<GlyphMeshItem *>(candidate);
+            if (Fits(mesh, inputs, renderer, fonts)) found = mesh;
+            candidate = candidate->GetNextListElement();
+        }
+        if (found != nullptr)
+        {
+            cursor = found->GetNextListElement();
+            missesInARow = 0;
+        }
+        else if (++missesInARow >= 2)
+        {
+            BuildTable();
         }
     }
+    if (found == nullptr && !table.empty())
+    {
+        size_t mask = table.size() - 1;
+        for (size_t at = size_t(inputs.GetHash()) & mask; table[at].filled; at = (at + 1) & mask)
+        {
+            Entry &entry = table[at];
+            if (entry.mesh != nullptr && entry.hash == inputs.GetHash() && Fits(entry.mesh, inputs, renderer, fonts))
+            {
+                found = entry.mesh;
+                entry.mesh = nullptr;
+                break;
+            }
+        }
+    }
+    if (found == nullptr) return nullptr;
+    offered.Remove(found);
+    ++takenCount;
+    return found;
 }
 
 }  // namespace oq

@@ -44,8 +44,15 @@ public:
     // none when there is none.
     GlyphMeshItem *Take(const GlyphMeshInputs &inputs, const Renderer &renderer, const DocumentFontSet *fonts);
     int32_t GetTakenCount() const { return takenCount; }
+    // The meshes made while this lives (each asks once).
+    int32_t GetAskedCount() const { return askedCount; }
 
 private:
+    static bool Fits(const GlyphMeshItem *mesh, const GlyphMeshInputs &inputs, const Renderer &renderer,
+                     const DocumentFontSet *fonts);
+    // The table of the meshes still offered.
+    void BuildTable();
+
     struct Entry
     {
         uint64_t hash;
@@ -54,8 +61,11 @@ private:
     };
 
     List offered;
-    std::vector<Entry> table;  // open addressing, a power of two at least twice the offers
+    ListElement *cursor;       // the offered mesh after the last one taken in order
+    int32_t missesInARow = 0;
+    std::vector<Entry> table;  // none until needed; open addressing, a power of two at least twice the offers
     int32_t takenCount = 0;
+    int32_t askedCount = 0;
     GlyphMeshReuse *outer;
 };
 

@@ -3,6 +3,7 @@
 // with everything rebuilt draws (after typing, undo, a colour, a zoom, a design change and a font
 // reload).
 #include "EditorFixture.h"
+#include "editor/document/GroupNode.h"
 #include "editor/platform/RecordingDevice.h"
 #include "editor/platform/Renderer.h"
 
@@ -102,6 +103,12 @@ TEST_F(FrameMeshes, ALayoutRebuildsTheChangedMeshesAndDrawsAsAFullRebuild)
         e->settings.state.toolPanel.equationColor = {-1, 0xFF2040E0u};
         e->OnEquationColorSwatch(nullptr, 'wgac');
     };
+    auto colorRange = [](Editor *e) {
+        e->document.selection.start.index = 0;
+        e->document.selection.end = {e->document.GetMainGroup()->GetLastMathSubnode(), 0};
+        e->settings.state.toolPanel.equationColor = {-1, 0xFF2040E0u};
+        e->OnEquationColorSwatch(nullptr, 'wgsa');
+    };
     struct Case
     {
         const char *label;
@@ -119,6 +126,7 @@ TEST_F(FrameMeshes, ALayoutRebuildsTheChangedMeshesAndDrawsAsAFullRebuild)
          },
          1, true},
         {"colour of one run", color, 1, true},
+        {"colour of the runs before the last", colorRange, kMeshes - 1, true},
         {"zoom", [](Editor *e) { e->SetZoom(4.0f); }, 0, false},
         {"design change",
          [](Editor *e) {

@@ -439,8 +439,9 @@ TEST_F(GlyphMeshTest, AMeshFromTheInputsOfAnOfferedOneTakesItsBuffersWhereverItS
         previous.Append(Make({2, 5}));
         previous.Append(Make({2, 5}));
         previous.Append(Make({5}));
+        previous.Append(Make({2}));
     }
-    ASSERT_EQ(previous.GetListElementCount(), 3);
+    ASSERT_EQ(previous.GetListElementCount(), 4);
     auto *twin = static_cast<GlyphMeshItem *>(previous.GetFirstListElement());
     const GpuHandle buffers[2] = {twin->object.vertexBuffer,
                                   static_cast<GlyphMeshItem *>(twin->GetNextListElement())->object.vertexBuffer};
@@ -479,6 +480,13 @@ TEST_F(GlyphMeshTest, AMeshFromTheInputsOfAnOfferedOneTakesItsBuffersWhereverItS
         next.Append(Make({5}));
         madeWith = &set;
         EXPECT_EQ(reuse.GetTakenCount(), 2);
+
+        // A mesh offered further on is still found after those misses.
+        const size_t last = r.device.LiveObjects();
+        next.Append(Make({2}));
+        EXPECT_EQ(r.device.LiveObjects(), last);
+        EXPECT_EQ(reuse.GetTakenCount(), 3);
+        EXPECT_EQ(reuse.GetAskedCount(), 6);
     }
     // The mesh nobody took is gone with its buffers; the taken ones draw as before.
     EXPECT_TRUE(previous.IsEmpty());
