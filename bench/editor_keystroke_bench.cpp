@@ -1,10 +1,13 @@
 // Relayout after a keystroke on generated equations of 200, 1k and 5k structures (fractions in rows
 // of ten): CPU time per phase of one typed character (the edit batch with its snapshots, the
-// document's layout, the glyph meshes, the path objects, the overlays) and the GL draw and swap on
-// the offscreen SDL window (llvmpipe: indicative only); and the idle frame. No peer does this work.
+// document's layout, the glyph meshes, the path objects, the overlays; the thread's own CPU time,
+// so other work on a shared machine does not count) and the GL draw and swap on the offscreen SDL
+// window (wall time: llvmpipe draws on threads of its own; indicative only); and the idle frame.
+// No peer does this work.
 #include "EditorFrameServices.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -14,6 +17,14 @@ using oq::bench::MakeEditor;
 double Milliseconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The calling thread's CPU time so far.
+double ThreadMilliseconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
 // One typed character, phase by phase; the counters are milliseconds per keystroke.
@@ -29,31 +40,25 @@ void BM_KeystrokePhases(benchmark::State &state)
     {
         // Two letters in turn: the Undo below brings the text back, so a letter typed again would
         // find its run's mesh of the previous layout unchanged.
-        auto t0 = std::chrono::steady_clock::now();
+        double cpu[6];
+        cpu[0] = ThreadMilliseconds();
         benchmark::DoNotOptimize(editor->TypeCharacter((typed++ & 1) != 0 ? 'x' : 'z', 0));
-        auto t1 = std::chrono::steady_clock::now();
+        cpu[1] = ThreadMilliseconds();
         editor->settings.layoutDue = false;
         editor->UpdateFrameLayout();
-        auto t2 = std::chrono::steady_clock::now();
+        cpu[2] = ThreadMilliseconds();
         editor->ReleaseFramePaths();
         editor->BuildFrameMeshes();
-        auto t3 = std::chrono::steady_clock::now();
+        cpu[3] = ThreadMilliseconds();
         editor->BuildFramePaths(services->renderer);
-        auto t4 = std::chrono::steady_clock::now();
+        cpu[4] = ThreadMilliseconds();
         editor->BuildSelectionOverlay();
         editor->BuildAnchorOverlay();
-        auto t5 = std::chrono::steady_clock::now();
+        cpu[5] = ThreadMilliseconds();
+        auto drawStart = std::chrono::steady_clock::now();
         oq::RenderEditorFrame();
-        auto t6 = std::chrono::steady_clock::now();
-        auto stamps = {t0, t1, t2, t3, t4, t5, t6};
-        auto previous = *stamps.begin();
-        int i = -1;
-        for (auto stamp : stamps)
-        {
-            if (i >= 0) phases[i] += Milliseconds(stamp - previous);
-            previous = stamp;
-            ++i;
-        }
+        phases[5] += Milliseconds(std::chrono::steady_clock::now() - drawStart);
+        for (int i = 0; i < 5; ++i) phases[i] += cpu[i + 1] - cpu[i];
         // Undo keeps the run short, outside the timing.
         state.PauseTiming();
         benchmark::DoNotOptimize(editor->Undo());
