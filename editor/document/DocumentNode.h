@@ -139,8 +139,8 @@ public:
     // nodes carry the families 'eqtn' and 'draw' (from their constructors until the end of
     // ~DocumentNode), so the family decides without a dynamic cast.
     static DocumentNode *FromStructure(KettricStructure *structure);
-    // This node as a math node; none for other kinds (and while a node is destroyed past ~MathNode).
-    virtual MathNode *GetMathNode() { return nullptr; }
+    // This node as a math node; none for other kinds (and once ~MathNode has run).
+    MathNode *GetMathNode() const { return mathNode; }
 
     NodeWorkElement workElement;
     int32_t pendingLinks;
@@ -150,7 +150,10 @@ public:
     bool keepAlive = false;
 
 private:
+    friend class MathNode;
+
     bool destroyingFlag;
+    MathNode *mathNode = nullptr;  // set by MathNode's constructors, cleared by its destructor
 };
 
 // A float read from a node's text, non-finite values treated as absent.

@@ -5,7 +5,6 @@
 #include "editor/document/PropertyListWriter.h"
 #include "editor/fonts/Design.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -14,12 +13,17 @@ namespace oq {
 MathNode::MathNode(uint32_t kind) : DocumentNode(kind)
 {
     baseStructureType = kEquationNodeFamily;
+    mathNode = this;
 }
 
 MathNode::MathNode(const MathNode &node)
     : DocumentNode(node), scale(node.scale), offsetX(node.offsetX), offsetY(node.offsetY)
 {
+    mathNode = this;
 }
+
+// From here on the node is no math node, as a dynamic cast would answer.
+MathNode::~MathNode() { mathNode = nullptr; }
 
 bool MathNode::CheckProperty(KettricDocument *, const TextString &identifier, KettricDataType *type, void **storage)
 {
@@ -61,19 +65,6 @@ bool MathNode::WriteKettricProperties(TextBuffer *buffer) const
     PropertyListWriter writer(buffer);
     WriteMathProperties(&writer);
     return writer.Opened();
-}
-
-MathNode *MathNode::FromStructure(KettricStructure *structure)
-{
-    if (structure == nullptr || structure->GetBaseStructureType() != kEquationNodeFamily) return nullptr;
-    MathNode *node = DocumentNode::FromStructure(structure)->GetMathNode();
-    assert(dynamic_cast<MathNode *>(structure) == node);
-    return node;
-}
-
-const MathNode *MathNode::FromStructure(const KettricStructure *structure)
-{
-    return FromStructure(const_cast<KettricStructure *>(structure));
 }
 
 MathNode *MathNode::GetSuperMathNode() const

@@ -4,6 +4,8 @@
 #include "base/TextString.h"
 #include "editor/document/DocumentNode.h"
 
+#include <cassert>
+
 #include <cstdint>
 
 namespace oq {
@@ -38,6 +40,7 @@ public:
     explicit MathNode(uint32_t kind);
     // Copies "as", "ax" and "ay"; everything else starts anew.
     MathNode(const MathNode &node);
+    ~MathNode() override;
 
     // "as", "ax" and "ay" (floats).
     bool CheckProperty(KettricDocument *document, const TextString &identifier, KettricDataType *type,
@@ -79,7 +82,6 @@ public:
     // The structure as a math node, or null for any other structure (placeholders, "X").
     static MathNode *FromStructure(KettricStructure *structure);
     static const MathNode *FromStructure(const KettricStructure *structure);
-    MathNode *GetMathNode() override { return this; }
 
     // Tree walks over math nodes only.
     MathNode *GetSuperMathNode() const;
@@ -128,5 +130,18 @@ private:
     void MeasurePass(const Design *design);
     void PlacePass(const Design *design);
 };
+
+inline MathNode *MathNode::FromStructure(KettricStructure *structure)
+{
+    if (structure == nullptr || structure->GetBaseStructureType() != kEquationNodeFamily) return nullptr;
+    MathNode *node = static_cast<DocumentNode *>(structure)->GetMathNode();
+    assert(dynamic_cast<MathNode *>(structure) == node);
+    return node;
+}
+
+inline const MathNode *MathNode::FromStructure(const KettricStructure *structure)
+{
+    return FromStructure(const_cast<KettricStructure *>(structure));
+}
 
 }  // namespace oq
