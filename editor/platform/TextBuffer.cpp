@@ -29,7 +29,7 @@ TextBuffer::TextBuffer(uint32_t initialCapacity)
     capacity = initialCapacity;
 }
 
-char *TextBuffer::Reserve(size_t n)
+char *TextBuffer::Grow(size_t n)
 {
     uint64_t need = uint64_t(size) + uint64_t(n);
     if (n > kMaximumSize || need > kMaximumSize) StopOutOfMemory();
@@ -85,13 +85,6 @@ char *TextBuffer::AppendFourCC(uint32_t value)
     }
     *p = '\'';
     return out;
-}
-
-TextBuffer &TextBuffer::AppendText(const char *text)
-{
-    size_t length = std::strlen(text);
-    if (length != 0) std::memcpy(Reserve(length), text, length);
-    return *this;
 }
 
 void TextBuffer::Free()

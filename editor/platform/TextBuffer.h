@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace oq {
 
@@ -21,15 +22,30 @@ struct TextBuffer
     // n writable bytes at the end; the size grows by n at once, so the caller fills all of them.
     // Growth takes the largest of need + half of it (in steps of 16), twice the capacity and 8192.
     // A size past 4 GiB stops the program with an out-of-memory message.
-    char *Reserve(size_t n);
+    char *Reserve(size_t n)
+    {
+        if (n > capacity - size) return Grow(n);
+        char *at = data + size;
+        size += uint32_t(n);
+        return at;
+    }
     TextBuffer &AppendInteger(int32_t value);
     // 'abcd' in quotes (with \' and \\ escaped) when every byte is 32..126 and none is a hyphen, else
     // the signed decimal.
     char *AppendFourCC(uint32_t value);
     // The bytes of a NUL-terminated text.
-    TextBuffer &AppendText(const char *text);
+    TextBuffer &AppendText(const char *text)
+    {
+        size_t length = std::strlen(text);
+        if (length != 0) std::memcpy(Reserve(length), text, length);
+        return *this;
+    }
     // Frees the storage; the buffer is empty again.
     void Free();
+
+private:
+    // Reserve's growing path.
+    char *Grow(size_t n);
 };
 
 }  // namespace oq
