@@ -40,21 +40,22 @@ bool GlyphMeshBasis::Matches(const GlyphMeshBasis &other) const
     return true;
 }
 
-GlyphMeshReuse::GlyphMeshReuse(List *previous) : outer(activeReuse)
+GlyphMeshReuse::GlyphMeshReuse(List *meshes) : list(meshes), outer(activeReuse)
 {
-    while (ListElement *element = previous->GetFirstListElement())
-    {
-        previous->Remove(element);
-        offered.Append(element);
-    }
-    cursor = offered.GetFirstListElement();
+    list->Append(&boundary);
+    cursor = list->GetFirstListElement();
     activeReuse = this;
 }
 
 GlyphMeshReuse::~GlyphMeshReuse()
 {
     activeReuse = outer;
-    offered.Purge();
+    while (ListElement *element = list->GetFirstListElement())
+    {
+        if (element == &boundary) break;
+        delete element;
+    }
+    list->Remove(&boundary);
 }
 
 GlyphMeshReuse *GlyphMeshReuse::GetActive() { return activeReuse; }
@@ -68,14 +69,14 @@ bool GlyphMeshReuse::Fits(const GlyphMeshItem *mesh, const GlyphMeshInputs &inpu
 void GlyphMeshReuse::BuildTable()
 {
     int32_t count = 0;
-    for (ListElement *element = offered.GetFirstListElement(); element != nullptr;
+    for (ListElement *element = list->GetFirstListElement(); element != &boundary;
          element = element->GetNextListElement())
         ++count;
     size_t tableSize = 16;
     while (tableSize < size_t(count) * 2) tableSize *= 2;
     table.assign(tableSize, Entry{0, nullptr, false});
     size_t mask = tableSize - 1;
-    for (ListElement *element = offered.GetFirstListElement(); element != nullptr;
+    for (ListElement *element = list->GetFirstListElement(); element != &boundary;
          element = element->GetNextListElement())
     {
         auto *mesh = static_cast<GlyphMeshItem *>(element);
@@ -97,7 +98,7 @@ GlyphMeshItem *GlyphMeshReuse::Take(const GlyphMeshInputs &inputs, const Rendere
         // then the one after it (a changed mesh leaves its old one behind). A second miss in a row
         // turns to the table of every mesh still offered.
         ListElement *candidate = cursor;
-        for (int32_t ahead = 0; ahead < 2 && candidate != nullptr && found == nullptr; ++ahead)
+        for (int32_t ahead = 0; ahead < 2 && candidate != &boundary && found == nullptr; ++ahead)
         {
             auto *mesh = static_cast<GlyphMeshItem *>(candidate);
             if (Fits(mesh, inputs, renderer, fonts)) found = mesh;
@@ -128,7 +129,7 @@ GlyphMeshItem *GlyphMeshReuse::Take(const GlyphMeshInputs &inputs, const Rendere
         }
     }
     if (found == nullptr) return nullptr;
-    offered.Remove(found);
+    list->Remove(found);
     ++takenCount;
     return found;
 }

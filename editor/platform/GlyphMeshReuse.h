@@ -24,15 +24,16 @@ struct GlyphMeshBasis
     bool Matches(const GlyphMeshBasis &other) const;
 };
 
-// While it lives, the meshes of the previous layout are offered to the GlyphMeshItems made: one
-// made from the same inputs takes over an offered mesh's GPU buffers instead of making its own.
-// The offered meshes must share the new ones' basis. Meshes made meanwhile keep their inputs, so
-// the next layout can offer them in turn; those nobody took are deleted at the end.
+// While it lives, the meshes of a list (the previous layout's) are offered to the GlyphMeshItems
+// made, which the caller appends to the same list: one made from the same inputs takes over an
+// offered mesh's GPU buffers instead of making its own. The offered meshes must share the new ones'
+// basis. Meshes made meanwhile keep their inputs, so the next layout can offer them in turn; at the
+// end the offered meshes nobody took are deleted and the list holds the new ones alone.
 class GlyphMeshReuse
 {
 public:
-    // Takes the meshes out of the list.
-    explicit GlyphMeshReuse(List *previous);
+    // Offers the list's meshes; a mark after them keeps them apart from the new ones meanwhile.
+    explicit GlyphMeshReuse(List *meshes);
     GlyphMeshReuse(const GlyphMeshReuse &) = delete;
     GlyphMeshReuse &operator=(const GlyphMeshReuse &) = delete;
     ~GlyphMeshReuse();
@@ -60,7 +61,8 @@ private:
         bool filled;          // a probe chain ends at an entry never filled
     };
 
-    List offered;
+    List *list;
+    ListElement boundary;      // after the offered meshes, before the new ones
     ListElement *cursor;       // the offered mesh after the last one taken in order
     int32_t missesInARow = 0;
     std::vector<Entry> table;  // none until needed; open addressing, a power of two at least twice the offers

@@ -433,32 +433,31 @@ TEST_F(GlyphMeshTest, AMeshFromTheInputsOfAnOfferedOneTakesItsBuffersWhereverItS
 {
     delete Make({2});  // the renderer's shared programs stay
     const size_t baseline = r.device.LiveObjects();
-    List previous;
+    List meshes;
     {
-        GlyphMeshReuse first(&previous);
-        previous.Append(Make({2, 5}));
-        previous.Append(Make({2, 5}));
-        previous.Append(Make({5}));
-        previous.Append(Make({2}));
+        GlyphMeshReuse first(&meshes);
+        meshes.Append(Make({2, 5}));
+        meshes.Append(Make({2, 5}));
+        meshes.Append(Make({5}));
+        meshes.Append(Make({2}));
     }
-    ASSERT_EQ(previous.GetListElementCount(), 4);
-    auto *twin = static_cast<GlyphMeshItem *>(previous.GetFirstListElement());
+    ASSERT_EQ(meshes.GetListElementCount(), 4);
+    auto *twin = static_cast<GlyphMeshItem *>(meshes.GetFirstListElement());
     const GpuHandle buffers[2] = {twin->object.vertexBuffer,
                                   static_cast<GlyphMeshItem *>(twin->GetNextListElement())->object.vertexBuffer};
     const std::vector<uint8_t> vertices = Bytes(buffers[0]);
     const size_t live = r.device.LiveObjects();
 
-    List next;
+    GlyphMeshItem *moved = nullptr;
     {
-        GlyphMeshReuse reuse(&previous);
-        EXPECT_TRUE(previous.IsEmpty());
+        GlyphMeshReuse reuse(&meshes);
         // Both equal meshes are taken, each once, by meshes placed elsewhere.
-        next.Append(Make({2, 5}, -1, Point2D(30, 40)));
-        next.Append(Make({2, 5}, -1, Point2D(-3, 0)));
+        moved = Make({2, 5}, -1, Point2D(30, 40));
+        meshes.Append(moved);
+        GlyphMeshItem *other = Make({2, 5}, -1, Point2D(-3, 0));
+        meshes.Append(other);
         EXPECT_EQ(r.device.LiveObjects(), live);
         EXPECT_EQ(reuse.GetTakenCount(), 2);
-        auto *moved = static_cast<GlyphMeshItem *>(next.GetFirstListElement());
-        auto *other = static_cast<GlyphMeshItem *>(moved->GetNextListElement());
         EXPECT_EQ(std::set<GpuHandle>({moved->object.vertexBuffer, other->object.vertexBuffer}),
                   std::set<GpuHandle>(buffers, buffers + 2));
         EXPECT_EQ(Bytes(moved->object.vertexBuffer), vertices);
@@ -470,32 +469,33 @@ TEST_F(GlyphMeshTest, AMeshFromTheInputsOfAnOfferedOneTakesItsBuffersWhereverItS
 
         // No third equal mesh is offered; other colours, or another font set, make their own.
         const size_t third = r.device.LiveObjects();
-        next.Append(Make({2, 5}));
+        meshes.Append(Make({2, 5}));
         EXPECT_GT(r.device.LiveObjects(), third);
         shade = 128;
-        next.Append(Make({5}));
+        meshes.Append(Make({5}));
         shade = 255;
         DocumentFontSet copy = set;
         madeWith = &copy;
-        next.Append(Make({5}));
+        meshes.Append(Make({5}));
         madeWith = &set;
         EXPECT_EQ(reuse.GetTakenCount(), 2);
 
         // A mesh offered further on is still found after those misses.
         const size_t last = r.device.LiveObjects();
-        next.Append(Make({2}));
+        meshes.Append(Make({2}));
         EXPECT_EQ(r.device.LiveObjects(), last);
         EXPECT_EQ(reuse.GetTakenCount(), 3);
         EXPECT_EQ(reuse.GetAskedCount(), 6);
     }
-    // The mesh nobody took is gone with its buffers; the taken ones draw as before.
-    EXPECT_TRUE(previous.IsEmpty());
-    auto *moved = static_cast<GlyphMeshItem *>(next.GetFirstListElement());
+    // The mesh nobody took is gone with its buffers; the list holds the new meshes in order, and
+    // the taken ones draw as before.
+    EXPECT_EQ(meshes.GetListElementCount(), 6);
+    EXPECT_EQ(meshes.GetFirstListElement(), moved);
     size_t before = r.device.draws.size();
     moved->Draw(Identity());
     ASSERT_EQ(r.device.draws.size(), before + 2);
     EXPECT_EQ(r.device.draws.back().state.vertexBuffer, moved->object.vertexBuffer);
-    next.Purge();
+    meshes.Purge();
     EXPECT_EQ(r.device.LiveObjects(), baseline);
 }
 
