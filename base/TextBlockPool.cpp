@@ -11,15 +11,16 @@
 
 namespace oq {
 
-TextBlockPool::Lock::Lock(std::atomic<bool> *lockFlag) : flag(lockFlag)
+void TextBlockPool::Lock::Wait()
 {
-    for (int32_t spins = 0; flag->exchange(true, std::memory_order_acquire); ++spins)
+    int32_t spins = 0;
+    do
     {
         while (flag->load(std::memory_order_relaxed))
         {
             if (++spins > 64) std::this_thread::yield();
         }
-    }
+    } while (flag->exchange(true, std::memory_order_acquire));
 }
 
 TextBlockPool::~TextBlockPool()

@@ -64,10 +64,16 @@ private:
     class Lock
     {
     public:
-        explicit Lock(std::atomic<bool> *flag);
+        explicit Lock(std::atomic<bool> *lockFlag) : flag(lockFlag)
+        {
+            if (flag->exchange(true, std::memory_order_acquire)) Wait();
+        }
         ~Lock() { flag->store(false, std::memory_order_release); }
 
     private:
+        // Spins until the lock is taken.
+        void Wait();
+
         std::atomic<bool> *flag;
     };
 
