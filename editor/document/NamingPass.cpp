@@ -28,6 +28,8 @@ void SetNumberedName(char *name, char prefix, int32_t number)
 
 void SetName(DocumentNode *node, const char *name)
 {
+    // Most nodes keep no name: the length says so without reading the text.
+    if (name[0] == 0 && node->GetStructureName().IsEmpty()) return;
     if (std::strcmp(node->GetStructureName(), name) == 0) return;
     node->MapElement::Detach();
     node->SetStructureName(name, int32_t(std::strlen(name)), true);
