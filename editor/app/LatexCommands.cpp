@@ -289,7 +289,10 @@ void EnterText(Editor &editor, LatexCursor &cursor, const LatexParseState &state
 {
     uint32_t mode = editor.GetEditMode();
     editor.SetEditMode(kEditModeText);
-    (void)ReadChildItem(editor, cursor, state);
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    child.textArgument = true;
+    (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
 }
 

@@ -8,6 +8,7 @@ void InheritLatexState(const LatexParseState &parent, LatexParseState *child)
     child->style = parent.style;
     child->textStyle = parent.textStyle;
     child->newScript = parent.newScript;
+    child->textArgument = parent.textArgument;
 }
 
 }  // namespace oq

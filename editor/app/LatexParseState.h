@@ -16,6 +16,7 @@ struct LatexParseState
     bool newScript = false;        // after a braced group: the next script is a new script node
     bool optionalArgument = false; // reads a [..] argument: "]" ends it outside brackets
     bool rowBreaks = false;        // "\\" breaks rows
+    bool textArgument = false;     // inside \text{}: "$" is read over, its math joins the text
     uint8_t pendingLeaves = 0;     // structures the caret leaves when the group ends
     uint8_t delimiterPrefix = 0;   // 0 none, 1 opening, 2 closing, 3 middle; taken by the next character
     uint8_t environment = 0;       // 0 none, 1 matrix kind, 2 aligned rows, 3 cases
@@ -27,7 +28,7 @@ struct LatexParseState
     Array<uint32_t, 1> pendingMarks;  // combining marks for the next typed character
 };
 
-// Gives the child the parent's role, style, text style and new-script flag; everything else of the
+// Gives the child the parent's role, style, text style, new-script flag and text-argument flag; everything else of the
 // child stays as a new state has it.
 void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
 

@@ -110,6 +110,11 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         case '&':
             EnterLatexColumnSeparator(editor, state);
             return true;
+        case '$':
+            // Math inside \text{} (how the writer sets math-only characters) stays in the text run.
+            if (state.textArgument) continue;
+            (void)TypeLatexCharacter(editor, c, state);
+            return true;
         case '\\':
         {
             LatexName name = ReadLatexCommandName(cursor.at);

@@ -34,6 +34,10 @@ const char *const kAsciiLatex[128] = {
     nullptr, nullptr, nullptr, "\\{", nullptr, "\\}", "\\unicode{x7E}", "",
 };
 
+// The code points whose command compiles in text mode as well (amsmath and amssymb loaded), sorted.
+constexpr uint32_t kTextModeCommandCodePoints[] = {0x00A7, 0x00A9, 0x00B6, 0x2020, 0x2021,
+                                                   0x2026, 0x22EE, 0x2713, 0x2720};
+
 bool IsAsciiLetter(uint32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
 // Upper-case hexadecimal of the value with at least minDigits digits; returns the digit count.
@@ -114,6 +118,17 @@ void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString
     text[length++] = '}';
     text[length] = '\0';
     output->AppendText(text);
+}
+
+bool IsMathOnlyLatexCodePoint(uint32_t codePoint)
+{
+    if (codePoint == '\\') return true;
+    if (FindLatexCommandName(codePoint) == nullptr) return false;
+    for (uint32_t textMode : kTextModeCommandCodePoints)
+    {
+        if (textMode == codePoint) return false;
+    }
+    return true;
 }
 
 void AppendMathMLCodePoint(uint32_t codePoint, TextString *output)

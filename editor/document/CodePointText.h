@@ -29,6 +29,11 @@ void AppendHexCodePoint(TextBuffer &buffer, uint32_t codePoint);
 // U+2212 is " - "; anything else is "\unicode{x" with 4 or 6 hexadecimal digits and "}".
 void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString *output);
 
+// Whether AppendLatexCodePoint writes a command that text mode refuses (\alpha, \backslash), so
+// that inside \text{} the character needs math of its own. Commands text mode knows too (\S,
+// \ldots) and everything without a command are not.
+bool IsMathOnlyLatexCodePoint(uint32_t codePoint);
+
 // Appends one code point's UTF-8 as XML character data, for MathML: markup characters become
 // references, the C0 controls XML forbids (all but tab, LF and CR) are left out, and U+FFFE,
 // U+FFFF and anything that is not a scalar value become U+FFFD.

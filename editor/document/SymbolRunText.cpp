@@ -156,9 +156,11 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         state->controlWord = 0;
     }
 
-    // 3. The characters.
+    // 3. The characters. In \text{} each stretch of characters with math-only commands is set in
+    // $...$ of its own; control characters write nothing and leave the stretch as it is.
     const char *bytes = text;
     int32_t length = text.GetLength();
+    bool inMath = false;
     for (int32_t i = 0; i < length;)
     {
         uint32_t codePoint = 0;
@@ -167,8 +169,16 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         i += size;
         codePoint = ToScalarValue(codePoint);
         if (plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
+        bool control = codePoint < 0x20 || codePoint == 0x7F;
+        if (role == 'text' && !control && IsMathOnlyLatexCodePoint(codePoint) != inMath)
+        {
+            output->AppendChar('$');
+            inMath = !inMath;
+            state->controlWord = 0;
+        }
         AppendLatexCodePoint(state, codePoint, output);
     }
+    if (inMath) output->AppendChar('$');
 
     // 4. The braces; a run that opened none ends as its last character did.
     if (braces == 0) return;

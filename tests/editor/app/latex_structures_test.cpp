@@ -15,7 +15,21 @@
 
 namespace oq::test {
 
-using LatexStructuresTest = LatexPasteFixture;
+class LatexStructuresTest : public LatexPasteFixture
+{
+protected:
+    // Loads the content as the main group's one row, writes its LaTeX and pastes that back.
+    void ExpectLatexReadsBack(const char *content)
+    {
+        std::string text = "Gr\n{\n\tBg {}\n\t" + std::string(content) + "\n}\n";
+        ASSERT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0)) << content;
+        ASSERT_EQ(CompactDocumentText(editor), kMainGroupHead + std::string(content) + kMainGroupTail);
+        MathWriterState state;
+        TextString latex;
+        editor->document.GetMainGroup()->WriteLatex(&state, &latex);
+        EXPECT_EQ(Paste(latex.GetText()), content) << latex.GetText();
+    }
+};
 
 namespace {
 
@@ -94,6 +108,10 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         // Table names come first; a "}" that closes no group ends the text.
         {"\\square", "Sb (st='uprt') {s{\"\u25FD\"}} "},
         {"a}b", "Sb {s{\"a\"}} "},
+        // "$" inside \text{} is read over (its math joins the text run); elsewhere it is a character.
+        {"\\text{a $\\alpha{}x$ b$}", "Sb (ro='text') {s{\"a \u03B1x b\"}} "},
+        {"\\text{$$}", ""},
+        {"x$", "Sb {s{\"x\"}} Sb (st='uprt') {s{\"$\"}} "},
     };
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
 }
@@ -106,15 +124,19 @@ TEST_F(LatexStructuresTest, BracketsWithAMissingSideReadBackFromTheirLatex)
              "Br { u32{0x7C,0x00} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } ",
              "Br { u32{0x00,0x2016,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } ",
          })
-    {
-        std::string text = "Gr\n{\n\tBg {}\n\t" + std::string(content) + "\n}\n";
-        ASSERT_TRUE(LoadTestDocument(editor, text.c_str(), 0, 0)) << content;
-        ASSERT_EQ(CompactDocumentText(editor), kMainGroupHead + std::string(content) + kMainGroupTail);
-        MathWriterState state;
-        TextString latex;
-        editor->document.GetMainGroup()->WriteLatex(&state, &latex);
-        EXPECT_EQ(Paste(latex.GetText()), content) << latex.GetText();
-    }
+        ExpectLatexReadsBack(content);
+}
+
+// Text runs whose characters the writer sets in math inside \text{} read back as they were.
+TEST_F(LatexStructuresTest, TextRunsWithMathOnlyCharactersReadBackFromTheirLatex)
+{
+    for (const char *content : {
+             "Sb (ro='text') {s{\"\u03B1\"}} ",
+             "Sb (ro='text') {s{\"a\\\\b\"}} ",
+             "Sb (ro='text') {s{\"if \u03B1\u2264\u03B2 then \u00A7\u03B3\"}} ",
+             "Sb (ro='text') {s{\"1 \u00B1 x \u2026\"}} ",
+         })
+        ExpectLatexReadsBack(content);
 }
 
 TEST_F(LatexStructuresTest, TypedCharactersTakeTheStateRoleStyleAndMarks)

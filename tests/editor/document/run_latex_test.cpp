@@ -3,11 +3,14 @@
 #include "DecorationTesting.h"
 #include "support/LatexOracles.h"
 
+#include "base/TextUtils.h"
+#include "editor/document/BackslashCommandTable.h"
 #include "editor/document/RunCommandTables.h"
 #include "editor/document/SymbolRunNode.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,7 +60,6 @@ struct LatexCase
     const char *run;
     const char *latex;
     uint8_t flag;  // after the run
-    bool compiles = true;  // \text{\backslash} is the output format, but pdflatex refuses it
 };
 
 const LatexCase kLatexCases[] = {
@@ -95,7 +97,17 @@ const LatexCase kLatexCases[] = {
     {"an italic function name with a mark", "Sb $r (ro='func',st='ital') { s{\"foo\"} Mk {u32{0x308}} }",
      "\\,\\operatorname{\\ddot{foo}}", 0},
     {"text with a circle", "Sb $r (ro='text') { s{\"ab\"} En {} }", "\\text{\\enclose{circle}{ab}}", 0},
-    {"text with a backslash", "Sb $r (ro='text') {s{\"a\\\\b\"}}", "\\text{a\\backslash b}", 0, false},
+    // Inside \text{} a math-only command gets math of its own; text-mode commands and plain text stay.
+    {"text with a backslash", "Sb $r (ro='text') {s{\"a\\\\b\"}}", "\\text{a$\\backslash$b}", 0},
+    {"text with a Greek letter", "Sb $r (ro='text') {s{\"\\xCE\\xB1\"}}", "\\text{$\\alpha$}", 0},
+    {"text with a math symbol", "Sb $r (ro='text') {s{\"1\\xE2\\x88\\x9E\"}}", "\\text{1$\\infty$}", 0},
+    {"text with an operator", "Sb $r (ro='text') {s{\"a\\xC2\\xB1b+c\"}}", "\\text{a$\\pm$b + c}", 0},
+    {"text of letters and digits", "Sb $r (ro='text') {s{\"Ab 12\"}}", "\\text{Ab 12}", 0},
+    {"text with a text-mode command", "Sb $r (ro='text') {s{\"\\xC2\\xA7a \\xE2\\x80\\xA6\"}}", "\\text{\\S a \\ldots}", 0},
+    {"text mixing both with spaces", "Sb $r (ro='text') {s{\"if \\xCE\\xB1\\xE2\\x89\\xA4\\xCE\\xB2 then \\xC2\\xA7\\xCE\\xB3\"}}",
+     "\\text{if $\\alpha\\le\\beta$ then \\S$\\gamma$}", 0},
+    {"text with a control character inside its math", "Sb $r (ro='text') {s{\"\\xCE\\xB1\\x01\\xCE\\xB2\"}}",
+     "\\text{$\\alpha\\beta$}", 0},
 };
 
 TEST(RunLatex, RolesStylesAndDecorations)
@@ -130,7 +142,7 @@ TEST(RunLatex, RowsCompileWithPdflatex)
     std::vector<std::string> formulas;
     for (const LatexCase &c : kLatexCases)
     {
-        if (c.compiles) formulas.push_back(WriteRunLatex(c.run).text);
+        formulas.push_back(WriteRunLatex(c.run).text);
     }
     for (const MarkCommand &mark : kMarkCommands)
     {
@@ -142,6 +154,33 @@ TEST(RunLatex, RowsCompileWithPdflatex)
     options.preamble = test::MakeLatexStubs({"udot", "uddot", "udddot", "ucheck", "uhat", "ubreve", "utilde", "ubar",
                                              "uvec", "enclose[2]", "mathsfit"});
     EXPECT_EQ(test::CompileWithPdflatex(formulas, options), "");
+}
+
+// Text mode takes every command a text run writes: each table character, with a letter after it,
+// and a backslash; the table names LaTeX lacks are stubbed.
+TEST(RunLatex, EveryTableCharacterInTextCompiles)
+{
+    std::string characters;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < kSortedBackslashCommandCount; ++i)
+    {
+        char encoded[4];
+        int32_t size = EncodeUtf8(encoded, BackslashCommandTable[i].codePoint);
+        for (int32_t j = 0; j < size; ++j)
+        {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(static_cast<unsigned char>(encoded[j])));
+            characters += escape;
+        }
+        characters += 'x';
+        names.push_back(BackslashCommandTable[i].name);
+    }
+    characters += "\\\\y";
+    std::string written = WriteRunLatex("Sb $r (ro='text') {s{\"" + characters + "\"}}").text;
+    ASSERT_EQ(written.compare(0, 6, "\\text{"), 0);
+    test::LatexOracleOptions options;
+    options.preamble = test::MakeLatexStubs(names);
+    EXPECT_EQ(test::CompileWithPdflatex(written, options), "");
 }
 
 }  // namespace
