@@ -34,9 +34,9 @@ const char *const kAsciiLatex[128] = {
     nullptr, nullptr, nullptr, "\\{", nullptr, "\\}", "\\unicode{x7E}", "",
 };
 
-// The code points whose command compiles in text mode as well (amsmath and amssymb loaded), sorted.
-constexpr uint32_t kTextModeCommandCodePoints[] = {0x00A7, 0x00A9, 0x00B6, 0x2020, 0x2021,
-                                                   0x2026, 0x22EE, 0x2713, 0x2720};
+// The code points whose command is one of LaTeX's text symbols (\S, \copyright, \P, \dag, \ddag):
+// text mode takes them. Other commands that LaTeX also takes in text (\ldots) are math in MathJax.
+constexpr uint32_t kTextModeCommandCodePoints[] = {0x00A7, 0x00A9, 0x00B6, 0x2020, 0x2021};
 
 bool IsAsciiLetter(uint32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 

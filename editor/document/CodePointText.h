@@ -29,9 +29,9 @@ void AppendHexCodePoint(TextBuffer &buffer, uint32_t codePoint);
 // U+2212 is " - "; anything else is "\unicode{x" with 4 or 6 hexadecimal digits and "}".
 void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString *output);
 
-// Whether AppendLatexCodePoint writes a command that text mode refuses (\alpha, \backslash), so
-// that inside \text{} the character needs math of its own. Commands text mode knows too (\S,
-// \ldots) and everything without a command are not.
+// Whether AppendLatexCodePoint writes a command that text mode refuses (\alpha, \backslash, and
+// \ldots in MathJax), so that inside \text{} the character needs math of its own. LaTeX's text
+// symbols (\S, \dag) and everything without a command are not.
 bool IsMathOnlyLatexCodePoint(uint32_t codePoint);
 
 // Appends one code point's UTF-8 as XML character data, for MathML: markup characters become

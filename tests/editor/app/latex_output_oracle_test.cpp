@@ -28,7 +28,7 @@ const char *const kCommandInputs[] = {
     "x^2_1", "{x}^2", "\\lim_{x\\to 0} f", "\\textstyle\\lim_{x\\to 0} f", "\\sin_x", "\\operatorname{erf}",
     "\\mathbf{x}", "\\mathrel{=}", "\\hat{x}", "\\vec{AB}", "\\not=", "\\overset{a}{b}", "\\underset{a}{b}",
     "\\root 3 \\of x", "\\enclose{circle}{x}", "\\unicode{65}", "\\char'101", "\\mkern 100mu", "\\mskip -30mu",
-    "\\phantom{xyz}", "\\text{a b}", "\\text{a \\alpha\\le b \\S}", "\\hat\\foo x", "\\tbinom ab", "a \\atop b",
+    "\\phantom{xyz}", "\\text{a b}", "\\text{a \\alpha\\le b \\S\\ldots}", "\\hat\\foo x", "\\tbinom ab", "a \\atop b",
     "\\overline{x}", "\\underline{x}",
     "\\norm{x}", "\\boxed{x}", "\\cancel{x}", "\\xcancel{x}", "\\enclose{longdiv}{x}", "\\vphantom{x}",
     "a \\cr b", "\\substack{a\\\\b}", "\\max^{n}_{k} x",

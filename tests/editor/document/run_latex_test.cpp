@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ const LatexCase kLatexCases[] = {
     {"text with a math symbol", "Sb $r (ro='text') {s{\"1\\xE2\\x88\\x9E\"}}", "\\text{1$\\infty$}", 0},
     {"text with an operator", "Sb $r (ro='text') {s{\"a\\xC2\\xB1b+c\"}}", "\\text{a$\\pm$b + c}", 0},
     {"text of letters and digits", "Sb $r (ro='text') {s{\"Ab 12\"}}", "\\text{Ab 12}", 0},
-    {"text with a text-mode command", "Sb $r (ro='text') {s{\"\\xC2\\xA7a \\xE2\\x80\\xA6\"}}", "\\text{\\S a \\ldots}", 0},
+    {"text with a text-mode command", "Sb $r (ro='text') {s{\"\\xC2\\xA7a \\xE2\\x80\\xA6\"}}", "\\text{\\S a $\\ldots$}", 0},
     {"text mixing both with spaces", "Sb $r (ro='text') {s{\"if \\xCE\\xB1\\xE2\\x89\\xA4\\xCE\\xB2 then \\xC2\\xA7\\xCE\\xB3\"}}",
      "\\text{if $\\alpha\\le\\beta$ then \\S$\\gamma$}", 0},
     {"text with a control character inside its math", "Sb $r (ro='text') {s{\"\\xCE\\xB1\\x01\\xCE\\xB2\"}}",
@@ -154,6 +155,20 @@ TEST(RunLatex, RowsCompileWithPdflatex)
     options.preamble = test::MakeLatexStubs({"udot", "uddot", "udddot", "ucheck", "uhat", "ubreve", "utilde", "ubar",
                                              "uvec", "enclose[2]", "mathsfit"});
     EXPECT_EQ(test::CompileWithPdflatex(formulas, options), "");
+}
+
+// MathJax takes the text rows too: its text mode refuses math-only commands as well (\ldots among them).
+TEST(RunLatex, TextRowsConvertWithMathJax)
+{
+    std::vector<std::string> formulas;
+    for (const LatexCase &c : kLatexCases)
+    {
+        // Decorated text runs are left out: MathJax's text mode refuses their commands too.
+        if (std::string(c.run).find("(ro='text') {s{") != std::string::npos) formulas.push_back(WriteRunLatex(c.run).text);
+    }
+    std::map<size_t, std::string> failures = test::ConvertEachWithMathJax(formulas, {});
+    for (const auto &[index, error] : failures)
+        ADD_FAILURE() << (index < formulas.size() ? formulas[index] : "the run") << ": " << error;
 }
 
 // Text mode takes every command a text run writes: each table character, with a letter after it,
