@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -55,6 +57,14 @@ void EndLayoutServices()
     ClearReportedMissingFonts();
     delete layoutServices;
     layoutServices = nullptr;
+}
+
+// Services a program leaves up at its end take their folder with them.
+void RemoveLayoutFolderAtExit()
+{
+    if (layoutServices == nullptr) return;
+    std::error_code error;
+    std::filesystem::remove_all(layoutServices->renderer.data.Path(), error);
 }
 
 void RecordLogLine(const char *line)
@@ -222,6 +232,8 @@ bool LayoutTestDocument(Editor *editor)
     if (layoutServices == nullptr)
     {
         layoutServices = new LayoutServices;
+        static const int removal = std::atexit(RemoveLayoutFolderAtExit);
+        static_cast<void>(removal);
         std::vector<uint8_t> face = layoutFace.empty() ? MakeLoadableFont(1) : layoutFace;
         for (const char *name : {"0.vorl", "2.vorl"})
         {

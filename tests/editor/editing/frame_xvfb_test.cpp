@@ -53,8 +53,11 @@ TEST_F(FrameXvfb, TypedTextShowsInTheEditorWindow)
     std::string shot = evidence.File("editor.png");
     std::string take = "import -window root " + shot;
     EXPECT_EQ(std::system(take.c_str()), 0) << take;
-    evidence.Keep();
-    std::printf("Screenshot of the editor window: %s\n", shot.c_str());
+    if (HasFailure())
+    {
+        evidence.Keep();
+        std::printf("Screenshot of the editor window: %s\n", shot.c_str());
+    }
 }
 
 }  // namespace
