@@ -381,8 +381,9 @@ constexpr uint32_t kShortCodeStep = 33 + 3;
 constexpr uint32_t kShortOutputStep = 32 + 35;
 
 // Room a step needs to copy in whole 16-byte pieces: a literal run reads 32 bytes after its
-// control byte, and the match after it reads 3 bytes of code and writes 48 bytes of output.
-constexpr uint32_t kShortCodeRoom = 33 + 3;
+// control byte, and the match after it reads 4 bytes of code (the byte after a far match too)
+// and writes 48 bytes of output.
+constexpr uint32_t kShortCodeRoom = 33 + 4;
 constexpr uint32_t kShortOutputRoom = 32 + 48;
 
 // Decodes short literal runs and short matches, the bulk of a texture's code, while the code and
@@ -407,9 +408,9 @@ constexpr uint32_t kShortOutputRoom = 32 + 48;
         uint32_t outputSteps = (room - kShortOutputRoom) / kShortOutputStep;
         uint32_t count = ((codeSteps < outputSteps) ? codeSteps : outputSteps) + 1;
 
+        uint32_t control = ip[0];
         for (; count > 0; --count)
         {
-            uint32_t control = ip[0];
             if (control < 0x20)
             {
                 std::memcpy(op, ip + 1, 16);
@@ -431,20 +432,15 @@ constexpr uint32_t kShortOutputRoom = 32 + 48;
                 break;
             }
 
-            // Near and far matches advance the code by a constant each, so that the next
-            // control byte's address does not wait for this one's value.
+            // The next control byte is picked from the two bytes it can be, both read ahead, so
+            // that it does not wait for a read at an address this one decides.
             uint32_t length = field + 4;
-            uint32_t distance;
-            if (control < 0x80)
-            {
-                distance = ip[1] + 1u;
-                ip += 2;
-            }
-            else
-            {
-                distance = (uint32_t(ip[1]) << 8 | ip[2]) + 1u;
-                ip += 3;
-            }
+            uint32_t far = control >> 7;
+            uint32_t distance = ((uint32_t(ip[1]) << 8 | ip[2]) >> (8 - 8 * far)) + 1u;
+            uint32_t nearNext = ip[2];
+            uint32_t farNext = ip[3];
+            ip += 2 + far;
+            control = far ? farNext : nearNext;
 
             // One comparison passes the common case, a distance from 16 to the bytes written
             // (at least 16 here); a shorter distance, or one reaching before the output, goes on
@@ -455,8 +451,11 @@ constexpr uint32_t kShortOutputRoom = 32 + 48;
                 // Each piece reads only bytes written before it.
                 const uint8_t *from = op - distance;
                 std::memcpy(op, from, 16);
-                std::memcpy(op + 16, from + 16, 16);
-                if (length > 32) std::memcpy(op + 32, from + 32, 16);
+                if (length > 16)  // rare: most matches are 16 bytes or fewer
+                {
+                    std::memcpy(op + 16, from + 16, 16);
+                    if (length > 32) std::memcpy(op + 32, from + 32, 16);
+                }
             }
             else
             {

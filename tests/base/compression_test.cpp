@@ -506,6 +506,42 @@ TEST(Compression, DistancesAreCheckedInsideLongStreams)
     }
 }
 
+// Streams that stop while the output still has plenty of room: the decoder reads ahead of the
+// short forms, and must not read past the stream's last byte (the sanitizer build checks this).
+TEST(Compression, StreamsEndingInShortFormsAreReadOnlyToTheirEnd)
+{
+    struct Case
+    {
+        const char *name;
+        Bytes tail;
+    };
+    Bytes literal32(33, 'x');
+    literal32[0] = 31;
+    const Case cases[] = {
+        {"near match", {0x40, 0x0F}},
+        {"far match", {0x9F, 0x00, 0x1F}},
+        {"literal run and near match", Concat(literal32, {0x5F, 0x1F})},
+        {"literal run and far match", Concat(literal32, {0x80, 0x00, 0x3F})},
+        {"literal run", literal32},
+        {"one literal", {0x00, 'y'}},
+    };
+    for (const Case &c : cases)
+    {
+        for (uint32_t runs = 1; runs <= 6; ++runs)
+        {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(runs) + " literal runs");
+            Bytes code;
+            for (uint32_t k = 0; k < runs; ++k) code = Concat(code, literal32);
+            code = Concat(code, c.tail);
+            for (uint32_t extra : {1u, 100u, 5000u})
+            {
+                Bytes output;
+                EXPECT_FALSE(Decompress(code, runs * 32 + 100 + extra, &output));
+            }
+        }
+    }
+}
+
 TEST(Compression, RandomAndMutatedStreamsStayInBounds)
 {
     // Under the sanitizer build any read past the code or write past the output aborts the test.
