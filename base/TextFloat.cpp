@@ -72,6 +72,29 @@ inline bool EndsRepeatedDigit(const char *digits, int32_t count)
     return same >= 4;
 }
 
+// Exp(k x 2.3025851) for the decimal exponents k whose value and every step of its computation
+// are normal floats, so that the table holds what Exp gives at any call, flush-to-zero or not.
+constexpr int32_t kFirstScale = -36;
+constexpr int32_t kLastScale = 38;
+
+struct DecimalScales
+{
+    float values[kLastScale - kFirstScale + 1];
+};
+
+const DecimalScales &GetDecimalScales()
+{
+    static const DecimalScales scales = [] {
+        DecimalScales table;
+        for (int32_t k = kFirstScale; k <= kLastScale; k++)
+        {
+            table.values[k - kFirstScale] = Exp(static_cast<float>(k) * 2.3025851f);
+        }
+        return table;
+    }();
+    return scales;
+}
+
 // The fast writer's digits: the binary significand scaled by the library's Exp and Log and
 // converted digit by digit. Returns false when the scaling left m outside its range (m below 1
 // or from 10 on in the exponent form, or a shift the significand cannot take).
@@ -83,7 +106,9 @@ bool GetFastDigits(float magnitude, FloatDigits *digits)
     {
         float e = FloatFloor(0.4342945f * Log(magnitude));
         exponent = static_cast<int32_t>(e);
-        m = magnitude / Exp(e * 2.3025851f);
+        float scale = (exponent >= kFirstScale && exponent <= kLastScale) ? GetDecimalScales().values[exponent - kFirstScale]
+                                                                          : Exp(e * 2.3025851f);
+        m = magnitude / scale;
         if (!(m >= 1.0f && m < 10.0f)) return false;
     }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/TextUtils.h"
 
@@ -183,14 +186,20 @@ TEST(TextFloatTest, RandomFloatsRoundTrip)
 // The texts stay exactly those the writer has always made (a document written today reads the
 // same as one written before): a digest of the texts of every 4099th bit pattern and of every
 // power of 2 with its two neighbours, both signs, where the rounding interval is uneven.
+constexpr uint64_t kDigestStart = 14695981039346656037ull;
+
+// Adds the text of the float of the given bits, written within limit, and its NUL to a digest.
+void AddText(uint64_t *hash, uint32_t bits, int32_t limit = 63)
+{
+    char buffer[64];
+    int32_t count = oq::FloatToText(FromBits(bits), buffer, limit);
+    for (int32_t i = 0; i <= count; i++) *hash = (*hash ^ static_cast<uint8_t>(buffer[i])) * 1099511628211ull;
+}
+
 TEST(TextFloatTest, TextsOfASweepOfFloatsAreUnchanged)
 {
-    uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](uint32_t bits) {
-        char buffer[64];
-        int32_t count = oq::FloatToText(FromBits(bits), buffer, 63);
-        for (int32_t i = 0; i <= count; i++) hash = (hash ^ static_cast<uint8_t>(buffer[i])) * 1099511628211ull;
-    };
+    uint64_t hash = kDigestStart;
+    auto add = [&hash](uint32_t bits) { AddText(&hash, bits); };
     for (uint64_t bits = 0; bits < (uint64_t(1) << 32); bits += 4099) add(static_cast<uint32_t>(bits));
     for (uint32_t biased = 1; biased < 255; biased++)
     {
@@ -200,6 +209,54 @@ TEST(TextFloatTest, TextsOfASweepOfFloatsAreUnchanged)
         }
     }
     EXPECT_EQ(hash, 0x0bd2e4df7da8b120ull);
+}
+
+// The same near every power of 10, where the exponent form's scaling decides the digits: the
+// 1000 floats on each side of the one nearest 10^k, both signs, whole and within 9 characters.
+TEST(TextFloatTest, TextsNearPowersOf10AreUnchanged)
+{
+    uint64_t hash = kDigestStart;
+    for (int32_t k = -38; k <= 38; k++)
+    {
+        uint32_t center = Bits(std::strtof(("1e" + std::to_string(k)).c_str(), nullptr));
+        for (uint32_t sign : {0u, 0x80000000u})
+        {
+            for (int32_t delta = -1000; delta <= 1000; delta++)
+            {
+                uint32_t bits = sign | (center + static_cast<uint32_t>(delta));
+                AddText(&hash, bits);
+                AddText(&hash, bits, 9);
+            }
+        }
+    }
+    EXPECT_EQ(hash, 0x17a6726c05f985a1ull);
+}
+
+// Every bit pattern's text, in 256 slices of 2^24 patterns whose digests are digested in order.
+// About two minutes on four threads in an optimised build: run it with
+// --gtest_also_run_disabled_tests after changing the writer.
+TEST(TextFloatTest, DISABLED_TextsOfEveryFloatAreUnchanged)
+{
+    std::vector<uint64_t> slices(256);
+    std::atomic<uint32_t> next{0};
+    auto work = [&slices, &next] {
+        for (uint32_t slice = next++; slice < 256; slice = next++)
+        {
+            uint64_t hash = kDigestStart;
+            for (uint32_t low = 0; low < (1u << 24); low++) AddText(&hash, slice << 24 | low);
+            slices[slice] = hash;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int32_t i = 0; i < 4; i++) threads.emplace_back(work);
+    for (std::thread &thread : threads) thread.join();
+
+    uint64_t hash = kDigestStart;
+    for (uint64_t slice : slices)
+    {
+        for (int32_t i = 0; i < 8; i++) hash = (hash ^ ((slice >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 0xaa245d4cad8a4420ull);
 }
 
 TEST(TextFloatTest, RepeatedWriteAndReadIsStable)
