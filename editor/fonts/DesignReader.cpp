@@ -50,18 +50,16 @@ KettricResult DesignStructure::ResolveData(KettricDocument *document)
 {
     KettricResult result = KettricStructure::ResolveData(document);
     if (result != 0) return result;
-    // A StyleMap may not name a slot without a font name: the first such place falls back to slot 0.
+    // A StyleMap may not name a slot without a font name: every such place falls back to slot 0
+    // (repairing only the first left the next one to the following read, so a design changed each
+    // time it was saved and read again).
     Design *design = GetDesign(document);
     for (uint8_t(&entry)[kStyleMapLength] : design->styleMaps)
     {
         for (uint8_t &slot : entry)
         {
             if (slot >= kDesignFontSlotCount) break;
-            if (design->fontNames[slot].IsEmpty())
-            {
-                slot = 0;
-                break;
-            }
+            if (design->fontNames[slot].IsEmpty()) slot = 0;
         }
     }
     return 0;

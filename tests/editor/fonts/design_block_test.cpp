@@ -140,6 +140,11 @@ TEST(DesignBlockTest, ReaderCases)
              const uint8_t expected[4] = {0, 0, 1, 255};
              EXPECT_EQ(std::memcmp(d.styleMaps[0], expected, 4), 0);
          }},
+        {"style map with two unnamed slots", "D {F (i=2) {i16{-1}} M (t='mono') {u8{2, 12, 8}}}", 0,
+         [](const Design &d) {
+             const uint8_t expected[4] = {0, 0, 8, 255};
+             EXPECT_EQ(std::memcmp(d.styleMaps[4], expected, 4), 0);
+         }},
         {"style map repair stops at 16 or more", "D {M (t='uprt') {u8{20, 12}}}", 0,
          [](const Design &d) {
              const uint8_t expected[4] = {20, 12, 255, 255};
