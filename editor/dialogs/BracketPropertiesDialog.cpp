@@ -80,10 +80,7 @@ int32_t BracketPropertiesDialog::ReadGroupCount() const
 
 void BracketPropertiesDialog::OnPreviewChanged(BracketPropertiesDialog *dialog, EventLink *, uint32_t)
 {
-    if (dialog->left->IsBoxOn() || dialog->center->IsBoxOn() || dialog->right->IsBoxOn())
-        dialog->okButton->Enable();
-    else
-        dialog->okButton->Disable();
+    dialog->okButton->SetEnabled(dialog->left->IsBoxOn() || dialog->center->IsBoxOn() || dialog->right->IsBoxOn());
 }
 
 void BracketPropertiesDialog::OnWidgetEvent(BracketPropertiesDialog *dialog, EventLink *sender, uint32_t event)

@@ -100,10 +100,7 @@ void OnMatrixDialogEvent(MatrixPropertiesDialog *dialog, EventLink *sender, uint
     {
         const int32_t rows = ReadMatrixCount(dialog->rowField->text.GetText());
         const int32_t columns = ReadMatrixCount(dialog->columnField->text.GetText());
-        if (std::min(rows, columns) < 1 || std::max(rows, columns) > kMaxMatrixCount)
-            dialog->okButton->Disable();
-        else
-            dialog->okButton->Enable();
+        dialog->okButton->SetEnabled(std::min(rows, columns) >= 1 && std::max(rows, columns) <= kMaxMatrixCount);
         return;
     }
     if (event != 'wgac') return;

@@ -28,10 +28,7 @@ void OnScriptDialogEvent(ScriptPropertiesDialog *dialog, EventLink *sender, uint
 {
     if (event == 'wgch' && (sender == dialog->subscriptBox || sender == dialog->superscriptBox))
     {
-        if (dialog->subscriptBox->marked == 0 && dialog->superscriptBox->marked == 0)
-            dialog->okButton->Disable();
-        else
-            dialog->okButton->Enable();
+        dialog->okButton->SetEnabled(dialog->subscriptBox->marked != 0 || dialog->superscriptBox->marked != 0);
         return;
     }
     if (event != 'wgac') return;

@@ -45,10 +45,7 @@ void AddHint(PropertyDialog *dialog, const char *text, float y)
 // OK is enabled while the field holds any text.
 void UpdateOkButton(PropertyDialog *dialog, EditBox *field)
 {
-    if (field->text.GetText()[0] == 0)
-        dialog->okButton->Disable();
-    else
-        dialog->okButton->Enable();
+    dialog->okButton->SetEnabled(field->text.GetText()[0] != 0);
 }
 
 // The Space and Tab dialogs' handler: the field's value, times the scale, into the node's "s" in

@@ -56,10 +56,7 @@ void OnSpecialShortcutsDialogEvent(SpecialShortcutsDialog *dialog, EventLink *se
         // Values Ctrl+G could never type are refused rather than stored.
         bool typable = true;
         for (EditBox *field : dialog->fields) typable = typable && IsTypableShortcut(ReadShortcutField(field->text.GetText()));
-        if (typable)
-            dialog->okButton->Enable();
-        else
-            dialog->okButton->Disable();
+        dialog->okButton->SetEnabled(typable);
         return;
     }
     if (event != 'wgac') return;

@@ -221,10 +221,7 @@ void OnPhantomDialogEvent(PropertyDialogThreeControls *dialog, EventLink *sender
                 overlap->Disable();
             }
         }
-        if (!IsMarked(vertical) && !IsMarked(horizontal))
-            dialog->okButton->Disable();
-        else
-            dialog->okButton->Enable();
+        dialog->okButton->SetEnabled(IsMarked(vertical) || IsMarked(horizontal));
         return;
     }
     HandleOkOrCancel(dialog, sender, event, [dialog, vertical, horizontal, overlap](Editor *editor) {

@@ -48,10 +48,7 @@ void OnFontSizeDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t
     if (event == 'wgch' && sender == dialog->field)
     {
         // Only a size of exactly 0 is refused; an empty field gives the default.
-        if (ReadNumberField(dialog->field->text.GetText(), kDefaultFontSize) == 0.0F)
-            dialog->okButton->Disable();
-        else
-            dialog->okButton->Enable();
+        dialog->okButton->SetEnabled(ReadNumberField(dialog->field->text.GetText(), kDefaultFontSize) != 0.0F);
         return;
     }
     if (event != 'wgac') return;

@@ -52,6 +52,8 @@ public:
     virtual void Render(const Matrix4D &projection);
     virtual void Enable();
     virtual void Disable();
+    // Enable or Disable by a condition.
+    void SetEnabled(bool enabled) { enabled ? Enable() : Disable(); }
     virtual void HoverBegin();
     virtual void HoverEnd();
     virtual bool AcceptsCapture();
