@@ -5,6 +5,7 @@
 #include "vorl/geometry/VectorPaths.h"
 
 #include <cmath>
+#include <limits>
 
 namespace oq {
 
@@ -72,13 +73,175 @@ uint16_t GetStraightPolygon(int32_t count, const QuadraticBezier2D *curves, uint
     return uint16_t(pattern << 8 | 4);
 }
 
+// A polygon of curve ends inside the shape's hull, as edges (a, b, limit): a point p with
+// a p.x + b p.y >= limit for every edge lies at least a depth of 2^-12 times the largest coordinate
+// inside it. Such a point projects onto every direction well below some curve end, further than the
+// rounding of any projection or interior extreme, so a curve whose three points all lie there cannot
+// give a support value. Unused edges pass every point.
+struct InnerHull
+{
+    static constexpr int32_t kEdges = 8;
+    alignas(16) float a[kEdges];
+    alignas(16) float b[kEdges];
+    alignas(16) float limit[kEdges];
+};
+
+// The hull of the curve ends that reach furthest along eight directions, counter-clockwise. False
+// (nothing skipped) for coordinates that are not finite, very large or all tiny, and for fewer
+// than three distinct ends.
+bool PrepareInnerHull(int32_t listCount, const int32_t *curveCounts, const QuadraticBezier2D *const *curveLists,
+                      InnerHull *hull)
+{
+    constexpr int32_t kDirections = 8;
+    // Projections on (1, 0), (1, 1), (0, 1), (-1, 1) and their opposites.
+    Point2D ends[kDirections];
+    float reach = 0.0f;
+    bool bounded = true;
+#if OQ_GEOMETRY_SSE2
+    // The four directions and their opposites as the highest and lowest of one vector.
+    const __m128 alongX = _mm_setr_ps(1.0f, 1.0f, 0.0f, -1.0f), alongY = _mm_setr_ps(0.0f, 1.0f, 1.0f, 1.0f);
+    const __m128 sign = _mm_set1_ps(-0.0f), largest = _mm_set1_ps(0x1p60f);
+    __m128 high = _mm_set1_ps(FloatMinusInfinity), low = _mm_set1_ps(FloatInfinity);
+    __m128 highX = _mm_setzero_ps(), highY = highX, lowX = highX, lowY = highX;
+    __m128 reaches = _mm_setzero_ps(), wide = _mm_setzero_ps();
+    for (int32_t list = 0; list < listCount; list++)
+    {
+        const QuadraticBezier2D *curves = curveLists[list];
+        for (int32_t i = 0; i < curveCounts[list]; i++)
+        {
+            const QuadraticBezier2D &c = curves[i];
+            __m128 first = _mm_andnot_ps(sign, _mm_loadu_ps(&c.p0.x));
+            __m128 x = _mm_set1_ps(c.p2.x), y = _mm_set1_ps(c.p2.y);
+            __m128 last = _mm_andnot_ps(sign, _mm_unpacklo_ps(x, y));
+            wide = _mm_or_ps(wide, _mm_or_ps(_mm_cmpnle_ps(first, largest), _mm_cmpnle_ps(last, largest)));
+            reaches = _mm_max_ps(reaches, _mm_max_ps(first, last));
+            __m128 v = _mm_add_ps(_mm_mul_ps(x, alongX), _mm_mul_ps(y, alongY));
+            __m128 above = _mm_cmpgt_ps(v, high), below = _mm_cmplt_ps(v, low);
+            high = _mm_or_ps(_mm_and_ps(above, v), _mm_andnot_ps(above, high));
+            highX = _mm_or_ps(_mm_and_ps(above, x), _mm_andnot_ps(above, highX));
+            highY = _mm_or_ps(_mm_and_ps(above, y), _mm_andnot_ps(above, highY));
+            low = _mm_or_ps(_mm_and_ps(below, v), _mm_andnot_ps(below, low));
+            lowX = _mm_or_ps(_mm_and_ps(below, x), _mm_andnot_ps(below, lowX));
+            lowY = _mm_or_ps(_mm_and_ps(below, y), _mm_andnot_ps(below, lowY));
+        }
+    }
+    alignas(16) float lanes[6][4];
+    _mm_store_ps(lanes[0], highX);
+    _mm_store_ps(lanes[1], highY);
+    _mm_store_ps(lanes[2], lowX);
+    _mm_store_ps(lanes[3], lowY);
+    _mm_store_ps(lanes[4], reaches);
+    _mm_store_ps(lanes[5], wide);
+    for (int32_t j = 0; j < 4; j++)
+    {
+        ends[j] = Point2D(lanes[0][j], lanes[1][j]);
+        ends[j + 4] = Point2D(lanes[2][j], lanes[3][j]);
+        reach = lanes[4][j] > reach ? lanes[4][j] : reach;
+    }
+    bounded = _mm_movemask_ps(wide) == 0;
+#else
+    float most[kDirections];
+    for (int32_t j = 0; j < kDirections; j++)
+        most[j] = FloatMinusInfinity;
+    for (int32_t list = 0; list < listCount; list++)
+    {
+        const QuadraticBezier2D *curves = curveLists[list];
+        for (int32_t i = 0; i < curveCounts[list]; i++)
+        {
+            const QuadraticBezier2D &c = curves[i];
+            const float coordinates[6] = {c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y};
+            for (float v : coordinates)
+            {
+                float m = v < 0.0f ? -v : v;
+                bounded = bounded && m <= 0x1p60f;
+                reach = m > reach ? m : reach;
+            }
+            float x = c.p2.x, y = c.p2.y;
+            const float values[kDirections] = {x, x + y, y, y - x, -x, -x - y, -y, x - y};
+            for (int32_t j = 0; j < kDirections; j++)
+            {
+                if (values[j] > most[j])
+                {
+                    most[j] = values[j];
+                    ends[j] = c.p2;
+                }
+            }
+        }
+    }
+#endif
+    if (!bounded || !(reach >= 0x1p-100f))
+        return false;
+    float depth = reach * 0x1p-12f;
+    // Distinct ends in order; consecutive equal ones make no edge.
+    Point2D corners[kDirections];
+    int32_t count = 0;
+    for (int32_t j = 0; j < kDirections; j++)
+    {
+        if (count == 0 || ends[j].x != corners[count - 1].x || ends[j].y != corners[count - 1].y)
+            corners[count++] = ends[j];
+    }
+    while (count > 1 && corners[count - 1].x == corners[0].x && corners[count - 1].y == corners[0].y)
+        count--;
+    if (count < 3)
+        return false;
+    for (int32_t j = 0; j < InnerHull::kEdges; j++)
+    {
+        hull->a[j] = 0.0f;
+        hull->b[j] = 0.0f;
+        hull->limit[j] = FloatMinusInfinity;
+    }
+    for (int32_t j = 0; j < count; j++)
+    {
+        const Point2D &q = corners[j], &r = corners[j + 1 < count ? j + 1 : 0];
+        float ex = r.x - q.x, ey = r.y - q.y;
+        float length = (ex < 0.0f ? -ex : ex) + (ey < 0.0f ? -ey : ey);
+        hull->a[j] = -ey;
+        hull->b[j] = ex;
+        hull->limit[j] = ex * q.y - ey * q.x + depth * length;
+    }
+    return true;
+}
+
+inline bool IsDeepInside(const InnerHull &hull, float x, float y)
+{
+#if OQ_GEOMETRY_SSE2
+    const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y);
+    __m128 low = _mm_cmpge_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(hull.a), px), _mm_mul_ps(_mm_load_ps(hull.b), py)),
+                              _mm_load_ps(hull.limit));
+    __m128 high = _mm_cmpge_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_load_ps(hull.a + 4), px), _mm_mul_ps(_mm_load_ps(hull.b + 4), py)),
+        _mm_load_ps(hull.limit + 4));
+    return _mm_movemask_ps(_mm_and_ps(low, high)) == 0xF;
+#else
+    bool inside = true;
+    for (int32_t j = 0; j < InnerHull::kEdges; j++)
+        inside = inside && hull.a[j] * x + hull.b[j] * y >= hull.limit[j];
+    return inside;
+#endif
+}
+
+// Whether the curve lies deep inside the hull; the result for its end is kept for the next curve.
+inline bool IsInnerCurve(const InnerHull &hull, const QuadraticBezier2D &c, Point2D *lastEnd, bool *lastInside)
+{
+    bool start = c.p0.x == lastEnd->x && c.p0.y == lastEnd->y ? *lastInside : IsDeepInside(hull, c.p0.x, c.p0.y);
+    *lastEnd = c.p2;
+    *lastInside = IsDeepInside(hull, c.p2.x, c.p2.y);
+    return start && *lastInside && IsDeepInside(hull, c.p1.x, c.p1.y);
+}
+
 // The highest and lowest projection of the shape on 64 directions (cosine, sine): curve ends and
 // interior extremes. Four directions at a time where SSE is there, with the same operations per
-// direction as the scalar loop, so both give the same values.
+// direction as the scalar loop, so both give the same values. Curves deep inside the hull of
+// others are left out: they give no support value.
 void FindSupportValues(int32_t listCount, const int32_t *curveCounts, const QuadraticBezier2D *const *curveLists,
                        const float *cosines, const float *sines, float *highest, float *lowest)
 {
     constexpr int32_t n = kSupportLines / 2;
+    InnerHull hull;
+    const bool skipping = PrepareInnerHull(listCount, curveCounts, curveLists, &hull);
+    // A start point equal to the last end takes its result (NaN never matches).
+    Point2D lastEnd(std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    bool lastInside = false;
 #if OQ_GEOMETRY_SSE2
     const __m128 two = _mm_set1_ps(2.0f), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
     const __m128 tiny = _mm_set1_ps(FloatMinNormal), negativeTiny = _mm_set1_ps(-FloatMinNormal);
@@ -93,6 +256,8 @@ void FindSupportValues(int32_t listCount, const int32_t *curveCounts, const Quad
         for (int32_t i = 0; i < curveCounts[list]; i++)
         {
             const QuadraticBezier2D &c = curves[i];
+            if (skipping && IsInnerCurve(hull, c, &lastEnd, &lastInside))
+                continue;
             const __m128 x0 = _mm_set1_ps(c.p0.x), y0 = _mm_set1_ps(c.p0.y), x1 = _mm_set1_ps(c.p1.x),
                          y1 = _mm_set1_ps(c.p1.y), x2 = _mm_set1_ps(c.p2.x), y2 = _mm_set1_ps(c.p2.y);
             for (int32_t k = 0; k < n; k += 4)
@@ -145,6 +310,8 @@ void FindSupportValues(int32_t listCount, const int32_t *curveCounts, const Quad
         for (int32_t i = 0; i < curveCounts[list]; i++)
         {
             const QuadraticBezier2D &c = curves[i];
+            if (skipping && IsInnerCurve(hull, c, &lastEnd, &lastInside))
+                continue;
             for (int32_t k = 0; k < n; k++)
             {
                 float dx = cosines[k], dy = sines[k];

@@ -192,6 +192,12 @@ TEST(BoundingPolygon, PolygonsEncloseTheirShapesWithinTheVertexLimit)
         // Two lists of straight sides go through the search, not the exact path.
         {"two squares", {PolygonPath({{0, 0}, {0.4f, 0}, {0.4f, 0.4f}, {0, 0.4f}}),
                          PolygonPath({{0.6f, 0.5f}, {1, 0.5f}, {1, 0.9f}, {0.6f, 0.9f}})}},
+        // Curves with both ends deep inside the others' hull and the control point far out: the
+        // spikes alone reach right and down.
+        {"spikes from inside",
+         {PolygonPath({{0, 0}, {1, 0}, {1, 1}, {0, 1}}),
+          {QuadraticBezier2D(Point2D(0.5f, 0.5f), Point2D(3, 0.55f), Point2D(0.5f, 0.6f)),
+           QuadraticBezier2D(Point2D(0.5f, 0.6f), Point2D(0.45f, -1), Point2D(0.5f, 0.5f))}}},
     };
     for (const Shape &s : shapes)
     {
