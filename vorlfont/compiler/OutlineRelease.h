@@ -17,8 +17,11 @@ void ReleaseUnusedCurves(const FontStructure *glyphFont, const int32_t *newNumbe
 // the bytes freed.
 size_t ReleaseGlyphCurves(GlyphStructure *glyph);
 
-// Gives the heap's free pages back to the system where the allocator can (glibc); elsewhere
-// nothing.
+// The heap size (glibc's main arena) up to which ReturnFreeHeapPages keeps the free pages.
+inline constexpr size_t kSmallHeapBytes = size_t(64) << 20;
+
+// Gives the heap's free pages back to the system where the allocator can (glibc) and the heap
+// is larger than kSmallHeapBytes; otherwise nothing.
 void ReturnFreeHeapPages();
 
 }  // namespace oq
