@@ -340,34 +340,183 @@ void FindSupportValues(int32_t listCount, const int32_t *curveCounts, const Quad
 #endif
 }
 
-// The crossing of lines (a1, b1, c1) and (a2, b2, c2).
-void Intersect(const float *l1, const float *l2, float *x, float *y)
+// A set of n support lines in direction order (n a multiple of 4): the outward normals (a, b), those
+// of the line before each (cyclically) and the determinant of the two, so that corner k, the crossing
+// of lines k - 1 and k, is ((pb c[k] - b c[k - 1]) / det, (a c[k - 1] - pa c[k]) / det).
+struct LineSet
 {
-    float det = l1[0] * l2[1] - l2[0] * l1[1];
-    *x = (l1[1] * l2[2] - l2[1] * l1[2]) / det;
-    *y = (l2[0] * l1[2] - l1[0] * l2[2]) / det;
+    alignas(16) float a[kSupportLines];
+    alignas(16) float b[kSupportLines];
+    alignas(16) float previousA[kSupportLines];
+    alignas(16) float previousB[kSupportLines];
+    alignas(16) float det[kSupportLines];
+};
+
+// The normals in double for GetTriangleAreaBound, and for its eight rectangle corner directions
+// (u, v) (trig table entries 4, 12, ..., 60) the reciprocals of |a| u + |b| v.
+struct AreaBoundTables
+{
+    alignas(16) double a[kSupportLines];
+    alignas(16) double b[kSupportLines];
+    alignas(16) double inverseAlong[8][kSupportLines];
+    double u[8];
+    double v[8];
+};
+
+// Line k has the outward normal of trig table entry 2k; the even lines make the second set.
+struct SupportDirections
+{
+    LineSet all;
+    LineSet even;
+    AreaBoundTables areaBound;
+};
+
+void FillLineSet(LineSet *set, int32_t n, int32_t stride)
+{
+    for (int32_t k = 0; k < n; k++)
+        GetTrigTableEntry(2 * stride * k, &set->a[k], &set->b[k]);
+    for (int32_t k = 0; k < n; k++)
+    {
+        int32_t previous = k == 0 ? n - 1 : k - 1;
+        set->previousA[k] = set->a[previous];
+        set->previousB[k] = set->b[previous];
+        set->det[k] = set->previousA[k] * set->b[k] - set->a[k] * set->previousB[k];
+    }
 }
 
-// A lower bound of the area of every triangle made of the support lines (rows a, b, c with unit
-// normals; line k + 64 opposite line k), raised no further once it passes `enough`. Such a triangle
+const SupportDirections &GetSupportDirections()
+{
+    static const SupportDirections directions = [] {
+        SupportDirections d;
+        FillLineSet(&d.all, kSupportLines, 1);
+        FillLineSet(&d.even, kSupportLines / 2, 2);
+        AreaBoundTables &t = d.areaBound;
+        for (int32_t k = 0; k < kSupportLines; k++)
+        {
+            t.a[k] = double(d.all.a[k]);
+            t.b[k] = double(d.all.b[k]);
+        }
+        for (int32_t corner = 0; corner < 8; corner++)
+        {
+            float cosine, sine;
+            GetTrigTableEntry(8 * corner + 4, &cosine, &sine);
+            t.u[corner] = double(cosine);
+            t.v[corner] = double(sine);
+            for (int32_t k = 0; k < kSupportLines; k++)
+            {
+                double along = (t.a[k] < 0.0 ? -t.a[k] : t.a[k]) * t.u[corner] + (t.b[k] < 0.0 ? -t.b[k] : t.b[k]) * t.v[corner];
+                t.inverseAlong[corner][k] = 1.0 / along;
+            }
+        }
+        return d;
+    }();
+    return directions;
+}
+
+// The lines of the set whose edge of the polygon they cut out is longer than the minimum, as
+// candidates (a, b, c) with their directions (step times the index); returns their count.
+int32_t CollectCandidates(const LineSet &set, int32_t n, const float *c, int32_t step, float (*candidates)[3],
+                          uint8_t *directions)
+{
+    alignas(16) float cornerX[kSupportLines], cornerY[kSupportLines];
+    int32_t count = 0;
+#if OQ_GEOMETRY_SSE2
+    // c of the line before: the last of the group before, then the first three of the group.
+    __m128 before = _mm_load_ps(c + n - 4);
+    for (int32_t k = 0; k < n; k += 4)
+    {
+        __m128 c2 = _mm_load_ps(c + k);
+        __m128 t = _mm_shuffle_ps(before, c2, _MM_SHUFFLE(0, 0, 3, 3));
+        __m128 c1 = _mm_shuffle_ps(t, c2, _MM_SHUFFLE(2, 1, 2, 0));
+        before = c2;
+        __m128 det = _mm_load_ps(set.det + k);
+        __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(set.previousB + k), c2), _mm_mul_ps(_mm_load_ps(set.b + k), c1));
+        __m128 y = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(set.a + k), c1), _mm_mul_ps(_mm_load_ps(set.previousA + k), c2));
+        _mm_store_ps(cornerX + k, _mm_div_ps(x, det));
+        _mm_store_ps(cornerY + k, _mm_div_ps(y, det));
+    }
+    const __m128 minimum = _mm_set1_ps(kMinEdgeSquared);
+    for (int32_t k = 0; k < n; k += 4)
+    {
+        // Corners k + 1 to k + 4: the last three of the group, then the first of the next.
+        int32_t next = k + 4 < n ? k + 4 : 0;
+        __m128 x = _mm_load_ps(cornerX + k), y = _mm_load_ps(cornerY + k);
+        __m128 tx = _mm_shuffle_ps(x, _mm_load_ps(cornerX + next), _MM_SHUFFLE(0, 0, 3, 3));
+        __m128 ty = _mm_shuffle_ps(y, _mm_load_ps(cornerY + next), _MM_SHUFFLE(0, 0, 3, 3));
+        __m128 dx = _mm_sub_ps(_mm_shuffle_ps(x, tx, _MM_SHUFFLE(2, 0, 2, 1)), x);
+        __m128 dy = _mm_sub_ps(_mm_shuffle_ps(y, ty, _MM_SHUFFLE(2, 0, 2, 1)), y);
+        int32_t mask = _mm_movemask_ps(_mm_cmpgt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), minimum));
+        for (; mask != 0; mask &= mask - 1)
+        {
+            int32_t j = k + __builtin_ctz(uint32_t(mask));
+            candidates[count][0] = set.a[j];
+            candidates[count][1] = set.b[j];
+            candidates[count][2] = c[j];
+            directions[count++] = uint8_t(step * j);
+        }
+    }
+#else
+    for (int32_t k = 0; k < n; k++)
+    {
+        float c1 = c[k == 0 ? n - 1 : k - 1], c2 = c[k];
+        cornerX[k] = (set.previousB[k] * c2 - set.b[k] * c1) / set.det[k];
+        cornerY[k] = (set.a[k] * c1 - set.previousA[k] * c2) / set.det[k];
+    }
+    for (int32_t k = 0; k < n; k++)
+    {
+        int32_t next = k + 1 < n ? k + 1 : 0;
+        float dx = cornerX[next] - cornerX[k], dy = cornerY[next] - cornerY[k];
+        if (dx * dx + dy * dy > kMinEdgeSquared)
+        {
+            candidates[count][0] = set.a[k];
+            candidates[count][1] = set.b[k];
+            candidates[count][2] = c[k];
+            directions[count++] = uint8_t(step * k);
+        }
+    }
+#endif
+    return count;
+}
+
+// A lower bound of the area of every triangle made of the support lines (offsets c, unit normals
+// from the tables; line k + 64 opposite line k), raised no further once it passes `enough`. Such a triangle
 // holds everything the lines hold: a disk of radius r, which needs a triangle of at least
 // 3 sqrt(3) r^2, and a rectangle, which needs twice its area. Both are centred on the middle of the
 // box; 0 when that middle is not inside the lines.
-double GetTriangleAreaBound(const float (*lines)[3], double enough)
+double GetTriangleAreaBound(const AreaBoundTables &tables, const float *c, double enough)
 {
     constexpr int32_t half = kSupportLines / 2, quarter = kSupportLines / 4;
-    double cx = (double(lines[half][2]) - double(lines[0][2])) * 0.5;
-    double cy = (double(lines[half + quarter][2]) - double(lines[quarter][2])) * 0.5;
-    double room[kSupportLines], ax[kSupportLines], by[kSupportLines];
+    double cx = (double(c[half]) - double(c[0])) * 0.5;
+    double cy = (double(c[half + quarter]) - double(c[quarter])) * 0.5;
+    alignas(16) double room[kSupportLines];
     double radius = FloatInfinity;
+#if OQ_GEOMETRY_SSE2
+    {
+        const __m128d x = _mm_set1_pd(cx), y = _mm_set1_pd(cy), sign = _mm_set1_pd(-0.0);
+        __m128d least = _mm_set1_pd(radius);
+        for (int32_t k = 0; k < kSupportLines; k += 4)
+        {
+            __m128 offsets = _mm_load_ps(c + k);
+            __m128d low = _mm_cvtps_pd(offsets), high = _mm_cvtps_pd(_mm_movehl_ps(offsets, offsets));
+            __m128d r0 = _mm_xor_pd(sign, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_pd(tables.a + k), x),
+                                                                _mm_mul_pd(_mm_load_pd(tables.b + k), y)), low));
+            __m128d r1 = _mm_xor_pd(sign, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_load_pd(tables.a + k + 2), x),
+                                                                _mm_mul_pd(_mm_load_pd(tables.b + k + 2), y)), high));
+            _mm_store_pd(room + k, r0);
+            _mm_store_pd(room + k + 2, r1);
+            least = _mm_min_pd(r0, _mm_min_pd(r1, least));
+        }
+        double pair[2];
+        _mm_storeu_pd(pair, least);
+        radius = pair[1] < pair[0] ? pair[1] : pair[0];
+    }
+#else
     for (int32_t k = 0; k < kSupportLines; k++)
     {
-        double a = double(lines[k][0]), b = double(lines[k][1]);
-        room[k] = -(a * cx + b * cy + double(lines[k][2]));
+        room[k] = -(tables.a[k] * cx + tables.b[k] * cy + double(c[k]));
         radius = room[k] < radius ? room[k] : radius;
-        ax[k] = a < 0.0 ? -a : a;
-        by[k] = b < 0.0 ? -b : b;
     }
+#endif
     if (!(radius > 0.0 && radius < double(FloatInfinity)))
         return 0.0;
     // Slightly inside, against rounding.
@@ -375,37 +524,39 @@ double GetTriangleAreaBound(const float (*lines)[3], double enough)
     radius *= shrink;
     double bound = 3.0 * 1.7320508075688772 * radius * radius;
     // Rectangles with their corners along eight directions (u, v) from the middle: the corner goes
-    // out to the least room[k] / along[k], found without dividing.
-    for (int32_t step = 1; step < 16 && !(bound > enough); step += 2)
+    // out to the least room[k] / along[k].
+    for (int32_t corner = 0; corner < 8 && !(bound > enough); corner++)
     {
-        float cosine, sine;
-        GetTrigTableEntry(4 * step, &cosine, &sine);
-        double u = double(cosine), v = double(sine);
-        double room0 = room[0], along0 = ax[0] * u + by[0] * v;
+        const double *inverse = tables.inverseAlong[corner];
+        double u = tables.u[corner], v = tables.v[corner];
         // Every 16th line first: when they alone keep the rectangle below `enough`, the rest can
         // only shrink it.
+        double most = room[0] * inverse[0];
         for (int32_t k = 16; k < kSupportLines; k += 16)
         {
-            double along = ax[k] * u + by[k] * v;
-            if (room[k] * along0 < room0 * along)
-            {
-                room0 = room[k];
-                along0 = along;
-            }
+            double r = room[k] * inverse[k];
+            most = r < most ? r : most;
         }
-        double most = room0 / along0;
         if (!(8.0 * most * most * u * v > enough))
             continue;
+#if OQ_GEOMETRY_SSE2
+        __m128d m0 = _mm_set1_pd(most), m1 = m0;
+        for (int32_t k = 0; k < kSupportLines; k += 4)
+        {
+            m0 = _mm_min_pd(_mm_mul_pd(_mm_load_pd(room + k), _mm_load_pd(inverse + k)), m0);
+            m1 = _mm_min_pd(_mm_mul_pd(_mm_load_pd(room + k + 2), _mm_load_pd(inverse + k + 2)), m1);
+        }
+        double pair[2];
+        _mm_storeu_pd(pair, _mm_min_pd(m1, m0));
+        most = pair[1] < pair[0] ? pair[1] : pair[0];
+#else
         for (int32_t k = 1; k < kSupportLines; k++)
         {
-            double along = ax[k] * u + by[k] * v;
-            if (room[k] * along0 < room0 * along)
-            {
-                room0 = room[k];
-                along0 = along;
-            }
+            double r = room[k] * inverse[k];
+            most = r < most ? r : most;
         }
-        double reach = room0 / along0 * shrink;
+#endif
+        double reach = most * shrink;
         double rectangle = 2.0 * (4.0 * reach * reach * u * v);
         bound = rectangle > bound ? rectangle : bound;
     }
@@ -438,67 +589,31 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
 
     // Support lines: line k has the outward normal of table entry 2k; the shape lies where
     // a x + b y + c <= 0. Line k + 64 is the opposite of line k, from the same projections.
-    float lines[kSupportLines][3];
-    alignas(16) float cosines[kSupportLines / 2], sines[kSupportLines / 2];
+    const SupportDirections &directions = GetSupportDirections();
     alignas(16) float highest[kSupportLines / 2], lowest[kSupportLines / 2];
-    for (int32_t k = 0; k < kSupportLines; k++)
-        GetTrigTableEntry(2 * k, &lines[k][0], &lines[k][1]);
+    FindSupportValues(listCount, curveCounts, curveLists, directions.all.a, directions.all.b, highest, lowest);
+    alignas(16) float c[kSupportLines], evenC[kSupportLines / 2];
     for (int32_t k = 0; k < kSupportLines / 2; k++)
     {
-        cosines[k] = lines[k][0];
-        sines[k] = lines[k][1];
+        c[k] = -highest[k];
+        c[k + kSupportLines / 2] = lowest[k];
     }
-    FindSupportValues(listCount, curveCounts, curveLists, cosines, sines, highest, lowest);
     for (int32_t k = 0; k < kSupportLines / 2; k++)
-    {
-        lines[k][2] = -highest[k];
-        lines[k + kSupportLines / 2][2] = lowest[k];
-    }
+        evenC[k] = c[2 * k];
 
-    // Corners of the 128-gon and the lines that carry an edge of it.
-    float corners[kSupportLines][2];
-    for (int32_t k = 0; k < kSupportLines; k++)
-        Intersect(lines[(k + kSupportLines - 1) % kSupportLines], lines[k], &corners[k][0], &corners[k][1]);
+    // The lines that carry an edge of the 128-gon, and of the 64-gon of the even lines only (for the
+    // larger polygons).
     float firstLines[kSupportLines][3];
     uint8_t firstDirections[kSupportLines];
-    int32_t firstCount = 0;
-    for (int32_t k = 0; k < kSupportLines; k++)
-    {
-        const float *a = corners[k];
-        const float *b = corners[(k + 1) % kSupportLines];
-        float dx = b[0] - a[0], dy = b[1] - a[1];
-        if (dx * dx + dy * dy > kMinEdgeSquared)
-        {
-            for (int32_t j = 0; j < 3; j++)
-                firstLines[firstCount][j] = lines[k][j];
-            firstDirections[firstCount++] = uint8_t(2 * k);
-        }
-    }
-
-    // The even lines only, for the larger polygons.
-    float evenCorners[kSupportLines / 2][2];
-    for (int32_t k = 0; k < kSupportLines; k += 2)
-        Intersect(lines[(k + kSupportLines - 2) % kSupportLines], lines[k], &evenCorners[k / 2][0],
-                  &evenCorners[k / 2][1]);
+    int32_t firstCount = CollectCandidates(directions.all, kSupportLines, c, 2, firstLines, firstDirections);
     float secondLines[kSupportLines / 2][3];
     uint8_t secondDirections[kSupportLines / 2];
-    int32_t secondCount = 0;
-    for (int32_t k = 0; k < kSupportLines / 2; k++)
-    {
-        const float *a = evenCorners[k];
-        const float *b = evenCorners[(k + 1) % (kSupportLines / 2)];
-        float dx = b[0] - a[0], dy = b[1] - a[1];
-        if (dx * dx + dy * dy > kMinEdgeSquared)
-        {
-            for (int32_t j = 0; j < 3; j++)
-                secondLines[secondCount][j] = lines[2 * k][j];
-            secondDirections[secondCount++] = uint8_t(4 * k);
-        }
-    }
+    int32_t secondCount =
+        CollectCandidates(directions.even, kSupportLines / 2, evenC, 4, secondLines, secondDirections);
 
     float tolerance = 0.025f * edgeFactor;
-    double width = -double(lines[0][2]) - double(lines[kSupportLines / 2][2]);
-    double height = -double(lines[kSupportLines / 4][2]) - double(lines[3 * kSupportLines / 4][2]);
+    double width = -double(c[0]) - double(c[kSupportLines / 2]);
+    double height = -double(c[kSupportLines / 4]) - double(c[3 * kSupportLines / 4]);
     double boxCost = width * height + double(tolerance) * std::sqrt(width * width + height * height);
     float best = FloatInfinity;
     float found[12];
@@ -520,7 +635,7 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
         word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
         // Below (bound - 1e-12) / (1 + 1e-3) the margin keeps every triangle out.
         double enough = double(best) * (1.0 + 1.0e-3) + 1.0e-12;
-        if (!(word && GetTriangleAreaBound(lines, enough) > enough))
+        if (!(word && GetTriangleAreaBound(directions.areaBound, c, enough) > enough))
         {
             float triangleBest = word ? std::nextafter(best, FloatInfinity) : best;
             int32_t w = FindBoundingTriangle(firstCount, &firstLines[0][0], firstDirections, candidate, &triangleBest);
