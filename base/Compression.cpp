@@ -19,6 +19,15 @@ constexpr uint32_t kMaxLiteralPiece = 65824;
 constexpr uint32_t kMaxMatchPiece = 65827;
 constexpr uint8_t kEndCode = 0xE0;
 
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+// One ring slot of the match finder.
+struct Link
+{
+    uint32_t previous;  // the previous position + 1 of the same 4-byte hash; 0 for none
+    uint32_t number;    // the position's number in its 12-bit bucket
+};
+
 // The state of one CompressData call: input, output with its room, and the match finder.
 //
 // The code is defined by chains of the 12-bit hash (first byte, high half of the second) walked
@@ -35,16 +44,10 @@ struct Encoder
     uint8_t *output;
     uint32_t outputSize;
     uint32_t capacity;
-    uint32_t *bucketCount;   // insertions per 12-bit hash
-    uint32_t *longHead;      // newest position + 1 per 4-byte hash; 0 for none
-    uint32_t *longChain;     // per ring slot: the previous position + 1 of the same 4-byte hash
-    uint32_t *bucketNumber;  // per ring slot: the position's number in its 12-bit bucket
+    uint32_t *bucketCount;  // insertions per 12-bit hash
+    uint32_t *longHead;     // newest position + 1 per 4-byte hash; 0 for none
+    Link *ring;             // per position mod 32768
 };
-
-uint32_t HashPosition(const uint8_t *input, uint32_t position)
-{
-    return (uint32_t(input[position]) << 4) + (input[position + 1] >> 4);
-}
 
 uint32_t LoadWord(const uint8_t *bytes)
 {
@@ -53,27 +56,33 @@ uint32_t LoadWord(const uint8_t *bytes)
     return word;
 }
 
+// The 12-bit hash of the four bytes of word as they lie in memory.
+uint32_t BucketOfWord(uint32_t word)
+{
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+    return word >> 20;
+}
+
 uint32_t HashWord(uint32_t word)
 {
     return (word * 2654435761u) >> (32 - kLongHashBits);
 }
 
+// Enters position, whose four bytes are word.
+[[gnu::always_inline]] inline void InsertPosition(const Encoder *encoder, uint32_t position, uint32_t word)
+{
+    Link &link = encoder->ring[position & (kWindowSize - 1)];
+    link.number = encoder->bucketCount[BucketOfWord(word)]++;
+    uint32_t *head = encoder->longHead + HashWord(word);
+    link.previous = *head;
+    *head = position + 1;
+}
+
 // Enters count positions from first on, each with its four bytes inside the input.
 [[gnu::always_inline]] inline void InsertHashPositions(const Encoder *encoder, uint32_t first, uint32_t count)
 {
-    const uint8_t *input = encoder->input;
-    uint32_t *bucketCount = encoder->bucketCount;
-    uint32_t *longHead = encoder->longHead;
-    uint32_t *longChain = encoder->longChain;
-    uint32_t *bucketNumber = encoder->bucketNumber;
     for (uint32_t position = first; position != first + count; ++position)
-    {
-        uint32_t slot = position & (kWindowSize - 1);
-        bucketNumber[slot] = bucketCount[HashPosition(input, position)]++;
-        uint32_t *head = longHead + HashWord(LoadWord(input + position));
-        longChain[slot] = *head;
-        *head = position + 1;
-    }
+        InsertPosition(encoder, position, LoadWord(encoder->input + position));
 }
 
 // Length of the common prefix of the bytes at older and current, at most limit.
@@ -104,12 +113,14 @@ uint32_t ScoreMatch(uint32_t length)
     return length;
 }
 
-// The shortest match whose score beats score (a match is at least 4 bytes).
+// The shortest match whose score beats score (a match is at least 4 bytes): lengths 36 and 292
+// score no more than the length before them.
 uint32_t NeededLength(uint32_t score)
 {
-    uint32_t length = (score < kMinMatchLength) ? kMinMatchLength : score + 1;
-    while (ScoreMatch(length) <= score) ++length;
-    return length;
+    if (score < kMinMatchLength) return kMinMatchLength;
+    if (score < 35) return score + 1;
+    if (score < 290) return score + 2;
+    return score + 3;
 }
 
 [[nodiscard]] bool Reserve(const Encoder *encoder, uint32_t count)
@@ -122,7 +133,7 @@ void PutByte(Encoder *encoder, uint32_t value)
     encoder->output[encoder->outputSize++] = uint8_t(value);
 }
 
-[[nodiscard]] bool WriteLiteralRun(Encoder *encoder, const uint8_t *bytes, uint32_t count)
+[[nodiscard, gnu::noinline]] bool WriteLongLiteralRun(Encoder *encoder, const uint8_t *bytes, uint32_t count)
 {
     while (count > 0)
     {
@@ -154,8 +165,26 @@ void PutByte(Encoder *encoder, uint32_t value)
     return true;
 }
 
+// Writes the literal run of count bytes from bytes; end is the end of the input.
+[[nodiscard]] inline bool WriteLiteralRun(Encoder *encoder, const uint8_t *bytes, uint32_t count, const uint8_t *end)
+{
+    if (count == 0) return true;
+    // A short run is copied as 32 bytes when the input and the output have them; the bytes past
+    // the run are overwritten by the codes after it.
+    if (count <= 32 && end - bytes >= 32 && encoder->capacity - encoder->outputSize >= 33)
+    {
+        uint8_t *out = encoder->output + encoder->outputSize;
+        out[0] = uint8_t(count - 1);
+        std::memcpy(out + 1, bytes, 16);
+        std::memcpy(out + 17, bytes + 16, 16);
+        encoder->outputSize += count + 1;
+        return true;
+    }
+    return WriteLongLiteralRun(encoder, bytes, count);
+}
+
 // One match code of 4 to 65827 bytes.
-bool WriteMatchPiece(Encoder *encoder, uint32_t length, uint32_t d)
+[[nodiscard]] bool WriteMatchPiece(Encoder *encoder, uint32_t length, uint32_t d)
 {
     bool nearby = (d < 256);
     uint32_t header = (length <= 35) ? 2 : (length <= 291) ? 3 : 4;
@@ -183,16 +212,41 @@ bool WriteMatchPiece(Encoder *encoder, uint32_t length, uint32_t d)
     return true;
 }
 
-// The length has been clamped so that no rest of 1 to 3 bytes remains after the full pieces.
-bool WriteMatch(Encoder *encoder, uint32_t length, uint32_t distance)
+// Writes a match piece by piece, each with its room checked.
+[[nodiscard, gnu::noinline]] bool WriteLongMatch(Encoder *encoder, uint32_t length, uint32_t d)
 {
-    uint32_t d = distance - 1;
     while (length > kMaxMatchPiece)
     {
         if (!WriteMatchPiece(encoder, kMaxMatchPiece, d)) return false;
         length -= kMaxMatchPiece;
     }
     return WriteMatchPiece(encoder, length, d);
+}
+
+// The length has been clamped so that no rest of 1 to 3 bytes remains after the full pieces. A
+// short match (one piece of 2 or 3 bytes) is written in place.
+[[nodiscard]] inline bool WriteMatch(Encoder *encoder, uint32_t length, uint32_t distance)
+{
+    uint32_t d = distance - 1;
+    if (length <= 35 && encoder->capacity - encoder->outputSize >= 3)
+    {
+        uint8_t *out = encoder->output + encoder->outputSize;
+        if (d < 256)
+        {
+            out[0] = uint8_t(0x40 + (length - 4));
+            out[1] = uint8_t(d);
+            encoder->outputSize += 2;
+        }
+        else
+        {
+            out[0] = uint8_t(0x80 + (length - 4));
+            out[1] = uint8_t(d >> 8);
+            out[2] = uint8_t(d);
+            encoder->outputSize += 3;
+        }
+        return true;
+    }
+    return WriteLongMatch(encoder, length, d);
 }
 
 // Shortens a match whose last piece would be 1 to 3 bytes; those bytes go to the following codes.
@@ -211,8 +265,10 @@ bool Encode(Encoder *encoder)
 {
     const uint8_t *input = encoder->input;
     uint32_t size = encoder->inputSize;
+    const uint32_t *longHead = encoder->longHead;
+    const Link *ring = encoder->ring;
 
-    InsertHashPositions(encoder, 0, 1);
+    InsertPosition(encoder, 0, LoadWord(input));
     uint32_t position = 1;
     uint32_t literalStart = 0;
 
@@ -220,38 +276,33 @@ bool Encode(Encoder *encoder)
     {
         uint32_t remaining = size - position;
         const uint8_t *current = input + position;
+        uint32_t word = LoadWord(current);
+        uint32_t windowStart = (position > kWindowSize) ? position - kWindowSize : 0;
 
-        // Runs of equal bytes are matches at distance 1.
-        uint32_t run = GetCommonLength(current - 1, current, remaining);
-        if (run < kMinMatchLength) run = 0;
-
-        uint32_t bestLength = run;
-        uint32_t bestPosition = position - 1;
-        uint32_t bestScore = (run != 0) ? ScoreMatch(run) : 0;
-
-        if (run < remaining)
+        // Candidates are position + 1; 0 and positions before the window end the chain. A run of
+        // equal bytes is the candidate one position back (a match at distance 1).
+        uint32_t candidate = longHead[HashWord(word)];
+        uint32_t bestLength = 0;
+        uint32_t bestPosition = 0;
+        if (candidate > windowStart)
         {
-            uint32_t count = encoder->bucketCount[HashPosition(input, position)];
-            uint32_t firstNumber = (count > kMaxChainWalk) ? count - kMaxChainWalk : 0;
-            uint32_t windowStart = (position > kWindowSize) ? position - kWindowSize : 0;
-            uint32_t word = LoadWord(current);
-            uint32_t needed = NeededLength(bestScore);
-
-            // Candidates are position + 1; 0 and positions before the window end the chain.
-            uint32_t candidate = encoder->longHead[HashWord(word)];
-            while (candidate > windowStart && needed <= remaining)
+            uint32_t count = encoder->bucketCount[BucketOfWord(word)];
+            uint32_t bestScore = 0;
+            uint32_t needed = kMinMatchLength;
+            do
             {
                 uint32_t older = candidate - 1;
-                uint32_t slot = older & (kWindowSize - 1);
-                candidate = encoder->longChain[slot];
+                const Link &link = ring[older & (kWindowSize - 1)];
+                candidate = link.previous;
                 if (LoadWord(input + older) != word) continue;
 
                 // The same first bytes: the same 12-bit bucket, where numbers fall with age.
-                if (encoder->bucketNumber[slot] < firstNumber) break;
+                if (count - link.number > kMaxChainWalk) break;
 
                 // A candidate that differs at the last byte it needs can neither win nor cover the rest.
                 if (input[older + needed - 1] != current[needed - 1]) continue;
 
+                // A match as long as the rest always wins and needs more than the rest after it.
                 uint32_t length = GetCommonLength(input + older, current, remaining);
                 if (ScoreMatch(length) > bestScore)
                 {
@@ -259,15 +310,15 @@ bool Encode(Encoder *encoder)
                     bestPosition = older;
                     bestScore = ScoreMatch(length);
                     needed = NeededLength(bestScore);
+                    if (needed > remaining) break;
                 }
-                if (length == remaining) break;
-            }
+            } while (candidate > windowStart);
         }
 
         if (bestLength != 0)
         {
             uint32_t length = ClampMatchLength(bestLength);
-            if (!WriteLiteralRun(encoder, input + literalStart, position - literalStart)) return false;
+            if (!WriteLiteralRun(encoder, input + literalStart, position - literalStart, input + size)) return false;
             if (!WriteMatch(encoder, length, position - bestPosition)) return false;
 
             uint32_t inserted = (length < remaining - 4) ? length : remaining - 4;
@@ -277,12 +328,12 @@ bool Encode(Encoder *encoder)
         }
         else
         {
-            InsertHashPositions(encoder, position, 1);
+            InsertPosition(encoder, position, word);
             ++position;
         }
     }
 
-    return WriteLiteralRun(encoder, input + literalStart, size - literalStart);
+    return WriteLiteralRun(encoder, input + literalStart, size - literalStart, input + size);
 }
 
 }  // namespace
@@ -299,15 +350,13 @@ uint32_t CompressData(const void *input, uint32_t size, void *output)
     encoder.capacity = size;
     encoder.bucketCount = static_cast<uint32_t *>(MemoryAllocate(kHashCount * sizeof(uint32_t)));
     encoder.longHead = static_cast<uint32_t *>(MemoryAllocate((size_t(1) << kLongHashBits) * sizeof(uint32_t)));
-    encoder.longChain = static_cast<uint32_t *>(MemoryAllocate(kWindowSize * sizeof(uint32_t)));
-    encoder.bucketNumber = static_cast<uint32_t *>(MemoryAllocate(kWindowSize * sizeof(uint32_t)));
+    encoder.ring = static_cast<Link *>(MemoryAllocate(kWindowSize * sizeof(Link)));
     std::memset(encoder.bucketCount, 0, kHashCount * sizeof(uint32_t));
     std::memset(encoder.longHead, 0, (size_t(1) << kLongHashBits) * sizeof(uint32_t));
 
     bool written = Encode(&encoder);
 
-    MemoryRelease(encoder.bucketNumber);
-    MemoryRelease(encoder.longChain);
+    MemoryRelease(encoder.ring);
     MemoryRelease(encoder.longHead);
     MemoryRelease(encoder.bucketCount);
 

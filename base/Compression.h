@@ -6,7 +6,7 @@ namespace oq {
 
 // The LZ byte code that Vorl files store their textures in ('COMP' blocks).
 
-// Compresses size bytes into output, which holds at least size bytes.
+// Compresses size bytes into output, which holds at least size bytes (any of which it may write).
 // Returns the compressed size (a multiple of 4, at most size), or 0 when the input is shorter
 // than 4 bytes or its code does not fit in size bytes; the caller then stores the input as it is.
 [[nodiscard]] uint32_t CompressData(const void *input, uint32_t size, void *output);
