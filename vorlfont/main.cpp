@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     ReserveHugePageHeap();
     oq::EnableFlushToZero();
     const char *message = nullptr;
-    int exitCode = oq::RunVorlFont(argc - 1, argv + 1, &message);
+    int exitCode = oq::RunVorlFont(argc - 1, argv + 1, &message, true);
     if (message != nullptr) std::printf("%s\n", message);
     return exitCode;
 }

@@ -131,6 +131,24 @@ struct RunOutputs
     }
 };
 
+// A document left to the process's exit, held where leak checkers find it still reachable.
+AmbrelDocument *leftDocument = nullptr;
+
+// The run's document, deleted at the end of the run unless it is left to the process's exit.
+struct RunDocument
+{
+    AmbrelDocument *document = new AmbrelDocument;
+    bool leaveToExit = false;
+
+    ~RunDocument()
+    {
+        if (leaveToExit)
+            leftDocument = document;
+        else
+            delete document;
+    }
+};
+
 // Writes the document as Ambrel text; false when any byte was refused or the close failed.
 bool WriteAmbrelOutput(AmbrelDocument *document, VorlFontOutputFile *output)
 {
@@ -182,7 +200,7 @@ void VorlFontOutputFile::Delete()
     name = nullptr;
 }
 
-int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const char **message)
+int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const char **message, bool leaveToExit)
 {
     *message = nullptr;
     VorlFontOptions options;
@@ -192,7 +210,9 @@ int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const c
         return 1;
     }
 
-    AmbrelDocument document;
+    RunDocument run;
+    run.leaveToExit = leaveToExit;
+    AmbrelDocument &document = *run.document;
     document.glyphsTakeGeometryCurves = true;
     document.dropResolvedSources = options.ambrelOutputName == nullptr;
     File input;

@@ -34,8 +34,10 @@ private:
 };
 
 // One run of vorlfont over the arguments after the program name. Returns the exit code (0 or 1)
-// and the line to print (null for none).
-[[nodiscard]] int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const char **message);
+// and the line to print (null for none). With leaveToExit (the program's main, which ends after
+// the run) the document is not deleted: the exit frees it at once.
+[[nodiscard]] int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const char **message,
+                                  bool leaveToExit = false);
 
 // The line printed for a failed import, compile or input read: the message table's, the
 // out-of-memory and cannot-open lines for 'MEMY' and 'READ', and a generic "Error: " line for any
