@@ -414,11 +414,11 @@ const SupportDirections &GetSupportDirections()
 }
 
 // The lines of the set whose edge of the polygon they cut out is longer than the minimum, as
-// candidates (a, b, c) with their directions (step times the index); returns their count.
+// candidates (a, b, c) with their directions (step times the index); returns their count. The
+// corners go into cornerX and cornerY (16-byte aligned, n each).
 int32_t CollectCandidates(const LineSet &set, int32_t n, const float *c, int32_t step, float (*candidates)[3],
-                          uint8_t *directions)
+                          uint8_t *directions, float *cornerX, float *cornerY)
 {
-    alignas(16) float cornerX[kSupportLines], cornerY[kSupportLines];
     int32_t count = 0;
 #if OQ_GEOMETRY_SSE2
     // c of the line before: the last of the group before, then the first three of the group.
@@ -563,6 +563,116 @@ double GetTriangleAreaBound(const AreaBoundTables &tables, const float *c, doubl
     return bound;
 }
 
+// Another lower bound of the area of every triangle made of the support lines (offsets c, their
+// polygon Q with corners x, y): such a triangle holds K = Q and (2m - Q), symmetric about m, and a
+// centrally symmetric shape covers at most 2/3 of a triangle that holds it, so the triangle has at
+// least 3/2 the area of K. m is Q's centroid; 0 when K is empty or flat.
+double GetSymmetricTriangleBound(const AreaBoundTables &tables, const float *c, const float *x, const float *y)
+{
+    constexpr int32_t half = kSupportLines / 2;
+    double twiceArea = 0.0, sumX = 0.0, sumY = 0.0;
+    int32_t k = 0;
+#if OQ_GEOMETRY_SSE2
+    {
+        // Two corners at a time (any centre gives a bound: the order of the sums does not matter).
+        auto pair = [](const float *v) { return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(v)))); };
+        __m128d area2 = _mm_setzero_pd(), sx = area2, sy = area2;
+        for (; k + 2 < kSupportLines; k += 2)
+        {
+            __m128d x0 = pair(x + k), y0 = pair(y + k), x1 = pair(x + k + 1), y1 = pair(y + k + 1);
+            __m128d cross = _mm_sub_pd(_mm_mul_pd(x0, y1), _mm_mul_pd(x1, y0));
+            area2 = _mm_add_pd(area2, cross);
+            sx = _mm_add_pd(sx, _mm_mul_pd(_mm_add_pd(x0, x1), cross));
+            sy = _mm_add_pd(sy, _mm_mul_pd(_mm_add_pd(y0, y1), cross));
+        }
+        double lanes[3][2];
+        _mm_storeu_pd(lanes[0], area2);
+        _mm_storeu_pd(lanes[1], sx);
+        _mm_storeu_pd(lanes[2], sy);
+        twiceArea = lanes[0][0] + lanes[0][1];
+        sumX = lanes[1][0] + lanes[1][1];
+        sumY = lanes[2][0] + lanes[2][1];
+    }
+#endif
+    for (; k < kSupportLines; k++)
+    {
+        int32_t next = k + 1 < kSupportLines ? k + 1 : 0;
+        double x0 = double(x[k]), y0 = double(y[k]), x1 = double(x[next]), y1 = double(y[next]);
+        double cross = x0 * y1 - x1 * y0;
+        twiceArea += cross;
+        sumX += (x0 + x1) * cross;
+        sumY += (y0 + y1) * cross;
+    }
+    if (!(twiceArea > 0.0))
+        return 0.0;
+    double mx = sumX / (3.0 * twiceArea), my = sumY / (3.0 * twiceArea);
+    // Around m, K is where n_k . z <= h_k and -n_k . z <= h_k (k < 64, n_k the normal of line k).
+    // Its sides are the lines whose points n / h (all around the origin, opposite for opposite
+    // lines) make the hull of those points. From the farthest point to its opposite, both on the
+    // hull, in direction order: half of the hull, the rest its mirror image.
+    double h[kSupportLines], px[kSupportLines], py[kSupportLines];
+    int32_t start = 0;
+    double farthest = 0.0;
+    for (int32_t k = 0; k < half; k++)
+    {
+        double along = tables.a[k] * mx + tables.b[k] * my;
+        double high = -double(c[k]) - along, low = -double(c[k + half]) + along;
+        double offset = high < low ? high : low;
+        if (!(offset > 0.0 && offset < double(FloatInfinity)))
+            return 0.0;
+        double reciprocal = 1.0 / offset;
+        h[k] = h[k + half] = offset;
+        px[k] = tables.a[k] * reciprocal;
+        py[k] = tables.b[k] * reciprocal;
+        px[k + half] = -px[k];
+        py[k + half] = -py[k];
+        double distance = px[k] * px[k] + py[k] * py[k];
+        if (distance > farthest)
+        {
+            farthest = distance;
+            start = k;
+        }
+    }
+    int32_t sides[half + 1];
+    int32_t size = 0;
+    for (int32_t j = start; j <= start + half; j++)
+    {
+        while (size >= 2)
+        {
+            int32_t p = sides[size - 2], q = sides[size - 1];
+            double turn = (px[q] - px[p]) * (py[j] - py[q]) - (py[q] - py[p]) * (px[j] - px[q]);
+            if (turn > 0.0)
+                break;
+            size--;
+        }
+        sides[size++] = j;
+    }
+    // K's vertices between consecutive sides of the half (the unit normals as a and b of the
+    // points times h), and its area around m: twice the half's shoelace terms, the last one to
+    // the mirror image of the first vertex.
+    double vx[half], vy[half];
+    for (int32_t i = 0; i + 1 < size; i++)
+    {
+        int32_t j1 = sides[i], j2 = sides[i + 1];
+        double h1 = h[j1], h2 = h[j2];
+        double a1 = px[j1] * h1, b1 = py[j1] * h1, a2 = px[j2] * h2, b2 = py[j2] * h2;
+        double det = a1 * b2 - a2 * b1;
+        if (!(det > 0.0))
+            return 0.0;
+        vx[i] = (h1 * b2 - h2 * b1) / det;
+        vy[i] = (a1 * h2 - a2 * h1) / det;
+    }
+    int32_t count = size - 1;
+    if (count < 2)
+        return 0.0;
+    double area = -(vx[count - 1] * vy[0] - vx[0] * vy[count - 1]);
+    for (int32_t i = 0; i + 1 < count; i++)
+        area += vx[i] * vy[i + 1] - vx[i + 1] * vy[i];
+    // Slightly less, against rounding.
+    double bound = 1.5 * area * (1.0 - 1.0e-6);
+    return bound > 0.0 ? bound : 0.0;
+}
+
 }  // namespace
 
 uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
@@ -605,11 +715,14 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
     // larger polygons).
     float firstLines[kSupportLines][3];
     uint8_t firstDirections[kSupportLines];
-    int32_t firstCount = CollectCandidates(directions.all, kSupportLines, c, 2, firstLines, firstDirections);
+    alignas(16) float cornerX[kSupportLines], cornerY[kSupportLines];
+    int32_t firstCount =
+        CollectCandidates(directions.all, kSupportLines, c, 2, firstLines, firstDirections, cornerX, cornerY);
     float secondLines[kSupportLines / 2][3];
     uint8_t secondDirections[kSupportLines / 2];
-    int32_t secondCount =
-        CollectCandidates(directions.even, kSupportLines / 2, evenC, 4, secondLines, secondDirections);
+    alignas(16) float evenCornerX[kSupportLines / 2], evenCornerY[kSupportLines / 2];
+    int32_t secondCount = CollectCandidates(directions.even, kSupportLines / 2, evenC, 4, secondLines,
+                                            secondDirections, evenCornerX, evenCornerY);
 
     float tolerance = 0.025f * edgeFactor;
     double width = -double(c[0]) - double(c[kSupportLines / 2]);
@@ -625,7 +738,7 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
     // a tie; each search keeps the first cheapest choice it meets, so the winner is the one of
     // triangles searched first and then quadrilaterals cheaper than the best triangle. The triangles
     // are skipped when a lower bound of their area, less the float margin, lies above the best
-    // quadrilateral.
+    // quadrilateral (the cheaper bound first).
     double boxCeiling = boxCost * (1.0 + 1.0e-3);
     if (tolerance >= 0.0f && boxCeiling > 0.0 && boxCeiling < double(FloatInfinity))
     {
@@ -635,7 +748,8 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
         word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
         // Below (bound - 1e-12) / (1 + 1e-3) the margin keeps every triangle out.
         double enough = double(best) * (1.0 + 1.0e-3) + 1.0e-12;
-        if (!(word && GetTriangleAreaBound(directions.areaBound, c, enough) > enough))
+        if (!(word && (GetTriangleAreaBound(directions.areaBound, c, enough) > enough ||
+                       GetSymmetricTriangleBound(directions.areaBound, c, cornerX, cornerY) > enough)))
         {
             float triangleBest = word ? std::nextafter(best, FloatInfinity) : best;
             int32_t w = FindBoundingTriangle(firstCount, &firstLines[0][0], firstDirections, candidate, &triangleBest);

@@ -222,6 +222,54 @@ TEST(BoundingPolygon, PolygonsEncloseTheirShapesWithinTheVertexLimit)
     }
 }
 
+// Sides of a triangle as quadratics, each side's control point pushed out from its middle by
+// `bulge` times the side's length, each side cut in two.
+std::vector<QuadraticBezier2D> CurvedTriangle(const std::vector<Point2D> &corners, float bulge)
+{
+    std::vector<QuadraticBezier2D> curves;
+    for (size_t i = 0; i < 3; i++)
+    {
+        const Point2D &a = corners[i], &b = corners[(i + 1) % 3];
+        float dx = b.x - a.x, dy = b.y - a.y;
+        Point2D control((a.x + b.x) / 2 + bulge * dy, (a.y + b.y) / 2 - bulge * dx);
+        // Halves of the side: de Casteljau at t = 1/2.
+        Point2D c0((a.x + control.x) / 2, (a.y + control.y) / 2), c1((control.x + b.x) / 2, (control.y + b.y) / 2);
+        Point2D middle((c0.x + c1.x) / 2, (c0.y + c1.y) / 2);
+        curves.emplace_back(a, c0, middle);
+        curves.emplace_back(middle, c1, b);
+    }
+    return curves;
+}
+
+TEST(BoundingPolygon, TriangularShapesKeepTheirTriangle)
+{
+    // The triangle beats every quadrilateral here; the bounds that let the triangle search be
+    // skipped must not hide it, also where they come nearest its area.
+    struct Case
+    {
+        const char *name;
+        std::vector<Point2D> corners;
+        float bulge;
+    };
+    const Case cases[] = {
+        {"straight", {{0, 0}, {1, 0}, {0.3f, 0.9f}}, 0.0f},
+        {"slightly curved", {{0, 0}, {1, 0}, {0.3f, 0.9f}}, 0.01f},
+        {"wide", {{-1, 0}, {1, 0.05f}, {0.2f, 0.5f}}, 0.005f},
+        {"far from the origin", {{100, 100}, {100.5f, 100}, {100.1f, 100.4f}}, 0.01f},
+    };
+    for (const Case &c : cases)
+    {
+        for (float factor : {0.0f, 1.0f})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << " factor " << factor);
+            uint16_t halves[12];
+            std::vector<std::vector<QuadraticBezier2D>> lists = {CurvedTriangle(c.corners, c.bulge)};
+            EXPECT_EQ(Compute(lists, halves, 4, factor) & 0xF, 3);
+            ExpectEncloses(ReadVertices(halves, 3), lists, 2e-3f * (c.corners[0].x < 50 ? 1.0f : 100.0f));
+        }
+    }
+}
+
 TEST(BoundingPolygon, TheEdgeFactorTradesAreaForVertices)
 {
     // With no price on interior edges a circle of diameter 1 gets the hexagon of least area; a
