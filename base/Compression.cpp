@@ -13,7 +13,8 @@ namespace {
 constexpr uint32_t kHashCount = 4096;
 constexpr uint32_t kWindowSize = 32768;
 constexpr uint32_t kMaxChainWalk = 256;
-constexpr uint32_t kLongHashBits = 16;
+constexpr uint32_t kMinLongHashBits = 12;
+constexpr uint32_t kMaxLongHashBits = 18;
 constexpr uint32_t kMinMatchLength = 4;
 constexpr uint32_t kMaxLiteralPiece = 65824;
 constexpr uint32_t kMaxMatchPiece = 65827;
@@ -46,6 +47,7 @@ struct Encoder
     uint32_t capacity;
     uint32_t *bucketCount;  // insertions per 12-bit hash
     uint32_t *longHead;     // newest position + 1 per 4-byte hash; 0 for none
+    uint32_t hashShift;     // 32 - the 4-byte hash's bits
     Link *ring;             // per position mod 32768
 };
 
@@ -63,9 +65,9 @@ uint32_t BucketOfWord(uint32_t word)
     return word >> 20;
 }
 
-uint32_t HashWord(uint32_t word)
+uint32_t HashWord(uint32_t word, uint32_t shift)
 {
-    return (word * 2654435761u) >> (32 - kLongHashBits);
+    return (word * 2654435761u) >> shift;
 }
 
 // Enters position, whose four bytes are word.
@@ -73,7 +75,7 @@ uint32_t HashWord(uint32_t word)
 {
     Link &link = encoder->ring[position & (kWindowSize - 1)];
     link.number = encoder->bucketCount[BucketOfWord(word)]++;
-    uint32_t *head = encoder->longHead + HashWord(word);
+    uint32_t *head = encoder->longHead + HashWord(word, encoder->hashShift);
     link.previous = *head;
     *head = position + 1;
 }
@@ -266,6 +268,7 @@ bool Encode(Encoder *encoder)
     const uint8_t *input = encoder->input;
     uint32_t size = encoder->inputSize;
     const uint32_t *longHead = encoder->longHead;
+    uint32_t hashShift = encoder->hashShift;
     const Link *ring = encoder->ring;
 
     InsertPosition(encoder, 0, LoadWord(input));
@@ -281,7 +284,7 @@ bool Encode(Encoder *encoder)
 
         // Candidates are position + 1; 0 and positions before the window end the chain. A run of
         // equal bytes is the candidate one position back (a match at distance 1).
-        uint32_t candidate = longHead[HashWord(word)];
+        uint32_t candidate = longHead[HashWord(word, hashShift)];
         uint32_t bestLength = 0;
         uint32_t bestPosition = 0;
         if (candidate > windowStart)
@@ -348,11 +351,17 @@ uint32_t CompressData(const void *input, uint32_t size, void *output)
     encoder.output = static_cast<uint8_t *>(output);
     encoder.outputSize = 0;
     encoder.capacity = size;
+    // The 4-byte hash has about 8 slots per position of the window (its chains then seldom hold
+    // other words); it decides nothing about the code.
+    uint32_t hashBits = kMinLongHashBits;
+    while (hashBits < kMaxLongHashBits && (uint32_t(1) << (hashBits - 3)) < size) ++hashBits;
+    size_t headBytes = (size_t(1) << hashBits) * sizeof(uint32_t);
+    encoder.hashShift = 32 - hashBits;
     encoder.bucketCount = static_cast<uint32_t *>(MemoryAllocate(kHashCount * sizeof(uint32_t)));
-    encoder.longHead = static_cast<uint32_t *>(MemoryAllocate((size_t(1) << kLongHashBits) * sizeof(uint32_t)));
+    encoder.longHead = static_cast<uint32_t *>(MemoryAllocate(headBytes));
     encoder.ring = static_cast<Link *>(MemoryAllocate(kWindowSize * sizeof(Link)));
     std::memset(encoder.bucketCount, 0, kHashCount * sizeof(uint32_t));
-    std::memset(encoder.longHead, 0, (size_t(1) << kLongHashBits) * sizeof(uint32_t));
+    std::memset(encoder.longHead, 0, headBytes);
 
     bool written = Encode(&encoder);
 
