@@ -1,31 +1,19 @@
 #include "vorlfont/compiler/GlyphBands.h"
 
 #include "base/ScalarMath.h"
+#include "vorl/geometry/VectorPaths.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace oq {
 
 namespace {
 
 constexpr float kBandMargin = 1.0f / 1024.0f;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr int32_t kBandCandidates[16] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32};
-
-// The curve's extent along the axis (0 x, 1 y); false when its three control points share that
-// coordinate (the curve is parallel to the bands of the axis).
-bool GetAxisExtent(const QuadraticBezier2D &c, int32_t axis, float *lo, float *hi)
-{
-    float a = (axis == 0) ? c.p0.x : c.p0.y;
-    float b = (axis == 0) ? c.p1.x : c.p1.y;
-    float d = (axis == 0) ? c.p2.x : c.p2.y;
-    if (a == b && b == d) return false;
-    if (axis == 0)
-        c.GetXExtent(lo, hi);
-    else
-        c.GetYExtent(lo, hi);
-    return true;
-}
 
 // Largest control-point coordinate along the axis; NaN sorts last.
 float GetSortKey(const QuadraticBezier2D &c, int32_t axis)
@@ -56,10 +44,10 @@ inline float GetExtent(const Box2D &box, int32_t axis)
 
 inline float GetStart(const Box2D &box, int32_t axis) { return (axis == 0) ? box.min.x : box.min.y; }
 
-// How many of the m ascending values are at most x (or, with strict, below x): a search whose
-// steps depend only on m, so the band edges cost no mispredicted branches.
-template <bool strict>
-int32_t CountBelow(const float *values, int32_t m, float x)
+// How many of the m values pass the test, which holds for a prefix of them: a search whose steps
+// depend only on m, so the band edges cost no mispredicted branches.
+template <class Test>
+int32_t CountPrefix(const float *values, int32_t m, Test test)
 {
     if (m == 0) return 0;
     const float *base = values;
@@ -67,60 +55,87 @@ int32_t CountBelow(const float *values, int32_t m, float x)
     while (n > 1)
     {
         int32_t half = n / 2;
-        bool below = strict ? base[half] < x : base[half] <= x;
-        base = below ? base + half : base;
+        base = test(base[half]) ? base + half : base;
         n -= half;
     }
-    bool below = strict ? *base < x : *base <= x;
-    return int32_t(base - values) + (below ? 1 : 0);
+    return int32_t(base - values) + (test(*base) ? 1 : 0);
 }
 
-int32_t ChooseAxisCount(int32_t count, const QuadraticBezier2D *curves, float start, float extent, int32_t axis,
-                        int32_t maximum)
+// How many of the m extents (a multiple of 4; NaN meets nothing) meet [lo, hi]: low <= hi and high >= lo.
+int32_t CountMeeting(const float *lows, const float *highs, int32_t m, float lo, float hi)
+{
+#if OQ_GEOMETRY_SSE2
+    const __m128 top = _mm_set1_ps(hi);
+    const __m128 bottom = _mm_set1_ps(lo);
+    __m128i sum = _mm_setzero_si128();
+    for (int32_t k = 0; k < m; k += 4)
+    {
+        __m128 meets = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(lows + k), top),
+                                  _mm_cmpge_ps(_mm_loadu_ps(highs + k), bottom));
+        sum = _mm_sub_epi32(sum, _mm_castps_si128(meets));
+    }
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(sum);
+#else
+    int32_t load = 0;
+    for (int32_t k = 0; k < m; ++k) load += (lows[k] <= hi && highs[k] >= lo) ? 1 : 0;
+    return load;
+#endif
+}
+
+// Cells of the axis in which the band choice looks for a deep point.
+constexpr int32_t kDepthCells = 64;
+
+inline int32_t GetDepthCell(float value, float start, float scale)
+{
+    float t = (value - start) * scale;
+    return !(t >= 0.0f) ? 0 : (t >= float(kDepthCells - 1)) ? kDepthCells - 1 : int32_t(t);
+}
+
+int32_t ChooseAxisCount(GlyphBandCurves *bandCurves, int32_t axis, float start, float extent, int32_t maximum)
 {
     if (!(extent > 0.0f)) return 1;
-    // The extents of the curves not parallel to the bands, taken once.
-    Array<float, 128> lows, highs;
-    lows.SetElementCount(count);
-    highs.SetElementCount(count);
+    // The extents that can meet a band (neither end NaN), padded to a multiple of 4 with NaN.
+    const int32_t count = bandCurves->count;
+    const float *allLows = bandCurves->lows[axis].GetElements();
+    const float *allHighs = bandCurves->highs[axis].GetElements();
+    bandCurves->meetingLows.SetElementCount(count + 3);
+    bandCurves->meetingHighs.SetElementCount(count + 3);
+    float *lows = bandCurves->meetingLows.GetElements();
+    float *highs = bandCurves->meetingHighs.GetElements();
     int32_t m = 0;
     for (int32_t k = 0; k < count; ++k)
     {
-        if (GetAxisExtent(curves[k], axis, &lows[m], &highs[m])) ++m;
+        lows[m] = allLows[k];
+        highs[m] = allHighs[k];
+        m += (allLows[k] == allLows[k] && allHighs[k] == allHighs[k]) ? 1 : 0;
     }
+    const int32_t padded = (m + 3) & ~3;
+    for (int32_t k = m; k < padded; ++k) lows[k] = highs[k] = kNaN;
 
-    // With every extent ordered (low <= high, no NaN), a band's load is the number of curves
-    // starting at or below its top less those ending below its bottom: counts in the sorted ends
-    // that only grow from band to band, as the band edges do. Otherwise curve by curve.
-    bool ordered = true;
-    for (int32_t k = 0; k < m; ++k) ordered = ordered && lows[k] <= highs[k];
-    Array<float, 256> sortedEnds;
-    sortedEnds.SetElementCount(ordered ? 2 * m : 0);
-    float *sortedLows = sortedEnds.GetElements();
-    float *sortedHighs = sortedLows + m;
-    if (ordered)
-    {
-        std::copy(lows.begin(), lows.begin() + m, sortedLows);
-        std::copy(highs.begin(), highs.begin() + m, sortedHighs);
-        std::sort(sortedLows, sortedLows + m);
-        std::sort(sortedHighs, sortedHighs + m);
-    }
-
-    // The most curves meeting at one point (at a low end): no band holding that point carries fewer.
+    // A deep point: the low end whose cell the most extents cover. No band holding it carries
+    // fewer curves than meet the point itself.
     int32_t depth = 0;
     float deepest = 0.0f;
-    if (ordered)
+    if (m > 0)
     {
-        int32_t below = 0;
-        for (int32_t j = 0; j < m; ++j)
+        int32_t cover[kDepthCells + 1] = {};
+        bandCurves->cells.SetElementCount(m);
+        uint8_t *cells = bandCurves->cells.GetElements();
+        const float scale = float(kDepthCells) / extent;
+        for (int32_t k = 0; k < m; ++k)
         {
-            while (below < m && sortedHighs[below] < sortedLows[j]) ++below;
-            if (j + 1 - below > depth)
-            {
-                depth = j + 1 - below;
-                deepest = sortedLows[j];
-            }
+            int32_t low = GetDepthCell(lows[k], start, scale);
+            cells[k] = uint8_t(low);
+            ++cover[low];
+            --cover[GetDepthCell(highs[k], start, scale) + 1];
         }
+        for (int32_t g = 1; g < kDepthCells; ++g) cover[g] += cover[g - 1];
+        int32_t best = 0;
+        for (int32_t k = 1; k < m; ++k) best = (cover[cells[k]] > cover[cells[best]]) ? k : best;
+        deepest = lows[best];
+        depth = CountMeeting(lows, highs, padded, deepest, deepest);
     }
 
     int32_t result = 1;
@@ -134,7 +149,7 @@ int32_t ChooseAxisCount(int32_t count, const QuadraticBezier2D *curves, float st
             deepest <= start + float(n) * w + kBandMargin)
             continue;
         int32_t cost = 0;
-        // The band of the deepest point first: the busiest band is most often there, and the
+        // The band of the deep point first: the busiest band is most often there, and the
         // count stops as soon as it cannot win (the order of the bands changes nothing else).
         float place = (deepest - start) / w;
         int32_t deepBand = !(place >= 0.0f) ? 0 : (place >= float(n - 1)) ? n - 1 : int32_t(place);
@@ -143,15 +158,7 @@ int32_t ChooseAxisCount(int32_t count, const QuadraticBezier2D *curves, float st
             int32_t i = (step == 0) ? deepBand : (step <= deepBand) ? step - 1 : step;
             float lo = start + float(i) * w - kBandMargin;
             float hi = start + float(i + 1) * w + kBandMargin;
-            int32_t load = 0;
-            if (ordered && lo <= hi)
-            {
-                load = CountBelow<false>(sortedLows, m, hi) - CountBelow<true>(sortedHighs, m, lo);
-            }
-            else
-            {
-                for (int32_t k = 0; k < m; ++k) load += (lows[k] <= hi && highs[k] >= lo) ? 1 : 0;
-            }
+            int32_t load = CountMeeting(lows, highs, padded, lo, hi);
             if (load > cost) cost = load;
             if (cost >= smallest) break;  // this count can no longer win
         }
@@ -187,12 +194,40 @@ bool FindRun(const uint32_t *list, uint32_t c, const uint32_t *other, uint32_t l
 
 }  // namespace
 
-GlyphBandCounts ChooseBandCounts(int32_t count, const QuadraticBezier2D *curves, const Box2D &box, int32_t maximum)
+void SetBandCurves(int32_t count, const QuadraticBezier2D *curves, GlyphBandCurves *bandCurves)
+{
+    count = (count > 0) ? count : 0;
+    bandCurves->count = count;
+    bandCurves->curves = curves;
+    for (int32_t axis = 0; axis < 2; ++axis)
+    {
+        bandCurves->lows[axis].SetElementCount(count);
+        bandCurves->highs[axis].SetElementCount(count);
+    }
+    float *lowsX = bandCurves->lows[0].GetElements();
+    float *highsX = bandCurves->highs[0].GetElements();
+    float *lowsY = bandCurves->lows[1].GetElements();
+    float *highsY = bandCurves->highs[1].GetElements();
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const QuadraticBezier2D &c = curves[k];
+        if (c.p0.x == c.p1.x && c.p1.x == c.p2.x)
+            lowsX[k] = highsX[k] = kNaN;
+        else
+            c.GetXExtent(&lowsX[k], &highsX[k]);
+        if (c.p0.y == c.p1.y && c.p1.y == c.p2.y)
+            lowsY[k] = highsY[k] = kNaN;
+        else
+            c.GetYExtent(&lowsY[k], &highsY[k]);
+    }
+}
+
+GlyphBandCounts ChooseBandCounts(GlyphBandCurves *curves, const Box2D &box, int32_t maximum)
 {
     int32_t m = (maximum < 32) ? maximum : 32;
     GlyphBandCounts counts;
-    counts.vertical = ChooseAxisCount(count, curves, box.min.x, GetExtent(box, 0), 0, m);
-    counts.horizontal = ChooseAxisCount(count, curves, box.min.y, GetExtent(box, 1), 1, m);
+    counts.vertical = ChooseAxisCount(curves, 0, box.min.x, GetExtent(box, 0), m);
+    counts.horizontal = ChooseAxisCount(curves, 1, box.min.y, GetExtent(box, 1), m);
     return counts;
 }
 
@@ -204,19 +239,21 @@ void ComputeBandScales(const GlyphBandCounts &counts, const Box2D &box, float *s
     scales[1] = (h > 0.0f) ? float(counts.horizontal) / h : 0.0f;
 }
 
-bool BuildBandLists(int32_t count, const QuadraticBezier2D *curves, const Box2D &box, const GlyphBandCounts &counts,
+bool BuildBandLists(const GlyphBandCurves &bandCurves, const Box2D &box, const GlyphBandCounts &counts,
                     GlyphBandLists *lists)
 {
-    if (count < 0 || count > kMaxGlyphCurves) return false;
+    const int32_t count = bandCurves.count;
+    const QuadraticBezier2D *curves = bandCurves.curves;
+    if (count > kMaxGlyphCurves) return false;
     int32_t total = counts.GetTotal();
     lists->counts.SetElementCount(total);
     lists->starts.SetElementCount(total);
     lists->entries.SetElementCount(0);
+    lists->firstBands.SetElementCount(2 * count);
+    lists->lastBands.SetElementCount(2 * count);
     lists->order.SetElementCount(count);
     lists->sortWords.SetElementCount(count);
-    lists->lows.SetElementCount(count);
-    lists->highs.SetElementCount(count);
-    lists->crossing.SetElementCount(count);
+    lists->ranges.SetElementCount(2 * count);
 
     // Horizontal bands slice y and sort by x; vertical bands slice x and sort by y.
     for (int32_t direction = 0; direction < 2; ++direction)
@@ -235,36 +272,102 @@ bool BuildBandLists(int32_t count, const QuadraticBezier2D *curves, const Box2D 
         int32_t *order = lists->order.GetElements();
         for (int32_t k = 0; k < count; ++k) order[k] = int32_t(uint32_t(words[k]));
 
-        // The extents in sort order, taken once; a curve parallel to the bands has none.
-        float *lows = lists->lows.GetElements();
-        float *highs = lists->highs.GetElements();
-        int32_t *crossing = lists->crossing.GetElements();
-        int32_t m = 0;
-        for (int32_t k = 0; k < count; ++k)
-        {
-            if (GetAxisExtent(curves[order[k]], axis, &lows[m], &highs[m])) crossing[m++] = order[k];
-        }
+        const float *lows = bandCurves.lows[axis].GetElements();
+        const float *highs = bandCurves.highs[axis].GetElements();
+        int32_t *firstBands = lists->firstBands.GetElements() + size_t(direction) * size_t(count);
+        int32_t *lastBands = lists->lastBands.GetElements() + size_t(direction) * size_t(count);
+        uint32_t *lengths = lists->counts.GetElements() + first;
+        uint32_t *starts = lists->starts.GetElements() + first;
 
+        // A curve meets a band when its low is at most the band's high edge and its high at least
+        // the low edge.
         float start = GetStart(box, axis);
         float w = (bands > 0) ? GetExtent(box, axis) / float(bands) : 0.0f;
+        lists->edges.SetElementCount(2 * bands);
+        float *lowEdges = lists->edges.GetElements();
+        float *highEdges = lowEdges + bands;
+        bool growing = true;
         for (int32_t i = 0; i < bands; ++i)
         {
-            float lo = start + float(i) * w - kBandMargin;
-            float hi = start + float(i + 1) * w + kBandMargin;
-            // Every crossing curve is written and kept only when it meets the band (no branch).
-            int32_t begin = lists->entries.GetElementCount();
-            if (begin + m > lists->entries.GetReservedCount()) lists->entries.SetReservedCount(begin + m);
-            uint32_t *out = lists->entries.GetElements() + begin;
-            uint32_t length = 0;
-            for (int32_t k = 0; k < m; ++k)
+            lowEdges[i] = start + float(i) * w - kBandMargin;
+            highEdges[i] = start + float(i + 1) * w + kBandMargin;
+            growing = growing && lowEdges[i] == lowEdges[i] && highEdges[i] == highEdges[i] &&
+                      (i == 0 || (lowEdges[i - 1] <= lowEdges[i] && highEdges[i - 1] <= highEdges[i]));
+        }
+
+        if (!growing)
+        {
+            // Edges that do not grow (a box without a finite extent): each band tests every curve.
+            for (int32_t k = 0; k < count; ++k) firstBands[order[k]] = -1;
+            for (int32_t i = 0; i < bands; ++i)
             {
-                out[length] = uint32_t(crossing[k]);
-                length += (lows[k] <= hi && highs[k] >= lo) ? 1 : 0;
+                int32_t begin = lists->entries.GetElementCount();
+                lists->entries.SetElementCount(begin + count);
+                uint32_t *out = lists->entries.GetElements() + begin;
+                uint32_t length = 0;
+                for (int32_t k = 0; k < count; ++k)
+                {
+                    int32_t c = order[k];
+                    out[length] = uint32_t(c);
+                    length += (lows[c] <= highEdges[i] && highs[c] >= lowEdges[i]) ? 1 : 0;
+                }
+                lists->entries.SetElementCount(begin + int32_t(length));
+                if (length > uint32_t(kMaxBandListLength)) return false;
+                lengths[i] = length;
+                starts[i] = uint32_t(begin);
+                for (uint32_t e = 0; e < length; ++e)
+                {
+                    if (firstBands[out[e]] < 0) firstBands[out[e]] = first + i;
+                    lastBands[out[e]] = first + i;
+                }
             }
-            lists->entries.SetElementCount(begin + int32_t(length));
+            continue;
+        }
+
+        // With growing edges the bands a curve meets run from the first whose high edge reaches
+        // its low to the last whose low edge its high reaches: each curve's run, the lengths by
+        // differences, then the curves written run by run in sort order.
+        int32_t *ranges = lists->ranges.GetElements();
+        lists->cursors.SetElementCount(bands + 1);
+        uint32_t *differences = lists->cursors.GetElements();
+        for (int32_t i = 0; i <= bands; ++i) differences[i] = 0;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            int32_t c = order[k];
+            float low = lows[c];
+            float high = highs[c];
+            int32_t from = CountPrefix(highEdges, bands, [low](float edge) { return !(low <= edge); });
+            int32_t to = CountPrefix(lowEdges, bands, [high](float edge) { return edge <= high; });
+            to = (to > from) ? to : from;
+            ranges[2 * k] = from;
+            ranges[2 * k + 1] = to;
+            firstBands[c] = first + from;
+            lastBands[c] = first + to - 1;
+            ++differences[from];
+            --differences[to];
+        }
+        uint32_t length = 0;
+        uint32_t sum = 0;
+        for (int32_t i = 0; i < bands; ++i)
+        {
+            length += differences[i];
             if (length > uint32_t(kMaxBandListLength)) return false;
-            lists->counts[first + i] = length;
-            lists->starts[first + i] = begin;
+            lengths[i] = length;
+            sum += length;
+        }
+        int32_t begin = lists->entries.GetElementCount();
+        lists->entries.SetElementCount(begin + int32_t(sum));
+        uint32_t *cursors = differences;
+        for (int32_t i = 0; i < bands; ++i)
+        {
+            starts[i] = uint32_t(begin);
+            cursors[i] = uint32_t(begin);
+            begin += int32_t(lengths[i]);
+        }
+        uint32_t *entries = lists->entries.GetElements();
+        for (int32_t k = 0; k < count; ++k)
+        {
+            for (int32_t i = ranges[2 * k]; i < ranges[2 * k + 1]; ++i) entries[cursors[i]++] = uint32_t(order[k]);
         }
     }
     return true;
@@ -273,32 +376,15 @@ bool BuildBandLists(int32_t count, const QuadraticBezier2D *curves, const Box2D 
 void PackBandLists(const GlyphBandCounts &counts, const GlyphBandLists &lists, BandPacking *packing)
 {
     const uint32_t *entries = lists.entries.GetElements();
-    // Per curve the first and last band of the direction that list it: a band's list can only lie
-    // in a band that lists all of its curves, so the bands outside those of every curve are not tried.
-    Array<int32_t, 256> firstBand, lastBand;
+    const int32_t curveCount = lists.order.GetElementCount();
+    // A band's list can only lie in a band that lists all of its curves, so the bands outside the
+    // first and last bands of every one of its curves are not tried.
     for (int32_t direction = 0; direction < 2; ++direction)
     {
         int32_t first = (direction == 0) ? 0 : counts.horizontal;
         int32_t bands = (direction == 0) ? counts.horizontal : counts.vertical;
-        uint32_t limit = 0;
-        for (int32_t b = first; b < first + bands; ++b)
-        {
-            const uint32_t *list = entries + lists.starts[b];
-            for (uint32_t k = 0; k < lists.counts[b]; ++k) limit = (list[k] >= limit) ? list[k] + 1 : limit;
-        }
-        firstBand.SetElementCount(int32_t(limit));
-        lastBand.SetElementCount(int32_t(limit));
-        for (uint32_t k = 0; k < limit; ++k) firstBand[int32_t(k)] = -1;
-        for (int32_t b = first; b < first + bands; ++b)
-        {
-            const uint32_t *list = entries + lists.starts[b];
-            for (uint32_t k = 0; k < lists.counts[b]; ++k)
-            {
-                if (firstBand[int32_t(list[k])] < 0) firstBand[int32_t(list[k])] = b;
-                lastBand[int32_t(list[k])] = b;
-            }
-        }
-
+        const int32_t *firstBand = lists.firstBands.GetElements() + size_t(direction) * size_t(curveCount);
+        const int32_t *lastBand = lists.lastBands.GetElements() + size_t(direction) * size_t(curveCount);
         for (int32_t b = first; b < first + bands; ++b)
         {
             uint32_t c = lists.counts[b];
@@ -307,8 +393,8 @@ void PackBandLists(const GlyphBandCounts &counts, const GlyphBandLists &lists, B
             int32_t high = first + bands - 1;
             for (uint32_t k = 0; k < c; ++k)
             {
-                low = (firstBand[int32_t(list[k])] > low) ? firstBand[int32_t(list[k])] : low;
-                high = (lastBand[int32_t(list[k])] < high) ? lastBand[int32_t(list[k])] : high;
+                low = (firstBand[list[k]] > low) ? firstBand[list[k]] : low;
+                high = (lastBand[list[k]] < high) ? lastBand[list[k]] : high;
             }
             packing[b] = {b, 0};
             bool found = false;

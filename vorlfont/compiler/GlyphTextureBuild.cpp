@@ -113,6 +113,7 @@ struct TextureBuild
     const GlyphTextureOutput &output;
     CurveHashTable table;
     Array<CurveLocation> locations;
+    GlyphBandCurves bandCurves;
     GlyphBandLists lists;
     Array<BandPacking, 64> packing;
 };
@@ -134,7 +135,8 @@ bool BuildGlyphTextures(TextureBuild *build, int32_t count, const QuadraticBezie
         EncodeContourRuns(count, locations, build->output.contourList);
     }
 
-    GlyphBandCounts counts = ChooseBandCounts(count, curves, box, input.settings->maxBandCount);
+    SetBandCurves(count, curves, &build->bandCurves);
+    GlyphBandCounts counts = ChooseBandCounts(&build->bandCurves, box, input.settings->maxBandCount);
     record->bandCountX = uint16_t(counts.vertical);
     record->bandWordY = uint16_t(counts.horizontal);
     ComputeBandScales(counts, box, record->bandScale);
@@ -144,7 +146,7 @@ bool BuildGlyphTextures(TextureBuild *build, int32_t count, const QuadraticBezie
     record->bandColumn = uint16_t(band->cursorX);
     record->bandRow = uint16_t(band->cursorY);
 
-    if (!BuildBandLists(count, curves, box, counts, &build->lists)) return false;
+    if (!BuildBandLists(build->bandCurves, box, counts, &build->lists)) return false;
     build->packing.SetElementCount(counts.GetTotal());
     PackBandLists(counts, build->lists, build->packing.GetElements());
     if (!WriteBandTexels(build->lists, counts, build->packing.GetElements(), locations, band)) return false;
@@ -199,7 +201,7 @@ void SetMetrics(VorlGlyphRecord *record, const GlyphStructure *glyph)
 
 uint32_t BuildGlyphCurvesAndBands(const GlyphTextureInput &input, const GlyphTextureOutput &output)
 {
-    TextureBuild build{input, output, {}, {}, {}, {}};
+    TextureBuild build{input, output, {}, {}, {}, {}, {}};
     const bool contours = (input.flags & kCompileContours) != 0;
     const bool outlinePass = output.outlineRecords != nullptr;
     CurveRelease release{input};

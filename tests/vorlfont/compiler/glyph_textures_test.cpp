@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -307,6 +308,22 @@ TEST(GlyphCurvePlacement, ContourRunsStopAt128Curves)
     EXPECT_EQ(ContourColumn(runs[1]), 128u);
 }
 
+// The band choice and lists over the curves' extents, as the texture build takes them.
+GlyphBandCounts ChooseBandCounts(int32_t count, const QuadraticBezier2D *curves, const Box2D &box, int32_t maximum)
+{
+    GlyphBandCurves bandCurves;
+    SetBandCurves(count, curves, &bandCurves);
+    return ChooseBandCounts(&bandCurves, box, maximum);
+}
+
+bool BuildBandLists(int32_t count, const QuadraticBezier2D *curves, const Box2D &box, const GlyphBandCounts &counts,
+                    GlyphBandLists *lists)
+{
+    GlyphBandCurves bandCurves;
+    SetBandCurves(count, curves, &bandCurves);
+    return BuildBandLists(bandCurves, box, counts, lists);
+}
+
 // The lists a band must hold, computed directly.
 std::vector<uint32_t> ExpectedBand(const std::vector<QuadraticBezier2D> &curves, const Box2D &box, int32_t axis,
                                    int32_t bands, int32_t i)
@@ -326,7 +343,7 @@ std::vector<uint32_t> ExpectedBand(const std::vector<QuadraticBezier2D> &curves,
             c.GetXExtent(&mn, &mx);
         else
             c.GetYExtent(&mn, &mx);
-        if (mx < lo || mn > hi) continue;
+        if (!(mn <= hi && mx >= lo)) continue;  // a NaN edge meets nothing
         float ka = axis == 0 ? c.p0.y : c.p0.x, kb = axis == 0 ? c.p1.y : c.p1.x, kd = axis == 0 ? c.p2.y : c.p2.x;
         found.push_back({std::max(ka, std::max(kb, kd)), k});
     }
@@ -386,6 +403,26 @@ std::vector<BandPacking> ExpectedPacking(const GlyphBandCounts &counts, const Gl
     return packing;
 }
 
+// Every band's list against ExpectedBand and the packing against ExpectedPacking.
+void CheckListsAndPacking(const std::vector<QuadraticBezier2D> &curves, const Box2D &box,
+                          const GlyphBandCounts &counts, const GlyphBandLists &lists,
+                          const std::vector<BandPacking> &packing)
+{
+    std::vector<BandPacking> expectedPacking = ExpectedPacking(counts, lists);
+    for (int32_t b = 0; b < counts.GetTotal(); ++b)
+    {
+        bool horizontal = b < counts.horizontal;
+        std::vector<uint32_t> expected = horizontal
+                                             ? ExpectedBand(curves, box, 1, counts.horizontal, b)
+                                             : ExpectedBand(curves, box, 0, counts.vertical, b - counts.horizontal);
+        std::vector<uint32_t> listed(lists.entries.begin() + lists.starts[b],
+                                     lists.entries.begin() + lists.starts[b] + lists.counts[b]);
+        ASSERT_EQ(listed, expected) << "band " << b;
+        ASSERT_EQ(packing[size_t(b)].band, expectedPacking[size_t(b)].band) << "band " << b;
+        ASSERT_EQ(packing[size_t(b)].offset, expectedPacking[size_t(b)].offset) << "band " << b;
+    }
+}
+
 TEST(GlyphBands, EveryBandListsExactlyItsCurvesInOrderThroughTheTexels)
 {
     std::mt19937 random(18);
@@ -421,12 +458,7 @@ TEST(GlyphBands, EveryBandListsExactlyItsCurvesInOrderThroughTheTexels)
         for (int32_t k = 0; k < count; ++k) locations.push_back({(k * 37) % 4096, k / 11});
         std::vector<BandPacking> packing(size_t(counts.GetTotal()));
         PackBandLists(counts, lists, packing.data());
-        std::vector<BandPacking> expectedPacking = ExpectedPacking(counts, lists);
-        for (int32_t b = 0; b < counts.GetTotal(); ++b)
-        {
-            ASSERT_EQ(packing[size_t(b)].band, expectedPacking[size_t(b)].band) << "band " << b;
-            ASSERT_EQ(packing[size_t(b)].offset, expectedPacking[size_t(b)].offset) << "band " << b;
-        }
+        ASSERT_NO_FATAL_FAILURE(CheckListsAndPacking(curves, box, counts, lists, packing));
         TestTexture band(4, 4);
         band.buffer.cursorX = (trial % 3 == 0) ? 4096 - counts.GetTotal() - 1 : trial % 50;
         int64_t first = band.buffer.cursorX;
@@ -434,14 +466,8 @@ TEST(GlyphBands, EveryBandListsExactlyItsCurvesInOrderThroughTheTexels)
 
         for (int32_t b = 0; b < counts.GetTotal(); ++b)
         {
-            bool horizontal = b < counts.horizontal;
-            std::vector<uint32_t> expected =
-                horizontal ? ExpectedBand(curves, box, 1, counts.horizontal, b)
-                           : ExpectedBand(curves, box, 0, counts.vertical, b - counts.horizontal);
-            std::vector<uint32_t> listed(lists.entries.begin() + lists.starts[b],
-                                         lists.entries.begin() + lists.starts[b] + lists.counts[b]);
-            ASSERT_EQ(listed, expected) << "band " << b;
-
+            std::vector<uint32_t> expected(lists.entries.begin() + lists.starts[b],
+                                           lists.entries.begin() + lists.starts[b] + lists.counts[b]);
             uint32_t header = band.BandTexel(first + b);
             ASSERT_EQ(header & 0xFFFF, expected.size());
             int64_t position = first + (header >> 16);
@@ -452,6 +478,29 @@ TEST(GlyphBands, EveryBandListsExactlyItsCurvesInOrderThroughTheTexels)
                 ASSERT_EQ(band.BandTexel(position + int64_t(k)), uint32_t(l.column) | uint32_t(l.row) << 16);
             }
         }
+    }
+}
+
+TEST(GlyphBands, BoxesWhoseBandEdgesDoNotGrowListTheCurvesTheyMeet)
+{
+    // Band edges that fall from band to band (an inverted box), are NaN (an infinite extent gives
+    // 0 x infinity) or all NaN: each band still lists exactly the curves meeting it, packed by the rule.
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<QuadraticBezier2D> curves = {Line(0, 0, 1, 1),       Line(1, 1, 0.2f, 0.9f), Line(0.2f, 0.9f, 0.6f, 0.1f),
+                                             Line(0.6f, 0.1f, 0, 0), Line(0.4f, 0.3f, 0.45f, 0.7f),
+                                             Line(-kInfinity, 0.5f, 0.5f, 0.5f)};
+    const Box2D boxes[] = {Box2D(Point2D(1, 1), Point2D(0, 0)), Box2D(Point2D(0, 0), Point2D(kInfinity, kInfinity)),
+                           Box2D(Point2D(-3e38f, -3e38f), Point2D(3e38f, 3e38f)), Box2D(Point2D(kNaN, 0), Point2D(1, kNaN))};
+    for (const Box2D &box : boxes)
+    {
+        SCOPED_TRACE(testing::Message() << box.min.x << " " << box.min.y << " " << box.max.x << " " << box.max.y);
+        GlyphBandCounts counts{3, 2};
+        GlyphBandLists lists;
+        ASSERT_TRUE(BuildBandLists(int32_t(curves.size()), curves.data(), box, counts, &lists));
+        std::vector<BandPacking> packing(size_t(counts.GetTotal()));
+        PackBandLists(counts, lists, packing.data());
+        CheckListsAndPacking(curves, box, counts, lists, packing);
     }
 }
 
