@@ -34,26 +34,6 @@ float GetCubicTangent(float a0, float a1, float a2, float a3, float t)
     return u * u * (a1 - a0) + 2.0f * t * u * (a2 - a1) + t * t * (a3 - a2);
 }
 
-// Widens (minimum, maximum) of one quadratic coordinate by its interior extremum.
-void GetQuadraticExtent(float a0, float a1, float a2, bool testDenominator, float *minimum, float *maximum)
-{
-    float low = Min(a0, a2);
-    float high = Max(a0, a2);
-    float den = a0 - 2.0f * a1 + a2;
-    if (!testDenominator || den > FloatMinNormal || den < -FloatMinNormal)
-    {
-        float t = (a0 - a1) / den;
-        if (t > 0.0f && t < 1.0f)
-        {
-            float v = EvaluateQuadratic(a0, a1, a2, t);
-            low = Min(low, v);
-            high = Max(high, v);
-        }
-    }
-    *minimum = low;
-    *maximum = high;
-}
-
 // Widens (minimum, maximum), which already hold the end values, by the interior extrema of a cubic
 // coordinate.
 void WidenCubicExtent(float a0, float a1, float a2, float a3, float *minimum, float *maximum)
@@ -155,27 +135,9 @@ QuadraticBezier2D FitFinalPiece(const CubicBezier2D &piece)
 
 }  // namespace
 
-void QuadraticBezier2D::GetXExtent(float *minimum, float *maximum) const
-{
-    GetQuadraticExtent(p0.x, p1.x, p2.x, true, minimum, maximum);
-}
-
-void QuadraticBezier2D::GetYExtent(float *minimum, float *maximum) const
-{
-    GetQuadraticExtent(p0.y, p1.y, p2.y, true, minimum, maximum);
-}
-
 void QuadraticBezier2D::GetExtentAlongDirection(const Vector2D &d, float *minimum, float *maximum) const
 {
-    GetQuadraticExtent(Dot(p0, d), Dot(p1, d), Dot(p2, d), true, minimum, maximum);
-}
-
-Box2D QuadraticBezier2D::GetBoundingBox() const
-{
-    Box2D box;
-    GetXExtent(&box.min.x, &box.max.x);
-    GetYExtent(&box.min.y, &box.max.y);
-    return box;
+    bezier_detail::GetQuadraticExtent(Dot(p0, d), Dot(p1, d), Dot(p2, d), true, minimum, maximum);
 }
 
 Point2D QuadraticBezier2D::GetExtremePoint(const Vector2D &d) const
@@ -227,9 +189,9 @@ CubicBezier2D CubicBezier2D::GetSubcurve(float t0, float t1) const
 Box3D QuadraticBezier3D::GetBoundingBox() const
 {
     Box3D box;
-    GetQuadraticExtent(p0.x, p1.x, p2.x, false, &box.min.x, &box.max.x);
-    GetQuadraticExtent(p0.y, p1.y, p2.y, false, &box.min.y, &box.max.y);
-    GetQuadraticExtent(p0.z, p1.z, p2.z, false, &box.min.z, &box.max.z);
+    bezier_detail::GetQuadraticExtent(p0.x, p1.x, p2.x, false, &box.min.x, &box.max.x);
+    bezier_detail::GetQuadraticExtent(p0.y, p1.y, p2.y, false, &box.min.y, &box.max.y);
+    bezier_detail::GetQuadraticExtent(p0.z, p1.z, p2.z, false, &box.min.z, &box.max.z);
     return box;
 }
 

@@ -19,11 +19,11 @@ struct QuadraticBezier2D
     constexpr QuadraticBezier2D(const Point2D &a, const Point2D &b, const Point2D &c) : p0(a), p1(b), p2(c) {}
 
     // Minimum and maximum of x, of y, or of the dot product with d (any length) over the curve.
-    void GetXExtent(float *minimum, float *maximum) const;
-    void GetYExtent(float *minimum, float *maximum) const;
+    inline void GetXExtent(float *minimum, float *maximum) const;
+    inline void GetYExtent(float *minimum, float *maximum) const;
     void GetExtentAlongDirection(const Vector2D &d, float *minimum, float *maximum) const;
 
-    Box2D GetBoundingBox() const;
+    inline Box2D GetBoundingBox() const;
 
     // The curve point where the dot product with d turns; the parameter is neither tested nor clamped.
     Point2D GetExtremePoint(const Vector2D &d) const;
@@ -37,6 +37,50 @@ struct QuadraticBezier2D
     // Arc length from t0 to t1 by two-point Gauss-Legendre quadrature; negative when t1 < t0.
     float GetArcLength(float t0, float t1) const;
 };
+
+namespace bezier_detail {
+
+// Minimum and maximum of one quadratic coordinate: the end values widened by the interior
+// extremum. Inline: outline import and the font compiler take the boxes of every curve.
+inline void GetQuadraticExtent(float a0, float a1, float a2, bool testDenominator, float *minimum, float *maximum)
+{
+    float low = (a2 < a0) ? a2 : a0;
+    float high = (a2 > a0) ? a2 : a0;
+    float den = a0 - 2.0f * a1 + a2;
+    if (!testDenominator || den > FloatMinNormal || den < -FloatMinNormal)
+    {
+        float t = (a0 - a1) / den;
+        if (t > 0.0f && t < 1.0f)
+        {
+            float u = 1.0f - t;
+            float v = u * u * a0 + 2.0f * t * u * a1 + t * t * a2;
+            low = (v < low) ? v : low;
+            high = (v > high) ? v : high;
+        }
+    }
+    *minimum = low;
+    *maximum = high;
+}
+
+}  // namespace bezier_detail
+
+inline void QuadraticBezier2D::GetXExtent(float *minimum, float *maximum) const
+{
+    bezier_detail::GetQuadraticExtent(p0.x, p1.x, p2.x, true, minimum, maximum);
+}
+
+inline void QuadraticBezier2D::GetYExtent(float *minimum, float *maximum) const
+{
+    bezier_detail::GetQuadraticExtent(p0.y, p1.y, p2.y, true, minimum, maximum);
+}
+
+inline Box2D QuadraticBezier2D::GetBoundingBox() const
+{
+    Box2D box;
+    GetXExtent(&box.min.x, &box.max.x);
+    GetYExtent(&box.min.y, &box.max.y);
+    return box;
+}
 
 // A 2-D cubic Bezier curve; the system converts every cubic into quadratics.
 struct CubicBezier2D

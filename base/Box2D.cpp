@@ -11,20 +11,6 @@ inline float Max(float a, float b) { return (b > a) ? b : a; }
 
 }  // namespace
 
-Box2D &Box2D::Union(const Box2D &b)
-{
-    min.Set(Min(min.x, b.min.x), Min(min.y, b.min.y));
-    max.Set(Max(max.x, b.max.x), Max(max.y, b.max.y));
-    return *this;
-}
-
-Box2D &Box2D::IncludePoint(const Point2D &p)
-{
-    min.Set(Min(min.x, p.x), Min(min.y, p.y));
-    max.Set(Max(max.x, p.x), Max(max.y, p.y));
-    return *this;
-}
-
 Box2D &Box2D::Intersect(const Box2D &b)
 {
     min.Set(Max(min.x, b.min.x), Max(min.y, b.min.y));

@@ -26,8 +26,19 @@ struct Box2D
         return *this;
     }
 
-    Box2D &Union(const Box2D &b);
-    Box2D &IncludePoint(const Point2D &p);
+    // Inline: the boxes of every outline curve are united.
+    Box2D &Union(const Box2D &b)
+    {
+        min.Set((b.min.x < min.x) ? b.min.x : min.x, (b.min.y < min.y) ? b.min.y : min.y);
+        max.Set((b.max.x > max.x) ? b.max.x : max.x, (b.max.y > max.y) ? b.max.y : max.y);
+        return *this;
+    }
+    Box2D &IncludePoint(const Point2D &p)
+    {
+        min.Set((p.x < min.x) ? p.x : min.x, (p.y < min.y) ? p.y : min.y);
+        max.Set((p.x > max.x) ? p.x : max.x, (p.y > max.y) ? p.y : max.y);
+        return *this;
+    }
 
     // Componentwise max of the mins and min of the maxes; disjoint boxes leave an inverted box.
     Box2D &Intersect(const Box2D &b);
