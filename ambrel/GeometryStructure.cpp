@@ -68,19 +68,12 @@ void GeometryStructure::TransformGeometry()
     objectBox.SetEmpty();
     boundingBox.SetEmpty();
     const bool filled = fillStructure != nullptr;
-    // TransformPoint2D's terms in its order.
-    const float m00 = g(0, 0), m01 = g(0, 1), m03 = g(0, 3), m10 = g(1, 0), m11 = g(1, 1), m13 = g(1, 3);
-    auto map = [&](Point2D &p) {
-        float x = p.x, y = p.y;
-        p.x = m00 * x + m01 * y + m03;
-        p.y = m10 * x + m11 * y + m13;
-    };
     for (QuadraticBezier2D &curve : curves)
     {
         if (filled) objectBox.Union(curve.GetBoundingBox());
-        map(curve.p0);
-        map(curve.p1);
-        map(curve.p2);
+        curve.p0 = TransformPoint2D(g, curve.p0);
+        curve.p1 = TransformPoint2D(g, curve.p1);
+        curve.p2 = TransformPoint2D(g, curve.p2);
         boundingBox.Union(curve.GetBoundingBox());
     }
     if (filled) fillStructure->TransformGradient(g, objectBox);

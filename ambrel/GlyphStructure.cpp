@@ -229,11 +229,13 @@ void GlyphStructure::PrepareGeometry(const FontStructure *font)
     {
         const QuadraticBezier2D &curve = curves[i];
         if (i != 0) boundingBox.Union(curve.GetBoundingBox());
-        for (const Point2D *p : {&curve.p0, &curve.p1, &curve.p2})
-        {
-            if (p->x < xMinimum) xMinimum = p->x;
-            if (p->y > controlTop) controlTop = p->y;
-        }
+        // Selections, not branches: the points come in no predictable order.
+        xMinimum = (curve.p0.x < xMinimum) ? curve.p0.x : xMinimum;
+        controlTop = (curve.p0.y > controlTop) ? curve.p0.y : controlTop;
+        xMinimum = (curve.p1.x < xMinimum) ? curve.p1.x : xMinimum;
+        controlTop = (curve.p1.y > controlTop) ? curve.p1.y : controlTop;
+        xMinimum = (curve.p2.x < xMinimum) ? curve.p2.x : xMinimum;
+        controlTop = (curve.p2.y > controlTop) ? curve.p2.y : controlTop;
     }
 
     // A font gives the bearing as its outline's leftmost control point (TrueType) or as the
@@ -255,6 +257,29 @@ void GlyphStructure::PrepareGeometry(const FontStructure *font)
     }
 }
 
+namespace {
+
+// Appends the curves up to kMaxGlyphCurves collected; false, and the collection too large, when
+// not all of them fit.
+bool AppendCollectedCurves(const Array<QuadraticBezier2D> &source, GeometryCollection *collection)
+{
+    Array<QuadraticBezier2D> &collected = *collection->curves;
+    int32_t start = collected.GetElementCount();
+    int32_t count = source.GetElementCount();
+    int32_t room = start < kMaxGlyphCurves ? kMaxGlyphCurves - start : 0;
+    int32_t taken = count < room ? count : room;
+    if (taken > 0)
+    {
+        collected.SetElementCount(start + taken);
+        std::memcpy(collected.GetElements() + start, source.GetElements(), sizeof(QuadraticBezier2D) * size_t(taken));
+    }
+    if (taken == count) return true;
+    collection->tooLarge = true;
+    return false;
+}
+
+}  // namespace
+
 void GlyphStructure::CollectGeometry(const FontStructure *font, GeometryCollection *collection) const
 {
     if (collection->tooLarge) return;
@@ -269,32 +294,14 @@ void GlyphStructure::CollectGeometry(const FontStructure *font, GeometryCollecti
     const KettricStructure *structure = GetFirstSubnodeStructure();
     if (geometryCurvesTaken)
     {
-        for (const QuadraticBezier2D &curve : curves)
-        {
-            if (collection->curves->GetElementCount() >= kMaxGlyphCurves)
-            {
-                collection->tooLarge = true;
-                break;
-            }
-            collection->curves->AddElement(curve);
-        }
+        AppendCollectedCurves(curves, collection);
         structure = nullptr;
     }
     while (structure != nullptr)
     {
         if (structure->GetBaseStructureType() == kAmbrelGeometryBase)
         {
-            const auto *geometry = static_cast<const GeometryStructure *>(structure);
-            for (const QuadraticBezier2D &curve : geometry->curves)
-            {
-                if (collection->curves->GetElementCount() >= kMaxGlyphCurves)
-                {
-                    collection->tooLarge = true;
-                    break;
-                }
-                collection->curves->AddElement(curve);
-            }
-            if (collection->tooLarge) break;
+            if (!AppendCollectedCurves(static_cast<const GeometryStructure *>(structure)->curves, collection)) break;
             structure = static_cast<const KettricStructure *>(GetNextLevelTreeNode(structure));
         }
         else if (structure->GetStructureType() == 'grup')

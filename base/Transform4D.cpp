@@ -269,9 +269,4 @@ Point3D AdjugateTransformPoint3D(const Transform4D &t, const Point3D &p)
     return Point3D(MultiplyByAdjugate(t, p - t.GetTranslation(), 1.0f));
 }
 
-Point2D TransformPoint2D(const Transform4D &t, const Point2D &p)
-{
-    return Point2D(t(0, 0) * p.x + t(0, 1) * p.y + t(0, 3), t(1, 0) * p.x + t(1, 1) * p.y + t(1, 3));
-}
-
 }  // namespace oq

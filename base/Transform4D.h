@@ -123,6 +123,10 @@ Vector3D AdjugateTransformVector3D(const Transform4D &t, const Vector3D &v);
 Point3D AdjugateTransformPoint3D(const Transform4D &t, const Point3D &p);
 
 // (m00 x + m01 y + m03, m10 x + m11 y + m13): the point as (x, y, 0, 1), first two rows only.
-Point2D TransformPoint2D(const Transform4D &t, const Point2D &p);
+// Inline: outline import maps every curve point.
+inline Point2D TransformPoint2D(const Transform4D &t, const Point2D &p)
+{
+    return Point2D(t(0, 0) * p.x + t(0, 1) * p.y + t(0, 3), t(1, 0) * p.x + t(1, 1) * p.y + t(1, 3));
+}
 
 }  // namespace oq
