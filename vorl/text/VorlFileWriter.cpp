@@ -2,6 +2,7 @@
 #include "vorl/text/VorlFileWriter.h"
 
 #include "base/Compression.h"
+#include "base/Memory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,8 @@ uint32_t PrepareVorlTexture(VorlTextureOutput *output, void *texels, uint32_t fo
     if (compress)
     {
         if (!output->packed.Allocate(output->size)) return kResultOutOfMemory;
+        // The code is written once from its start: huge pages spare a fault per 4 KB of it.
+        AdviseHugePages(output->packed.GetData(), output->size);
         uint32_t packedSize = CompressData(texels, output->size, output->packed.GetData());
         if (packedSize != 0)
         {
