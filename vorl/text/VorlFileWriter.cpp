@@ -4,6 +4,7 @@
 #include "base/Compression.h"
 #include "base/Memory.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,16 +12,20 @@ namespace oq {
 
 ZeroedBlock::~ZeroedBlock()
 {
-    std::free(data);
+    std::free(block);
 }
 
-bool ZeroedBlock::Allocate(uint64_t size)
+bool ZeroedBlock::Allocate(uint64_t size, uint64_t alignment)
 {
-    std::free(data);
-    data = nullptr;
-    if (size > SIZE_MAX) return false;
-    data = std::calloc(size_t(size == 0 ? 1 : size), 1);
-    return data != nullptr;
+    std::free(block);
+    block = data = nullptr;
+    if (alignment > SIZE_MAX || size > SIZE_MAX - alignment) return false;
+    block = std::calloc(size_t(size == 0 ? 1 : size) + size_t(alignment), 1);
+    if (block == nullptr) return false;
+    uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    if (alignment != 0) address = (address + uintptr_t(alignment) - 1) & ~uintptr_t(alignment - 1);
+    data = reinterpret_cast<void *>(address);
+    return true;
 }
 
 uint32_t GetVorlTexelSize(uint32_t format)

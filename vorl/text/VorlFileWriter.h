@@ -29,14 +29,16 @@ public:
     ZeroedBlock(const ZeroedBlock &) = delete;
     ZeroedBlock &operator=(const ZeroedBlock &) = delete;
 
-    // False when the memory is not available (a block of 0 bytes always succeeds).
-    [[nodiscard]] bool Allocate(uint64_t size);
+    // False when the memory is not available (a block of 0 bytes always succeeds). With an
+    // alignment (a power of two) the data starts on a multiple of it.
+    [[nodiscard]] bool Allocate(uint64_t size, uint64_t alignment = 0);
 
     void *GetData() const { return data; }
     template <typename T> T *Get() const { return static_cast<T *>(data); }
 
 private:
     void *data = nullptr;
+    void *block = nullptr;  // the allocation holding the data
 };
 
 // One texture of a file being written: its descriptor and the bytes stored for it (the texels, or

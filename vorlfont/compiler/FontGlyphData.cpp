@@ -1,8 +1,15 @@
 #include "vorlfont/compiler/FontGlyphData.h"
 
+#include "base/Memory.h"
 #include "vorl/text/OutputSink.h"
 
 namespace oq {
+
+namespace {
+
+constexpr uint64_t kHugePageBytes = uint64_t(2) << 20;
+
+}  // namespace
 
 uint32_t FontGlyphData::Allocate(uint32_t count, bool outline)
 {
@@ -23,7 +30,10 @@ uint32_t FontGlyphData::Allocate(uint32_t count, bool outline)
         texture.column = 0;
         texture.row = 0;
         uint64_t bytes = uint64_t(kCompileTextureWidth) * uint64_t(rows[i]) * GetVorlTexelSize(formats[i]);
-        if (!texture.texels.Allocate(bytes)) return kResultOutOfMemory;
+        // On a huge page boundary and advised for huge pages: the writers touch the rows in order,
+        // and each fresh 4 KB page would cost a fault of its own.
+        if (!texture.texels.Allocate(bytes, kHugePageBytes)) return kResultOutOfMemory;
+        AdviseHugePages(texture.texels.GetData(), bytes);
     }
     return 0;
 }

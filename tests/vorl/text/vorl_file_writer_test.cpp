@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,35 @@
 
 namespace oq {
 namespace {
+
+TEST(VorlFileWriterTest, ZeroedBlocksAreZeroAlignedAndRefuseSizesPastTheAddressSpace)
+{
+    struct Case
+    {
+        uint64_t size;
+        uint64_t alignment;
+        bool allocated;
+    };
+    // Sizes that cannot fit with their alignment fail before any allocation is asked for.
+    const Case cases[] = {{0, 0, true},          {100, 0, true},  {100, 64, true}, {(uint64_t(3) << 20) + 5, 2 << 20, true},
+                          {UINT64_MAX - 10, 4096, false}, {UINT64_MAX, 1, false}};
+    ZeroedBlock block;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.alignment);
+        ASSERT_EQ(block.Allocate(c.size, c.alignment), c.allocated);
+        if (!c.allocated)
+        {
+            EXPECT_EQ(block.GetData(), nullptr);
+            continue;
+        }
+        auto *bytes = block.Get<uint8_t>();
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % (c.alignment != 0 ? c.alignment : 1), 0u);
+        EXPECT_EQ(uint64_t(std::count(bytes, bytes + c.size, 0)), c.size);
+        std::memset(bytes, 0xA5, size_t(c.size));  // the whole size is writable (sanitizer builds check it)
+    }
+}
 
 TEST(VorlFileWriterTest, TextureSizeFollowsTheCursor)
 {
