@@ -282,6 +282,29 @@ Window FindEditorWindow()
     return Window(std::strtoul(id.c_str(), nullptr, 10));
 }
 
+// The ink of the window's editing area once `ready` accepts it, from a screenshot taken every
+// quarter second for up to 30 s (the program draws and takes keys at its own pace on a busy
+// machine); the last one's when none is accepted.
+template <typename Ready>
+InkBox WaitForInk(Window window, const test::EditorProgram &program, Ready ready)
+{
+    InkBox ink;
+    std::string png = program.folder.File("shot.png");
+    for (int32_t attempt = 0; attempt < 120; ++attempt)
+    {
+        Screenshot shot;
+        if (!Capture("import -window " + std::to_string(window) + " '" + png + "' && echo ok").empty() &&
+            shot.Load(png, program.folder.File("shot.rgb")) && shot.TakeClientArea(kMenuStrip))
+        {
+            ink = FindInk(shot);
+            // An unpainted window is dark all over.
+            if (ink.count > 0 && ink.right - ink.left < shot.width / 2 && ready(ink)) return ink;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return ink;
+}
+
 using EditorProgramXvfb = test::XvfbProgramFixture;
 
 TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
@@ -293,13 +316,7 @@ TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
     ASSERT_TRUE(program.Start({"x.quist"}));
     Window window = FindEditorWindow();
     ASSERT_NE(window, 0u) << program.Output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    std::string png = program.folder.File("x.png");
-    ASSERT_FALSE(Capture("import -window " + std::to_string(window) + " '" + png + "' && echo ok").empty());
-    Screenshot shot;
-    ASSERT_TRUE(shot.Load(png, program.folder.File("x.rgb")));
-    ASSERT_TRUE(shot.TakeClientArea(kMenuStrip));
-    InkBox ink = FindInk(shot);
+    InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.count > 20; });
     EXPECT_GT(ink.count, 20);
     EXPECT_NEAR(ink.left, 48, 6);
 
@@ -329,7 +346,9 @@ TEST_F(EditorProgramXvfb, ATypedCharacterThenSigtermLeavesOneRecoveryCopy)
     ASSERT_NE(window, 0u) << program.Output();
     std::string id = std::to_string(window);
     ASSERT_FALSE(Capture("xdotool windowfocus --sync " + id + " && xdotool type --window " + id + " y && echo ok").empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The typed y is drawn before the caret bar: the ink is wider than the bar once it was taken.
+    InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; });
+    ASSERT_GE(ink.right - ink.left, 5) << program.Output();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
     std::string folder = program.folder.File("state") + "/OrlendoQuist";
