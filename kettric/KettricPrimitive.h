@@ -120,6 +120,21 @@ public:
         if (stateFlag) states.AddElement(state);
     }
 
+    // Appends count subarrays of the array size (at least 1) from source and, in a list with
+    // states, their states, each list grown once.
+    template <typename Source>
+    void AppendSubarrays(const Source *source, int32_t count, const uint32_t *subarrayStates)
+    {
+        int32_t first = values.GetElementCount();
+        int32_t valueCount = count * arraySize;
+        values.SetElementCount(first + valueCount);
+        for (int32_t i = 0; i < valueCount; ++i) values[first + i] = source[i];
+        if (!stateFlag) return;
+        int32_t firstState = states.GetElementCount();
+        states.SetElementCount(firstState + count);
+        for (int32_t i = 0; i < count; ++i) states[firstState + i] = subarrayStates[i];
+    }
+
     using ElementArray = Array<Element, kKettricLocalElementCount<Element>>;
 
 private:

@@ -53,10 +53,7 @@ public:
     ~PathContourWriter()
     {
         auto *list = new KettricFloatList(2, true);
-        // Reserved at the final count first (a list's storage does not shrink).
-        list->SetElementCount(values.GetElementCount());
-        list->SetElementCount(0);
-        for (int32_t i = 0; i < states.GetElementCount(); ++i) list->AppendValues(&values[2 * i], 2, states[i]);
+        list->AppendSubarrays(values.GetElements(), states.GetElementCount(), states.GetElements());
         path->AppendSubnode(list);
     }
 
