@@ -60,11 +60,12 @@ uint32_t OpenTypeImporter::ReadLigatureCarets(uint64_t offsetTable, FontStructur
     // The caret list is read once per face: its coverage lookups stay within the budget.
     if (!ChargeLayoutWork(int64_t(ligGlyphCount) * GetCoverageIndexCost(table, coverage))) return kResultCorrupt;
     float s = glyphFont->inverseUnitsPerEm;
+    CoverageGlyphs ligGlyphs(table, coverage, ligGlyphCount);
     for (uint32_t j = 0; j < ligGlyphCount; ++j)
     {
         uint64_t ligGlyph = list + table.GetUInt16(list + 4 + 2 * uint64_t(j));
         if (ligGlyph >= table.size) return kResultCorrupt;
-        GlyphStructure *glyph = GetGlyph(glyphFont, GetCoverageGlyph(table, coverage, j));
+        GlyphStructure *glyph = GetGlyph(glyphFont, ligGlyphs.Get(j));
         if (glyph == nullptr || glyph->glyphIndex == 0) continue;
         uint32_t caretCount = table.GetUInt16(ligGlyph);
         if (caretCount == 0) continue;
@@ -123,9 +124,10 @@ uint32_t OpenTypeImporter::ReadPairSubtable(const FontBytes &table, uint64_t sub
     {
         uint32_t pairSetCount = table.GetUInt16(subtable + 8);
         if (!ChargeLayoutWork(int64_t(pairSetCount) * GetCoverageIndexCost(table, coverage))) return kResultCorrupt;
+        CoverageGlyphs firstGlyphs(table, coverage, pairSetCount);
         for (uint32_t j = 0; j < pairSetCount; ++j)
         {
-            uint32_t first = GetCoverageGlyph(table, coverage, j);
+            uint32_t first = firstGlyphs.Get(j);
             if (first == 0 || first >= glyphCount) continue;
             uint64_t pairSet = subtable + table.GetUInt16(subtable + 10 + 2 * uint64_t(j));
             uint32_t pairValueCount = table.GetUInt16(pairSet);
@@ -320,11 +322,12 @@ uint32_t OpenTypeImporter::ReadMarkSubtable(const FontBytes &gpos, uint64_t subt
     {
         uint32_t markCount = gpos.GetUInt16(markArray);
         if (!ChargeLayoutWork(int64_t(markCount) * GetCoverageIndexCost(gpos, markCoverage))) return kResultCorrupt;
+        CoverageGlyphs marks(gpos, markCoverage, markCount);
         for (uint32_t i = 0; i < markCount; ++i)
         {
             uint64_t record = markArray + 2 + 4 * uint64_t(i);
             if (!gpos.Contains(record, 4)) break;
-            GlyphStructure *glyph = GetGlyph(glyphFont, GetCoverageGlyph(gpos, markCoverage, i));
+            GlyphStructure *glyph = GetGlyph(glyphFont, marks.Get(i));
             uint32_t markClass = gpos.GetUInt16(record);
             // A class beyond the class count has no base anchors to meet.
             if (glyph == nullptr || glyph->glyphIndex == 0 || markClass >= markClassCount) continue;
@@ -340,11 +343,12 @@ uint32_t OpenTypeImporter::ReadMarkSubtable(const FontBytes &gpos, uint64_t subt
     {
         return kResultCorrupt;
     }
+    CoverageGlyphs bases(gpos, baseCoverage, baseCount);
     for (uint32_t i = 0; i < baseCount; ++i)
     {
         uint64_t record = baseArray + 2 + 2 * uint64_t(markClassCount) * i;
         if (!gpos.Contains(record, 2 * uint64_t(markClassCount))) break;
-        GlyphStructure *glyph = GetGlyph(glyphFont, GetCoverageGlyph(gpos, baseCoverage, i));
+        GlyphStructure *glyph = GetGlyph(glyphFont, bases.Get(i));
         if (glyph == nullptr || glyph->glyphIndex == 0) continue;
         for (uint32_t c = 0; c < markClassCount; ++c)
         {

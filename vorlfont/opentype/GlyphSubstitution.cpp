@@ -139,9 +139,10 @@ uint32_t OpenTypeImporter::ReadAlternateSubtable(const FontBytes &gsub, uint32_t
     // Format 2 single substitution, multiple and alternate substitution: one entry per index.
     uint32_t count = gsub.GetUInt16(subtable + 4);
     if (!ChargeLayoutWork(int64_t(count) * GetCoverageIndexCost(gsub, coverage))) return kResultCorrupt;
+    CoverageGlyphs covered(gsub, coverage, count);
     for (uint32_t j = 0; j < count; ++j)
     {
-        GlyphStructure *glyph = GetGlyph(glyphFont, GetCoverageGlyph(gsub, coverage, j));
+        GlyphStructure *glyph = GetGlyph(glyphFont, covered.Get(j));
         if (glyph == nullptr) continue;
         uint32_t value = gsub.GetUInt16(subtable + 6 + 2 * uint64_t(j));
         if (type == 1)
@@ -204,9 +205,10 @@ uint32_t OpenTypeImporter::ReadLigatureSubtable(const LayoutTable &layout, uint3
     uint32_t glyphCount = glyphFont->glyphCount;
     uint32_t setCount = gsub.GetUInt16(subtable + 4);
     if (!ChargeLayoutWork(int64_t(setCount) * GetCoverageIndexCost(gsub, coverage))) return kResultCorrupt;
+    CoverageGlyphs covered(gsub, coverage, setCount);
     for (uint32_t i = 0; i < setCount; ++i)
     {
-        GlyphStructure *glyph = GetGlyph(glyphFont, GetCoverageGlyph(gsub, coverage, i));
+        GlyphStructure *glyph = GetGlyph(glyphFont, covered.Get(i));
         if (glyph == nullptr) continue;
         uint64_t set = subtable + gsub.GetUInt16(subtable + 6 + 2 * uint64_t(i));
         if (set >= gsub.size) return kResultCorrupt;
@@ -284,9 +286,10 @@ uint32_t OpenTypeImporter::ReadContextSubtable(const LayoutTable &layout, uint64
         if (coverage >= gsub.size) return kResultCorrupt;
         uint32_t setCount = gsub.GetUInt16(subtable + 4);
         if (!ChargeLayoutWork(int64_t(setCount) * GetCoverageIndexCost(gsub, coverage))) return kResultCorrupt;
+        CoverageGlyphs covered(gsub, coverage, setCount);
         for (uint32_t i = 0; i < setCount; ++i)
         {
-            uint32_t input = GetCoverageGlyph(gsub, coverage, i);
+            uint32_t input = covered.Get(i);
             if (input == 0 || input >= glyphCount) continue;
             uint64_t set = subtable + gsub.GetUInt16(subtable + 6 + 2 * uint64_t(i));
             if (set >= gsub.size) return kResultCorrupt;

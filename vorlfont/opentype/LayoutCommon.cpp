@@ -6,6 +6,27 @@
 
 namespace oq {
 
+namespace {
+
+// One range record of a format-2 coverage: glyphs start to end at indices from startIndex on.
+struct CoverageRange
+{
+    int64_t start;
+    int64_t end;
+    int64_t startIndex;
+};
+
+// The coverage's range r; false when its record does not lie in the table (no later range counts).
+bool ReadCoverageRange(const FontBytes &table, uint64_t coverage, uint32_t r, CoverageRange *range)
+{
+    uint64_t record = coverage + 4 + 6 * uint64_t(r);
+    if (!table.Contains(record, 6)) return false;
+    *range = {table.GetUInt16(record), table.GetUInt16(record + 2), table.GetUInt16(record + 4)};
+    return true;
+}
+
+}  // namespace
+
 uint32_t GetCoverageGlyph(const FontBytes &table, uint64_t coverage, uint32_t index)
 {
     uint32_t format = table.GetUInt16(coverage);
@@ -17,17 +38,37 @@ uint32_t GetCoverageGlyph(const FontBytes &table, uint64_t coverage, uint32_t in
     if (format == 2)
     {
         uint32_t rangeCount = table.GetUInt16(coverage + 2);
-        for (uint32_t r = 0; r < rangeCount; ++r)
+        CoverageRange range;
+        for (uint32_t r = 0; r < rangeCount && ReadCoverageRange(table, coverage, r, &range); ++r)
         {
-            uint64_t record = coverage + 4 + 6 * uint64_t(r);
-            if (!table.Contains(record, 6)) break;
-            int64_t start = table.GetUInt16(record);
-            int64_t end = table.GetUInt16(record + 2);
-            int64_t glyph = start + int64_t(index) - table.GetUInt16(record + 4);
-            if (glyph >= start && glyph <= end) return uint32_t(glyph);
+            int64_t glyph = range.start + int64_t(index) - range.startIndex;
+            if (glyph >= range.start && glyph <= range.end) return uint32_t(glyph);
         }
     }
     return 0;
+}
+
+CoverageGlyphs::CoverageGlyphs(const FontBytes &table, uint64_t coverage, uint32_t count)
+    : table(table), coverage(coverage)
+{
+    if (table.GetUInt16(coverage) != 2) return;
+    ranged = true;
+    // Each index takes the first range that holds it (0 when none does), as GetCoverageGlyph.
+    constexpr uint32_t kUnset = 0xFFFFFFFFu;
+    glyphs.SetElementCount(int32_t(count));
+    for (uint32_t &glyph : glyphs) glyph = kUnset;
+    uint32_t rangeCount = table.GetUInt16(coverage + 2);
+    CoverageRange range;
+    for (uint32_t r = 0; r < rangeCount && ReadCoverageRange(table, coverage, r, &range); ++r)
+    {
+        int64_t last = std::min(range.startIndex + range.end - range.start, int64_t(count) - 1);
+        for (int64_t index = range.startIndex; index <= last; ++index)
+        {
+            uint32_t &glyph = glyphs[int32_t(index)];
+            if (glyph == kUnset) glyph = uint32_t(range.start + index - range.startIndex);
+        }
+    }
+    for (uint32_t &glyph : glyphs) glyph = glyph == kUnset ? 0 : glyph;
 }
 
 uint32_t GetCoverageIndexCost(const FontBytes &table, uint64_t coverage)

@@ -25,6 +25,27 @@ uint32_t GetCoverageGlyph(const FontBytes &table, uint64_t coverage, uint32_t in
 // The work of finding one coverage index: 1 for format 1, the range count for format 2.
 uint32_t GetCoverageIndexCost(const FontBytes &table, uint64_t coverage);
 
+// GetCoverageGlyph of each index below a count, a format-2 coverage's found in one walk over its
+// ranges (each index looked up alone walks them anew). The walk costs at most the count times the
+// range count, the layout work its callers charge.
+class CoverageGlyphs
+{
+public:
+    CoverageGlyphs(const FontBytes &table, uint64_t coverage, uint32_t count);
+
+    // The glyph at an index below the count.
+    uint32_t Get(uint32_t index) const
+    {
+        return ranged ? glyphs[int32_t(index)] : GetCoverageGlyph(table, coverage, index);
+    }
+
+private:
+    const FontBytes &table;
+    uint64_t coverage;
+    bool ranged = false;
+    Array<uint32_t> glyphs;
+};
+
 // The coverage index of the glyph, or -1 when the coverage does not hold it.
 int64_t FindCoverageIndex(const FontBytes &table, uint64_t coverage, uint32_t glyph);
 

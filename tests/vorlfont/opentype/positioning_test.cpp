@@ -138,6 +138,21 @@ TEST(LayoutReaders, CoverageGlyphs)
     Bytes shifted = test::CoverageFormat2({{10, 12, 5}});
     EXPECT_EQ(GetCoverageGlyph(View(shifted), 0, 0), 0u);
     EXPECT_EQ(GetCoverageGlyph(View(shifted), 0, 6), 11u);
+
+    // The one-walk form gives every index what the lookup gives, also where ranges overlap (the
+    // first wins), come unsorted, map glyph 0, end before they start or reach past the count.
+    Bytes overlapping = test::CoverageFormat2({{30, 35, 2}, {0, 3, 0}, {40, 49, 4}, {8, 6, 1}, {60, 70, 30}});
+    Bytes shiftedRange = test::CoverageFormat2({{50, 52, 1}, {10, 12, 5}});
+    shiftedRange.resize(shiftedRange.size() - 3);
+    for (const Bytes *table : {&f1, &f2, &other, &truncated, &shifted, &overlapping, &shiftedRange})
+    {
+        for (uint32_t count : {0u, 3u, 33u})
+        {
+            CoverageGlyphs walked(View(*table), 0, count);
+            for (uint32_t i = 0; i < count; ++i)
+                EXPECT_EQ(walked.Get(i), GetCoverageGlyph(View(*table), 0, i)) << i << " of " << count;
+        }
+    }
 }
 
 std::string DescribeClasses(const ClassDefinitionList &list)
