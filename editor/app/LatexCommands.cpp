@@ -79,6 +79,13 @@ void AddPendingMark(LatexParseState &state, uint32_t mark)
     if (state.pendingMarks.GetElementCount() < kMaxPendingMarks) state.pendingMarks.AddElement(mark);
 }
 
+// Appends the marks to the list and empties them.
+void MoveMarks(Array<uint32_t, 1> *marks, Array<uint32_t, 1> *list)
+{
+    for (uint32_t mark : *marks) list->AddElement(mark);
+    marks->SetElementCount(0);
+}
+
 // One item read with a child state of the state.
 bool ReadChildItem(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
 {
@@ -247,8 +254,8 @@ void EnterRadicand(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     LeaveLatexStructure(editor);
 }
 
-// \enclose{notation}: strikes and long division take one item, the circle and square enclose
-// the next character; other notations do nothing.
+// \enclose{notation}: strikes and long division take one item, the circle and square (or box, as
+// the writer names it) enclose the next character; other notations do nothing.
 void EnterEnclosure(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     TextString notation;
@@ -260,7 +267,7 @@ void EnterEnclosure(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         ReadSingleArgument(editor, editor.InsertLongDivision(false), cursor, state);
     else if (std::strcmp(text, "circle") == 0)
         AddPendingMark(state, 0x20DD);
-    else if (std::strcmp(text, "square") == 0)
+    else if (std::strcmp(text, "square") == 0 || std::strcmp(text, "box") == 0)
         AddPendingMark(state, 0x20DE);
 }
 
@@ -284,16 +291,19 @@ void EnterPhantom(Editor &editor, uint32_t type, LatexCursor &cursor, const Late
     if (!editor.InsertPhantom(type)) editor.SetSelection(end, end);
 }
 
-// \text: one item in text mode, then the mode before.
-void EnterText(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+// \text: one item in text mode, then the mode before. Marks pending in math decorate the first
+// character the argument types (\hat{\text{a}}); when it types none they stay pending.
+void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     uint32_t mode = editor.GetEditMode();
     editor.SetEditMode(kEditModeText);
     LatexParseState child;
     InheritLatexState(state, &child);
     child.textArgument = true;
+    if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child.runMarks);
     (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
+    MoveMarks(&child.runMarks, &state.pendingMarks);
 }
 
 // Commands that take arguments or change the state, after the name table; kUnknown for others.

@@ -26,6 +26,7 @@ struct LatexParseState
     uint8_t environmentLeaves = 0; // structures the environment opened, left by its \end
     LatexPosition groupStart;      // the caret where the current group began
     Array<uint32_t, 1> pendingMarks;  // combining marks for the next typed character
+    Array<uint32_t, 1> runMarks;      // marks pending before \text{}: decorations of its first character's run
 };
 
 // Gives the child the parent's role, style, text style, new-script flag and text-argument flag; everything else of the

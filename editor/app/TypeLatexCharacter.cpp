@@ -21,12 +21,26 @@ BracketNode *GetCaretBracket(const Editor &editor)
     return static_cast<BracketNode *>(GetLatexCaretStructure(editor, kBracketKind));
 }
 
-// Types the character and then the state's pending marks, each with the state's role and style.
+// Whether typing a character of the class in math decorates the character before the caret
+// (enclosures, negations, marks above and below).
+bool IsDecorationClass(uint8_t characterClass)
+{
+    return characterClass == 'C' || characterClass == 'K' || characterClass == 'Y' || characterClass == 'Z';
+}
+
+// Types the character, then puts the marks carried into \text{} on it as math typing would, then
+// types the state's pending marks, each with the state's role and style.
 bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
 {
     editor.pendingRole = state.role;
     editor.SetStyleKey(state.style);
     bool typed = editor.TypeCharacter(codePoint, kTypeLiteral);
+    for (uint32_t mark : state.runMarks)
+    {
+        uint8_t characterClass = GetCharacterClass(mark);
+        if (IsDecorationClass(characterClass)) (void)editor.RunDecorationCharacter(characterClass, mark);
+    }
+    state.runMarks.SetElementCount(0);
     for (uint32_t mark : state.pendingMarks)
     {
         editor.pendingRole = state.role;

@@ -80,14 +80,13 @@ void AppendEscapedXml(const char *text, int32_t length, TextString *output)
 
 void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    // 1. The opening by role, or by style for the math roles.
+    // 1. The opening by role, or by style for the math roles; a text run's comes after its decorations.
     int32_t braces = 0;
     bool plainLetters = false;
     switch (role)
     {
     case 'text':
-        output->AppendText("\\text{");
-        braces = 1;
+        // Opened after the decorations: their commands are math-mode commands.
         break;
     case 'chem':
         output->AppendText("\\mathrm{");
@@ -122,7 +121,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
     if (braces > 0) state->controlWord = 0;
 
-    // 2. The decorations in order; only the first negation or slash writes \not.
+    // 2. The decorations in order, the first outermost; only the first negation or slash writes \not.
     bool negated = false;
     for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
@@ -152,6 +151,12 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         }
         if (opening == nullptr) continue;
         output->AppendText(opening);
+        ++braces;
+        state->controlWord = 0;
+    }
+    if (role == 'text')
+    {
+        output->AppendText("\\text{");
         ++braces;
         state->controlWord = 0;
     }

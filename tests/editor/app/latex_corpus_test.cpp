@@ -4,6 +4,7 @@
 #include "LatexPasteFixture.h"
 
 #include "base/TextString.h"
+#include "editor/app/LatexAccents.h"
 #include "editor/document/EquationTextForms.h"
 #include "editor/platform/TextBuffer.h"
 
@@ -79,6 +80,46 @@ TEST_F(LatexCorpusTest, OurLatexPastesBackToTheSameEquation)
     for (const std::string &formula : differing) EXPECT_TRUE(known.count(formula) != 0) << "new difference: " << formula;
     for (const std::string &formula : known)
         EXPECT_TRUE(differing.count(formula) != 0) << "reads back now, unpin: " << formula;
+}
+
+// A decorated text run is written with its decorations outside \text{} and pastes back to the same
+// run: each decoration kind, several on one run, math inside the text, text runs around it.
+TEST_F(LatexCorpusTest, DecoratedTextRunsPasteBackAsWritten)
+{
+    const PasteCase cases[] = {
+        {"\\hat{\\text{a}}", "Sb (ro='text') { s{\"a\"} Mk {u32{0x0302}} } "},
+        {"\\udot{\\text{a}}", "Sb (ro='text') { s{\"a\"} Mk (un) {u32{0x0323}} } "},
+        {"\\not{\\text{a}}", "Sb (ro='text') { s{\"a\"} Ng {} } "},
+        {"\\enclose{circle}{\\text{a}}", "Sb (ro='text') { s{\"a\"} En {} } "},
+        {"\\enclose{box}{\\text{a}}", "Sb (ro='text') { s{\"a\"} En (t='squa') {} } "},
+        {"\\hat{\\vec{\\not{\\text{a}}}}", "Sb (ro='text') { s{\"a\"} Mk {u32{0x0302}} Mk {u32{0x20D7}} Ng {} } "},
+        {"\\dot{\\text{$\\alpha$}}", "Sb (ro='text') { s{\"\u03b1\"} Mk {u32{0x0307}} } "},
+        {"x\\text{a }\\tilde{\\text{b}}\\text{ c}",
+         "Sb {s{\"x\"}} Sb (ro='text') {s{\"a \"}} Sb (ro='text') { s{\"b\"} Mk {u32{0x0303}} } Sb (ro='text') {s{\" c\"}} "},
+    };
+    // Pastes the LaTeX, expects it written back the same, and the written LaTeX pasted back to the same equation.
+    auto expectWrittenBack = [this](const std::string &input) {
+        const std::string first = DocumentText(editor);
+        TextString latex;
+        editor->document.WriteAltText(kLatexAltText, &latex);
+        EXPECT_EQ(std::string(latex.GetText()), input);
+        (void)Paste(latex.GetText());
+        EXPECT_EQ(DocumentText(editor), first);
+    };
+    for (const PasteCase &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        EXPECT_EQ(Paste(c.latex), c.content);
+        expectWrittenBack(c.latex);
+    }
+    // Every accent the reader knows.
+    for (const LatexAccent &accent : kLatexAccents)
+    {
+        const std::string input = std::string("\\") + accent.name + "{\\text{a}}";
+        SCOPED_TRACE(input);
+        EXPECT_NE(Paste(input).find("Mk "), std::string::npos);
+        expectWrittenBack(input);
+    }
 }
 
 }  // namespace

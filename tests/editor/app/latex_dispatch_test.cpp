@@ -72,6 +72,11 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
         {"\\enclose{horizontalstrike}{x}", "Kt { Gr { Bg {} Sb {s{\"x\"}} } } "},
         {"\\enclose{longdiv}{x}", "Dv { Gr { Bg {} Sb {s{\"x\"}} } } "},
         {"\\enclose{square}{x}", "Sb { s{\"x\"} En (t='squa') {} } "},
+        {"\\enclose{box}{x}", "Sb { s{\"x\"} En (t='squa') {} } "},
+        // Marks before \text{} decorate its first character; inside it they stay characters of the text.
+        {"\\hat{\\text{ab}}", "Sb (ro='text') { s{\"a\"} Mk {u32{0x0302}} } Sb (ro='text') {s{\"b\"}} "},
+        {"\\hat{\\text{}}x", "Sb { s{\"x\"} Mk {u32{0x0302}} } "},
+        {"\\text{\\hat{a}}", "Sb (ro='text') {s{\"a\u0302\"}} "},
         {"\\vphantom{x}", "Ph { Bg {} Sb {s{\"x\"}} } "},
         {"\\hphantom{x}", "Ph (t='horz') { Bg {} Sb {s{\"x\"}} } "},
         {"x\\phantom{}", "Sb {s{\"x\"}} "},

@@ -97,7 +97,19 @@ const LatexCase kLatexCases[] = {
      "\\mathbf{\\enclose{box}{\\udot{x}}}", 0},
     {"an italic function name with a mark", "Sb $r (ro='func',st='ital') { s{\"foo\"} Mk {u32{0x308}} }",
      "\\,\\operatorname{\\ddot{foo}}", 0},
-    {"text with a circle", "Sb $r (ro='text') { s{\"ab\"} En {} }", "\\text{\\enclose{circle}{ab}}", 0},
+    // A text run's decorations are math commands: they stand outside its \text{}.
+    {"text with a circle", "Sb $r (ro='text') { s{\"ab\"} En {} }", "\\enclose{circle}{\\text{ab}}", 0},
+    {"text with a square", "Sb $r (ro='text') { s{\"a\"} En (t='squa') {} }", "\\enclose{box}{\\text{a}}", 0},
+    {"text with a hat", "Sb $r (ro='text') { s{\"ab\"} Mk {u32{0x302}} }", "\\hat{\\text{ab}}", 0},
+    {"text with an under-dot", "Sb $r (ro='text') { s{\"a\"} Mk (un) {u32{0x323}} }", "\\udot{\\text{a}}", 0},
+    {"text with a negation", "Sb $r (ro='text') { s{\"a\"} Ng (t='vert') {} }", "\\not{\\text{a}}", 0},
+    {"text with a slash", "Sb $r (ro='text') { s{\"a\"} Sl {} }", "\\not{\\text{a}}", 0},
+    {"text with two marks and a negation", "Sb $r (ro='text') { s{\"a\"} Mk {u32{0x302}} Mk {u32{0x20D7}} Ng {} }",
+     "\\hat{\\vec{\\not{\\text{a}}}}", 0},
+    {"bold text with a mark writes no style", "Sb $r (ro='text',st='bold') { s{\"a\"} Mk {u32{0x307}} }",
+     "\\dot{\\text{a}}", 0},
+    {"text with math and a mark", "Sb $r (ro='text') { s{\"\\xCE\\xB1\"} Mk {u32{0x307}} }",
+     "\\dot{\\text{$\\alpha$}}", 0},
     // Inside \text{} a math-only command gets math of its own; text-mode commands and plain text stay.
     {"text with a backslash", "Sb $r (ro='text') {s{\"a\\\\b\"}}", "\\text{a$\\backslash$b}", 0},
     {"text with a Greek letter", "Sb $r (ro='text') {s{\"\\xCE\\xB1\"}}", "\\text{$\\alpha$}", 0},
@@ -157,16 +169,18 @@ TEST(RunLatex, RowsCompileWithPdflatex)
     EXPECT_EQ(test::CompileWithPdflatex(formulas, options), "");
 }
 
-// MathJax takes the text rows too: its text mode refuses math-only commands as well (\ldots among them).
+// MathJax takes the text rows too, decorated ones among them: its text mode refuses math-only commands
+// as well (\ldots among them).
 TEST(RunLatex, TextRowsConvertWithMathJax)
 {
     std::vector<std::string> formulas;
     for (const LatexCase &c : kLatexCases)
     {
-        // Decorated text runs are left out: MathJax's text mode refuses their commands too.
-        if (std::string(c.run).find("(ro='text') {s{") != std::string::npos) formulas.push_back(WriteRunLatex(c.run).text);
+        if (std::string(c.run).find("(ro='text')") != std::string::npos) formulas.push_back(WriteRunLatex(c.run).text);
     }
-    std::map<size_t, std::string> failures = test::ConvertEachWithMathJax(formulas, {});
+    test::LatexOracleOptions options;
+    options.mathJaxMacros["udot"] = "\\underset{.}";
+    std::map<size_t, std::string> failures = test::ConvertEachWithMathJax(formulas, options);
     for (const auto &[index, error] : failures)
         ADD_FAILURE() << (index < formulas.size() ? formulas[index] : "the run") << ": " << error;
 }
