@@ -120,8 +120,7 @@ void FontStructure::PrepareGlyphs(AmbrelDocument *document)
         if (structure->GetStructureType() == 'glyf')
         {
             auto *glyph = static_cast<GlyphStructure *>(structure);
-            glyph->PrepareGeometry(this);
-            if (document->glyphsTakeGeometryCurves) static_cast<void>(glyph->TakeGeometryCurves());
+            glyph->PrepareGeometry(this, document->glyphsTakeGeometryCurves);
         }
         else if (structure->GetStructureType() == 'font') static_cast<FontStructure *>(structure)->PrepareGlyphs(document);
     }

@@ -203,19 +203,29 @@ void GlyphStructure::Write(AmbrelDocument *document, TextOutputStream *stream) c
     WriteLine(stream, "}\n", 0, false);
 }
 
-void GlyphStructure::PrepareGeometry(const FontStructure *font)
+void GlyphStructure::PrepareGeometry(const FontStructure *font, bool takeGeometryCurves)
 {
-    // Collected in a scratch array and stored once at their size (as a Path stores its curves).
-    static thread_local Array<QuadraticBezier2D> collected;
-    collected.SetElementCount(0);
-    GeometryCollection collection;
-    collection.curves = &collected;
-    CollectGeometry(font, &collection);
-    tooLarge = collection.tooLarge;
-    int32_t collectedCount = tooLarge ? 0 : collected.GetElementCount();
-    curves.SetElementCount(collectedCount);
-    if (collectedCount != 0)
-        std::memcpy(curves.GetElements(), collected.GetElements(), sizeof(QuadraticBezier2D) * size_t(collectedCount));
+    // An outline that is exactly one geometry's curves moves over whole; any other is collected
+    // in a scratch array and stored once at its size (as a Path stores its curves).
+    GeometryStructure *source = takeGeometryCurves && !geometryCurvesTaken ? FindOnlyCurveSource() : nullptr;
+    if (source != nullptr)
+    {
+        tooLarge = false;
+        curves.TakeStorage(source->curves);
+    }
+    else
+    {
+        static thread_local Array<QuadraticBezier2D> collected;
+        collected.SetElementCount(0);
+        GeometryCollection collection;
+        collection.curves = &collected;
+        CollectGeometry(font, &collection);
+        tooLarge = collection.tooLarge;
+        int32_t collectedCount = tooLarge ? 0 : collected.GetElementCount();
+        curves.SetElementCount(collectedCount);
+        if (collectedCount != 0)
+            std::memcpy(curves.GetElements(), collected.GetElements(), sizeof(QuadraticBezier2D) * size_t(collectedCount));
+    }
 
     boundingBox = Box2D(Point2D(0.0f, 0.0f), Point2D(0.0f, 0.0f));
     controlTop = 0.0f;
@@ -246,6 +256,13 @@ void GlyphStructure::PrepareGeometry(const FontStructure *font)
     if (std::fabs(toCurveEdge) < std::fabs(d)) d = toCurveEdge;
     if (bearing[0] > 0.0f && std::fabs(d) >= 0.000244140625f)
     {
+        // A moved outline is no longer the geometry's: the geometry keeps its own copy, unless
+        // the move changed no coordinate.
+        if (source != nullptr)
+        {
+            source->curves.SetElementCount(count);
+            std::memcpy(source->curves.GetElements(), curves.GetElements(), sizeof(QuadraticBezier2D) * size_t(count));
+        }
         boundingBox.min.x += d;
         boundingBox.max.x += d;
         for (QuadraticBezier2D &curve : curves)
@@ -254,6 +271,14 @@ void GlyphStructure::PrepareGeometry(const FontStructure *font)
             curve.p1.x += d;
             curve.p2.x += d;
         }
+        if (source != nullptr &&
+            std::memcmp(source->curves.GetElements(), curves.GetElements(), sizeof(QuadraticBezier2D) * size_t(count)) != 0)
+            return;
+    }
+    if (source != nullptr)
+    {
+        source->curves.Reset();
+        geometryCurvesTaken = true;
     }
 }
 
@@ -341,10 +366,8 @@ void GlyphStructure::CollectGeometry(const FontStructure *font, GeometryCollecti
     collection->stack.SetElementCount(collection->stack.GetElementCount() - 1);
 }
 
-bool GlyphStructure::TakeGeometryCurves()
+GeometryStructure *GlyphStructure::FindOnlyCurveSource() const
 {
-    int32_t count = curves.GetElementCount();
-    if (geometryCurvesTaken || tooLarge || count == 0) return false;
     GeometryStructure *source = nullptr;
     for (KettricStructure *structure = GetFirstSubnodeStructure(); structure != nullptr;)
     {
@@ -354,14 +377,14 @@ bool GlyphStructure::TakeGeometryCurves()
             auto *geometry = static_cast<GeometryStructure *>(structure);
             if (geometry->curves.GetElementCount() != 0)
             {
-                if (source != nullptr) return false;
+                if (source != nullptr) return nullptr;
                 source = geometry;
             }
             structure = static_cast<KettricStructure *>(GetNextLevelTreeNode(structure));
         }
         else if (type == 'comp' && structure->GetSuperNode() == this)
         {
-            return false;
+            return nullptr;
         }
         else
         {
@@ -369,12 +392,9 @@ bool GlyphStructure::TakeGeometryCurves()
                                                                        : GetNextLevelTreeNode(structure));
         }
     }
-    if (source == nullptr || source->curves.GetElementCount() != count ||
-        std::memcmp(source->curves.GetElements(), curves.GetElements(), sizeof(QuadraticBezier2D) * size_t(count)) != 0)
-        return false;
-    source->curves.Reset();
-    geometryCurvesTaken = true;
-    return true;
+    // Collection stops at the curve limit: such an outline is not the geometry's.
+    if (source != nullptr && source->curves.GetElementCount() > kMaxGlyphCurves) return nullptr;
+    return source;
 }
 
 KernStructure *GlyphStructure::FindKern(uint32_t glyph, bool vertical) const

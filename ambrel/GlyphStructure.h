@@ -13,6 +13,7 @@ namespace oq {
 
 class CaretStructure;
 class FontStructure;
+class GeometryStructure;
 
 // Limits of outline collection: nested Components, glyphs visited and curves of one glyph (a Vorl
 // glyph record counts its curves in 16 bits).
@@ -75,12 +76,14 @@ public:
 
     // Collects the outline with its Components, its box and control top, and aligns it to the
     // left side bearing. A glyph beyond the collection limits gets no curves and is too large.
-    void PrepareGeometry(const FontStructure *font);
+    // With takeGeometryCurves, an outline that is exactly the glyph's one geometry's curves (no
+    // Component, no alignment move) is taken from the geometry, which keeps none; collection then
+    // reads the glyph's own (geometryCurvesTaken).
+    void PrepareGeometry(const FontStructure *font, bool takeGeometryCurves = false);
     void CollectGeometry(const FontStructure *font, GeometryCollection *collection) const;
-    // After preparation: when the curves are exactly those of the glyph's one geometry (no
-    // Component, no alignment move), frees the geometry's copy; collection then reads the
-    // glyph's own. Returns whether it did.
-    bool TakeGeometryCurves();
+    // The glyph's one geometry with curves, when the outline has no other curves and no
+    // Component and stays within the curve limit; else null.
+    GeometryStructure *FindOnlyCurveSource() const;
 
     // The Font that holds this Glyph, or null.
     FontStructure *GetFont() const;

@@ -147,6 +147,21 @@ public:
         return *slot;
     }
 
+    // Frees this array's storage and takes the other's elements and storage, leaving it empty
+    // (arrays without local storage).
+    void TakeStorage(Array &other)
+    {
+        static_assert(L == 0, "storage moves only between arrays without local storage");
+        if (&other == this) return;
+        Reset();
+        elementCount = other.elementCount;
+        reservedCount = other.reservedCount;
+        elementArray = other.elementArray;
+        other.elementCount = 0;
+        other.reservedCount = 0;
+        other.elementArray = nullptr;
+    }
+
 private:
     // Moves the live elements into new storage: plain copies for trivially copyable elements,
     // else construction from the moved source (a copy for types without a move constructor)
