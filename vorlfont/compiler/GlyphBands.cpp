@@ -268,9 +268,22 @@ bool BuildBandLists(const GlyphBandCurves &bandCurves, const Box2D &box, const G
         uint64_t *words = lists->sortWords.GetElements();
         for (int32_t k = 0; k < count; ++k)
             words[k] = uint64_t(~GetOrderedBits(GetSortKey(curves[k], sortAxis))) << 32 | uint32_t(k);
-        std::sort(words, words + count);
         int32_t *order = lists->order.GetElements();
-        for (int32_t k = 0; k < count; ++k) order[k] = int32_t(uint32_t(words[k]));
+        if (count <= 32)
+        {
+            // A few curves: each word's place is the number of smaller words (no branches).
+            for (int32_t k = 0; k < count; ++k)
+            {
+                int32_t place = 0;
+                for (int32_t j = 0; j < count; ++j) place += (words[j] < words[k]) ? 1 : 0;
+                order[place] = int32_t(uint32_t(words[k]));
+            }
+        }
+        else
+        {
+            std::sort(words, words + count);
+            for (int32_t k = 0; k < count; ++k) order[k] = int32_t(uint32_t(words[k]));
+        }
 
         const float *lows = bandCurves.lows[axis].GetElements();
         const float *highs = bandCurves.highs[axis].GetElements();
@@ -325,24 +338,62 @@ bool BuildBandLists(const GlyphBandCurves &bandCurves, const Box2D &box, const G
         }
 
         // With growing edges the bands a curve meets run from the first whose high edge reaches
-        // its low to the last whose low edge its high reaches: each curve's run, the lengths by
-        // differences, then the curves written run by run in sort order.
+        // its low to the last whose low edge its high reaches.
+        auto findRun = [&](int32_t c, int32_t *from, int32_t *to) {
+            float low = lows[c];
+            float high = highs[c];
+            *from = CountPrefix(highEdges, bands, [low](float edge) { return !(low <= edge); });
+            int32_t end = CountPrefix(lowEdges, bands, [high](float edge) { return edge <= high; });
+            *to = (end > *from) ? end : *from;
+            firstBands[c] = first + *from;
+            lastBands[c] = first + *to - 1;
+        };
+        int32_t begin = lists->entries.GetElementCount();
+        if (count <= 64)
+        {
+            // Each band's curves as bits of their sort positions, from the runs' starts and ends:
+            // the lists are then written band by band.
+            lists->bandBits.SetElementCount(2 * (bands + 1));
+            uint64_t *startBits = lists->bandBits.GetElements();
+            uint64_t *endBits = startBits + bands + 1;
+            for (int32_t i = 0; i <= bands; ++i) startBits[i] = endBits[i] = 0;
+            for (int32_t k = 0; k < count; ++k)
+            {
+                int32_t from, to;
+                findRun(order[k], &from, &to);
+                startBits[from] |= uint64_t(1) << k;
+                endBits[to] |= uint64_t(1) << k;
+            }
+            lists->entries.SetElementCount(begin + bands * count);
+            uint32_t *out = lists->entries.GetElements() + begin;
+            uint64_t meeting = 0;
+            uint32_t written = 0;
+            for (int32_t i = 0; i < bands; ++i)
+            {
+                meeting = (meeting | startBits[i]) & ~endBits[i];
+                uint32_t length = 0;
+                for (uint64_t bits = meeting; bits != 0; bits &= bits - 1)
+                    out[written + length++] = uint32_t(order[__builtin_ctzll(bits)]);
+                starts[i] = uint32_t(begin) + written;
+                lengths[i] = length;
+                written += length;
+            }
+            lists->entries.SetElementCount(begin + int32_t(written));
+            continue;
+        }
+
+        // More curves: each curve's run, the lengths by differences, then the curves written run
+        // by run in sort order.
         int32_t *ranges = lists->ranges.GetElements();
         lists->cursors.SetElementCount(bands + 1);
         uint32_t *differences = lists->cursors.GetElements();
         for (int32_t i = 0; i <= bands; ++i) differences[i] = 0;
         for (int32_t k = 0; k < count; ++k)
         {
-            int32_t c = order[k];
-            float low = lows[c];
-            float high = highs[c];
-            int32_t from = CountPrefix(highEdges, bands, [low](float edge) { return !(low <= edge); });
-            int32_t to = CountPrefix(lowEdges, bands, [high](float edge) { return edge <= high; });
-            to = (to > from) ? to : from;
+            int32_t from, to;
+            findRun(order[k], &from, &to);
             ranges[2 * k] = from;
             ranges[2 * k + 1] = to;
-            firstBands[c] = first + from;
-            lastBands[c] = first + to - 1;
             ++differences[from];
             --differences[to];
         }
@@ -355,7 +406,6 @@ bool BuildBandLists(const GlyphBandCurves &bandCurves, const Box2D &box, const G
             lengths[i] = length;
             sum += length;
         }
-        int32_t begin = lists->entries.GetElementCount();
         lists->entries.SetElementCount(begin + int32_t(sum));
         uint32_t *cursors = differences;
         for (int32_t i = 0; i < bands; ++i)

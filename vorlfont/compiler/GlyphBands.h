@@ -51,6 +51,7 @@ struct GlyphBandLists
     Array<int32_t> ranges;     // scratch: each sorted curve's first band and the band after its last
     Array<float> edges;        // scratch: the bands' low edges, then their high edges
     Array<uint32_t> cursors;   // scratch: where each band's list is written next
+    Array<uint64_t> bandBits;  // scratch: the sorted curves whose runs start and end at each band
 };
 
 // Which band's list a band's list lies in, and where inside it.
