@@ -413,13 +413,10 @@ const SupportDirections &GetSupportDirections()
     return directions;
 }
 
-// The lines of the set whose edge of the polygon they cut out is longer than the minimum, as
-// candidates (a, b, c) with their directions (step times the index); returns their count. The
-// corners go into cornerX and cornerY (16-byte aligned, n each).
-int32_t CollectCandidates(const LineSet &set, int32_t n, const float *c, int32_t step, float (*candidates)[3],
-                          uint8_t *directions, float *cornerX, float *cornerY)
+// The corners of the polygon the n lines of the set cut out (offsets c), into cornerX and cornerY
+// (16-byte aligned, n each): corner k is the crossing of lines k - 1 and k.
+void FindCorners(const LineSet &set, int32_t n, const float *c, float *cornerX, float *cornerY)
 {
-    int32_t count = 0;
 #if OQ_GEOMETRY_SSE2
     // c of the line before: the last of the group before, then the first three of the group.
     __m128 before = _mm_load_ps(c + n - 4);
@@ -435,6 +432,23 @@ int32_t CollectCandidates(const LineSet &set, int32_t n, const float *c, int32_t
         _mm_store_ps(cornerX + k, _mm_div_ps(x, det));
         _mm_store_ps(cornerY + k, _mm_div_ps(y, det));
     }
+#else
+    for (int32_t k = 0; k < n; k++)
+    {
+        float c1 = c[k == 0 ? n - 1 : k - 1], c2 = c[k];
+        cornerX[k] = (set.previousB[k] * c2 - set.b[k] * c1) / set.det[k];
+        cornerY[k] = (set.a[k] * c1 - set.previousA[k] * c2) / set.det[k];
+    }
+#endif
+}
+
+// The lines of the set whose edge between its corners is longer than the minimum, as candidates
+// (a, b, c) with their directions (step times the index); returns their count.
+int32_t CollectCandidates(const LineSet &set, int32_t n, const float *c, const float *cornerX, const float *cornerY,
+                          int32_t step, float (*candidates)[3], uint8_t *directions)
+{
+    int32_t count = 0;
+#if OQ_GEOMETRY_SSE2
     const __m128 minimum = _mm_set1_ps(kMinEdgeSquared);
     for (int32_t k = 0; k < n; k += 4)
     {
@@ -456,12 +470,6 @@ int32_t CollectCandidates(const LineSet &set, int32_t n, const float *c, int32_t
         }
     }
 #else
-    for (int32_t k = 0; k < n; k++)
-    {
-        float c1 = c[k == 0 ? n - 1 : k - 1], c2 = c[k];
-        cornerX[k] = (set.previousB[k] * c2 - set.b[k] * c1) / set.det[k];
-        cornerY[k] = (set.a[k] * c1 - set.previousA[k] * c2) / set.det[k];
-    }
     for (int32_t k = 0; k < n; k++)
     {
         int32_t next = k + 1 < n ? k + 1 : 0;
@@ -711,18 +719,31 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
     for (int32_t k = 0; k < kSupportLines / 2; k++)
         evenC[k] = c[2 * k];
 
-    // The lines that carry an edge of the 128-gon, and of the 64-gon of the even lines only (for the
-    // larger polygons).
-    float firstLines[kSupportLines][3];
-    uint8_t firstDirections[kSupportLines];
-    alignas(16) float cornerX[kSupportLines], cornerY[kSupportLines];
-    int32_t firstCount =
-        CollectCandidates(directions.all, kSupportLines, c, 2, firstLines, firstDirections, cornerX, cornerY);
+    // The lines that carry an edge of the 64-gon of the even lines, and of the 128-gon (for the
+    // triangles; its corners also for a bound of their area), the latter made when first needed.
     float secondLines[kSupportLines / 2][3];
     uint8_t secondDirections[kSupportLines / 2];
     alignas(16) float evenCornerX[kSupportLines / 2], evenCornerY[kSupportLines / 2];
-    int32_t secondCount = CollectCandidates(directions.even, kSupportLines / 2, evenC, 4, secondLines,
-                                            secondDirections, evenCornerX, evenCornerY);
+    FindCorners(directions.even, kSupportLines / 2, evenC, evenCornerX, evenCornerY);
+    int32_t secondCount = CollectCandidates(directions.even, kSupportLines / 2, evenC, evenCornerX, evenCornerY, 4,
+                                            secondLines, secondDirections);
+    float firstLines[kSupportLines][3];
+    uint8_t firstDirections[kSupportLines];
+    alignas(16) float cornerX[kSupportLines], cornerY[kSupportLines];
+    bool cornered = false;
+    int32_t firstCount = -1;
+    auto corners = [&]() {
+        if (!cornered)
+            FindCorners(directions.all, kSupportLines, c, cornerX, cornerY);
+        cornered = true;
+    };
+    auto firstCandidates = [&]() {
+        corners();
+        if (firstCount < 0)
+            firstCount = CollectCandidates(directions.all, kSupportLines, c, cornerX, cornerY, 2, firstLines,
+                                           firstDirections);
+        return firstCount;
+    };
 
     float tolerance = 0.025f * edgeFactor;
     double width = -double(c[0]) - double(c[kSupportLines / 2]);
@@ -748,11 +769,17 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
         word = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, found, &best);
         // Below (bound - 1e-12) / (1 + 1e-3) the margin keeps every triangle out.
         double enough = double(best) * (1.0 + 1.0e-3) + 1.0e-12;
-        if (!(word && (GetTriangleAreaBound(directions.areaBound, c, enough) > enough ||
-                       GetSymmetricTriangleBound(directions.areaBound, c, cornerX, cornerY) > enough)))
+        bool beyond = word && GetTriangleAreaBound(directions.areaBound, c, enough) > enough;
+        if (word && !beyond)
+        {
+            corners();
+            beyond = GetSymmetricTriangleBound(directions.areaBound, c, cornerX, cornerY) > enough;
+        }
+        if (!beyond)
         {
             float triangleBest = word ? std::nextafter(best, FloatInfinity) : best;
-            int32_t w = FindBoundingTriangle(firstCount, &firstLines[0][0], firstDirections, candidate, &triangleBest);
+            int32_t w =
+                FindBoundingTriangle(firstCandidates(), &firstLines[0][0], firstDirections, candidate, &triangleBest);
             if (w)
             {
                 word = w;
@@ -768,7 +795,7 @@ uint16_t ComputeBoundingPolygon(int32_t listCount, const int32_t *curveCounts,
     if (!word)
     {
         best = FloatInfinity;
-        word = FindBoundingTriangle(firstCount, &firstLines[0][0], firstDirections, found, &best);
+        word = FindBoundingTriangle(firstCandidates(), &firstLines[0][0], firstDirections, found, &best);
         int32_t w = FindBoundingQuadrilateral(secondCount, &secondLines[0][0], secondDirections, tolerance, candidate, &best);
         if (w)
         {
