@@ -50,15 +50,14 @@ inline float HalfToFloat(const uint16_t *half)
 inline void FloatToHalf(uint16_t *half, float value)
 {
     uint32_t bits = std::bit_cast<uint32_t>(value);
-    uint32_t sign = (bits >> 16) & 0x8000u;
-    uint32_t exponent = (bits >> 23) & 0xFFu;
-    uint32_t c = ((bits >> 12) & 0x7FFu) + 1;  // top 11 mantissa bits plus the rounding half
-    uint32_t e = exponent + (c >> 11);
+    uint32_t magnitude = bits & 0x7FFFFFFFu;
+    // The rounding half added below the ten kept mantissa bits carries into the exponent.
+    uint32_t rounded = magnitude + 0x1000u;
+    uint32_t h = (rounded >> 13) - (112u << 10);
     // Selects without branches: coordinates mix zeros and normal values unpredictably.
-    uint32_t result = sign | (e - 112) << 10 | ((c >> 1) & 0x3FFu);
-    result = e > 142 ? (sign | 0x7C00u) : result;
-    result = exponent < 113 ? sign : result;
-    *half = static_cast<uint16_t>(result);
+    h = rounded >= (143u << 23) ? 0x7C00u : h;
+    h = magnitude < (113u << 23) ? 0u : h;
+    *half = static_cast<uint16_t>(((bits >> 16) & 0x8000u) | h);
 }
 
 }  // namespace oq
