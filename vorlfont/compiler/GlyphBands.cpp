@@ -192,6 +192,52 @@ bool FindRun(const uint32_t *list, uint32_t c, const uint32_t *other, uint32_t l
     return false;
 }
 
+// Bits set in x.
+inline int32_t CountBits(uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int32_t((x * 0x0101010101010101ull) >> 56);
+}
+
+// The packing of one direction's bands from their masks: a band's list is a run of another's
+// when the other's bits from its first to its last sort position are exactly its own, and the
+// run starts after the other's bits below that first one. Only the bands that list the band's
+// first curve are tried.
+void PackMaskedBands(const GlyphBandLists &lists, const int32_t *firstBand, const int32_t *lastBand, int32_t first,
+                     int32_t bands, BandPacking *packing)
+{
+    const uint64_t *masks = lists.bandMasks.GetElements();
+    for (int32_t b = first; b < first + bands; ++b)
+    {
+        const uint64_t mask = masks[b];
+        uint64_t span = 0;
+        uint64_t below = 0;
+        int32_t low = first;
+        int32_t high = first + bands - 1;
+        if (mask != 0)
+        {
+            int32_t lowest = __builtin_ctzll(mask);
+            int32_t highest = 63 - __builtin_clzll(mask);
+            span = (~uint64_t(0) >> (63 - highest)) & (~uint64_t(0) << lowest);
+            below = (uint64_t(1) << lowest) - 1;
+            uint32_t curve = lists.entries[int32_t(lists.starts[b])];
+            low = firstBand[curve];
+            high = lastBand[curve];
+        }
+        packing[b] = {b, 0};
+        int32_t a = low;
+        while (a < b && (masks[a] & span) != mask) ++a;
+        if (a == b)
+        {
+            a = b + 1;
+            while (a <= high && !(lists.counts[a] > lists.counts[b] && (masks[a] & span) == mask)) ++a;
+        }
+        if (a <= high) packing[b] = {a, CountBits(masks[a] & below)};
+    }
+}
+
 }  // namespace
 
 void SetBandCurves(int32_t count, const QuadraticBezier2D *curves, GlyphBandCurves *bandCurves)
@@ -254,6 +300,8 @@ bool BuildBandLists(const GlyphBandCurves &bandCurves, const Box2D &box, const G
     lists->order.SetElementCount(count);
     lists->sortWords.SetElementCount(count);
     lists->ranges.SetElementCount(2 * count);
+    lists->bandMasks.SetElementCount(total);
+    lists->masked[0] = lists->masked[1] = false;
 
     // Horizontal bands slice y and sort by x; vertical bands slice x and sort by y.
     for (int32_t direction = 0; direction < 2; ++direction)
@@ -376,9 +424,11 @@ bool BuildBandLists(const GlyphBandCurves &bandCurves, const Box2D &box, const G
                     out[written + length++] = uint32_t(order[__builtin_ctzll(bits)]);
                 starts[i] = uint32_t(begin) + written;
                 lengths[i] = length;
+                lists->bandMasks[first + i] = meeting;
                 written += length;
             }
             lists->entries.SetElementCount(begin + int32_t(written));
+            lists->masked[direction] = true;
             continue;
         }
 
@@ -435,6 +485,11 @@ void PackBandLists(const GlyphBandCounts &counts, const GlyphBandLists &lists, B
         int32_t bands = (direction == 0) ? counts.horizontal : counts.vertical;
         const int32_t *firstBand = lists.firstBands.GetElements() + size_t(direction) * size_t(curveCount);
         const int32_t *lastBand = lists.lastBands.GetElements() + size_t(direction) * size_t(curveCount);
+        if (lists.masked[direction])
+        {
+            PackMaskedBands(lists, firstBand, lastBand, first, bands, packing);
+            continue;
+        }
         for (int32_t b = first; b < first + bands; ++b)
         {
             uint32_t c = lists.counts[b];

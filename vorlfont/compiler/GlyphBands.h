@@ -52,6 +52,8 @@ struct GlyphBandLists
     Array<float> edges;        // scratch: the bands' low edges, then their high edges
     Array<uint32_t> cursors;   // scratch: where each band's list is written next
     Array<uint64_t> bandBits;  // scratch: the sorted curves whose runs start and end at each band
+    Array<uint64_t> bandMasks; // per band its curves as bits of their sort positions, for the
+    bool masked[2] = {};       // directions (horizontal, vertical) of at most 64 curves
 };
 
 // Which band's list a band's list lies in, and where inside it.
