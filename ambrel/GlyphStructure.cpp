@@ -233,12 +233,17 @@ void GlyphStructure::PrepareGeometry(const FontStructure *font, bool takeGeometr
     if (count == 0) return;
 
     boundingBox = curves[0].GetBoundingBox();
+    // The geometry united the boxes of the same curves in the same order from the empty box: once
+    // the first box is finite, that gives this box.
+    const bool sourceBox = source != nullptr && std::isfinite(boundingBox.min.x) && std::isfinite(boundingBox.min.y) &&
+                           std::isfinite(boundingBox.max.x) && std::isfinite(boundingBox.max.y);
+    if (sourceBox) boundingBox = source->boundingBox;
     float xMinimum = curves[0].p0.x;
     controlTop = curves[0].p0.y;
     for (int32_t i = 0; i < count; ++i)
     {
         const QuadraticBezier2D &curve = curves[i];
-        if (i != 0) boundingBox.Union(curve.GetBoundingBox());
+        if (i != 0 && !sourceBox) boundingBox.Union(curve.GetBoundingBox());
         // Selections, not branches: the points come in no predictable order.
         xMinimum = (curve.p0.x < xMinimum) ? curve.p0.x : xMinimum;
         controlTop = (curve.p0.y > controlTop) ? curve.p0.y : controlTop;
