@@ -1,5 +1,6 @@
 #include "base/TextUtils.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -62,14 +63,35 @@ inline int32_t WriteSmallDecimal(uint32_t value, char *out)
     return count;
 }
 
-// True when the last of count digits is a 0 or a 9 and at least four of the digits are the same.
-inline bool EndsRepeatedDigit(const char *digits, int32_t count)
+// The 7 digits of value (below 10^7, leading zeros kept) as characters in the first 7 bytes of a
+// word, in text order (the 8th byte is 0): the 8-digit form split into fours, pairs and digits.
+inline uint64_t SevenDigitsWord(uint32_t value)
 {
-    char last = digits[count - 1];
+    uint64_t v = (value / 10000) | (uint64_t(value % 10000) << 32);
+    uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007Fu;
+    v = hundreds | ((v - hundreds * 100) << 16);
+    uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000Fu;
+    v = tens | ((v - tens * 10) << 8);
+    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
+    v = (std::endian::native == std::endian::little) ? (v >> 8) : (v << 8);
+    return v + ((std::endian::native == std::endian::little) ? 0x0030303030303030u : 0x3030303030303000u);
+}
+
+// True when the last of the first count digits in word is a 0 or a 9 and at least four of them
+// are the same.
+inline bool EndsRepeatedDigit(uint64_t word, int32_t count)
+{
+    char text[8];
+    std::memcpy(text, &word, 8);
+    uint8_t last = static_cast<uint8_t>(text[count - 1]);
     if (last != '0' && last != '9') return false;
-    int32_t same = 0;
-    for (int32_t i = 0; i < count; i++) same += (digits[i] == last);
-    return same >= 4;
+    // Digits differ from last in their low 4 bits only: a byte of the difference is nonzero
+    // when adding 0x7F sets its top bit.
+    uint64_t difference = word ^ (last * 0x0101010101010101u);
+    uint64_t differs = (difference + 0x7F7F7F7F7F7F7F7Fu) & 0x8080808080808080u;
+    uint64_t firstBytes = (std::endian::native == std::endian::little) ? (~uint64_t(0) >> (64 - 8 * count))
+                                                                        : (~uint64_t(0) << (64 - 8 * count));
+    return count - std::popcount(differs & firstBytes) >= 4;
 }
 
 // Exp(k x 2.3025851) for the decimal exponents k whose value and every step of its computation
@@ -77,9 +99,18 @@ inline bool EndsRepeatedDigit(const char *digits, int32_t count)
 constexpr int32_t kFirstScale = -36;
 constexpr int32_t kLastScale = 38;
 
+inline int32_t DecimalExponentOf(float magnitude)
+{
+    return static_cast<int32_t>(FloatFloor(0.4342945f * Log(magnitude)));
+}
+
 struct DecimalScales
 {
     float values[kLastScale - kFirstScale + 1];
+    // For each biased binary exponent: the decimal exponent DecimalExponentOf gives at the
+    // binade's start (top 8 bits, signed) and the first significand where it is one more (low
+    // 24 bits; 2^23 when none). It grows with the significand and steps at most once in a binade.
+    uint32_t exponents[256];
 };
 
 const DecimalScales &GetDecimalScales()
@@ -89,6 +120,20 @@ const DecimalScales &GetDecimalScales()
         for (int32_t k = kFirstScale; k <= kLastScale; k++)
         {
             table.values[k - kFirstScale] = Exp(static_cast<float>(k) * 2.3025851f);
+        }
+        table.exponents[0] = table.exponents[255] = 0x800000;
+        for (uint32_t biased = 1; biased < 255; biased++)
+        {
+            int32_t first = DecimalExponentOf(BitsFloat(biased << 23));
+            uint32_t low = 0;
+            uint32_t high = 0x800000;
+            while (low < high)
+            {
+                uint32_t middle = (low + high) / 2;
+                if (DecimalExponentOf(BitsFloat(biased << 23 | middle)) > first) high = middle;
+                else low = middle + 1;
+            }
+            table.exponents[biased] = static_cast<uint32_t>(first) << 24 | low;
         }
         return table;
     }();
@@ -104,10 +149,13 @@ bool GetFastDigits(float magnitude, FloatDigits *digits)
     int32_t exponent = 0;
     if (FloatBits(magnitude) < kPlainMinBits || !(magnitude < kPlainEnd))
     {
-        float e = FloatFloor(0.4342945f * Log(magnitude));
-        exponent = static_cast<int32_t>(e);
-        float scale = (exponent >= kFirstScale && exponent <= kLastScale) ? GetDecimalScales().values[exponent - kFirstScale]
-                                                                          : Exp(e * 2.3025851f);
+        const DecimalScales &scales = GetDecimalScales();
+        uint32_t bits = FloatBits(magnitude);
+        uint32_t entry = scales.exponents[bits >> 23];
+        exponent = static_cast<int8_t>(entry >> 24) + ((bits & 0x7FFFFF) >= (entry & 0xFFFFFF));
+        float scale = (exponent >= kFirstScale && exponent <= kLastScale)
+                          ? scales.values[exponent - kFirstScale]
+                          : Exp(static_cast<float>(exponent) * 2.3025851f);
         m = magnitude / scale;
         if (!(m >= 1.0f && m < 10.0f)) return false;
     }
@@ -133,18 +181,13 @@ bool GetFastDigits(float magnitude, FloatDigits *digits)
         f = significand >> (127 - biased);
     }
 
-    // At most 7 digits; fewer when the rest of the fraction is 0 or 1 step, or when the 5th or
-    // 6th digit is a 0 (or 9) that makes at least four of its kind.
-    char *fraction = digits->fraction;
-    int32_t count = 0;
-    while (true)
-    {
-        f *= 10;
-        fraction[count++] = static_cast<char>('0' + (f >> 23));
-        f &= 0x7FFFFF;
-        if (count == 7 || (f >> 1) == 0) break;
-        if (count >= 5 && EndsRepeatedDigit(fraction, count)) break;
-    }
+    // At most 7 digits; fewer when the rest of the fraction is 0 (after the kth digit when 2^(23 - k)
+    // divides f), or when the 5th or 6th digit is a 0 (or 9) that makes at least four of its kind.
+    uint64_t word = SevenDigitsWord(static_cast<uint32_t>((uint64_t(f) * 10000000) >> 23));
+    std::memcpy(digits->fraction, &word, 8);
+    int32_t count = std::min(7, std::max(1, 23 - std::countr_zero(f)));
+    if (count >= 6 && EndsRepeatedDigit(word, 5)) count = 5;
+    else if (count == 7 && EndsRepeatedDigit(word, 6)) count = 6;
 
     digits->fractionCount = count;
     digits->exponent = exponent;
