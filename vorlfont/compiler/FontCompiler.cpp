@@ -132,6 +132,7 @@ uint32_t FontCompiler::BuildGlyphs()
 {
     // A NaN size makes no outline either.
     if (!(document->compileSettings.outlineEffectSize > 0.0f)) flags &= ~kCompileOutline;
+    if (releaseOutlines) EndHeapReserve();
     uint32_t allocated = glyphData.Allocate(selectedCount, (flags & kCompileOutline) != 0);
     if (allocated != 0) return allocated;
     AddDecorations();
