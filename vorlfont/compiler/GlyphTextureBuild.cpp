@@ -82,8 +82,10 @@ GlyphPlan PlanGlyph(const GlyphTextureInput &input, const GlyphStructure *glyph)
     return plan;
 }
 
-// Bytes of curves freed between two returns of the free pages to the system.
-constexpr size_t kReleaseReturnBytes = size_t(8) << 20;
+// Bytes of curves freed between two returns of the free pages to the system. A return costs a
+// system call and a TLB flush per free run, mostly single pages between live blocks: fewer returns
+// free larger runs, and the peak grows by about the bytes waiting.
+constexpr size_t kReleaseReturnBytes = size_t(12) << 20;
 
 // The glyph's curves freed once its last pass has built them, when the input asks for it.
 struct CurveRelease
