@@ -23,11 +23,12 @@ namespace {
 
 // Reads one element; short float and double literals are read inline.
 template <KettricDataType type>
-[[nodiscard]] inline KettricResult ReadElement(const char **text, typename KettricDataTraits<type>::Element *value)
+[[nodiscard]] inline KettricResult ReadElement(const char **text, const char *end,
+                                               typename KettricDataTraits<type>::Element *value)
 {
     if constexpr (type == 'FLOT' || type == 'DOUB')
     {
-        if (ReadKettricShortFloat(text, value)) return 0;
+        if (ReadKettricShortFloat(text, value, end)) return 0;
     }
     return KettricDataTraits<type>::Read(text, value);
 }
@@ -57,7 +58,7 @@ void StoreBatch(ElementArray *values, int32_t stored, const Element *batch, int3
 }  // namespace
 
 template <KettricDataType type>
-KettricResult KettricDataList<type>::ReadDataList(const char **text)
+KettricResult KettricDataList<type>::ReadDataList(const char **text, const char *end)
 {
     const char *p = *text;
     KettricResult result = 0;
@@ -81,7 +82,7 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text)
                 batch[count] = Element();
                 // The short float reader has skipped the space after its literal already.
                 bool spaceSkipped = false;
-                if constexpr (type == 'FLOT' || type == 'DOUB') spaceSkipped = ReadKettricShortFloat(&p, &batch[count]);
+                if constexpr (type == 'FLOT' || type == 'DOUB') spaceSkipped = ReadKettricShortFloat(&p, &batch[count], end);
                 if (!spaceSkipped) result = KettricDataTraits<type>::Read(&p, &batch[count]);
                 ++count;
                 if (result != 0) break;
@@ -97,7 +98,7 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text)
         for (int32_t n = 0;; ++n)
         {
             values.SetElementCount(n + 1);
-            result = ReadElement<type>(&p, &values[n]);
+            result = ReadElement<type>(&p, end, &values[n]);
             if (result != 0) break;
             p = SkipKettricSpace(p);
             if (*p != ',') break;
@@ -150,7 +151,7 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text)
                 ++p;
                 p = SkipKettricSpace(p);
             }
-            result = ReadElement<type>(&p, &values[size * b + i]);
+            result = ReadElement<type>(&p, end, &values[size * b + i]);
             if (result == 0) p = SkipKettricSpace(p);
         }
         if (result != 0) break;

@@ -69,7 +69,8 @@ KettricResult KettricDocument::ParseTree(const char *text)
     errorLine = 0;
 
     // Text offsets are int32: the NUL itself must stand at an int32 offset.
-    if (std::strlen(text) > size_t(INT32_MAX))
+    size_t length = std::strlen(text);
+    if (length > size_t(INT32_MAX))
     {
         errorLine = 1;
         return kResultSyntax;
@@ -77,7 +78,7 @@ KettricResult KettricDocument::ParseTree(const char *text)
 
     const char *p = text + SkipKettricWhitespace(text);
     if (*p == 0) return 0;
-    KettricResult result = ParseStructureList(this, text, &p, &rootStructure);
+    KettricResult result = ParseStructureList(this, text, text + length, &p, &rootStructure);
     if (result == 0 && *p == '}') result = kResultSyntax;
     if (result != 0)
     {

@@ -55,10 +55,10 @@ private:
     int32_t errorLine;
 };
 
-// Parses a sequence of structures into the super structure. The cursor is left where parsing
-// stopped; on failure the structure being parsed is deleted.
-[[nodiscard]] KettricResult ParseStructureList(KettricDocument *document, const char *textStart, const char **text,
-                                 KettricStructure *superStructure);
+// Parses a sequence of structures into the super structure; textEnd is the text's NUL. The cursor
+// is left where parsing stopped; on failure the structure being parsed is deleted.
+[[nodiscard]] KettricResult ParseStructureList(KettricDocument *document, const char *textStart, const char *textEnd,
+                                               const char **text, KettricStructure *superStructure);
 
 // Parses the properties between the parentheses of a structure.
 [[nodiscard]] KettricResult ParsePropertyList(KettricDocument *document, const char **text, KettricStructure *structure);

@@ -150,8 +150,8 @@ KettricResult ParsePropertyList(KettricDocument *document, const char **text, Ke
     return result;
 }
 
-KettricResult ParseStructureList(KettricDocument *document, const char *textStart, const char **text,
-                                 KettricStructure *superStructure)
+KettricResult ParseStructureList(KettricDocument *document, const char *textStart, const char *textEnd,
+                                 const char **text, KettricStructure *superStructure)
 {
     const char *p = *text;
     int32_t length = 0;
@@ -242,7 +242,7 @@ KettricResult ParseStructureList(KettricDocument *document, const char *textStar
                 ++depth;
                 continue;
             }
-            result = primitive->ReadDataList(&p);
+            result = primitive->ReadDataList(&p, textEnd);
             if (result != 0) break;
             if (*p != '}')
             {

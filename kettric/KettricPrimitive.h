@@ -18,8 +18,9 @@ public:
     explicit KettricPrimitive(uint32_t type);
     KettricPrimitive(uint32_t type, int32_t size, bool states);
 
-    // Reads the contents of the data list's braces (the cursor stands after "{" and white space).
-    [[nodiscard]] virtual KettricResult ReadDataList(const char **text) = 0;
+    // Reads the contents of the data list's braces (the cursor stands after "{" and white space);
+    // end is the text's NUL.
+    [[nodiscard]] virtual KettricResult ReadDataList(const char **text, const char *end) = 0;
 
     // 0 for a flat list, 1 to 256 for subarrays of that many elements.
     int32_t GetArraySize() const { return arraySize; }
@@ -95,7 +96,7 @@ public:
         }
     }
 
-    [[nodiscard]] KettricResult ReadDataList(const char **text) override;
+    [[nodiscard]] KettricResult ReadDataList(const char **text, const char *end) override;
 
     int32_t GetElementCount() const { return values.GetElementCount(); }
     Element *GetElements() { return values.GetElements(); }

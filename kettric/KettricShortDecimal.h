@@ -3,6 +3,7 @@
 // Inline readers of the common short decimal literals, shared by the literal readers and the data lists.
 #include "kettric/KettricCharClass.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -85,10 +86,65 @@ inline bool IsKettricBitPattern(const char *text)
     return letter == 'x' || letter == 'o' || letter == 'b';
 }
 
-// The common case of the float and double readers: no sign or a minus directly before a short
-// decimal literal, then white space. False leaves the cursor alone for the full reader.
+// The high bit of each byte lane of a little-endian word of text that holds no decimal digit.
+inline uint64_t GetKettricNonDigitLanes(uint64_t word)
+{
+    uint64_t low = word & 0x7F7F7F7F7F7F7F7Full;
+    uint64_t atLeastZero = low + 0x5050505050505050ull;  // lane >= '0' sets its high bit
+    uint64_t aboveNine = low + 0x4646464646464646ull;    // lane > '9' sets its high bit
+    return (~atLeastZero | aboveNine | word) & 0x8080808080808080ull;
+}
+
+// The value of eight decimal digit values, one per byte lane, the first digit in the lowest lane.
+inline uint32_t GetKettricEightDigitsValue(uint64_t lanes)
+{
+    lanes = (lanes * (10 * 256 + 1)) >> 8;
+    lanes = ((lanes & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    return static_cast<uint32_t>(((lanes & 0x0000FFFF0000FFFFull) * (10000 * (uint64_t(1) << 32) + 1)) >> 32);
+}
+
+// ParseKettricShortDecimal for a literal of at most eight bytes ("865.1147", "12", ".5"), read as
+// one word: the caller guarantees nine readable bytes at text. False for every other literal (the
+// byte-wise reader decides those).
 template <typename T>
-[[nodiscard]] inline bool ReadKettricShortFloat(const char **text, T *value)
+[[nodiscard, gnu::always_inline]] inline bool ParseKettricWordDecimal(const char *text, int32_t *length, T *value)
+{
+    static_assert(KettricFastDecimal<T>::kMaxMantissa >= 10000000 && KettricFastDecimal<T>::kMaxExponent >= 7);
+    uint64_t word = 0;
+    std::memcpy(&word, text, 8);
+    uint64_t nonDigits = GetKettricNonDigitLanes(word);
+    if (nonDigits == 0) return false;
+    // Bit shifts of the first lane after the integer digits, of the lane after the literal and of the
+    // lane after its last digit once the point is taken out.
+    int32_t pointShift = std::countr_zero(nonDigits) - 7;
+    int32_t endShift = pointShift;
+    int32_t digitShift = pointShift;
+    int32_t fractionDigits = 0;
+    uint64_t integerMask = (uint64_t(1) << pointShift) - 1;
+    uint64_t digits = word & integerMask;
+    if (((word >> pointShift) & 0xFF) == '.')
+    {
+        // A literal that fills the word ends at the ninth byte.
+        uint64_t after = nonDigits & (nonDigits - 1);
+        endShift = (after != 0) ? std::countr_zero(after) - 7 : 64;
+        digitShift = endShift - 8;
+        fractionDigits = (digitShift - pointShift) >> 3;
+        digits |= (word >> 8) & ~integerMask & ((uint64_t(1) << digitShift) - 1);
+    }
+    unsigned char next = static_cast<unsigned char>(text[endShift >> 3]);
+    if (digitShift == 0 || IsKettricDigit(static_cast<char>(next)) || next == '_' || (next | 0x20) == 'e') return false;
+    uint64_t mantissa = GetKettricEightDigitsValue((digits & 0x0F0F0F0F0F0F0F0Full) << (64 - digitShift));
+    *value = T(mantissa) / KettricFastDecimal<T>::kPowers[fractionDigits];
+    *length = endShift / 8;
+    return true;
+}
+
+// The common case of the float and double readers: no sign or a minus directly before a short
+// decimal literal, then white space. False leaves the cursor alone for the full reader. With the
+// text's end (its NUL), literals far enough from it are read a word at a time.
+template <typename T>
+[[nodiscard]] inline bool ReadKettricShortFloat(const char **text, T *value,
+                                                                  const char *end = nullptr)
 {
     // The sign is applied without branches: signs of data alternate unpredictably.
     using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
@@ -97,7 +153,9 @@ template <typename T>
     p += negative;
     T v = 0;
     int32_t n = 0;
-    if (IsKettricBitPattern(p) || !ParseKettricShortDecimal(p, &n, &v)) return false;
+    if (IsKettricBitPattern(p)) return false;
+    bool wordwise = std::endian::native == std::endian::little && end != nullptr && end - p > 8;
+    if (!(wordwise && ParseKettricWordDecimal(p, &n, &v)) && !ParseKettricShortDecimal(p, &n, &v)) return false;
     if (value != nullptr)
     {
         Bits bits;

@@ -4,6 +4,7 @@
 #include "base/TextUtils.h"
 #include "kettric/ByteBlock.h"
 #include "kettric/KettricLiterals.h"
+#include "kettric/KettricShortDecimal.h"
 #include "kettric/StructureReference.h"
 
 #include <gtest/gtest.h>
@@ -485,6 +486,61 @@ TEST_F(KettricFloatLiterals, FloatReadersAndBitPatterns)
 
     EXPECT_EQ(KettricTextToFloat("- 2.5"), -2.5f);
     EXPECT_EQ(KettricTextToFloat("x"), 0.0f);
+}
+
+// The short float reader given the text's end reads literals of up to eight bytes a word at a time:
+// value bits, cursor and answer must match the byte-wise reading of every text.
+template <typename T>
+void ExpectWordwiseMatchesBytewise(const std::string &text)
+{
+    const char *end = text.c_str() + text.size();
+    const char *bytewise = text.c_str();
+    const char *wordwise = text.c_str();
+    T a = T(7);
+    T b = T(7);
+    bool readBytewise = ReadKettricShortFloat(&bytewise, &a);
+    bool readWordwise = ReadKettricShortFloat(&wordwise, &b, end);
+    ASSERT_EQ(readWordwise, readBytewise) << text;
+    ASSERT_EQ(wordwise - text.c_str(), bytewise - text.c_str()) << text;
+    ASSERT_EQ(std::memcmp(&a, &b, sizeof(T)), 0) << text;
+}
+
+TEST_F(KettricFloatLiterals, WordwiseShortReaderMatchesBytewise)
+{
+    // Every text of up to six bytes over an alphabet of digits and the bytes that end or spoil a
+    // short literal, alone (too near the end for words) and before padding or more digits.
+    const std::string alphabet = "079.-_e ,x";
+    const char *suffixes[] = {"", "}         ", "99999999", "0x"};
+    std::string text;
+    std::vector<int32_t> digits;
+    for (int32_t length = 0; length <= 6; ++length)
+    {
+        digits.assign(size_t(length), 0);
+        for (;;)
+        {
+            text.clear();
+            for (int32_t d : digits) text += alphabet[size_t(d)];
+            for (const char *suffix : suffixes)
+            {
+                ExpectWordwiseMatchesBytewise<float>(text + suffix);
+                ExpectWordwiseMatchesBytewise<double>(text + suffix);
+            }
+            int32_t i = 0;
+            while (i < length && ++digits[size_t(i)] == int32_t(alphabet.size())) digits[size_t(i++)] = 0;
+            if (i == length) break;
+        }
+    }
+    // Longer texts, mostly digits, with a point, sign, exponent or separator here and there.
+    const std::string mixed = "0123456789012345678901234567890123456789....--eE_ ,}";
+    std::mt19937 random(11);
+    for (int32_t n = 0; n < 200000; ++n)
+    {
+        text.clear();
+        int32_t length = 7 + int32_t(random() % 8);
+        for (int32_t i = 0; i < length; ++i) text += mixed[random() % mixed.size()];
+        ExpectWordwiseMatchesBytewise<float>(text);
+        ExpectWordwiseMatchesBytewise<double>(text);
+    }
 }
 
 TEST(KettricLexer, StringLiterals)
