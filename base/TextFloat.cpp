@@ -44,54 +44,59 @@ inline float BitsFloat(uint32_t bits)
     return x;
 }
 
-// Writes the decimal digits of value (no sign, no NUL); returns their count.
-inline int32_t WriteSmallDecimal(uint32_t value, char *out)
+// Texts of up to 8 characters are handled as words whose byte i holds character i; each text
+// is stored and loaded in one piece, so that a load takes its bytes from a single store.
+inline uint64_t LoadText(const char *text)
 {
-    if (value < 10)
-    {
-        out[0] = static_cast<char>('0' + value);
-        return 1;
-    }
-    char reversed[10];
-    int32_t count = 0;
-    do
-    {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int32_t i = 0; i < count; i++) out[i] = reversed[count - 1 - i];
-    return count;
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+    return word;
 }
 
-// The 7 digits of value (below 10^7, leading zeros kept) as characters in the first 7 bytes of a
-// word, in text order (the 8th byte is 0): the 8-digit form split into fours, pairs and digits.
-inline uint64_t SevenDigitsWord(uint32_t value)
+inline void StoreText(char *text, uint64_t word)
+{
+    if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(text, &word, 8);
+}
+
+constexpr uint32_t kPowersOf10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The count of decimal digits of value (below 10^9).
+inline int32_t DecimalDigitCount(uint32_t value)
+{
+    int32_t n = (std::bit_width(value) * 1233) >> 12;
+    return n + (value >= kPowersOf10[n]) + (value == 0);
+}
+
+// The 8 digits of value (below 10^8, leading zeros kept) as a text word: the value split into
+// fours, pairs and digits.
+inline uint64_t EightDigitsWord(uint32_t value)
 {
     uint64_t v = (value / 10000) | (uint64_t(value % 10000) << 32);
     uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007Fu;
     v = hundreds | ((v - hundreds * 100) << 16);
     uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000Fu;
-    v = tens | ((v - tens * 10) << 8);
-    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
-    v = (std::endian::native == std::endian::little) ? (v >> 8) : (v << 8);
-    return v + ((std::endian::native == std::endian::little) ? 0x0030303030303030u : 0x3030303030303000u);
+    return (tens | ((v - tens * 10) << 8)) + 0x3030303030303030u;
+}
+
+// The 7 digits of value (below 10^7) in the first 7 bytes of a text word (the 8th is 0).
+inline uint64_t SevenDigitsWord(uint32_t value)
+{
+    return EightDigitsWord(value) >> 8;
 }
 
 // True when the last of the first count digits in word is a 0 or a 9 and at least four of them
 // are the same.
 inline bool EndsRepeatedDigit(uint64_t word, int32_t count)
 {
-    char text[8];
-    std::memcpy(text, &word, 8);
-    uint8_t last = static_cast<uint8_t>(text[count - 1]);
+    uint64_t last = (word >> (8 * count - 8)) & 0xFF;
     if (last != '0' && last != '9') return false;
     // Digits differ from last in their low 4 bits only: a byte of the difference is nonzero
-    // when adding 0x7F sets its top bit.
-    uint64_t difference = word ^ (last * 0x0101010101010101u);
-    uint64_t differs = (difference + 0x7F7F7F7F7F7F7F7Fu) & 0x8080808080808080u;
-    uint64_t firstBytes = (std::endian::native == std::endian::little) ? (~uint64_t(0) >> (64 - 8 * count))
-                                                                        : (~uint64_t(0) << (64 - 8 * count));
-    return count - std::popcount(differs & firstBytes) >= 4;
+    // when adding 0x7F sets its top bit. The bytes' top bits are summed by a multiply.
+    uint64_t difference = (word ^ (last * 0x0101010101010101u)) & (~uint64_t(0) >> (64 - 8 * count));
+    uint64_t differs = ((difference + 0x7F7F7F7F7F7F7F7Fu) & 0x8080808080808080u) >> 7;
+    return count - static_cast<int32_t>((differs * 0x0101010101010101u) >> 56) >= 4;
 }
 
 // Exp(k x 2.3025851) for the decimal exponents k whose value and every step of its computation
@@ -168,14 +173,25 @@ bool GetFastDigits(float magnitude, FloatDigits *digits)
     if (m >= 1.0f)
     {
         if (biased > 150) return false;
-        digits->integerValue = significand >> (150 - biased);
-        digits->integerCount = WriteSmallDecimal(digits->integerValue, digits->integer);
+        uint32_t integer = significand >> (150 - biased);
+        digits->integerValue = integer;
+        if (integer < 10)
+        {
+            digits->integerCount = 1;
+            StoreText(digits->integer, '0' + integer);
+        }
+        else
+        {
+            int32_t n = DecimalDigitCount(integer);
+            digits->integerCount = n;
+            StoreText(digits->integer, EightDigitsWord(integer) >> (64 - 8 * n));
+        }
         f = (significand << (biased - 127)) & 0x7FFFFF;
     }
     else
     {
         if (biased < 96) return false;
-        digits->integer[0] = '0';
+        StoreText(digits->integer, '0');
         digits->integerCount = 1;
         digits->integerValue = 0;
         f = significand >> (127 - biased);
@@ -184,7 +200,7 @@ bool GetFastDigits(float magnitude, FloatDigits *digits)
     // At most 7 digits; fewer when the rest of the fraction is 0 (after the kth digit when 2^(23 - k)
     // divides f), or when the 5th or 6th digit is a 0 (or 9) that makes at least four of its kind.
     uint64_t word = SevenDigitsWord(static_cast<uint32_t>((uint64_t(f) * 10000000) >> 23));
-    std::memcpy(digits->fraction, &word, 8);
+    StoreText(digits->fraction, word);
     int32_t count = std::min(7, std::max(1, 23 - std::countr_zero(f)));
     if (count >= 6 && EndsRepeatedDigit(word, 5)) count = 5;
     else if (count == 7 && EndsRepeatedDigit(word, 6)) count = 6;
@@ -206,7 +222,7 @@ void GetShortestDigits(float magnitude, FloatDigits *digits)
     // digits (a float's exponent has at most two).
     const char *e = result.ptr - 4;
     if (e <= text || e > text + 17 || *e != 'e' || (e != text + 1 && text[1] != '.')) e = nullptr;
-    char significant[16] = {};
+    char significant[16];
     int32_t count = 1;
     significant[0] = text[0];
     int32_t exponent = 0;
@@ -233,32 +249,45 @@ void GetShortestDigits(float magnitude, FloatDigits *digits)
             if (p[1] == '-') exponent = -exponent;
         }
     }
+    for (int32_t i = count; i < 16; i++) significant[i] = '0';
+    uint64_t head = LoadText(significant);
+    uint64_t tail = LoadText(significant + 8);
 
-    digits->integerCount = 0;
-    digits->fractionCount = 0;
+    // The digits as text words (at most 16 characters), cut into the integer and fraction.
+    unsigned __int128 digitText = head | (static_cast<unsigned __int128>(tail) << 64);
+    unsigned __int128 fraction;
     digits->exponent = 0;
     digits->tidyAlways = false;
-
     if (FloatBits(magnitude) < kPlainMinBits || !(magnitude < kPlainEnd))
     {
-        digits->integer[digits->integerCount++] = significant[0];
-        std::memcpy(digits->fraction, significant + 1, 15);
+        StoreText(digits->integer, head & 0xFF);
+        digits->integerCount = 1;
+        fraction = digitText >> 8;
         digits->fractionCount = count - 1;
         digits->exponent = exponent;
     }
     else if (exponent >= 0)
     {
-        for (int32_t i = 0; i <= exponent; i++) digits->integer[digits->integerCount++] = (i < count) ? significant[i] : '0';
-        for (int32_t i = exponent + 1; i < count; i++) digits->fraction[digits->fractionCount++] = significant[i];
+        // Up to 5 integer digits ('0's past the significant ones).
+        StoreText(digits->integer, head & (~uint64_t(0) >> (56 - 8 * exponent)));
+        digits->integerCount = exponent + 1;
+        fraction = digitText >> (8 * exponent + 8);
+        digits->fractionCount = std::max(count - exponent - 1, 0);
     }
     else
     {
-        digits->integer[digits->integerCount++] = '0';
-        for (int32_t i = 1; i < -exponent; i++) digits->fraction[digits->fractionCount++] = '0';
-        for (int32_t i = 0; i < count; i++) digits->fraction[digits->fractionCount++] = significant[i];
+        // Up to 3 '0's before the significant digits.
+        StoreText(digits->integer, '0');
+        digits->integerCount = 1;
+        int32_t zeros = -exponent - 1;
+        fraction = (digitText << (8 * zeros)) | (0x303030u & ((1u << (8 * zeros)) - 1));
+        digits->fractionCount = zeros + count;
     }
 
-    if (digits->fractionCount == 0) digits->fraction[digits->fractionCount++] = '0';
+    // A fraction without digits is "0" (the character after the last is a '0').
+    if (digits->fractionCount == 0) digits->fractionCount = 1;
+    StoreText(digits->fraction, static_cast<uint64_t>(fraction));
+    StoreText(digits->fraction + 8, static_cast<uint64_t>(fraction >> 64));
 }
 
 // Writes sign, integer part, point, fraction and exponent within maxChars (at least 1), tidies
@@ -277,7 +306,8 @@ int32_t WriteDigits(bool negative, const FloatDigits &digits, char *buffer, int3
         count += digits.integerCount;
         buffer[count++] = '.';
         point = count;
-        std::memcpy(buffer + count, digits.fraction, 16);
+        std::memcpy(buffer + count, digits.fraction, 8);
+        if (digits.fractionCount > 8) std::memcpy(buffer + count + 8, digits.fraction + 8, 8);
         count += digits.fractionCount;
     }
     else
@@ -375,8 +405,6 @@ inline uint64_t ReadDigits(const char *text, int32_t n)
     return (((word & kMask) * kHundredAndMillion) + (((word >> 16) & kMask) * kOneAndTenThousand)) >> 32;
 }
 
-constexpr uint32_t kPowersOf10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
 // True when the text of the fast digits (no sign: the integer digits, point, fraction digits,
 // and the exponent form's exponent) reads back to the float of the given bits under
 // round-to-nearest-even: when its value lies within the float's rounding interval. The value,
@@ -397,8 +425,10 @@ bool ReadsBackTo(const char *text, int32_t length, const FloatDigits &digits, ui
         std::from_chars_result result = std::from_chars(text, text + length, readBack);
         return result.ec == std::errc() && result.ptr == text + length && FloatBits(readBack) == bits;
     }
-    uint64_t value = uint64_t(digits.integerValue) * kPowersOf10[fractionCount] +
-                     ReadDigits(text + digits.integerCount + 1, fractionCount);
+    // The fraction's digits are those of the fast digits but that stepping back over 9s rounds
+    // up the last one kept.
+    uint64_t value = uint64_t(digits.integerValue) * kPowersOf10[fractionCount] + ReadDigits(digits.fraction, fractionCount) +
+                     (text[end - 1] != digits.fraction[fractionCount - 1]);
 
     // The float is m x 2^q with 2^23 <= m < 2^24 (normal only); the interval reaches half a step
     // to each neighbour, a quarter step below a power of 2 (but the smallest normal), and holds
