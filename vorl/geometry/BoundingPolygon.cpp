@@ -583,7 +583,10 @@ double GetSymmetricTriangleBound(const AreaBoundTables &tables, const float *c, 
 #if OQ_GEOMETRY_SSE2
     {
         // Two corners at a time (any centre gives a bound: the order of the sums does not matter).
-        auto pair = [](const float *v) { return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(v)))); };
+        // Two floats in one 8-byte load that needs no alignment (odd corners sit 4 bytes past one).
+        auto pair = [](const float *v) {
+            return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(v))));
+        };
         __m128d area2 = _mm_setzero_pd(), sx = area2, sy = area2;
         for (; k + 2 < kSupportLines; k += 2)
         {
