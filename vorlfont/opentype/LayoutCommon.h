@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    const FontBytes &table;
+    FontBytes table;  // a copy of the view: a temporary one may be passed
     uint64_t coverage;
     bool ranged = false;
     Array<uint32_t> glyphs;
