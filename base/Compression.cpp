@@ -433,15 +433,31 @@ void CopyMatch(uint8_t *to, uint32_t distance, uint32_t length, uint32_t room)
     while (to < end) *to++ = *from++;
 }
 
+// The forms the short-form loop decodes in its main path, by control byte: near and far short
+// matches (0x40-0x5F, 0x80-0x9F) and one-byte literal runs (0x00); 0 for every other form. Bits
+// 0-7 give the output length, 8-15 the shift and 16-23 the addend that make the distance from
+// the two bytes after the control byte, and bit 31 marks the one-byte literal run (distance 16).
+constexpr std::array<uint32_t, 256> kShortForms = [] {
+    std::array<uint32_t, 256> forms{};
+    forms[0] = 1u | 16u << 8 | 16u << 16 | 1u << 31;
+    for (uint32_t field = 0; field < 32; ++field)
+    {
+        forms[0x40 + field] = (field + 4) | 8u << 8 | 1u << 16;
+        forms[0x80 + field] = (field + 4) | 0u << 8 | 1u << 16;
+    }
+    return forms;
+}();
+
 // Bytes of code and of output one step of the short-form loop takes at most: a literal run of
 // 32 with its control byte, then a far match of 35.
 constexpr uint32_t kShortCodeStep = 33 + 3;
 constexpr uint32_t kShortOutputStep = 32 + 35;
 
 // Room a step needs to copy in whole 16-byte pieces: a literal run reads 32 bytes after its
-// control byte, and the match after it reads 4 bytes of code (the byte after a far match too)
-// and writes 48 bytes of output.
-constexpr uint32_t kShortCodeRoom = 33 + 4;
+// control byte; the form after it reads 17 bytes of code (a one-byte literal run copies 16 bytes
+// after its control byte; a match reads 4, the byte after a far match too) and writes 48 bytes of
+// output.
+constexpr uint32_t kShortCodeRoom = 33 + 17;
 constexpr uint32_t kShortOutputRoom = 32 + 48;
 
 // Decodes short literal runs and short matches, the bulk of a texture's code, while the code and
@@ -469,8 +485,16 @@ constexpr uint32_t kShortOutputRoom = 32 + 48;
         uint32_t control = ip[0];
         for (; count > 0; --count)
         {
-            if (control < 0x20)
+            uint32_t form = kShortForms[control];
+            uint32_t length = form & 0xFF;
+            if (length == 0)
             {
+                // Literal runs of 2 to 32 bytes; any other form ends the loop.
+                if (control >= 0x20)
+                {
+                    stopped = true;
+                    break;
+                }
                 std::memcpy(op, ip + 1, 16);
                 std::memcpy(op + 16, ip + 17, 16);
                 ip += control + 2;
@@ -478,23 +502,24 @@ constexpr uint32_t kShortOutputRoom = 32 + 48;
 
                 // A match nearly always follows.
                 control = ip[0];
+                form = kShortForms[control];
+                length = form & 0xFF;
+                if (length == 0) continue;
             }
 
-            // Near (0x40-0x5F) and far (0x80-0x9F) short matches both give their length field
-            // here, every other form 32 or more.
-            uint32_t field = (control - 0x40) & 0xBF;
-            if (field >= 32)
-            {
-                if (control < 0x20) continue;
-                stopped = true;
-                break;
-            }
+            // A one-byte literal run goes the way of a near match, 2 bytes of code too, so that
+            // no branch between it and the matches around it is mispredicted: its bytes come from
+            // the code, and its distance counts as 16 for the check below. The source is picked
+            // by a mask read from the table, which the compiler cannot turn into a branch.
+            uint64_t single = uint64_t(int64_t(int32_t(form)) >> 31);
+            uint32_t far = control >> 7;
+            uint32_t distance = ((uint32_t(ip[1]) << 8 | ip[2]) >> ((form >> 8) & 0xFF)) + ((form >> 16) & 0xFF);
+            uintptr_t matchSource = uintptr_t(op) - distance;
+            const uint8_t *source =
+                reinterpret_cast<const uint8_t *>(matchSource ^ ((matchSource ^ uintptr_t(ip + 1)) & single));
 
             // The next control byte is picked from the two bytes it can be, both read ahead, so
             // that it does not wait for a read at an address this one decides.
-            uint32_t length = field + 4;
-            uint32_t far = control >> 7;
-            uint32_t distance = ((uint32_t(ip[1]) << 8 | ip[2]) >> (8 - 8 * far)) + 1u;
             uint32_t nearNext = ip[2];
             uint32_t farNext = ip[3];
             ip += 2 + far;
@@ -507,12 +532,11 @@ constexpr uint32_t kShortOutputRoom = 32 + 48;
             if (distance - 16 < done - 15)
             {
                 // Each piece reads only bytes written before it.
-                const uint8_t *from = op - distance;
-                std::memcpy(op, from, 16);
+                std::memcpy(op, source, 16);
                 if (length > 16)  // rare: most matches are 16 bytes or fewer
                 {
-                    std::memcpy(op + 16, from + 16, 16);
-                    if (length > 32) std::memcpy(op + 32, from + 32, 16);
+                    std::memcpy(op + 16, source + 16, 16);
+                    if (length > 32) std::memcpy(op + 32, source + 32, 16);
                 }
             }
             else

@@ -5,6 +5,7 @@
 #include "support/ReferenceCompression.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,8 +28,11 @@ Bytes Compress(const Bytes &input)
 // Decodes into a heap buffer of exactly outputSize bytes, so that any stray write is caught.
 bool Decompress(const Bytes &code, uint32_t outputSize, Bytes *output)
 {
+    // The code in a block of its own size, so that the sanitizer build sees any read past it.
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[code.size()]);
+    std::copy(code.begin(), code.end(), exact.get());
     output->assign(outputSize, 0xCD);
-    return DecompressData(code.data(), uint32_t(code.size()), output->data(), outputSize);
+    return DecompressData(exact.get(), uint32_t(code.size()), output->data(), outputSize);
 }
 
 Bytes Repeat(uint8_t value, size_t count) { return Bytes(count, value); }
@@ -524,6 +528,7 @@ TEST(Compression, StreamsEndingInShortFormsAreReadOnlyToTheirEnd)
         {"literal run and far match", Concat(literal32, {0x80, 0x00, 0x3F})},
         {"literal run", literal32},
         {"one literal", {0x00, 'y'}},
+        {"literal run, one literal and near match", Concat(literal32, {0x00, 'y', 0x40, 0x0F})},
     };
     for (const Case &c : cases)
     {
