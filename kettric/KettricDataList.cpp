@@ -30,6 +30,7 @@ template <KettricDataType type>
     {
         if (ReadKettricShortFloat(text, value, end)) return 0;
     }
+    if constexpr (type == 'STRG') return ReadKettricString(text, value, end);
     return KettricDataTraits<type>::Read(text, value);
 }
 

@@ -84,7 +84,7 @@ bool ReadKettricSign(const char **text);
 [[nodiscard]] KettricResult ReadKettricHalf(const char **text, uint16_t *value);
 [[nodiscard]] KettricResult ReadKettricFloat(const char **text, float *value);
 [[nodiscard]] KettricResult ReadKettricDouble(const char **text, double *value);
-[[nodiscard]] KettricResult ReadKettricString(const char **text, TextString *value);
+[[nodiscard]] KettricResult ReadKettricString(const char **text, TextString *value, const char *end = nullptr);
 [[nodiscard]] KettricResult ReadKettricReference(const char **text, StructureReference *value);
 [[nodiscard]] KettricResult ReadKettricType(const char **text, uint32_t *value);
 [[nodiscard]] KettricResult ReadKettricBase64(const char **text, ByteBlock *value);

@@ -5,6 +5,7 @@
 #include "kettric/KettricLiterals.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -39,6 +40,40 @@ inline constexpr std::array<uint8_t, 256> kPlainStringByte = MakePlainStringByte
 inline bool IsPlainStringByte(char c)
 {
     return kPlainStringByte[static_cast<unsigned char>(c)] != 0;
+}
+
+// The high bit of each byte lane of a little-endian word of text that holds a byte of value c.
+inline uint64_t GetLanesEqual(uint64_t word, unsigned char c)
+{
+    uint64_t x = word ^ (0x0101010101010101ull * c);
+    return ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+}
+
+// The high bit of each byte lane that holds no plain string byte (IsPlainStringByte).
+inline uint64_t GetNonPlainStringLanes(uint64_t word)
+{
+    uint64_t low = word & 0x7F7F7F7F7F7F7F7Full;
+    uint64_t control = ~(low + 0x6060606060606060ull);  // below 0x20
+    uint64_t del = low + 0x0101010101010101ull;        // 0x7F
+    return ((control | del | word) & 0x8080808080808080ull) | GetLanesEqual(word, '"') | GetLanesEqual(word, '\\');
+}
+
+// The first byte at q that is no plain string byte; words are read while eight bytes lie before end.
+inline const char *SkipPlainStringBytes(const char *q, const char *end)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        while (end != nullptr && end - q >= 8)
+        {
+            uint64_t word = 0;
+            std::memcpy(&word, q, 8);
+            uint64_t stops = GetNonPlainStringLanes(word);
+            if (stops != 0) return q + (std::countr_zero(stops) >> 3);
+            q += 8;
+        }
+    }
+    while (IsPlainStringByte(*q)) ++q;
+    return q;
 }
 
 }  // namespace
@@ -104,15 +139,14 @@ KettricResult ParseKettricStringLiteral(const char *text, int32_t *length, int32
     return 0;
 }
 
-KettricResult ReadKettricString(const char **text, TextString *value)
+KettricResult ReadKettricString(const char **text, TextString *value, const char *end)
 {
     const char *start = *text;
     if (*start != '"') return kResultStringInvalid;
 
     // The common single literal of plain printable ASCII is copied in one step; anything else
     // (escapes, control or non-ASCII bytes, adjacent literals, errors) takes the checked path.
-    const char *q = start + 1;
-    while (IsPlainStringByte(*q)) ++q;
+    const char *q = SkipPlainStringBytes(start + 1, end);
     if (*q == '"')
     {
         const char *after = SkipKettricSpace(q + 1);

@@ -606,6 +606,34 @@ TEST(KettricLexer, StringLiterals)
 }
 
 // Many adjacent literals make one long string.
+// Given the text's end, the string reader scans plain bytes a word at a time: answer, cursor and
+// value must match the byte-wise scan wherever a quote, escape, control, DEL or non-ASCII byte stands.
+TEST(KettricLexer, WordwiseStringScanMatchesBytewise)
+{
+    const std::string stops[] = {"\"", "\\n", "\\u00e9", "\x01", "\x7f", "\xc3\xa9", "\xff", "\t", ""};
+    std::mt19937 random(5);
+    for (int32_t n = 0; n < 20000; ++n)
+    {
+        std::string text = "\"";
+        int32_t parts = 1 + int32_t(random() % 3);
+        for (int32_t part = 0; part < parts; ++part)
+        {
+            text.append(random() % 20, char('a' + random() % 26));
+            text += stops[random() % std::size(stops)];
+        }
+        if (random() % 2) text += "\" , \"tail\" ";
+        TextString bytewise;
+        TextString wordwise;
+        const char *a = text.c_str();
+        const char *b = text.c_str();
+        KettricResult readBytewise = ReadKettricString(&a, &bytewise);
+        KettricResult readWordwise = ReadKettricString(&b, &wordwise, text.c_str() + text.size());
+        ASSERT_EQ(readWordwise, readBytewise) << text;
+        ASSERT_EQ(b - text.c_str(), a - text.c_str()) << text;
+        ASSERT_TRUE(CompareText(wordwise, bytewise)) << text;
+    }
+}
+
 TEST(KettricLexer, ManyAdjacentStringLiterals)
 {
     std::string text;
