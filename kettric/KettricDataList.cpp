@@ -83,7 +83,12 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text, const char 
                 batch[count] = Element();
                 // The short float reader has skipped the space after its literal already.
                 bool spaceSkipped = false;
-                if constexpr (type == 'FLOT' || type == 'DOUB') spaceSkipped = ReadKettricShortFloat(&p, &batch[count], end);
+                if constexpr (type == 'FLOT' || type == 'DOUB')
+                {
+                    const char *after = ReadKettricShortFloatAt(p, &batch[count], end);
+                    spaceSkipped = (after != nullptr);
+                    if (spaceSkipped) p = after;
+                }
                 if (!spaceSkipped) result = KettricDataTraits<type>::Read(&p, &batch[count]);
                 ++count;
                 if (result != 0) break;

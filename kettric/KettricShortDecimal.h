@@ -140,22 +140,22 @@ template <typename T>
 }
 
 // The common case of the float and double readers: no sign or a minus directly before a short
-// decimal literal, then white space. False leaves the cursor alone for the full reader. With the
-// text's end (its NUL), literals far enough from it are read a word at a time.
+// decimal literal, then white space. Returns the text after them, null for the full reader. With
+// the text's end (its NUL), literals far enough from it are read a word at a time. (Not inlined:
+// the cursor comes back in a register, and the loops that call it stay small.)
 template <typename T>
-[[nodiscard]] inline bool ReadKettricShortFloat(const char **text, T *value,
-                                                                  const char *end = nullptr)
+[[nodiscard, gnu::noinline]] const char *ReadKettricShortFloatAt(const char *text, T *value, const char *end)
 {
     // The sign is applied without branches: signs of data alternate unpredictably.
     using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-    const char *p = *text;
+    const char *p = text;
     Bits negative = (*p == '-');
     p += negative;
     T v = 0;
     int32_t n = 0;
-    if (IsKettricBitPattern(p)) return false;
+    if (IsKettricBitPattern(p)) return nullptr;
     bool wordwise = std::endian::native == std::endian::little && end != nullptr && end - p > 8;
-    if (!(wordwise && ParseKettricWordDecimal(p, &n, &v)) && !ParseKettricShortDecimal(p, &n, &v)) return false;
+    if (!(wordwise && ParseKettricWordDecimal(p, &n, &v)) && !ParseKettricShortDecimal(p, &n, &v)) return nullptr;
     if (value != nullptr)
     {
         Bits bits;
@@ -163,7 +163,16 @@ template <typename T>
         bits ^= negative << (sizeof(Bits) * 8 - 1);
         std::memcpy(value, &bits, sizeof(bits));
     }
-    *text = SkipKettricSpace(p + n);
+    return SkipKettricSpace(p + n);
+}
+
+// ReadKettricShortFloatAt through a cursor, which it leaves alone when it answers false.
+template <typename T>
+[[nodiscard]] inline bool ReadKettricShortFloat(const char **text, T *value, const char *end = nullptr)
+{
+    const char *after = ReadKettricShortFloatAt(*text, value, end);
+    if (after == nullptr) return false;
+    *text = after;
     return true;
 }
 
