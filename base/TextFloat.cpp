@@ -80,10 +80,18 @@ inline uint64_t EightDigitsWord(uint32_t value)
     return (tens | ((v - tens * 10) << 8)) + 0x3030303030303030u;
 }
 
-// The 7 digits of value (below 10^7) in the first 7 bytes of a text word (the 8th is 0).
-inline uint64_t SevenDigitsWord(uint32_t value)
+// The first 7 decimal digits of the binary fraction f / 2^23 in the first 7 bytes of a text
+// word (the 8th is 0). Pairs of digits are floor(f x 100^k / 2^23) less 100 times the one
+// before, all computed apart (a shorter chain than splitting the 7-digit value).
+inline uint64_t FractionDigitsWord(uint32_t f)
 {
-    return EightDigitsWord(value) >> 8;
+    uint64_t a1 = (uint64_t(f) * 100) >> 23;
+    uint64_t a2 = (uint64_t(f) * 10000) >> 23;
+    uint64_t a3 = (uint64_t(f) * 1000000) >> 23;
+    uint64_t a4 = (uint64_t(f) * 100000000) >> 23;
+    uint64_t v = a1 | ((a2 - a1 * 100) << 16) | ((a3 - a2 * 100) << 32) | ((a4 - a3 * 100) << 48);
+    uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000Fu;
+    return ((tens | ((v - tens * 10) << 8)) + 0x3030303030303030u) & 0x00FFFFFFFFFFFFFFu;
 }
 
 // True when the last of the first count digits in word is a 0 or a 9 and at least four of them
@@ -199,7 +207,7 @@ bool GetFastDigits(float magnitude, FloatDigits *digits)
 
     // At most 7 digits; fewer when the rest of the fraction is 0 (after the kth digit when 2^(23 - k)
     // divides f), or when the 5th or 6th digit is a 0 (or 9) that makes at least four of its kind.
-    uint64_t word = SevenDigitsWord(static_cast<uint32_t>((uint64_t(f) * 10000000) >> 23));
+    uint64_t word = FractionDigitsWord(f);
     StoreText(digits->fraction, word);
     int32_t count = std::min(7, std::max(1, 23 - std::countr_zero(f)));
     if (count >= 6 && EndsRepeatedDigit(word, 5)) count = 5;
