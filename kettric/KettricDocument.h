@@ -60,7 +60,8 @@ private:
 [[nodiscard]] KettricResult ParseStructureList(KettricDocument *document, const char *textStart, const char *textEnd,
                                                const char **text, KettricStructure *superStructure);
 
-// Parses the properties between the parentheses of a structure.
-[[nodiscard]] KettricResult ParsePropertyList(KettricDocument *document, const char **text, KettricStructure *structure);
+// Parses the properties between the parentheses of a structure; end is the text's NUL (or null).
+[[nodiscard]] KettricResult ParsePropertyList(KettricDocument *document, const char **text, KettricStructure *structure,
+                                              const char *end = nullptr);
 
 }  // namespace oq

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kUnknownStructureType = '!UNK';
 
 // Reads a known property's value of the given type into its storage; kResultPropertyType for another type.
-[[nodiscard]] KettricResult ReadPropertyValue(const char **text, KettricDataType type, void *storage)
+[[nodiscard]] KettricResult ReadPropertyValue(const char **text, const char *end, KettricDataType type, void *storage)
 {
     switch (type)
     {
@@ -31,7 +31,7 @@ constexpr uint32_t kUnknownStructureType = '!UNK';
     case 'HALF': return ReadKettricHalf(text, static_cast<uint16_t *>(storage));
     case 'FLOT': return ReadKettricFloat(text, static_cast<float *>(storage));
     case 'DOUB': return ReadKettricDouble(text, static_cast<double *>(storage));
-    case 'STRG': return ReadKettricString(text, static_cast<TextString *>(storage));
+    case 'STRG': return ReadKettricString(text, static_cast<TextString *>(storage), end);
     case 'RFNC': return ReadKettricReference(text, static_cast<StructureReference *>(storage));
     case 'TYPE': return ReadKettricType(text, static_cast<uint32_t *>(storage));
     case 'BS64': return ReadKettricBase64(text, static_cast<ByteBlock *>(storage));
@@ -103,7 +103,8 @@ void DeleteUnfinishedStructure(KettricStructure *innermost, KettricStructure *su
 
 }  // namespace
 
-KettricResult ParsePropertyList(KettricDocument *document, const char **text, KettricStructure *structure)
+KettricResult ParsePropertyList(KettricDocument *document, const char **text, KettricStructure *structure,
+                                const char *end)
 {
     const char *p = *text;
     KettricResult result = 0;
@@ -132,7 +133,7 @@ KettricResult ParsePropertyList(KettricDocument *document, const char **text, Ke
                     break;
                 }
                 p = SkipKettricSpace(p + 1);
-                result = ReadPropertyValue(&p, type, storage);
+                result = ReadPropertyValue(&p, end, type, storage);
                 if (result != 0) break;
             }
         }
@@ -214,7 +215,7 @@ KettricResult ParseStructureList(KettricDocument *document, const char *textStar
             p = SkipKettricSpace(p + 1);
             if (*p != ')')
             {
-                result = ParsePropertyList(document, &p, structure);
+                result = ParsePropertyList(document, &p, structure, textEnd);
                 if (result != 0) break;
                 if (*p != ')')
                 {
