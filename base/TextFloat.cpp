@@ -413,30 +413,36 @@ inline uint64_t ReadDigits(const char *text, int32_t n)
     return (((word & kMask) * kHundredAndMillion) + (((word >> 16) & kMask) * kOneAndTenThousand)) >> 32;
 }
 
-// True when the text of the fast digits (no sign: the integer digits, point, fraction digits,
-// and the exponent form's exponent) reads back to the float of the given bits under
-// round-to-nearest-even: when its value lies within the float's rounding interval. The value,
-// digits x 10^e, and the interval's ends, n x 2^p, are compared as integers of at most 127 bits
-// (the two sides are close, so neither grows much past the other); texts that would need more
-// are read back with from_chars instead.
-bool ReadsBackTo(const char *text, int32_t length, const FloatDigits &digits, uint32_t bits)
+// Whether the text of the fast digits reads back to the float of the given bits under
+// round-to-nearest-even: 1 when its value lies within the float's rounding interval, 0 when
+// not, -1 when the text must be read back with from_chars (exponents past the table). The text's
+// fraction is the fast fraction tidied as WriteDigits does (trailing 9s stepped back over, the
+// digit before them rounded up, or trailing 0s dropped); its value, digits x 10^e, and the
+// interval's ends, n x 2^p, are compared as integers of at most 127 bits (the two sides are
+// close, so neither grows much past the other).
+int32_t FastDigitsReadBack(const FloatDigits &digits, uint32_t bits)
 {
-    // The fraction ends at the end or before 'e', a sign and one or two digits.
-    int32_t exponent = digits.exponent;
-    int32_t end = length;
-    if (exponent != 0) end -= 2 + (exponent < 0) + (exponent >= 10 || exponent <= -10);
-    int32_t fractionCount = end - digits.integerCount - 1;
-    int32_t decimalExponent = exponent - fractionCount;
-    if (decimalExponent < -kMaxPowerOf5 || fractionCount < 1 || fractionCount > 8)
+    int32_t count = digits.fractionCount;
+    uint64_t word = LoadText(digits.fraction);
+    uint64_t mask = ~uint64_t(0) >> (64 - 8 * count);
+    uint64_t nines = (word ^ 0x3939393939393939u) & mask;
+    int32_t fractionCount;
+    uint32_t roundUp = 0;
+    if (count >= 2 && (nines >> (8 * count - 16)) == 0)
     {
-        float readBack = 0.0f;
-        std::from_chars_result result = std::from_chars(text, text + length, readBack);
-        return result.ec == std::errc() && result.ptr == text + length && FloatBits(readBack) == bits;
+        // After the last digit that is not a 9, or the whole when all are.
+        fractionCount = (nines == 0) ? count : (71 - std::countl_zero(nines)) / 8;
+        roundUp = (nines != 0);
     }
-    // The fraction's digits are those of the fast digits but that stepping back over 9s rounds
-    // up the last one kept.
+    else
+    {
+        uint64_t zeros = (word ^ 0x3030303030303030u) & mask;
+        fractionCount = (zeros == 0) ? 1 : (71 - std::countl_zero(zeros)) / 8;
+    }
+    int32_t decimalExponent = digits.exponent - fractionCount;
+    if (decimalExponent < -kMaxPowerOf5) return -1;
     uint64_t value = uint64_t(digits.integerValue) * kPowersOf10[fractionCount] + ReadDigits(digits.fraction, fractionCount) +
-                     (text[end - 1] != digits.fraction[fractionCount - 1]);
+                     roundUp;
 
     // The float is m x 2^q with 2^23 <= m < 2^24 (normal only); the interval reaches half a step
     // to each neighbour, a quarter step below a power of 2 (but the smallest normal), and holds
@@ -467,6 +473,14 @@ bool ReadsBackTo(const char *text, int32_t length, const FloatDigits &digits, ui
     }
     bool even = (m & 1) == 0;
     return even ? (lowEnd <= left && left <= highEnd) : (lowEnd < left && left < highEnd);
+}
+
+// True when text reads back to the float of the given bits.
+bool ReadsBackTo(const char *text, int32_t length, uint32_t bits)
+{
+    float readBack = 0.0f;
+    std::from_chars_result result = std::from_chars(text, text + length, readBack);
+    return result.ec == std::errc() && result.ptr == text + length && FloatBits(readBack) == bits;
 }
 
 }  // namespace
@@ -513,10 +527,11 @@ int32_t FloatToText(float value, char *buffer, int32_t maxChars)
     int32_t length = 0;
     if (GetFastDigits(magnitude, &digits))
     {
-        length = WriteDigits(negative, digits, text, kFullTextLimit);
-        if (!ReadsBackTo(text + negative, length - negative, digits, bits & 0x7FFFFFFF))
+        int32_t readBack = FastDigitsReadBack(digits, bits & 0x7FFFFFFF);
+        if (readBack != 0)
         {
-            length = 0;
+            length = WriteDigits(negative, digits, text, kFullTextLimit);
+            if (readBack < 0 && !ReadsBackTo(text + negative, length - negative, bits & 0x7FFFFFFF)) length = 0;
         }
     }
     if (length == 0)
