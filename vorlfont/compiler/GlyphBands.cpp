@@ -4,6 +4,7 @@
 #include "vorl/geometry/VectorPaths.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -192,15 +193,6 @@ bool FindRun(const uint32_t *list, uint32_t c, const uint32_t *other, uint32_t l
     return false;
 }
 
-// Bits set in x.
-inline int32_t CountBits(uint64_t x)
-{
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return int32_t((x * 0x0101010101010101ull) >> 56);
-}
-
 // The packing of one direction's bands from their masks: a band's list is a run of another's
 // when the other's bits from its first to its last sort position are exactly its own, and the
 // run starts after the other's bits below that first one. Only the bands that list the band's
@@ -234,7 +226,7 @@ void PackMaskedBands(const GlyphBandLists &lists, const int32_t *firstBand, cons
             a = b + 1;
             while (a <= high && !(lists.counts[a] > lists.counts[b] && (masks[a] & span) == mask)) ++a;
         }
-        if (a <= high) packing[b] = {a, CountBits(masks[a] & below)};
+        if (a <= high) packing[b] = {a, std::popcount(masks[a] & below)};
     }
 }
 
