@@ -360,7 +360,6 @@ void SymbolRunNode::PlaceDecorations(const Design *design, float em, float mu, f
     float advance = 0.0F;
     if (!GetEdgeGlyph(design, false, &font, &glyph, &box, &advance)) return;
     float c2 = em * (box.xMin + box.xMax);
-    float gx = glyphPositions[0];
 
     bool enclosed = false;
     for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
@@ -394,6 +393,8 @@ void SymbolRunNode::PlaceDecorations(const Design *design, float em, float mu, f
         top = std::max(top, node->position.y + node->top);
     }
 
+    // The other decorations follow the glyph where the enclosure moved it.
+    float gx = glyphPositions[0];
     float s = GetDesignParam(design, kMarkGroup, 'vtsp') * mu;
     float markTop = em * box.yMax + o;
     float markBottom = em * box.yMin + o;

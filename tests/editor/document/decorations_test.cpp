@@ -353,6 +353,63 @@ TEST_F(DecorationFontTest, SlashCrossesTheAxisAtTheGlyphCentre)
     EXPECT_NEAR(slash->position.x, run->glyphPositions[0] + kEm * 0.3F, 1e-4F);
 }
 
+// An enclosure moves a narrow glyph to the middle of its ring; every other decoration follows the
+// moved glyph, whichever order the subnodes come in: marks centre over its ink, negations and
+// slashes cross it at its centre.
+TEST_F(DecorationFontTest, DecorationsFollowAnEnclosedGlyph)
+{
+    const GlyphShape &s = kShapes[kNarrow];
+    const struct
+    {
+        const char *decoration;
+        bool enclosureFirst;
+    } cases[] = {
+        {"Mk $d {u32{0x302}}", true},    {"Mk $d (un) {u32{0x302}}", true}, {"Mk $d {u32{0x302}}", false},
+        {"Ng $d (t='vert') {}", true},   {"Ng $d {}", true},                 {"Ng $d (t='vert') {}", false},
+        {"Sl $d {}", true},              {"Sl $d (t='bkwd') {}", false},
+    };
+    for (const char *ring : {"", "(t='squa')", "(t='rdsq')"})
+    {
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE(std::string(c.decoration) + " " + ring + (c.enclosureFirst ? " first" : " last"));
+            std::string enclosure = std::string("En $e ") + ring + " {}";
+            Lay(std::string("Sb $r (st='uprt') { s{\"|\"} ") + (c.enclosureFirst ? enclosure + " " : "") +
+                c.decoration + (c.enclosureFirst ? "" : " " + enclosure) + " }");
+            const auto *run = document->Find<SymbolRunNode>("r");
+            const auto *e = document->Find<DecorationNode>("e");
+            const MathNode *d = document->Find("d");
+            float inkCentre = run->glyphPositions[0] + kEm * (s.x0 + s.x1) / 2.0F;
+            ASSERT_GT(e->width, kEm * (s.x1 - s.x0));
+            EXPECT_NEAR(e->position.x + e->width / 2.0F, inkCentre, 1e-3F);
+            float centre = 0.0F;
+            if (d->GetKind() == kMarkKind)
+            {
+                centre = d->position.x + d->width / 2.0F;
+            }
+            else
+            {
+                // Where the stroke's middle line crosses the height of the glyph's middle.
+                const auto *stroke = static_cast<const DecorationNode *>(d);
+                ASSERT_EQ(stroke->outlineCount, 4);
+                const QuadraticBezier2D *o = stroke->outline;
+                Point2D low((o[0].p0.x + o[1].p0.x) / 2.0F, (o[0].p0.y + o[1].p0.y) / 2.0F);
+                Point2D high((o[2].p0.x + o[3].p0.x) / 2.0F, (o[2].p0.y + o[3].p0.y) / 2.0F);
+                float y = kEm * (s.y0 + s.y1) / 2.0F - d->position.y;
+                float t = (y - low.y) / (high.y - low.y);
+                float x = low.x + t * (high.x - low.x);
+                if (d->GetKind() == kSlashKind)  // a slash crosses its origin at the axis
+                {
+                    float axis = kEm * 0.25555F;
+                    x = low.x + (axis - low.y) / (high.y - low.y) * (high.x - low.x);
+                }
+                centre = d->position.x + x;
+            }
+            EXPECT_NEAR(centre, inkCentre, 1e-3F);
+        }
+    }
+}
+
 TEST_F(DecorationFontTest, RingAreas)
 {
     struct Case
