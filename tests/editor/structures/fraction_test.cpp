@@ -4,6 +4,7 @@
 #include "support/MathMLValidator.h"
 
 #include "editor/document/GroupNode.h"
+#include "editor/document/MathDesign.h"
 #include "editor/fonts/Design.h"
 #include "editor/platform/DisplayItems.h"
 #include "editor/structures/FractionNode.h"
@@ -178,6 +179,122 @@ TEST(Fraction, StackedLayoutWithTheFactoryDesign)
         EXPECT_EQ(paths.GetListElementCount(), expected);
         exported.Purge();
         paths.Purge();
+    }
+}
+
+// The slash's centre line (bottom end, top end) from the parallelogram around it.
+void SlashCentreLine(const FractionNode *fraction, Point2D *low, Point2D *high)
+{
+    const QuadraticBezier2D *c = fraction->outline;
+    *low = Point2D((c[0].p0.x + c[3].p0.x) * 0.5f, (c[0].p0.y + c[3].p0.y) * 0.5f);
+    *high = Point2D((c[1].p0.x + c[2].p0.x) * 0.5f, (c[1].p0.y + c[2].p0.y) * 0.5f);
+}
+
+// The inline form: numerator and denominator on the baseline, the slash at slope 2.5 between them
+// 2 mu from each, from 2 mu below the baseline (or 1 mu below the deeper slot) to 2 mu above the
+// capital height (or 1 mu above the taller slot).
+TEST(Fraction, InlineSlashStandsBetweenItsSlots)
+{
+    const struct
+    {
+        const char *numerator;
+        const char *denominator;
+        bool slotsReachPastTheLeast;
+    } cases[] = {
+        {"Fx (w=6,t=3,b=0) {}", "Fx (w=5,t=2,b=0) {}", false},
+        {"Fx (w=6,t=12,b=-1) {}", "Fx (w=5,t=8,b=-5) {}", true},
+        {"Fx (w=2,t=3,b=-4) {}", "Fx (w=9,t=14,b=0) {}", true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.numerator) + " / " + c.denominator);
+        FractionTestDocument document;
+        std::string text = Fraction("(t='horz')", c.numerator, c.denominator);
+        ASSERT_EQ(ResultText(document.ParseAndResolve(text.c_str())), "0");
+        Design design;
+        document.LayoutAll(&design);
+        auto *fraction = document.Find<FractionNode>("f");
+        auto *numerator = document.Find<GroupNode>("n");
+        auto *denominator = document.Find<GroupNode>("d");
+        ASSERT_EQ(fraction->outlineCount, 4);
+        float em = design.GetBaseFontSize();
+        float mu = em / 18.0f;
+        float capital = em * GetGeneralParam(&design, 'cptl');
+        float top = std::fmax(numerator->top, denominator->top);
+        float bottom = std::fmin(numerator->bottom, denominator->bottom);
+        float expectedTop = std::fmax(capital + 2.0f * mu, top + mu);
+        float expectedBottom = std::fmin(-2.0f * mu, bottom - mu);
+        EXPECT_EQ(expectedTop == top + mu, c.slotsReachPastTheLeast);
+        Point2D low;
+        Point2D high;
+        SlashCentreLine(fraction, &low, &high);
+        EXPECT_NEAR(low.y, expectedBottom, kTolerance);
+        EXPECT_NEAR(high.y, expectedTop, kTolerance);
+        EXPECT_NEAR((high.y - low.y) / (high.x - low.x), 2.5f, 1e-4f);
+        EXPECT_NEAR(numerator->position.x, fraction->leftSpacing, kTolerance);
+        EXPECT_EQ(numerator->position.y, 0.0f);
+        EXPECT_EQ(denominator->position.y, 0.0f);
+        EXPECT_NEAR(low.x - (numerator->position.x + numerator->width), 2.0f * mu, kTolerance);
+        EXPECT_NEAR(denominator->position.x - high.x, 2.0f * mu, kTolerance);
+        EXPECT_NEAR(fraction->width, denominator->position.x + denominator->width + fraction->rightSpacing, kTolerance);
+        // The box takes in the slash's thickness at both ends.
+        float rise = mu * 0.8525f * 0.5f * (high.x - low.x) / std::hypot(high.x - low.x, high.y - low.y);
+        EXPECT_NEAR(fraction->top, expectedTop + rise, kTolerance);
+        EXPECT_NEAR(fraction->bottom, expectedBottom - rise, kTolerance);
+    }
+}
+
+// The bevelled form: the numerator's last row on the math axis, the denominator's cap height
+// reaching down from it, the slash at slope 1.5 through the axis midway between them.
+TEST(Fraction, BevelledSlashCrossesTheAxisBetweenItsSlots)
+{
+    const struct
+    {
+        const char *properties;
+        const char *numerator;
+        const char *denominator;
+    } cases[] = {
+        {"(t='diag')", "Fx (w=6,t=3,b=0) {}", "Fx (w=5,t=2,b=0) {}"},
+        {"(t='diag')", "Fx (w=6,t=12,b=-1) {}", "Fx (w=5,t=8,b=-7) {}"},
+        {"(t='diag',sm)", "Fx (w=6,t=9,b=-1) {}", "Fx (w=5,t=8,b=-2) {}"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.properties) + " " + c.numerator + " / " + c.denominator);
+        FractionTestDocument document;
+        std::string text = Fraction(c.properties, c.numerator, c.denominator);
+        ASSERT_EQ(ResultText(document.ParseAndResolve(text.c_str())), "0");
+        Design design;
+        document.LayoutAll(&design);
+        auto *fraction = document.Find<FractionNode>("f");
+        auto *numerator = document.Find<GroupNode>("n");
+        auto *denominator = document.Find<GroupNode>("d");
+        ASSERT_EQ(fraction->outlineCount, 4);
+        bool small = fraction->small;
+        float em = design.GetBaseFontSize();
+        float mu = em / 18.0f;
+        float axis = em * GetGeneralParam(&design, 'axis');
+        float capital = em * GetGeneralParam(&design, 'cptl');
+        float spacing = mu * (small ? 1.5f : 2.0f);  // 'dgs1', 'dgs0'
+        float inner = mu * (small ? 0.5f : 2.0f);    // 'sie1', 'sie0'
+        float outer = mu * (small ? 0.0f : 1.0f);    // 'soe1', 'soe0'
+        float factor = small ? GetGroupParam(&design, 'frac', 'scal') : 1.0f;
+        EXPECT_EQ(numerator->sizeFactor, factor);
+        float middle = numerator->position.x + numerator->width + spacing;
+        EXPECT_NEAR(numerator->position.x, fraction->leftSpacing, kTolerance);
+        EXPECT_NEAR(numerator->position.y + numerator->GetLastRowBaseline(), axis, kTolerance);
+        EXPECT_NEAR(denominator->position.x, middle + spacing, kTolerance);
+        EXPECT_NEAR(denominator->position.y, axis - factor * capital, kTolerance);
+        Point2D low;
+        Point2D high;
+        SlashCentreLine(fraction, &low, &high);
+        EXPECT_NEAR((high.y - low.y) / (high.x - low.x), 1.5f, 1e-4f);
+        EXPECT_NEAR(low.x + (axis - low.y) / 1.5f, middle, kTolerance);
+        float y = denominator->position.y;
+        EXPECT_NEAR(low.y, std::fmin(y - inner, y + denominator->bottom - outer), kTolerance);
+        y = numerator->position.y;
+        EXPECT_NEAR(high.y, std::fmax(y + factor * capital + inner, y + numerator->top + outer), kTolerance);
+        EXPECT_NEAR(fraction->width, denominator->position.x + denominator->width + fraction->rightSpacing, kTolerance);
     }
 }
 
