@@ -82,6 +82,8 @@ sleep 1
 timeout "$(left)" import -window "$window" "$output/formula.png" || fail "taking the screenshot"
 
 press ctrl+s
+# Keys reach the window again once the Save dialog is done: the file is there then.
+while [ ! -s "$output/formula.quist" ] && [ "$(left)" -gt 1 ]; do sleep 0.1; done
 # The window may be gone before xdotool's last key event reaches it: the exit status tells.
 timeout "$(left)" xdotool key --window "$window" ctrl+q >/dev/null 2>&1
 status=0

@@ -1,19 +1,19 @@
 #include "editor/app/FileDialogs.h"
 
+#include "editor/platform/ChildProgram.h"
+#include "editor/platform/ModalChildWait.h"
 #include "editor/platform/TextBuffer.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace oq {
 
 namespace {
+
+// More than any path: such an answer is cut or not a path.
+constexpr size_t kMaxAnswerSize = 0x1000000 - 1;
 
 ZenityFileDialogs zenityDialogs;
 FileDialogs *currentDialogs = &zenityDialogs;
@@ -30,20 +30,6 @@ TextString MakeFilterArgument(const FileDialogType &type)
     }
     argument.AppendText(patterns);
     return argument;
-}
-
-// Reads the descriptor to its end into the buffer; false on a read error.
-bool ReadAll(int descriptor, TextBuffer *buffer)
-{
-    char block[4096];
-    for (;;)
-    {
-        ssize_t count = read(descriptor, block, sizeof(block));
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        if (count == 0) return true;
-        std::memcpy(buffer->Reserve(size_t(count)), block, size_t(count));
-    }
 }
 
 }  // namespace
@@ -79,41 +65,34 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
 
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return FileDialogResult::kFailed;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t child = 0;
-    int spawned = posix_spawnp(&child, "zenity", &actions, nullptr, const_cast<char *const *>(arguments), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    ChildStart start;
+    start.argv = const_cast<char *const *>(arguments);
+    start.searchPath = true;
+    start.outputDescriptor = pipeEnds[1];
+    ChildProgram zenity;
+    bool started = zenity.Start(start);
     close(pipeEnds[1]);
-    if (spawned != 0)
+    if (!started)
     {
         close(pipeEnds[0]);
         return FileDialogResult::kFailed;
     }
-    // The dialog is modal: its answer is awaited.
+    // The dialog is modal: the loop keeps drawing (and takes the session end) until its answer came.
     TextBuffer output;
-    bool read = ReadAll(pipeEnds[0], &output);
+    ModalWaitResult waited = WaitForModalChild(zenity, pipeEnds[0], kMaxAnswerSize, &output);
     close(pipeEnds[0]);
-    int status = 0;
-    pid_t waited;
-    do waited = waitpid(child, &status, 0);
-    while (waited < 0 && errno == EINTR);
     FileDialogResult result = FileDialogResult::kFailed;
-    if (waited == child && WIFEXITED(status))
+    if (waited == ModalWaitResult::kQuit) result = FileDialogResult::kCancelled;
+    else if (waited == ModalWaitResult::kExited && zenity.GetExitCode() == 1) result = FileDialogResult::kCancelled;
+    else if (waited == ModalWaitResult::kExited && zenity.GetExitCode() == 0)
     {
-        if (WEXITSTATUS(status) == 1) result = FileDialogResult::kCancelled;
-        else if (WEXITSTATUS(status) == 0 && read)
+        uint32_t size = output.size;
+        while (size > 0 && (output.data[size - 1] == '\n' || output.data[size - 1] == '\r')) --size;
+        // A path holds no NUL; empty output is no answer.
+        if (size > 0 && std::memchr(output.data, 0, size) == nullptr)
         {
-            uint32_t size = output.size;
-            while (size > 0 && (output.data[size - 1] == '\n' || output.data[size - 1] == '\r')) --size;
-            // A path holds no NUL; empty or cut output is no answer.
-            if (size > 0 && size < 0x1000000 && std::memchr(output.data, 0, size) == nullptr)
-            {
-                path->SetTextMax(output.data, int32_t(size));
-                result = FileDialogResult::kChosen;
-            }
+            path->SetTextMax(output.data, int32_t(size));
+            result = FileDialogResult::kChosen;
         }
     }
     output.Free();

@@ -34,7 +34,7 @@ enum class FileDialogResult
 };
 
 // The platform's modal file dialogs: each call waits until the user chose a file (UTF-8 path out),
-// cancelled, or the dialog could not be shown.
+// cancelled (a session end while it runs counts as one), or the dialog could not be shown.
 class FileDialogs
 {
 public:
@@ -42,8 +42,9 @@ public:
     [[nodiscard]] virtual FileDialogResult ShowFileDialog(const FileDialogRequest &request, TextString *path) = 0;
 };
 
-// The dialogs of zenity (from PATH) as a child process: the selected type is listed first, stdout
-// holds the path, exit status 1 is a cancel, anything else (zenity missing too) a failure.
+// The dialogs of zenity (from PATH) as a child process, waited for with the loop turning
+// (WaitForModalChild): the selected type is listed first, stdout holds the path, exit status 1 is a
+// cancel, anything else (zenity missing too) a failure.
 class ZenityFileDialogs : public FileDialogs
 {
 public:

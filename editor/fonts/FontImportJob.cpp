@@ -1,7 +1,7 @@
 #include "editor/fonts/FontImportJob.h"
 
 #include "base/File.h"
-#include "editor/fonts/ChildProgram.h"
+#include "editor/platform/ChildProgram.h"
 #include "editor/fonts/FontFaceEntry.h"
 #include "editor/fonts/FontLoader.h"
 #include "editor/fonts/FontResource.h"
@@ -164,7 +164,10 @@ int32_t FontImportJob::RunCompiler()
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.timeLimitMilliseconds);
     ChildProgram compiler;
-    if (!compiler.Start(argv.data(), envp.data())) return kFontImportFailed;
+    ChildStart start;
+    start.argv = argv.data();
+    start.envp = envp.data();
+    if (!compiler.Start(start)) return kFontImportFailed;
     processGroup.store(compiler.GetProcessGroup(), std::memory_order_release);
     ChildProgram::WaitResult waited = compiler.Wait(stopSignal, deadline);
     // The group goes in every case: a compiler's own children may outlive it.

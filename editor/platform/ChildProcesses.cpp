@@ -1,13 +1,12 @@
 #include "editor/platform/ChildProcesses.h"
 
+#include "editor/platform/ChildProgram.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
-
-extern char **environ;
 
 namespace oq {
 
@@ -56,18 +55,13 @@ int32_t GetChildProcessCount()
 pid_t StartDetachedProcess(const char *program, const char *argument, bool searchPath, int *error)
 {
     const char *arguments[3] = {program, argument, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    ChildStart start;
+    start.argv = const_cast<char *const *>(arguments);
+    start.searchPath = searchPath;
+    start.detached = true;
+    start.inheritStreams = true;
     pid_t process = 0;
-    char *const *argv = const_cast<char *const *>(arguments);
-    int result = searchPath ? posix_spawnp(&process, program, &actions, &attributes, argv, environ)
-                            : posix_spawn(&process, program, &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    int result = SpawnChildProcess(start, &process);
     if (error != nullptr) *error = result;
     if (result != 0) return 0;
     RememberChildProcess(process);

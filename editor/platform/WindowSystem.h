@@ -87,6 +87,15 @@ public:
     // Queues the window's close request as if its close box were pressed, for a later drain.
     // Default: nothing.
     virtual void PostCloseRequest(WindowHandle window) { static_cast<void>(window); }
+    // One turn of the loop while the editor waits for a modal child (a file dialog): exposed and
+    // resized windows draw again, the session end is handled, user input for every window is
+    // dropped; then a wait for events of up to the time given. False when the system has no such
+    // turn (the caller then waits by itself). Default: none.
+    [[nodiscard]] virtual bool RunModalWaitTurn(int32_t waitMilliseconds)
+    {
+        static_cast<void>(waitMilliseconds);
+        return false;
+    }
 
     // Registry: the dialog living in each window and the window it was opened over (0 for none).
     void RegisterWindow(WindowHandle window, DialogWindow *dialog, WindowHandle owner);

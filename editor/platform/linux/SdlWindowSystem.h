@@ -68,6 +68,11 @@ public:
     void DestroyMainWindow() override { Shutdown(); }
     // Pushes SDL's close event of the window.
     void PostCloseRequest(WindowHandle window) override;
+    // Drains SDL's queue: the clipboard's events, exposures, sizes, focus and the session end are
+    // dispatched, input of the user (keys, text, the mouse, drops, close requests) is dropped; then
+    // the main window and the active popup's dialogs draw when due and SDL waits for an event
+    // (ModalWaitTurn.cpp).
+    bool RunModalWaitTurn(int32_t waitMilliseconds) override;
 
 private:
     // SDL's video subsystem, started once (no signal handlers of SDL's: the program takes SIGTERM

@@ -2,12 +2,17 @@
 #include "support/TempDirectory.h"
 
 #include "editor/app/FileDialogs.h"
+#include "editor/platform/FakeWindowSystem.h"
+#include "editor/platform/ShellServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace oq {
 namespace {
@@ -23,6 +28,8 @@ protected:
         oldPath = path != nullptr ? path : "";
         std::string script = "#!/bin/sh\n"
                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + folder.File("arguments") + "\"\n"
+                             "if [ -n \"$ZENITY_HOLD\" ]; then echo $$ > \"$ZENITY_HOLD\"; exec sleep 60; fi\n"
+                             "sleep \"${ZENITY_DELAY:-0}\"\n"
                              "printf '%s' \"$ZENITY_ANSWER\"\n"
                              "exit $ZENITY_STATUS\n";
         ASSERT_TRUE(test::WriteFile(folder.File("zenity"), script));
@@ -35,6 +42,8 @@ protected:
         setenv("PATH", oldPath.c_str(), 1);
         unsetenv("ZENITY_ANSWER");
         unsetenv("ZENITY_STATUS");
+        unsetenv("ZENITY_HOLD");
+        unsetenv("ZENITY_DELAY");
     }
 
     FileDialogResult Show(const FileDialogRequest &request, const char *answer, int status, TextString *path)
@@ -114,6 +123,50 @@ TEST_F(ZenityFileDialogsTest, CancelFailureAndAMissingZenity)
     setenv("PATH", (folder.Path() + "/nothing").c_str(), 1);
     TextString path;
     EXPECT_EQ(ZenityFileDialogs().ShowFileDialog(request, &path), FileDialogResult::kFailed);
+}
+
+// A window system whose modal wait turns the test sees: each is counted and, once the stand-in
+// holding the dialog open wrote its pid, asks the loop to quit as the session end does.
+class ModalTurnWindows : public test::FakeWindowSystem
+{
+public:
+    bool RunModalWaitTurn(int32_t waitMilliseconds) override
+    {
+        ++turns;
+        if (!holdFile.empty() && !test::ReadFile(holdFile).empty()) SetQuitRequested(true);
+        // Stands in for the wait for events.
+        usleep(useconds_t(std::min(waitMilliseconds, 1)) * 1000);
+        return true;
+    }
+
+    std::string holdFile;
+    int turns = 0;
+};
+
+TEST_F(ZenityFileDialogsTest, TheLoopTurnsWhileTheDialogRunsAndAQuitEndsIt)
+{
+    ModalTurnWindows windows;
+    SetWindowSystem(&windows);
+    FileDialogRequest request;
+    request.title = "Open Equation";
+    // A dialog answered after a while: the loop turned meanwhile.
+    setenv("ZENITY_DELAY", "0.2", 1);
+    TextString path;
+    EXPECT_EQ(Show(request, "/x/a.quist", 0, &path), FileDialogResult::kChosen);
+    EXPECT_STREQ(path, "/x/a.quist");
+    EXPECT_GT(windows.turns, 0);
+
+    // A dialog still open when the session ends: the wait ends and so does the dialog.
+    windows.holdFile = folder.File("held");
+    setenv("ZENITY_HOLD", windows.holdFile.c_str(), 1);
+    path.SetText("unchanged");
+    EXPECT_EQ(Show(request, "", 0, &path), FileDialogResult::kCancelled);
+    SetQuitRequested(false);
+    SetWindowSystem(nullptr);
+    EXPECT_STREQ(path, "unchanged");
+    pid_t held = pid_t(std::atoi(test::ReadFile(windows.holdFile).c_str()));
+    ASSERT_GT(held, 0);
+    EXPECT_NE(kill(held, 0), 0);
 }
 
 TEST(FileDialogsTest, ZenityServesUntilATestSetsOthers)

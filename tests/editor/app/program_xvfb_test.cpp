@@ -1,7 +1,7 @@
 // The editor program end to end on Xvfb: the run script's typed formula in its screenshot where
 // the same keys replayed in-process put it and its Ctrl+S save and Ctrl+Q exit, a document opened from the command line, a close
-// request from the window manager's close box, and the session end through the real signal thread
-// leaving a recovery copy.
+// request from the window manager's close box, the session end through the real signal thread
+// leaving a recovery copy, and a file dialog during which the window stays drawn and SIGTERM ends both.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/MenuBarView.h"
@@ -28,11 +28,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
@@ -305,6 +308,20 @@ InkBox WaitForInk(Window window, const test::EditorProgram &program, Ready ready
     return ink;
 }
 
+// Starts the program on a new equation and types y; its window once the y is drawn (the y comes
+// before the caret bar: the ink is wider than the bar once it was taken), 0 when that fails.
+Window StartAndTypeY(test::EditorProgram &program)
+{
+    if (!program.Start({})) return 0;
+    Window window = FindEditorWindow();
+    std::string id = std::to_string(window);
+    if (window == 0 ||
+        Capture("xdotool windowfocus --sync " + id + " && xdotool type --window " + id + " y && echo ok").empty())
+        return 0;
+    InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; });
+    return ink.right - ink.left >= 5 ? window : 0;
+}
+
 using EditorProgramXvfb = test::XvfbProgramFixture;
 
 TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
@@ -341,14 +358,7 @@ TEST_F(EditorProgramXvfb, ATypedCharacterThenSigtermLeavesOneRecoveryCopy)
     test::EditorProgram program;
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-    ASSERT_TRUE(program.Start({}));
-    Window window = FindEditorWindow();
-    ASSERT_NE(window, 0u) << program.Output();
-    std::string id = std::to_string(window);
-    ASSERT_FALSE(Capture("xdotool windowfocus --sync " + id + " && xdotool type --window " + id + " y && echo ok").empty());
-    // The typed y is drawn before the caret bar: the ink is wider than the bar once it was taken.
-    InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; });
-    ASSERT_GE(ink.right - ink.left, 5) << program.Output();
+    ASSERT_NE(StartAndTypeY(program), 0u) << program.Output();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
     std::string folder = program.folder.File("state") + "/OrlendoQuist";
@@ -359,6 +369,92 @@ TEST_F(EditorProgramXvfb, ATypedCharacterThenSigtermLeavesOneRecoveryCopy)
     EquationDocument parsed;
     std::string text = test::ReadFile(path);
     EXPECT_EQ(parsed.ParseAndResolve(text.c_str()), 0u);
+}
+
+// Whether the process is gone (a zombie counts as gone: it runs no more).
+bool ProcessGone(pid_t pid)
+{
+    std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+// While the Save dialog (a zenity stand-in that stays until it is ended) is open, the main window
+// draws the strip a resize uncovered (the editing area's white), a key typed to it is dropped, and
+// SIGTERM ends the editor and the dialog, leaving a recovery copy without the dropped key.
+TEST_F(EditorProgramXvfb, AFileDialogKeepsTheWindowDrawnAndSigtermEndsBoth)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    std::string pidFile = program.folder.File("zenity.pid");
+    ASSERT_TRUE(test::WriteFile(program.folder.File("zenity"), "#!/bin/sh\necho $$ > '" + pidFile +
+                                                                   ".part'\nmv '" + pidFile + ".part' '" + pidFile +
+                                                                   "'\nexec sleep 120\n"));
+    ASSERT_EQ(chmod(program.folder.File("zenity").c_str(), 0700), 0);
+    std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (program.folder.Path() + ":" + oldPath).c_str(), 1);
+    Window window = StartAndTypeY(program);
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_NE(window, 0u) << program.Output();
+    std::string id = std::to_string(window);
+
+    // Save on an untitled equation opens the Save dialog.
+    ASSERT_FALSE(Capture("xdotool key --window " + id + " ctrl+s && echo ok").empty());
+    pid_t zenity = 0;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         zenity <= 0 && std::chrono::steady_clock::now() < end;)
+    {
+        zenity = pid_t(std::atoi(test::ReadFile(pidFile).c_str()));
+        if (zenity <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GT(zenity, 0) << program.Output();
+    ASSERT_FALSE(Capture("xdotool type --window " + id + " z && echo ok").empty());
+
+    // A wider window: the uncovered strip of the editing area is drawn white.
+    std::string png = program.folder.File("wide.png");
+    Screenshot before;
+    ASSERT_FALSE(Capture("import -window " + id + " '" + png + "' && echo ok").empty());
+    ASSERT_TRUE(before.Load(png, program.folder.File("wide.rgb")));
+    int32_t wider = before.width + 80;
+    ASSERT_FALSE(Capture("xdotool windowsize " + id + " " + std::to_string(wider) + " " +
+                         std::to_string(before.height) + " && echo ok").empty());
+    int64_t unpainted = -1;
+    int32_t width = 0;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         unpainted != 0 && std::chrono::steady_clock::now() < end;)
+    {
+        Screenshot shot;
+        if (!Capture("import -window " + id + " '" + png + "' && echo ok").empty() &&
+            shot.Load(png, program.folder.File("wide.rgb")) && (width = shot.width) == wider &&
+            shot.TakeClientArea(kMenuStrip))
+        {
+            unpainted = 0;
+            for (int32_t y = kToolBand + 4; y < shot.height - kStatusBand - 4; ++y)
+            {
+                for (int32_t x = before.width + 4; x < wider - 4; ++x)
+                {
+                    const uint8_t *p = shot.At(x, y);
+                    if (std::min({p[0], p[1], p[2]}) < 250) ++unpainted;
+                }
+            }
+        }
+        if (unpainted != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(unpainted, 0) << png << " " << width << " of " << wider;
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    bool gone = false;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !(gone = ProcessGone(zenity)) && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(gone);
+    if (!gone) kill(zenity, SIGKILL);
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::vector<std::string> copies = test::ListFolder(folder);
+    ASSERT_EQ(copies.size(), 1u) << program.Output();
+    EXPECT_EQ(test::ReadFile(folder + "/" + copies[0]), test::TypedDocumentText("y"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "editor/fonts/ChildProgram.h"
+#include "editor/platform/ChildProgram.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +10,8 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace oq {
 
@@ -45,25 +47,28 @@ int MillisecondsUntil(Clock::time_point deadline)
     return int(std::min<long long>(left, INT_MAX));
 }
 
-// The standard streams on /dev/null and every other descriptor closed: SDL, X11 and GL
-// descriptors need not be close-on-exec.
-bool SetUpDescriptors(posix_spawn_file_actions_t *actions)
+// The standard streams (on /dev/null unless inherited; the output descriptor as stdout) and every
+// other descriptor closed.
+bool SetUpDescriptors(const ChildStart &start, posix_spawn_file_actions_t *actions)
 {
-    return posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-           posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0) == 0 &&
-           posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0) == 0 &&
-           posix_spawn_file_actions_addclosefrom_np(actions, 3) == 0;
+    if (!start.inheritStreams && (posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0) != 0 ||
+                                  posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0) != 0 ||
+                                  posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0) != 0))
+        return false;
+    if (start.outputDescriptor >= 0 && posix_spawn_file_actions_adddup2(actions, start.outputDescriptor, 1) != 0)
+        return false;
+    return posix_spawn_file_actions_addclosefrom_np(actions, 3) == 0;
 }
 
-// A group of its own (so the whole group can be killed), default signal dispositions and an
-// empty signal mask.
-bool SetUpAttributes(posix_spawnattr_t *attributes)
+// A group (or a session) of its own, default signal dispositions and an empty signal mask.
+bool SetUpAttributes(const ChildStart &start, posix_spawnattr_t *attributes)
 {
     sigset_t everySignal;
     sigset_t noSignal;
     sigfillset(&everySignal);
     sigemptyset(&noSignal);
-    short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    flags |= start.detached ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
     return posix_spawnattr_setflags(attributes, flags) == 0 && posix_spawnattr_setpgroup(attributes, 0) == 0 &&
            posix_spawnattr_setsigdefault(attributes, &everySignal) == 0 &&
            posix_spawnattr_setsigmask(attributes, &noSignal) == 0;
@@ -71,26 +76,38 @@ bool SetUpAttributes(posix_spawnattr_t *attributes)
 
 }  // namespace
 
-ChildProgram::~ChildProgram() { End(); }
-
-bool ChildProgram::Start(char *const *argv, char *const *envp)
+int SpawnChildProcess(const ChildStart &start, pid_t *process)
 {
-    if (child != 0 || argv == nullptr || argv[0] == nullptr || argv[0][0] != '/') return false;
+    *process = 0;
+    if (start.argv == nullptr || start.argv[0] == nullptr || (!start.searchPath && start.argv[0][0] != '/'))
+        return EINVAL;
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
-    if (posix_spawnattr_init(&attributes) != 0)
+    int result = posix_spawn_file_actions_init(&actions);
+    if (result != 0) return result;
+    result = posix_spawnattr_init(&attributes);
+    if (result != 0)
     {
         posix_spawn_file_actions_destroy(&actions);
-        return false;
+        return result;
     }
-    pid_t pid = 0;
-    bool started = SetUpDescriptors(&actions) && SetUpAttributes(&attributes) &&
-                   posix_spawn(&pid, argv[0], &actions, &attributes, argv, envp) == 0;
+    char *const *envp = start.envp != nullptr ? start.envp : environ;
+    if (!SetUpDescriptors(start, &actions) || !SetUpAttributes(start, &attributes)) result = EINVAL;
+    else if (start.searchPath) result = posix_spawnp(process, start.argv[0], &actions, &attributes, start.argv, envp);
+    else result = posix_spawn(process, start.argv[0], &actions, &attributes, start.argv, envp);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (!started) return false;
+    if (result != 0) *process = 0;
+    return result;
+}
 
+ChildProgram::~ChildProgram() { End(); }
+
+bool ChildProgram::Start(const ChildStart &start)
+{
+    if (child != 0 || start.detached) return false;
+    pid_t pid = 0;
+    if (SpawnChildProcess(start, &pid) != 0) return false;
     child = pid;
     processGroup = pid;
     exited = false;
@@ -104,13 +121,17 @@ bool ChildProgram::HasExited()
     if (exited) return true;
     if (child == 0) return false;
     siginfo_t info = {};
+    bool gone = false;
     while (waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
     {
+        // Reaped elsewhere: gone, how is unknown.
+        gone = errno == ECHILD;
+        if (gone) break;
         if (errno != EINTR) return false;
     }
-    if (info.si_pid == 0) return false;
+    if (!gone && info.si_pid == 0) return false;
     exited = true;
-    exitCode = info.si_code == CLD_EXITED ? (info.si_status & 0xFF) : -1;
+    exitCode = !gone && info.si_code == CLD_EXITED ? (info.si_status & 0xFF) : -1;
     return true;
 }
 

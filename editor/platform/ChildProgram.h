@@ -5,11 +5,24 @@
 
 namespace oq {
 
-// A program run as a child process in a process group of its own: started by absolute path
-// (never a search), with default signal dispositions, an empty signal mask, the given environment,
-// its standard streams on /dev/null and no other descriptor; waited for against a deadline and a
-// stop descriptor; ended by killing the whole group, then reaped. Allocates nothing on the
-// program's heap, so a worker thread may run it.
+// How a child process starts. Every child gets default signal dispositions and an empty signal
+// mask (the editor blocks SIGTERM and SIGHUP in all its threads), has every descriptor from 3 on
+// closed (SDL, X11 and GL descriptors need not be close-on-exec) and leads a process group of its
+// own that the editor can end; a detached child leads a session of its own as well.
+struct ChildStart
+{
+    char *const *argv = nullptr;       // ends with a null; argv[0] is the program
+    char *const *envp = nullptr;       // ends with a null; null: the editor's environment
+    bool searchPath = false;           // argv[0] is found through PATH; else it is an absolute path
+    bool detached = false;             // a session of its own: the child outlives the editor
+    bool inheritStreams = false;       // the standard streams are the editor's; else /dev/null
+    int outputDescriptor = -1;         // made the child's standard output when not negative
+};
+
+// Starts the child as the start describes; 0 and its id in *process, or the error number.
+// Allocates nothing on the program's heap.
+[[nodiscard]] int SpawnChildProcess(const ChildStart &start, pid_t *process);
+
 class ChildProgram
 {
 public:
@@ -27,9 +40,8 @@ public:
     ChildProgram(const ChildProgram &) = delete;
     ChildProgram &operator=(const ChildProgram &) = delete;
 
-    // argv[0] is the program's absolute path; both lists end with a null. False when the program
-    // cannot be started (nothing is left running then).
-    [[nodiscard]] bool Start(char *const *argv, char *const *envp);
+    // False when the program cannot be started (nothing is left running then).
+    [[nodiscard]] bool Start(const ChildStart &start);
     // Waits until the program exits, the stop descriptor (-1: none) is readable or the deadline
     // passes; when several hold, the exit wins. The exited program is not reaped yet.
     [[nodiscard]] WaitResult Wait(int stopDescriptor, std::chrono::steady_clock::time_point deadline);
@@ -42,9 +54,10 @@ public:
     // The process group of the last start (the program's pid); 0 before any.
     pid_t GetProcessGroup() const { return processGroup; }
 
-private:
     // Whether the program has exited (not reaped); stores its exit code when it has.
     bool HasExited();
+
+private:
     // Waits up to the time for the program to exit.
     bool WaitForExit(std::chrono::milliseconds limit);
 

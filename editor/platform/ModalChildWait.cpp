@@ -1,0 +1,89 @@
+#include "editor/platform/ModalChildWait.h"
+
+#include "editor/platform/ShellServices.h"
+#include "editor/platform/WindowSystem.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace oq {
+
+namespace {
+
+// The longest a turn waits before the child and its output are looked at again.
+constexpr int32_t kTurnMilliseconds = 50;
+
+enum class Drained
+{
+    kMore,    // nothing more for now
+    kEnd,     // the pipe's end
+    kFailed,  // a read error or past the limit
+};
+
+Drained DrainPipe(int descriptor, size_t limit, TextBuffer *buffer)
+{
+    char block[4096];
+    for (;;)
+    {
+        ssize_t count = read(descriptor, block, sizeof(block));
+        if (count > 0)
+        {
+            if (size_t(count) > limit - buffer->size) return Drained::kFailed;
+            std::memcpy(buffer->Reserve(size_t(count)), block, size_t(count));
+            continue;
+        }
+        if (count == 0) return Drained::kEnd;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Drained::kMore : Drained::kFailed;
+    }
+}
+
+}  // namespace
+
+ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer)
+{
+    int flags = fcntl(output, F_GETFL);
+    if (flags < 0 || fcntl(output, F_SETFL, flags | O_NONBLOCK) != 0 || buffer->size > limit)
+    {
+        child.End();
+        return ModalWaitResult::kFailed;
+    }
+    bool outputEnded = false;
+    for (;;)
+    {
+        if (!outputEnded)
+        {
+            Drained drained = DrainPipe(output, limit, buffer);
+            if (drained == Drained::kFailed)
+            {
+                child.End();
+                return ModalWaitResult::kFailed;
+            }
+            outputEnded = drained == Drained::kEnd;
+        }
+        if (outputEnded && child.HasExited()) return ModalWaitResult::kExited;
+        if (QuitRequested())
+        {
+            child.End();
+            return ModalWaitResult::kQuit;
+        }
+        WindowSystem *system = GetWindowSystem();
+        if (system != nullptr && system->RunModalWaitTurn(kTurnMilliseconds)) continue;
+        if (outputEnded)
+        {
+            // Only the exit is awaited now; the loop above reads its result.
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnMilliseconds);
+            static_cast<void>(child.Wait(-1, deadline));
+            continue;
+        }
+        pollfd ready = {output, POLLIN, 0};
+        // A failed poll only ends this turn early.
+        static_cast<void>(poll(&ready, 1, kTurnMilliseconds));
+    }
+}
+
+}  // namespace oq

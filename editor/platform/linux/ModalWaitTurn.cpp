@@ -1,0 +1,63 @@
+// The loop's turn while the editor waits for a modal child: the windows stay drawn and the session
+// end is taken, but no window takes the user's input.
+#include "editor/platform/DialogWindow.h"
+#include "editor/platform/ShellServices.h"
+#include "editor/platform/linux/DialogLoop.h"
+#include "editor/platform/linux/SdlClipboard.h"
+#include "editor/platform/linux/SdlWindowSystem.h"
+
+#include <SDL2/SDL.h>
+
+namespace oq {
+
+namespace {
+
+// Input of the user, which a modal wait drops; a drop's path is SDL's to free.
+bool DropUserInput(SDL_Event &event)
+{
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE: return true;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+        SDL_free(event.drop.file);
+        return true;
+    case SDL_WINDOWEVENT: return event.window.event == SDL_WINDOWEVENT_CLOSE;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
+{
+    bool redraw = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        if (HandleSystemClipboardEvent(event) || DropUserInput(event)) continue;
+        InputState state;
+        state.keyModifiers = uint32_t(SDL_GetModState());
+        if (DispatchWindowEvent(event, state)) redraw = true;
+    }
+    if (QuitRequested()) return true;
+    if (PopupHost *host = GetPopupHost())
+    {
+        if (redraw) host->RenderFrame();
+        if (DialogWindow *popup = host->GetActivePopup()) RenderDialogChain(popup);
+    }
+    // The waking event stays queued for the next drain.
+    static_cast<void>(SDL_WaitEventTimeout(nullptr, waitMilliseconds));
+    return true;
+}
+
+}  // namespace oq
