@@ -64,11 +64,22 @@ bool SelectLatexGroupContent(Editor &editor, const LatexPosition &from)
     MathNode *group = GetLatexCaretGroup(editor);
     if (group == nullptr || group->GetFirstMathSubnode() == nullptr) return false;
     const CaretPosition end = editor.document.selection.end;
-    CaretPosition start{group->GetFirstMathSubnode(), 0};
+    // Never before the caret's row and cell: the last row begin or alignment mark up to the caret.
+    MathNode *boundary = end.node;
+    while (boundary->GetKind() != kRowBeginKind && boundary->GetKind() != kAlignmentMarkKind &&
+           boundary->GetPreviousMathNode() != nullptr)
+        boundary = boundary->GetPreviousMathNode();
+    CaretPosition start{boundary, 0};
     CaretPosition remembered;
     if (ResolveLatexPosition(from, group, &remembered) &&
         CaptureLatexPosition(remembered).offset <= CaptureLatexPosition(end).offset)
-        start = remembered;
+    {
+        for (const MathNode *node = boundary; node != nullptr; node = node->GetNextMathNode())
+        {
+            if (node == remembered.node) start = remembered;
+            if (node == remembered.node || node == end.node) break;
+        }
+    }
     editor.SetSelection(start, end);
     return true;
 }

@@ -70,6 +70,8 @@ constexpr NamedCommand kStrikeCommands[] = {
 constexpr NamedCommand kPhantomCommands[] = {
     {"phantom", kPhantomFull}, {"vphantom", kPhantomVertical}, {"hphantom", kPhantomHorizontal}};
 
+bool IsAsciiLetterByte(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
+
 // Marks beyond this many on one character are dropped, so that hostile text cannot make one
 // character take unbounded marks.
 constexpr int32_t kMaxPendingMarks = 16;
@@ -178,7 +180,7 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
 void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
 {
     TextString name;
-    ReadLatexBracedText(cursor.at, &name);
+    ReadLatexNameText(cursor.at, &name);
     if (name.GetLength() > 0) EnterLatexFunction(editor, name.GetText(), name.GetLength(), false, cursor, state);
 }
 
@@ -306,7 +308,32 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     MoveMarks(&child.runMarks, &state.pendingMarks);
 }
 
-// Commands that take arguments or change the state, after the name table; kUnknown for others.
+// A command the reader does not know stays visible: a name of letters becomes an upright function
+// name, its arguments following as ordinary items; an escaped special character ("\\$", "\\_") is
+// that character. Other one-byte names (math shifts, \/, \-, \:) set no character in TeX either.
+LatexCommandResult EnterUnknownCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
+                                       LatexParseState &state)
+{
+    if (IsLatexName(name, "$"))
+    {
+        (void)TypeLatexCharacter(editor, '$', state);
+        return LatexCommandResult::kItem;
+    }
+    if (IsLatexName(name, "_"))
+    {
+        // Typed in math, "_" would open a subscript: it is typed as text.
+        uint32_t mode = editor.GetEditMode();
+        editor.SetEditMode(kEditModeText);
+        (void)TypeLatexCharacter(editor, '_', state);
+        editor.SetEditMode(mode);
+        return LatexCommandResult::kItem;
+    }
+    if (name.length == 1 && !IsAsciiLetterByte(name.text[0])) return LatexCommandResult::kUnknown;
+    EnterLatexFunction(editor, name.text, name.length, false, cursor, state);
+    return LatexCommandResult::kItem;
+}
+
+// Commands that take arguments or change the state, after the name table; the unknown ones kept visible.
 LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
                                         LatexParseState &state)
 {
@@ -421,6 +448,8 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (IsLatexName(name, "cr"))
     {
+        LeaveLatexStructures(editor, state.pendingLeaves);
+        state.pendingLeaves = 0;
         if (editor.InsertRowBreak()) SkipLatexRowBreakLength(cursor.at);
         return kItem;
     }
@@ -456,7 +485,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (IsLatexName(name, "end"))
         return EndLatexEnvironment(editor, cursor, state) ? kItem : LatexCommandResult::kGroupEnd;
-    return LatexCommandResult::kUnknown;
+    return EnterUnknownCommand(editor, name, cursor, state);
 }
 
 }  // namespace
@@ -475,6 +504,8 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, L
         }
         if (state.rowBreaks)
         {
+            LeaveLatexStructures(editor, state.pendingLeaves);
+            state.pendingLeaves = 0;
             if (editor.InsertRowBreak()) SkipLatexRowBreakLength(cursor.at);
             return LatexCommandResult::kItem;
         }

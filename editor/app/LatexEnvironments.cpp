@@ -164,6 +164,8 @@ void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
 
 void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state)
 {
+    // A fraction the row opened ("/", \over) ends with the row.
+    SpendPendingLeaves(editor, state);
     if (state.environment != kMatrixEnvironment)
     {
         (void)editor.InsertRowBreak();

@@ -2,11 +2,17 @@
 #include "editor/app/LatexReaders.h"
 
 #include "base/TextString.h"
+#include "base/TextUtils.h"
 #include "editor/app/LatexLexing.h"
+#include "editor/editing/BackslashCommands.h"
+
+#include <cstring>
 
 namespace oq {
 
 namespace {
+
+bool IsAsciiLetterByte(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
 
 // The digit's value in the base, or -1.
 int32_t GetDigitValue(unsigned char byte, uint32_t base)
@@ -109,6 +115,52 @@ uint32_t ReadLatexCharCode(const char *&cursor)
     if (base != 10) ++cursor;
     uint32_t value = 0;
     return ReadDigits(cursor, base, &value) ? value : 0;
+}
+
+void ReadLatexNameText(const char *&cursor, TextString *buffer)
+{
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+    if (*cursor != '{') return;
+    ++cursor;
+    for (int32_t depth = 1; *cursor != 0;)
+    {
+        char byte = *cursor++;
+        if (byte == '{')
+        {
+            ++depth;
+        }
+        else if (byte == '}')
+        {
+            if (--depth == 0) return;
+        }
+        else if (byte != '\\')
+        {
+            buffer->AppendChar(byte);
+        }
+        else
+        {
+            LatexName name = ReadLatexCommandName(cursor);
+            // As in TeX, the blanks after a command word belong to it.
+            if (name.length > 1 || (name.length == 1 && IsAsciiLetterByte(name.text[0])))
+                while (*cursor == ' ') ++cursor;
+            uint32_t codePoint = 0;
+            if (IsLatexName(name, "unicode"))
+                codePoint = ReadLatexBracedCodePoint(cursor);
+            else if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
+                codePoint = command->codePoint;
+            else if (name.length == 1 && std::strchr("_$#%&{}", name.text[0]) != nullptr)
+                codePoint = uint8_t(name.text[0]);
+            else if (name.length > 1 || (name.length == 1 && IsAsciiLetterByte(name.text[0])))
+                buffer->AppendTextMax(name.text, name.length);
+            // Characters of the escapes that name one; spacing and other one-byte escapes add none.
+            bool character = codePoint >= 0x20 && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+            if (character && !(codePoint >= 0x2000 && codePoint <= 0x200A) && codePoint != 0x205F)
+            {
+                char text[4];
+                buffer->AppendTextMax(text, EncodeUtf8(text, codePoint));
+            }
+        }
+    }
 }
 
 }  // namespace oq

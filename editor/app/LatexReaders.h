@@ -14,6 +14,10 @@ void SkipLatexOptionalArgument(const char *&cursor);
 // Blanks and comments; with a "{", the bytes up to the first "}" go to the buffer and the "}" is
 // consumed. Without one the buffer is left as it was.
 void ReadLatexBracedText(const char *&cursor, TextString *buffer);
+// Blanks and comments; with a "{", the text of a name up to its matching "}" (consumed): braces
+// nest and are dropped, the escapes of characters ("\\_", "\\{", "\\alpha", "\\unicode{x5E}") give
+// those characters, spacing commands nothing, other command names their letters; blanks are kept.
+void ReadLatexNameText(const char *&cursor, TextString *buffer);
 // Blanks and comments; an optional "-", decimal digits, an optional "." with decimal digits.
 float ReadLatexNumber(const char *&cursor);
 // An optional argument, "{", blanks, then "x" with hexadecimal digits or decimal digits, and a "}"

@@ -55,6 +55,19 @@ bool SkipLatexItem(LatexCursor &cursor)
     return true;
 }
 
+// A backslash before a blank byte: TeX's control space.
+bool IsLatexControlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
+
+// The control space: a space character in text, an interword space (6 mu) in math.
+void EnterLatexControlSpace(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    ++cursor.at;
+    if (editor.GetEditMode() == kEditModeText)
+        (void)TypeLatexCharacter(editor, ' ', state);
+    else
+        (void)editor.InsertSpace(6.0f);
+}
+
 // The end of a group: the structures the group opened are left.
 bool EndLatexGroup(Editor &editor, LatexParseState &state)
 {
@@ -97,9 +110,15 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             (void)TypeLatexCharacter(editor, c, state);
             return true;
         case '{':
+        {
+            // The structures the holder left pending (a "/" denominator) are not the braced group's to leave.
+            uint8_t leaves = state.pendingLeaves;
+            state.pendingLeaves = 0;
             (void)ParseLatexGroup(editor, cursor, state);
+            state.pendingLeaves = leaves;
             state.newScript = true;
             return true;
+        }
         case '_':
         case '^':
             ReadLatexScript(editor, c == '_', cursor, state);
@@ -117,6 +136,11 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             return true;
         case '\\':
         {
+            if (IsLatexControlSpace(*cursor.at))
+            {
+                EnterLatexControlSpace(editor, cursor, state);
+                return true;
+            }
             LatexName name = ReadLatexCommandName(cursor.at);
             LatexCommandResult result = DispatchLatexCommand(editor, name, cursor, state);
             if (result == LatexCommandResult::kUnknown) continue;

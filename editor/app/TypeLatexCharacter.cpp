@@ -8,6 +8,8 @@
 #include "editor/editing/Editor.h"
 #include "editor/structures/FractionNode.h"
 
+#include <algorithm>
+
 namespace oq {
 
 namespace {
@@ -85,7 +87,8 @@ void EnterSlashFraction(Editor &editor, LatexParseState &state)
         editor.SetSelection(end, end);
         return;
     }
-    state.pendingLeaves = 1;
+    // Added to what the group holds, so that an infix fraction pending before it still ends.
+    state.pendingLeaves = uint8_t(std::min(255, state.pendingLeaves + 1));
     SelectNextLatexSlotGroup(editor);
 }
 

@@ -74,6 +74,77 @@ void ReadWideBraceArguments(Editor &editor, uint32_t codePoint, LatexCursor &cur
     LeaveLatexStructure(editor);
 }
 
+// Whether the text at the cursor ends the row or group that holds a large operator: the end, "}",
+// "&", "\\", "\cr" and "\end"; with closers, also a closing ")" or "]" and the closing and middle
+// delimiter commands.
+bool IsLatexBodyEnd(const char *at, bool closers)
+{
+    SkipLatexBlanks(at, kLatexMathBlank);
+    char byte = *at;
+    if (byte == 0 || byte == '}' || byte == '&') return true;
+    if (byte == ')' || byte == ']') return closers;
+    if (byte != '\\') return false;
+    ++at;
+    LatexName name = ReadLatexCommandName(at);
+    static constexpr const char *kRowEnds[] = {"\\", "cr", "end"};
+    static constexpr const char *kClosers[] = {"right", "bigr", "Bigr", "biggr", "Biggr",
+                                               "middle", "bigm", "Bigm", "biggm", "Biggm"};
+    for (const char *end : kRowEnds)
+    {
+        if (IsLatexName(name, end)) return true;
+    }
+    for (const char *end : kClosers)
+    {
+        if (IsLatexName(name, end)) return closers;
+    }
+    return false;
+}
+
+// Whether the caret stands in a structure inside the group (a bracket the body opened, not yet
+// closed).
+bool IsCaretBelowGroup(const Editor &editor, const MathNode *group)
+{
+    const MathNode *caretGroup = GetLatexCaretGroup(editor);
+    if (caretGroup == nullptr || caretGroup == group) return false;
+    for (const MathNode *node = caretGroup; node != nullptr; node = node->GetSuperMathNode())
+    {
+        if (node == group) return true;
+    }
+    return false;
+}
+
+// The body of a large operator: one whole item. An item that opens a bracket runs until the bracket
+// closes, a delimiter prefix or an accent waits for its character, and scripts and primes right after
+// an item that is no braced group belong to it (after a braced body they are the operator's own).
+// The end of the row or group ends the body in any case.
+void ReadLatexBody(Editor &editor, const MathNode *body, LatexCursor &cursor, LatexParseState &child)
+{
+    if (IsLatexBodyEnd(cursor.at, true)) return;
+    const char *start = cursor.at;
+    SkipLatexBlanks(start, kLatexMathBlank);
+    const bool braced = *start == '{';
+    while (ParseLatexItem(editor, cursor, child) && !IsLatexBodyEnd(cursor.at, false))
+    {
+        if (IsCaretBelowGroup(editor, body) || child.delimiterPrefix != 0 || child.pendingMarks.GetElementCount() != 0)
+            continue;
+        const char *at = cursor.at;
+        SkipLatexBlanks(at, kLatexMathBlank);
+        if (braced || (*at != '_' && *at != '^' && *at != '\'')) return;
+    }
+}
+
+// "\\limits" or "\\nolimits" right after the operator: modifiers of its limit placement, which the
+// operator's own layout decides; passed over so that the limits still follow.
+void SkipLimitPlacement(LatexCursor &cursor)
+{
+    const char *at = cursor.at;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at != '\\') return;
+    ++at;
+    LatexName name = ReadLatexCommandName(at);
+    if (IsLatexName(name, "limits") || IsLatexName(name, "nolimits")) cursor.at = at;
+}
+
 // Large operators and integrals: up to two limits ("_" lower, "^" upper), then one item of body.
 template <typename LargeOperator>
 void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, LatexCursor &cursor,
@@ -88,6 +159,7 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     }
     LatexParseState child;
     InheritLatexState(state, &child);
+    SkipLimitPlacement(cursor);
     for (int32_t pass = 0; pass < 2; ++pass)
     {
         SkipLatexBlanks(cursor.at, kLatexMathBlank);
@@ -104,7 +176,16 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     if (node == nullptr) return;
     CaretPosition back;
     if (ResolveLatexPosition(body, node->GetBody(), &back)) editor.SetSelection(back, back);
-    (void)ParseLatexItem(editor, cursor, child);
+    ReadLatexBody(editor, node->GetBody(), cursor, child);
+    // The caret leaves the operator from wherever the body left it, a bracket still open included.
+    if (FindCaretAncestor(editor, inserted, kind) == nullptr) return;
+    for (MathNode *structure = GetLatexCaretStructure(editor); structure != nullptr && structure != inserted;)
+    {
+        LeaveLatexStructure(editor);
+        MathNode *outer = GetLatexCaretStructure(editor);
+        if (outer == structure) return;
+        structure = outer;
+    }
     LeaveLatexStructure(editor);
 }
 

@@ -120,6 +120,13 @@ void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString
     output->AppendText(text);
 }
 
+bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)
+{
+    if (codePoint == 0x2212) return true;
+    const char *text = codePoint < 128 ? kAsciiLatex[codePoint] : nullptr;
+    return text != nullptr && text[0] == ' ';
+}
+
 bool IsMathOnlyLatexCodePoint(uint32_t codePoint)
 {
     if (codePoint == '\\') return true;

@@ -29,6 +29,9 @@ void AppendHexCodePoint(TextBuffer &buffer, uint32_t codePoint);
 // U+2212 is " - "; anything else is "\unicode{x" with 4 or 6 hexadecimal digits and "}".
 void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString *output);
 
+// Whether AppendLatexCodePoint writes the character between blanks (+ - < = > and U+2212), which
+// text mode would keep as content.
+bool IsBlankPaddedLatexCodePoint(uint32_t codePoint);
 // Whether AppendLatexCodePoint writes a command that text mode refuses (\alpha, \backslash, and
 // \ldots in MathJax), so that inside \text{} the character needs math of its own. LaTeX's text
 // symbols (\S, \dag) and everything without a command are not.

@@ -104,7 +104,8 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
             state->controlWord = 1;
             return;
         }
-        output->AppendText("\\,\\operatorname{");
+        // \operatorname sets its own operator space: a thin space before it would be read back as one more.
+        output->AppendText("\\operatorname{");
         braces = 1;
         break;
     default:
@@ -180,6 +181,13 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
             output->AppendChar('$');
             inMath = !inMath;
             state->controlWord = 0;
+        }
+        // In text the blanks math puts around + - < = > would be read back as content.
+        if (role == 'text' && !inMath && IsBlankPaddedLatexCodePoint(codePoint))
+        {
+            output->AppendChar(codePoint == 0x2212 ? '-' : char(codePoint));
+            state->controlWord = 0;
+            continue;
         }
         AppendLatexCodePoint(state, codePoint, output);
     }

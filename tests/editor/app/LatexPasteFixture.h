@@ -3,7 +3,9 @@
 // The fixture of the LaTeX input tests: LaTeX read into a fresh empty document as the paste does,
 // and the main group's content on one line.
 
+#include "base/TextString.h"
 #include "editor/app/LatexParser.h"
+#include "editor/document/EquationTextForms.h"
 #include "editor/editing/EditorFixture.h"
 #include "editor/structures/StructureKinds.h"
 
@@ -25,6 +27,13 @@ inline std::unique_ptr<char[]> ExactText(const std::string &text)
     std::memcpy(block.get(), text.c_str(), text.size() + 1);
     return block;
 }
+
+// One pasted text and the LaTeX the document then writes.
+struct LatexOutCase
+{
+    const char *latex;
+    const char *written;
+};
 
 // One pasted text and the main group's content it gives.
 struct PasteCase
@@ -65,6 +74,15 @@ protected:
         std::string text = CompactDocumentText(editor);
         if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + tail.size()) return text;
         return text.substr(head.size(), text.size() - head.size() - tail.size());
+    }
+
+    // Reads the text into a fresh empty document as Paste does; the LaTeX the document then writes.
+    std::string PasteToLatex(const std::string &latex)
+    {
+        (void)Paste(latex);
+        TextString text;
+        editor->document.WriteAltText(kLatexAltText, &text);
+        return text.GetText();
     }
 };
 

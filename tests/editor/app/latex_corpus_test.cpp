@@ -82,6 +82,31 @@ TEST_F(LatexCorpusTest, OurLatexPastesBackToTheSameEquation)
         EXPECT_TRUE(differing.count(formula) != 0) << "reads back now, unpin: " << formula;
 }
 
+// Round trips reach a fixed point: the LaTeX of a pasted formula, pasted back, writes itself again.
+TEST_F(LatexCorpusTest, OurLatexIsAFixedPointOfTheRoundTrip)
+{
+    std::vector<std::string> formulas = {
+        "\\operatorname{foo} x",
+        "\\text{for $x=1$} x+1 \\text{a-b<c>d}",
+        "a \\$ b",
+        "{a}/{\\left(\\vec{b}\\right)}",
+        "\\binom{n}{k/2}",
+        "\\int_0^1 (x+1)\\,dx",
+        "\\prod_{i} \\hat y_i",
+        "k+l\\ \\mathrm{elements}",
+        "x\\equiv y\\pmod b",
+        "\\operatorname{polar\\_lift}^{3}",
+        "{\\int }_{1}^{x} \\frac{dt}{t}",
+        "\\begin{aligned} a &= x/y \\\\ b &= z \\end{aligned}",
+    };
+    for (const std::string &formula : ReadLatexCorpus()) formulas.push_back(formula);
+    for (const std::string &formula : formulas)
+    {
+        const std::string first = PasteToLatex(formula);
+        EXPECT_EQ(PasteToLatex(first), first) << formula;
+    }
+}
+
 // A decorated text run is written with its decorations outside \text{} and pastes back to the same
 // run: each decoration kind, several on one run, math inside the text, text runs around it.
 TEST_F(LatexCorpusTest, DecoratedTextRunsPasteBackAsWritten)

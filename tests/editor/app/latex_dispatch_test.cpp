@@ -55,8 +55,8 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
         {"\\mskip -30mu", "Sp (s=-18.0) {} "},
         {"\\phantom{xyz}", "Ph (t='full') { Bg {} Sb {s{\"xyz\"}} } "},
         {"\\text{a b}", "Sb (ro='text') {s{\"a b\"}} "},
-        {"\\foo x", "Sb {s{\"x\"}} "},
-        {"\\hat\\foo x", "Sb { s{\"x\"} Mk {u32{0x0302}} } "},
+        {"\\foo x", "Sb (ro='func') {s{\"foo\"}} Sb {s{\"x\"}} "},
+        {"\\hat\\foo x", "Sb (ro='func') {s{\"foo\"}} Sb { s{\"x\"} Mk {u32{0x0302}} } "},
         {"\\dfrac ab", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
         {"\\tfrac ab", "Fr (sm) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
         {"\\tbinom ab", "Br { Gr (ba='mddl') { Bg {} Fr (sm,at) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } } } "},
@@ -92,6 +92,30 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
         {"{a \\over b \\over c} d", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } } } Sb {s{\"d\"}} "},
     };
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+// Nothing pasted vanishes silently: unknown commands stay visible as upright names with their
+// arguments after them, escaped characters are those characters, the control space is a space, and
+// the name of \operatorname keeps its escaped characters.
+TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
+{
+    const LatexOutCase cases[] = {
+        {"a \\dots b", "a\\operatorname{dots}b"},
+        {"x\\equiv y\\pmod b", "x\\equiv y\\operatorname{pmod}b"},
+        {"\\mbox{if } x", "\\operatorname{mbox}ifx"},
+        {"\\hat\\foo x", "\\operatorname{foo}\\hat{x}"},
+        {"k+l\\ \\mathrm{elements}", "k + l\\mkern6mu\\mathrm{elements}"},
+        {"\\text{a\\ b}", "\\text{a b}"},
+        {"a \\$ b \\_ c", "a\\mathrm{\\$}b\\text{\\_}c"},
+        {"\\text{\\$5}", "\\text{\\$5}"},
+        {"\\(x\\) \\/", "x"},
+        {"\\operatorname{polar\\_lift}", "\\operatorname{polar\\_lift}"},
+        {"\\operatorname{f^{1}_{x}}", "\\operatorname{f\\unicode{x5E}1\\_x}"},
+        {"\\operatorname{f\\unicode{x5E}1\\_x}", "\\operatorname{f\\unicode{x5E}1\\_x}"},
+        {"\\operatorname{\\alpha b\\,c}", "\\operatorname{\\alpha bc}"},
+        {"\\operatorname{arg max}", "\\operatorname{arg max}"},
+    };
+    for (const LatexOutCase &c : cases) EXPECT_EQ(PasteToLatex(c.latex), c.written) << c.latex;
 }
 
 }  // namespace

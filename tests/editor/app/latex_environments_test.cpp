@@ -35,6 +35,32 @@ TEST_F(LatexEnvironmentsTest, EnvironmentsBuildTheirStructures)
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
 }
 
+// A "/" or \over takes its numerator from its own row and cell only, and the row break or column
+// separator after it ends its denominator.
+TEST_F(LatexEnvironmentsTest, FractionsStayInTheirRowAndCell)
+{
+    const PasteCase cases[] = {
+        {"\\begin{aligned} a &= x/y \\\\ b &= z \\end{aligned}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"x\"}} } "
+         "Gr (t='dnom') { Bg {} Sb {s{\"y\"}} } } Bg {} Sb {s{\"b\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"z\"}} "},
+        {"\\begin{gathered} a \\\\ b/c \\\\ d \\end{gathered}",
+         "Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "
+         "Bg {} Sb {s{\"d\"}} "},
+        {"\\begin{aligned} a & x/y & b \\end{aligned}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"x\"}} } Gr (t='dnom') { Bg {} Sb {s{\"y\"}} } } "
+         "Al (al='rght') {} Sb {s{\"b\"}} "},
+        {"\\begin{gathered} a \\over b \\\\ c \\end{gathered}",
+         "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Bg {} Sb {s{\"c\"}} "},
+        {"a \\cr b/c \\cr d",
+         "Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "
+         "Bg {} Sb {s{\"d\"}} "},
+        {"x^{\\substack{a/b \\\\ c}}",
+         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } "
+         "Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Bg {} Sb {s{\"c\"}} } } "},
+    };
+    for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
 TEST_F(LatexEnvironmentsTest, MatricesStopGrowingAt32RowsAndColumns)
 {
     std::string columns = "\\begin{matrix}";

@@ -140,14 +140,18 @@ TEST_F(LatexLexingTest, BlanksCommentsAndNamesInPastedText)
         {"ab", kEditModeMath, "Sb {s{\"ab\"}} "},
         {"a b", kEditModeText, "Sb (ro='text') {s{\"a b\"}} "},
         {"ab", kEditModeText, "Sb (ro='text') {s{\"ab\"}} "},
-        {"a\\ b", kEditModeMath, "Sb {s{\"ab\"}} "},
+        // The control space: an interword space in math, a space in text.
+        {"a\\ b", kEditModeMath, "Sb {s{\"a\"}} Sp (s=6.0) {} Sb {s{\"b\"}} "},
+        {"a\\\nb", kEditModeMath, "Sb {s{\"a\"}} Sp (s=6.0) {} Sb {s{\"b\"}} "},
+        {"a\\ b", kEditModeText, "Sb (ro='text') {s{\"a b\"}} "},
         {"\\alpha2", kEditModeMath, "Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='nmbr') {s{\"2\"}} "},
         {"\\alpha 2", kEditModeMath, "Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='nmbr') {s{\"2\"}} "},
         {"a%c\rb", kEditModeMath, "Sb {s{\"ab\"}} "},
         {"a%c\nb", kEditModeMath, "Sb {s{\"ab\"}} "},
         {"a%c b", kEditModeMath, "Sb {s{\"a\"}} "},
         {"a\\\xC3\xA9", kEditModeMath, "Sb {s{\"a\"}} Sb (st='uprt') {s{\"\u00E9\"}} "},
-        {"\\foo x", kEditModeMath, "Sb {s{\"x\"}} "},
+        // A name the reader does not know stays visible as an upright function name.
+        {"\\foo x", kEditModeMath, "Sb (ro='func') {s{\"foo\"}} Sb {s{\"x\"}} "},
         // Texts that end anywhere: nothing is read past the end.
         {"a ", kEditModeMath, "Sb {s{\"a\"}} "},
         {"a%", kEditModeMath, "Sb {s{\"a\"}} "},

@@ -80,8 +80,12 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         {"\\frac ab", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
         {"\\textstyle\\frac ab",
          "Fr (sm) { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
-        // Large operators: the limits, one item of body; "_i" goes to what follows.
+        // Large operators: the limits, one item of body with its scripts; after a braced body "_i"
+        // goes to what follows.
         {"\\sum_{i=1}^{n}x_i",
+         "It { Gr { Bg {} Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"i\"}} } } } Gr (t='lowr') { Bg {} "
+         "Sb {s{\"i\"}} Sb (ro='rltn') {s{\"=\"}} Sb (ro='nmbr') {s{\"1\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } } "},
+        {"\\sum_{i=1}^{n}{x}_i",
          "It { Gr { Bg {} Sb {s{\"x\"}} } Gr (t='lowr') { Bg {} Sb {s{\"i\"}} Sb (ro='rltn') {s{\"=\"}} "
          "Sb (ro='nmbr') {s{\"1\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } } "
          "Sc { Gr (t='subs') { Bg {} Sb {s{\"i\"}} } } "},
@@ -117,6 +121,32 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
 }
 
 // The brackets the LaTeX writer closes with "\\left." or "\\right." read back as they were.
+// A large operator's body is one whole item: a bracket to its closing delimiter, a \left body to its
+// \right, an accent with its character, scripts after an unbraced item; the end of the row, group or
+// bracket around the operator ends it.
+TEST_F(LatexStructuresTest, LargeOperatorBodiesAreWholeItems)
+{
+    const LatexOutCase cases[] = {
+        {"\\prod_{d} (x-1) = y", "\\prod_{d}{\\left(x - 1\\right)} = y"},
+        {"\\int_0^1 (x+1)\\,dx", "\\int_{0}^{1}{\\left(x + 1\\right)}\\,dx"},
+        {"\\sum_i \\left( a_i \\right) + 1", "\\sum_{i}{\\left(a_{i}\\right)} + 1"},
+        {"\\sum_i \\left[ a \\middle| b \\right] c", "\\sum_{i}{\\left[a\\middle|b\\right]}c"},
+        {"\\prod_{i} \\hat y_i", "\\prod_{i}{\\hat{y}_{i}}"},
+        {"\\sum_{i=1}^n x_i^2 + 1", "\\sum_{i = 1}^{n}{x_{i}^{2}} + 1"},
+        {"\\sum_{i} {x}_i", "\\sum_{i}{x}_{i}"},
+        {"\\sum\\limits_{i} x", "\\sum_{i}{x}"},
+        {"\\int (a (b) c) d", "\\int{\\left(a\\left(b\\right)c\\right)}d"},
+        // What holds the operator ends with it; an unclosed bracket ends with the text.
+        {"\\left(\\sum_i\\right) x", "\\left(\\sum_{i}{}\\right)x"},
+        {"(\\sum_i) x", "\\left(\\sum_{i}{}\\right)x"},
+        {"{\\sum_i} x", "\\sum_{i}{}x"},
+        {"\\sum_i (a", "\\sum_{i}{\\left(a\\right.}"},
+        {"\\begin{aligned} a &= \\sum_i (x \\\\ b &= z \\end{aligned}",
+         "\\begin{split}a& = \\sum_{i}{\\left(x\\right.} \\\\ b& = z\\end{split}"},
+    };
+    for (const LatexOutCase &c : cases) EXPECT_EQ(PasteToLatex(c.latex), c.written) << c.latex;
+}
+
 TEST_F(LatexStructuresTest, BracketsWithAMissingSideReadBackFromTheirLatex)
 {
     for (const char *content : {

@@ -83,7 +83,7 @@ const LatexCase kLatexCases[] = {
     {"a unit", "Sb $r (ro='unit') {s{\"m\"}}", "\\,\\mathrm{m}", 0},
     {"a standard function", "Sb $r (ro='func') {s{\"sin\"}}", "\\sin", 1},
     {"a standard function writes no decoration", "Sb $r (ro='func') { s{\"lim\"} Mk {u32{0x302}} }", "\\lim", 1},
-    {"another function name", "Sb $r (ro='func') {s{\"foo\"}}", "\\,\\operatorname{foo}", 0},
+    {"another function name", "Sb $r (ro='func') {s{\"foo\"}}", "\\operatorname{foo}", 0},
     {"a circle", "Sb $r { s{\"x\"} En {} }", "\\enclose{circle}{x}", 0},
     {"a rounded square", "Sb $r { s{\"x\"} En (t='rdsq') {} }", "\\enclose{box}{x}", 0},
     {"a hat", "Sb $r { s{\"x\"} Mk {u32{0x302}} }", "\\hat{x}", 0},
@@ -96,7 +96,7 @@ const LatexCase kLatexCases[] = {
     {"bold with an enclosure and an under-dot", "Sb $r (st='bold') { s{\"x\"} En (t='squa') {} Mk {u32{0x323}} }",
      "\\mathbf{\\enclose{box}{\\udot{x}}}", 0},
     {"an italic function name with a mark", "Sb $r (ro='func',st='ital') { s{\"foo\"} Mk {u32{0x308}} }",
-     "\\,\\operatorname{\\ddot{foo}}", 0},
+     "\\operatorname{\\ddot{foo}}", 0},
     // A text run's decorations are math commands: they stand outside its \text{}.
     {"text with a circle", "Sb $r (ro='text') { s{\"ab\"} En {} }", "\\enclose{circle}{\\text{ab}}", 0},
     {"text with a square", "Sb $r (ro='text') { s{\"a\"} En (t='squa') {} }", "\\enclose{box}{\\text{a}}", 0},
@@ -114,7 +114,9 @@ const LatexCase kLatexCases[] = {
     {"text with a backslash", "Sb $r (ro='text') {s{\"a\\\\b\"}}", "\\text{a$\\backslash$b}", 0},
     {"text with a Greek letter", "Sb $r (ro='text') {s{\"\\xCE\\xB1\"}}", "\\text{$\\alpha$}", 0},
     {"text with a math symbol", "Sb $r (ro='text') {s{\"1\\xE2\\x88\\x9E\"}}", "\\text{1$\\infty$}", 0},
-    {"text with an operator", "Sb $r (ro='text') {s{\"a\\xC2\\xB1b+c\"}}", "\\text{a$\\pm$b + c}", 0},
+    {"text with an operator", "Sb $r (ro='text') {s{\"a\\xC2\\xB1b+c\"}}", "\\text{a$\\pm$b+c}", 0},
+    // Text keeps its characters as they are: no blanks around operators and relations.
+    {"text with relations and a minus", "Sb $r (ro='text') {s{\"x=1<y-z\xE2\x88\x92w>0\"}}", "\\text{x=1<y-z-w>0}", 0},
     {"text of letters and digits", "Sb $r (ro='text') {s{\"Ab 12\"}}", "\\text{Ab 12}", 0},
     {"text with a text-mode command", "Sb $r (ro='text') {s{\"\\xC2\\xA7a \\xE2\\x80\\xA6\"}}", "\\text{\\S a $\\ldots$}", 0},
     {"text mixing both with spaces", "Sb $r (ro='text') {s{\"if \\xCE\\xB1\\xE2\\x89\\xA4\\xCE\\xB2 then \\xC2\\xA7\\xCE\\xB3\"}}",
