@@ -3,10 +3,14 @@
 set(OQ_PLATFORM_LIBRARIES editor_platform_linux SDL2::SDL2 SDL2::SDL2main SDL2 OpenGL::OpenGL OpenGL::GL
     OpenGL::EGL OpenGL::GLX X11::X11 X11)
 
-# Fails the configure when a source or header of the folder includes an SDL, GL, EGL or X11 header.
+# Fails the configure when a source or header of the folder or its subfolders, other than those of
+# a platform/linux folder, includes an SDL, GL, EGL or X11 header.
 function(oq_check_platform_free_sources folder)
-    file(GLOB files ${folder}/*.h ${folder}/*.cpp)
+    file(GLOB_RECURSE files ${folder}/*.h ${folder}/*.cpp)
     foreach(file ${files})
+        if(file MATCHES "/platform/linux/")
+            continue()
+        endif()
         file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL2?/|GL/|EGL/|X11/)")
         if(includes)
             message(FATAL_ERROR "${file} includes a window-system header (${includes}); such code belongs in editor/platform/linux/")

@@ -8,8 +8,6 @@
 #include "editor/editing/Editor.h"
 #include "editor/platform/VirtualKeys.h"
 
-#include <SDL2/SDL_keycode.h>
-
 namespace oq {
 
 namespace {
@@ -17,7 +15,8 @@ namespace {
 // Left Alt held without Ctrl, and no right Alt typing (AltGr).
 bool IsMenuAlt(uint32_t modifiers)
 {
-    return (modifiers & KMOD_LALT) != 0 && (modifiers & (KMOD_CTRL | KMOD_RALT | KMOD_MODE)) == 0;
+    return (modifiers & kHeldLeftAlt) != 0 &&
+           (modifiers & (kHeldControl | kHeldRightAlt | kHeldMode)) == 0;
 }
 
 // The letter or digit of a virtual key; 0 for another key.
@@ -48,7 +47,7 @@ bool HandleOpenMenuKey(Editor &editor, MenuPopup &popup, const WindowInput &inpu
     default: break;
     }
     uint32_t letter = KeyLetter(input.virtualKey);
-    if (letter == 0 || (input.keyModifierState & (KMOD_CTRL | KMOD_RALT | KMOD_MODE)) != 0) return false;
+    if (letter == 0 || (input.keyModifierState & (kHeldControl | kHeldRightAlt | kHeldMode)) != 0) return false;
     if (IsMenuAlt(input.keyModifierState))
     {
         MenuBarView *strip = GetMenuStrip(editor);

@@ -15,7 +15,7 @@ bool ShellAccelerators::TranslateAccelerator(const WindowInput &input, bool *red
     // An open menu is a popup: its keys are its own.
     if (editor == nullptr || input.kind != kInputKey || editor->openMenu.GetTarget() != nullptr) return false;
     editor->acceleratorTookKey = false;
-    int32_t id = FindAccelerator(input.keyCode, input.scanCode, input.keyModifierState);
+    int32_t id = FindAccelerator(input.keyCode, input.physicalKey, input.keyModifierState);
     if (id == 0) return false;
     editor->acceleratorTookKey = true;
     if (FindMenuItem(id) != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TextString.h"
+#include "editor/platform/VirtualKeys.h"
 #include "editor/platform/Widget.h"
 
 #include <cstdint>
@@ -40,12 +41,12 @@ struct WindowInput
     TextString path;  // kInputDropFile
     // Application shell: a key-down as the main window takes it, whatever the dialogs make of it:
     // the virtual key (0: none), the event's own modifier bits, the layout's key code and the
-    // physical scan code (for the accelerators).
+    // physical key (for the accelerators; editor/platform/VirtualKeys.h).
     int32_t virtualKey = 0;
     uint32_t keyModifiers = 0;
     int32_t keyCode = 0;
-    int32_t scanCode = 0;
-    uint32_t keyModifierState = 0;  // the event's own SDL modifier bits (KMOD_...), for the accelerators
+    PhysicalKey physicalKey = kPhysicalKeyNone;
+    uint32_t keyModifierState = 0;  // the event's own modifier keys (kHeld...), for the accelerators
 };
 
 }  // namespace oq

@@ -44,6 +44,43 @@ int32_t MapVirtualKey(SDL_Keycode key)
     return 0;
 }
 
+int32_t MapKeyCode(SDL_Keycode key)
+{
+    if (key > 0 && (key & SDLK_SCANCODE_MASK) == 0) return int32_t(key);
+    int32_t virtualKey = MapVirtualKey(key);
+    return virtualKey != 0 ? kKeyCodeNamed | virtualKey : 0;
+}
+
+PhysicalKey MapPhysicalKey(SDL_Scancode scancode)
+{
+    switch (scancode)
+    {
+    case SDL_SCANCODE_MINUS: return kPhysicalKeyMinus;
+    case SDL_SCANCODE_EQUALS: return kPhysicalKeyEquals;
+    case SDL_SCANCODE_LEFTBRACKET: return kPhysicalKeyLeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return kPhysicalKeyRightBracket;
+    case SDL_SCANCODE_BACKSLASH: return kPhysicalKeyBackslash;
+    case SDL_SCANCODE_SEMICOLON: return kPhysicalKeySemicolon;
+    case SDL_SCANCODE_APOSTROPHE: return kPhysicalKeyApostrophe;
+    case SDL_SCANCODE_GRAVE: return kPhysicalKeyGrave;
+    case SDL_SCANCODE_COMMA: return kPhysicalKeyComma;
+    case SDL_SCANCODE_PERIOD: return kPhysicalKeyPeriod;
+    case SDL_SCANCODE_SLASH: return kPhysicalKeySlash;
+    default: return kPhysicalKeyNone;
+    }
+}
+
+uint32_t MapKeyState(uint32_t sdlModifiers)
+{
+    uint32_t state = 0;
+    if (sdlModifiers & KMOD_SHIFT) state |= kHeldShift;
+    if (sdlModifiers & KMOD_CTRL) state |= kHeldControl;
+    if (sdlModifiers & KMOD_LALT) state |= kHeldLeftAlt;
+    if (sdlModifiers & KMOD_RALT) state |= kHeldRightAlt;
+    if (sdlModifiers & KMOD_MODE) state |= kHeldMode;
+    return state;
+}
+
 uint32_t KeyModifierBits(uint32_t sdlModifiers)
 {
     uint32_t bits = 0;
@@ -76,9 +113,9 @@ void TranslateKey(const SDL_KeyboardEvent &key, WindowInput &input)
     // Every key-down reaches the accelerators, which take punctuation by its physical key whatever
     // the layout's character; only mapped keys go further.
     input.kind = kInputKey;
-    input.keyCode = int32_t(key.keysym.sym);
-    input.scanCode = int32_t(key.keysym.scancode);
-    input.keyModifierState = modifiers;
+    input.keyCode = MapKeyCode(key.keysym.sym);
+    input.physicalKey = MapPhysicalKey(key.keysym.scancode);
+    input.keyModifierState = MapKeyState(modifiers);
     if (virtualKey == 0) return;
     input.virtualKey = virtualKey;
     input.keyModifiers = KeyModifierBits(modifiers);

@@ -23,6 +23,12 @@ static_assert(SDL_TEXTINPUTEVENT_TEXT_SIZE == kWindowInputTextSize);
 // The virtual-key number of an SDL key; 0 for a key without one.
 int32_t MapVirtualKey(SDL_Keycode key);
 
+// The key code (kKeyCodeNamed for keys that type no character), physical key and modifier keys
+// (kHeld...) of an SDL key: the one place SDL's key numbers become the editor's.
+int32_t MapKeyCode(SDL_Keycode key);
+PhysicalKey MapPhysicalKey(SDL_Scancode scancode);
+uint32_t MapKeyState(uint32_t sdlModifiers);
+
 // The event modifier bits (kModifierShift, kModifierControl) of an SDL modifier state.
 uint32_t KeyModifierBits(uint32_t sdlModifiers);
 

@@ -5,7 +5,8 @@
 #include "editor/editing/MenuCommands.h"
 #include "editor/app/MenuTables.h"
 
-#include <SDL2/SDL_keycode.h>
+#include "editor/platform/VirtualKeys.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,28 +21,29 @@ namespace {
 std::string DescribeAccelerator(const AcceleratorEntry &entry)
 {
     std::string text;
-    if ((entry.modifiers & KMOD_CTRL) != 0) text += "Ctrl+";
-    if ((entry.modifiers & KMOD_ALT) != 0) text += "Alt+";
-    if ((entry.modifiers & KMOD_SHIFT) != 0) text += "Shift+";
+    if ((entry.modifiers & kHeldControl) != 0) text += "Ctrl+";
+    if ((entry.modifiers & kHeldLeftAlt) != 0) text += "Alt+";
+    if ((entry.modifiers & kHeldShift) != 0) text += "Shift+";
     if (entry.keyKind == kAcceleratorScancode)
     {
-        if (entry.key == SDL_SCANCODE_COMMA) return text + ",";
-        if (entry.key == SDL_SCANCODE_PERIOD) return text + ".";
+        if (entry.key == kPhysicalKeyComma) return text + ",";
+        if (entry.key == kPhysicalKeyPeriod) return text + ".";
         return text + "scancode " + std::to_string(entry.key);
     }
     switch (entry.key)
     {
-    case SDLK_SPACE: return text + "Space";
-    case SDLK_TAB: return text + "Tab";
-    case SDLK_LEFT: return text + "Left";
-    case SDLK_RIGHT: return text + "Right";
-    case SDLK_UP: return text + "Up";
-    case SDLK_DOWN: return text + "Down";
-    case SDLK_PAGEUP: return text + "PgUp";
-    case SDLK_PAGEDOWN: return text + "PgDn";
+    case ' ': return text + "Space";
+    case '\t': return text + "Tab";
+    case kKeyCodeNamed | kKeyLeft: return text + "Left";
+    case kKeyCodeNamed | kKeyRight: return text + "Right";
+    case kKeyCodeNamed | kKeyUp: return text + "Up";
+    case kKeyCodeNamed | kKeyDown: return text + "Down";
+    case kKeyCodeNamed | kKeyPageUp: return text + "PgUp";
+    case kKeyCodeNamed | kKeyPageDown: return text + "PgDn";
     default: break;
     }
-    if (entry.key >= SDLK_F1 && entry.key <= SDLK_F12) return text + "F" + std::to_string(entry.key - SDLK_F1 + 1);
+    if (entry.key >= (kKeyCodeNamed | kKeyF1) && entry.key < (kKeyCodeNamed | (kKeyF1 + 12)))
+        return text + "F" + std::to_string(entry.key - (kKeyCodeNamed | kKeyF1) + 1);
     if (entry.key >= 'a' && entry.key <= 'z') return text + static_cast<char>(entry.key - 'a' + 'A');
     return text + static_cast<char>(entry.key);
 }
@@ -95,7 +97,7 @@ TEST(MenuTables, EveryShownShortcutSendsItsItemOnce)
     {
         const AcceleratorEntry &entry = table[i];
         EXPECT_TRUE(combinations.insert({entry.modifiers, entry.keyKind, entry.key}).second) << DescribeAccelerator(entry);
-        EXPECT_EQ(entry.modifiers & ~(KMOD_CTRL | KMOD_ALT | KMOD_SHIFT), 0) << i;
+        EXPECT_EQ(entry.modifiers & ~(kHeldControl | kHeldLeftAlt | kHeldShift), 0) << i;
         if (i < kMenuAcceleratorCount)
         {
             // Ascending by id; each shows its own shortcut, 777 alone has no item.
@@ -143,12 +145,12 @@ TEST(MenuTables, EditingAcceleratorsKeepTheirOrderAndKeys)
     const std::tuple<int32_t, std::string, int32_t> rows[] = {
         {82, "Ctrl+9", 0x8901},
         {110, "Ctrl+Alt+X", 0x891D},
-        {111, "Ctrl+scancode " + std::to_string(SDL_SCANCODE_EQUALS), 0x8001},
+        {111, "Ctrl+scancode " + std::to_string(kPhysicalKeyEquals), 0x8001},
         {117, "Ctrl+.", 0x8007},
         {122, "Shift+Space", 0x810A},
         {123, "Ctrl+Tab", 0x8110},
         {137, "Ctrl+Shift+6", 0x8307},
-        {159, "Ctrl+Alt+Shift+scancode " + std::to_string(SDL_SCANCODE_MINUS), 0x8804},
+        {159, "Ctrl+Alt+Shift+scancode " + std::to_string(kPhysicalKeyMinus), 0x8804},
     };
     const AcceleratorEntry *table = GetAcceleratorEntries();
     for (const auto &[index, text, id] : rows)
@@ -158,10 +160,10 @@ TEST(MenuTables, EditingAcceleratorsKeepTheirOrderAndKeys)
     }
     // Punctuation by scancode, at its US place.
     const std::tuple<int32_t, int32_t> physical[] = {
-        {0x8201, SDL_SCANCODE_SEMICOLON}, {0x8911, SDL_SCANCODE_SLASH},       {0x8309, SDL_SCANCODE_GRAVE},
-        {0x8902, SDL_SCANCODE_LEFTBRACKET}, {0x8909, SDL_SCANCODE_BACKSLASH}, {0x8905, SDL_SCANCODE_RIGHTBRACKET},
-        {0x8701, SDL_SCANCODE_APOSTROPHE}, {0x8001, SDL_SCANCODE_EQUALS},     {0x8801, SDL_SCANCODE_MINUS},
-        {0x8008, SDL_SCANCODE_COMMA},     {0x8007, SDL_SCANCODE_PERIOD},
+        {0x8201, kPhysicalKeySemicolon}, {0x8911, kPhysicalKeySlash},       {0x8309, kPhysicalKeyGrave},
+        {0x8902, kPhysicalKeyLeftBracket}, {0x8909, kPhysicalKeyBackslash}, {0x8905, kPhysicalKeyRightBracket},
+        {0x8701, kPhysicalKeyApostrophe}, {0x8001, kPhysicalKeyEquals},     {0x8801, kPhysicalKeyMinus},
+        {0x8008, kPhysicalKeyComma},     {0x8007, kPhysicalKeyPeriod},
     };
     for (const auto &[id, scancode] : physical)
     {
@@ -177,24 +179,23 @@ TEST(MenuTables, EditingAcceleratorsKeepTheirOrderAndKeys)
 TEST(MenuTables, FindAcceleratorMatchesModifiersExactly)
 {
     const std::tuple<int32_t, int32_t, uint32_t, int32_t> rows[] = {
-        {SDLK_x, SDL_SCANCODE_X, KMOD_LCTRL, kMenuCut},
-        {SDLK_x, SDL_SCANCODE_X, KMOD_RCTRL | KMOD_NUM | KMOD_CAPS, kMenuCut},
-        {SDLK_x, SDL_SCANCODE_X, KMOD_LCTRL | KMOD_LSHIFT, 0},
-        {SDLK_x, SDL_SCANCODE_X, 0, 0},
-        {SDLK_i, SDL_SCANCODE_I, KMOD_LCTRL | KMOD_LALT | KMOD_RSHIFT, kAcceleratorOnlyCommand},
-        {SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LSHIFT, 0x810A},
-        {SDLK_6, SDL_SCANCODE_6, KMOD_LCTRL | KMOD_LSHIFT, 0x8307},
-        {SDLK_5, SDL_SCANCODE_5, KMOD_LCTRL | KMOD_LSHIFT, 0x8308},
-        {SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, kMenuZoomFirst},
+        {'x', kPhysicalKeyNone, kHeldControl, kMenuCut},
+        {'x', kPhysicalKeyNone, kHeldControl | kHeldShift, 0},
+        {'x', kPhysicalKeyNone, 0, 0},
+        {'i', kPhysicalKeyNone, kHeldControl | kHeldLeftAlt | kHeldShift, kAcceleratorOnlyCommand},
+        {' ', kPhysicalKeyNone, kHeldShift, 0x810A},
+        {'6', kPhysicalKeyNone, kHeldControl | kHeldShift, 0x8307},
+        {'5', kPhysicalKeyNone, kHeldControl | kHeldShift, 0x8308},
+        {'1', kPhysicalKeyNone, kHeldControl, kMenuZoomFirst},
         // Right Alt and the mode key type: no accelerator.
-        {SDLK_e, SDL_SCANCODE_E, KMOD_LCTRL | KMOD_RALT, 0},
-        {SDLK_q, SDL_SCANCODE_Q, KMOD_RALT, 0},
-        {SDLK_m, SDL_SCANCODE_M, KMOD_LCTRL | KMOD_MODE, 0},
+        {'e', kPhysicalKeyNone, kHeldControl | kHeldRightAlt, 0},
+        {'q', kPhysicalKeyNone, kHeldRightAlt, 0},
+        {'m', kPhysicalKeyNone, kHeldControl | kHeldMode, 0},
         // Punctuation follows the physical key; a letter at that place wins by keycode.
-        {'!', SDL_SCANCODE_SLASH, KMOD_LCTRL, 0x8911},
-        {SDLK_m, SDL_SCANCODE_SEMICOLON, KMOD_LCTRL, kMenuMathMode},
-        {';', SDL_SCANCODE_SEMICOLON, KMOD_LCTRL, 0x8201},
-        {SDLK_DELETE, SDL_SCANCODE_DELETE, 0, 0},
+        {'!', kPhysicalKeySlash, kHeldControl, 0x8911},
+        {'m', kPhysicalKeySemicolon, kHeldControl, kMenuMathMode},
+        {';', kPhysicalKeySemicolon, kHeldControl, 0x8201},
+        {0x7F, kPhysicalKeyNone, 0, 0},
     };
     for (const auto &[keyCode, scanCode, modifiers, id] : rows)
         EXPECT_EQ(FindAccelerator(keyCode, scanCode, modifiers), id) << keyCode << " " << modifiers;

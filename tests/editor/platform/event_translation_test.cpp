@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace oq {
 namespace {
@@ -132,6 +133,62 @@ TEST(EventTranslation, Table)
         EXPECT_FLOAT_EQ(input.event.position.y, c.position.y);
         EXPECT_FLOAT_EQ(input.event.wheel.y, c.wheel);
     }
+}
+
+// What the accelerators read of a key-down, in the editor's own numbers: the layout's character or
+// the named key, the punctuation's physical key, and the modifier keys (locks left out; right Alt and
+// the mode key apart from the left Alt).
+TEST(EventTranslation, KeysReachTheAcceleratorsInTheEditorsOwnNumbers)
+{
+    struct KeyCase
+    {
+        const char *name;
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        uint16_t mod;
+        int32_t keyCode;
+        PhysicalKey physicalKey;
+        uint32_t state;
+    };
+    const KeyCase cases[] = {
+        {"Ctrl+X with the locks on", 'x', SDL_SCANCODE_X, KMOD_RCTRL | KMOD_NUM | KMOD_CAPS, 'x', kPhysicalKeyNone,
+         kHeldControl},
+        {"Shift+Space", SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LSHIFT, ' ', kPhysicalKeyNone, kHeldShift},
+        {"Ctrl+Tab", SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL, '\t', kPhysicalKeyNone, kHeldControl},
+        {"a non-ASCII letter", 0xE9, SDL_SCANCODE_2, KMOD_NONE, 0xE9, kPhysicalKeyNone, 0},
+        {"Delete", SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, 0x7F, kPhysicalKeyNone, 0},
+        {"F3", SDLK_F3, SDL_SCANCODE_F3, KMOD_NONE, kKeyCodeNamed | (kKeyF1 + 2), kPhysicalKeyNone, 0},
+        {"Ctrl+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL, kKeyCodeNamed | kKeyLeft, kPhysicalKeyNone,
+         kHeldControl},
+        {"Ctrl+Shift+PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL | KMOD_RSHIFT,
+         kKeyCodeNamed | kKeyPageDown, kPhysicalKeyNone, kHeldControl | kHeldShift},
+        {"a key without a name", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, 0, kPhysicalKeyNone, 0},
+        {"! at the slash's place", '!', SDL_SCANCODE_SLASH, KMOD_LCTRL, '!', kPhysicalKeySlash, kHeldControl},
+        {"m at the semicolon's place", 'm', SDL_SCANCODE_SEMICOLON, KMOD_LCTRL | KMOD_LALT, 'm',
+         kPhysicalKeySemicolon, kHeldControl | kHeldLeftAlt},
+        {"AltGr", 'q', SDL_SCANCODE_Q, KMOD_RALT, 'q', kPhysicalKeyNone, kHeldRightAlt},
+        {"mode key", 'e', SDL_SCANCODE_E, KMOD_MODE, 'e', kPhysicalKeyNone, kHeldMode},
+    };
+    const std::pair<SDL_Scancode, PhysicalKey> places[] = {
+        {SDL_SCANCODE_MINUS, kPhysicalKeyMinus},           {SDL_SCANCODE_EQUALS, kPhysicalKeyEquals},
+        {SDL_SCANCODE_LEFTBRACKET, kPhysicalKeyLeftBracket}, {SDL_SCANCODE_RIGHTBRACKET, kPhysicalKeyRightBracket},
+        {SDL_SCANCODE_BACKSLASH, kPhysicalKeyBackslash},   {SDL_SCANCODE_SEMICOLON, kPhysicalKeySemicolon},
+        {SDL_SCANCODE_APOSTROPHE, kPhysicalKeyApostrophe}, {SDL_SCANCODE_GRAVE, kPhysicalKeyGrave},
+        {SDL_SCANCODE_COMMA, kPhysicalKeyComma},           {SDL_SCANCODE_PERIOD, kPhysicalKeyPeriod},
+        {SDL_SCANCODE_SLASH, kPhysicalKeySlash},
+    };
+    for (const KeyCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDL_Event event = KeyEvent(c.key, c.mod);
+        event.key.keysym.scancode = c.scancode;
+        WindowInput input = TranslateEvent(event, {}, 1.0F);
+        EXPECT_EQ(input.kind, kInputKey);
+        EXPECT_EQ(input.keyCode, c.keyCode);
+        EXPECT_EQ(input.physicalKey, c.physicalKey);
+        EXPECT_EQ(input.keyModifierState, c.state);
+    }
+    for (const auto &[scancode, place] : places) EXPECT_EQ(MapPhysicalKey(scancode), place) << int(scancode);
 }
 
 // A size change carries the new client size in pixels, whatever the points per pixel.
