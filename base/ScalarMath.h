@@ -32,28 +32,34 @@ inline float FloatFloor(float x)
     return r > x ? r - 1.0f : r;
 }
 
-// Hardware reciprocal square root estimate (relative error at most 1.5 x 2^-12) refined by one
-// Newton step whose half is 0.5 + 2^-24; x is at least FloatMinNormal.
-inline float InverseSqrtNewton(float x)
+// The correctly rounded square root (sqrtss): every processor gives the same bits. Roots are
+// never built on the reciprocal-root estimate, whose bits differ between processors.
+inline float RoundedSqrt(float x)
 {
 #if defined(__SSE__) || defined(__x86_64__)
-    float y0 = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x)));
 #else
-    float y0 = 1.0f / __builtin_sqrtf(x);
+    return __builtin_sqrtf(x);
 #endif
-    return y0 * 0.50000006f * (3.0f - x * y0 * y0);
 }
 
 // Square root; 0 below FloatMinNormal (zero, subnormals, negatives).
 inline float Sqrt(float x)
 {
-    return x < FloatMinNormal ? 0.0f : x * InverseSqrtNewton(x);
+    return x < FloatMinNormal ? 0.0f : RoundedSqrt(x);
 }
 
-// Reciprocal square root; +infinity below FloatMinNormal.
+// 1 / the correctly rounded root of x, for x at least FloatMinNormal (callers that know it skip
+// InverseSqrt's test).
+inline float InverseSqrtOfNormal(float x)
+{
+    return 1.0f / RoundedSqrt(x);
+}
+
+// Reciprocal square root, 1 / Sqrt(x) (two correct roundings); +infinity below FloatMinNormal.
 inline float InverseSqrt(float x)
 {
-    return x < FloatMinNormal ? FloatInfinity : InverseSqrtNewton(x);
+    return x < FloatMinNormal ? FloatInfinity : InverseSqrtOfNormal(x);
 }
 
 float Sin(float angle);

@@ -39,6 +39,7 @@ float LibmSin(float x) { return std::sin(x); }
 float LibmCos(float x) { return std::cos(x); }
 float LibmExp(float x) { return std::exp(x); }
 float LibmLog(float x) { return std::log(x); }
+float LibmSqrt(float x) { return std::sqrt(x); }
 float LibmInverseSqrt(float x) { return 1.0f / std::sqrt(x); }
 
 void BM_Sin(benchmark::State &state) { RunOver<oq::Sin>(state, -10.0f, 10.0f); }
@@ -49,6 +50,8 @@ void BM_Exp(benchmark::State &state) { RunOver<oq::Exp>(state, -80.0f, 80.0f); }
 void BM_LibmExp(benchmark::State &state) { RunOver<LibmExp>(state, -80.0f, 80.0f); }
 void BM_Log(benchmark::State &state) { RunOver<oq::Log>(state, 1.0e-6f, 1.0e6f); }
 void BM_LibmLog(benchmark::State &state) { RunOver<LibmLog>(state, 1.0e-6f, 1.0e6f); }
+void BM_Sqrt(benchmark::State &state) { RunOver<oq::Sqrt>(state, 1.0e-6f, 1.0e6f); }
+void BM_LibmSqrt(benchmark::State &state) { RunOver<LibmSqrt>(state, 1.0e-6f, 1.0e6f); }
 void BM_InverseSqrt(benchmark::State &state) { RunOver<oq::InverseSqrt>(state, 1.0e-6f, 1.0e6f); }
 void BM_LibmInverseSqrt(benchmark::State &state) { RunOver<LibmInverseSqrt>(state, 1.0e-6f, 1.0e6f); }
 
@@ -60,6 +63,8 @@ BENCHMARK(BM_Exp);
 BENCHMARK(BM_LibmExp);
 BENCHMARK(BM_Log);
 BENCHMARK(BM_LibmLog);
+BENCHMARK(BM_Sqrt);
+BENCHMARK(BM_LibmSqrt);
 BENCHMARK(BM_InverseSqrt);
 BENCHMARK(BM_LibmInverseSqrt);
 

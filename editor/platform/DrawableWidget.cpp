@@ -177,7 +177,7 @@ void ShapeWidget::InitLine(const Point2D &start, const Point2D &end, float lineW
     float q = d.x * d.x + d.y * d.y;
     // A line without length (or without a finite one) has no direction: it draws nothing.
     if (!(q >= FloatMinNormal) || !std::isfinite(q)) return;
-    float r = InverseSqrtNewton(q) * (lineWidth * 0.5F);
+    float r = InverseSqrtOfNormal(q) * (lineWidth * 0.5F);
     Vector2D s(-d.y * r, d.x * r);
     const Point2D p0(s.x, s.y), p1(-s.x, -s.y), p2(d.x - s.x, d.y - s.y), p3(d.x + s.x, d.y + s.y);
     const QuadraticBezier2D curves[4] = {QuadraticBezier2D(p0, p1, p1), QuadraticBezier2D(p1, p2, p2),

@@ -189,6 +189,47 @@ TEST(ScalarMath, RootsMatchLibm)
     }
 }
 
+// The double root of a float rounded to float is the correctly rounded float root (double holds
+// more than twice the float's bits), computed by another instruction than Sqrt's.
+float CorrectlyRoundedRoot(float x)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(x)));
+}
+
+// Sqrt is the correctly rounded root bit for bit, and InverseSqrt its reciprocal rounded once more
+// (within 1.5 steps of the exact reciprocal root), for the float patterns first..last by step.
+void ExpectCorrectlyRoundedRoots(uint32_t first, uint32_t last, uint32_t step)
+{
+    for (uint64_t bits = first; bits <= last; bits += step)
+    {
+        float x = FromBits(uint32_t(bits));
+        float root = CorrectlyRoundedRoot(x);
+        ASSERT_EQ(Bits(Sqrt(x)), Bits(root)) << std::hex << bits;
+        float inverse = InverseSqrt(x);
+        ASSERT_EQ(Bits(inverse), Bits(1.0f / root)) << std::hex << bits;
+        double exact = 1.0 / std::sqrt(static_cast<double>(x));
+        double step = std::nextafter(inverse, FloatInfinity) - inverse;
+        ASSERT_LE(std::fabs(inverse - exact), 1.5 * step) << std::hex << bits;
+    }
+}
+
+// Results of Sqrt and InverseSqrt reach files, digests and ties, so they may not rest on the
+// processor's reciprocal-root estimate: every mantissa at both exponent parities (the root of
+// 2^2k m is 2^k times that of m), a stride through every normal float, and the ends.
+TEST(ScalarMath, RootsAreCorrectlyRounded)
+{
+    ExpectCorrectlyRoundedRoots(Bits(1.0f), Bits(4.0f) - 1, 1);
+    ExpectCorrectlyRoundedRoots(Bits(FloatMinNormal), Bits(FloatInfinity), 127);
+    ExpectCorrectlyRoundedRoots(Bits(FloatMinNormal), Bits(FloatMinNormal) + 4096, 1);
+    ExpectCorrectlyRoundedRoots(Bits(FloatMaxFinite) - 4096, Bits(FloatInfinity), 1);
+}
+
+// Every float from FloatMinNormal up (about 2^31 roots; run with --gtest_also_run_disabled_tests).
+TEST(ScalarMath, DISABLED_RootsAreCorrectlyRoundedForEveryFloat)
+{
+    ExpectCorrectlyRoundedRoots(Bits(FloatMinNormal), Bits(FloatInfinity), 1);
+}
+
 struct EdgeCase
 {
     const char *name;
@@ -206,6 +247,16 @@ TEST(ScalarMath, EdgeCases)
         {"Sqrt(2^-127)", Sqrt(FromBits(0x00400000u)), 0.0f},
         {"InverseSqrt(0)", InverseSqrt(0.0f), FloatInfinity},
         {"InverseSqrt(-1)", InverseSqrt(-1.0f), FloatInfinity},
+        {"InverseSqrt(2^-127)", InverseSqrt(FromBits(0x00400000u)), FloatInfinity},
+        {"InverseSqrt(-inf)", InverseSqrt(FloatMinusInfinity), FloatInfinity},
+        {"Sqrt(-inf)", Sqrt(FloatMinusInfinity), 0.0f},
+        {"Sqrt(largest subnormal)", Sqrt(FromBits(0x007FFFFFu)), 0.0f},
+        {"Sqrt(1)", Sqrt(1.0f), 1.0f},
+        {"Sqrt(2)", Sqrt(2.0f), FromBits(0x3FB504F3u)},
+        {"Sqrt(2^-126)", Sqrt(FloatMinNormal), FromBits(0x20000000u)},
+        {"Sqrt(+inf)", Sqrt(FloatInfinity), FloatInfinity},
+        {"InverseSqrt(4)", InverseSqrt(4.0f), 0.5f},
+        {"InverseSqrt(+inf)", InverseSqrt(FloatInfinity), 0.0f},
         {"Arctan(1)", Arctan(1.0f), 0.785398163f},
         {"Arctan(+inf)", Arctan(FloatInfinity), halfPi},
         {"Arctan(-inf)", Arctan(FloatMinusInfinity), -halfPi},

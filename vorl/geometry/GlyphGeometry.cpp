@@ -183,7 +183,7 @@ void WriteGlyphGeometryVariant(const TextLayoutState *state, const VorlGlyphReco
         {
             float d = (1.0F + e1x * e2x + e1y * e2y) * (sumX * sumX + sumY * sumY);
             // sqrt(2 / d) as the inverse root of d / 2.
-            f = sign * InverseSqrtNewton((d > kMinNormalTerm ? d : kMinNormalTerm) * 0.5F);
+            f = sign * InverseSqrtOfNormal((d > kMinNormalTerm ? d : kMinNormalTerm) * 0.5F);
             if (i < 2) cornerTerm[i] = f;
         }
 
