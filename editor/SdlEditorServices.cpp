@@ -30,7 +30,17 @@ void SdlEditorServices::RunLoopTurn() { RunMainLoopTurn(); }
 
 void SdlEditorServices::ShowFatalMessage(const char *text)
 {
-    WriteError(text);
+    // One line on stderr: the message's lines joined, then why the window system failed.
+    std::string line;
+    for (const char *c = text; *c != '\0'; ++c)
+    {
+        if (*c != '\n')
+            line += *c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    if (!windows.GetStartFailure().empty()) line += " (" + windows.GetStartFailure() + ")";
+    WriteError(line.c_str());
     windows.ShowMessage("Orlendo Quist", text);
 }
 

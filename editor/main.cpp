@@ -1,10 +1,12 @@
 // The editor program OrlendoQuist.
 #include "SdlEditorServices.h"
 #include "base/FloatControl.h"
+#include "editor/app/RecoveryCopy.h"
 #include "editor/app/RunEditor.h"
 #include "editor/dialogs/RegisterDialogs.h"
 #include "editor/platform/Heap.h"
 #include "editor/platform/linux/SessionEndSignals.h"
+#include "editor/platform/linux/XErrorHandlers.h"
 
 int main(int argc, char **argv)
 {
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     static_cast<void>(oq::BlockSessionEndSignals());
     // Static: the services outlive every object the editor leaves to process exit.
     static oq::SdlEditorServices services;
+    // A lost X server keeps a modified document as the session end does.
+    oq::SetDisplayLostAction(&oq::KeepWorkOnDisplayLoss);
     oq::RegisterDialogs();
     return oq::RunEditor(argc, argv, services);
 }

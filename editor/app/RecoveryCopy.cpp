@@ -1,5 +1,6 @@
 #include "editor/app/RecoveryCopy.h"
 
+#include "editor/app/SessionState.h"
 #include "base/File.h"
 #include "base/Memory.h"
 #include "editor/editing/Editor.h"
@@ -74,6 +75,14 @@ bool WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
     editor.Log(line.c_str());
     *path = target;
     return true;
+}
+
+void KeepWorkOnDisplayLoss()
+{
+    // The session end kept it already.
+    if (TheEditor == nullptr || !TheEditor->modified || SessionEnding()) return;
+    TextString path;
+    static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
 }
 
 }  // namespace oq

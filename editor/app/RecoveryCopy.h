@@ -15,4 +15,8 @@ class Editor;
 // The time is local. Whether a copy was written; its path out.
 [[nodiscard]] bool WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path);
 
+// The display is gone: the editor's document, when modified and not yet kept by a session end,
+// as a recovery copy. Makes no window-system call.
+void KeepWorkOnDisplayLoss();
+
 }  // namespace oq

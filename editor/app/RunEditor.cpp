@@ -19,8 +19,11 @@
 #include "editor/platform/WindowSystem.h"
 #include "editor/structures/StructureKinds.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -143,6 +146,29 @@ StartRequest ReadCommandLine(int argc, const char *const *argv)
     return request;
 }
 
+const char *DescribeDocumentOpenError(int error)
+{
+    switch (error)
+    {
+    case ENOENT:
+    case ENOTDIR: return kMissingDocumentMessage;
+    case EACCES:
+    case EPERM: return kUnreadableDocumentMessage;
+    case EISDIR: return kFolderDocumentMessage;
+    default: return kFailedReadDocumentMessage;
+    }
+}
+
+const char *DescribeDocumentOpenFailure(const char *path)
+{
+    int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return DescribeDocumentOpenError(errno);
+    struct stat status;
+    bool folder = fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
+    close(file);
+    return folder ? kFolderDocumentMessage : kBadDocumentMessage;
+}
+
 int RunEditor(int argc, const char *const *argv, EditorServices &services)
 {
     StartRequest request = ReadCommandLine(argc, argv);
@@ -166,6 +192,8 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     Editor *editor = ConstructTheEditor(request.embedding);
     SetPopupHost(&GetShellPopupHost());
     SetCommandShell(&GetShellCommands());
+    // From the start: a session end also ends the start-up's message boxes.
+    bool watching = services.StartSessionEndWatch();
 
     int exitCode = kExitSuccess;
     if (request.embedding)
@@ -191,7 +219,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
         fonts.Load();
         if (!ChooseDocument(*editor, request))
         {
-            services.ShowFatalMessage(kBadDocumentMessage);
+            services.ShowFatalMessage(DescribeDocumentOpenFailure(request.documentPath));
             exitCode = kExitFailure;
         }
     }
@@ -201,11 +229,10 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
         LoadPreferencesFile(&editor->settings);
         if (!request.embedding) CreateSharedUiResources();
         editor->ResetView();
-        bool watching = services.StartSessionEndWatch();
         while (!QuitRequested() && TheEditor != nullptr) services.RunLoopTurn();
-        if (watching) services.StopSessionEndWatch();
         if (TheEditor != nullptr) TheEditor->Shutdown();
     }
+    if (watching) services.StopSessionEndWatch();
 
     // The final teardown: the GPU objects while the window and its context live, then the editor
     // with its window, then the fonts.

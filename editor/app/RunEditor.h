@@ -13,6 +13,17 @@ constexpr const char *kNoGraphicsMessage =
     "Orlendo Quist requires OpenGL 3.3.";
 constexpr const char *kBadDocumentMessage =
     "This file cannot be opened because it does not contain valid Orlendo Quist equation data.";
+constexpr const char *kMissingDocumentMessage = "This file cannot be opened because it does not exist.";
+constexpr const char *kUnreadableDocumentMessage =
+    "This file cannot be opened because you have no permission to read it.";
+constexpr const char *kFolderDocumentMessage = "This file cannot be opened because it is a folder.";
+constexpr const char *kFailedReadDocumentMessage = "This file cannot be opened because it could not be read.";
+
+// The message of a document that could not be opened: what keeps its file from being read, or the
+// bad-document message when it can be read (its content is not a valid equation).
+const char *DescribeDocumentOpenFailure(const char *path);
+// The message for the error number of a failed open of a document.
+const char *DescribeDocumentOpenError(int error);
 
 // What the command line asks for: the embedded start, the empty equation with the user's default
 // design, or a document path (made absolute against the working directory at start, never cut).

@@ -3,6 +3,7 @@
 #include "editor/platform/ChildProcesses.h"
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/ShellServices.h"
+#include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
 
 #include <SDL2/SDL.h>
@@ -167,8 +168,7 @@ void RunMainLoopTurn()
     uint64_t deadline = 0;
     RunMainLoopTurnWithoutWait(&deadline);
     if (QuitRequested()) return;
-    // The waking event stays queued for the next drain.
-    static_cast<void>(SDL_WaitEventTimeout(nullptr, ComputeLoopWait(deadline, ElapsedMilliseconds())));
+    WaitForLoopEvent(ComputeLoopWait(deadline, ElapsedMilliseconds()));
 }
 
 }  // namespace oq

@@ -3,6 +3,7 @@
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/DialogLoop.h"
+#include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SdlWindowSystem.h"
 
@@ -55,8 +56,7 @@ bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
         if (redraw) host->RenderFrame();
         if (DialogWindow *popup = host->GetActivePopup()) RenderDialogChain(popup);
     }
-    // The waking event stays queued for the next drain.
-    static_cast<void>(SDL_WaitEventTimeout(nullptr, waitMilliseconds));
+    WaitForLoopEvent(waitMilliseconds);
     return true;
 }
 

@@ -1,13 +1,18 @@
 #include "editor/platform/linux/SdlWindowSystem.h"
 
+#include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
+#include "editor/platform/linux/SessionEndSignals.h"
+#include "editor/platform/linux/XErrorHandlers.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace oq {
@@ -32,7 +37,22 @@ bool SdlWindowSystem::StartVideo()
     if (videoStarted) return true;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // X11 unless the user names a driver: SDL's own choice falls through to drivers that make no
+    // window on the screen.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Before SDL's first connection; again after its start, which puts its own in front.
+    InstallXErrorHandlers();
+    displayMissing = false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        const char *display = std::getenv("DISPLAY");
+        startFailure = std::string("no display: ") + SDL_GetError() +
+                       (display != nullptr && *display != '\0' ? std::string(", DISPLAY=") + display
+                                                               : std::string(", DISPLAY is not set"));
+        displayMissing = true;
+        return false;
+    }
+    InstallXErrorHandlers();
     videoStarted = true;
     return true;
 }
@@ -45,6 +65,7 @@ bool SdlWindowSystem::Start(const char *title, int32_t width, int32_t height)
 bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t flags)
 {
     if (mainWindow != 0) return true;
+    startFailure.clear();
     if (!StartVideo()) return false;
     const std::pair<SDL_GLattr, int> attributes[] = {
         {SDL_GL_CONTEXT_MAJOR_VERSION, 3}, {SDL_GL_CONTEXT_MINOR_VERSION, 3},
@@ -77,6 +98,7 @@ bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t 
     SDL_Window *window = SDL_CreateWindow(title, x, y, width, height, windowFlags);
     if (window == nullptr)
     {
+        startFailure = std::string("no window: ") + SDL_GetError();
         Shutdown();
         return false;
     }
@@ -84,10 +106,15 @@ bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t 
     auto glWindow = std::make_unique<SdlGLWindow>(window, context);
     if (context == nullptr || !glWindow->MakeCurrent())
     {
+        startFailure = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(window);
         Shutdown();
         return false;
     }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        SetLoopDisplay(info.info.x11.display);
     mainWindow = SDL_GetWindowID(window);
     glWindows[mainWindow] = std::move(glWindow);
     RegisterWindow(mainWindow, nullptr, 0);
@@ -138,6 +165,7 @@ void SdlWindowSystem::Shutdown()
     if (context) SDL_GL_DeleteContext(context);
     context = nullptr;
     mainWindow = 0;
+    SetLoopDisplay(nullptr);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted = false;
 }
@@ -214,7 +242,15 @@ void SdlWindowSystem::SetWindowTitle(WindowHandle window, const char *title)
 
 void SdlWindowSystem::ShowMessage(const char *title, const char *text)
 {
+    // The session is ending: nobody would read it, and it would hold the exit. Without a display
+    // there is nowhere to show it.
+    if (SessionEndSignalled()) return;
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if (displayMissing || ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))) return;
+    BeginChildModalWait();
     static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr));
+    EndChildModalWait();
 }
 
 void SdlWindowSystem::CaptureMouse(bool capture)
@@ -232,6 +268,7 @@ void SdlWindowSystem::WakeLoop()
     event.type = wakeEventType;
     // A full queue already wakes the loop.
     static_cast<void>(SDL_PushEvent(&event));
+    SignalLoopWake();
 }
 
 void SdlWindowSystem::RestoreContext()

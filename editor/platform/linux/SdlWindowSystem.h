@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 struct SDL_Window;
 
@@ -73,6 +74,11 @@ public:
     // the main window and the active popup's dialogs draw when due and SDL waits for an event
     // (ModalWaitTurn.cpp).
     bool RunModalWaitTurn(int32_t waitMilliseconds) override;
+    // Why the last Start failed, in one line ("no display: ...", "no window: ...", "no OpenGL 3.3
+    // core context: ..."); empty when none did.
+    const std::string &GetStartFailure() const { return startFailure; }
+    // Whether SDL's video could not start (no display to show a message on).
+    bool IsDisplayMissing() const { return displayMissing; }
 
 private:
     // SDL's video subsystem, started once (no signal handlers of SDL's: the program takes SIGTERM
@@ -82,6 +88,8 @@ private:
     void *context = nullptr;
     WindowHandle mainWindow = 0;
     bool videoStarted = false;
+    std::string startFailure;
+    bool displayMissing = false;
     std::map<WindowHandle, std::unique_ptr<SdlGLWindow>> glWindows;
 };
 

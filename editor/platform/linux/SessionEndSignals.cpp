@@ -1,12 +1,22 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 
 #include "editor/platform/linux/EventTranslation.h"
+#include "editor/platform/linux/LoopWait.h"
 
 #include <SDL2/SDL.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <ctime>
+#include <cstdio>
+#include <mutex>
 #include <pthread.h>
+#include <string>
+#include <vector>
 
 namespace oq {
 
@@ -16,6 +26,50 @@ pthread_t watcher;
 bool watcherRunning = false;
 std::atomic<bool> stopping{false};
 std::atomic<int> pushed{0};
+std::atomic<bool> signalled{false};
+
+// The modal wait's thread and the children it had when the wait began.
+std::mutex modalLock;
+pid_t modalThread = 0;
+std::vector<pid_t> modalChildrenBefore;
+
+// The children the thread started that still exist (the kernel's list of the task).
+std::vector<pid_t> ReadChildren(pid_t thread)
+{
+    std::vector<pid_t> children;
+    std::string path = "/proc/self/task/" + std::to_string(thread) + "/children";
+    FILE *file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) return children;
+    long child = 0;
+    while (std::fscanf(file, "%ld", &child) == 1) children.push_back(pid_t(child));
+    std::fclose(file);
+    return children;
+}
+
+// Kills the modal wait's new children; false when no wait runs.
+bool KillModalChildren()
+{
+    std::lock_guard<std::mutex> guard(modalLock);
+    if (modalThread == 0) return false;
+    for (pid_t child : ReadChildren(modalThread))
+    {
+        // SIGKILL: the child inherited the blocked session-end signals.
+        if (std::find(modalChildrenBefore.begin(), modalChildrenBefore.end(), child) == modalChildrenBefore.end())
+            static_cast<void>(kill(child, SIGKILL));
+    }
+    return true;
+}
+
+// The library may try another way to show its box when one child ends: children are killed
+// every 50 ms while the wait lasts (10 s at most).
+void EndModalChildren()
+{
+    for (int attempt = 0; attempt < 200 && KillModalChildren(); ++attempt)
+    {
+        timespec pause = {0, 50 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
 
 sigset_t SessionEndSignals()
 {
@@ -34,12 +88,15 @@ void *WatchSignals(void *)
         int signal = 0;
         if (sigwait(&signals, &signal) != 0) continue;
         if (stopping.load()) return nullptr;
+        signalled.store(true);
         uint32_t type = SessionEndEventType();
         if (type == 0) continue;
         SDL_Event event = {};
         event.type = type;
         // A full queue loses the event; the next signal tries again.
         if (SDL_PushEvent(&event) == 1) pushed.fetch_add(1);
+        SignalLoopWake();
+        EndModalChildren();
     }
 }
 
@@ -61,6 +118,7 @@ bool StartSessionEndWatcher()
     // Registered before any signal can arrive.
     static_cast<void>(SessionEndEventType());
     stopping.store(false);
+    signalled.store(false);
     watcherRunning = pthread_create(&watcher, nullptr, &WatchSignals, nullptr) == 0;
     static_cast<void>(pthread_sigmask(SIG_SETMASK, &previous, nullptr));
     return watcherRunning;
@@ -76,6 +134,24 @@ void StopSessionEndWatcher()
 }
 
 int SessionEndEventsPushed() { return pushed.load(); }
+
+bool SessionEndSignalled() { return signalled.load(); }
+
+void BeginChildModalWait()
+{
+    pid_t thread = pid_t(syscall(SYS_gettid));
+    std::vector<pid_t> before = ReadChildren(thread);
+    std::lock_guard<std::mutex> guard(modalLock);
+    modalThread = thread;
+    modalChildrenBefore = std::move(before);
+}
+
+void EndChildModalWait()
+{
+    std::lock_guard<std::mutex> guard(modalLock);
+    modalThread = 0;
+    modalChildrenBefore.clear();
+}
 
 bool SignalSessionEndWatcher(int signal)
 {

@@ -15,6 +15,16 @@ namespace oq {
 void StopSessionEndWatcher();
 // How many session-end events the watcher pushed (tests).
 int SessionEndEventsPushed();
+// Whether a session-end signal arrived since the watcher started.
+bool SessionEndSignalled();
+
+// A modal wait the loop does not run: SDL shows a message box in a child process of the calling
+// thread and waits for it. A session-end signal during the wait kills the children that thread
+// started since the wait began, so that the wait returns and the loop takes the session end.
+// Nested waits are not supported.
+void BeginChildModalWait();
+void EndChildModalWait();
+
 // Sends SIGTERM or SIGHUP to the watcher thread alone (tests, whose other threads do not block
 // them); false when no watcher runs.
 [[nodiscard]] bool SignalSessionEndWatcher(int signal);

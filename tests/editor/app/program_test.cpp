@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
 #include <thread>
 
 namespace oq {
@@ -20,13 +25,67 @@ TEST(EditorProgram, EmbeddingExitsTwoWithItsMessageAndNoWindow)
     EXPECT_EQ(program.Output(), std::string(kNoEmbeddingMessage) + "\n");
 }
 
+// The graphics message's lines joined into one line.
+std::string OneLineGraphicsMessage()
+{
+    std::string line = kNoGraphicsMessage;
+    line.replace(line.find("\n\n"), 2, " ");
+    return line;
+}
+
 TEST(EditorProgram, NoGraphicsExitsOneWithTheGraphicsMessage)
 {
     test::EditorProgram program;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_TRUE(program.Start({}));
     EXPECT_EQ(program.Wait(30), kExitFailure);
-    EXPECT_NE(program.Output().find(kNoGraphicsMessage), std::string::npos) << program.Output();
+    std::string output = program.Output();
+    EXPECT_EQ(output.rfind(OneLineGraphicsMessage() + " (no ", 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+// A display number with no X server: no socket, no lock file.
+std::string DeadDisplay()
+{
+    for (int number = 99; number < 1000; ++number)
+    {
+        std::string n = std::to_string(number);
+        if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 && access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+            return ":" + n;
+    }
+    return ":999";
+}
+
+// Without a display, X11 is the driver (unless SDL_VIDEODRIVER names one) and the start fails at
+// once: exit code 1 within 5 s and one line on stderr saying why.
+TEST(EditorProgram, WithoutADisplayTheStartExitsOneWithOneLine)
+{
+    const std::string dead = DeadDisplay();
+    const std::string named = "DISPLAY=" + dead;
+    const struct
+    {
+        const char *display;  // null: unset
+        const char *says;
+    } cases[] = {{nullptr, "DISPLAY is not set"}, {dead.c_str(), named.c_str()}};
+    for (const auto &row : cases)
+    {
+        SCOPED_TRACE(row.says);
+        test::EditorProgram program;
+        program.SkipLeakCheckForGL();
+        unsetenv("SDL_VIDEODRIVER");
+        if (row.display != nullptr) setenv("DISPLAY", row.display, 1);
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(program.Start({}));
+        int code = program.Wait(5);
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        unsetenv("DISPLAY");
+        EXPECT_EQ(code, kExitFailure) << program.Output();
+        EXPECT_LT(seconds, 5.0);
+        std::string output = program.Output();
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_EQ(output.rfind(OneLineGraphicsMessage(), 0), 0u) << output;
+        EXPECT_NE(output.find(row.says), std::string::npos) << output;
+    }
 }
 
 TEST(EditorProgram, ABadFileExitsOneWithTheFileMessage)

@@ -39,7 +39,7 @@
 #include <thread>
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
-#include <X11/Xlib.h>
+#include "XvfbDesktop.h"
 
 namespace oq {
 namespace {
@@ -337,19 +337,12 @@ TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
     EXPECT_GT(ink.count, 20);
     EXPECT_NEAR(ink.left, 48, 6);
 
-    // The window manager's close box: WM_DELETE_WINDOW through WM_PROTOCOLS.
-    Display *display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-    XCloseDisplay(display);
+    // The window manager's close box.
+    {
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        desktop.SendCloseRequest(window);
+    }
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 

@@ -12,7 +12,10 @@
 #include "editor/platform/TextBuffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -106,25 +109,49 @@ TEST_F(Startup, NoGraphicsExitsOneWithItsMessage)
     EXPECT_EQ(TheEditor, nullptr);
 }
 
-TEST_F(Startup, ADocumentThatCannotBeOpenedExitsOneWithTheFileMessage)
+TEST_F(Startup, ADocumentThatCannotBeOpenedExitsOneWithAMessageSayingWhy)
 {
     test::TempDirectory folder;
     ASSERT_TRUE(test::WriteFile(folder.File("bad.quist"), "not an equation"));
     ASSERT_TRUE(test::WriteFile(folder.File("a"), "neither"));
     ASSERT_TRUE(test::WriteFile(folder.File("b.quist"), EmptyEquationText()));
+    ASSERT_EQ(mkdir(folder.File("folder.quist").c_str(), 0700), 0);
     WorkingDirectory cwd(folder.Path());
     ASSERT_TRUE(cwd.changed);
-    const std::vector<std::vector<const char *>> cases = {
-        {"missing.quist"}, {"bad.quist"}, {"a", "b.quist"},  // the first argument only
-    };
-    for (const auto &arguments : cases)
+    const struct
     {
-        SCOPED_TRACE(arguments[0]);
+        std::vector<const char *> arguments;
+        const char *message;
+    } cases[] = {
+        {{"missing.quist"}, kMissingDocumentMessage},
+        {{"bad.quist/x.quist"}, kMissingDocumentMessage},  // a file where a folder should be
+        {{"folder.quist"}, kFolderDocumentMessage},
+        {{"bad.quist"}, kBadDocumentMessage},
+        {{"a", "b.quist"}, kBadDocumentMessage},  // the first argument only
+    };
+    for (const auto &row : cases)
+    {
+        SCOPED_TRACE(row.arguments[0]);
         services.fatalMessages.clear();
-        EXPECT_EQ(Run(arguments), kExitFailure);
-        EXPECT_EQ(services.fatalMessages, std::vector<std::string>{kBadDocumentMessage});
+        EXPECT_EQ(Run(row.arguments), kExitFailure);
+        EXPECT_EQ(services.fatalMessages, std::vector<std::string>{row.message});
         EXPECT_EQ(services.turns, 0);
     }
+}
+
+// What keeps a file from being opened, by the open's error number (permissions cannot be taken
+// from a test that may run as root).
+TEST(StartupMessages, AnOpenErrorSaysWhatIsWrong)
+{
+    const struct
+    {
+        int error;
+        const char *message;
+    } cases[] = {
+        {ENOENT, kMissingDocumentMessage}, {ENOTDIR, kMissingDocumentMessage}, {EACCES, kUnreadableDocumentMessage},
+        {EPERM, kUnreadableDocumentMessage}, {EISDIR, kFolderDocumentMessage}, {EIO, kFailedReadDocumentMessage},
+    };
+    for (const auto &row : cases) EXPECT_STREQ(DescribeDocumentOpenError(row.error), row.message) << row.error;
 }
 
 TEST_F(Startup, ARelativePathOpensFromTheWorkingDirectoryAtStart)

@@ -67,6 +67,15 @@ public:
         }
     }
 
+    // Ends the server at once, as a display that goes away (a server made for the test, not Get's).
+    void Kill()
+    {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+
     std::string error;
     std::string display;
 

@@ -1,0 +1,71 @@
+#include "editor/platform/linux/XErrorHandlers.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+namespace oq {
+
+namespace {
+
+std::atomic<DisplayLostAction> displayLost{nullptr};
+std::atomic<int32_t> errorsSeen{0};
+
+// Resources a client may name after another client or the server destroyed them.
+bool IsVanishedResource(unsigned char code)
+{
+    return code == BadWindow || code == BadDrawable || code == BadPixmap;
+}
+
+int OnXError(Display *display, XErrorEvent *error)
+{
+    errorsSeen.fetch_add(1);
+    if (IsVanishedResource(error->error_code)) return 0;
+    static std::mutex lock;
+    static std::set<std::tuple<int, int, int>> written;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!written.insert({error->error_code, error->request_code, error->minor_code}).second) return 0;
+    // Xlib's text of the code is read from its tables: no request.
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    std::fprintf(stderr, "Orlendo Quist: X error ignored: %s (request %d.%d, resource 0x%lx)\n", text,
+                 int(error->request_code), int(error->minor_code), error->resourceid);
+    std::fflush(stderr);
+    return 0;
+}
+
+int OnXIOError(Display *)
+{
+    // Once: a second connection failing while the action runs ends at once.
+    static std::atomic<bool> entered{false};
+    if (!entered.exchange(true))
+    {
+        static const char kLine[] = "Orlendo Quist: the connection to the X server was lost\n";
+        static_cast<void>(write(STDERR_FILENO, kLine, sizeof(kLine) - 1));
+        if (DisplayLostAction action = displayLost.load()) action();
+    }
+    // Xlib's exit would run the exit handlers, which call into SDL and the lost connection.
+    _exit(1);
+}
+
+}  // namespace
+
+void InstallXErrorHandlers()
+{
+    XSetErrorHandler(&OnXError);
+    XSetIOErrorHandler(&OnXIOError);
+}
+
+void SetDisplayLostAction(DisplayLostAction action) { displayLost.store(action); }
+
+int32_t XErrorsSeen() { return errorsSeen.load(); }
+
+}  // namespace oq

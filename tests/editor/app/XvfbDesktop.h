@@ -1,0 +1,265 @@
+#pragma once
+
+// The test's own view of an X display where the built editor runs: its windows found by title
+// (viewable ones, through the frames a window manager adds), xdotool commands, the window
+// manager's close request, and openbox started and ended on the display.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+// Last: Xlib's macros (None, Bool) would break headers included after it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char **environ;
+
+namespace oq::test {
+
+// A viewable window's place on the screen and its size.
+struct ScreenWindow
+{
+    Window id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class XvfbDesktop
+{
+public:
+    // Connects to DISPLAY (for up to 10 s: a server whose last client left resets first); errors
+    // about windows that vanished meanwhile are ignored.
+    XvfbDesktop()
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((display = XOpenDisplay(nullptr)) == nullptr && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    }
+    ~XvfbDesktop()
+    {
+        StopWindowManager();
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    XvfbDesktop(const XvfbDesktop &) = delete;
+    XvfbDesktop &operator=(const XvfbDesktop &) = delete;
+
+    bool Connected() const { return display != nullptr; }
+
+    // The viewable window of the title (exact), searched three levels below the root.
+    ScreenWindow Find(const char *title)
+    {
+        int count = 0;
+        return Search(DefaultRootWindow(display), title, 0, &count, 1);
+    }
+    // How many viewable windows have the title.
+    int Count(const char *title)
+    {
+        int count = 0;
+        static_cast<void>(Search(DefaultRootWindow(display), title, 0, &count, 1000));
+        return count;
+    }
+
+    // The pixels of the window that are dark in every channel (below 128); -1 when it cannot be read.
+    // An undrawn window is dark all over.
+    int64_t CountDarkPixels(Window window, int64_t *all = nullptr)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes)) return -1;
+        XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) return -1;
+        int64_t dark = 0;
+        for (int y = 0; y < image->height; ++y)
+        {
+            for (int x = 0; x < image->width; ++x)
+            {
+                unsigned long pixel = XGetPixel(image, x, y);
+                if (((pixel >> 16) & 0xFF) < 128 && ((pixel >> 8) & 0xFF) < 128 && (pixel & 0xFF) < 128) ++dark;
+            }
+        }
+        if (all != nullptr) *all = int64_t(image->width) * image->height;
+        XDestroyImage(image);
+        return dark;
+    }
+
+    // Polls every 100 ms until the window is drawn: less than half of it dark (true), or the
+    // deadline passes.
+    bool WaitForDrawn(Window window, int milliseconds = 30000)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;)
+        {
+            int64_t all = 0;
+            int64_t dark = CountDarkPixels(window, &all);
+            if (dark >= 0 && dark * 2 < all) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    // Polls every 100 ms until the window holds more dark pixels than the count (true) or the
+    // deadline passes.
+    bool WaitForMoreInk(Window window, int64_t than, int milliseconds = 30000)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (CountDarkPixels(window) <= than)
+        {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+
+    // Polls every 20 ms until a viewable window of the title exists (true) or does not (false);
+    // false when the deadline passes first.
+    bool WaitFor(const char *title, bool present, ScreenWindow *found = nullptr, int milliseconds = 10000)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;)
+        {
+            ScreenWindow window = Find(title);
+            if ((window.id != 0) == present)
+            {
+                if (found != nullptr) *found = window;
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // WM_DELETE_WINDOW through WM_PROTOCOLS, as a window manager's close box sends it.
+    void SendCloseRequest(Window window)
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
+    // Runs xdotool with the arguments (20 s at most); true when it succeeded.
+    static bool Xdotool(const std::string &arguments)
+    {
+        std::string command = "timeout 20 xdotool " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
+    // Starts openbox and waits until it manages the screen (its check window on the root).
+    bool StartWindowManager()
+    {
+        const char *args[] = {"openbox", "--sm-disable", nullptr};
+        if (posix_spawnp(&windowManager, "openbox", nullptr, nullptr, const_cast<char **>(args), environ) != 0)
+        {
+            windowManager = 0;
+            return false;
+        }
+        Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char *data = nullptr;
+            bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                            &format, &count, &after, &data) == Success &&
+                         count == 1;
+            if (data != nullptr) XFree(data);
+            if (found) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    void StopWindowManager()
+    {
+        if (windowManager <= 0) return;
+        kill(windowManager, SIGTERM);
+        waitpid(windowManager, nullptr, 0);
+        windowManager = 0;
+        // Its check window goes with its connection.
+        if (display != nullptr) XSync(display, False);
+    }
+
+    Display *display = nullptr;
+
+private:
+    // The window's title: _NET_WM_NAME (UTF-8), else WM_NAME.
+    std::string NameOf(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        std::string name;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                               XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr && format == 8)
+            name.assign(reinterpret_cast<const char *>(data), count);
+        if (data != nullptr) XFree(data);
+        if (!name.empty()) return name;
+        char *fetched = nullptr;
+        if (XFetchName(display, window, &fetched) && fetched != nullptr)
+        {
+            name = fetched;
+            XFree(fetched);
+        }
+        return name;
+    }
+
+    // The first of at most `limit` viewable windows of the title; how many were found is added.
+    ScreenWindow Search(Window window, const char *title, int depth, int *matches, int limit)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return {};
+        ScreenWindow found;
+        for (unsigned int i = 0; i < count && *matches < limit; ++i)
+        {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            bool match = NameOf(children[i]) == title;
+            if (match) ++*matches;
+            if (match && found.id == 0)
+            {
+                found.id = children[i];
+                found.width = attributes.width;
+                found.height = attributes.height;
+                Window child = 0;
+                XTranslateCoordinates(display, children[i], root, 0, 0, &found.x, &found.y, &child);
+            }
+            if (depth < 2)
+            {
+                ScreenWindow below = Search(children[i], title, depth + 1, matches, limit);
+                if (found.id == 0) found = below;
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    pid_t windowManager = 0;
+};
+
+}  // namespace oq::test

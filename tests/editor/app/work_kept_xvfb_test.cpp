@@ -1,0 +1,122 @@
+// The running editor on Xvfb keeps a modified equation when it cannot go on normally: the X server
+// goes away (the recovery copy, then exit code 1), or the session ends while a message box waits
+// (the box goes, the recovery copy is written, exit code 0); the start-up's box for a file that
+// cannot be opened says why and ends at the session end too.
+#include "EditorProgram.h"
+#include "XvfbProgramFixture.h"
+#include "editor/app/RunEditor.h"
+#include "editor/editing/Editor.h"
+#include "editor/editing/EditorHarness.h"
+#include "editor/platform/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "XvfbDesktop.h"
+
+namespace oq {
+namespace {
+
+// The one recovery copy of the program's state folder as the harness sketches it.
+std::string SketchRecoveryCopy(const test::EditorProgram &program)
+{
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::vector<std::string> copies = test::ListFolder(folder);
+    if (copies.size() != 1) return std::to_string(copies.size()) + " recovery copies";
+    std::string text = test::ReadFile(folder + "/" + copies[0]);
+    test::ResetTheEditor();
+    std::string sketch = test::LoadTestDocument(TheEditor, text.c_str(), 0, 0) ? test::SketchDocument(TheEditor)
+                                                                                : "unreadable: " + text;
+    test::DestroyTheEditor();
+    return sketch;
+}
+
+// Types the text into the main window of the title and waits until it is drawn.
+void TypeAndWait(test::XvfbDesktop &desktop, const char *title, const char *text, const test::EditorProgram &program)
+{
+    test::ScreenWindow main;
+    ASSERT_TRUE(desktop.WaitFor(title, true, &main, 30000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+    int64_t before = desktop.CountDarkPixels(main.id);
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(main.id) + " type --delay 40 '" +
+                                           text + "'"));
+    // More than a caret bar's worth.
+    ASSERT_TRUE(desktop.WaitForMoreInk(main.id, before + 60)) << program.Output();
+}
+
+TEST(EditorLostDisplay, TheModifiedEquationIsKeptAndTheProgramExitsOne)
+{
+    test::XvfbServer server;
+    ASSERT_TRUE(server.Start("1280x1024x24")) << server.error;
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", server.display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_TRUE(program.Start({}));
+    {
+        // Closed before the server goes.
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        TypeAndWait(desktop, "Orlendo Quist", "y+2", program);
+        if (HasFatalFailure()) return;
+    }
+    server.Kill();
+    EXPECT_EQ(program.Wait(30), kExitFailure) << program.Output();
+    EXPECT_NE(program.Output().find("connection to the X server was lost"), std::string::npos) << program.Output();
+    EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"y\" oper\"+\" nmbr\"2\u2038\" ]") << program.Output();
+}
+
+using EditorMessageBoxXvfb = test::XvfbProgramFixture;
+
+// A save that fails shows its box; SIGTERM then ends the box and the session, keeping the work.
+TEST_F(EditorMessageBoxXvfb, TheSessionEndDuringABoxKeepsTheModifiedEquation)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    std::string path = program.folder.File("x.quist");
+    ASSERT_TRUE(test::WriteFile(path, test::TypedDocumentText("x")));
+    ASSERT_TRUE(program.Start({"x.quist"}));
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    TypeAndWait(desktop, "x.quist - Orlendo Quist", "+1", program);
+    if (HasFatalFailure()) return;
+    // A folder where the file was: the save cannot replace it.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    test::ScreenWindow main = desktop.Find("x.quist - Orlendo Quist");
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(main.id) + " key ctrl+s"));
+    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, 30000)) << program.Output();
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    EXPECT_TRUE(desktop.WaitFor("Orlendo Quist", false));
+    EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+}
+
+// The start-up's box names what is wrong with the file; SIGTERM ends it and the program.
+TEST_F(EditorMessageBoxXvfb, AFileThatCannotBeOpenedSaysWhyAndTheSessionEndEndsTheBox)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    ASSERT_TRUE(program.Start({"missing.quist"}));
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    // The untitled main window and the box share the title.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (desktop.Count("Orlendo Quist") < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(desktop.Count("Orlendo Quist"), 2) << program.Output();
+    EXPECT_EQ(program.Output(), std::string(kMissingDocumentMessage) + "\n");
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitFailure) << program.Output();
+    EXPECT_TRUE(desktop.WaitFor("Orlendo Quist", false));
+}
+
+}  // namespace
+}  // namespace oq
