@@ -151,7 +151,7 @@ bool Editor::Paste()
     static_cast<void>(DeleteSelectionRange());
     // Each typed character merges runs around the caret only, so a long text pastes in linear time.
     pastingText = true;
-    mergedGroup = nullptr;
+    mergedGroups.clear();
     if (GetEditMode() == kEditModeText)
     {
         const char *cursor = text.c_str();
@@ -167,7 +167,7 @@ bool Editor::Paste()
         ParseLatexText(*this, text.c_str());
     }
     pastingText = false;
-    mergedGroup = nullptr;
+    mergedGroups.clear();
     EndEditBatch();
     return true;
 }

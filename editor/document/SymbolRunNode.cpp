@@ -4,10 +4,12 @@
 #include "base/TextUtils.h"
 #include "editor/document/CharacterStyleMapping.h"
 #include "editor/document/GlyphExport.h"
+#include "editor/document/GlyphMeshGathering.h"
 #include "editor/document/GlyphLayout.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/PropertyListWriter.h"
 #include "editor/document/RunDecoration.h"
+#include "editor/document/SharedRunStates.h"
 #include "editor/fonts/Design.h"
 #include "editor/platform/Clipboard.h"
 #include "editor/platform/GlyphMeshItem.h"
@@ -101,7 +103,11 @@ SymbolRunNode::SymbolRunNode(const SymbolRunNode &node)
 SymbolRunNode::~SymbolRunNode()
 {
     ReleaseGlyphArrays();
-    if (cachedRun != nullptr) MemoryRelease(cachedRun);
+    if (cachedRun != nullptr)
+    {
+        SharedRunStates::Release(cachedRun->states);
+        MemoryRelease(cachedRun);
+    }
 }
 
 void SymbolRunNode::ReleaseGlyphArrays()
@@ -345,6 +351,7 @@ void SymbolRunNode::LayoutAfterChildren(const Design *design)
 
     TextRun *run = LayoutGlyphText(design, glyphRequest, GetNodeColorWord(design, paletteIndex, colorValue), text,
                                    text.GetLength());
+    if (cachedRun != nullptr) SharedRunStates::Release(cachedRun->states);
     if (run == nullptr)
     {
         if (cachedRun != nullptr) MemoryRelease(cachedRun);
@@ -353,14 +360,29 @@ void SymbolRunNode::LayoutAfterChildren(const Design *design)
         ListGlyphs(design);
         return;
     }
-    int32_t size = run->GetPackedSize();
+    // The run's own arrays after its head; its states are the shared copy.
+    size_t characterBytes = sizeof(TextRunCharacter) * size_t(run->characterCount + 1);
+    size_t glyphBytes = sizeof(TextRunGlyph) * size_t(run->glyphCount + 1);
+    size_t directionBytes = sizeof(float) * size_t(run->segmentCount > 0 ? run->segmentCount : 0);
+    auto size = int32_t(sizeof(TextRun) + characterBytes + glyphBytes + directionBytes);
     if (size != cachedRunSize || cachedRun == nullptr)
     {
         if (cachedRun != nullptr) MemoryRelease(cachedRun);
         cachedRun = static_cast<TextRun *>(MemoryAllocate(size_t(size)));
         cachedRunSize = size;
     }
-    cachedRun = run->Pack(cachedRun);
+    char *cursor = reinterpret_cast<char *>(cachedRun) + sizeof(TextRun);
+    *cachedRun = *run;
+    cachedRun->characters = reinterpret_cast<TextRunCharacter *>(cursor);
+    std::memcpy(cursor, run->characters, characterBytes);
+    cursor += characterBytes;
+    cachedRun->glyphs = reinterpret_cast<TextRunGlyph *>(cursor);
+    std::memcpy(cursor, run->glyphs, glyphBytes);
+    cursor += glyphBytes;
+    cachedRun->segmentDirections = reinterpret_cast<float *>(cursor);
+    if (directionBytes != 0) std::memcpy(cursor, run->segmentDirections, directionBytes);
+    // Only read through the run, never written.
+    cachedRun->states = const_cast<TextLayoutState *>(SharedRunStates::Hold(run->states, run->stateCount));
     ListGlyphs(design);
 }
 
@@ -476,7 +498,10 @@ void SymbolRunNode::BuildExportItems(const Design *design, DisplayList *list) co
 void SymbolRunNode::BuildMeshItems(const Design *design, DisplayList *list) const
 {
     Renderer *renderer = GetRenderer();
-    if (renderer != nullptr && glyphCount > 0)
+    GlyphMeshGathering *gathering = GlyphMeshGathering::GetActive();
+    if (renderer != nullptr && glyphCount > 0 &&
+        (gathering == nullptr || !gathering->Add(glyphRequest, absolutePosition, glyphCount, vertexCounts, glyphSlots,
+                                                 glyphIndexes, glyphPositions, glyphTransforms, glyphColors)))
     {
         list->Append(new GlyphMeshItem(*renderer, &design->fonts, glyphRequest, absolutePosition, glyphCount,
                                        vertexCounts, triangleCounts, glyphSlots, glyphIndexes, glyphPositions,

@@ -21,6 +21,7 @@
 #include "editor/platform/WindowSystem.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace oq {
 
@@ -729,9 +730,9 @@ public:
     [[nodiscard]] bool PasteKettricText(const char *text);
     // Paste's first source, a container's equation object ("Embed Source"): false while there is none.
     [[nodiscard]] bool PasteEmbedSource();
-    // While a paste types text: the group whose runs MergeAfterTyping merged whole last.
+    // While a paste types text: the groups whose runs MergeAfterTyping merged whole, each once.
     bool pastingText = false;
-    const MathNode *mergedGroup = nullptr;
+    std::unordered_set<const MathNode *> mergedGroups;
     // Application shell: the window side of the record the shell (editor/app) fills and reads.
     int32_t menuStripHeight = 0;        // pixels of the menu strip above the client area
     uint32_t pendingHighSurrogate = 0;  // a typed high surrogate waiting for its low half

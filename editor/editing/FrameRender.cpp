@@ -2,6 +2,7 @@
 #include "editor/editing/FrameLayers.h"
 
 #include "editor/document/DocumentNode.h"
+#include "editor/document/GlyphMeshGathering.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/PopupPalette.h"
 #include "editor/editing/MenuState.h"
@@ -140,9 +141,12 @@ void Editor::BuildFrameMeshes()
     if (!basis.Matches(glyphMeshBasis)) glyphMeshItems.Purge();
     glyphMeshBasis = basis;
     GlyphMeshReuse reuse(&glyphMeshItems);
-    for (KettricStructure *s = root->GetFirstSubnodeStructure(); s != nullptr; s = s->GetNextStructure())
     {
-        if (const DocumentNode *node = DocumentNode::FromStructure(s)) node->BuildMeshItems(design, &glyphMeshItems);
+        GlyphMeshGathering gathering(&design->fonts, &glyphMeshItems);
+        for (KettricStructure *s = root->GetFirstSubnodeStructure(); s != nullptr; s = s->GetNextStructure())
+        {
+            if (const DocumentNode *node = DocumentNode::FromStructure(s)) node->BuildMeshItems(design, &glyphMeshItems);
+        }
     }
     counters.meshBuilds += reuse.GetAskedCount() - reuse.GetTakenCount();
     counters.meshReuses += reuse.GetTakenCount();

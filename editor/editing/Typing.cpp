@@ -428,10 +428,10 @@ void Editor::MergeAfterTyping()
 {
     MathNode *node = document.selection.start.node;
     const MathNode *group = node != nullptr ? node->GetSuperMathNode() : nullptr;
-    if (!pastingText || group == nullptr || group != mergedGroup)
+    // A paste merges each group whole once, the first time the caret types in it.
+    if (!pastingText || group == nullptr || mergedGroups.insert(group).second)
     {
         MergeAdjacentRuns(nullptr, false);
-        mergedGroup = pastingText ? group : nullptr;
         return;
     }
     // Only the caret node can have changed: it may join the node before it, then the one after.

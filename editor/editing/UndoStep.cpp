@@ -17,6 +17,7 @@ constexpr size_t kStepPrefixSize = 16;
 
 bool UndoSnapshot::Capture(Editor *editor)
 {
+    constexpr uint32_t kKeptScratchBytes = 1u << 20;
     TextBuffer &scratch = editor->snapshotScratch;
     scratch.size = 0;
     scratch.depth = 0;
@@ -33,6 +34,8 @@ bool UndoSnapshot::Capture(Editor *editor)
     editMode = editor->GetEditMode();
     startIndex = editor->document.selection.start.index;
     endIndex = editor->document.selection.end.index;
+    // A large document's scratch text is not kept beside its snapshots.
+    if (scratch.capacity > kKeptScratchBytes) scratch.Free();
     return true;
 }
 

@@ -14,7 +14,13 @@ namespace {
 class ProcessHeap final : public HeapBackEnd
 {
 public:
-    void *Acquire(size_t size) override { return std::malloc(size); }
+    // A chunk is filled block after block: huge pages spare a fault for every 4 KB of it.
+    void *Acquire(size_t size) override
+    {
+        void *memory = std::malloc(size);
+        if (memory != nullptr && size == Heap::kChunkSize) AdviseHugePages(memory, size);
+        return memory;
+    }
     void Release(void *memory) override { std::free(memory); }
 };
 

@@ -3,7 +3,10 @@
 // with everything rebuilt draws (after typing, undo, a colour, a zoom, a design change and a font
 // reload).
 #include "EditorFixture.h"
+#include "editor/document/GlyphMeshGathering.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/SymbolRunNode.h"
+#include "editor/platform/GlyphMeshItem.h"
 #include "editor/platform/RecordingDevice.h"
 #include "editor/platform/Renderer.h"
 
@@ -80,14 +83,14 @@ protected:
     }
 
     // The frame drawn after the step must equal a frame with every mesh and path object rebuilt.
-    void ExpectTheFrameOfAFullRebuild(const char *label)
+    void ExpectTheFrameOfAFullRebuild(const char *label, int64_t meshes = kMeshes)
     {
         const std::vector<std::string> kept = DrawFrame();
         editor->ReleaseFrameObjects();
         editor->settings.layoutDue = true;
         const EditorCounters before = editor->counters;
         const std::vector<std::string> rebuilt = DrawFrame();
-        EXPECT_EQ(editor->counters.meshBuilds - before.meshBuilds, kMeshes) << label;
+        EXPECT_EQ(editor->counters.meshBuilds - before.meshBuilds, meshes) << label;
         EXPECT_EQ(editor->counters.meshReuses, before.meshReuses) << label;
         ASSERT_EQ(kept.size(), rebuilt.size()) << label;
         for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == rebuilt[i]) << label << ": draw " << i;
@@ -156,6 +159,67 @@ TEST_F(FrameMeshes, ALayoutRebuildsTheChangedMeshesAndDrawsAsAFullRebuild)
         ExpectTheFrameOfAFullRebuild(c.label);
         EXPECT_EQ(test::CheckEditorInvariants(editor), "") << c.label;
     }
+}
+
+// Past the first nodes, runs share meshes: a row of 6,000 two-character runs draws every glyph with
+// a few meshes beyond the first nodes' own, an edit rebuilds only the meshes it touches, and the
+// frame equals a full rebuild's.
+TEST_F(FrameMeshes, ManyRunsShareMeshesAndAnEditRebuildsOnlyItsOwn)
+{
+    constexpr int64_t kRuns = 6000;
+    std::string text = "Gr { Bg {} ";
+    // Letters and operators in turn, as a pasted "a+b=" makes them: no two neighbours merge.
+    for (int64_t i = 0; i < kRuns; ++i)
+        text += i % 2 == 0 ? "Sb {s{\"" + std::string(1, char('a' + i % 7)) + "b\"}} " : "Sb (ro='bnry') {s{\"++\"}} ";
+    text += "}";
+    test::ResetTheEditor();
+    editor = TheEditor;
+    ASSERT_TRUE(test::LoadTestDocument(editor, text.c_str(), 0, 0));
+    ASSERT_TRUE(test::LayoutTestDocument(editor));
+    device = static_cast<RecordingDevice *>(GetRenderer()->GetDevice());
+    editor->AttachMainWindow(1, 400, 300);
+    RenderEditorFrame();
+
+    // Every run's vertices are drawn, in far fewer meshes than runs.
+    auto countMeshes = [&](int64_t *vertices) {
+        int64_t meshes = 0;
+        *vertices = 0;
+        for (ListElement *e = editor->glyphMeshItems.GetFirstListElement(); e; e = e->GetNextListElement(), ++meshes)
+            *vertices += static_cast<GlyphMeshItem *>(e)->vertexTotal;
+        return meshes;
+    };
+    int64_t runVertices = 0;
+    for (MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode(); node; node = node->GetNextMathNode())
+    {
+        if (auto *run = dynamic_cast<SymbolRunNode *>(node))
+        {
+            for (int32_t count : run->vertexCounts) runVertices += count;
+        }
+    }
+    int64_t vertices = 0;
+    const int64_t own = GlyphMeshGathering::kOwnMeshNodes;
+    const int64_t shared = countMeshes(&vertices) - own;
+    EXPECT_GT(runVertices, 0);
+    EXPECT_EQ(vertices, runVertices);
+    EXPECT_GE(shared, (2 * (kRuns - own) + GlyphMeshGathering::kGroupGlyphCap - 1) / GlyphMeshGathering::kGroupGlyphCap);
+    EXPECT_LE(shared, 2 * (kRuns - own) / GlyphMeshGathering::kGroupGlyphMinimum + GlyphMeshGathering::kOpenGroups);
+
+    // A letter typed into a run past the first nodes, then one at the end.
+    for (int64_t at : {kRuns - 1000, kRuns})
+    {
+        MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode();
+        for (int64_t i = 0; i < at; ++i) node = node->GetNextMathNode();
+        editor->document.selection.start = {node, 1};
+        editor->document.selection.end = editor->document.selection.start;
+        ASSERT_TRUE(editor->TypeCharacter('z', 0));
+        const EditorCounters before = editor->counters;
+        RenderEditorFrame();
+        const int64_t meshes = countMeshes(&vertices);
+        EXPECT_LE(editor->counters.meshBuilds - before.meshBuilds, 2) << at;
+        EXPECT_EQ(editor->counters.meshReuses - before.meshReuses, meshes - (editor->counters.meshBuilds - before.meshBuilds)) << at;
+        ExpectTheFrameOfAFullRebuild("many runs", meshes);
+    }
+    EXPECT_EQ(test::CheckEditorInvariants(editor), "");
 }
 
 }  // namespace
