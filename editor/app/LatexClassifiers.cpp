@@ -29,7 +29,7 @@ constexpr NamedValue kOverMarkCommands[] = {
 constexpr NamedValue kEnvironments[] = {
     {"matrix", 1}, {"pmatrix", 1}, {"bmatrix", 1}, {"Bmatrix", 1},  {"vmatrix", 1},   {"Vmatrix", 1},
     {"array", 1},  {"align", 2},   {"align*", 2},  {"aligned", 2},  {"split", 2},     {"gather", 2},
-    {"gathered", 2}, {"cases", 3},
+    {"gathered", 2}, {"alignat", 2}, {"alignat*", 2}, {"alignedat", 2}, {"cases", 3},
 };
 
 template <std::size_t N>

@@ -6,6 +6,7 @@
 #include "editor/app/LatexReaders.h"
 
 #include "base/TextString.h"
+#include "editor/document/GroupNode.h"
 #include "editor/editing/Editor.h"
 #include "editor/structures/MatrixNode.h"
 
@@ -80,6 +81,116 @@ void SkipEnvironmentOption(const char *&cursor)
     SkipLatexOptionalArgument(cursor);
 }
 
+// One row of aligned rows as the scan sees it: its "&" at the row's own level and whether items
+// stand before the first and after the last.
+struct ScannedRow
+{
+    int32_t separators = 0;
+    bool itemBefore = false;
+    bool itemAfter = false;
+};
+
+// Aligned rows that are one flush-left column ("&" first in every row, nothing else separated) or
+// one flush-right column ("&" last in every row) are rows without marks: 'left' or 'rght'; 0
+// otherwise. Scans to the environment's end without building anything; rows without items or "&"
+// do not count, and it takes two rows.
+uint32_t ScanLatexRowAlignment(const char *at)
+{
+    int32_t braces = 0;
+    int32_t environments = 0;
+    int32_t rows = 0;
+    bool left = true;
+    bool right = true;
+    ScannedRow row;
+    auto endRow = [&]() {
+        if (row.separators == 0 && !row.itemBefore) return;
+        ++rows;
+        left = left && row.separators == 1 && !row.itemBefore;
+        right = right && row.separators == 1 && !row.itemAfter;
+        row = ScannedRow();
+    };
+    auto item = [&]() {
+        if (row.separators == 0)
+            row.itemBefore = true;
+        else
+            row.itemAfter = true;
+    };
+    for (bool open = true; open;)
+    {
+        SkipLatexBlanks(at, kLatexMathBlank);
+        char byte = *at;
+        if (byte == 0) break;
+        ++at;
+        if (byte == '&' && braces == 0 && environments == 0)
+        {
+            ++row.separators;
+            row.itemAfter = false;
+        }
+        else if (byte == '}' && braces == 0)
+        {
+            open = false;
+        }
+        else if (byte != '\\')
+        {
+            braces += byte == '{' ? 1 : byte == '}' ? -1 : 0;
+            item();
+        }
+        else
+        {
+            LatexName name = ReadLatexCommandName(at);
+            bool level = braces == 0 && environments == 0;
+            if (IsLatexName(name, "\\") && level)
+            {
+                endRow();
+                SkipLatexRowBreakLength(at);
+            }
+            else if (IsLatexName(name, "end") && environments == 0)
+            {
+                open = false;
+            }
+            else
+            {
+                environments += IsLatexName(name, "begin") ? 1 : IsLatexName(name, "end") ? -1 : 0;
+                item();
+            }
+        }
+    }
+    endRow();
+    if (rows < 2) return 0;
+    return left ? kAlignLeft : right ? kAlignRight : 0;
+}
+
+// Rows without marks take the alignment the environment gives them: the group they go into gets it
+// unless it already shows it. A slot group shows the default its structure gives it before layout,
+// which the structure is asked for here (the document may not be laid out since the slot was made).
+void AlignLatexCaretGroup(Editor &editor, uint32_t alignment)
+{
+    MathNode *group = GetLatexCaretGroup(editor);
+    if (group == nullptr || group->GetKind() != kGroupKind) return;
+    auto *rows = static_cast<GroupNode *>(group);
+    MathNode *structure = rows->GetSuperMathNode();
+    if (rows->alignment == 0 && structure != nullptr) structure->LayoutBeforeChildren(&editor.document.design);
+    if (rows->GetEffectiveAlignment() != alignment) rows->alignment = alignment;
+}
+
+// Aligned rows: "alignat" and "alignedat" pass over their column count; gathered rows are
+// centred; rows that are one flush-left or flush-right column make no marks.
+void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, LatexParseState &environment)
+{
+    if (std::strncmp(name, "align", 5) == 0 && std::strchr(name, 't') != nullptr)
+    {
+        TextString count;
+        ReadLatexBracedText(cursor.at, &count);
+    }
+    if (std::strncmp(name, "gather", 6) == 0)
+    {
+        AlignLatexCaretGroup(editor, kAlignCentre);
+        return;
+    }
+    environment.rowAlignment = ScanLatexRowAlignment(cursor.at);
+    if (environment.rowAlignment != 0) AlignLatexCaretGroup(editor, environment.rowAlignment);
+}
+
 }  // namespace
 
 void SkipLatexRowBreakLength(const char *&cursor)
@@ -123,6 +234,10 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
     {
         if (editor.InsertFence('{', 0, 0, 1)) ++environment.environmentLeaves;
     }
+    else
+    {
+        BeginAlignedRows(editor, name.GetText(), cursor, environment);
+    }
     (void)ParseLatexGroup(editor, cursor, environment);
     return true;
 }
@@ -144,7 +259,11 @@ void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
     SpendPendingLeaves(editor, state);
     if (state.environment == kAlignedEnvironment)
     {
-        (void)editor.InsertAligner('rght');
+        // The one column of flush-left or flush-right rows makes no mark. Otherwise the cell before
+        // the "&" is flush right in an even column, flush left in an odd one.
+        if (state.rowAlignment != 0) return;
+        (void)editor.InsertAligner(state.alignColumn % 2 == 0 ? kAlignRight : kAlignLeft);
+        state.alignColumn = uint8_t(state.alignColumn ^ 1);
         return;
     }
     if (state.environment == kCasesEnvironment)
@@ -166,6 +285,7 @@ void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state)
 {
     // A fraction the row opened ("/", \over) ends with the row.
     SpendPendingLeaves(editor, state);
+    state.alignColumn = 0;
     if (state.environment != kMatrixEnvironment)
     {
         (void)editor.InsertRowBreak();

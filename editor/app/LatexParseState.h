@@ -24,6 +24,8 @@ struct LatexParseState
     uint8_t matrixRow = 0;
     uint8_t matrixColumn = 0;
     uint8_t environmentLeaves = 0; // structures the environment opened, left by its \end
+    uint8_t alignColumn = 0;       // aligned rows: 0 in an even (flush-right) column, 1 in an odd one
+    uint32_t rowAlignment = 0;     // aligned rows that are one flush-left or flush-right column: no marks
     LatexPosition groupStart;      // the caret where the current group began
     Array<uint32_t, 1> pendingMarks;  // combining marks for the next typed character
     Array<uint32_t, 1> runMarks;      // marks pending before \text{}: decorations of its first character's run

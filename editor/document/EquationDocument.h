@@ -70,8 +70,8 @@ public:
     void WriteText(TextBuffer *buffer, bool header, bool designBlock, bool marking);
     // The same in one of the named forms of its uses.
     void WriteText(TextBuffer *buffer, const EquationTextForm &form);
-    // Replaces the text with the main group's alternative text: LaTeX ('ltex', in "\begin{split}"
-    // .. "\end{split}" when the group has several rows or an alignment mark) or else MathML in a
+    // Replaces the text with the main group's alternative text: LaTeX ('ltex', in an aligned or
+    // gathered environment when the group has several rows or an alignment mark) or else MathML in a
     // "<math>" element without attributes. Without a main group: no LaTeX, an empty math element.
     void WriteAltText(uint32_t format, TextString *text) const;
 

@@ -40,7 +40,7 @@ void EquationDocument::WriteAltText(uint32_t format, TextString *text) const
     MathWriterState state;
     if (format == kLatexAltText)
     {
-        // The group's own writer puts its rows in "\\begin{split}" .. "\\end{split}" when they need it.
+        // The group's own writer puts its rows in an aligned or gathered environment when they need it.
         if (group != nullptr) group->WriteLatex(&state, text);
         return;
     }

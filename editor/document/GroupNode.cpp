@@ -302,25 +302,6 @@ float GroupNode::GetLastRowBaseline() const
     return (count > 0) ? rows[count - 1].baselineOffset : 0.0f;
 }
 
-void GroupNode::WriteLatex(MathWriterState *state, TextString *output) const
-{
-    int32_t rowBegins;
-    bool hasMark;
-    CountRows(this, &rowBegins, &hasMark);
-    bool split = hasMark || rowBegins > 1;
-    if (split)
-    {
-        output->AppendText("\\begin{split}");
-        state->controlWord = 0;
-    }
-    WriteSubnodesLatex(state, output);
-    if (split)
-    {
-        output->AppendText("\\end{split}");
-        state->controlWord = 0;
-    }
-}
-
 void GroupNode::WriteMathML(MathWriterState *state, TextString *output) const
 {
     int32_t rowBegins;

@@ -58,7 +58,10 @@ public:
     void LayoutBeforeChildren(const Design *design) override;
     // Numbers the rows, lines up the mark columns, stacks the rows and aligns them.
     void Measure(const Design *design) override;
-    // "\\begin{split}" ... "\\end{split}" around several rows or a row with a mark.
+    // Rows with marks as the columns of "aligned" or "alignedat" (a column skipped to reach the
+    // stretch's side stays empty, "&&"); several rows without marks as "gathered" when centred, else one "aligned"
+    // column pair with "&" before (flush left) or after (flush right) each row. Needs a laid-out
+    // group (the default alignment comes from the structure's layout). GroupLatex.cpp.
     void WriteLatex(MathWriterState *state, TextString *output) const override;
     // "<mrow>" around one row; several rows as the cells of a one-column table.
     void WriteMathML(MathWriterState *state, TextString *output) const override;

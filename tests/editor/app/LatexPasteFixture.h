@@ -76,13 +76,25 @@ protected:
         return text.substr(head.size(), text.size() - head.size() - tail.size());
     }
 
+    // The LaTeX of the document as a copy writes it, laid out: rows without marks take their group's
+    // default alignment from the layout (laid out only then, which keeps the corpus runs fast).
+    std::string WriteDocumentLatex()
+    {
+        TextString text;
+        editor->document.WriteAltText(kLatexAltText, &text);
+        std::string written = text.GetText();
+        if (written.find("\\begin{gathered}") == std::string::npos && written.find("\\begin{aligned}") == std::string::npos)
+            return written;
+        EXPECT_TRUE(LayoutTestDocument(editor));
+        editor->document.WriteAltText(kLatexAltText, &text);
+        return text.GetText();
+    }
+
     // Reads the text into a fresh empty document as Paste does; the LaTeX the document then writes.
     std::string PasteToLatex(const std::string &latex)
     {
         (void)Paste(latex);
-        TextString text;
-        editor->document.WriteAltText(kLatexAltText, &text);
-        return text.GetText();
+        return WriteDocumentLatex();
     }
 };
 

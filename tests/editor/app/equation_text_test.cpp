@@ -237,7 +237,7 @@ std::string AltText(const char *text, uint32_t format)
     return alt.GetText();
 }
 
-// LaTeX of the main group: "\begin{split}" only for a second row or an alignment mark.
+// LaTeX of the main group: an aligned environment only for a second row or an alignment mark.
 TEST_F(EquationTextTest, LatexAltText)
 {
     struct Case
@@ -248,8 +248,8 @@ TEST_F(EquationTextTest, LatexAltText)
     } cases[] = {
         {"one row", "Gr { Bg {} Sb {s{\"x+y\"}} }", "x + y"},
         {"an empty equation", "Gr { Bg {} }", ""},
-        {"two rows", "Gr { Bg {} Sb {s{\"x\"}} Bg {} Sb {s{\"y\"}} }", "\\begin{split}x \\\\ y\\end{split}"},
-        {"one row with an aligner", "Gr { Bg {} Sb {s{\"x\"}} Al {} Sb {s{\"=y\"}} }", "\\begin{split}x& = y\\end{split}"},
+        {"two rows", "Gr { Bg {} Sb {s{\"x\"}} Bg {} Sb {s{\"y\"}} }", "\\begin{aligned}&x \\\\ &y\\end{aligned}"},
+        {"one row with an aligner", "Gr { Bg {} Sb {s{\"x\"}} Al {} Sb {s{\"=y\"}} }", "\\begin{alignedat}{2}&x&& = y\\end{alignedat}"},
         {"rows of a slot do not split the equation",
          "Gr { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } }",
          "\\dfrac{a}{b}"},

@@ -72,9 +72,7 @@ TEST_F(LatexCorpusTest, OurLatexPastesBackToTheSameEquation)
     {
         (void)Paste(formula);
         const std::string first = DocumentText(editor);
-        TextString latex;
-        editor->document.WriteAltText(kLatexAltText, &latex);
-        (void)Paste(latex.GetText());
+        (void)Paste(WriteDocumentLatex());
         if (DocumentText(editor) != first) differing.insert(formula);
     }
     for (const std::string &formula : differing) EXPECT_TRUE(known.count(formula) != 0) << "new difference: " << formula;

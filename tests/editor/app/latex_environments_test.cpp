@@ -1,10 +1,14 @@
 // LaTeX environments: matrices that grow while read (to 32 x 32), aligned rows, cases, the column
 // specification of arrays, lengths after row breaks and mismatched ends.
 #include "LatexPasteFixture.h"
+#include "OutputOracleOptions.h"
+
+#include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace oq::test {
 
@@ -44,13 +48,14 @@ TEST_F(LatexEnvironmentsTest, FractionsStayInTheirRowAndCell)
          "Sb {s{\"a\"}} Al (al='rght') {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"x\"}} } "
          "Gr (t='dnom') { Bg {} Sb {s{\"y\"}} } } Bg {} Sb {s{\"b\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"z\"}} "},
         {"\\begin{gathered} a \\\\ b/c \\\\ d \\end{gathered}",
-         "Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "
-         "Bg {} Sb {s{\"d\"}} "},
+         "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } "
+         "Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } Bg {} Sb {s{\"d\"}} } "},
         {"\\begin{aligned} a & x/y & b \\end{aligned}",
          "Sb {s{\"a\"}} Al (al='rght') {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"x\"}} } Gr (t='dnom') { Bg {} Sb {s{\"y\"}} } } "
-         "Al (al='rght') {} Sb {s{\"b\"}} "},
+         "Al {} Sb {s{\"b\"}} "},
         {"\\begin{gathered} a \\over b \\\\ c \\end{gathered}",
-         "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Bg {} Sb {s{\"c\"}} "},
+         "Gr (al='cent') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "
+         "Bg {} Sb {s{\"c\"}} } "},
         {"a \\cr b/c \\cr d",
          "Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "
          "Bg {} Sb {s{\"d\"}} "},
@@ -59,6 +64,69 @@ TEST_F(LatexEnvironmentsTest, FractionsStayInTheirRowAndCell)
          "Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Bg {} Sb {s{\"c\"}} } } "},
     };
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+// Every row and column shape a group can hold is written as an amsmath environment that compiles
+// and keeps the alignment shown: marks as aligned or alignedat columns (a column skipped to reach the
+// stretch's side stays empty), rows without marks as gathered or as one flush-left or flush-right
+// aligned column. Pasted back, the LaTeX gives the same equation (a flush-left first stretch gains an
+// empty flush-right column before it, and skipped columns become empty ones: the same picture).
+TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack)
+{
+    struct Case
+    {
+        const char *group;
+        const char *latex;
+        const char *readBack;  // null: the same group
+    } cases[] = {
+        {"Gr { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bb\"}} }", "\\begin{aligned}&a \\\\ &bb\\end{aligned}", nullptr},
+        {"Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bb\"}} }", "\\begin{gathered}a \\\\ bb\\end{gathered}", nullptr},
+        {"Gr (al='rght') { Bg {} Sb {s{\"a\"}} Bg {} Bg {} Sb {s{\"bb\"}} }", "\\begin{aligned}a& \\\\ & \\\\ bb&\\end{aligned}",
+         nullptr},
+        {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} "
+         "Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} }",
+         "\\begin{aligned}a& = b \\\\ cc& = d\\end{aligned}", nullptr},
+        {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb {s{\"b\"}} Al {} Sb {s{\"c\"}} Al (al='rght') {} Sb {s{\"d\"}} "
+         "Bg {} Sb {s{\"e\"}} Al (al='rght') {} Sb {s{\"f\"}} Al {} Sb {s{\"g\"}} Al (al='rght') {} Sb {s{\"h\"}} }",
+         "\\begin{alignedat}{2}a&b&c&d \\\\ e&f&g&h\\end{alignedat}", nullptr},
+        {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} }",
+         "\\begin{aligned}a&b \\\\ c\\end{aligned}", nullptr},
+        {"Gr { Bg {} Sb {s{\"x\"}} Al (al='rght') {} Sb {s{\"y\"}} }", "\\begin{aligned}x&y\\end{aligned}", nullptr},
+        {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Al {} Sb {s{\"d\"}} }",
+         "\\begin{alignedat}{2}&a&&b \\\\ &cc&&d\\end{alignedat}",
+         "Gr { Bg {} Al (al='rght') {} Sb {s{\"a\"}} Al {} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Al (al='rght') {} "
+         "Sb {s{\"cc\"}} Al {} Al (al='rght') {} Sb {s{\"d\"}} }"},
+        {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Al (al='rght') {} Sb {s{\"b\"}} }",
+         "\\begin{alignedat}{2}a&&&b\\end{alignedat}",
+         "Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Al {} Al (al='rght') {} Sb {s{\"b\"}} }"},
+        {"Gr { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bb\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } }",
+         "\\dfrac{\\begin{gathered}a \\\\ bb\\end{gathered}}{c}", nullptr},
+        {"Gr { Bg {} Fr { Gr (t='numr',al='left') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bb\"}} } Gr (t='dnom') { Bg {} "
+         "Sb {s{\"c\"}} } } }",
+         "\\dfrac{\\begin{aligned}&a \\\\ &bb\\end{aligned}}{c}", nullptr},
+        {"Gr { Bg {} Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"i\"}} Al (al='rght') {} Sb {s{\"j\"}} Bg {} "
+         "Sb {s{\"k\"}} Al (al='rght') {} Sb {s{\"l\"}} } } }",
+         "x_{\\begin{aligned}i&j \\\\ k&l\\end{aligned}}", nullptr},
+    };
+    std::vector<std::string> written;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        ResetTheEditor();
+        editor = TheEditor;
+        ASSERT_TRUE(LoadTestDocument(editor, c.group, 0, 0));
+        const std::string loaded = CompactDocumentText(editor);
+        ASSERT_TRUE(LayoutTestDocument(editor));
+        TextString latex;
+        editor->document.WriteAltText(kLatexAltText, &latex);
+        EXPECT_EQ(std::string(latex.GetText()), c.latex);
+        written.push_back(latex.GetText());
+        (void)Paste(latex.GetText());
+        EXPECT_EQ(CompactDocumentText(editor), c.readBack != nullptr ? std::string(c.readBack) + " " : loaded);
+        EXPECT_EQ(WriteDocumentLatex(), latex.GetText());
+    }
+    std::map<size_t, std::string> failures = CompileEachWithPdflatex(written, OutputOracleOptions());
+    for (const auto &[index, error] : failures) ADD_FAILURE() << written[index] << "\n" << error;
 }
 
 TEST_F(LatexEnvironmentsTest, MatricesStopGrowingAt32RowsAndColumns)

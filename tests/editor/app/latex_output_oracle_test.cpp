@@ -47,9 +47,8 @@ TEST_F(LatexOutputOracleTest, OurLatexAndMathMLPassTheCheckers)
     for (const std::string &input : inputs)
     {
         (void)Paste(input);
+        latex.push_back(WriteDocumentLatex());
         TextString text;
-        editor->document.WriteAltText(kLatexAltText, &text);
-        latex.push_back(text.GetText());
         editor->document.WriteAltText(kMathMLAltText, &text);
         if (!ValidateMathML(text.GetText(), kStructureMathMLSubset).empty())
             failing.insert("mathml\t" + input);

@@ -142,7 +142,7 @@ TEST_F(LatexStructuresTest, LargeOperatorBodiesAreWholeItems)
         {"{\\sum_i} x", "\\sum_{i}{}x"},
         {"\\sum_i (a", "\\sum_{i}{\\left(a\\right.}"},
         {"\\begin{aligned} a &= \\sum_i (x \\\\ b &= z \\end{aligned}",
-         "\\begin{split}a& = \\sum_{i}{\\left(x\\right.} \\\\ b& = z\\end{split}"},
+         "\\begin{aligned}a& = \\sum_{i}{\\left(x\\right.} \\\\ b& = z\\end{aligned}"},
     };
     for (const LatexOutCase &c : cases) EXPECT_EQ(PasteToLatex(c.latex), c.written) << c.latex;
 }

@@ -210,7 +210,7 @@ TEST_F(SvgExportTest, DescriptionHoldsTheAlternativeText)
         {"off", aligned, false, kLatexAltText, nullptr, true},
         {"empty LaTeX", "Gr { Bg {} }", true, kLatexAltText, nullptr, true},
         {"aligned LaTeX", aligned, true, kLatexAltText,
-         "<desc>\\begin{split}x&#x26; &#x3C; y\\end{split}</desc>\n", true},
+         "<desc>\\begin{alignedat}{2}&#x26;x&#x26;&#x26; &#x3C; y\\end{alignedat}</desc>\n", true},
         {"MathML", "Gr { Bg {} Sb {s{\"x\"}} }", true, kMathMLAltText, "<desc><math>\n", false},
     };
     for (const Case &c : cases)

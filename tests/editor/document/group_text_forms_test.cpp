@@ -114,11 +114,13 @@ TEST(GroupTextForms, Latex)
     } cases[] = {
         {"Gr { Bg {} Fx {} Fx {} }", "xx"},
         {"Gr { Bg {} }", ""},
-        {"Gr { Bg {} Fx {} Bg {} Fx {} }", "\\begin{split}x \\\\ x\\end{split}"},
-        {"Gr { Bg {} Fx {} Al {} Fx {} }", "\\begin{split}x&x\\end{split}"},
+        {"Gr { Bg {} Fx {} Bg {} Fx {} }", "\\begin{aligned}&x \\\\ &x\\end{aligned}"},
+        {"Gr (al='cent') { Bg {} Fx {} Bg {} Fx {} }", "\\begin{gathered}x \\\\ x\\end{gathered}"},
+        {"Gr (al='rght') { Bg {} Fx {} Bg {} Fx {} }", "\\begin{aligned}x& \\\\ x&\\end{aligned}"},
+        {"Gr { Bg {} Fx {} Al {} Fx {} }", "\\begin{alignedat}{2}&x&&x\\end{alignedat}"},
         {"Gr { Bg {} Fx {} Al (al='rght') {} Fx {} Bg {} Al {} Fx {} Bg {} }",
-         "\\begin{split}x&x \\\\ &x \\\\ \\end{split}"},
-        {"Gr { Bg {} St { Gr { Bg {} Fx {} Bg {} Fx {} } } }", "\\begin{split}x \\\\ x\\end{split}"},
+         "\\begin{aligned}x&x \\\\ &x \\\\ \\end{aligned}"},
+        {"Gr { Bg {} St { Gr { Bg {} Fx {} Bg {} Fx {} } } }", "\\begin{aligned}&x \\\\ &x\\end{aligned}"},
     };
     for (const Case &c : cases)
     {

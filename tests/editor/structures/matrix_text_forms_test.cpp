@@ -32,7 +32,7 @@ TEST(MatrixTextForms, LatexPassesBothOracles)
          "\\begin{matrix}x \\\\ x \\\\ x\\end{matrix}"},
         // A cell of two rows: amsmath warns that split cannot be used there and sets it as aligned.
         {Matrix("(r=2,c=2)", {"Fx {} Bg {} Fx {}", "Fx {}", "Fx {}", "Fx {}"}),
-         "\\begin{matrix}\\begin{split}x \\\\ x\\end{split} & x \\\\ x & x\\end{matrix}"},
+         "\\begin{matrix}\\begin{aligned}&x \\\\ &x\\end{aligned} & x \\\\ x & x\\end{matrix}"},
     };
     for (const auto &c : cases)
     {

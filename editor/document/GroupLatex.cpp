@@ -1,0 +1,137 @@
+// The LaTeX of groups: rows with alignment marks as the columns of "aligned" or "alignedat", rows
+// without marks as "gathered" (centred) or as one "aligned" column (flush left or right).
+#include "editor/document/GroupNode.h"
+
+#include "base/Array.h"
+#include "base/TextString.h"
+#include "editor/document/AlignmentMarkNode.h"
+
+#include <algorithm>
+
+namespace oq {
+
+namespace {
+
+// The columns of a group with marks: the k-th marks of all rows end their k-th stretch in one
+// column. amsmath's aligned columns alternate flush right (even) and flush left (odd), so each
+// stretch gets the first column of its side after the previous stretch's; a column skipped for
+// that stays empty ("&&").
+struct LatexColumns
+{
+    Array<int32_t, 8> first;  // the amsmath column of stretch k (k = 0 .. marks)
+};
+
+void PlanLatexColumns(const GroupNode *group, LatexColumns *columns)
+{
+    // The side of stretch k: from the first row with a k-th mark; the stretch after a row's last mark is flush left.
+    Array<uint8_t, 8> left;
+    int32_t mark = 0;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kRowBeginKind) mark = 0;
+        if (node->GetKind() != kAlignmentMarkKind) continue;
+        if (mark == left.GetElementCount())
+            left.AddElement(static_cast<const AlignmentMarkNode *>(node)->markAlignment == kAlignLeft ? 1 : 0);
+        ++mark;
+    }
+    left.AddElement(1);
+    int32_t column = -1;
+    for (uint8_t side : left)
+    {
+        ++column;
+        if ((column % 2 == 1) != (side == 1)) ++column;
+        columns->first.AddElement(column);
+    }
+}
+
+void AppendRepeated(const char *text, int32_t count, TextString *output)
+{
+    for (int32_t i = 0; i < count; ++i) output->AppendText(text);
+}
+
+// Rows with marks: each row's stretches go to their planned columns.
+void WriteLatexColumns(const GroupNode *group, MathWriterState *state, TextString *output)
+{
+    LatexColumns columns;
+    PlanLatexColumns(group, &columns);
+    const int32_t count = columns.first[columns.first.GetElementCount() - 1] + 1;
+    if (count <= 2)
+    {
+        output->AppendText("\\begin{aligned}");
+    }
+    else
+    {
+        output->AppendText("\\begin{alignedat}{");
+        output->AppendInt32((count + 1) / 2);
+        output->AppendText("}");
+    }
+    state->controlWord = 0;
+    int32_t mark = 0;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        uint32_t kind = node->GetKind();
+        if (kind == kAlignmentMarkKind)
+        {
+            int32_t next = std::min(mark + 1, columns.first.GetElementCount() - 1);
+            node->WriteLatex(state, output);
+            AppendRepeated("&", columns.first[next] - columns.first[mark] - 1, output);
+            ++mark;
+            continue;
+        }
+        node->WriteLatex(state, output);
+        if (kind == kRowBeginKind)
+        {
+            mark = 0;
+            AppendRepeated("&", columns.first[0], output);
+            if (columns.first[0] > 0) state->controlWord = 0;
+        }
+    }
+    output->AppendText(count <= 2 ? "\\end{aligned}" : "\\end{alignedat}");
+    state->controlWord = 0;
+}
+
+// Rows without marks: centred rows are gathered; flush-left rows stand after "&" and flush-right rows
+// before it in one column pair.
+void WriteLatexRows(const GroupNode *group, MathWriterState *state, TextString *output)
+{
+    uint32_t alignment = group->GetEffectiveAlignment();
+    const bool centred = alignment == kAlignCentre;
+    const bool right = alignment == kAlignRight;
+    output->AppendText(centred ? "\\begin{gathered}" : "\\begin{aligned}");
+    state->controlWord = 0;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        bool rowBegin = node->GetKind() == kRowBeginKind;
+        if (rowBegin && right && node != group->GetFirstMathSubnode()) output->AppendChar('&');
+        node->WriteLatex(state, output);
+        if (rowBegin && !centred && !right)
+        {
+            output->AppendChar('&');
+            state->controlWord = 0;
+        }
+    }
+    if (right) output->AppendChar('&');
+    output->AppendText(centred ? "\\end{gathered}" : "\\end{aligned}");
+    state->controlWord = 0;
+}
+
+}  // namespace
+
+void GroupNode::WriteLatex(MathWriterState *state, TextString *output) const
+{
+    int32_t rowBegins = 0;
+    bool hasMark = false;
+    for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kRowBeginKind) ++rowBegins;
+        if (node->GetKind() == kAlignmentMarkKind) hasMark = true;
+    }
+    if (hasMark)
+        WriteLatexColumns(this, state, output);
+    else if (rowBegins > 1)
+        WriteLatexRows(this, state, output);
+    else
+        WriteSubnodesLatex(state, output);
+}
+
+}  // namespace oq
