@@ -9,6 +9,7 @@
 #include "editor/app/LatexParser.h"
 #include "editor/document/GroupNode.h"
 #include "editor/editing/CaretRules.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 #include "editor/platform/Clipboard.h"
 
@@ -146,7 +147,7 @@ bool Editor::Paste()
     // Plain text, whole or not at all.
     std::string text;
     if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text) || text.empty()) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     static_cast<void>(SplitRunsAtSelection());
     static_cast<void>(DeleteSelectionRange());
     // Each typed character merges runs around the caret only, so a long text pastes in linear time.
@@ -168,7 +169,7 @@ bool Editor::Paste()
     }
     pastingText = false;
     mergedGroups.clear();
-    EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -192,7 +193,7 @@ bool Editor::PasteKettricText(const char *text)
         if (!FitsNestingLimit(group, GetPastedLevels(parsed.GetMainGroup()), nullptr, nullptr)) return false;
     }
 
-    BeginEditBatch();
+    EditBatch batch(*this);
     static_cast<void>(SplitRunsAtSelection());
     static_cast<void>(DeleteSelectionRange());
     if (replace)
@@ -215,7 +216,7 @@ bool Editor::PasteKettricText(const char *text)
         }
     }
     MergeAdjacentRuns(nullptr, false);
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

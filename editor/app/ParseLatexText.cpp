@@ -1,6 +1,7 @@
 // The LaTeX reader's top level: pasted text read at the caret as one edit.
 #include "editor/app/LatexParser.h"
 
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
 namespace oq {
@@ -8,14 +9,14 @@ namespace oq {
 void ParseLatexText(Editor &editor, const char *text)
 {
     if (text == nullptr || editor.document.selection.start.node == nullptr) return;
-    editor.BeginEditBatch();
+    EditBatch batch(editor);
     LatexParseState state;
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
     LatexCursor cursor{text, 0};
     while (ParseLatexItem(editor, cursor, state))
     {
     }
-    editor.EndEditBatch();
+    batch.End();
 }
 
 }  // namespace oq

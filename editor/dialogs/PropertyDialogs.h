@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/dialogs/EditorDialog.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
 namespace oq {
@@ -51,9 +52,9 @@ public:
 template <typename Write>
 void ApplyInEditBatch(Editor *editor, Write write)
 {
-    editor->BeginEditBatch(EditBatchVariant::kDialog);
+    EditBatch batch(*editor, EditBatchVariant::kDialog);
     write();
-    editor->EndEditBatch();
+    batch.End();
 }
 
 }  // namespace oq

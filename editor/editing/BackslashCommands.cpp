@@ -2,6 +2,7 @@
 #include "editor/editing/BackslashCommands.h"
 
 #include "editor/document/SymbolRunNode.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
 #include <cstring>
@@ -39,7 +40,7 @@ bool Editor::RunBackslashCommand(SymbolRunNode *run, int32_t index)
     const BackslashCommand *command = FindBackslashCommand(run->text.GetText(), index);
     if (command == nullptr) return false;
 
-    BeginEditBatch();
+    EditBatch batch(*this);
     typingPosition = CaretPosition();
     Selection &selection = document.selection;
     selection.start = {before, before->GetEndIndex()};
@@ -50,7 +51,7 @@ bool Editor::RunBackslashCommand(SymbolRunNode *run, int32_t index)
     delete backslash;
     MergeAdjacentRuns(nullptr, false);
     (void)TypeCharacter(command->codePoint, 0);
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

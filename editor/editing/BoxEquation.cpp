@@ -1,5 +1,6 @@
 // Box Equation: a rectangle over the equation, linked to two opposite corners of its frame.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "editor/document/GroupNode.h"
 #include "editor/document/NodeLink.h"
@@ -27,7 +28,7 @@ bool Editor::BoxEquation()
     {
         if (link->anchorKind == kBorderAnchorKind) return false;
     }
-    BeginEditBatch();
+    EditBatch batch(*this);
     const ToolPanelState &panel = settings.state.toolPanel;
     auto *rectangle = new RectangleObject(false, true);
     rectangle->widthIndex = uint8_t(std::clamp(panel.widthChoice - kFirstWidthButton, 0, kWidthButtons - 1));
@@ -37,7 +38,7 @@ bool Editor::BoxEquation()
     document.GetRootStructure()->AppendSubnode(rectangle);
     new NodeLink(rectangle, mainGroup, kBorderAnchorKind, 0, 0.0f);
     new NodeLink(rectangle, mainGroup, kBorderAnchorKind, 3, 0.0f);
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

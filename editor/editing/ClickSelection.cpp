@@ -3,6 +3,7 @@
 #include "editor/document/GroupNode.h"
 #include "editor/document/PhantomNode.h"
 #include "editor/editing/CaretRules.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
 namespace oq {
@@ -304,7 +305,7 @@ void Editor::DeleteSelectedObjects()
         for (ListElement *e = doomed.GetFirstListElement(); e != nullptr && top != nullptr; e = e->GetNextListElement())
             caretGoes = caretGoes || static_cast<NodeWorkElement *>(e)->GetNode() == top;
     }
-    BeginEditBatch(EditBatchVariant::kObject);
+    EditBatch batch(*this, EditBatchVariant::kObject);
     if (caretGoes)
     {
         CaretPosition end = GetMainGroupEnd(&document);
@@ -318,7 +319,7 @@ void Editor::DeleteSelectedObjects()
     }
     // Emptied before the after-snapshot is taken, so that it never names a destroyed node.
     objects.SetElementCount(0);
-    EndEditBatch();
+    batch.End();
     DiscardSelectionOverlay();
 }
 

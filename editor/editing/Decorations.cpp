@@ -1,5 +1,6 @@
 // Marks, negations, slashes and enclosures on the character before the caret, and primes.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "base/TextUtils.h"
 #include "editor/document/EnclosureNode.h"
@@ -75,7 +76,7 @@ SymbolRunNode *GetDecoratedRun(Editor &editor)
 bool DecorateRun(Editor &editor, SymbolRunNode *run, ColoredMathNode *decoration)
 {
     Selection &selection = editor.document.selection;
-    editor.BeginEditBatch();
+    EditBatch batch(editor);
     bool collapsed = IsCollapsed(selection);
     int32_t index = selection.end.index;
     int32_t size = GetPreviousUtf8CharSize(run->text.GetText() + index, index);
@@ -94,7 +95,7 @@ bool DecorateRun(Editor &editor, SymbolRunNode *run, ColoredMathNode *decoration
         selection.start = {previous, previous->GetEndIndex()};
     }
     editor.movingEnd = 0;
-    editor.EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -138,7 +139,7 @@ bool Editor::AddPrime(uint32_t codePoint)
     if (!IsScalarValue(codePoint) || selection.start.node == nullptr) return false;
     // The prime at the level of the caret node, its code point list one below.
     if (selection.start.node->GetNodeDepth() + 1 > kKettricMaxNestingDepth) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     (void)SplitRunsAtSelection();
     (void)DeleteSelectionRange();
     MathNode *caret = selection.start.node;
@@ -156,7 +157,7 @@ bool Editor::AddPrime(uint32_t codePoint)
         {
             if (combination.added != codePoint || combination.existing != prime->codePoint) continue;
             prime->codePoint = combination.result;
-            EndEditBatch();
+            batch.End();
             return true;
         }
     }
@@ -168,7 +169,7 @@ bool Editor::AddPrime(uint32_t codePoint)
     selection.start = {prime, 0};
     selection.end = selection.start;
     movingEnd = 0;
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

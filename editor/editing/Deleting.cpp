@@ -1,5 +1,6 @@
 // Backspace, Delete and the selection primitives every replacing edit rests on.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
@@ -274,11 +275,11 @@ void Editor::DeleteNodeAndTidy(MathNode *node, GroupNode *group)
 
 bool Editor::DeleteRangeAsStep()
 {
-    BeginEditBatch();
+    EditBatch batch(*this);
     (void)SplitRunsAtSelection();
     (void)DeleteSelectionRange();
     MergeAdjacentRuns(nullptr, false);
-    EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -291,7 +292,7 @@ bool Editor::DeleteBackward()
     MathNode *p = selection.start.node;
     MathNode *q = p->GetPreviousMathNode();
     if (q == nullptr) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     GroupNode *group = AsGroup(p->GetSuperMathNode());
     SymbolRunNode *run = AsRun(p);
     if (run != nullptr && run->GetLastSubnode() != nullptr)
@@ -329,7 +330,7 @@ bool Editor::DeleteBackward()
         DeleteNodeAndTidy(p, group);
     }
     movingEnd = 0;
-    EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -344,7 +345,7 @@ bool Editor::DeleteForward()
     SymbolRunNode *run = AsRun(p);
     if (run != nullptr && selection.start.index < run->text.GetLength())
     {
-        BeginEditBatch();
+        EditBatch batch(*this);
         int32_t index = selection.start.index;
         int32_t size = GetUtf8CharSizeMax(run->text.GetText() + index, run->text.GetLength() - index);
         run->text.Erase(index, size);
@@ -356,12 +357,12 @@ bool Editor::DeleteForward()
             DeleteNodeAndTidy(run, group);
         }
         movingEnd = 0;
-        EndEditBatch();
+        batch.End();
         return true;
     }
     MathNode *q = p->GetNextMathNode();
     if (q == nullptr) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     if (SymbolRunNode *next = AsRun(q))
     {
         int32_t size = GetUtf8CharSizeMax(next->text.GetText(), next->text.GetLength());
@@ -373,7 +374,7 @@ bool Editor::DeleteForward()
         DeleteNodeAndTidy(q, group);
     }
     movingEnd = 0;
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

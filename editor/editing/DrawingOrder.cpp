@@ -1,6 +1,7 @@
 // The Drawing menu's stacking commands: the top-level order is the drawing order (drawings before
 // the first group under the equation, drawings after it over it).
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "editor/document/GroupNode.h"
 
@@ -124,10 +125,10 @@ public:
     {
         Order old = ReadOrder(editor.document);
         if (old == order) return false;
-        editor.BeginEditBatch(EditBatchVariant::kObject);
+        EditBatch batch(editor, EditBatchVariant::kObject);
         KettricStructure *root = editor.document.GetRootStructure();
         for (DocumentNode *node : order) root->AppendSubnode(node);
-        editor.EndEditBatch();
+        batch.End();
         return true;
     }
 

@@ -102,9 +102,10 @@ public:
     Editor(const Editor &) = delete;
     Editor &operator=(const Editor &) = delete;
 
-    // Edit batches: every change to the document runs between these two. Only the outermost begin
-    // pushes a step (the typing variant not while the caret stands at TypingPosition) and sets the
-    // flags; only the outermost end captures the after-snapshot and enables Undo.
+    // Edit batches: every change to the document runs between these two, opened and closed by an
+    // EditBatch (editor/editing/EditBatch.h) so that no path leaves one open. Only the outermost
+    // begin pushes a step (the typing variant not while the caret stands at TypingPosition) and sets
+    // the flags; only the outermost end captures the after-snapshot and enables Undo.
     void BeginEditBatch(EditBatchVariant variant = EditBatchVariant::kPlain);
     void EndEditBatch();
 
@@ -234,7 +235,9 @@ public:
     // Splits a function name ending at the index off an italic 'math' run as an upright 'func' run.
     [[nodiscard]] bool RecognizeFunctionName(SymbolRunNode *run, int32_t index);
 
-    // Commands typing calls whose editing lands later: each refuses (false) for now.
+    // The structure a typed character of the class stands for (fractions, long division, integrals,
+    // roots, scripts, iterations, wide marks), inserted at the caret; convert: the automatic form
+    // (limits and labels). Whether the document changed; false for another class.
     [[nodiscard]] bool InsertStructureCommand(uint8_t characterClass, uint32_t codePoint, bool convert);
     // The structure commands 0x8901-0x891D: whether the document changed (other ids do nothing).
     [[nodiscard]] bool RunStructureCommand(int32_t id);

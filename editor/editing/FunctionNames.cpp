@@ -1,5 +1,6 @@
 // Function names: a standard name typed in italic letters becomes an upright run of role 'func'.
 #include "editor/editing/BackslashCommands.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
 #include "base/TextUtils.h"
@@ -43,7 +44,7 @@ bool Editor::RecognizeFunctionName(SymbolRunNode *run, int32_t index)
     }
     if (nameLength == 0) return false;
 
-    BeginEditBatch();
+    EditBatch batch(*this);
     typingPosition = CaretPosition();
     if (index < runLength) run->SplitAt(index);
     SymbolRunNode *nameRun = index > nameLength ? run->SplitAt(index - nameLength) : run;
@@ -53,7 +54,7 @@ bool Editor::RecognizeFunctionName(SymbolRunNode *run, int32_t index)
     selection.start = {nameRun, nameLength};
     selection.end = selection.start;
     movingEnd = 0;
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

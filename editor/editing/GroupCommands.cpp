@@ -1,5 +1,6 @@
 // The group commands: alignment, baseline row and size of the selected groups or the caret's group.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "editor/document/GroupNode.h"
 
@@ -20,27 +21,27 @@ bool ChangeGroups(Editor &editor, bool mainGroupToo, Change change)
     Array<DocumentNode *, 4> &objects = editor.document.objectSelection;
     if (objects.GetElementCount() != 0)
     {
-        bool opened = false;
+        EditBatch batch(editor, EditBatch::kDeferred);
         for (int32_t i = 0; i < objects.GetElementCount(); ++i)
         {
             if (objects[i]->GetKind() != kGroupKind) continue;
             auto *group = static_cast<GroupNode *>(objects[i]);
             if (!change(group, false)) continue;
-            if (!opened) editor.BeginEditBatch(EditBatchVariant::kObject);
-            opened = true;
+            batch.Begin(EditBatchVariant::kObject);
             change(group, true);
         }
-        if (opened) editor.EndEditBatch();
-        return opened;
+        bool changed = batch.IsOpen();
+        batch.End();
+        return changed;
     }
     MathNode *start = editor.document.selection.start.node;
     GroupNode *group = start != nullptr ? start->GetEnclosingGroup() : nullptr;
     if (group == nullptr) return false;
     if (!mainGroupToo && group == editor.document.GetMainGroup()) return false;
     if (!change(group, false)) return false;
-    editor.BeginEditBatch();
+    EditBatch batch(editor);
     change(group, true);
-    editor.EndEditBatch();
+    batch.End();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "editor/drawing/RectangleObject.h"
 #include "editor/drawing/RoundedRectangleObject.h"
 #include "editor/drawing/ZigzagLineObject.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
 #include <cmath>
@@ -144,7 +145,7 @@ bool Editor::HandleLeftPress(const UIEvent &event)
         {
             const AnchorRecord anchor = *found;
             if (HasIncomingLink(anchor.node, anchor.kind, anchor.index)) return false;
-            BeginEditBatch(EditBatchVariant::kObject);
+            EditBatch batch(*this, EditBatchVariant::kObject);
             GroupNode *last = nullptr;
             for (KettricStructure *s = document.GetRootStructure()->GetFirstSubnodeStructure(); s != nullptr;
                  s = s->GetNextStructure())
@@ -162,7 +163,7 @@ bool Editor::HandleLeftPress(const UIEvent &event)
             new NodeLink(group, anchor.node, anchor.kind, anchor.index, 0.0f);
             document.objectSelection.SetElementCount(0);
             SetSelection(CaretPosition{rowBegin, 0}, CaretPosition{rowBegin, 0});
-            EndEditBatch();
+            batch.End();
             return true;
         }
     }
@@ -370,7 +371,7 @@ bool Editor::HandleLeftRelease(const UIEvent &event)
             // The batch empties the anchor records: keep the target.
             const AnchorRecord target = *found;
             drawing->RebuildGeometry(&document.design, Point2D(startAnchor.x, startAnchor.y), point);
-            BeginEditBatch(EditBatchVariant::kObject);
+            EditBatch batch(*this, EditBatchVariant::kObject);
             KettricStructure *root = document.GetRootStructure();
             GroupNode *main = document.GetMainGroup();
             if (settings.state.toolPanel.drawInForeground || main == nullptr)
@@ -379,7 +380,7 @@ bool Editor::HandleLeftRelease(const UIEvent &event)
                 root->InsertSubnodeBefore(drawing, main);
             new NodeLink(drawing, startAnchor.node, startAnchor.kind, startAnchor.index, 0.0f);
             new NodeLink(drawing, target.node, target.kind, target.index, linkValue);
-            EndEditBatch();
+            batch.End();
         }
         else
             delete drawing;
@@ -398,12 +399,12 @@ bool Editor::HandleLeftRelease(const UIEvent &event)
         {
             const AnchorRecord target = *found;
             NodeLink *link = grabbedHandle.link;
-            BeginEditBatch(EditBatchVariant::kObject);
+            EditBatch batch(*this, EditBatchVariant::kObject);
             link->SetTarget(target.node);
             link->anchorKind = target.kind;
             link->anchorIndex = target.index;
             link->value = linkValue;
-            EndEditBatch();
+            batch.End();
         }
         settings.layoutDue = true;
         connectObject = nullptr;

@@ -1,5 +1,6 @@
 // The menu commands: each id to its operation, with the redraw flag the main window ORs in.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "base/File.h"
 #include "editor/editing/MenuCommands.h"
@@ -221,9 +222,9 @@ bool Editor::NudgeGroup(int32_t direction)
     float *offset = direction < 2 ? &group->offsetX : &group->offsetY;
     float step = (direction == 0 || direction == 3) ? -kNudgeStep : kNudgeStep;
     if (step > 0.0f ? !(*offset < kNudgeLimit) : !(*offset > -kNudgeLimit)) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     *offset += step;
-    EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -231,17 +232,17 @@ bool Editor::ResetNudge()
 {
     GroupNode *group = GetNudgeGroup();
     if (group == nullptr || (group->offsetX == 0.0f && group->offsetY == 0.0f)) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     group->offsetX = 0.0f;
     group->offsetY = 0.0f;
-    EndEditBatch();
+    batch.End();
     return true;
 }
 
 bool Editor::SetSelectionRole(uint32_t role)
 {
     if (IsCollapsed(document.selection)) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     (void)SplitRunsAtSelection();
     const Selection &selection = document.selection;
     MathNode *last = selection.end.node;
@@ -256,7 +257,7 @@ bool Editor::SetSelectionRole(uint32_t role)
     }
     MathNode *start = selection.start.node;
     MergeAdjacentRuns(start != nullptr ? start->GetEnclosingGroup() : nullptr, false);
-    EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -342,9 +343,9 @@ bool Editor::CycleLayoutVariant()
         node = GetSelectedWholeNode();
     }
     if (node == nullptr || node->GetFamily() != kEquationNodeFamily || !node->HasVariant()) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     node->CycleVariant();
-    EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -356,18 +357,18 @@ bool Editor::PopulateMatrix()
     if (matrix == nullptr || matrix->GetKind() != kMatrixKind) return false;
     MathNode *rowBegin = cell->GetFirstMathSubnode();
     if (rowBegin == nullptr || rowBegin->GetNextMathNode() == nullptr) return false;
-    bool filled = false;
+    EditBatch batch(*this, EditBatch::kDeferred);
     for (MathNode *other = matrix->GetFirstMathSubnode(); other != nullptr; other = other->GetNextMathNode())
     {
         if (other == cell || dynamic_cast<GroupNode *>(other) == nullptr) continue;
         MathNode *otherBegin = other->GetFirstMathSubnode();
         if (otherBegin == nullptr || otherBegin->GetNextMathNode() != nullptr) continue;
-        if (!filled) BeginEditBatch();
-        filled = true;
+        batch.Begin();
         for (MathNode *node = rowBegin->GetNextMathNode(); node != nullptr; node = node->GetNextMathNode())
             other->AppendSubnode(node->DeepCopy());
     }
-    if (filled) EndEditBatch();
+    bool filled = batch.IsOpen();
+    batch.End();
     return filled;
 }
 

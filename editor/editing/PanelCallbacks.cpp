@@ -2,6 +2,7 @@
 // dialogs' reports.
 #include "editor/editing/CaretRules.h"
 #include "editor/editing/DialogFactory.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/PanelPalettes.h"
 
@@ -38,16 +39,15 @@ template <typename Change>
 void ChangeSelectedDrawings(Editor &editor, Change change)
 {
     Array<DocumentNode *, 4> &objects = editor.document.objectSelection;
-    bool opened = false;
+    EditBatch batch(editor, EditBatch::kDeferred);
     for (int32_t i = 0; i < objects.GetElementCount(); ++i)
     {
         DrawingObject *drawing = AsDrawing(objects[i]);
         if (drawing == nullptr || !change(drawing, false)) continue;
-        if (!opened) editor.BeginEditBatch(EditBatchVariant::kObject);
-        opened = true;
+        batch.Begin(EditBatchVariant::kObject);
         change(drawing, true);
     }
-    if (opened) editor.EndEditBatch();
+    batch.End();
 }
 
 // The lines: the straight line and the three bent lines (category 'line').
@@ -110,7 +110,7 @@ void Editor::OnEquationColorSwatch(EventLink *, uint32_t event)
     const bool recursive = event == 'wgsa';
     const EditorColor &equationColor = settings.state.toolPanel.equationColor;
     const NodeColor color = {equationColor.paletteIndex, equationColor.paletteIndex < 0 ? equationColor.color : 0};
-    BeginEditBatch();
+    EditBatch batch(*this);
     static_cast<void>(SplitRunsAtSelection());
     MathNode *end = selection.end.node;
     for (MathNode *node = selection.start.node != end ? selection.start.node->GetNextMathNode() : nullptr;
@@ -120,7 +120,7 @@ void Editor::OnEquationColorSwatch(EventLink *, uint32_t event)
         if (node == end) break;
     }
     MergeAdjacentRuns(nullptr, recursive);
-    EndEditBatch();
+    batch.End();
 }
 
 void Editor::OnFillColorSwatch(EventLink *, uint32_t event)

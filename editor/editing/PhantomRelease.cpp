@@ -1,5 +1,6 @@
 // Releasing phantoms: their contents stay in the row, the phantoms go.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "editor/document/GroupNode.h"
 #include "editor/document/NodeLink.h"
@@ -19,7 +20,7 @@ bool Editor::ReleasePhantoms()
     if (selection.start.node == nullptr) return false;
     MathNode *endNode = selection.end.node;
     MathNode *node = selection.start.node == endNode ? endNode : selection.start.node->GetNextMathNode();
-    bool opened = false;
+    EditBatch batch(*this, EditBatch::kDeferred);
     while (node != nullptr)
     {
         bool atEnd = node == endNode;
@@ -27,8 +28,7 @@ bool Editor::ReleasePhantoms()
         // A phantom always follows its row's start; one that does not is left alone.
         if (node->GetKind() == kPhantomKind && node->GetPreviousMathNode() != nullptr)
         {
-            if (!opened) BeginEditBatch();
-            opened = true;
+            batch.Begin();
             // Its contents after its row start move out, in order, to just after it.
             MathNode *firstMoved = nullptr;
             MathNode *lastMoved = nullptr;
@@ -70,13 +70,13 @@ bool Editor::ReleasePhantoms()
         }
         node = next;
     }
-    if (!opened) return false;
+    if (!batch.IsOpen()) return false;
     MergeAdjacentRuns(nullptr, false);
     // A caret on a released phantom becomes the range of its contents, which no object selection
     // may stand beside.
     if (selection.start.node != selection.end.node || selection.start.index != selection.end.index)
         document.objectSelection.SetElementCount(0);
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

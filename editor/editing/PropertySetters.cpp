@@ -1,5 +1,6 @@
 // The property setters of the structure dialogs: properties and optional slot groups in one step.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "editor/document/BracketNode.h"
 #include "editor/document/GroupNode.h"
@@ -119,7 +120,7 @@ int32_t CountBodies(const BracketNode *bracket, GroupNode **last)
 bool Editor::SetBracketProperties(BracketNode *bracket, uint32_t left, uint32_t right, uint32_t middle,
                                   int32_t bodyCount, bool asymmetric, bool centered)
 {
-    BeginEditBatch();
+    EditBatch batch(*this);
     SetterRun run(*this, bracket);
     run.Set(&bracket->left, CheckDelimiterCodePoint(left));
     run.Set(&bracket->right, CheckDelimiterCodePoint(right));
@@ -143,7 +144,7 @@ bool Editor::SetBracketProperties(BracketNode *bracket, uint32_t left, uint32_t 
         count = CountBodies(bracket, &last);
     }
     bool changed = run.Finish();
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 
@@ -156,7 +157,7 @@ bool Editor::SetScriptProperties(ScriptNode *scripts, bool hasSubscript, bool ha
         hasSubscript = scripts->GetSubscripts() != nullptr || scripts->GetSuperscripts() == nullptr;
         hasSuperscript = !hasSubscript;
     }
-    BeginEditBatch();
+    EditBatch batch(*this);
     SetterRun run(*this, scripts);
     // Creating first keeps one group present throughout.
     if (hasSubscript) run.SetSlot(scripts, 0, true);
@@ -167,36 +168,36 @@ bool Editor::SetScriptProperties(ScriptNode *scripts, bool hasSubscript, bool ha
     run.Set(&scripts->outer, outer);
     run.Set(&scripts->noSlant, noSlant);
     bool changed = run.Finish();
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 
 bool Editor::SetStackLabels(StackNode *stack, bool hasLower, bool hasUpper, bool small)
 {
-    BeginEditBatch();
+    EditBatch batch(*this);
     SetterRun run(*this, stack);
     run.Set(&stack->small, small);
     run.SetSlot(stack, StackNode::kLowerSlot, hasLower);
     run.SetSlot(stack, StackNode::kUpperSlot, hasUpper);
     bool changed = run.Finish();
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 
 bool Editor::SetOptionalSlot(StructureNode *structure, int32_t slot, bool wanted)
 {
-    BeginEditBatch();
+    EditBatch batch(*this);
     SetterRun run(*this, structure);
     run.SetSlot(structure, slot, wanted);
     bool changed = run.Finish();
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 
 bool Editor::SetIterationProperties(IterationNode *iteration, uint32_t codePoint, bool small, bool inlineLimits,
                                     bool hasLower, bool hasUpper, bool hasModifier)
 {
-    BeginEditBatch();
+    EditBatch batch(*this);
     SetterRun run(*this, iteration);
     run.Set(&iteration->codePoint, codePoint);
     run.Set(&iteration->small, small);
@@ -205,14 +206,14 @@ bool Editor::SetIterationProperties(IterationNode *iteration, uint32_t codePoint
     run.SetSlot(iteration, IterationNode::kUpperSlot, hasUpper);
     run.SetSlot(iteration, IterationNode::kModifierSlot, hasModifier);
     bool changed = run.Finish();
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 
 bool Editor::SetIntegralProperties(IntegralNode *integral, uint32_t codePoint, bool small, bool inlineLimits,
                                    bool keepGlyph, bool grow, bool hasLower, bool hasUpper)
 {
-    BeginEditBatch();
+    EditBatch batch(*this);
     SetterRun run(*this, integral);
     run.Set(&integral->codePoint, codePoint);
     run.Set(&integral->small, small);
@@ -222,13 +223,13 @@ bool Editor::SetIntegralProperties(IntegralNode *integral, uint32_t codePoint, b
     run.SetSlot(integral, IntegralNode::kLowerSlot, hasLower);
     run.SetSlot(integral, IntegralNode::kUpperSlot, hasUpper);
     bool changed = run.Finish();
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 
 bool Editor::SetBondEndLabels(BondNode *bond, const uint32_t labels[7], const uint32_t seconds[7])
 {
-    BeginEditBatch();
+    EditBatch batch(*this);
     SetterRun run(*this, bond);
     for (int32_t i = 0; i < kBondLabelCount; ++i)
     {
@@ -253,7 +254,7 @@ bool Editor::SetBondEndLabels(BondNode *bond, const uint32_t labels[7], const ui
         run.Set(&bond->angleModes[i], seconds[i]);
     }
     bool changed = run.Finish();
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 
@@ -261,7 +262,7 @@ bool Editor::SetMatrixCells(MatrixNode *matrix, int32_t rows, int32_t columns)
 {
     rows = std::clamp(rows, 1, kMaxMatrixCount);
     columns = std::clamp(columns, 1, kMaxMatrixCount);
-    BeginEditBatch();
+    EditBatch batch(*this);
     SetterRun run(*this, matrix);
     int32_t oldRows = matrix->rowCount;
     int32_t oldColumns = matrix->columnCount;
@@ -317,7 +318,7 @@ bool Editor::SetMatrixCells(MatrixNode *matrix, int32_t rows, int32_t columns)
     }
     run.Set(&matrix->middleBaseline, rows % 2 == 1);
     bool changed = run.Finish();
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 

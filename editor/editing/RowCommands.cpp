@@ -1,5 +1,6 @@
 // Row breaks, spaces, tab stops and alignment marks inserted at the caret.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "editor/document/AlignmentMarkNode.h"
 #include "editor/document/GroupNode.h"
@@ -43,9 +44,9 @@ bool InsertAtCaret(Editor &editor, MathNode *node)
         delete node;
         return false;
     }
-    editor.BeginEditBatch();
+    EditBatch batch(editor);
     PutAtCaret(editor, node);
-    editor.EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -54,11 +55,11 @@ bool InsertAtCaret(Editor &editor, MathNode *node)
 bool Editor::InsertRowBreak()
 {
     if (document.selection.start.node == nullptr) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     auto *rowBegin = new RowBeginNode;
     PutAtCaret(*this, rowBegin);
     RaiseRowAnchors(rowBegin);
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

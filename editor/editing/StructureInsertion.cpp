@@ -1,5 +1,6 @@
 // The commands that put a new structure at the caret, wrapping the selection into its main slot.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "editor/document/AlignmentMarkNode.h"
 #include "editor/document/BracketNode.h"
@@ -76,7 +77,7 @@ bool InsertInBatch(Editor &editor, MathNode *structure, GroupNode *group, PlaceC
         delete structure;
         return false;
     }
-    editor.BeginEditBatch();
+    EditBatch batch(editor);
     bool inserted = editor.InsertStructure(structure, group);
     if (inserted)
     {
@@ -87,7 +88,7 @@ bool InsertInBatch(Editor &editor, MathNode *structure, GroupNode *group, PlaceC
     {
         delete structure;
     }
-    editor.EndEditBatch();
+    batch.End();
     return inserted;
 }
 
@@ -123,7 +124,7 @@ bool Editor::InsertScript(bool pre, bool alwaysNew, bool subscript)
     if (start != normalized.end.node && !FitsNestingLimit(parent, 2, start->GetNextMathNode(), normalized.end.node))
         return false;
 
-    BeginEditBatch();
+    EditBatch batch(*this);
     (void)SplitRunsAtSelection();
     // The start node stands before the selection now; the new node goes after it even when the
     // selection then moves away.
@@ -149,7 +150,7 @@ bool Editor::InsertScript(bool pre, bool alwaysNew, bool subscript)
         (void)MoveSelectionIntoGroup(group);
     if (isNew) static_cast<TreeNode *>(start->GetSuperNode())->InsertSubnodeAfter(scripts, start);
     movingEnd = 0;
-    EndEditBatch();
+    batch.End();
     return true;
 }
 
@@ -362,7 +363,7 @@ bool Editor::InsertPhantom(uint32_t type)
     if (!collapsed && start == last) first = last = nullptr;
     if (!FitsNestingLimit(parent, 1, first, last)) return false;
 
-    BeginEditBatch();
+    EditBatch batch(*this);
     (void)SplitRunsAtSelection();
     auto *phantom = new PhantomNode;
     phantom->phantomType = type;
@@ -392,7 +393,7 @@ bool Editor::InsertPhantom(uint32_t type)
     }
     PutCaretAfter(*this, phantom);
     movingEnd = 0;
-    EndEditBatch();
+    batch.End();
     return true;
 }
 

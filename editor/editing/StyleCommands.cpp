@@ -1,5 +1,6 @@
 // The character style of the selected runs.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/CaretRules.h"
@@ -31,7 +32,7 @@ bool Editor::SetSelectionStyle(uint32_t style)
     if (selection.start.node == nullptr) return false;
     NormalizeSelectionEnds();
     if (IsCollapsed(selection)) return false;
-    BeginEditBatch();
+    EditBatch batch(*this);
     static_cast<void>(SplitRunsAtSelection());
     bool changed = false;
     MathNode *end = selection.end.node;
@@ -52,7 +53,7 @@ bool Editor::SetSelectionStyle(uint32_t style)
         if (node == end) break;
     }
     MergeAdjacentRuns(nullptr, false);
-    EndEditBatch();
+    batch.End();
     return changed;
 }
 

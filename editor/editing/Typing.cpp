@@ -1,5 +1,6 @@
 // Typing characters: interpretation by mode, key and class, and the run they go into.
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditBatch.h"
 
 #include "base/TextUtils.h"
 #include "editor/document/GlyphLayout.h"
@@ -280,7 +281,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
                          owner->GetKind() == kScriptKind;
     }
 
-    bool opened = false;
+    EditBatch batch(*this, EditBatch::kDeferred);
     bool merge = true;
     MathNode *caret = selection.start.node;
     for (;;)
@@ -289,8 +290,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         if (run == nullptr)
         {
             if (mode != kEditModeText && c == 0x20) return false;
-            BeginEditBatch();
-            opened = true;
+            batch.Begin();
             if (replacing)
             {
                 (void)SplitRunsAtSelection();
@@ -315,8 +315,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         }
         if (replacing)
         {
-            BeginEditBatch();
-            opened = true;
+            batch.Begin();
             (void)SplitRunsAtSelection();
             (void)DeleteSelectionRange();
         }
@@ -341,14 +340,14 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         {
             if (!replacing)
             {
-                BeginEditBatch(EditBatchVariant::kTyping);
+                batch.Begin(EditBatchVariant::kTyping);
                 doc.objectSelection.SetElementCount(0);
             }
             run->text.Insert(index, bytes, byteCount);
             selection.start = {run, index + byteCount};
             selection.end = selection.start;
             MergeAfterTyping();
-            EndEditBatch();
+            batch.End();
             typingPosition = selection.end;
             if (mode == kEditModeMath && (flags & kTypeLiteral) == 0)
                 (void)RecognizeFunctionName(AsRun(selection.end.node), selection.end.index);
@@ -356,8 +355,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         }
         if (!replacing)
         {
-            BeginEditBatch();
-            opened = true;
+            batch.Begin();
             doc.objectSelection.SetElementCount(0);
         }
         if (index == 0 && run->GetPreviousMathNode() != nullptr)
@@ -382,7 +380,6 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         }
         break;
     }
-    (void)opened;
 
     // A new run after the caret node.
     auto *newRun = new SymbolRunNode(role, style != 0 ? style : GetDefaultRunStyle(role));
@@ -400,7 +397,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
     selection.end = selection.start;
     movingEnd = 0;
     if (merge) MergeAfterTyping();
-    EndEditBatch();
+    batch.End();
     typingPosition = selection.end;
     return true;
 }

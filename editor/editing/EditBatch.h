@@ -1,0 +1,50 @@
+#pragma once
+
+#include "editor/editing/Editor.h"
+
+namespace oq {
+
+// One edit batch of the editor held by a scope, so that no path leaves a batch open: the
+// constructor begins it (or, deferred, the first Begin does), End closes it where the change is
+// complete, and the destructor closes it on every other way out. Batches nest; only the outermost
+// makes the undo step (Editor::BeginEditBatch, Editor::EndEditBatch).
+class EditBatch
+{
+public:
+    // Marks a batch that begins later, when (and if) its first change comes.
+    struct Deferred
+    {
+    };
+    static constexpr Deferred kDeferred{};
+
+    explicit EditBatch(Editor &editor, EditBatchVariant variant = EditBatchVariant::kPlain) : editor(editor)
+    {
+        Begin(variant);
+    }
+    EditBatch(Editor &editor, Deferred) : editor(editor) {}
+    ~EditBatch() { End(); }
+    EditBatch(const EditBatch &) = delete;
+    EditBatch &operator=(const EditBatch &) = delete;
+
+    // Begins the batch unless it is open already.
+    void Begin(EditBatchVariant variant = EditBatchVariant::kPlain)
+    {
+        if (open) return;
+        editor.BeginEditBatch(variant);
+        open = true;
+    }
+    // Ends the batch when it is open.
+    void End()
+    {
+        if (!open) return;
+        open = false;
+        editor.EndEditBatch();
+    }
+    bool IsOpen() const { return open; }
+
+private:
+    Editor &editor;
+    bool open = false;
+};
+
+}  // namespace oq
