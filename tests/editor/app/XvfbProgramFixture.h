@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 
 namespace oq::test {
 
@@ -43,6 +46,36 @@ inline std::string TypedDocumentText(const char *typed)
     buffer.Free();
     DestroyTheEditorRecord();
     return text;
+}
+
+// Presses Ctrl+S in the editor's window and waits until the editor replaced the file at the path
+// (saves write a new file over the old one: a new inode), for the time given at most.
+inline bool SaveAndWait(const std::string &window, const std::string &path, std::chrono::milliseconds limit)
+{
+    auto inode = [&path] {
+        struct stat status;
+        return stat(path.c_str(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    ino_t before = inode();
+    std::string command = "timeout 20 xdotool key --window " + window + " ctrl+s >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;)
+    {
+        if (inode() != before) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Waits until the editor, started on the document at the path, takes keys: a Ctrl+S saves it (sent
+// again every 2 s, as keys sent before the window has the focus are lost), 30 s at most.
+inline bool WaitUntilTakingKeys(const std::string &window, const std::string &path)
+{
+    for (int attempt = 0; attempt < 15; ++attempt)
+    {
+        if (SaveAndWait(window, path, std::chrono::seconds(2))) return true;
+    }
+    return false;
 }
 
 }  // namespace oq::test

@@ -200,12 +200,11 @@ TEST_F(ClipboardEditorXvfb, LargeEquationTextRoundTripsByIncr)
 class ClipboardProgramXvfb : public test::XvfbProgramFixture
 {
 protected:
-    // Sends the keys to the window and gives the editor time to run them.
+    // Sends the keys to the window; the editor takes them in order.
     static void Keys(const std::string &window, const std::string &keys)
     {
         std::string command = "timeout 20 xdotool key --window " + window + " " + keys + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
 
     // The editor's window id as xdotool finds it; empty when there is none within 30 s.
@@ -235,7 +234,7 @@ TEST_F(ClipboardProgramXvfb, CopyIsHandedToTheClipboardManagerAtExit)
     std::string window = FindWindow();
     ASSERT_FALSE(window.empty()) << program.Output();
     std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(test::WaitUntilTakingKeys(window, path)) << program.Output();
     Keys(window, "ctrl+a");
     Keys(window, "ctrl+c");
     // The window may go before xdotool is done with it.

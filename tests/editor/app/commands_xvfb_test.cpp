@@ -46,12 +46,11 @@ std::string SketchSavedFile(const std::string &path)
 class CommandsXvfb : public test::XvfbProgramFixture
 {
 protected:
-    // Sends the keys to the window and gives the editor time to run them.
+    // Sends the keys to the window; the editor takes them in order.
     static void Keys(const std::string &window, const std::string &verb, const std::string &keys)
     {
         std::string command = "timeout 20 xdotool " + verb + " --window " + window + " " + keys + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
 };
 
@@ -67,16 +66,16 @@ TEST_F(CommandsXvfb, AcceleratorAddsACircumflexThatUndoRemoves)
     while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
     ASSERT_FALSE(window.empty()) << program.Output();
     std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(test::WaitUntilTakingKeys(window, path)) << program.Output();
 
     Keys(window, "type --delay 60", "a");
     Keys(window, "key", "ctrl+shift+6");
-    Keys(window, "key", "ctrl+s");
+    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
     EXPECT_EQ(SketchSavedFile(path), "row[ math\"a\u2038\" ]");
     EXPECT_NE(test::ReadFile(path).find("Mk {u32{0x0302}}"), std::string::npos) << test::ReadFile(path);
 
     Keys(window, "key", "ctrl+z");
-    Keys(window, "key", "ctrl+s");
+    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
     EXPECT_EQ(SketchSavedFile(path), "row[ math\"a\u2038\" ]");
     EXPECT_EQ(test::ReadFile(path).find("Mk"), std::string::npos) << test::ReadFile(path);
 

@@ -111,7 +111,7 @@ TEST(EditorProgramOffscreen, SessionEndOnAnUnmodifiedDocumentExitsZero)
     for (int i = 0; i < 600 && test::ReadFile(fonts).empty() && program.Running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(program.Running()) << program.Output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Blocked in every thread from the start, the signal waits for the watcher if it comes early.
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(60), kExitSuccess) << program.Output();
     EXPECT_TRUE(test::ListFolder(program.folder.File("state") + "/OrlendoQuist").empty());
