@@ -3,7 +3,10 @@
 # (`make deps`; sources and licences in docs/data-fonts.md). One command per file, so Ninja
 # compiles them in parallel and recompiles a file only when vorlfont, its source or the script
 # changes. File 21 holds two faces: a collection of two copies of one math font that share every
-# table but 'name', made by make_shared_collection.py and compiled whole (no -f).
+# table but 'name', made by make_shared_collection.py and compiled whole (no -f). File 0, the
+# built-in math font, is compiled from Ambrel text: the primary math font written as Ambrel by
+# vorlfont -g, with the glyphs it lacks appended by make_builtin_math_font.py (standard code points
+# from other free fonts, the editor's own characters drawn by the script).
 
 set(OQ_FONTTOOLS_PYTHON /usr/bin/python3 CACHE FILEPATH "Python with fontTools (python3-fonttools), for the Data fonts")
 execute_process(COMMAND ${OQ_FONTTOOLS_PYTHON} -c "import fontTools" RESULT_VARIABLE fonttools_result OUTPUT_QUIET ERROR_QUIET)
@@ -44,9 +47,25 @@ set(data_font_sources
     "56|${texgyre}/texgyretermes-bolditalic.otf"
     "57|/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf")             # fonts-noto-core
 
+# A font written as Ambrel text by vorlfont -g, with the import's switches.
+function(add_ambrel_text output source comment)
+    get_filename_component(folder ${output} DIRECTORY)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND vorlfont ${source} -g ${output} -no-poly -contours -math
+        DEPENDS vorlfont ${source}
+        COMMENT "${comment}"
+        VERBATIM)
+endfunction()
+
 set(data_dir ${PROJECT_BINARY_DIR}/Data)
 set(collection_dir ${PROJECT_BINARY_DIR}/data_fonts)
 set(collection_script ${CMAKE_CURRENT_SOURCE_DIR}/make_shared_collection.py)
+set(builtin_script ${CMAKE_CURRENT_SOURCE_DIR}/make_builtin_math_font.py)
+# Fonts whose Ambrel text lends file 0 the code points of a range that the primary lacks.
+set(builtin_sources
+    "symbols2|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf|2B00-2BFF")   # fonts-noto-core
 set(data_fonts)
 set(data_font_list)
 foreach(entry ${data_font_sources})
@@ -70,11 +89,38 @@ foreach(entry ${data_font_sources})
         set(source ${collection})
     endif()
     string(APPEND data_font_list "${number} ${source}\n")
+    set(compiled ${source})
+    if(number EQUAL 0)
+        set(primary ${collection_dir}/0-primary.amb)
+        add_ambrel_text(${primary} ${source} "Writing the primary of Data font 0 as Ambrel text")
+        set(merge_arguments)
+        set(merge_inputs)
+        foreach(lender ${builtin_sources})
+            string(REPLACE "|" ";" lender "${lender}")
+            list(GET lender 0 lender_name)
+            list(GET lender 1 lender_font)
+            list(GET lender 2 lender_range)
+            if(NOT EXISTS ${lender_font})
+                message(FATAL_ERROR "Data font 0: ${lender_font} is missing: run `make deps`")
+            endif()
+            set(lender_text ${collection_dir}/0-${lender_name}.amb)
+            add_ambrel_text(${lender_text} ${lender_font} "Writing ${lender_name} for Data font 0 as Ambrel text")
+            list(APPEND merge_arguments ${lender_text} ${lender_range})
+            list(APPEND merge_inputs ${lender_text})
+        endforeach()
+        set(compiled ${collection_dir}/0.amb)
+        add_custom_command(
+            OUTPUT ${compiled} ${collection_dir}/0-drawn.amb
+            COMMAND ${OQ_FONTTOOLS_PYTHON} -B ${builtin_script} ${primary} ${collection_dir}/0-drawn.amb ${compiled} ${merge_arguments}
+            DEPENDS ${builtin_script} ${primary} ${merge_inputs}
+            COMMENT "Adding the built-in glyphs to Data font 0"
+            VERBATIM)
+    endif()
     add_custom_command(
         OUTPUT ${output}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${data_dir}
-        COMMAND vorlfont ${source} -o ${output} -no-poly -contours -math
-        DEPENDS vorlfont ${source}
+        COMMAND vorlfont ${compiled} -o ${output} -no-poly -contours -math
+        DEPENDS vorlfont ${compiled}
         COMMENT "Compiling Data font ${number}"
         VERBATIM)
     list(APPEND data_fonts ${output})

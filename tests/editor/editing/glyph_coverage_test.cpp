@@ -1,0 +1,236 @@
+// Every character the editor's own tables can insert draws: the palettes (with and without Ctrl),
+// the character classes, the Greek keys, the backslash commands and the marks each get a glyph with
+// ink (spaces and format characters excepted) from the font the factory design's style maps pick
+// over the build's Data fonts, laid out as an equation run lays it out.
+#include "EditorFixture.h"
+
+#include "base/TextUtils.h"
+#include "editor/document/BackslashCommandTable.h"
+#include "editor/document/CharacterStyleMapping.h"
+#include "editor/document/GlyphLayout.h"
+#include "editor/editing/CharacterClasses.h"
+#include "editor/editing/PaletteTables.h"
+#include "editor/fonts/Design.h"
+#include "editor/fonts/MasterFontTable.h"
+#include "vorl/text/FontDataAccess.h"
+#include "vorl/text/GlyphMapping.h"
+#include "vorl/text/TextRun.h"
+#include "vorl/text/UnicodeTables.h"
+#include "vorl/text/VorlFontValidator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace oq::test {
+namespace {
+
+// A whole Data file in a 4-byte aligned block; empty when it cannot be read or does not validate.
+std::vector<uint32_t> ReadDataFile(int32_t number)
+{
+    const std::string path = std::string(OQ_DATA_DIR "/") + std::to_string(number) + ".vorl";
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
+    if (!stream) return {};
+    const size_t size = size_t(stream.tellg());
+    std::vector<uint32_t> block((size + 3) / 4);
+    stream.seekg(0);
+    stream.read(reinterpret_cast<char *>(block.data()), std::streamsize(size));
+    if (!stream || !ValidateVorlFontFile(block.data(), size)) return {};
+    return block;
+}
+
+// The factory design's 16 fonts over the Data files and its style fallback map.
+class FactoryFonts
+{
+public:
+    FactoryFonts()
+    {
+        for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
+        {
+            fonts[slot] = TextFont{nullptr, 1.0F, 0.0F};
+            const char *name = GetFactoryFontName(slot);
+            if (name == nullptr || name[0] == 0) continue;
+            const int32_t row = FindMasterFontRow(name);
+            if (row < 0 || MasterFontTable[row].fileNumber < 0) continue;
+            std::vector<uint32_t> &file = files[MasterFontTable[row].fileNumber];
+            if (file.empty()) file = ReadDataFile(MasterFontTable[row].fileNumber);
+            if (file.empty()) continue;
+            const auto *header = reinterpret_cast<const VorlFileHeader *>(file.data());
+            fonts[slot].fontRecord = GetVorlFontRecord(header, MasterFontTable[row].faceIndex);
+        }
+        for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+            for (int32_t i = 0; i < kStyleMapLength; ++i) styleMaps[style][i] = GetFactoryStyleMap(style)[i];
+        map = FontFallbackMap{kCharacterStyleCount, kStyleMapLength, kCharacterStyles, &styleMaps[0][0]};
+    }
+
+    bool Loaded() const { return fonts[0].fontRecord != nullptr; }
+
+    // Empty when the code point draws in the style; else what it draws as.
+    std::string Blank(uint32_t codePoint, uint32_t style)
+    {
+        TextLayoutState state;
+        ResetTextLayoutState(&state);
+        state.fontNumber = style;
+        state.optionFlags = kSymbolRunOptionFlags;
+        char bytes[4];
+        const int32_t length = EncodeUtf8(bytes, codePoint);
+        const TextRun *run = LayoutText(kDesignFontSlotCount, fonts, &map, &state, bytes, length, nullptr, nullptr);
+        if (run == nullptr || run->glyphCount < 1) return "no glyph";
+        const TextRunGlyph &glyph = run->glyphs[0];
+        const uint32_t index = glyph.glyphWord & 0xFFFFFF;
+        if (index == 0) return "missing";
+        const VorlFontRecord *font = fonts[glyph.fontIndex].fontRecord;
+        if (font == nullptr) return "no font";
+        if (font->GetGlyphCurveCount(index) == 0) return "no ink (slot " + std::to_string(glyph.fontIndex) + ")";
+        return "";
+    }
+
+    TextFont fonts[kDesignFontSlotCount];
+
+private:
+    std::map<int32_t, std::vector<uint32_t>> files;
+    uint8_t styleMaps[kCharacterStyleCount][kStyleMapLength] = {};
+    FontFallbackMap map = {};
+};
+
+std::string Hex(uint32_t codePoint)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "U+%04X", codePoint);
+    return text;
+}
+
+// Spaces and format characters draw no ink.
+bool NeedsNoInk(uint32_t codePoint)
+{
+    return GetCharacterClass(codePoint) == ' ' || codePoint == 0x20 || codePoint == 0xA0 ||
+           (GetUnicodeProperties(codePoint) & kUnicodeControl) != 0;
+}
+
+class GlyphCoverage : public EditorFixture
+{
+protected:
+    // Interprets the code point as typing it in the mode does (no structure commands) and records
+    // it under the source when it draws no ink.
+    void Check(const std::string &source, uint32_t codePoint, uint32_t mode)
+    {
+        if (codePoint == 0 || NeedsNoInk(codePoint)) return;
+        editor->SetEditMode(mode);
+        uint32_t role = 0;
+        uint32_t style = 0;
+        bool join = false;
+        const uint32_t drawn = editor->InterpretTypedCharacter(codePoint, &role, &style, &join, false, false);
+        if (drawn == 0 || NeedsNoInk(drawn)) return;
+        const std::string blank = fonts.Blank(drawn, style);
+        if (blank.empty()) return;
+        char styleText[5] = {char(style >> 24), char(style >> 16), char(style >> 8), char(style), 0};
+        std::string &line = blanks[source];
+        line += " " + Hex(drawn) + "/" + styleText + ":" + blank;
+        ++blankCount;
+    }
+
+    FactoryFonts fonts;
+    std::map<std::string, std::string> blanks;
+    int32_t blankCount = 0;
+};
+
+TEST_F(GlyphCoverage, EveryTableCharacterHasInkInItsFont)
+{
+    ASSERT_TRUE(fonts.Loaded()) << "the build compiles " OQ_DATA_DIR "/0.vorl";
+
+    for (int32_t p = 0; p < kCharacterPaletteCount; ++p)
+    {
+        const PaletteTable &table = kCharacterPalettes[p];
+        for (int32_t i = 0; i < table.columns * table.rows; ++i)
+            if (const PaletteEntry *entry = FindPaletteEntry(table, i))
+                Check("palette " + std::to_string(p + 1), entry->codePoint, kEditModeMath);
+    }
+    for (int32_t b = 0; b < kCharacterClassBlockCount; ++b)
+        for (uint32_t i = 0; i < 256; ++i)
+            if (kCharacterClassBlocks[b][i] != 0)
+            {
+                const uint32_t codePoint = kCharacterClassBlockStarts[b] + i;
+                Check("classes", codePoint, kEditModeMath);
+                if (kCharacterClassBlocks[b][i] == '-') Check("bonds", codePoint, kEditModeChem);
+            }
+    editor->SetStyleKey('grek');
+    for (uint32_t c = 0x21; c < 0x7F; ++c)
+    {
+        editor->SetStyleKey('grek');
+        Check("Greek keys", c, kEditModeMath);
+    }
+    editor->SetStyleKey(0);
+    for (uint32_t letter : kGreekKeyboardTable) Check("Greek letters", letter, kEditModeMath);
+    for (const BackslashCommand &command : BackslashCommandTable) Check("commands", command.codePoint, kEditModeMath);
+
+    for (const auto &[source, line] : blanks) ADD_FAILURE() << source << ":" << line;
+    EXPECT_EQ(blankCount, 0);
+}
+
+}  // namespace
+}  // namespace oq::test
+
+namespace oq::test {
+namespace {
+
+// The drawn bonds are rules of the minus sign: its weight, its advance and its left and right
+// ends, stacked about its middle (the axis) at the spacing of the equals sign's bars.
+TEST(BuiltinGlyphs, BondsAreRulesOfTheMinusSign)
+{
+    FactoryFonts fonts;
+    ASSERT_TRUE(fonts.Loaded());
+    const VorlFontRecord *font = fonts.fonts[0].fontRecord;
+    const VorlGlyphRecord *records = font->GetGlyphRecords();
+    const uint32_t minusIndex = font->GetGlyphIndex(0x2212);
+    const uint32_t equalsIndex = font->GetGlyphIndex(0x3D);
+    ASSERT_NE(minusIndex, 0u);
+    ASSERT_NE(equalsIndex, 0u);
+    const VorlGlyphRecord &minus = records[minusIndex];
+    const float t = minus.box[3] - minus.box[1];
+    const float axis = (minus.box[1] + minus.box[3]) / 2;
+    const VorlGlyphRecord &equals = records[equalsIndex];
+    const float gap = equals.box[3] - equals.box[1] - t;  // centre distance of its two bars
+    ASSERT_GT(t, 0.01F);
+    ASSERT_GT(gap, t);
+
+    const struct
+    {
+        uint32_t codePoint;
+        float below;  // extent of the ink below and above the axis
+        float above;
+        float left;   // how far the ink starts right of the minus sign's left end
+    } cases[] = {
+        {0xEE30, t / 2, t / 2, 0},                                   // single
+        {0xEE31, gap / 2 + t / 2, gap / 2 + t / 2, 0},               // double
+        {0xEE32, 0.75F * gap + t / 2, 0.75F * gap + t / 2, 0},       // triple
+        {0xEE33, 0.9F * gap + t / 2, 0.9F * gap + t / 2, 0},         // quadruple
+        {0xEE34, t / 2, t / 2, 0},                                   // partial (dashed)
+        {0xEE35, gap / 2 + t / 2, gap / 2 + t / 2, 0},               // aromatic
+        {0xEE37, 0.75F * gap + t / 2, 0.75F * gap + t / 2, 0},       // aromatic double
+        {0xEE38, 1.25F * t, 1.25F * t, 0},                           // heavy
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.codePoint);
+        const uint32_t index = font->GetGlyphIndex(c.codePoint);
+        ASSERT_NE(index, 0u);
+        const VorlGlyphRecord &bond = records[index];
+        EXPECT_GT(bond.curveCount, 0);
+        EXPECT_NEAR(bond.advance, minus.advance, 1e-3F);
+        EXPECT_NEAR(bond.box[0], minus.box[0] + c.left, 2e-3F);
+        EXPECT_NEAR(bond.box[2], minus.box[2], 2e-3F);
+        EXPECT_NEAR(bond.box[1], axis - c.below, 2e-3F);
+        EXPECT_NEAR(bond.box[3], axis + c.above, 2e-3F);
+    }
+    // Dashes draw more curves than the rule of the same place; bonds of one box differ.
+    EXPECT_GT(records[font->GetGlyphIndex(0xEE34)].curveCount, records[font->GetGlyphIndex(0xEE30)].curveCount);
+    EXPECT_GT(records[font->GetGlyphIndex(0xEE35)].curveCount, records[font->GetGlyphIndex(0xEE31)].curveCount);
+    EXPECT_GT(records[font->GetGlyphIndex(0xEE33)].curveCount, records[font->GetGlyphIndex(0xEE32)].curveCount);
+}
+
+}  // namespace
+}  // namespace oq::test
