@@ -3,10 +3,11 @@
 # (`make deps`; sources and licences in docs/data-fonts.md). One command per file, so Ninja
 # compiles them in parallel and recompiles a file only when vorlfont, its source or the script
 # changes. File 21 holds two faces: a collection of two copies of one math font that share every
-# table but 'name', made by make_shared_collection.py and compiled whole (no -f). File 0, the
-# built-in math font, is compiled from Ambrel text: the primary math font written as Ambrel by
-# vorlfont -g, with the glyphs it lacks appended by make_builtin_math_font.py (standard code points
-# from other free fonts, the editor's own characters drawn by the script).
+# table but 'name', made by make_shared_collection.py and compiled whole (no -f). Files 0 (the
+# built-in math font) and 57 (the interface font) are compiled from Ambrel text: the primary font
+# written as Ambrel by vorlfont -g, with the glyphs it lacks appended by make_builtin_math_font.py
+# (standard code points from other free fonts; for file 0 also the editor's own characters, drawn
+# by the script).
 
 set(OQ_FONTTOOLS_PYTHON /usr/bin/python3 CACHE FILEPATH "Python with fontTools (python3-fonttools), for the Data fonts")
 execute_process(COMMAND ${OQ_FONTTOOLS_PYTHON} -c "import fontTools" RESULT_VARIABLE fonttools_result OUTPUT_QUIET ERROR_QUIET)
@@ -63,9 +64,11 @@ set(data_dir ${PROJECT_BINARY_DIR}/Data)
 set(collection_dir ${PROJECT_BINARY_DIR}/data_fonts)
 set(collection_script ${CMAKE_CURRENT_SOURCE_DIR}/make_shared_collection.py)
 set(builtin_script ${CMAKE_CURRENT_SOURCE_DIR}/make_builtin_math_font.py)
-# Fonts whose Ambrel text lends file 0 the code points of a range that the primary lacks.
-set(builtin_sources
-    "symbols2|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf|2B00-2BFF")   # fonts-noto-core
+# Fonts whose Ambrel text lends a file the code points of a range that its primary lacks: file 0
+# (which also takes the drawn glyphs) and the interface font, file 57 (Noto Sans Math has no
+# typographic quotes, degree sign, dashes or ellipsis; Noto Sans lends every text character).
+set(lenders_0 "symbols2|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf|2B00-2BFF")   # fonts-noto-core
+set(lenders_57 "text|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf|0000-FFFF")              # fonts-noto-core
 set(data_fonts)
 set(data_font_list)
 foreach(entry ${data_font_sources})
@@ -90,30 +93,34 @@ foreach(entry ${data_font_sources})
     endif()
     string(APPEND data_font_list "${number} ${source}\n")
     set(compiled ${source})
-    if(number EQUAL 0)
-        set(primary ${collection_dir}/0-primary.amb)
-        add_ambrel_text(${primary} ${source} "Writing the primary of Data font 0 as Ambrel text")
+    if(DEFINED lenders_${number})
+        set(primary ${collection_dir}/${number}-primary.amb)
+        add_ambrel_text(${primary} ${source} "Writing the primary of Data font ${number} as Ambrel text")
         set(merge_arguments)
         set(merge_inputs)
-        foreach(lender ${builtin_sources})
+        foreach(lender ${lenders_${number}})
             string(REPLACE "|" ";" lender "${lender}")
             list(GET lender 0 lender_name)
             list(GET lender 1 lender_font)
             list(GET lender 2 lender_range)
             if(NOT EXISTS ${lender_font})
-                message(FATAL_ERROR "Data font 0: ${lender_font} is missing: run `make deps`")
+                message(FATAL_ERROR "Data font ${number}: ${lender_font} is missing: run `make deps`")
             endif()
-            set(lender_text ${collection_dir}/0-${lender_name}.amb)
-            add_ambrel_text(${lender_text} ${lender_font} "Writing ${lender_name} for Data font 0 as Ambrel text")
+            set(lender_text ${collection_dir}/${number}-${lender_name}.amb)
+            add_ambrel_text(${lender_text} ${lender_font} "Writing ${lender_name} for Data font ${number} as Ambrel text")
             list(APPEND merge_arguments ${lender_text} ${lender_range})
             list(APPEND merge_inputs ${lender_text})
         endforeach()
-        set(compiled ${collection_dir}/0.amb)
+        set(compiled ${collection_dir}/${number}.amb)
+        set(drawn -)
+        if(number EQUAL 0)
+            set(drawn ${collection_dir}/0-drawn.amb)
+        endif()
         add_custom_command(
-            OUTPUT ${compiled} ${collection_dir}/0-drawn.amb
-            COMMAND ${OQ_FONTTOOLS_PYTHON} -B ${builtin_script} ${primary} ${collection_dir}/0-drawn.amb ${compiled} ${merge_arguments}
+            OUTPUT ${compiled}
+            COMMAND ${OQ_FONTTOOLS_PYTHON} -B ${builtin_script} ${primary} ${drawn} ${compiled} ${merge_arguments}
             DEPENDS ${builtin_script} ${primary} ${merge_inputs}
-            COMMENT "Adding the built-in glyphs to Data font 0"
+            COMMENT "Adding glyphs to Data font ${number}"
             VERBATIM)
     endif()
     add_custom_command(

@@ -6,7 +6,8 @@ metrics and outlines (bonds, negated and open relations, arrows with bars, marks
 constellations, asteroids, and code boxes for characters no free font has).
 
 Usage: make_builtin_math_font.py primary.amb drawn.amb merged.amb [source.amb first-last ...]
-  drawn.amb   receives the drawn glyphs alone, as an Ambrel font (the project's glyph source)
+  drawn.amb   receives the drawn glyphs alone, as an Ambrel font (the project's glyph source);
+              "-" draws nothing (the interface font takes only lent glyphs)
   merged.amb  receives the primary with the source glyphs and the drawn glyphs appended
   each source is an Ambrel font and a hexadecimal code point range to take from it where the
   primary maps nothing
@@ -604,20 +605,43 @@ def glyph_block(index, cp, advance, contours):
     return lines
 
 
-def copied_block(index, cp, source_lines):
-    """A glyph of another font, keeping only its advance, bearing and outline."""
-    lines = ["\tGlyph (index = %d)\t\t// U+%04X" % (index, cp), "\t{"]
+def copied_block(index, cp, source_lines, remap):
+    """A glyph of another font, keeping only its advance, bearing, outline and components (their
+    glyph numbers remapped to the copies)."""
+    comment = "\t\t// U+%04X" % cp if cp is not None else ""
+    lines = ["\tGlyph (index = %d)%s" % (index, comment), "\t{"]
     depth = 0
     keep = False
+    component = False
     for line in source_lines[2:-1]:
         stripped = line.strip()
         if depth == 0 and stripped != "{":
-            keep = stripped.startswith(("Advance", "Bearing", "Path")) or stripped == ""
+            keep = stripped.startswith(("Advance", "Bearing", "Path", "Component")) or stripped == ""
+            component = stripped.startswith("Component")
         if keep:
+            m = re.match(r"^(\t\t\tuint32 \{)(\d+)(\}.*)$", line)
+            if component and depth == 1 and m:
+                line = m.group(1) + str(remap(int(m.group(2)))) + m.group(3)
             lines.append(line)
         depth += line.count("{") - line.count("}")
     lines.append("\t}")
     return lines
+
+
+def component_glyphs(source_lines):
+    """The glyph numbers a glyph's components refer to."""
+    found = []
+    depth = 0
+    component = False
+    for line in source_lines[2:-1]:
+        stripped = line.strip()
+        if depth == 0 and stripped != "{":
+            component = stripped.startswith("Component")
+        m = re.match(r"^\t\t\tuint32 \{(\d+)\}", line)
+        if component and depth == 1 and m:
+            found.append(int(m.group(1)))
+        depth += line.count("{") - line.count("}")
+    return found
 
 
 def charmap_block(cp, index):
@@ -638,6 +662,23 @@ def spaced(name):
     return re.sub(r"(?<=[a-z])(?=[A-Z])", " ", name)
 
 
+def write_drawn_font(path, drawn):
+    """The drawn glyphs alone, as their own font."""
+    lines = ["// Ambrel -- vector graphics and font exchange text", "",
+             "Font (glyph_count = %d)" % (len(drawn) + 1), "{",
+             "\tScale {float[2] {{1000.0, 1000.0}}}", "",
+             '\tName {string {"Orlendo Drawn Glyphs", "Regular"}}', "",
+             "\tGlyph (index = 0)", "\t{", "\t\tAdvance {float {0.5, 1.0}}", "\t\tBearing {float {0.0}}", "\t}"]
+    maps = []
+    for k, cp in enumerate(sorted(drawn)):
+        advance, contours = drawn[cp]
+        lines += [""] + glyph_block(k + 1, cp, advance, contours)
+        maps += charmap_block(cp, k + 1)
+    lines += maps + ["}", ""]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
 def main(argv):
     if len(argv) < 4 or (len(argv) - 4) % 2 != 0:
         sys.stderr.write(__doc__)
@@ -646,60 +687,73 @@ def main(argv):
         primary_text = f.read()
     primary = AmbrelFont(primary_text)
 
-    drawer = Drawer(primary)
-    drawer.bonds()
-    drawer.relations()
-    drawer.operators()
-    drawer.arrows()
-    drawer.marks()
-    drawer.symbols()
-    drawer.asteroids()
-    names = [(0xEF00 + k, spaced(n)) for k, n in enumerate(CONSTELLATIONS) if n != "-"]
-    names.append((0x1F77A, "Lyra"))
-    drawer.constellations(names)
-    drawer.code_boxes(list(range(0x1DB00, 0x1DB1D)) + list(range(0x1F8B8, 0x1F8BC)) + list(range(0x1F8D0, 0x1F8D9)))
+    drawn = {}
+    if argv[2] != "-":
+        drawer = Drawer(primary)
+        drawer.bonds()
+        drawer.relations()
+        drawer.operators()
+        drawer.arrows()
+        drawer.marks()
+        drawer.symbols()
+        drawer.asteroids()
+        names = [(0xEF00 + k, spaced(n)) for k, n in enumerate(CONSTELLATIONS) if n != "-"]
+        names.append((0x1F77A, "Lyra"))
+        drawer.constellations(names)
+        drawer.code_boxes(list(range(0x1DB00, 0x1DB1D)) + list(range(0x1F8B8, 0x1F8BC)) + list(range(0x1F8D0, 0x1F8D9)))
+        drawn = drawer.glyphs
 
-    new_glyphs = []     # (code point, block lines without index) in order
+    # Glyphs to append in order: (code point or None, "copy", (source, glyph)) or (code point,
+    # "draw", (advance, contours)); components of copies come along without a code point.
+    new_glyphs = []
+    copies = {}         # (source number, glyph) -> position in new_glyphs
     taken = set(primary.cmap)
+    sources = []
+
+    def copy(source_number, glyph, cp):
+        key = (source_number, glyph)
+        if key not in copies:
+            copies[key] = len(new_glyphs)
+            new_glyphs.append([cp, "copy", key])
+            for part in component_glyphs(sources[source_number].glyphs[glyph]):
+                copy(source_number, part, None)
+        elif cp is not None and new_glyphs[copies[key]][0] is None:
+            new_glyphs[copies[key]][0] = cp
+        return copies[key]
+
+    mapped = []         # (code point, position in new_glyphs)
     for k in range(4, len(argv), 2):
         with open(argv[k], encoding="utf-8") as f:
-            source = AmbrelFont(f.read())
+            sources.append(AmbrelFont(f.read()))
+        source = sources[-1]
         first, last = (int(v, 16) for v in argv[k + 1].split("-"))
         for cp in range(first, last + 1):
-            if cp in taken or cp not in source.cmap or source.cmap[cp] == 0 or cp in drawer.glyphs:
+            if cp in taken or cp not in source.cmap or source.cmap[cp] == 0 or cp in drawn:
                 continue
-            new_glyphs.append((cp, "copy", source.glyphs[source.cmap[cp]]))
+            mapped.append((cp, copy(len(sources) - 1, source.cmap[cp], cp)))
             taken.add(cp)
-    for cp in sorted(drawer.glyphs):
+    for cp in sorted(drawn):
         if cp not in taken:
-            new_glyphs.append((cp, "draw", drawer.glyphs[cp]))
+            mapped.append((cp, len(new_glyphs)))
+            new_glyphs.append([cp, "draw", drawn[cp]])
 
-    # The drawn glyphs alone, as their own font.
-    drawn_lines = ["// Ambrel -- vector graphics and font exchange text", "",
-                   "Font (glyph_count = %d)" % (len(drawer.glyphs) + 1), "{",
-                   "\tScale {float[2] {{1000.0, 1000.0}}}", "",
-                   '\tName {string {"Orlendo Drawn Glyphs", "Regular"}}', "",
-                   "\tGlyph (index = 0)", "\t{", "\t\tAdvance {float {0.5, 1.0}}", "\t\tBearing {float {0.0}}", "\t}"]
-    drawn_maps = []
-    for k, cp in enumerate(sorted(drawer.glyphs)):
-        advance, contours = drawer.glyphs[cp]
-        drawn_lines += [""] + glyph_block(k + 1, cp, advance, contours)
-        drawn_maps += charmap_block(cp, k + 1)
-    drawn_lines += drawn_maps + ["}", ""]
-    with open(argv[2], "w", encoding="utf-8") as f:
-        f.write("\n".join(drawn_lines))
+    if argv[2] != "-":
+        write_drawn_font(argv[2], drawn)
 
     # The merged font: new glyphs after the primary's last glyph, new CharMaps at the end.
+    base = primary.glyph_count
     blocks = []
-    maps = []
-    index = primary.glyph_count
-    for cp, kind, data in new_glyphs:
+    for position, (cp, kind, data) in enumerate(new_glyphs):
         if kind == "copy":
-            blocks += [""] + copied_block(index, cp, data)
+            number, glyph = data
+            blocks += [""] + copied_block(base + position, cp, sources[number].glyphs[glyph],
+                                          lambda g, number=number: base + copies[(number, g)])
         else:
-            blocks += [""] + glyph_block(index, cp, data[0], data[1])
-        maps += charmap_block(cp, index)
-        index += 1
+            blocks += [""] + glyph_block(base + position, cp, data[0], data[1])
+    maps = []
+    for cp, position in sorted(mapped):
+        maps += charmap_block(cp, base + position)
+    index = base + len(new_glyphs)
     lines = primary.lines
     out = lines[:primary.glyph_end] + blocks + lines[primary.glyph_end:primary.font_end] + maps + lines[primary.font_end:]
     text = "\n".join(out)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -230,6 +231,143 @@ TEST(BuiltinGlyphs, BondsAreRulesOfTheMinusSign)
     EXPECT_GT(records[font->GetGlyphIndex(0xEE34)].curveCount, records[font->GetGlyphIndex(0xEE30)].curveCount);
     EXPECT_GT(records[font->GetGlyphIndex(0xEE35)].curveCount, records[font->GetGlyphIndex(0xEE31)].curveCount);
     EXPECT_GT(records[font->GetGlyphIndex(0xEE33)].curveCount, records[font->GetGlyphIndex(0xEE32)].curveCount);
+}
+
+}  // namespace
+}  // namespace oq::test
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace oq::test {
+namespace {
+
+// The code points of every string literal of the editor's sources (comments left out), octal,
+// hexadecimal and \u escapes decoded: every text that menus, dialogs, messages, the status band,
+// palette footers and character names can show.
+std::map<uint32_t, std::string> InterfaceCodePoints()
+{
+    std::map<uint32_t, std::string> found;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(OQ_SOURCE_DIR "/editor"))
+    {
+        const std::string path = entry.path().string();
+        if (!entry.is_regular_file() || (!path.ends_with(".cpp") && !path.ends_with(".h"))) continue;
+        std::ifstream stream(path);
+        std::stringstream text;
+        text << stream.rdbuf();
+        const std::string source = text.str();
+        for (size_t i = 0; i < source.size(); ++i)
+        {
+            if (source.compare(i, 2, "//") == 0)
+            {
+                i = source.find('\n', i);
+                if (i == std::string::npos) break;
+                continue;
+            }
+            if (source[i] == '\'')
+            {
+                // A character literal: skip it whole so that '"' opens no string.
+                size_t end = i + 1;
+                while (end < source.size() && source[end] != '\'' && source[end] != '\n')
+                    end += source[end] == '\\' ? 2 : 1;
+                i = end;
+                continue;
+            }
+            if (source[i] != '"') continue;
+            std::string bytes;
+            size_t j = i + 1;
+            while (j < source.size() && source[j] != '"' && source[j] != '\n')
+            {
+                if (source[j] != '\\')
+                {
+                    bytes += source[j++];
+                    continue;
+                }
+                const char next = j + 1 < source.size() ? source[j + 1] : 0;
+                if (next >= '0' && next <= '7')
+                {
+                    uint32_t value = 0;
+                    size_t k = j + 1;
+                    for (int digits = 0; digits < 3 && k < source.size() && source[k] >= '0' && source[k] <= '7'; ++digits)
+                        value = value * 8 + uint32_t(source[k++] - '0');
+                    bytes += char(value);
+                    j = k;
+                }
+                else if (next == 'u' && j + 6 <= source.size())
+                {
+                    char encoded[4];
+                    const int32_t length = EncodeUtf8(encoded, uint32_t(std::stoul(source.substr(j + 2, 4), nullptr, 16)));
+                    bytes.append(encoded, size_t(length));
+                    j += 6;
+                }
+                else if (next == 'x')
+                {
+                    size_t k = j + 2;
+                    uint32_t value = 0;
+                    while (k < source.size() && std::isxdigit(static_cast<unsigned char>(source[k])))
+                        value = value * 16 + uint32_t(std::stoul(source.substr(k++, 1), nullptr, 16));
+                    bytes += char(value);
+                    j = k;
+                }
+                else
+                {
+                    bytes += next;
+                    j += 2;
+                }
+            }
+            i = j;
+            // UTF-8 decoding; malformed bytes are no interface text and are skipped.
+            for (size_t k = 0; k < bytes.size();)
+            {
+                const auto lead = static_cast<unsigned char>(bytes[k]);
+                const int32_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+                if (length == 0 || k + size_t(length) > bytes.size())
+                {
+                    ++k;
+                    continue;
+                }
+                uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+                bool valid = true;
+                for (int32_t n = 1; n < length; ++n)
+                {
+                    const auto byte = static_cast<unsigned char>(bytes[k + size_t(n)]);
+                    valid = valid && (byte >> 6) == 2;
+                    codePoint = codePoint << 6 | (byte & 0x3F);
+                }
+                if (valid && codePoint >= 0x20 && codePoint != 0x7F && codePoint != 0xFFFD)
+                    found.emplace(codePoint, entry.path().filename().string());
+                k += valid ? size_t(length) : 1;
+            }
+        }
+    }
+    return found;
+}
+
+// Every character of the interface's texts has a glyph with ink (spaces excepted) in the
+// interface font, row 57 of the master font table.
+TEST(InterfaceFont, ShowsEveryCharacterOfTheInterfaceTexts)
+{
+    const int32_t row = FindMasterFontRow("Noto Sans Math Regular");
+    ASSERT_GE(row, 0);
+    const std::vector<uint32_t> file = ReadDataFile(MasterFontTable[row].fileNumber);
+    ASSERT_FALSE(file.empty()) << "the build compiles Data font " << int32_t(MasterFontTable[row].fileNumber);
+    const VorlFontRecord *font =
+        GetVorlFontRecord(reinterpret_cast<const VorlFileHeader *>(file.data()), MasterFontTable[row].faceIndex);
+    ASSERT_NE(font, nullptr);
+
+    const std::map<uint32_t, std::string> codePoints = InterfaceCodePoints();
+    // The scan finds the typographic characters the issue was about.
+    for (uint32_t expected : {0x2019u, 0x201Cu, 0x201Du, 0x00B0u, 0x2014u, 0x2026u, 0x2192u})
+        EXPECT_EQ(codePoints.count(expected), 1u) << Hex(expected);
+    std::string missing;
+    for (const auto &[codePoint, where] : codePoints)
+    {
+        if (NeedsNoInk(codePoint) || codePoint == 0x20) continue;
+        const uint32_t index = font->GetGlyphIndex(codePoint);
+        if (index == 0 || font->GetGlyphCurveCount(index) == 0) missing += " " + Hex(codePoint) + " (" + where + ")";
+    }
+    EXPECT_EQ(missing, "");
 }
 
 }  // namespace
