@@ -6,6 +6,9 @@ metrics and outlines (bonds, negated and open relations, arrows with bars, marks
 constellations, asteroids, and code boxes for characters no free font has).
 
 Usage: make_builtin_math_font.py primary.amb drawn.amb merged.amb [source.amb first-last ...]
+       make_builtin_math_font.py --names primary.amb
+  the second form lists the drawn private-use characters as "code;NAME" lines, for
+  make_character_names.py
   drawn.amb   receives the drawn glyphs alone, as an Ambrel font (the project's glyph source);
               "-" draws nothing (the interface font takes only lent glyphs)
   merged.amb  receives the primary with the source glyphs and the drawn glyphs appended
@@ -487,7 +490,7 @@ class Drawer:
         r = 0.3
         y = 0.35
         # Radius: a circle with its centre and one radius to the east.
-        self.add(0xEE01, adv, ring(cx, y, r, t) + [circle(cx, y, t * 1.1), rect(cx, y - t / 2, cx + r, y + t / 2)], "RADIUS")
+        self.add(0xEE01, adv, ring(cx, y, r, t) + [circle(cx, y, t * 1.1), rect(cx, y - t / 2, cx + r, y + t / 2)], "RADIUS EAST")
         # Standard state: a small circle with a bar through it reaching past both sides.
         self.add(0x1CEF0, 0.6, ring(0.3, 0.35, 0.15, t) + [rect(0.05, 0.35 - t / 2, 0.55, 0.35 + t / 2)], "STANDARD STATE")
 
@@ -679,7 +682,30 @@ def write_drawn_font(path, drawn):
         f.write("\n".join(lines))
 
 
+def draw_all(primary):
+    drawer = Drawer(primary)
+    drawer.bonds()
+    drawer.relations()
+    drawer.operators()
+    drawer.arrows()
+    drawer.marks()
+    drawer.symbols()
+    drawer.asteroids()
+    names = [(0xEF00 + k, spaced(n)) for k, n in enumerate(CONSTELLATIONS) if n != "-"]
+    names.append((0x1F77A, "Lyra"))
+    drawer.constellations(names)
+    drawer.code_boxes(list(range(0x1DB00, 0x1DB1D)) + list(range(0x1F8B8, 0x1F8BC)) + list(range(0x1F8D0, 0x1F8D9)))
+    return drawer
+
+
 def main(argv):
+    if len(argv) == 3 and argv[1] == "--names":
+        with open(argv[2], encoding="utf-8") as f:
+            drawer = draw_all(AmbrelFont(f.read()))
+        for cp in sorted(drawer.names):
+            if 0xE000 <= cp <= 0xF8FF and drawer.names[cp]:
+                print("%04X;%s" % (cp, drawer.names[cp]))
+        return 0
     if len(argv) < 4 or (len(argv) - 4) % 2 != 0:
         sys.stderr.write(__doc__)
         return 2
@@ -689,18 +715,7 @@ def main(argv):
 
     drawn = {}
     if argv[2] != "-":
-        drawer = Drawer(primary)
-        drawer.bonds()
-        drawer.relations()
-        drawer.operators()
-        drawer.arrows()
-        drawer.marks()
-        drawer.symbols()
-        drawer.asteroids()
-        names = [(0xEF00 + k, spaced(n)) for k, n in enumerate(CONSTELLATIONS) if n != "-"]
-        names.append((0x1F77A, "Lyra"))
-        drawer.constellations(names)
-        drawer.code_boxes(list(range(0x1DB00, 0x1DB1D)) + list(range(0x1F8B8, 0x1F8BC)) + list(range(0x1F8D0, 0x1F8D9)))
+        drawer = draw_all(primary)
         drawn = drawer.glyphs
 
     # Glyphs to append in order: (code point or None, "copy", (source, glyph)) or (code point,

@@ -3,6 +3,8 @@
 // request from the window manager's close box, the session end through the real signal thread
 // leaving a recovery copy, and a file dialog during which the window stays drawn and SIGTERM ends both.
 #include "EditorProgram.h"
+#include "ProgramWorld.h"
+#include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/MenuBarView.h"
 #include "editor/app/RunEditor.h"
@@ -44,55 +46,8 @@
 namespace oq {
 namespace {
 
-// Runs a shell command; its standard output (empty when it cannot run).
-std::string Capture(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
-    int status = pclose(pipe);
-    return status == 0 ? output : std::string();
-}
-
-// A screenshot's pixels, RGB, top row first.
-struct Screenshot
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    std::string rgb;
-
-    bool Load(const std::string &png, const std::string &scratch)
-    {
-        std::istringstream size(Capture("identify -format '%w %h' '" + png + "'"));
-        size >> width >> height;
-        if (width <= 0 || height <= 0) return false;
-        if (Capture("convert '" + png + "' -depth 8 'rgb:" + scratch + "' && echo ok").empty()) return false;
-        rgb = test::ReadFile(scratch);
-        return rgb.size() == size_t(width) * size_t(height) * 3;
-    }
-    const uint8_t *At(int32_t x, int32_t y) const
-    {
-        return reinterpret_cast<const uint8_t *>(rgb.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
-    }
-    // Keeps the client area: the rows below the menu strip (the strip's first row out, when given).
-    bool TakeClientArea(int32_t strip, std::string *stripRow = nullptr)
-    {
-        if (strip < 0 || strip >= height) return false;
-        size_t rowBytes = size_t(width) * 3;
-        if (stripRow != nullptr) *stripRow = rgb.substr(0, rowBytes);
-        rgb.erase(0, rowBytes * size_t(strip));
-        height -= strip;
-        return true;
-    }
-    bool Dark(int32_t x, int32_t y) const
-    {
-        const uint8_t *p = At(x, y);
-        return p[0] < 128 && p[1] < 128 && p[2] < 128;
-    }
-};
+using test::Capture;
+using test::Screenshot;
 
 // The box of the dark pixels between the bands (tool band 40 pt, status band 18 pt at 96 dpi).
 struct InkBox
@@ -159,23 +114,12 @@ PixelBox PixelBoxOf(const Editor *editor, const Box2D &box)
 FormulaPrediction PredictTypedFormula(int32_t width, int32_t height)
 {
     FormulaPrediction prediction;
-    test::FakeWindowSystem windows;
-    windows.dpi = 96.0f;
-    SetWindowSystem(&windows);
-    std::string data = std::filesystem::path(ORLENDOQUIST_PATH).parent_path().string() + "/Data";
-    RecordingDevice device;
-    Heap heap("test");
-    Renderer renderer(&device, data.c_str(), &heap);
-    FontManager fonts;
-    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (!renderer.Start(nullptr, width, height, kWhite))
+    test::ProgramWorld world(width, height, 96.0f);
+    if (!world.started)
     {
-        SetWindowSystem(nullptr);
         prediction.error = "the renderer did not start";
         return prediction;
     }
-    SetRenderer(&renderer);
-    SetFontManager(&fonts);
     test::ResetTheEditor();
     Editor *editor = TheEditor;
     test::TypeScriptText(editor, "a^2", 0);
@@ -201,11 +145,6 @@ FormulaPrediction PredictTypedFormula(int32_t width, int32_t height)
     saved.Free();
     editor->DetachMainWindow();
     test::DestroyTheEditor();
-    DestroyLoadedFonts();
-    ClearReportedMissingFonts();
-    SetFontManager(nullptr);
-    SetRenderer(nullptr);
-    SetWindowSystem(nullptr);
     return prediction;
 }
 

@@ -20,6 +20,11 @@ TEST(CharacterNames, FindsNamedCharactersAndNoneForUnnamedOnes)
         {0x00D7, "MULTIPLICATION SIGN"},
         {0x1D400, "MATHEMATICAL BOLD CAPITAL A"},
         {0x1F967, "ORLENDO QUIST"},                 // the product's name in place of the database's
+        {0xEE01, "(RADIUS EAST)"},                  // private use: the built-in math font's names
+        {0xEE30, "(SINGLE BOND)"},
+        {0xEE3B, "(HASHED WEDGE BOND)"},
+        {0xEF33, "(CONSTELLATION ORION)"},
+        {0xEE00, nullptr},                          // private use the font does not draw
         {0x1FBF9, "SEGMENTED DIGIT NINE"},          // the last entry
         {0x001F, nullptr},                          // below the first, a control character
         {0x007F, nullptr},                          // a control character between entries

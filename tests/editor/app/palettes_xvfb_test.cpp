@@ -1,0 +1,220 @@
+// The character palettes of the running editor on Xvfb: each palette button clicked (and clicked
+// with Ctrl), the window's screenshot shows ink inside every cell that holds a character, at the
+// place the same window's tool panel, laid out in-process, puts the palette.
+#include "EditorProgram.h"
+#include "ProgramWorld.h"
+#include "WindowScreenshot.h"
+#include "XvfbProgramFixture.h"
+#include "editor/app/MenuBarView.h"
+#include "editor/editing/Editor.h"
+#include "editor/editing/EditorHarness.h"
+#include "editor/editing/PaletteTables.h"
+#include "editor/editing/PopupPalette.h"
+#include "editor/editing/ToolPanel.h"
+#include "editor/platform/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace oq {
+namespace {
+
+constexpr float kDpi = 96.0F;
+constexpr float kPixelsPerPoint = kDpi / 72.0F;
+// The seven character palette buttons come first among the palette buttons.
+constexpr int32_t kCharacterButtons = 7;
+
+using test::Capture;
+using test::Screenshot;
+
+// Ink: well below the palette's white and the hover highlight's 0xF0 (a rule of 1.5 pixels leaves
+// no pixel near black).
+constexpr int32_t kInkLimit = 192;
+
+// One palette as the window shows it: the button's middle and the cells that hold a character,
+// in window pixels (the menu strip included).
+struct PaletteView
+{
+    int32_t palette = 0;
+    bool control = false;
+    float buttonX = 0.0F;
+    float buttonY = 0.0F;
+    struct Cell
+    {
+        int32_t index;
+        uint32_t codePoint;
+        int32_t left, top, right, bottom;
+    };
+    std::vector<Cell> cells;
+};
+
+// Lays the tool panel out in-process for a client area of the size at 96 dpi and places every
+// character palette under its button as the drop-down opener does.
+std::vector<PaletteView> PredictPalettes(int32_t width, int32_t height, int32_t strip, std::string *error)
+{
+    std::vector<PaletteView> views;
+    test::ProgramWorld world(width, height, kDpi);
+    if (!world.started)
+    {
+        *error = "the renderer did not start";
+        return views;
+    }
+    test::ResetTheEditor();
+    Editor *editor = TheEditor;
+    editor->dpi = kDpi;
+    editor->AttachMainWindow(1, width, height);
+    editor->BuildToolPanel();  // as the first frame does
+    editor->toolBandRoot->UpdatePosition();
+    for (int32_t p = 0; p < kCharacterButtons; ++p)
+    {
+        const Widget *button = editor->panel.dropDownButtons[kDropDownFirstPalette + p].GetTarget();
+        if (button == nullptr)
+        {
+            *error = "no button for palette " + std::to_string(p + 1);
+            break;
+        }
+        Point2D place(0.0F, 0.0F);
+        for (const Widget *w = button; w != nullptr && w->GetSuperWidget() != nullptr; w = w->GetSuperWidget())
+            place = place + Vector2D(w->GetLocalPosition().x, w->GetLocalPosition().y);
+        for (bool control : {false, true})
+        {
+            const PaletteTable &table = kCharacterPalettes[p == 6 && control ? kSecondArrowTable : p];
+            const int32_t rows = p == 2 && !control ? kUnitPaletteShortRows : table.rows;
+            // Kept inside the window as the opener keeps it.
+            const float paletteWidth = kPanelPaletteCell * float(table.columns);
+            const float windowWidth = float(width) / kPixelsPerPoint;
+            float x = place.x;
+            if (x + paletteWidth > windowWidth - 6.0F) x = std::max(windowWidth - 6.0F - paletteWidth, 6.0F);
+            const float y = place.y + button->GetWidgetSize().y + 2.0F;
+            PaletteView view;
+            view.palette = p;
+            view.control = control;
+            view.buttonX = (place.x + button->GetWidgetSize().x / 2) * kPixelsPerPoint;
+            view.buttonY = (place.y + button->GetWidgetSize().y / 2) * kPixelsPerPoint + float(strip);
+            for (int32_t i = 0; i < table.columns * rows; ++i)
+            {
+                const PaletteEntry *entry = FindPaletteEntry(table, i);
+                if (entry == nullptr || entry->codePoint == 0) continue;
+                const float left = x + kPanelPaletteCell * float(i % table.columns);
+                const float top = y + kPanelPaletteCell * float(i / table.columns);
+                // Inside the grid lines, and below the tool band's edge that the first row covers.
+                constexpr int32_t inset = 6;
+                view.cells.push_back({i, entry->codePoint, int32_t(left * kPixelsPerPoint) + inset,
+                                      int32_t(top * kPixelsPerPoint) + strip + inset,
+                                      int32_t((left + kPanelPaletteCell) * kPixelsPerPoint) - inset,
+                                      int32_t((top + kPanelPaletteCell) * kPixelsPerPoint) + strip - inset});
+            }
+            views.push_back(view);
+        }
+    }
+    editor->ReleaseToolPanelResources();
+    editor->DetachMainWindow();
+    test::DestroyTheEditor();
+    return views;
+}
+
+// The cells of the view with fewer dark pixels than the least a glyph at 28 points leaves.
+std::string BlankCells(const Screenshot &shot, const PaletteView &view)
+{
+    std::string blank;
+    for (const PaletteView::Cell &cell : view.cells)
+    {
+        int32_t ink = 0;
+        for (int32_t y = cell.top; y < cell.bottom; ++y)
+            for (int32_t x = cell.left; x < cell.right; ++x) ink += shot.Dark(x, y, kInkLimit);
+        if (ink < 6)
+        {
+            char text[32];
+            std::snprintf(text, sizeof(text), " %d:U+%04X", cell.index, cell.codePoint);
+            blank += text;
+        }
+    }
+    return blank;
+}
+
+// Where a cell of the view shows a dark pixel, empty when none does (the palette is closed).
+std::string InkLeft(const Screenshot &shot, const PaletteView &view)
+{
+    for (const PaletteView::Cell &cell : view.cells)
+        for (int32_t y = cell.top; y < cell.bottom; ++y)
+            for (int32_t x = cell.left; x < cell.right; ++x)
+                if (shot.Dark(x, y, kInkLimit))
+                    return "cell " + std::to_string(cell.index) + " at " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+using PalettesXvfb = test::XvfbProgramFixture;
+
+TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    setenv("ORLENDOQUIST_DPI", "96", 1);
+    ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("")));
+    ASSERT_TRUE(program.Start({"x.quist"}));
+    unsetenv("ORLENDOQUIST_DPI");
+    std::string window = Capture("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
+    while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    const std::string png = program.folder.File("shot.png");
+    const std::string scratch = program.folder.File("shot.rgb");
+    const int32_t strip = ComputeMenuStripHeight(kDpi);
+
+    // The first frame: the window at its size, the tool band drawn (dark icons in its top rows).
+    Screenshot shot;
+    bool drawn = false;
+    for (int32_t attempt = 0; attempt < 120 && !drawn; ++attempt)
+    {
+        if (shot.Take(window, png, scratch))
+            for (int32_t x = 0; x < shot.width && !drawn; ++x)
+                for (int32_t y = strip + 2; y < strip + 50 && !drawn; ++y) drawn = shot.Dark(x, y, kInkLimit);
+        if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_TRUE(drawn) << program.Output();
+
+    std::string error;
+    const std::vector<PaletteView> views = PredictPalettes(shot.width, shot.height - strip, strip, &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(views.size(), size_t(2 * kCharacterButtons));
+    int32_t cellsChecked = 0;
+    for (const PaletteView &view : views)
+    {
+        SCOPED_TRACE("palette " + std::to_string(view.palette + 1) + (view.control ? " with Ctrl" : ""));
+        ASSERT_FALSE(view.cells.empty());
+        const std::string at = std::to_string(int32_t(view.buttonX)) + " " + std::to_string(int32_t(view.buttonY));
+        const std::string click = view.control ? "keydown ctrl click 1 keyup ctrl" : "click 1";
+        ASSERT_FALSE(Capture("timeout 20 xdotool mousemove --window " + window + " " + at + " " + click + " && echo ok").empty());
+        // Screenshots until every cell shows ink, for up to 20 s.
+        std::string blank = "no screenshot";
+        for (int32_t attempt = 0; attempt < 80 && !blank.empty(); ++attempt)
+        {
+            if (shot.Take(window, png, scratch)) blank = BlankCells(shot, view);
+            if (!blank.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        EXPECT_EQ(blank, "");
+        cellsChecked += int32_t(view.cells.size());
+        // Escape closes it before the next button is clicked.
+        ASSERT_FALSE(Capture("timeout 20 xdotool key --window " + window + " Escape && echo ok").empty());
+        std::string left = "no screenshot";
+        for (int32_t attempt = 0; attempt < 80 && !left.empty(); ++attempt)
+        {
+            if (shot.Take(window, png, scratch)) left = InkLeft(shot, view);
+            if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        ASSERT_EQ(left, "");
+    }
+    // Palettes 1-7 and their Ctrl forms: 403 character cells and the forms that repeat them.
+    EXPECT_GT(cellsChecked, 403);
+    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+}  // namespace
+}  // namespace oq
