@@ -162,6 +162,22 @@ def reverse_contour(c):
     # The closing edge back to the first point is implicit.
     return out
 
+def signed_area(contour):
+    """The area the contour's end points enclose, positive when they run counterclockwise."""
+    points = [ps[-1] for _, ps in contour]
+    return sum(points[i][0] * points[(i + 1) % len(points)][1] - points[(i + 1) % len(points)][0] * points[i][1]
+               for i in range(len(points))) / 2
+
+
+def joined(base, extra):
+    """The base outline with the extra counterclockwise contours, turned to run as the base's
+    largest contour runs, so that where they overlap the fill stays whole."""
+    largest = max(base, key=lambda c: abs(signed_area(c)))
+    if signed_area(largest) < 0:
+        extra = [reverse_contour(c) for c in extra]
+    return base + extra
+
+
 # --------------------------------------------------------------------------------------------
 # Drawing primitives; every contour is counterclockwise unless it cuts a hole.
 
@@ -307,14 +323,14 @@ class Drawer:
             base = f.contours(cp)
             x0, y0, x1, y1 = bounds([cup_part(base)])
             x = x0 if superset else x1 - t
-            return base + [rect(x, y0, x + t, y1)]
+            return joined(base, [rect(x, y0, x + t, y1)])
 
         def opened(cp, superset):
             base = f.contours(cp)
             x0, y0, x1, y1 = bounds([cup_part(base)])
             r = (y1 - y0) * 0.16
             cx = x0 + (x1 - x0) * (0.62 if not superset else 0.38)
-            return base + ring(cx, (y0 + y1) / 2, r, t * 0.8)
+            return joined(base, ring(cx, (y0 + y1) / 2, r, t * 0.8))
 
         def negated(contours, backward=False):
             x0, y0, x1, y1 = bounds(contours)
@@ -323,8 +339,8 @@ class Drawer:
             cy = (y0 + y1) / 2
             dx = h * 0.45
             if backward:
-                return contours + [stroke((cx + dx, cy - h), (cx - dx, cy + h), t)]
-            return contours + [stroke((cx - dx, cy - h), (cx + dx, cy + h), t)]
+                return joined(contours, [stroke((cx + dx, cy - h), (cx - dx, cy + h), t)])
+            return joined(contours, [stroke((cx - dx, cy - h), (cx + dx, cy + h), t)])
 
         adv = f.advance(0x2282)
         pairs = [
@@ -422,11 +438,11 @@ class Drawer:
         dashed_tri = dashes2 + tri
         tri_arrow = [rect(x0, a - t / 2, x1 - 0.2, a + t / 2)] + tri
         for (name, degrees), cp in zip(diagonals, (0xEE40, 0xEE41, 0xEE42, 0xEE43)):
-            self.add(cp, adv, diagonal(right + cross, degrees), name + " ARROW WITH STROKE")
+            self.add(cp, adv, diagonal(joined(right, cross), degrees), name + " ARROW WITH STROKE")
         self.add(0xEE44, adv, diagonal(headed, 135), "NORTH WEST AND SOUTH EAST ARROW")
         self.add(0xEE45, adv, diagonal(headed, 45), "NORTH EAST AND SOUTH WEST ARROW")
         for (name, degrees), cp in zip(directions, (0xEE46, 0xEE47, 0xEE48, 0xEE49)):
-            self.add(cp, adv, turned(right + bar, degrees), name + " ARROW FROM BAR")
+            self.add(cp, adv, turned(joined(right, bar), degrees), name + " ARROW FROM BAR")
         for (name, degrees), cp in zip(directions, (0xEE4A, 0xEE4B, 0xEE4C, 0xEE4D)):
             self.add(cp, adv, turned(tri_arrow + cross, degrees), name + " TRIANGLE-HEADED ARROW WITH STROKE")
         self.add(0xEE4E, adv, [rect(x0 + 0.2, a - t / 2, x1 - 0.2, a + t / 2), triangle((x1, a), (x1 - 0.22, a), 0.14),
@@ -435,13 +451,44 @@ class Drawer:
                                       triangle((x0, a), (x0 + 0.22, a), 0.14)] + cross, 90),
                  "UP DOWN TRIANGLE-HEADED ARROW WITH STROKE")
         for (name, degrees), cp in zip(diagonals, (0xEE56, 0xEE57, 0xEE58, 0xEE59)):
-            self.add(cp, adv, diagonal(right + bar, degrees), name + " ARROW FROM BAR")
+            self.add(cp, adv, diagonal(joined(right, bar), degrees), name + " ARROW FROM BAR")
         for (name, degrees), cp in zip(diagonals, (0xEE5A, 0xEE5B, 0xEE5C, 0xEE5D)):
             self.add(cp, adv, diagonal(dashed_open, degrees), name + " DASHED ARROW")
         for (name, degrees), cp in zip(diagonals, (0xEE5E, 0xEE5F, 0xEE60, 0xEE61)):
-            self.add(cp, adv, diagonal(right + tip_bar, degrees), name + " ARROW TO BAR")
+            self.add(cp, adv, diagonal(joined(right, tip_bar), degrees), name + " ARROW TO BAR")
         for (name, degrees), cp in zip(diagonals, (0xEE62, 0xEE63, 0xEE64, 0xEE65)):
             self.add(cp, adv, diagonal(dashed_tri, degrees), name + " TRIANGLE-HEADED DASHED ARROW")
+
+    # The triangle-headed arrows of the second arrow table sit beside a lending font's arrows of
+    # that family (U+2B60-U+2B6D): composed from that font's own right, left-right and dashed
+    # arrows, turned, with a bar at the tail or a stroke across the shaft.
+    def triangle_headed_arrows(self, lender):
+        if lender is None or any(cp not in lender.cmap for cp in (0x2B62, 0x2B64, 0x2B6C)):
+            return
+        right = lender.contours(0x2B62)
+        x0, y0, x1, y1 = bounds(right)
+        adv = lender.advance(0x2B62)
+        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        # The shaft: the thinnest horizontal run of ink at the tail, taken as 0.3 of the head.
+        shaft = (y1 - y0) * 0.22
+        bar = [rect(x0, cy - (y1 - y0) * 0.42, x0 + shaft, cy + (y1 - y0) * 0.42)]
+        stroke_across = [rect(cx - 0.06 - shaft / 2, cy - (y1 - y0) * 0.4, cx - 0.06 + shaft / 2, cy + (y1 - y0) * 0.4)]
+
+        def turned(contours, degrees, scale=1.0):
+            return scaled(rotated(contours, math.radians(degrees), cx, cy), scale, cx, cy)
+
+        directions = [("LEFT", 180), ("UP", 90), ("RIGHT", 0), ("DOWN", 270)]
+        diagonals = [("NORTH WEST", 135), ("NORTH EAST", 45), ("SOUTH EAST", 315), ("SOUTH WEST", 225)]
+        both = lender.contours(0x2B64)
+        self.glyphs[0xEE44] = (adv, turned(both, 135, 0.85))
+        self.glyphs[0xEE45] = (adv, turned(both, 45, 0.85))
+        for (_, degrees), cp in zip(directions, (0xEE46, 0xEE47, 0xEE48, 0xEE49)):
+            self.glyphs[cp] = (adv, turned(joined(right, bar), degrees))
+        for (_, degrees), cp in zip(directions, (0xEE4A, 0xEE4B, 0xEE4C, 0xEE4D)):
+            self.glyphs[cp] = (adv, turned(joined(right, stroke_across), degrees))
+        dashed = lender.contours(0x2B6C)
+        for (_, degrees), cp in zip(diagonals, (0xEE62, 0xEE63, 0xEE64, 0xEE65)):
+            self.glyphs[cp] = (adv, turned(dashed, degrees, 0.85))
 
     # Marks: placed as the primary's dot above (zero advance, ink left of the origin).
     def marks(self):
@@ -649,7 +696,7 @@ def component_glyphs(source_lines):
 
 def charmap_block(cp, index):
     return ["", "\tCharMap (char = 0x%s)" % ("%04X" % cp if cp <= 0xFFFF else "%08X" % cp), "\t{",
-            "\t\tuint16 {%d}" % index, "\t}"]
+            "\t\t%s {%d}" % ("uint16" if index <= 0xFFFF else "uint32", index), "\t}"]
 
 
 CONSTELLATIONS = """Andromeda Antlia Apus Aquila Ara Auriga Bootes Caelum Camelopardalis CanesVenatici CanisMajor
@@ -682,12 +729,13 @@ def write_drawn_font(path, drawn):
         f.write("\n".join(lines))
 
 
-def draw_all(primary):
+def draw_all(primary, lender=None):
     drawer = Drawer(primary)
     drawer.bonds()
     drawer.relations()
     drawer.operators()
     drawer.arrows()
+    drawer.triangle_headed_arrows(lender)
     drawer.marks()
     drawer.symbols()
     drawer.asteroids()
@@ -713,9 +761,13 @@ def main(argv):
         primary_text = f.read()
     primary = AmbrelFont(primary_text)
 
+    sources = []
+    for k in range(4, len(argv), 2):
+        with open(argv[k], encoding="utf-8") as f:
+            sources.append(AmbrelFont(f.read()))
     drawn = {}
     if argv[2] != "-":
-        drawer = draw_all(primary)
+        drawer = draw_all(primary, sources[0] if sources else None)
         drawn = drawer.glyphs
 
     # Glyphs to append in order: (code point or None, "copy", (source, glyph)) or (code point,
@@ -723,7 +775,6 @@ def main(argv):
     new_glyphs = []
     copies = {}         # (source number, glyph) -> position in new_glyphs
     taken = set(primary.cmap)
-    sources = []
 
     def copy(source_number, glyph, cp):
         key = (source_number, glyph)
@@ -738,14 +789,12 @@ def main(argv):
 
     mapped = []         # (code point, position in new_glyphs)
     for k in range(4, len(argv), 2):
-        with open(argv[k], encoding="utf-8") as f:
-            sources.append(AmbrelFont(f.read()))
-        source = sources[-1]
+        source = sources[(k - 4) // 2]
         first, last = (int(v, 16) for v in argv[k + 1].split("-"))
         for cp in range(first, last + 1):
             if cp in taken or cp not in source.cmap or source.cmap[cp] == 0 or cp in drawn:
                 continue
-            mapped.append((cp, copy(len(sources) - 1, source.cmap[cp], cp)))
+            mapped.append((cp, copy((k - 4) // 2, source.cmap[cp], cp)))
             taken.add(cp)
     for cp in sorted(drawn):
         if cp not in taken:
