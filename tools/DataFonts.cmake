@@ -20,10 +20,11 @@ set(caladea /usr/share/fonts/truetype/crosextra)
 set(stix /usr/share/fonts/opentype/stix-word)
 set(texgyre /usr/share/texmf/fonts/opentype/public/tex-gyre)
 set(texgyre_math /usr/share/texmf/fonts/opentype/public/tex-gyre-math)
+set(lm_math /usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf)
 
 # File number and source font (package in the comment).
 set(data_font_sources
-    "0|/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf"   # fonts-lmodern
+    "0|${lm_math}"                                                            # fonts-lmodern
     "2|${liberation}/LiberationSerif-Regular.ttf"                             # fonts-liberation2
     "3|${liberation}/LiberationSerif-Italic.ttf"
     "4|${liberation}/LiberationSerif-Bold.ttf"
@@ -69,6 +70,12 @@ set(builtin_script ${CMAKE_CURRENT_SOURCE_DIR}/make_builtin_math_font.py)
 # typographic quotes, degree sign, dashes or ellipsis; Noto Sans lends every text character).
 set(lenders_0 "symbols2|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf|2B00-2BFF")   # fonts-noto-core
 set(lenders_57 "text|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf|0000-FFFF")              # fonts-noto-core
+# Files 4, 3 and 5 (the Times New Roman stand-ins the bold and italic Greek styles draw with) take
+# Latin Modern Math's bold, italic and bold italic Greek, which the compiler's -math makes the
+# styled alternates of their Greek letters: Greek in an equation then matches file 0's Latin.
+set(lenders_4 "lmgreek|${lm_math}|1D6A8-1D6E1")
+set(lenders_3 "lmgreek|${lm_math}|1D6E2-1D71B")
+set(lenders_5 "lmgreek|${lm_math}|1D71C-1D755")
 set(data_fonts)
 set(data_font_list)
 foreach(entry ${data_font_sources})

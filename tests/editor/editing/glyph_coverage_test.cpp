@@ -70,6 +70,17 @@ public:
 
     bool Loaded() const { return fonts[0].fontRecord != nullptr; }
 
+    // The first glyph of the code point laid out in the state over the fonts and the style maps;
+    // glyph word 0 when none.
+    TextRunGlyph LayOut(uint32_t codePoint, const TextLayoutState &state)
+    {
+        char bytes[4];
+        const int32_t length = EncodeUtf8(bytes, codePoint);
+        const TextRun *run = LayoutText(kDesignFontSlotCount, fonts, &map, &state, bytes, length, nullptr, nullptr);
+        if (run == nullptr || run->glyphCount < 1) return TextRunGlyph{};
+        return run->glyphs[0];
+    }
+
     // Empty when the code point draws in the style; else what it draws as.
     std::string Blank(uint32_t codePoint, uint32_t style)
     {
@@ -77,13 +88,9 @@ public:
         ResetTextLayoutState(&state);
         state.fontNumber = style;
         state.optionFlags = kSymbolRunOptionFlags;
-        char bytes[4];
-        const int32_t length = EncodeUtf8(bytes, codePoint);
-        const TextRun *run = LayoutText(kDesignFontSlotCount, fonts, &map, &state, bytes, length, nullptr, nullptr);
-        if (run == nullptr || run->glyphCount < 1) return "no glyph";
-        const TextRunGlyph &glyph = run->glyphs[0];
+        const TextRunGlyph glyph = LayOut(codePoint, state);
         const uint32_t index = glyph.glyphWord & 0xFFFFFF;
-        if (index == 0) return "missing";
+        if (index == 0) return "missing or no glyph";
         const VorlFontRecord *font = fonts[glyph.fontIndex].fontRecord;
         if (font == nullptr) return "no font";
         if (font->GetGlyphCurveCount(index) == 0) return "no ink (slot " + std::to_string(glyph.fontIndex) + ")";
@@ -368,6 +375,53 @@ TEST(InterfaceFont, ShowsEveryCharacterOfTheInterfaceTexts)
         if (index == 0 || font->GetGlyphCurveCount(index) == 0) missing += " " + Hex(codePoint) + " (" + where + ")";
     }
     EXPECT_EQ(missing, "");
+}
+
+}  // namespace
+}  // namespace oq::test
+
+namespace oq::test {
+namespace {
+
+// Small Greek typed in an equation (italic, bold and bold italic styles, with the style
+// alternates a symbol run asks for) draws Latin Modern Math's Greek of that style, the family of
+// the built-in font's Latin, not the Times New Roman stand-in's own letters.
+TEST(BuiltinGlyphs, EquationGreekIsOfTheLatinFamily)
+{
+    FactoryFonts fonts;
+    ASSERT_TRUE(fonts.Loaded());
+    const VorlFontRecord *builtin = fonts.fonts[0].fontRecord;
+    constexpr uint32_t kStyleAlternates = 0xC000 | 0x800;  // the defaults and the style alternates
+    const struct
+    {
+        uint32_t style;
+        uint32_t selector;
+        uint32_t styledAlpha;  // the mathematical alpha of the style in the built-in font
+    } cases[] = {{'itgk', 1, 0x1D6FC}, {'bdgk', 2, 0x1D6C2}, {'bigk', 3, 0x1D736}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.styledAlpha);
+        for (uint32_t offset : {0u, 1u, 7u, 24u})  // alpha, beta, theta, omega
+        {
+            TextLayoutState state;
+            ResetTextLayoutState(&state);
+            state.fontNumber = c.style;
+            state.optionFlags = kSymbolRunOptionFlags;
+            state.alternateMask = kStyleAlternates;
+            state.alternateSelector = c.selector;
+            const TextRunGlyph glyph = fonts.LayOut(0x03B1 + offset, state);
+            const VorlFontRecord *font = fonts.fonts[glyph.fontIndex].fontRecord;
+            const uint32_t index = glyph.glyphWord & 0xFFFFFF;
+            ASSERT_NE(font, nullptr);
+            ASSERT_NE(index, 0u);
+            const uint32_t styled = builtin->GetGlyphIndex(c.styledAlpha + offset);
+            ASSERT_NE(styled, 0u);
+            const float *drawn = font->GetGlyphRecords()[index].box;
+            const float *expected = builtin->GetGlyphRecords()[styled].box;
+            for (int32_t k = 0; k < 4; ++k) EXPECT_NEAR(drawn[k], expected[k], 1e-4F) << offset << " box " << k;
+            EXPECT_EQ(font->GetGlyphCurveCount(index), builtin->GetGlyphCurveCount(styled)) << offset;
+        }
+    }
 }
 
 }  // namespace
