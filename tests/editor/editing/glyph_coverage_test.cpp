@@ -70,6 +70,16 @@ public:
 
     bool Loaded() const { return fonts[0].fontRecord != nullptr; }
 
+    // A math symbol run's layout state in the style.
+    static TextLayoutState SymbolRunState(uint32_t style)
+    {
+        TextLayoutState state;
+        ResetTextLayoutState(&state);
+        state.fontNumber = style;
+        state.optionFlags = kSymbolRunOptionFlags;
+        return state;
+    }
+
     // The first glyph of the code point laid out in the state over the fonts and the style maps;
     // glyph word 0 when none.
     TextRunGlyph LayOut(uint32_t codePoint, const TextLayoutState &state)
@@ -84,11 +94,7 @@ public:
     // Empty when the code point draws in the style; else what it draws as.
     std::string Blank(uint32_t codePoint, uint32_t style)
     {
-        TextLayoutState state;
-        ResetTextLayoutState(&state);
-        state.fontNumber = style;
-        state.optionFlags = kSymbolRunOptionFlags;
-        const TextRunGlyph glyph = LayOut(codePoint, state);
+        const TextRunGlyph glyph = LayOut(codePoint, SymbolRunState(style));
         const uint32_t index = glyph.glyphWord & 0xFFFFFF;
         if (index == 0) return "missing or no glyph";
         const VorlFontRecord *font = fonts[glyph.fontIndex].fontRecord;
@@ -403,10 +409,7 @@ TEST(BuiltinGlyphs, EquationGreekIsOfTheLatinFamily)
         SCOPED_TRACE(c.styledAlpha);
         for (uint32_t offset : {0u, 1u, 7u, 24u})  // alpha, beta, theta, omega
         {
-            TextLayoutState state;
-            ResetTextLayoutState(&state);
-            state.fontNumber = c.style;
-            state.optionFlags = kSymbolRunOptionFlags;
+            TextLayoutState state = FactoryFonts::SymbolRunState(c.style);
             state.alternateMask = kStyleAlternates;
             state.alternateSelector = c.selector;
             const TextRunGlyph glyph = fonts.LayOut(0x03B1 + offset, state);
