@@ -309,14 +309,21 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 }
 
 // A command the reader does not know stays visible: a name of letters becomes an upright function
-// name, its arguments following as ordinary items; an escaped special character ("\\$", "\\_") is
-// that character. Other one-byte names (math shifts, \/, \-, \:) set no character in TeX either.
+// name, its arguments following as ordinary items; an escaped special character (\$, \_) is
+// that character and \: the medium space. Other one-byte names (math shifts, \/, \-) set no
+// character in TeX either.
 LatexCommandResult EnterUnknownCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
                                        LatexParseState &state)
 {
     if (IsLatexName(name, "$"))
     {
         (void)TypeLatexCharacter(editor, '$', state);
+        return LatexCommandResult::kItem;
+    }
+    if (IsLatexName(name, ":"))
+    {
+        // LaTeX's other name of the medium space \>.
+        (void)TypeLatexCharacter(editor, 0x205F, state);
         return LatexCommandResult::kItem;
     }
     if (IsLatexName(name, "_"))

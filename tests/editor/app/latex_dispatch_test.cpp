@@ -109,6 +109,7 @@ TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
         {"a \\$ b \\_ c", "a\\mathrm{\\$}b\\text{\\_}c"},
         {"\\text{\\$5}", "\\text{\\$5}"},
         {"\\(x\\) \\/", "x"},
+        {"\\text{for}\\: x", "\\text{for}\\>x"},
         {"\\operatorname{polar\\_lift}", "\\operatorname{polar\\_lift}"},
         {"\\operatorname{f^{1}_{x}}", "\\operatorname{f\\unicode{x5E}1\\_x}"},
         {"\\operatorname{f\\unicode{x5E}1\\_x}", "\\operatorname{f\\unicode{x5E}1\\_x}"},
