@@ -84,7 +84,7 @@ void AboutDialog::OnWidgetEvent(AboutDialog *dialog, EventLink *sender, uint32_t
     }
     else if (sender == dialog->link)
     {
-        // A failed request is not shown; the box stays open.
+        // The shell reports a failed start on stderr; the box stays open.
         static_cast<void>(GetShell()->OpenWebPage(kProductWebAddress));
     }
 }

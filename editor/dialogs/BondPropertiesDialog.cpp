@@ -120,7 +120,7 @@ void ApplyBondState(Editor *editor, BondNode *bond, const BondDialogState &state
         if (styles[i] != 0 && bond->GetLabel(i) == nullptr && !editor->FitsNestingLimit(bond, 1, nullptr, nullptr))
             styles[i] = 0;
     }
-    static_cast<void>(editor->SetBondEndLabels(bond, styles, angles));
+    editor->SetBondEndLabels(bond, styles, angles);
 }
 
 BondPropertiesDialog::BondPropertiesDialog(WindowHandle owner, BondNode *bond)

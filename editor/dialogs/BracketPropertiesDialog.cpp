@@ -116,8 +116,8 @@ void BracketPropertiesDialog::OnWidgetEvent(BracketPropertiesDialog *dialog, Eve
             bool asymmetric = dialog->asymmetricBox->marked != 0;
             bool centered = dialog->centeredBox->marked != 0;
             ApplyInEditBatch(editor, [&] {
-                static_cast<void>(editor->SetBracketProperties(bracket, leftCode, rightCode, middleCode, count,
-                                                               asymmetric, centered));
+                editor->SetBracketProperties(bracket, leftCode, rightCode, middleCode, count, asymmetric,
+                                             centered);
             });
         }
         delete dialog;

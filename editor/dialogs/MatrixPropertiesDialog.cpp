@@ -82,7 +82,7 @@ void ApplyMatrixDialog(MatrixPropertiesDialog *dialog)
         return;
     }
     ApplyInEditBatch(editor, [&] {
-        static_cast<void>(editor->SetMatrixCells(matrix, rows, columns));
+        editor->SetMatrixCells(matrix, rows, columns);
         matrix->equalWidths = equalWidths;
         matrix->rowGaps = rowGaps;
         matrix->columnGaps = columnGaps;

@@ -53,9 +53,9 @@ void IterationPropertiesDialog::OnWidgetEvent(IterationPropertiesDialog *dialog,
         {
             auto *iteration = static_cast<IterationNode *>(dialog->node);
             ApplyInEditBatch(editor, [&] {
-                static_cast<void>(editor->SetIterationProperties(
+                editor->SetIterationProperties(
                     iteration, dialog->preview->GetCodePoint(), IsMarked(dialog->smallBox), IsMarked(dialog->inlineBox),
-                    IsMarked(dialog->lowerBox), IsMarked(dialog->upperBox), IsMarked(dialog->modifierBox)));
+                    IsMarked(dialog->lowerBox), IsMarked(dialog->upperBox), IsMarked(dialog->modifierBox));
             });
         }
         delete dialog;
@@ -92,10 +92,10 @@ void IntegralPropertiesDialog::OnWidgetEvent(IntegralPropertiesDialog *dialog, E
         {
             auto *integral = static_cast<IntegralNode *>(dialog->node);
             ApplyInEditBatch(editor, [&] {
-                static_cast<void>(editor->SetIntegralProperties(
+                editor->SetIntegralProperties(
                     integral, dialog->preview->GetCodePoint(), IsMarked(dialog->smallBox), IsMarked(dialog->inlineBox),
                     IsMarked(dialog->keepGlyphBox), IsMarked(dialog->growBox), IsMarked(dialog->lowerBox),
-                    IsMarked(dialog->upperBox)));
+                    IsMarked(dialog->upperBox));
             });
         }
         delete dialog;

@@ -39,6 +39,8 @@
 #include "editor/structures/StackNode.h"
 #include "editor/structures/WideMarkOutlines.h"
 
+#include <cstdio>
+
 namespace oq {
 
 namespace {
@@ -50,41 +52,61 @@ DialogWindow *ConstructSpaceOrTabPropertiesDialog(WindowHandle owner, DocumentNo
     return ConstructSpacePropertiesDialog(owner, node);
 }
 
+// A registration that fails (the factory's table is full) leaves its dialog missing: one line on
+// stderr says which.
+void RegisterMenuDialog(DialogFactory &factory, int32_t commandId, OwnerDialogFunction construct)
+{
+    if (factory.SetMenuDialog(commandId, construct).Failed())
+        std::fprintf(stderr, "The dialog of menu command %d could not be registered: the dialog table is full.\n",
+                     int(commandId));
+}
+
+void RegisterPropertyDialog(DialogFactory &factory, uint32_t kind, PropertyDialogFunction construct)
+{
+    if (factory.SetPropertyDialog(kind, construct).Failed())
+        std::fprintf(stderr, "The property dialog of kind '%c%c%c%c' could not be registered: the dialog table is full.\n",
+                     char(kind >> 24), char(kind >> 16), char(kind >> 8), char(kind));
+}
+
 }  // namespace
 
 void RegisterDialogs()
 {
     DialogFactory &factory = GetDialogFactory();
-    static_cast<void>(factory);
-    // The close rule's save prompt and the status band's two value prompts.
+    // The close rule's save prompt, the status band's two value prompts and the tool panel's colour
+    // dialog.
     factory.saveChangesPrompt = ConstructSaveChangesDialog;
     factory.fontSizeDialog = ConstructFontSizeDialog;
     factory.zoomDialog = ConstructZoomDialog;
-    // The character picker's two commands and the large-operator and bracket property dialogs.
-    static_cast<void>(factory.SetMenuDialog(kMenuInsertCharacter, ConstructInsertCharacterDialog));
-    static_cast<void>(factory.SetMenuDialog(kAcceleratorOnlyCommand, ConstructInsertOrlendoCharacterDialog));
-    static_cast<void>(factory.SetPropertyDialog(kIterationKind, ConstructIterationPropertiesDialog));
-    static_cast<void>(factory.SetPropertyDialog(kIntegralKind, ConstructIntegralPropertiesDialog));
-    static_cast<void>(factory.SetPropertyDialog(kBracketKind, ConstructBracketPropertiesDialog));
-    // Insert Matrix and Insert Arrow, and the two kinds' properties.
-    static_cast<void>(factory.SetMenuDialog(kMenuInsertMatrix, ConstructInsertMatrixDialog));
-    static_cast<void>(factory.SetMenuDialog(kMenuInsertArrow, ConstructInsertArrowDialog));
-    static_cast<void>(factory.SetPropertyDialog(kMatrixKind, ConstructMatrixPropertiesDialog));
-    static_cast<void>(factory.SetPropertyDialog(kArrowKind, ConstructArrowPropertiesDialog));
-    // Insert Bond and a bond's properties.
-    static_cast<void>(factory.SetMenuDialog(kMenuInsertBond, ConstructInsertBondDialog));
-    static_cast<void>(factory.SetPropertyDialog(kBondKind, ConstructBondPropertiesDialog));
-    // Settings > Equation Design and Drawing Design.
-    static_cast<void>(factory.SetMenuDialog(kMenuEquationDesign, ConstructEquationDesignDialog));
-    static_cast<void>(factory.SetMenuDialog(kMenuDrawingDesign, ConstructDrawingDesignDialog));
-    // Line gap, space and tab; the structure option dialogs; symbol properties.
-    static_cast<void>(factory.SetMenuDialog(
-        kMenuInsertSpace, [](WindowHandle owner) { return ConstructSpacePropertiesDialog(owner, nullptr); }));
-    static_cast<void>(factory.SetMenuDialog(
-        kMenuInsertTab, [](WindowHandle owner) { return ConstructTabPropertiesDialog(owner, nullptr); }));
-    static_cast<void>(factory.SetMenuDialog(
-        kMenuMakePhantom, [](WindowHandle owner) { return ConstructPhantomPropertiesDialog(owner, nullptr); }));
-    const PropertyDialogEntry optionDialogs[] = {
+    factory.colorDialog = ConstructColorDialog;
+    const MenuDialogEntry menuDialogs[] = {
+        // The character picker's two commands.
+        {kMenuInsertCharacter, ConstructInsertCharacterDialog},
+        {kAcceleratorOnlyCommand, ConstructInsertOrlendoCharacterDialog},
+        {kMenuInsertMatrix, ConstructInsertMatrixDialog},
+        {kMenuInsertArrow, ConstructInsertArrowDialog},
+        {kMenuInsertBond, ConstructInsertBondDialog},
+        // Settings > Equation Design and Drawing Design.
+        {kMenuEquationDesign, ConstructEquationDesignDialog},
+        {kMenuDrawingDesign, ConstructDrawingDesignDialog},
+        // Space, tab and phantom insertion.
+        {kMenuInsertSpace, [](WindowHandle owner) { return ConstructSpacePropertiesDialog(owner, nullptr); }},
+        {kMenuInsertTab, [](WindowHandle owner) { return ConstructTabPropertiesDialog(owner, nullptr); }},
+        {kMenuMakePhantom, [](WindowHandle owner) { return ConstructPhantomPropertiesDialog(owner, nullptr); }},
+        // Settings > About, Font Manager, Special Shortcuts, Standard Functions, Editor Configuration.
+        {kMenuAbout, ConstructAboutDialog},
+        {kMenuFontManager, ConstructFontManagerDialog},
+        {kMenuSpecialShortcuts, ConstructSpecialShortcutsDialog},
+        {kMenuStandardFunctions, ConstructStandardFunctionsDialog},
+        {kMenuEditorConfiguration, ConstructEditorConfigurationDialog},
+    };
+    for (const MenuDialogEntry &entry : menuDialogs) RegisterMenuDialog(factory, entry.commandId, entry.construct);
+    const PropertyDialogEntry propertyDialogs[] = {
+        // Large operators, brackets, matrices, arrows and bonds.
+        {kIterationKind, ConstructIterationPropertiesDialog}, {kIntegralKind, ConstructIntegralPropertiesDialog},
+        {kBracketKind, ConstructBracketPropertiesDialog},     {kMatrixKind, ConstructMatrixPropertiesDialog},
+        {kArrowKind, ConstructArrowPropertiesDialog},         {kBondKind, ConstructBondPropertiesDialog},
+        // Line gap, space and tab; the structure option dialogs; symbol properties.
         {kRowBeginKind, ConstructNewLinePropertiesDialog},    {kSpaceKind, ConstructSpaceOrTabPropertiesDialog},
         {kPrimeKind, ConstructPrimePropertiesDialog},         {kRadicalKind, ConstructRadicalPropertiesDialog},
         {kLongDivisionKind, ConstructDivisionPropertiesDialog}, {kWideMarkKind, ConstructWideMarkPropertiesDialog},
@@ -92,20 +114,8 @@ void RegisterDialogs()
         {kFractionKind, ConstructFractionPropertiesDialog},   {kPhantomKind, ConstructPhantomPropertiesDialog},
         {kSymbolRunKind, ConstructSymbolPropertiesDialog},
     };
-    for (const PropertyDialogEntry &entry : optionDialogs)
-        static_cast<void>(factory.SetPropertyDialog(entry.kind, entry.construct));
-    // Settings > About.
-    static_cast<void>(factory.SetMenuDialog(kMenuAbout, ConstructAboutDialog));
-    // The tool panel's colour palettes open the colour dialog.
-    factory.colorDialog = ConstructColorDialog;
-    // Settings > Font Manager.
-    static_cast<void>(factory.SetMenuDialog(kMenuFontManager, ConstructFontManagerDialog));
-    // Settings > Special Shortcuts.
-    static_cast<void>(factory.SetMenuDialog(kMenuSpecialShortcuts, ConstructSpecialShortcutsDialog));
-    // Settings > Standard Functions.
-    static_cast<void>(factory.SetMenuDialog(kMenuStandardFunctions, ConstructStandardFunctionsDialog));
-    // Settings > Editor Configuration.
-    static_cast<void>(factory.SetMenuDialog(kMenuEditorConfiguration, ConstructEditorConfigurationDialog));
+    for (const PropertyDialogEntry &entry : propertyDialogs)
+        RegisterPropertyDialog(factory, entry.kind, entry.construct);
 }
 
 }  // namespace oq

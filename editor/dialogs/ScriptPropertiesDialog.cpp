@@ -44,7 +44,7 @@ void OnScriptDialogEvent(ScriptPropertiesDialog *dialog, EventLink *sender, uint
             bool noSlant = dialog->noSlantBox->marked != 0;
             // The setter's own step would vanish when nothing changes; the dialog's batch keeps it.
             ApplyInEditBatch(editor, [&] {
-                static_cast<void>(editor->SetScriptProperties(scripts, sub, sup, pre, outer, noSlant));
+                editor->SetScriptProperties(scripts, sub, sup, pre, outer, noSlant);
             });
         }
         delete dialog;

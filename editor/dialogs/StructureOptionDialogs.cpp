@@ -46,7 +46,7 @@ void HandleOkOrCancel(Dialog *dialog, EventLink *sender, uint32_t event, Write w
 // Creates the slot's group when wanted and missing, removes it when unwanted and present.
 void SetSlot(Editor *editor, StructureNode *structure, int32_t slot, bool wanted)
 {
-    static_cast<void>(editor->SetOptionalSlot(structure, slot, wanted));
+    editor->SetOptionalSlot(structure, slot, wanted);
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ void OnStackDialogEvent(PropertyDialogThreeControls *dialog, EventLink *sender, 
         bool upper = IsMarked(dialog->controls[1]);
         bool small = IsMarked(dialog->controls[2]);
         // The setter's own step would vanish when nothing changes; the dialog's batch keeps it.
-        ApplyInEditBatch(editor, [&] { static_cast<void>(editor->SetStackLabels(stack, lower, upper, small)); });
+        ApplyInEditBatch(editor, [&] { editor->SetStackLabels(stack, lower, upper, small); });
     });
 }
 

@@ -44,16 +44,16 @@ bool SetEntry(Entry *entries, int32_t *count, int32_t capacity, Key Entry::*key,
 
 }  // namespace
 
-bool DialogFactory::SetMenuDialog(int32_t commandId, OwnerDialogFunction construct)
+Outcome DialogFactory::SetMenuDialog(int32_t commandId, OwnerDialogFunction construct)
 {
-    return SetEntry(menuDialogs, &menuDialogCount, kMenuDialogCapacity, &MenuDialogEntry::commandId, commandId,
-                    construct);
+    return Outcome::From(SetEntry(menuDialogs, &menuDialogCount, kMenuDialogCapacity, &MenuDialogEntry::commandId, commandId,
+                                  construct));
 }
 
-bool DialogFactory::SetPropertyDialog(uint32_t kind, PropertyDialogFunction construct)
+Outcome DialogFactory::SetPropertyDialog(uint32_t kind, PropertyDialogFunction construct)
 {
-    return SetEntry(propertyDialogs, &propertyDialogCount, kPropertyDialogCapacity, &PropertyDialogEntry::kind, kind,
-                    construct);
+    return Outcome::From(SetEntry(propertyDialogs, &propertyDialogCount, kPropertyDialogCapacity, &PropertyDialogEntry::kind, kind,
+                                  construct));
 }
 
 OwnerDialogFunction DialogFactory::FindMenuDialog(int32_t commandId) const

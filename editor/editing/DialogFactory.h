@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/platform/Outcome.h"
 #include "editor/platform/WindowSystem.h"
 
 #include <cstdint>
@@ -66,10 +67,10 @@ struct DialogFactory
     PropertyDialogEntry propertyDialogs[kPropertyDialogCapacity];
     int32_t propertyDialogCount = 0;
 
-    // Registers (or replaces, or with null removes) the entry of a command id or node kind; false
+    // Registers (or replaces, or with null removes) the entry of a command id or node kind; fails
     // when the table is full.
-    [[nodiscard]] bool SetMenuDialog(int32_t commandId, OwnerDialogFunction construct);
-    [[nodiscard]] bool SetPropertyDialog(uint32_t kind, PropertyDialogFunction construct);
+    Outcome SetMenuDialog(int32_t commandId, OwnerDialogFunction construct);
+    Outcome SetPropertyDialog(uint32_t kind, PropertyDialogFunction construct);
     // The entry of a command id or node kind; null when none is registered.
     OwnerDialogFunction FindMenuDialog(int32_t commandId) const;
     PropertyDialogFunction FindPropertyDialog(uint32_t kind) const;

@@ -390,24 +390,24 @@ public:
     // Structure property setters, group, style and zoom commands, drawing order and Box Equation.
     // The setters change a structure's properties and create or delete its optional slot groups
     // in one step; a deleted group that held the caret leaves it just after the structure. Each
-    // answers whether the document changed.
-    [[nodiscard]] bool SetBracketProperties(BracketNode *bracket, uint32_t left, uint32_t right, uint32_t middle,
-                                            int32_t bodyCount, bool asymmetric, bool centered);
-    [[nodiscard]] bool SetScriptProperties(ScriptNode *scripts, bool hasSubscript, bool hasSuperscript, bool pre,
-                                           bool outer, bool noSlant);
-    [[nodiscard]] bool SetStackLabels(StackNode *stack, bool hasLower, bool hasUpper, bool small);
-    [[nodiscard]] bool SetIterationProperties(IterationNode *iteration, uint32_t codePoint, bool small,
-                                              bool inlineLimits, bool hasLower, bool hasUpper, bool hasModifier);
-    [[nodiscard]] bool SetIntegralProperties(IntegralNode *integral, uint32_t codePoint, bool small, bool inlineLimits,
-                                             bool keepGlyph, bool grow, bool hasLower, bool hasUpper);
+    // answers whether the document changed (not a failure: callers may drop it).
+    bool SetBracketProperties(BracketNode *bracket, uint32_t left, uint32_t right, uint32_t middle,
+                              int32_t bodyCount, bool asymmetric, bool centered);
+    bool SetScriptProperties(ScriptNode *scripts, bool hasSubscript, bool hasSuperscript, bool pre,
+                             bool outer, bool noSlant);
+    bool SetStackLabels(StackNode *stack, bool hasLower, bool hasUpper, bool small);
+    bool SetIterationProperties(IterationNode *iteration, uint32_t codePoint, bool small,
+                                bool inlineLimits, bool hasLower, bool hasUpper, bool hasModifier);
+    bool SetIntegralProperties(IntegralNode *integral, uint32_t codePoint, bool small, bool inlineLimits,
+                               bool keepGlyph, bool grow, bool hasLower, bool hasUpper);
     // Label groups exist where a place's label value is not 0; removing one destroys the
     // structures linked at its anchor.
-    [[nodiscard]] bool SetBondEndLabels(BondNode *bond, const uint32_t labels[7], const uint32_t seconds[7]);
+    bool SetBondEndLabels(BondNode *bond, const uint32_t labels[7], const uint32_t seconds[7]);
     // Inside the caller's batch: old cells keep their row and column, links follow (1-32 each).
-    [[nodiscard]] bool SetMatrixCells(MatrixNode *matrix, int32_t rows, int32_t columns);
+    bool SetMatrixCells(MatrixNode *matrix, int32_t rows, int32_t columns);
     // Structure option dialogs: creates (one empty row) or deletes one optional slot group of the
     // structure by the setters' rule, in a batch of its own; whether the document changed.
-    [[nodiscard]] bool SetOptionalSlot(StructureNode *structure, int32_t slot, bool wanted);
+    bool SetOptionalSlot(StructureNode *structure, int32_t slot, bool wanted);
     // The selected groups, or else the caret's group: "al", "ba" and the size "as" (1/16 steps
     // within 0.5-2; the main group is resized only as a selected object).
     [[nodiscard]] bool SetGroupAlignment(uint32_t alignment);

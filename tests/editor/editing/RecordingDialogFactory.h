@@ -62,14 +62,13 @@ public:
         {
             // The id is not passed to the entry: the fake keeps one function per id it knows.
             menuKeys.push_back(id);
-            bool set = factory.SetMenuDialog(id, MenuFunction(menuKeys.size() - 1));
-            (void)set;
+            // Fewer entries than the table holds: the registration never fails.
+            static_cast<void>(factory.SetMenuDialog(id, MenuFunction(menuKeys.size() - 1)));
         }
         for (uint32_t kind : kinds)
         {
             propertyKeys.push_back(kind);
-            bool set = factory.SetPropertyDialog(kind, PropertyFunction(propertyKeys.size() - 1));
-            (void)set;
+            static_cast<void>(factory.SetPropertyDialog(kind, PropertyFunction(propertyKeys.size() - 1)));
         }
     }
     ~RecordingDialogFactory()
