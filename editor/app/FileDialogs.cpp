@@ -4,6 +4,7 @@
 #include "editor/platform/ModalChildWait.h"
 #include "editor/platform/TextBuffer.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,6 +31,16 @@ TextString MakeFilterArgument(const FileDialogType &type)
     }
     argument.AppendText(patterns);
     return argument;
+}
+
+// A dialog that could not be shown or gave no answer is told to the user (on stderr without a
+// window system), so the command does not just do nothing.
+void ReportDialogFailure(bool started)
+{
+    const char *text = started ? "The file dialog failed: zenity gave no usable answer."
+                               : "The file dialog could not be shown: zenity could not be started (is it installed?).";
+    if (WindowSystem *system = GetWindowSystem()) system->ShowMessage("Orlendo Quist", text);
+    else std::fprintf(stderr, "%s\n", text);
 }
 
 }  // namespace
@@ -64,7 +75,11 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     arguments[count] = nullptr;
 
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return FileDialogResult::kFailed;
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    {
+        ReportDialogFailure(false);
+        return FileDialogResult::kFailed;
+    }
     ChildStart start;
     start.argv = const_cast<char *const *>(arguments);
     start.searchPath = true;
@@ -75,6 +90,7 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     if (!started)
     {
         close(pipeEnds[0]);
+        ReportDialogFailure(false);
         return FileDialogResult::kFailed;
     }
     // The dialog is modal: the loop keeps drawing (and takes the session end) until its answer came.
@@ -96,6 +112,7 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
         }
     }
     output.Free();
+    if (result == FileDialogResult::kFailed) ReportDialogFailure(started);
     return result;
 }
 

@@ -112,6 +112,7 @@ void EndSession(Editor &editor)
     if (editor.modified && !SessionEnding())
     {
         TextString path;
+        // The copy logs where it went, or why it could not be kept.
         static_cast<void>(WriteRecoveryCopy(editor, std::time(nullptr), &path));
     }
     SetSessionEnding(true);
@@ -194,6 +195,7 @@ MainWindowResult MainWindowProc(Editor &editor, const MainWindowMessage &message
         break;
     case kMessageDropFiles:
         // A document kind opens in a new instance; others are skipped.
+        // A failed start is reported on stderr by StartNewInstance.
         if (message.path != nullptr) static_cast<void>(OpenDroppedFile(message.path));
         break;
     default: result.defaultProcessing = true; break;

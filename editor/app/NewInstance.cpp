@@ -59,6 +59,7 @@ void RunOpenDialog(WindowHandle owner)
     request.typeCount = 1;
     TextString path;
     if (GetFileDialogs()->ShowFileDialog(request, &path) != FileDialogResult::kChosen || path.IsEmpty()) return;
+    // A failed start is reported on stderr by StartNewInstance.
     static_cast<void>(StartNewInstance(path));
 }
 

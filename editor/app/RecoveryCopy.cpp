@@ -82,6 +82,7 @@ void KeepWorkOnDisplayLoss()
     // The session end kept it already.
     if (TheEditor == nullptr || !TheEditor->modified || SessionEnding()) return;
     TextString path;
+    // The copy logs where it went, or why it could not be kept.
     static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
 }
 

@@ -61,6 +61,7 @@ void ShellCommands::Save()
 
 void ShellCommands::SaveAs(bool copy)
 {
+    // A failed write has shown its message already; a cancelled dialog is no failure.
     if (TheEditor != nullptr) static_cast<void>(TheEditor->SaveAs(copy));
 }
 

@@ -113,16 +113,25 @@ TEST_F(ZenityFileDialogsTest, CancelFailureAndAMissingZenity)
         {"", 0, FileDialogResult::kFailed},
         {"\n", 0, FileDialogResult::kFailed},
     };
+    // Each failure is told to the user in one message; a cancel is not.
+    test::FakeWindowSystem windows;
+    SetWindowSystem(&windows);
     for (const Case &c : cases)
     {
         TextString path("unchanged");
+        windows.messages.clear();
         EXPECT_EQ(Show(request, c.answer, c.status, &path), c.result) << c.answer << c.status;
         EXPECT_STREQ(path, "unchanged");
+        EXPECT_EQ(windows.messages.size(), c.result == FileDialogResult::kFailed ? 1u : 0u) << c.answer << c.status;
     }
-    // Without zenity on PATH the dialog fails.
+    // Without zenity on PATH the dialog fails, and says why.
     setenv("PATH", (folder.Path() + "/nothing").c_str(), 1);
     TextString path;
+    windows.messages.clear();
     EXPECT_EQ(ZenityFileDialogs().ShowFileDialog(request, &path), FileDialogResult::kFailed);
+    SetWindowSystem(nullptr);
+    ASSERT_EQ(windows.messages.size(), 1u);
+    EXPECT_NE(windows.messages[0].find("zenity could not be started"), std::string::npos) << windows.messages[0];
 }
 
 // A window system whose modal wait turns the test sees: each is counted and, once the stand-in
