@@ -1,8 +1,19 @@
 # The icon files of the Data folder: each Ambrel drawing of editor/editing/icons compiled by the
 # build's vorlicon into Data/<name>.vorl, one command per file. vorlicon exits with 1 on any
 # failure, so the build fails when a drawing does not compile. Later icon files join the list.
-set(data_icon_sources
-    ${PROJECT_SOURCE_DIR}/editor/editing/icons/Tools.ambrel)
+# "Tools": the source drawing with the line and shape tools' pictures drawn by the tools' own objects
+# (make_tool_icons), so that a picture cannot drift from what its tool draws.
+add_executable(make_tool_icons ${CMAKE_CURRENT_SOURCE_DIR}/make_tool_icons.cpp)
+target_link_libraries(make_tool_icons PRIVATE editor_drawing)
+set(tool_icons_drawing ${CMAKE_CURRENT_BINARY_DIR}/icons/Tools.ambrel)
+add_custom_command(
+    OUTPUT ${tool_icons_drawing}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
+    COMMAND make_tool_icons ${PROJECT_SOURCE_DIR}/editor/editing/icons/Tools.ambrel ${tool_icons_drawing}
+    DEPENDS make_tool_icons ${PROJECT_SOURCE_DIR}/editor/editing/icons/Tools.ambrel
+    COMMENT "Drawing the tool pictures of the Tools icons"
+    VERBATIM)
+set(data_icon_sources ${tool_icons_drawing})
 # The structure palettes' and the dialog pickers' icons (tools/make_palette_icons.py writes them).
 foreach(name Spaces Marks Brackets Structures Iterations Integrals Widemarks Arrows Bonds Matrices Charms BondTypes)
     list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/editing/icons/${name}.ambrel)

@@ -14,6 +14,7 @@
 #include "kettric/KettricLiterals.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace oq {
 
@@ -147,11 +148,22 @@ bool Editor::SaveAs(bool copy)
     TextString chosen;
     if (GetFileDialogs()->ShowFileDialog(request, &chosen) != FileDialogResult::kChosen || chosen.IsEmpty())
         return false;
-    // The dialog's default extension: the selected type's, for a name without a known one.
+    // A name without a known extension: the user chooses the type (the current one marked), and the
+    // name gets that type's extension, so the format chosen is the format saved.
     if (GetDocumentFileKind(chosen) == kDocumentFileNone)
     {
+        FileDialogRequest typeRequest = request;
+        typeRequest.typeChoice = true;
+        TextString typeName;
+        if (GetFileDialogs()->ShowFileDialog(typeRequest, &typeName) != FileDialogResult::kChosen) return false;
+        int32_t type = -1;
+        for (int32_t i = 0; i < request.typeCount; ++i)
+        {
+            if (std::strcmp(typeName, kSaveTypes[i].name) == 0) type = i;
+        }
+        if (type < 0) return false;
         chosen.AppendText(".");
-        chosen.AppendText(kSaveTypes[request.selectedType].pattern + 2);
+        chosen.AppendText(kSaveTypes[type].pattern + 2);
     }
     if (!SaveToFile(chosen, copy)) return false;
     if (!copy) SetDocumentPath(chosen);

@@ -43,6 +43,28 @@ void ReportDialogFailure(bool started)
     else std::fprintf(stderr, "%s\n", text);
 }
 
+// "--file-filter=Name, Name | *.a *.b" of every type at once.
+TextString MakeCombinedFilterArgument(const FileDialogType *types, int32_t count)
+{
+    TextString argument("--file-filter=");
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) argument.AppendText(", ");
+        argument.AppendText(types[i].name);
+    }
+    argument.AppendText(" |");
+    for (int32_t i = 0; i < count; ++i)
+    {
+        TextString patterns(" ", types[i].pattern);
+        for (char *c = patterns.GetBuffer(); *c != 0; ++c)
+        {
+            if (*c == ';') *c = ' ';
+        }
+        argument.AppendText(patterns);
+    }
+    return argument;
+}
+
 }  // namespace
 
 FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &request, TextString *path)
@@ -60,19 +82,45 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     {
         if (i != selected) filters[filterCount++] = MakeFilterArgument(request.types[i]);
     }
-    const char *arguments[16];
+    // A save dialog cannot report the filter the user picked: one filter shows every type's files.
+    if (request.save && !request.typeChoice && typeCount > 1)
+    {
+        filters[0] = MakeCombinedFilterArgument(request.types, typeCount);
+        filterCount = 1;
+    }
+    const char *arguments[32];
     int32_t count = 0;
     arguments[count++] = "zenity";
-    arguments[count++] = "--file-selection";
-    arguments[count++] = title;
-    if (request.currentPath != nullptr && request.currentPath[0] != 0) arguments[count++] = filename;
-    if (request.save)
+    if (request.typeChoice)
     {
-        arguments[count++] = "--save";
-        arguments[count++] = "--confirm-overwrite";
+        // A radio list of the type names, the selected one marked; zenity prints the chosen name.
+        arguments[count++] = "--list";
+        arguments[count++] = "--radiolist";
+        arguments[count++] = title;
+        arguments[count++] = "--text=Save as type:";
+        arguments[count++] = "--column=";
+        arguments[count++] = "--column=Type";
+        arguments[count++] = "--print-column=2";
+        for (int32_t i = 0; i < typeCount; ++i)
+        {
+            arguments[count++] = i == selected ? "TRUE" : "FALSE";
+            arguments[count++] = request.types[i].name;
+        }
+        arguments[count] = nullptr;
     }
-    for (int32_t i = 0; i < filterCount; ++i) arguments[count++] = filters[i];
-    arguments[count] = nullptr;
+    else
+    {
+        arguments[count++] = "--file-selection";
+        arguments[count++] = title;
+        if (request.currentPath != nullptr && request.currentPath[0] != 0) arguments[count++] = filename;
+        if (request.save)
+        {
+            arguments[count++] = "--save";
+            arguments[count++] = "--confirm-overwrite";
+        }
+        for (int32_t i = 0; i < filterCount; ++i) arguments[count++] = filters[i];
+        arguments[count] = nullptr;
+    }
 
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)

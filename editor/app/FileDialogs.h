@@ -24,6 +24,8 @@ struct FileDialogRequest
     const FileDialogType *types = nullptr;
     int32_t typeCount = 0;
     int32_t selectedType = 0;      // index of the type selected at first
+    // Instead of a file, the choice of one of the types: the answer (the path out) is its name.
+    bool typeChoice = false;
 };
 
 enum class FileDialogResult
@@ -43,8 +45,11 @@ public:
 };
 
 // The dialogs of zenity (from PATH) as a child process, waited for with the loop turning
-// (WaitForModalChild): the selected type is listed first, stdout holds the path, exit status 1 is a
-// cancel, anything else (zenity missing too) a failure.
+// (WaitForModalChild): an open dialog lists the selected type first; a save dialog shows the files of
+// every type under one filter (zenity cannot tell which filter was chosen, so the type is the name's
+// extension or a type choice); a type choice is a radio list with the selected type marked. Stdout
+// holds the path (or the type's name), exit status 1 is a cancel, anything else (zenity missing too)
+// a failure.
 class ZenityFileDialogs : public FileDialogs
 {
 public:

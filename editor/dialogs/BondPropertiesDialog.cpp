@@ -145,10 +145,10 @@ BondPropertiesDialog::BondPropertiesDialog(WindowHandle owner, BondNode *bond)
                                            false);
         typeButtons[i]->SetObserver(&observer);
         AppendSubnode(typeButtons[i]);
-        // The box on the baseline near its radius: boxes right of their labels end there.
+        // The box centred on its radius, its label on the outer side.
         const Point2D box = AlongPlace(i, kBoxRadius);
         SetTextStyle(kDialogTextSize, layout.boxRight ? 'RGHT' : 'LEFT');
-        const float boxX = layout.boxRight ? box.x - 60.0F : box.x - 7.0F;
+        const float boxX = box.x - 7.0F;
         placeBoxes[i] = AddCheckBox(layout.label, boxX, box.y + 5.0F, state.on[i], true);
         const float longY = i <= 2 ? box.y - 15.0F : box.y + 25.0F;
         longBoxes[i] = AddCheckBox("Long", boxX, longY, state.isLong[i], true);

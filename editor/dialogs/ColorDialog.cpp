@@ -44,8 +44,7 @@ void ShowColor(FillWidget *widget, uint32_t color)
     if (widget == nullptr) return;
     uint8_t bytes[4];
     for (int32_t i = 0; i < 4; ++i) bytes[i] = ByteOf(color, i);
-    widget->object.color = LinearColorOfBytes(bytes);
-    widget->RequestRedraw();
+    widget->SetFillColor(bytes);
 }
 Point2D CellPosition(int32_t cell) { return Point2D(428.0F + 24.0F * float(cell % 4), 16.0F + 24.0F * float(cell / 4)); }
 
@@ -133,8 +132,7 @@ ColorDialog::ColorDialog(WindowHandle owner, const char *title, const uint32_t *
     if (hasPalette)
     {
         SetTextStyle(kDialogButtonTextSize, 'CENT');
-        factoryButton = AddButton("Load Factory Palette", 16.0F, 289.0F, false);
-        factoryButton->SetWidgetSize(Vector2D(144.0F, kDialogButtonHeight));
+        factoryButton = AddButton("Load Factory Palette", 16.0F, 289.0F, false, kFactoryPaletteButtonWidth);
         SetTextStyle(kDialogTextSize, 'LEFT');
         for (int32_t i = 0; i < kColorDialogPaletteSize; ++i)
         {

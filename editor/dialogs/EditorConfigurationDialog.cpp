@@ -136,8 +136,8 @@ EditorConfigurationDialog::EditorConfigurationDialog(WindowHandle owner)
         y += kDialogRowSpacing;
     }
     SetTextStyle(kDialogButtonTextSize, 'CENT');
-    factoryButton = AddButton("Load Factory Defaults", kDialogContentX, height - 39.0F, false);
-    factoryButton->SetWidgetSize(Vector2D(160.0F, kDialogButtonHeight));
+    factoryButton = AddButton("Load Factory Defaults", kDialogContentX, height - 39.0F, false,
+                              kFactoryDefaultsButtonWidth);
     SetTextStyle(kDialogTextSize, 'LEFT');
     ShowWorking();
 }

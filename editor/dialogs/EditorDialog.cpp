@@ -46,10 +46,9 @@ void EditorDialog::AddStandardButtons(const char *okLabel)
     SetTextStyle(kDialogTextSize, 'LEFT');
 }
 
-TextButton *EditorDialog::AddButton(const char *label, float x, float y, bool isDefault)
+TextButton *EditorDialog::AddButton(const char *label, float x, float y, bool isDefault, float buttonWidth)
 {
-    auto *button = new TextButton(font, &textStyle, label, Point2D(x, y),
-                                  Vector2D(kDialogButtonWidth, kDialogButtonHeight),
+    auto *button = new TextButton(font, &textStyle, label, Point2D(x, y), Vector2D(buttonWidth, kDialogButtonHeight),
                                   isDefault ? kDefaultButtonFrame : kButtonFrame, pointsPerPixel);
     button->SetObserver(&observer);
     AppendSubnode(button);

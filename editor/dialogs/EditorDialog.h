@@ -19,6 +19,9 @@ class TextWidget;
 // Geometry every dialog shares, in points.
 constexpr float kDialogButtonWidth = 80.0F;
 constexpr float kDialogButtonHeight = 23.0F;
+// "Load Factory Defaults" and "Load Factory Palette".
+constexpr float kFactoryDefaultsButtonWidth = 160.0F;
+constexpr float kFactoryPaletteButtonWidth = 144.0F;
 constexpr float kDefaultButtonFrame = 1.5F;
 constexpr float kButtonFrame = 0.5F;
 constexpr float kDialogContentX = 16.0F;
@@ -49,9 +52,9 @@ public:
     // OK and Cancel at their places (size 12, centred), default and cancel buttons of the window,
     // then the content style (size 11, 'LEFT').
     void AddStandardButtons(const char *okLabel = "OK");
-    // An 80 x 23 text button in the current style at (x, y), linked to the observer and appended;
-    // the default button's frame is 1.5, every other 0.5.
-    TextButton *AddButton(const char *label, float x, float y, bool isDefault);
+    // A text button 23 high (80 wide unless given) in the current style at (x, y), linked to the
+    // observer and appended; the default button's frame is 1.5, every other 0.5.
+    TextButton *AddButton(const char *label, float x, float y, bool isDefault, float buttonWidth = kDialogButtonWidth);
     // Content widgets in the current style, appended in the order made. A label has size 0 x 0.
     TextWidget *AddLabel(const char *text, float x, float y);
     // A note line: hint size, left aligned, dark grey; the text style stays as it was.

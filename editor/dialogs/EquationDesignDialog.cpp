@@ -90,7 +90,7 @@ void EquationDesignDialog::BuildPage(int32_t page)
         {
             if (table.rows[i].key != kAutoKeys[which]) continue;
             const Point2D &field = pages[0].fields[size_t(i)]->GetLocalPosition();
-            auto *button = new TextButton(font, &textStyle, "Auto", Point2D(field.x - 56.0F, field.y),
+            auto *button = new TextButton(font, &textStyle, "Auto", Point2D(field.x - 56.0F, field.y - 13.0F),
                                           Vector2D(52.0F, 18.0F), kButtonFrame, pointsPerPixel);
             button->SetObserver(&observer);
             pages[0].container->AppendSubnode(button);

@@ -2,16 +2,21 @@
 
 #include "editor/dialogs/EditorDialog.h"
 
+#include <vector>
+
 namespace oq {
 
+class FontFaceEntry;
 class ListBox;
 class FontChooserDialog;
 
 // What a chooser's owner runs on OK or a double click, while the chooser and its list still exist.
 using FontChosenCallback = void (*)(FontChooserDialog *chooser, void *ownerValue);
 
-// Picks one face name among the fonts the font registry knows; the choice goes to the owner's
-// callback. Row i is the i-th entry of the registry's name map, in the map's order.
+// Picks one face name among the fonts the font registry knows that resolve to a file (a shipped
+// font, an installed font file); names without one (the master table's other platforms' names) are
+// not offered. Rows follow the registry's name map in its order; the choice goes to the owner's
+// callback.
 class FontChooserDialog : public EditorDialog
 {
 public:
@@ -27,7 +32,11 @@ public:
     // only ends it.
     static void OnWidgetEvent(FontChooserDialog *dialog, EventLink *sender, uint32_t event);
 
+    // The entry of the selected row; null when none.
+    FontFaceEntry *GetChosenEntry() const;
+
     ListBox *list = nullptr;
+    std::vector<FontFaceEntry *> rowEntries;  // the entry of each row
     FontChosenCallback callback = nullptr;
     void *ownerValue = nullptr;
 };

@@ -126,6 +126,8 @@ constexpr int32_t kWidth = 868;
 constexpr int32_t kHeight = 480;
 constexpr float kSlotTop = 56.0F;
 constexpr float kStyleTop = 120.0F;
+// The two columns of style rows, clear of the Master Font List's panel (which ends at 388).
+constexpr float kStyleColumnX[2] = {396.0F, 640.0F};
 constexpr const char *kEmptySlotText = "\u2014";
 constexpr int32_t kStyleBoxLength = 11;
 constexpr float kNameFieldWidth = 185.0F;
@@ -146,16 +148,6 @@ const char *const kStyleLabels[kCharacterStyleCount] = {
     "Sans-Serif Bold Italic",
 };
 
-// The name map entry at an in-order position; null past the end.
-FontFaceEntry *FindEntryAt(int32_t position)
-{
-    FontManager *manager = GetFontManager();
-    if (manager == nullptr || position < 0) return nullptr;
-    MapElement *element = manager->GetNameMap()->GetFirstMapElement();
-    for (int32_t i = 0; i < position && element != nullptr; ++i) element = element->GetNextMapElement();
-    return static_cast<FontFaceEntry *>(element);
-}
-
 }  // namespace
 
 FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
@@ -167,14 +159,14 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
 
     AddStandardButtons();
     SetTextStyle(kDialogButtonTextSize, 'CENT');
-    factoryButton = AddButton("Load Factory Defaults", kDialogContentX, height - 39.0F, false);
-    factoryButton->SetWidgetSize(Vector2D(160.0F, kDialogButtonHeight));
+    factoryButton = AddButton("Load Factory Defaults", kDialogContentX, height - 39.0F, false,
+                              kFactoryDefaultsButtonWidth);
     SetTextStyle(kDialogTextSize, 'LEFT');
     makeDefaultBox = AddCheckBox("Make default for new equations", 216.0F, height - 24.0F, false, false);
 
     SetTextStyle(14.0F, 'LEFT');
     static_cast<void>(AddLabel("Master Font List", kDialogContentX, 28.0F));
-    static_cast<void>(AddLabel("Style Mapping", 384.0F, 28.0F));
+    static_cast<void>(AddLabel("Style Mapping", kStyleColumnX[0], 28.0F));
 
     namePanel = new QuadWidget(Point2D(kPanelX, kPanelY), kPanelSize, kListPanelWhite);
     AppendSubnode(namePanel);
@@ -209,21 +201,21 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
     }
 
     SetTextStyle(kDialogTextSize, 'LEFT');
-    separateStylesBox = AddCheckBox("* Use separate styles for general text", 384.0F, 56.0F,
+    separateStylesBox = AddCheckBox("* Use separate styles for general text", kStyleColumnX[0], 56.0F,
                                     design->GetSeparateStyles(), false);
     SetTextStyle(kDialogHintTextSize, 'LEFT');
     textStyle.fillPaint.color = {0.125F, 0.125F, 0.125F, 1.0F};
-    static_cast<void>(AddLabel("For each style, enter up to four font numbers separated by commas.", 384.0F, 80.0F));
-    static_cast<void>(AddLabel("List fonts in order from most preferred to last resort.", 384.0F, 94.0F));
+    static_cast<void>(AddLabel("For each style, enter up to four font numbers separated by commas.", kStyleColumnX[0], 80.0F));
+    static_cast<void>(AddLabel("List fonts in order from most preferred to last resort.", kStyleColumnX[0], 94.0F));
     ResetTextStyle();
     SetTextStyle(kDialogTextSize, 'LEFT');
     for (int32_t style = 0; style < kCharacterStyleCount; ++style)
     {
-        const float x = style < 13 ? 384.0F : 628.0F;
+        const float x = kStyleColumnX[style < 13 ? 0 : 1];
         const float y = kStyleTop + 24.0F * float(style % 13);
         static_cast<void>(AddLabel(kStyleLabels[style], x, y));
         TextString text = FormatStyleMapText(design->styleMaps[style]);
-        styleBoxes[style] = AddField(text.GetText(), x + 160.0F, y - 15.0F, 64.0F, kStyleBoxLength,
+        styleBoxes[style] = AddField(text.GetText(), x + 160.0F, y, 64.0F, kStyleBoxLength,
                                      AcceptDigitOrComma, false);
     }
     FocusField(styleBoxes[0]);
@@ -340,7 +332,7 @@ void FontManagerDialog::OnWidgetEvent(FontManagerDialog *dialog, EventLink *send
 void FontManagerDialog::OnFontChosen(FontChooserDialog *chooser, void *value)
 {
     auto *dialog = static_cast<FontManagerDialog *>(value);
-    FontFaceEntry *entry = FindEntryAt(chooser->list->selectedRow);
+    FontFaceEntry *entry = chooser->GetChosenEntry();
     if (entry == nullptr) return;
     if (IsFontAvailable(*entry))
     {

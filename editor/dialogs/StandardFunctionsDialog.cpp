@@ -16,7 +16,8 @@ namespace {
 
 constexpr float kHeadingTextSize = 14.0F;
 constexpr float kLineSpacing = 18.0F;
-constexpr float kRuleY = 36.0F;
+// Under the headings, clear of the first names' ascenders.
+constexpr float kRuleY = 27.0F;
 constexpr float kNamesTop = 44.0F;
 constexpr float kUserX = 184.0F;
 constexpr float kListWidth = 136.0F;
@@ -61,7 +62,7 @@ StandardFunctionsDialog::StandardFunctionsDialog(WindowHandle owner)
     AddLabel("Built-in Functions", kDialogContentX, 16.0F);
     AddLabel("User Functions", kUserX, 16.0F);
     AddRule(this, kDialogContentX, 150.0F);
-    AddRule(this, kUserX, 200.0F);
+    AddRule(this, kUserX, kListWidth);
     SetTextStyle(kDialogTextSize, 'LEFT');
     // Names of two and three letters in the first column, the longer ones in the second.
     float y[2] = {kNamesTop, kNamesTop};
@@ -85,10 +86,11 @@ StandardFunctionsDialog::StandardFunctionsDialog(WindowHandle owner)
     list->SetSelection(0);
     entryField = AddField("", kEntryX, kNamesTop, 80.0F, kMaximumNameLength, AcceptAsciiLetter, true);
     SetTextStyle(kDialogButtonTextSize, 'CENT');
-    addButton = AddButton("Add", kEntryX + 96.0F, kNamesTop, true);
+    // On the entry field's row (its frame is 14 points above the baseline to 6 below).
+    addButton = AddButton("Add", kEntryX + 96.0F, kNamesTop - 15.5F, true);
     removeButton = AddButton("Remove", kEntryX, kNamesTop + kLineSpacing * float(kListRows) - kDialogButtonHeight, false);
-    factoryButton = AddButton("Load Factory Defaults", kDialogContentX, height - 39.0F, false);
-    factoryButton->SetWidgetSize(Vector2D(160.0F, kDialogButtonHeight));
+    factoryButton = AddButton("Load Factory Defaults", kDialogContentX, height - 39.0F, false,
+                              kFactoryDefaultsButtonWidth);
     SetTextStyle(kDialogTextSize, 'LEFT');
     addButton->Disable();
     if (list->rowCount == 0) removeButton->Disable();

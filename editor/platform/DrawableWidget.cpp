@@ -141,12 +141,26 @@ ShadowWidget::ShadowWidget(const Point2D &localPosition, const Vector2D &size)
 FillWidget::FillWidget(const Point2D &localPosition, const Vector2D &size, const uint8_t *color)
     : DrawableWidget('fill', localPosition, size)
 {
+    object.SetupVorlShaders(*GetRenderer(), 0, kShaderOptionWeight);
+    BuildFill(color);
+}
+
+void FillWidget::BuildFill(const uint8_t *color)
+{
     Renderer &renderer = *GetRenderer();
-    object.SetupVorlShaders(renderer, 0, kShaderOptionWeight);
+    const Vector2D &size = widgetSize;
     const Point2D a(0, 0), b(0, size.y), c(size.x, size.y), d(size.x, 0);
     const QuadraticBezier2D curves[4] = {QuadraticBezier2D(a, b, b), QuadraticBezier2D(b, c, c),
                                          QuadraticBezier2D(c, d, d), QuadraticBezier2D(d, a, a)};
     object.BuildPathGeometry(renderer, MakeFillStyle(color), 4, curves, &item, &pair);
+}
+
+void FillWidget::SetFillColor(const uint8_t *color)
+{
+    if (GetRenderer() == nullptr) return;
+    // The colour lives in the vertices: the old geometry and textures give way to new ones.
+    BuildFill(color);
+    RequestRedraw();
 }
 
 FillWidget::~FillWidget()

@@ -52,17 +52,22 @@ public:
     ShadowWidget(const Point2D &localPosition, const Vector2D &size);
 };
 
-// A filled rectangle drawn by the Vorl shaders (separator and grid lines); reports each left press
-// with 'wgac' once its creator enables it.
+// A filled rectangle drawn by the Vorl shaders (separator and grid lines, swatches); reports each
+// left press with 'wgac' once its creator enables it.
 class FillWidget : public DrawableWidget
 {
 public:
     FillWidget(const Point2D &localPosition, const Vector2D &size, const uint8_t *color);
     ~FillWidget() override;
 
+    // Builds the rectangle again in the colour (RGBA8) and asks for a redraw.
+    void SetFillColor(const uint8_t *color);
     void HandleMouseEvent(const UIEvent &event) override;
 
     GlyphTexturePair pair;
+
+private:
+    void BuildFill(const uint8_t *color);
 };
 
 // A line, rectangle outline or ellipse outline drawn by the Vorl shaders. Built by one of the

@@ -92,8 +92,12 @@ public:
     bool IsPositionDirty() const { return positionDirty; }
 
     const Point2D &GetLocalPosition() const { return localPosition; }
-    // Callers follow with InvalidatePosition.
-    void SetLocalPosition(const Point2D &position) { localPosition = position; }
+    // Marks the widget position-dirty, so the next update places it and its subtree there.
+    void SetLocalPosition(const Point2D &position)
+    {
+        localPosition = position;
+        InvalidatePosition();
+    }
     const Point2D &GetGlobalPosition() const { return globalPosition; }
     const Vector2D &GetWidgetSize() const { return widgetSize; }
     void SetWidgetSize(const Vector2D &size) { widgetSize = size; }

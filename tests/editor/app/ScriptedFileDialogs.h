@@ -28,6 +28,7 @@ public:
         std::string currentPath;
         std::vector<std::string> types;
         int32_t selectedType = 0;
+        bool typeChoice = false;
     };
 
     ScriptedFileDialogs() { SetFileDialogs(this); }
@@ -44,6 +45,7 @@ public:
         for (int32_t i = 0; i < request.typeCount; ++i)
             seen.types.push_back(std::string(request.types[i].name) + "|" + request.types[i].pattern);
         seen.selectedType = request.selectedType;
+        seen.typeChoice = request.typeChoice;
         requests.push_back(seen);
         if (answers.empty()) return FileDialogResult::kCancelled;
         Answer answer = answers.front();

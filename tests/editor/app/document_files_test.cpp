@@ -352,10 +352,15 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
 {
     test::ScriptedFileDialogs dialogs;
     editor->modified = true;
-    // Untitled: Save goes through Save As; the name gets the first type's extension.
+    // Untitled: Save goes through Save As; a name without an extension gets the chosen type's.
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("first")});
+    dialogs.answers.push_back({FileDialogResult::kChosen, "Orlendo Quist Equation"});
     ASSERT_TRUE(editor->Save());
-    ASSERT_EQ(dialogs.requests.size(), 1u);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_FALSE(dialogs.requests[0].typeChoice);
+    EXPECT_TRUE(dialogs.requests[1].typeChoice);
+    EXPECT_EQ(dialogs.requests[1].types, dialogs.requests[0].types);
+    EXPECT_EQ(dialogs.requests[1].selectedType, 0);
     const test::ScriptedFileDialogs::Request &request = dialogs.requests[0];
     EXPECT_EQ(request.title, "Save Equation");
     EXPECT_TRUE(request.save);
@@ -374,7 +379,7 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
     ASSERT_TRUE(test::TypeTestText(editor, "y"));
     editor->modified = true;
     ASSERT_TRUE(editor->Save());
-    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(ReadFile(first), FileText(editor));
     EXPECT_FALSE(editor->modified);
 
@@ -389,31 +394,44 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
     EXPECT_EQ(Title(), "first.quist - Orlendo Quist");
     EXPECT_TRUE(editor->modified);
 
-    // Cancel and a failed dialog change nothing.
+    // Cancel and a failed dialog change nothing, nor does a cancelled or unknown type choice.
     dialogs.answers.push_back({FileDialogResult::kCancelled, ""});
     dialogs.answers.push_back({FileDialogResult::kFailed, ""});
-    EXPECT_FALSE(editor->SaveAs(false));
-    EXPECT_FALSE(editor->SaveAs(false));
+    dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("second")});
+    dialogs.answers.push_back({FileDialogResult::kCancelled, ""});
+    dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("third")});
+    dialogs.answers.push_back({FileDialogResult::kChosen, "Plain Text"});
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(editor->SaveAs(false)) << i;
+    EXPECT_TRUE(dialogs.answers.empty());
     EXPECT_STREQ(editor->documentPath, first.c_str());
     EXPECT_TRUE(editor->modified);
     EXPECT_TRUE(windows.messages.empty());
 }
 
-TEST_F(DocumentFilesTest, SaveAsListsTheCurrentTypeFirst)
+TEST_F(DocumentFilesTest, SaveAsSavesTheTypeTheUserChose)
 {
     test::ScriptedFileDialogs dialogs;
     std::string path = folder.File("picture.svg");
     ASSERT_TRUE(WriteFile(path, std::string("<svg><!--") + kPayload + "--></svg>"));
     ASSERT_TRUE(editor->OpenEquationFile(path.c_str()));
-    // The name gets the selected type's extension.
+    // The current type is selected in both dialogs; the type chosen for a bare name is the one saved.
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("other")});
+    dialogs.answers.push_back({FileDialogResult::kChosen, "Portable Document Format"});
     EXPECT_TRUE(editor->SaveAs(false));
-    ASSERT_EQ(dialogs.requests.size(), 1u);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[0].selectedType, 1);
     EXPECT_EQ(dialogs.requests[0].currentPath, path);
+    EXPECT_TRUE(dialogs.requests[1].typeChoice);
+    EXPECT_EQ(dialogs.requests[1].selectedType, 1);
     EXPECT_TRUE(windows.messages.empty());
-    EXPECT_EQ(std::string(editor->documentPath), folder.File("other.svg"));
-    EXPECT_EQ(test::ListFolder(folder.Path()), (std::vector<std::string>{"other.svg", "picture.svg"}));
+    EXPECT_EQ(std::string(editor->documentPath), folder.File("other.pdf"));
+    EXPECT_EQ(ReadFile(folder.File("other.pdf")).rfind("%PDF", 0), 0u);
+    // A name with a known extension needs no type choice: its extension decides.
+    dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("third.emf")});
+    EXPECT_TRUE(editor->SaveAs(true));
+    EXPECT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(test::ListFolder(folder.Path()),
+              (std::vector<std::string>{"other.pdf", "picture.svg", "third.emf"}));
 }
 
 // Embedded, Save writes no file: without an object it fails; with one it notifies the container and

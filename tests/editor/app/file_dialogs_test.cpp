@@ -63,7 +63,8 @@ const FileDialogType kTypes[] = {
     {"Portable Document Format", "*.pdf"},
 };
 
-TEST_F(ZenityFileDialogsTest, ASaveDialogListsTheSelectedTypeFirst)
+// Zenity cannot tell which filter was picked: a save dialog shows every type's files under one.
+TEST_F(ZenityFileDialogsTest, ASaveDialogShowsEveryTypeUnderOneFilter)
 {
     FileDialogRequest request;
     request.title = "Save Equation";
@@ -77,8 +78,29 @@ TEST_F(ZenityFileDialogsTest, ASaveDialogListsTheSelectedTypeFirst)
     EXPECT_STREQ(path, "/home/u/chosen name.svg");
     EXPECT_EQ(test::ReadFile(folder.File("arguments")),
               "--file-selection\n--title=Save Equation\n--filename=/home/u/a b.svg\n--save\n--confirm-overwrite\n"
-              "--file-filter=Scalable Vector Graphics | *.svg\n--file-filter=Orlendo Quist Equation | *.quist\n"
-              "--file-filter=Portable Document Format | *.pdf\n");
+              "--file-filter=Orlendo Quist Equation, Scalable Vector Graphics, Portable Document Format | *.quist "
+              "*.svg *.pdf\n");
+}
+
+TEST_F(ZenityFileDialogsTest, ATypeChoiceIsARadioListThatAnswersTheName)
+{
+    FileDialogRequest request;
+    request.title = "Save Equation";
+    request.save = true;
+    request.types = kTypes;
+    request.typeCount = 3;
+    request.selectedType = 2;
+    request.typeChoice = true;
+    TextString name;
+    ASSERT_EQ(Show(request, "Scalable Vector Graphics\n", 0, &name), FileDialogResult::kChosen);
+    EXPECT_STREQ(name, "Scalable Vector Graphics");
+    EXPECT_EQ(test::ReadFile(folder.File("arguments")),
+              "--list\n--radiolist\n--title=Save Equation\n--text=Save as type:\n--column=\n--column=Type\n"
+              "--print-column=2\nFALSE\nOrlendo Quist Equation\nFALSE\nScalable Vector Graphics\nTRUE\n"
+              "Portable Document Format\n");
+    TextString cancelled("unchanged");
+    EXPECT_EQ(Show(request, "", 1, &cancelled), FileDialogResult::kCancelled);
+    EXPECT_STREQ(cancelled, "unchanged");
 }
 
 TEST_F(ZenityFileDialogsTest, AnOpenDialogListsEveryPattern)

@@ -86,6 +86,74 @@ TEST_F(ColorSettingsXvfb, ColourDialogShowsThePictureAndTakesTypedHex)
     EXPECT_LE(p[2], 5);
 }
 
+// The swatch, the palette cells and the selection frame in the framebuffer follow the model: after a
+// typed colour (from a colour that is not white), a chosen cell and an edited cell, each shows the
+// colour and place the dialog holds.
+TEST_F(ColorSettingsXvfb, SwatchCellsAndFrameShowTheModel)
+{
+    const uint32_t palette[16] = {0xFF000000U, 0xFF203040U, 0xFF0080FFU, 0xFF10C060U, 0xFFA0A0A0U, 0xFF6040C0U,
+                                  0xFF000080U, 0xFF008000U, 0xFF800000U, 0xFF808000U, 0xFF800080U, 0xFF008080U,
+                                  0xFF404040U, 0xFFC0C0C0U, 0xFF2020E0U, 0xFFFFFFFFU};
+    auto *dialog = static_cast<ColorDialog *>(Show(GetDialogFactory().colorDialog(
+        TheEditor->mainWindow, "Color", 0xFF3060C0U, palette, nullptr, nullptr)));
+    ASSERT_NE(dialog, nullptr);
+    const WindowHandle window = dialog->GetWindow();
+    // The pixel at a dialog point, against a 32-bit colour (red in the low byte): within 2 per
+    // channel, or within 1.5 steps of the linear bytes the vertices carry (dark channels).
+    const auto shows = [&](float x, float y, uint32_t color) {
+        const uint8_t *p = capture.Pixel(window, int(x * kDpi / 72.0F), int(y * kDpi / 72.0F));
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            const int32_t expected = int32_t((color >> (8 * c)) & 0xFF);
+            const float linear = std::fabs(kSrgbByteToLinear[p[c]] - kSrgbByteToLinear[size_t(expected)]);
+            if (std::abs(int(p[c]) - expected) > 2 && linear > 1.5F / 255.0F)
+                return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows " << int(p[0]) << " "
+                                                     << int(p[1]) << " " << int(p[2]) << ", the model " << std::hex
+                                                     << (color & 0xFFFFFFU);
+        }
+        return ::testing::AssertionSuccess();
+    };
+    const uint32_t frameGrey = 0xFF808080U;
+    const auto cellCentre = [](int32_t cell) {
+        return Point2D(428.0F + 24.0F * float(cell % 4) + 8.0F, 16.0F + 24.0F * float(cell / 4) + 8.0F);
+    };
+    // The selection frame's left and top edges (2 points wide, round the 24-point square of the cell).
+    const auto frameAt = [&](int32_t cell) {
+        const float x = 424.0F + 24.0F * float(cell % 4), y = 12.0F + 24.0F * float(cell / 4);
+        return shows(x, y + 12.0F, frameGrey) && shows(x + 12.0F, y, frameGrey);
+    };
+    EXPECT_TRUE(shows(334.0F, 44.0F, dialog->currentColor));
+
+    // A typed colour: the swatch follows.
+    dialog->FocusField(dialog->hexField);
+    ASSERT_TRUE(TypeText(window, "C03010"));
+    ASSERT_TRUE(TurnUntil([&] { return dialog->currentColor == 0xFF1030C0U; }));
+    Turn(3);
+    EXPECT_TRUE(shows(334.0F, 44.0F, dialog->currentColor));
+
+    // A chosen cell: the frame goes round it (and nowhere else), the swatch shows its colour.
+    const Point2D cell = cellCentre(5);
+    ASSERT_TRUE(Click(*dialog, cell.x, cell.y));
+    ASSERT_TRUE(TurnUntil([&] { return dialog->selectedCell == 5; }));
+    Turn(3);
+    EXPECT_EQ(dialog->currentColor, palette[5]);
+    EXPECT_TRUE(frameAt(dialog->selectedCell));
+    EXPECT_FALSE(frameAt(0));
+    EXPECT_TRUE(shows(334.0F, 44.0F, dialog->currentColor));
+    EXPECT_TRUE(shows(cell.x, cell.y, dialog->workingPalette[5]));
+
+    // An edited cell: the cell and the swatch show the new colour.
+    dialog->FocusField(dialog->hexField);
+    ASSERT_TRUE(TypeText(window, "20B0F0"));
+    ASSERT_TRUE(TurnUntil([&] { return dialog->workingPalette[5] == 0xFFF0B020U; }));
+    Turn(3);
+    EXPECT_TRUE(shows(cell.x, cell.y, dialog->workingPalette[dialog->selectedCell]));
+    EXPECT_TRUE(shows(334.0F, 44.0F, dialog->currentColor));
+    EXPECT_TRUE(frameAt(dialog->selectedCell));
+    // The other cells keep their colours.
+    EXPECT_TRUE(shows(cellCentre(6).x, cellCentre(6).y, palette[6]));
+}
+
 TEST_F(ColorSettingsXvfb, EditorConfigurationSwatchOpensTheColourDialog)
 {
     auto *dialog = static_cast<EditorConfigurationDialog *>(OpenMenuDialog(kMenuEditorConfiguration));

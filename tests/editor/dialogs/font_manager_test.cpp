@@ -31,6 +31,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -109,21 +110,20 @@ protected:
         SetFontManager(savedManager);
     }
 
-    // Change... of the slot, then OK in the chooser on a face without a Vorl file ("Ghost Face"):
-    // the import window that replaces the chooser (its compiler cannot run, so it fails at once).
+    // Change... of the slot, then OK in the chooser on an installed face without a Vorl file ("Ghost
+    // Face"): the import window that replaces the chooser (its compiler cannot run, so it fails at once).
     FontImportWindow *ChooseGhostFace(FontManagerDialog *dialog, int32_t slot)
     {
         editor->fontImportSettings.compilerPath = environment.Path("no-compiler");
-        auto *ghost = new FontFaceEntry("Ghost Face", nullptr);
-        if (!manager.InsertFaceEntry(ghost)) return nullptr;
+        if (manager.ParseAndResolve("R (n=\"ghost.ttf\") { s{\"Ghost Face\"} }\n") != 0) return nullptr;
+        FontFaceEntry *ghost = manager.FindFontName("Ghost Face");
+        if (ghost == nullptr) return nullptr;
         ClickWidget(dialog->changeButtons[slot]);
         auto *chooser = dynamic_cast<FontChooserDialog *>(dialog->GetChildDialog());
         if (chooser == nullptr) return nullptr;
-        int32_t row = 0;
-        for (MapElement *element = manager.GetNameMap()->GetFirstMapElement(); element != ghost;
-             element = element->GetNextMapElement())
-            ++row;
-        chooser->list->SetSelection(row);
+        const auto found = std::find(chooser->rowEntries.begin(), chooser->rowEntries.end(), ghost);
+        if (found == chooser->rowEntries.end()) return nullptr;
+        chooser->list->SetSelection(int32_t(found - chooser->rowEntries.begin()));
         ClickWidget(chooser->okButton);
         return dynamic_cast<FontImportWindow *>(dialog->GetChildDialog());
     }

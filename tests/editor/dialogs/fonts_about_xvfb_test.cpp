@@ -103,7 +103,7 @@ TEST_F(FontsAboutXvfb, FontManagerShowsItsSlotsAndBoxesAndTheChoiceOfTheChooserF
         EXPECT_TRUE(HasInk(*dialog, 30.0F, 56.0F + 24.0F * float(slot) - 11.0F, 200.0F, 12.0F)) << slot;
     for (int32_t style = 0; style < kCharacterStyleCount; ++style)
     {
-        const float x = style < 13 ? 384.0F : 628.0F;
+        const float x = style < 13 ? 396.0F : 640.0F;
         EXPECT_TRUE(HasInk(*dialog, x, 120.0F + 24.0F * float(style % 13) - 11.0F, 150.0F, 12.0F)) << style;
     }
 

@@ -342,7 +342,8 @@ TEST_F(ToolPanelTest, ToolsIconFileHasEveryGlyphCode)
                                                                    header->iconRecordOffset);
     for (int32_t code = 0; code < header->iconCount; ++code)
     {
-        const bool named = code <= 20 || (code >= 25 && code <= 28) || code >= 38;  // 26, 27: the picker's page arrows
+        // Every code but 24: 21-23 the design pages', 26 and 27 the picker's page arrows, 29-37 the selectors'.
+        const bool named = code != 24;
         EXPECT_EQ(records[code].layerCount > 0, named) << "glyph " << code;
     }
     FreeLoadedTexturePair(*GetRenderer(), icons);

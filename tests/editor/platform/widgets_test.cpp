@@ -179,6 +179,46 @@ TEST_F(WidgetsTest, FillWidgetReportsPressesOnceEnabled)
     EXPECT_EQ(receiver.events[0].second, uint32_t('wgac'));
 }
 
+// A fill's colour change and a move after the first draw both reach the next draw: the vertex
+// colour is the new one (the shaders keep a vertex colour that is not white), and the draw's
+// matrix carries the new place.
+TEST_F(WidgetsTest, FillColourAndPositionChangesReachTheDraw)
+{
+    const uint8_t grey[4] = {128, 128, 128, 255};
+    const uint8_t blue[4] = {0, 64, 255, 255};
+    Widget root('cont', Point2D(0, 0), Vector2D(200, 200));
+    auto *fill = new FillWidget(Point2D(10, 10), Vector2D(50, 20), grey);
+    root.AppendSubnode(fill);
+    root.UpdatePosition();
+    root.RenderTree(Identity());
+    const auto vertexColour = [&] {
+        const std::vector<AttribStruct> vertices = Contents<AttribStruct>(fill->object.vertexBuffer);
+        return vertices.empty() ? std::vector<int>{} : std::vector<int>(vertices[0].color, vertices[0].color + 4);
+    };
+    const std::vector<int> before = vertexColour();
+    ASSERT_EQ(before.size(), 4U);
+
+    fill->SetFillColor(blue);
+    fill->SetLocalPosition(Point2D(70, 40));
+    EXPECT_TRUE(root.IsPositionDirty());
+    root.UpdatePosition();
+    root.RenderTree(Identity());
+    const std::vector<int> after = vertexColour();
+    ASSERT_EQ(after.size(), 4U);
+    const ColorRGBA linear = LinearColorOfBytes(blue);
+    EXPECT_NEAR(after[0], linear.red * 255.0F, 1.0F);
+    EXPECT_NEAR(after[1], linear.green * 255.0F, 1.0F);
+    EXPECT_NEAR(after[2], linear.blue * 255.0F, 1.0F);
+    EXPECT_NE(after, before);
+    EXPECT_GT(fill->item.vertexCount, 0U);
+    EXPECT_EQ(fill->pair.count, 2);
+    EXPECT_EQ(fill->GetGlobalPosition().x, 70.0F);
+    EXPECT_EQ(fill->GetGlobalPosition().y, 40.0F);
+    const std::vector<float> matrix = LastMatrix();
+    EXPECT_EQ(matrix[3], 70.0F);
+    EXPECT_EQ(matrix[7], 40.0F);
+}
+
 TEST_F(WidgetsTest, ShapeForms)
 {
     const uint8_t black[4] = {0, 0, 0, 255};

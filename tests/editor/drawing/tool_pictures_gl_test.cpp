@@ -1,0 +1,209 @@
+// The build's "Tools" icons drawn on the GL device: every icon a widget shows has ink, and the
+// picture of each line and shape tool covers the shape of an object that tool draws (both cropped
+// to their ink and scaled to one square: intersection over union at least 0.8).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/drawing/ToolObjects.h"
+#include "editor/fonts/Design.h"
+#include "editor/platform/DataFileLoaders.h"
+#include "editor/platform/DisplayItems.h"
+#include "editor/platform/Heap.h"
+#include "editor/platform/IconWidget.h"
+#include "editor/platform/Renderer.h"
+#include "editor/platform/ShapeRenderObject.h"
+#include "editor/platform/linux/GLDevice.h"
+#include "gl/GLHarness.h"
+#include "support/TempDirectory.h"
+
+namespace oq {
+namespace {
+
+constexpr int32_t kSide = 144;
+constexpr int32_t kGrid = 48;
+
+using Mask = std::vector<uint8_t>;  // kSide x kSide, 1 where there is ink
+
+class ToolPicturesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        // Fails, never skips, when the context cannot start.
+        ASSERT_TRUE(test::StartGL(&error)) << error;
+        for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+        {
+            if (entry.path().extension() == ".glsl" || entry.path().filename() == "Tools.vorl")
+                std::filesystem::copy_file(entry.path(), std::filesystem::path(data.Path()) / entry.path().filename());
+        }
+        static const float kWhite[4] = {1.0F, 1.0F, 1.0F, 1.0F};
+        ASSERT_TRUE(renderer.Start(nullptr, kSide, kSide, kWhite));
+        SetRenderer(&renderer);
+        icons = LoadIconFile(renderer, "Tools");
+        ASSERT_NE(icons, nullptr) << "the build compiles Tools.vorl";
+    }
+
+    void TearDown() override
+    {
+        if (icons != nullptr) FreeLoadedTexturePair(renderer, icons);
+        SetRenderer(nullptr);
+        renderer.Shutdown();
+    }
+
+    Mask Read()
+    {
+        std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
+        EXPECT_TRUE(device.ReadPixels(renderer.mainTarget.surface, pixels.data()));
+        Mask mask(size_t(kSide) * kSide);
+        for (size_t i = 0; i < mask.size(); ++i)
+            mask[i] = (765 - pixels[4 * i] - pixels[4 * i + 1] - pixels[4 * i + 2]) > 96 ? 1 : 0;
+        return mask;
+    }
+
+    // The icon filling the whole target (2 pixels a unit).
+    Mask DrawIcon(int32_t code)
+    {
+        EXPECT_TRUE(renderer.mainTarget.BeginFrame());
+        renderer.SetScissor(0, 0, kSide, kSide);
+        IconWidget icon('pict', icons, code, Point2D(0, 0), Vector2D(float(kSide), float(kSide)));
+        icon.UpdatePosition();
+        icon.Render(Matrix4D(2.0F / kSide, 0, 0, -1, 0, -2.0F / kSide, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1));
+        return Read();
+    }
+
+    // The object's path items (y up) with their box centred and its larger side 112 pixels.
+    Mask DrawObject(DrawingObject *object)
+    {
+        DisplayList list;
+        object->BuildPathItems(&design, &list);
+        float box[4] = {1e30F, 1e30F, -1e30F, -1e30F};
+        for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+        {
+            const auto *item = static_cast<const FillPathItem *>(e);
+            for (int32_t i = 0; i < item->curveCount; ++i)
+            {
+                for (const Point2D &p : {item->curves[i].p0, item->curves[i].p1, item->curves[i].p2})
+                {
+                    box[0] = std::min(box[0], p.x);
+                    box[1] = std::min(box[1], p.y);
+                    box[2] = std::max(box[2], p.x);
+                    box[3] = std::max(box[3], p.y);
+                }
+            }
+        }
+        EXPECT_TRUE(box[2] > box[0] || box[3] > box[1]) << "the object drew nothing";
+        const float scale = 112.0F / std::max(box[2] - box[0], box[3] - box[1]) * 2.0F / kSide;
+        const float cx = (box[0] + box[2]) * 0.5F, cy = (box[1] + box[3]) * 0.5F;
+        EXPECT_TRUE(renderer.mainTarget.BeginFrame());
+        renderer.SetScissor(0, 0, kSide, kSide);
+        ShapeRenderObject shape;
+        BuildFillPathListRenderObject(renderer, &shape, &list);
+        shape.Draw(renderer, Matrix4D(scale, 0, 0, -cx * scale, 0, scale, 0, -cy * scale, 0, 0, 0, 0, 0, 0, 0, 1));
+        Mask mask = Read();
+        shape.ReleaseShape(renderer);
+        return mask;
+    }
+
+    static int32_t Ink(const Mask &mask) { return int32_t(std::count(mask.begin(), mask.end(), uint8_t(1))); }
+
+    // The mask cropped to its ink and sampled on a kGrid x kGrid grid.
+    static Mask Normalise(const Mask &mask)
+    {
+        int32_t x0 = kSide, y0 = kSide, x1 = -1, y1 = -1;
+        for (int32_t y = 0; y < kSide; ++y)
+        {
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                if (!mask[size_t(y * kSide + x)]) continue;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+        Mask grid(size_t(kGrid) * kGrid, 0);
+        if (x1 < 0) return grid;
+        for (int32_t j = 0; j < kGrid; ++j)
+        {
+            for (int32_t i = 0; i < kGrid; ++i)
+            {
+                const int32_t x = x0 + int32_t((float(i) + 0.5F) * float(x1 - x0 + 1) / kGrid);
+                const int32_t y = y0 + int32_t((float(j) + 0.5F) * float(y1 - y0 + 1) / kGrid);
+                grid[size_t(j * kGrid + i)] = mask[size_t(y * kSide + x)];
+            }
+        }
+        return grid;
+    }
+
+    static float IntersectionOverUnion(const Mask &a, const Mask &b)
+    {
+        int32_t both = 0, either = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            both += a[i] && b[i];
+            either += a[i] || b[i];
+        }
+        return either > 0 ? float(both) / float(either) : 0.0F;
+    }
+
+    test::TempDirectory data;
+    Heap heap{"tool pictures"};
+    GLDevice device;
+    Renderer renderer{&device, data.Path().c_str(), &heap};
+    GlyphTexturePair *icons = nullptr;
+    const Design design;
+};
+
+// The codes the panel, its option lists and palettes, the dialog selectors and the design pages show.
+TEST_F(ToolPicturesTest, EveryIconAWidgetShowsHasInk)
+{
+    std::vector<int32_t> used;
+    for (int32_t code = 0; code <= 20; ++code) used.push_back(code);  // tool groups, line and shape tools
+    for (int32_t code : {21, 22, 23}) used.push_back(code);            // design pages: anchors, rails, charms
+    for (int32_t code = 25; code <= 28; ++code) used.push_back(code);  // drop-down arrow, page arrows, marker
+    for (int32_t code = 29; code <= 37; ++code) used.push_back(code);  // alignment and bond-step selectors
+    for (int32_t code = 38; code <= 84; ++code) used.push_back(code);  // style choices and the 17 palettes
+    std::string empty;
+    for (int32_t code : used)
+    {
+        // At least 0.5 % of the square (the thinnest width choice has about 1 %).
+        if (Ink(DrawIcon(code)) < kSide * kSide / 200) empty += " " + std::to_string(code);
+    }
+    EXPECT_EQ(empty, "") << "icons without ink";
+}
+
+TEST_F(ToolPicturesTest, EachToolsPictureCoversTheShapeItsToolDraws)
+{
+    std::string findings;
+    for (int32_t code = 2; code <= 20; ++code)
+    {
+        ToolPanelState tools;
+        tools.lineTool = code;
+        tools.shapeTool = code;
+        tools.fillColor = {-1, 0xFF808080U};
+        tools.strokeColor = {-1, 0xFF000000U};
+        std::unique_ptr<DrawingObject> object(code <= 11 ? MakeLineToolDrawing(tools) : MakeShapeToolDrawing(tools));
+        ASSERT_NE(object, nullptr) << code;
+        // A drag of 14 stroke widths: lines rise to the right, brackets stand, shapes lie wide.
+        const float length = 14.0F * object->GetStrokeWidth(&design);
+        Point2D start(0.0F, 0.0F), finish(length, 0.7F * length);
+        if (code <= 8) start = Point2D(0.0F, 0.75F * length), finish = Point2D(length, 0.0F);
+        if (code >= 9 && code <= 11) finish = Point2D(0.0F, length);
+        object->RebuildGeometry(&design, start, finish);
+        const Mask drawn = Normalise(DrawObject(object.get()));
+        const Mask picture = Normalise(DrawIcon(code));
+        const float iou = IntersectionOverUnion(drawn, picture);
+        if (iou < 0.8F) findings += " " + std::to_string(code) + ": " + std::to_string(iou);
+    }
+    EXPECT_EQ(findings, "") << "pictures unlike their tool's object (code: intersection over union)";
+}
+
+}  // namespace
+}  // namespace oq
