@@ -94,8 +94,8 @@ GroupNode *EquationDocument::GetMainGroup() const
 
 bool EquationDocument::UpdateLayout(TextString missingFontNames[kDesignFontSlotCount])
 {
+    // A damaged Data folder still lays out: the drawn StyleMaps leave out the fonts that are missing.
     FontResolveResult fonts = design.ResolveFonts(missingFontNames);
-    if (fonts == FontResolveResult::kDataDamaged) return false;
 
     // A FIFO of the structures whose link targets are all laid out, threaded through their work
     // elements.

@@ -62,7 +62,7 @@ public:
 
     // Resolves the design's fonts and lays out every top-level structure after the structures its
     // links point to; structures in link cycles are left as they are. Returns whether the fonts
-    // changed. Nothing is laid out when the Data folder is reported damaged.
+    // changed.
     bool UpdateLayout(TextString missingFontNames[kDesignFontSlotCount]);
 
     // Appends the document as equation text: the naming pass (with marking: "B", "E", "S0".. for the

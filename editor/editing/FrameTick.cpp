@@ -1,9 +1,13 @@
 // The frame tick: the editor's timed work once per loop turn, and whether a frame is due.
 #include "editor/editing/Editor.h"
 #include "editor/editing/PopupPalette.h"
+#include "editor/fonts/Design.h"
 
 #include "editor/platform/DialogWindow.h"
+#include "editor/platform/WindowSystem.h"
 #include "editor/platform/WindowWidget.h"
+
+#include <cstdio>
 
 namespace oq {
 
@@ -17,6 +21,18 @@ bool IsRootDirty(const Widget *root)
 bool IsDragAutoscrolled(uint32_t mode)
 {
     return mode == 'eqtn' || mode == 'draw' || mode == 'conn';
+}
+
+// The one message for a built-in font that cannot be loaded: the installation is damaged.
+void ShowDataDamaged(const TextString &file)
+{
+    TextString text("The installation is damaged: the built-in font file \u201C", file.GetText());
+    text.AppendText("\u201D is missing or cannot be read. Equations are not drawn in full until it is "
+                    "installed again; saving keeps the equation's design as it is.");
+    if (WindowSystem *system = GetWindowSystem())
+        system->ShowMessage("Orlendo Quist", text);
+    else
+        std::fprintf(stderr, "%s\n", text.GetText());
 }
 
 }  // namespace
@@ -39,6 +55,8 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
         fontLoadPending = false;
         StartFontLoading();
     }
+    TextString damagedFile;
+    if (TakeDataDamagedReport(&damagedFile)) ShowDataDamaged(damagedFile);
 
     bool redraw = settings.layoutDue || viewChanged || IsRootDirty(toolBandRoot) || IsRootDirty(statusBandRoot) ||
                   IsRootDirty(openDropDown.GetTarget());

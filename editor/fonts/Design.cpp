@@ -50,7 +50,7 @@ const char *GetFactoryFontName(int32_t slot)
 
 const uint8_t *GetFactoryStyleMap(int32_t style) { return kFactoryStyleMaps[style]; }
 
-Design::Design() : styleMaps{}, styleFallbackMap{}, palette{}, equationParams{}, drawingParams{}
+Design::Design() : styleMaps{}, drawnStyleMaps{}, styleFallbackMap{}, palette{}, equationParams{}, drawingParams{}
 {
     for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot) fonts.SetSlot(slot, nullptr);
     ResetToFactory();
@@ -76,7 +76,8 @@ void Design::ResetToFactory()
     ReleaseFonts();
     for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot) fontNames[slot] = GetFactoryFontName(slot);
     std::memcpy(styleMaps, kFactoryStyleMaps, sizeof(styleMaps));
-    styleFallbackMap = {kCharacterStyleCount, kStyleMapLength, kCharacterStyles, &styleMaps[0][0]};
+    std::memcpy(drawnStyleMaps, kFactoryStyleMaps, sizeof(drawnStyleMaps));
+    styleFallbackMap = {kCharacterStyleCount, kStyleMapLength, kCharacterStyles, &drawnStyleMaps[0][0]};
     std::memcpy(palette, kFactoryPalette, sizeof(palette));
     for (int32_t group = 0; group < kDesignGroupCount; ++group)
     {
@@ -98,7 +99,8 @@ void Design::CopyFrom(const Design &other)
         fonts.textFonts[slot] = other.fonts.textFonts[slot];
     }
     std::memcpy(styleMaps, other.styleMaps, sizeof(styleMaps));
-    styleFallbackMap = {kCharacterStyleCount, kStyleMapLength, kCharacterStyles, &styleMaps[0][0]};
+    std::memcpy(drawnStyleMaps, other.drawnStyleMaps, sizeof(drawnStyleMaps));
+    styleFallbackMap = {kCharacterStyleCount, kStyleMapLength, kCharacterStyles, &drawnStyleMaps[0][0]};
     std::memcpy(palette, other.palette, sizeof(palette));
     CopyEquationParams(other);
     CopyDrawingParams(other);

@@ -33,6 +33,10 @@ enum class FontResolveResult : uint32_t
 // reported again (after a rescan of the installed fonts).
 void ClearReportedMissingFonts();
 
+// True once after ResolveFonts found the Data folder damaged (slot 0's font cannot be loaded), with
+// the file that is missing or damaged; the user is told of it once.
+[[nodiscard]] bool TakeDataDamagedReport(TextString *file);
+
 // The typographic and drawing style of one equation: its fonts and which of them serve each
 // character style, the 16-colour palette and the float parameters every layout reads.
 class Design
@@ -71,8 +75,9 @@ public:
 
     // Loads the font of every named slot unless slot 0 is loaded already. A slot whose font cannot be
     // loaded keeps its name and gets the fallback font (row 2, else slot 0's font); its name goes into
-    // missing at the slot's index unless reported before. StyleMaps are cut at their first slot
-    // without a font.
+    // missing at the slot's index unless reported before. The drawn StyleMaps are the design's own
+    // cut at their first slot without a font (made again on every call); the design's own StyleMaps,
+    // which a document saves, never change here.
     [[nodiscard]] FontResolveResult ResolveFonts(TextString missing[kDesignFontSlotCount]);
 
     // Drops the design's reference on every loaded font and clears its slots.
@@ -82,7 +87,8 @@ public:
 
     TextString fontNames[kDesignFontSlotCount];
     uint8_t styleMaps[kCharacterStyleCount][kStyleMapLength];
-    FontFallbackMap styleFallbackMap;  // always over this design's own StyleMaps
+    uint8_t drawnStyleMaps[kCharacterStyleCount][kStyleMapLength];  // what the layout draws with
+    FontFallbackMap styleFallbackMap;  // always over this design's own drawn StyleMaps
     DocumentFontSet fonts;             // the loaded fonts and their text fonts; the design holds the counts
     uint32_t palette[kDesignPaletteSize];
     float equationParams[kDesignEquationSlotCount];

@@ -4,6 +4,8 @@
 #include "editor/fonts/FontLoader.h"
 #include "editor/platform/FontFile.h"
 
+#include <cstring>
+
 namespace oq {
 
 namespace {
@@ -11,11 +13,14 @@ namespace {
 // The built-in row a replaced slot falls back to.
 constexpr int32_t kFallbackFontRow = 2;
 
-// Names reported missing in this process; the damaged Data folder too.
+// Names reported missing in this process; the damaged Data folder too, and whether the user has
+// been told of it.
 struct MissingFontReports
 {
     Array<TextString> names;
     bool dataDamaged = false;
+    bool damageToTell = false;
+    TextString damagedFile;
 };
 
 MissingFontReports &GetReports()
@@ -37,29 +42,20 @@ bool ReportOnce(const TextString &name)
     return true;
 }
 
-}  // namespace
-
-void ClearReportedMissingFonts()
+// Loads every named slot of a design whose slot 0 is not loaded (see ResolveFonts).
+FontResolveResult LoadSlotFonts(Design &design, TextString missing[kDesignFontSlotCount])
 {
-    MissingFontReports &reports = GetReports();
-    reports.names.SetElementCount(0);
-    reports.dataDamaged = false;
-}
-
-FontResolveResult Design::ResolveFonts(TextString missing[kDesignFontSlotCount])
-{
-    if (fonts.slots[0] != nullptr) return FontResolveResult::kUnchanged;
     bool replaced = false;
     bool damaged = false;
     for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
     {
-        if (fontNames[slot].IsEmpty()) continue;
+        if (design.fontNames[slot].IsEmpty()) continue;
         // LoadFont may give the face's own name after a match by file name.
-        TextString name = fontNames[slot];
+        TextString name = design.fontNames[slot];
         Font *font = LoadFont(name);
         if (font != nullptr)
         {
-            fontNames[slot] = name;
+            design.fontNames[slot] = name;
         }
         else if (slot == 0)
         {
@@ -69,21 +65,62 @@ FontResolveResult Design::ResolveFonts(TextString missing[kDesignFontSlotCount])
         else
         {
             // The slot keeps the requested name, so saving the design keeps the user's choice.
-            if (ReportOnce(fontNames[slot])) missing[slot] = fontNames[slot];
+            if (ReportOnce(design.fontNames[slot])) missing[slot] = design.fontNames[slot];
             font = LoadFontByIndex(kFallbackFontRow);
-            if (font == nullptr && fonts.slots[0] != nullptr)
+            if (font == nullptr && design.fonts.slots[0] != nullptr)
             {
-                font = fonts.slots[0];
+                font = design.fonts.slots[0];
                 ++font->references;
             }
             replaced = true;
         }
-        SetFont(slot, font);
+        design.SetFont(slot, font);
         // SetFont took a reference of its own.
         if (font != nullptr) static_cast<void>(font->Release());
     }
 
-    for (uint8_t(&entry)[kStyleMapLength] : styleMaps)
+    if (damaged)
+    {
+        MissingFontReports &reports = GetReports();
+        if (!reports.dataDamaged)
+        {
+            reports.dataDamaged = true;
+            reports.damageToTell = true;
+            reports.damagedFile = GetFontFilePath(design.fontNames[0]);
+            if (reports.damagedFile.IsEmpty()) reports.damagedFile = design.fontNames[0];
+            return FontResolveResult::kDataDamaged;
+        }
+    }
+    return replaced ? FontResolveResult::kReplaced : FontResolveResult::kLoaded;
+}
+
+}  // namespace
+
+void ClearReportedMissingFonts()
+{
+    MissingFontReports &reports = GetReports();
+    reports.names.SetElementCount(0);
+    reports.dataDamaged = false;
+    reports.damageToTell = false;
+    reports.damagedFile = TextString();
+}
+
+bool TakeDataDamagedReport(TextString *file)
+{
+    MissingFontReports &reports = GetReports();
+    if (!reports.damageToTell) return false;
+    reports.damageToTell = false;
+    *file = reports.damagedFile;
+    return true;
+}
+
+FontResolveResult Design::ResolveFonts(TextString missing[kDesignFontSlotCount])
+{
+    FontResolveResult result = fonts.slots[0] != nullptr ? FontResolveResult::kUnchanged : LoadSlotFonts(*this, missing);
+
+    // Only the drawn maps are cut: the design's own stay as the document holds and saves them.
+    std::memcpy(drawnStyleMaps, styleMaps, sizeof(drawnStyleMaps));
+    for (uint8_t(&entry)[kStyleMapLength] : drawnStyleMaps)
     {
         for (int32_t i = 0; i < kStyleMapLength; ++i)
         {
@@ -93,17 +130,7 @@ FontResolveResult Design::ResolveFonts(TextString missing[kDesignFontSlotCount])
             break;
         }
     }
-
-    if (damaged)
-    {
-        MissingFontReports &reports = GetReports();
-        if (!reports.dataDamaged)
-        {
-            reports.dataDamaged = true;
-            return FontResolveResult::kDataDamaged;
-        }
-    }
-    return replaced ? FontResolveResult::kReplaced : FontResolveResult::kLoaded;
+    return result;
 }
 
 }  // namespace oq

@@ -195,6 +195,22 @@ Font *LoadFont(TextString &name)
     return LoadFace(*renderer, name, location);
 }
 
+TextString GetFontFilePath(const TextString &name)
+{
+    Renderer *renderer = GetRenderer();
+    FontLocation location;
+    int32_t row = FindMasterFontRow(name);
+    if (row >= 0 && MasterFontTable[row].fileNumber >= 0)
+    {
+        if (renderer == nullptr || !LocateShippedFace(*renderer, MasterFontTable[row], &location)) return TextString();
+        return location.path;
+    }
+    FontManager *manager = GetFontManager();
+    const FontFaceEntry *entry = manager ? manager->FindFontName(name) : nullptr;
+    if (entry == nullptr || !LocateImportedFace(*entry, &location)) return TextString();
+    return location.path;
+}
+
 Font *LoadFontByIndex(int32_t row)
 {
     if (row < 0 || row >= kMasterFontRowCount) return nullptr;

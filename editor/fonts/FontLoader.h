@@ -47,6 +47,10 @@ bool IsFontAvailable(const FontFaceEntry &entry);
 // without 'AXIS', 'HITE' or 'SLNT', outlines without contours).
 [[nodiscard]] Font *LoadFont(TextString &name);
 
+// The file LoadFont reads for that name: a shipped row's "N.vorl" in the Data folder, else an
+// imported face's Vorl file; empty when the name matches neither.
+TextString GetFontFilePath(const TextString &name);
+
 // A new Font for a master row (0..83), sharing a loaded file; none for any other row and when the
 // face cannot be loaded.
 [[nodiscard]] Font *LoadFontByIndex(int32_t row);

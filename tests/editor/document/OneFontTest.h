@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace oq::test {
@@ -46,6 +47,7 @@ protected:
             map[0] = 0;
             map[1] = map[2] = map[3] = kStyleMapEnd;
         }
+        std::memcpy(target->drawnStyleMaps, target->styleMaps, sizeof(target->drawnStyleMaps));
     }
 
     RecordingRenderer r;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -309,6 +310,7 @@ protected:
             map[0] = 0;
             map[1] = map[2] = map[3] = kStyleMapEnd;
         }
+        std::memcpy(design.drawnStyleMaps, design.styleMaps, sizeof(design.drawnStyleMaps));
     }
 
     void TearDown() override

@@ -128,16 +128,20 @@ TEST_F(EquationDocumentTest, LayoutFollowsLinksAndSkipsCycles)
     EXPECT_TRUE(test::TestNodeRegistry::AllDestroyedOnce());
 }
 
-TEST_F(EquationDocumentTest, DamagedDataFolderLaysNothingOut)
+// Without slot 0's font the rest still lays out; the damage is reported once.
+TEST_F(EquationDocumentTest, DamagedDataFolderStillLaysOut)
 {
     EquationDocument document;
     ASSERT_EQ(document.ParseAndResolve("Gr { Bg {} } Ln {}"), 0u);
     auto *line = dynamic_cast<test::TestDrawingNode *>(document.GetRootStructure()->GetLastSubnodeStructure());
     ClearReportedMissingFonts();
-    EXPECT_FALSE(UpdateLayout(document));
-    EXPECT_EQ(line->layoutCount, 0);
-    UpdateLayout(document);
+    EXPECT_TRUE(UpdateLayout(document));
     EXPECT_EQ(line->layoutCount, 1);
+    UpdateLayout(document);
+    EXPECT_EQ(line->layoutCount, 2);
+    TextString file;
+    EXPECT_TRUE(TakeDataDamagedReport(&file));
+    EXPECT_FALSE(TakeDataDamagedReport(&file));
 }
 
 TEST_F(EquationDocumentTest, TheMainGroupOutlivesWhatItLinksTo)

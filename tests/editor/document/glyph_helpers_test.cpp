@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,7 @@ protected:
                 map[1] = 0;
             }
         }
+        std::memcpy(design->drawnStyleMaps, design->styleMaps, sizeof(design->drawnStyleMaps));
     }
 
     void TearDown() override
@@ -338,10 +340,10 @@ TEST_F(GlyphHelpersTest, UnresolvedFontsLayOutNothing)
     EXPECT_TRUE(HasResolvedGlyphFonts(design, 'bold'));
     EXPECT_TRUE(LayoutGlyphCodePoint(design, request, kDefaultNodeColor, 'A').present);
 
-    design->styleMaps[0][1] = 5;  // 'uprt' falls back to the empty slot 5
+    design->drawnStyleMaps[0][1] = 5;  // 'uprt' falls back to the empty slot 5
     EXPECT_FALSE(HasResolvedGlyphFonts(design, 'uprt'));
     EXPECT_FALSE(LayoutGlyphCodePoint(design, request, kDefaultNodeColor, 'A').present);
-    design->styleMaps[0][1] = kStyleMapEnd;
+    design->drawnStyleMaps[0][1] = kStyleMapEnd;
 
     design->SetFont(1, nullptr);  // 'bold' names slot 1 first
     EXPECT_FALSE(HasResolvedGlyphFonts(design, 'bold'));

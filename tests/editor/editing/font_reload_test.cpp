@@ -120,5 +120,49 @@ TEST_F(FontReload, TickRunsAVerbAloneAndThenThePendingLoad)
     EXPECT_EQ(Names(editor->missingFontNames), std::vector<std::string>(kDesignFontSlotCount));
 }
 
+TEST_F(FontReload, ADamagedDataFolderIsToldOnceAndTheSavedDesignKeepsItsStyleMaps)
+{
+    // An editor started on a Data folder without row 0's file, on a document whose design names a
+    // map of its own.
+    test::DestroyTheEditor();
+    DestroyLoadedFonts();
+    ASSERT_EQ(std::remove(r.data.File("0.vorl").c_str()), 0);
+    test::ResetTheEditor();
+    editor = TheEditor;
+    editor->AttachMainWindow(test::FakeWindowSystem::kMainWindow, 400, 300);
+    SetPopupHost(editor);
+    Design &design = editor->document.design;
+    const uint8_t upright[kStyleMapLength] = {1, 0, 255, 255};
+    std::memcpy(design.styleMaps[0], upright, kStyleMapLength);
+    std::string opened = SavedText();
+
+    editor->settings.layoutDue = true;
+    for (uint64_t now = 1000; now < 1100; now += 16)
+    {
+        uint64_t next = 0;
+        static_cast<void>(editor->TickAt(now, false, &next));
+        editor->settings.layoutDue = true;
+        Frame();
+    }
+    ASSERT_EQ(windows.messages.size(), 1u);
+    EXPECT_NE(windows.messages[0].find(r.data.File("0.vorl")), std::string::npos) << windows.messages[0];
+    EXPECT_EQ(std::memcmp(design.styleMaps[0], upright, kStyleMapLength), 0);
+    const uint8_t drawn[kStyleMapLength] = {1, 255, 255, 255};  // slot 0 is not there to draw with
+    EXPECT_EQ(std::memcmp(design.drawnStyleMaps[0], drawn, kStyleMapLength), 0);
+
+    // Edited and saved, the design block is the one the document was opened with.
+    test::TypeScriptText(editor, "x+1", 0);
+    Frame();
+    std::string saved = SavedText();
+    size_t mapLine = opened.find("uprt");
+    ASSERT_NE(mapLine, std::string::npos) << opened;
+    EXPECT_EQ(saved.substr(0, opened.find('\n', mapLine)), opened.substr(0, opened.find('\n', mapLine))) << saved;
+    for (int32_t style = 1; style < kCharacterStyleCount; ++style)
+        EXPECT_EQ(std::memcmp(design.styleMaps[style], GetFactoryStyleMap(style), kStyleMapLength), 0) << style;
+    uint64_t next = 0;
+    static_cast<void>(editor->TickAt(2000, false, &next));
+    EXPECT_EQ(windows.messages.size(), 1u);
+}
+
 }  // namespace
 }  // namespace oq

@@ -86,7 +86,7 @@ TEST(DesignFilesTest, LoadDesignFromEquationFileTakesOnlyAGoodDesignBlock)
     EXPECT_EQ(editor.design.GetBaseFontSize(), 14.0F);
     EXPECT_STREQ(editor.design.fontNames[9].GetText(), "Extra");
     EXPECT_EQ(editor.design.palette[3], kFactoryPalette[3]);
-    EXPECT_EQ(editor.design.styleFallbackMap.rows, &editor.design.styleMaps[0][0]);
+    EXPECT_EQ(editor.design.styleFallbackMap.rows, &editor.design.drawnStyleMaps[0][0]);
     EXPECT_EQ(editor.modified, 1);
     EXPECT_EQ(editor.styleKeyCleared, 1);
     EXPECT_EQ(editor.toolPanelRebuilt, 1);

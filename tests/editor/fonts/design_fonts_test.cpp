@@ -121,10 +121,13 @@ TEST_F(DesignFonts, ResolvedFontsStayAndStyleMapsAreCut)
     TextString missing[kDesignFontSlotCount];
     EXPECT_EQ(design.ResolveFonts(missing), FontResolveResult::kLoaded);
     EXPECT_EQ(CountNames(missing), 0);
+    // Only the drawn maps are cut; the design's own stay as the document saves them.
     const uint8_t cut[4] = {0, 255, 255, 255};
-    EXPECT_EQ(std::memcmp(design.styleMaps[0], cut, 4), 0);
-    EXPECT_EQ(std::memcmp(design.styleMaps[1], ital, 4), 0);
-    EXPECT_EQ(std::memcmp(design.styleMaps[2], bold, 4), 0);
+    EXPECT_EQ(std::memcmp(design.drawnStyleMaps[0], cut, 4), 0);
+    EXPECT_EQ(std::memcmp(design.drawnStyleMaps[1], ital, 4), 0);
+    EXPECT_EQ(std::memcmp(design.drawnStyleMaps[2], bold, 4), 0);
+    EXPECT_EQ(std::memcmp(design.styleMaps[0], uprt, 4), 0);
+    EXPECT_EQ(design.styleFallbackMap.rows, &design.drawnStyleMaps[0][0]);
 
     // With slot 0 loaded nothing changes, even for a slot that is not loaded.
     design.fontNames[4] = "Elsewhere";
@@ -151,14 +154,22 @@ TEST_F(DesignFonts, FallbacksEndAtSlotZeroAndADamagedDataFolderIsReported)
     DestroyLoadedFonts();
     ASSERT_EQ(std::remove(r.data.File("0.vorl").c_str()), 0);
 
-    // An empty Data folder: reported once, nothing loaded, every StyleMap cut.
+    // An empty Data folder: reported once, with the missing file; nothing loaded, every drawn
+    // StyleMap cut, the design's own unchanged.
+    TextString file;
+    EXPECT_FALSE(TakeDataDamagedReport(&file));
     Design design;
     TextString missing[kDesignFontSlotCount];
     EXPECT_EQ(design.ResolveFonts(missing), FontResolveResult::kDataDamaged);
     for (Font *font : design.fonts.slots) EXPECT_EQ(font, nullptr);
-    for (const uint8_t(&entry)[kStyleMapLength] : design.styleMaps) EXPECT_EQ(entry[0], kStyleMapEnd);
+    for (const uint8_t(&entry)[kStyleMapLength] : design.drawnStyleMaps) EXPECT_EQ(entry[0], kStyleMapEnd);
+    for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+        EXPECT_EQ(std::memcmp(design.styleMaps[style], GetFactoryStyleMap(style), kStyleMapLength), 0) << style;
     EXPECT_STREQ(design.fontNames[1].GetText(), "Times New Roman");
     EXPECT_EQ(design.ResolveFonts(missing), FontResolveResult::kReplaced);
+    ASSERT_TRUE(TakeDataDamagedReport(&file));
+    EXPECT_STREQ(file.GetText(), r.data.File("0.vorl").c_str());
+    EXPECT_FALSE(TakeDataDamagedReport(&file));
 }
 
 TEST_F(DesignFonts, CopiesShareTheFonts)
@@ -183,7 +194,7 @@ TEST_F(DesignFonts, CopiesShareTheFonts)
         if (copy.fonts.slots[slot] == nullptr) continue;
         EXPECT_EQ(copy.fonts.slots[slot]->references, counts[slot] + 1);
     }
-    EXPECT_EQ(copy.styleFallbackMap.rows, &copy.styleMaps[0][0]);
+    EXPECT_EQ(copy.styleFallbackMap.rows, &copy.drawnStyleMaps[0][0]);
     delete source;
     // The copy's fonts are still whole.
     ASSERT_NE(copy.fonts.slots[0], nullptr);

@@ -105,7 +105,7 @@ TEST(DesignTablesTest, FactoryDesignHoldsTheTables)
     EXPECT_EQ(design.palette[4], 0xFF5858BAU);
     const uint8_t grek[4] = {1, 7, 5, 255};
     EXPECT_EQ(std::memcmp(design.styleMaps[5], grek, 4), 0);
-    EXPECT_EQ(design.styleFallbackMap.rows, &design.styleMaps[0][0]);
+    EXPECT_EQ(design.styleFallbackMap.rows, &design.drawnStyleMaps[0][0]);
     for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
     {
         EXPECT_EQ(design.fonts.slots[slot], nullptr);
@@ -147,7 +147,7 @@ TEST(DesignTablesTest, CopiesTakeTheirPartOnly)
     EXPECT_EQ(copy.palette[0], 0xFF0000FFU);
     EXPECT_TRUE(copy.GetSeparateStyles());
     EXPECT_EQ(copy.GetGroupSlots(kDesignGroupRails)[0], 3.0F);
-    EXPECT_EQ(copy.styleFallbackMap.rows, &copy.styleMaps[0][0]);
+    EXPECT_EQ(copy.styleFallbackMap.rows, &copy.drawnStyleMaps[0][0]);
     EXPECT_EQ(copy.styleFallbackMap.rowCount, 26);
 }
 
