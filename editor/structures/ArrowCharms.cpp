@@ -510,8 +510,10 @@ ArrowCharmSides ArrowPart::GetCharmSides() const
     const uint32_t bits[3] = {kCharmSideLeft, kCharmSideRight, kCharmSideMiddle};
     for (int32_t i = 0; i < 3; ++i)
     {
-        for (uint32_t charm : *lists[i])
+        int32_t drawn = std::min(lists[i]->GetElementCount(), kArrowCharmGeometryLimit);
+        for (int32_t k = 0; k < drawn; ++k)
         {
+            uint32_t charm = (*lists[i])[k];
             if (charm != 'ldhp' && charm != 'rdhp') sides.above |= bits[i];
             if (charm != 'luhp' && charm != 'ruhp') sides.below |= bits[i];
         }

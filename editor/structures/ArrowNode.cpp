@@ -329,7 +329,8 @@ void ArrowNode::PlaceCharms(const Design *design, ArrowPart *part, float size, f
         // leftwards. A first charm that draws nothing leaves it at 0 and the line end where it was.
         float edge = 0.0f;
         uint32_t previous = 0;
-        for (int32_t i = 0; i < list.charms->GetElementCount(); ++i)
+        int32_t drawn = std::min(list.charms->GetElementCount(), kArrowCharmGeometryLimit);
+        for (int32_t i = 0; i < drawn; ++i)
         {
             uint32_t charm = (*list.charms)[i];
             ArrowCharmExtent extent;

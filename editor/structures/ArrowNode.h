@@ -17,6 +17,9 @@ inline constexpr uint32_t kLowerLabelRole = 'lowr';
 
 // Room a charm's curves need at most (a pair of hooks with tails takes 32).
 inline constexpr int32_t kArrowCharmCurves = 36;
+// The charms of one list that are laid out and drawn; the rest stay in the list as read and are
+// written back, but build no geometry (a crafted file could hold any number).
+inline constexpr int32_t kArrowCharmGeometryLimit = 64;
 
 // The kinds of an arrow line: full length, inset at the right end, at the left end, at both.
 inline constexpr uint32_t kArrowPartLong = 'long';

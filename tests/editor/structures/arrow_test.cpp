@@ -371,6 +371,41 @@ TEST_F(ArrowLayoutTest, CharmsAtTheEndsAndInTheMiddle)
     EXPECT_NEAR(arrow->top, part.lineY + ring.top, kTolerance);
 }
 
+// A crafted list of any length: only the first kArrowCharmGeometryLimit charms of each list are laid
+// out, and the whole list is written back.
+TEST_F(ArrowLayoutTest, LongCharmListsBuildBoundedGeometry)
+{
+    auto list = [](const char *switchTo, int32_t count) {
+        std::string text = switchTo;
+        for (int32_t i = 0; i < count; ++i) text += std::string(text.empty() ? "" : ",") + (i % 2 ? "'line'" : "'rarw'");
+        return text;
+    };
+    auto data = [&](int32_t count) {
+        return "u32{'long'} u32{" + list("", count) + "," + list("'left'", count) + "," + list("'cent'", count) + "}";
+    };
+    const ArrowNode *bounded = Lay(Arrow(data(kArrowCharmGeometryLimit)));
+    ASSERT_NE(bounded, nullptr);
+    const ArrowPart &expected = bounded->GetPart(0);
+    const int32_t many = 20000;
+    std::string text = Arrow(data(many));
+    const ArrowNode *arrow = Lay(text);
+    ASSERT_NE(arrow, nullptr);
+    const ArrowPart &part = arrow->GetPart(0);
+    EXPECT_EQ(part.rightCharms.GetElementCount(), many);
+    EXPECT_EQ(part.leftCharms.GetElementCount(), many);
+    EXPECT_EQ(part.middleCharms.GetElementCount(), many);
+    EXPECT_EQ(part.rightCurves.GetElementCount(), expected.rightCurves.GetElementCount());
+    EXPECT_EQ(part.leftCurves.GetElementCount(), expected.leftCurves.GetElementCount());
+    EXPECT_EQ(part.middleCurves.GetElementCount(), expected.middleCurves.GetElementCount());
+    EXPECT_EQ(part.rightWidth, expected.rightWidth);
+    EXPECT_EQ(part.leftWidth, expected.leftWidth);
+    EXPECT_EQ(arrow->width, bounded->width);
+    std::string written = test::ExpectRoundTrip(text);
+    size_t heads = 0;
+    for (size_t at = written.find("'rarw'"); at != std::string::npos; at = written.find("'rarw'", at + 1)) ++heads;
+    EXPECT_EQ(heads, size_t(3 * many / 2));
+}
+
 TEST_F(ArrowLayoutTest, MiddleCharmsStayCentred)
 {
     const float casp = 9.0f * kMu;
