@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <algorithm>
+
 namespace oq {
 
 MathNode::MathNode(uint32_t kind) : DocumentNode(kind)
@@ -139,6 +141,7 @@ void MathNode::ScalePass(const Design *design)
         int32_t depth = int32_t(scriptStep) + int32_t(super->scriptDepth);
         scriptDepth = uint8_t(depth < 255 ? depth : 255);
     }
+    effectiveScale = std::clamp(effectiveScale, kMinLayoutScale, kMaxLayoutScale);
     LayoutBeforeChildren(design);
     for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode()) node->ScalePass(design);
     LayoutAfterChildren(design);

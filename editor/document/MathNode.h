@@ -23,6 +23,10 @@ inline constexpr uint32_t kSymbolRunKind = 'symb';
 // Limits of a node's own size factor ("as") read from a file.
 inline constexpr float kMinNodeScale = 1.0f / 64.0f;
 inline constexpr float kMaxNodeScale = 64.0f;
+// The range of the scale a node lays out at (its own, its size factor and its ancestors'): nested
+// scales cannot make the equation too large to draw, nor its lengths zero.
+inline constexpr float kMinLayoutScale = 1.0f / 4096.0f;
+inline constexpr float kMaxLayoutScale = kMaxNodeScale;
 
 // What the LaTeX and MathML writers share along one output: whether the LaTeX so far ends with a
 // control word (a following letter needs a blank) and whether display style is in force.

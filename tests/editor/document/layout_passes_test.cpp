@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -73,6 +74,30 @@ TEST(LayoutPasses, EffectiveScaleIsTheProductOfTheScales)
     EXPECT_FLOAT_EQ(document["b"]->effectiveScale, 3.0f * 0.5f * 2.0f);
     EXPECT_FLOAT_EQ(document["c"]->effectiveScale, 1.5f * 0.25f * 3.0f);
     EXPECT_FLOAT_EQ(document["c"]->GetEm(&document.design), kEm * 1.125f);
+}
+
+// Nested scales multiply up to the largest scale of one node and down to the least layout scale;
+// the neighbours keep their finite places.
+TEST(LayoutPasses, NestedScalesStayInTheLayoutRange)
+{
+    const struct
+    {
+        const char *scale;
+        float expected;
+    } cases[] = {{"64", kMaxLayoutScale}, {"0.015625", kMinLayoutScale}};
+    for (const auto &c : cases)
+    {
+        std::string text = "Gr { Bg {} Fx $a (w=2) {} ";
+        for (int i = 0; i < 25; ++i) text += std::string("St (as=") + c.scale + ") { ";
+        text += "Fx $x (w=2,t=1,b=-1) {}";
+        for (int i = 0; i < 25; ++i) text += " }";
+        text += " Fx $y (w=2) {} }";
+        LaidOutDocument document(text);
+        ASSERT_EQ(ResultText(document.result), "0") << c.scale;
+        EXPECT_FLOAT_EQ(document["x"]->effectiveScale, c.expected) << c.scale;
+        EXPECT_TRUE(std::isfinite(document["y"]->absolutePosition.x)) << c.scale;
+        EXPECT_GT(document["y"]->absolutePosition.x, document["a"]->absolutePosition.x) << c.scale;
+    }
 }
 
 TEST(LayoutPasses, RowNodesFollowEachOtherOnTheBaseline)
