@@ -13,7 +13,8 @@ inline constexpr unsigned char kLatexTextBlank = 0x1F;
 struct LatexCursor
 {
     const char *at = nullptr;
-    int32_t depth = 0;
+    int32_t depth = 0;       // item levels open
+    int32_t startDepth = 0;  // the caret node's tree depth where the text began
 };
 
 // A command name: bytes of the text, not NUL-ended.

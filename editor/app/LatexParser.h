@@ -9,8 +9,9 @@ namespace oq {
 
 class Editor;
 
-// How deep items may nest inside one another (braces, arguments); deeper items are skipped whole,
-// so hostile text cannot exhaust the stack.
+// How deep items may nest inside one another (braces, arguments), and how deep below where the text
+// began the caret may stand (brackets); deeper items are skipped whole, so hostile text cannot
+// exhaust the stack nor nest a document without bound.
 inline constexpr int32_t kMaxLatexNesting = 200;
 
 // Enters one character at the caret: the delimiter logic (opening, closing and middle delimiters

@@ -22,6 +22,14 @@ private:
     LatexCursor &cursor;
 };
 
+// How deep the caret stands below where the text began: brackets nest the tree without nesting
+// items, and count toward the limit too.
+int32_t GetTreeDepth(const Editor &editor, const LatexCursor &cursor)
+{
+    const MathNode *caret = editor.document.selection.end.node;
+    return caret != nullptr ? caret->GetNodeDepth() - cursor.startDepth : 0;
+}
+
 // An item too deep to build: a braced group (to its matching brace), a command name or one
 // character is passed over. False at the end of the text and at "}".
 bool SkipLatexItem(LatexCursor &cursor)
@@ -95,7 +103,7 @@ void ReadLatexScript(Editor &editor, bool subscript, LatexCursor &cursor, LatexP
 bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     NestingLevel level(cursor);
-    if (cursor.depth > kMaxLatexNesting) return SkipLatexItem(cursor);
+    if (cursor.depth > kMaxLatexNesting || GetTreeDepth(editor, cursor) > kMaxLatexNesting) return SkipLatexItem(cursor);
     for (;;)
     {
         SkipLatexBlanks(cursor.at, editor.GetEditMode() == kEditModeText ? kLatexTextBlank : kLatexMathBlank);

@@ -1,5 +1,6 @@
 // The LaTeX reader's top level: pasted text read at the caret as one edit.
 #include "editor/app/LatexParser.h"
+#include "editor/document/MathNode.h"
 
 #include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
@@ -12,7 +13,7 @@ void ParseLatexText(Editor &editor, const char *text)
     EditBatch batch(editor);
     LatexParseState state;
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
-    LatexCursor cursor{text, 0};
+    LatexCursor cursor{text, 0, editor.document.selection.start.node->GetNodeDepth()};
     while (ParseLatexItem(editor, cursor, state))
     {
     }

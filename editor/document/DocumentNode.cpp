@@ -8,6 +8,7 @@
 #include "editor/platform/TextBuffer.h"
 
 #include <cassert>
+#include <algorithm>
 #include <cstring>
 
 namespace oq {
@@ -191,12 +192,9 @@ void DocumentNode::BuildSelectionOutline(float, DisplayList *) const
 
 void WriteIndentation(TextBuffer *buffer)
 {
-    static const char kTabs[17] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    for (int32_t depth = buffer->depth; depth > 0; depth -= 16)
-    {
-        int32_t n = (depth < 16) ? depth : 16;
-        std::memcpy(buffer->Reserve(size_t(n)), kTabs, size_t(n));
-    }
+    static const char kTabs[kMaxIndentation + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    int32_t n = std::clamp(buffer->depth, 0, kMaxIndentation);
+    if (n > 0) std::memcpy(buffer->Reserve(size_t(n)), kTabs, size_t(n));
 }
 
 void DocumentNode::WriteKettricHead(TextBuffer *buffer, const char *identifier) const

@@ -162,7 +162,11 @@ inline float FiniteOrDefault(float value, float defaultValue)
     return std::isfinite(value) ? value : defaultValue;
 }
 
-// Writes tabs for the buffer's depth, in blocks of sixteen.
+// Lines deeper than this keep this many tabs, so that a deeply nested document's text grows with its
+// nodes, not with their depth (the reader ignores the tabs).
+inline constexpr int32_t kMaxIndentation = 16;
+
+// Writes tabs for the buffer's depth, at most kMaxIndentation.
 void WriteIndentation(TextBuffer *buffer);
 
 }  // namespace oq

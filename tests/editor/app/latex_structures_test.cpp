@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,29 @@ TEST_F(LatexStructuresTest, HostileNestingIsReadSafely)
         Paste(text);
         EquationDocument fresh;
         EXPECT_EQ(fresh.ParseAndResolve(DocumentText(editor).c_str()), 0) << text.substr(0, 12);
+    }
+}
+
+// Brackets count toward the reader's nesting limit like braces and fractions: thousands of "\left("
+// or "(" nest no deeper than kMaxLatexNesting, and the saved text grows with the pasted text.
+TEST_F(LatexStructuresTest, BracketsObeyTheNestingLimit)
+{
+    const struct
+    {
+        const char *unit;
+        int32_t count;
+    } cases[] = {{"\\left(", 4000}, {"(", 4000}, {"\\left[x", 3000}, {"\\frac{\\left(", 1000}};
+    for (const auto &c : cases)
+    {
+        std::string text;
+        for (int32_t i = 0; i < c.count; ++i) text += c.unit;
+        Paste(text);
+        int32_t deepest = 0;
+        KettricStructure *root = editor->document.GetRootStructure();
+        for (TreeBase *node = root; node != nullptr; node = root->GetNextTreeNode(node))
+            deepest = std::max(deepest, node->GetNodeDepth());
+        EXPECT_LE(deepest, kMaxLatexNesting + 4) << c.unit;
+        EXPECT_LT(DocumentText(editor).size(), 64 * text.size()) << c.unit;
     }
 }
 

@@ -37,10 +37,24 @@ TEST(DocumentDepth, NestedToTheReadersLimit)
         EquationDocument copy;
         ASSERT_TRUE(document.CopySelectionTo(&copy));
 
-        // Each line is indented by its depth: the text is about 200 MB.
+        // Each line is indented by its depth up to kMaxIndentation tabs: the text stays within a small
+        // factor of a flat document's with the same nodes, and reads back the same.
         const std::string written = test::WriteDocument(copy);
         EXPECT_EQ(written.rfind("Gr\n{\n\tBg {}\n\tGr\n\t{\n\t\tBg {}\n", 0), 0u) << written.substr(0, 40);
-        EXPECT_GT(written.size(), size_t(kKettricMaxNestingDepth) * kKettricMaxNestingDepth);
+        std::string flatText = "Gr { Bg {} ";
+        for (int32_t i = 0; i < kKettricMaxNestingDepth; ++i) flatText += "Gr { Bg {} } ";
+        flatText += "}";
+        EquationDocument flat;
+        ASSERT_EQ(test::ResultText(flat.ParseAndResolve(flatText.c_str())), "0");
+        const size_t flatSize = test::WriteDocument(flat).size();
+        EXPECT_LT(written.size(), 5 * flatSize) << flatSize;
+        EXPECT_NE(written.find(std::string(kMaxIndentation, '\t') + "Gr\n"), std::string::npos);
+        EXPECT_EQ(written.find(std::string(kMaxIndentation + 1, '\t')), std::string::npos);
+        {
+            EquationDocument reread;
+            ASSERT_EQ(test::ResultText(reread.ParseAndResolve(written.c_str())), "0");
+            EXPECT_EQ(test::WriteDocument(reread), written);
+        }
         // The copy holds the nested groups and the line on the innermost box.
         EXPECT_EQ(test::TopLevelKinds(copy), (std::vector<uint32_t>{'grup', 'line'}));
         test::UpdateLayout(copy);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -22,13 +23,19 @@ std::string Tabs(int n)
     return std::string(size_t(n), '\t');
 }
 
-// Containers nested to the depth, a leaf at the bottom.
+// Indentation stops at kMaxIndentation tabs.
+std::string WrittenTabs(int n)
+{
+    return Tabs(std::min(n, int(kMaxIndentation)));
+}
+
+// Containers nested to the depth, a leaf at the bottom, as written.
 std::string NestedText(int depth)
 {
     std::string text;
-    for (int d = 0; d < depth; ++d) text += Tabs(d) + "Gr\n" + Tabs(d) + "{\n";
-    text += Tabs(depth) + "Lf {}\n";
-    for (int d = depth - 1; d >= 0; --d) text += Tabs(d) + "}\n";
+    for (int d = 0; d < depth; ++d) text += WrittenTabs(d) + "Gr\n" + WrittenTabs(d) + "{\n";
+    text += WrittenTabs(depth) + "Lf {}\n";
+    for (int d = depth - 1; d >= 0; --d) text += WrittenTabs(d) + "}\n";
     return text;
 }
 
@@ -43,7 +50,7 @@ TEST(NodeText, ExactText)
         std::string output;
     } cases[] = {
         {"defaults write no parentheses", "Lf () {} Gr {}", "Lf {}\nGr\n{\n}\n"},
-        {"depth 17: one block of sixteen tabs and one more", deep, deep},
+        {"depth 17: sixteen tabs, no more", deep, deep},
         {"a name only with incoming links", "Lf $a {} Gr $g { Lf $b {} }", "Lf {}\nGr\n{\n\tLf {}\n}\n"},
         {"leaf and container shapes", "Gr (n=2) { Lf (n=1) {} Gr { } }", "Gr (n=2)\n{\n\tLf (n=1) {}\n\tGr\n\t{\n\t}\n}\n"},
         {"every value format",
