@@ -502,7 +502,8 @@ public:
     [[nodiscard]] bool OnSize(int32_t width, int32_t height);
     // The UI scale, band heights, half client size and UI projection from the dpi and the size.
     void UpdateViewTransform();
-    // Zoom 2 with the document origin half an inch from the left, halfway between the bands.
+    // Zoom 2 with the document origin half an inch from the left, halfway between the bands; the
+    // next frame then moves the equation's top into the strip when it lies above it.
     void ResetView();
     // Clamps to [0.25, 10000] (not a number: 0.25), discards the zoom-sized overlays, recomputes
     // the pixel scale and the document projection and checks the zoom item equal to it.
@@ -510,6 +511,10 @@ public:
     // Moves the view centre, per axis and only as far as needed, so the box (document points, y
     // up) lies inside the strip between the bands shrunk by half an inch; left and top first.
     void ScrollToShowBox(const Box2D &box);
+    // The frame's view step: an equation that fits between the bands is shown whole (after a reset,
+    // and on each axis it fits on when the view changed); after a reset a taller one shows its top;
+    // when the view changed, the caret then on the axes the equation does not fit on.
+    void KeepEquationInView();
     // Outside the strip: moves the view towards the pixel position; whether it moved.
     bool AutoscrollWhileDragging(const Point2D &pixel);
     // The document transform D: projection x inverse camera.
@@ -686,6 +691,7 @@ public:
     // settings.preferencesChanged: one set of fields with the settings functions.
     bool modified = false;
     bool viewChanged = false;
+    bool viewReset = false;  // the next frame shows the equation's top
     bool saveEnabled = false;
 
     // The undo history: steps in push order; the current step's after-state is on screen (null:

@@ -213,11 +213,7 @@ void Editor::DrawFrame(Renderer &renderer)
         previewOverlay = BuildListObject(renderer, &items, false);
         items.Purge();
     }
-    if (viewChanged)
-    {
-        viewChanged = false;
-        ScrollToShowBox(caretBoxes[movingEnd > 0 ? 1 : 0]);
-    }
+    if (viewChanged || viewReset) KeepEquationInView();
 
     uint32_t back = settings.preferences.colors[kColorBackground];
     WindowTarget &target = renderer.mainTarget;

@@ -2,6 +2,7 @@
 // active popup and the window's input.
 #include "editor/editing/Editor.h"
 
+#include "editor/document/GroupNode.h"
 #include "editor/editing/MenuState.h"
 #include "editor/editing/SharedUiResources.h"
 #include "editor/editing/ToolPanel.h"
@@ -46,6 +47,33 @@ Matrix4D InvertAffine(const Matrix4D &m)
                     0.0f, 0.0f, 0.0f, 1.0f);
 }
 
+// How an equation's extent on one axis fits the strip of the view.
+enum class AxisFit
+{
+    kTooLong,
+    kInsideMargins,  // inside the strip shrunk by the half-inch margins
+    kInsideStrip,    // only inside the strip itself
+};
+
+// The view's move on one axis that shows [low, high] whole in the strip [stripLow, stripHigh]:
+// inside the margins when it fits there (as little as needed), else centred in the strip unless it
+// lies inside already; none when it is longer than the strip.
+AxisFit GetShowWholeShift(float low, float high, float stripLow, float stripHigh, float margin, float *shift)
+{
+    *shift = 0.0f;
+    if (high - low > stripHigh - stripLow) return AxisFit::kTooLong;
+    float innerLow = stripLow + margin;
+    float innerHigh = stripHigh - margin;
+    if (high - low <= innerHigh - innerLow)
+    {
+        if (high > innerHigh) *shift = high - innerHigh;
+        else if (low < innerLow) *shift = low - innerLow;
+        return AxisFit::kInsideMargins;
+    }
+    if (low < stripLow || high > stripHigh) *shift = (low + high - stripLow - stripHigh) / 2.0f;
+    return AxisFit::kInsideStrip;
+}
+
 }  // namespace
 
 void Editor::UpdateViewTransform()
@@ -85,6 +113,7 @@ void Editor::ResetView()
     viewCentre.x = (halfClientWidth - dpi / 2.0f) * pixelScale;
     viewCentre.y = float(toolBandHeight - statusBandHeight) / 2.0f * pixelScale;
     UpdateViewTransform();
+    viewReset = true;
 }
 
 void Editor::ScrollToShowBox(const Box2D &box)
@@ -104,6 +133,41 @@ void Editor::ScrollToShowBox(const Box2D &box)
     else if (box.min.y < bottom + 1.0f)
         viewCentre.y += std::fmin(box.min.y - bottom, 0.0f);
     UpdateViewTransform();
+}
+
+void Editor::KeepEquationInView()
+{
+    bool reset = viewReset;
+    bool changed = viewChanged;
+    viewReset = false;
+    viewChanged = false;
+    Box2D caret = caretBoxes[movingEnd > 0 ? 1 : 0];
+    const GroupNode *equation = document.GetMainGroup();
+    if (equation != nullptr && (reset || changed))
+    {
+        Point2D origin = equation->absolutePosition;
+        float s = pixelScale;
+        float margin = dpi / 2.0f * s;
+        // The strip between the bands in document points (y up).
+        float left = viewCentre.x - halfClientWidth * s;
+        float right = viewCentre.x + halfClientWidth * s;
+        float top = viewCentre.y + (halfClientHeight - float(toolBandHeight)) * s;
+        float bottom = viewCentre.y + (halfClientHeight - float(clientHeight - statusBandHeight)) * s;
+        float shiftX = 0.0f;
+        float shiftY = 0.0f;
+        AxisFit fitX = GetShowWholeShift(origin.x, origin.x + equation->width, left, right, margin, &shiftX);
+        AxisFit fitY = GetShowWholeShift(origin.y + equation->bottom, origin.y + equation->top, bottom, top, margin, &shiftY);
+        // Too tall: Reset View shows the top on the upper margin.
+        if (reset && fitY == AxisFit::kTooLong) shiftY = origin.y + equation->top - (top - margin);
+        if (changed) viewCentre.x += shiftX;
+        viewCentre.y += shiftY;
+        UpdateViewTransform();
+        // The caret lies inside the equation: where the equation only fits the strip without its
+        // margins, the caret step (which keeps them) would push part of it out again.
+        if (fitX == AxisFit::kInsideStrip) caret.min.x = caret.max.x = viewCentre.x;
+        if (fitY == AxisFit::kInsideStrip) caret.min.y = caret.max.y = viewCentre.y;
+    }
+    if (changed) ScrollToShowBox(caret);
 }
 
 bool Editor::AutoscrollWhileDragging(const Point2D &pixel)

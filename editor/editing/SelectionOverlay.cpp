@@ -35,6 +35,15 @@ const GroupRow *GetCaretRow(const MathNode *node, const GroupNode **group)
     return (*group)->GetRow(node->rowIndex);
 }
 
+// Whether the caret stands at the end of a node (after its last glyph), not at a row start or
+// inside a run's text.
+bool IsAfterNodeEnd(const CaretPosition &position)
+{
+    const MathNode *node = position.node;
+    if (node == nullptr || node->GetKind() == kRowBeginKind) return false;
+    return position.index >= node->GetEndIndex();
+}
+
 // The points of the drawing's two ends: where it was placed, else where its links point.
 void GetDrawingEnds(const DocumentNode *object, NodeLink *first, NodeLink *last, Point2D *start, Point2D *finish)
 {
@@ -153,7 +162,10 @@ void Editor::BuildSelectionOverlay()
         float x = GetCaretX(&document, selection.start) + origin.x;
         float d = g * 0.05f;
         float w = 0.75f / zoom;
-        Box2D bar(Point2D(x - w, origin.y + row->bottom - d), Point2D(x + w, origin.y + row->top + d));
+        // After a node the bar stands in the gap right of the caret point, half its width off the
+        // glyph's ink (which may end at the point).
+        float left = IsAfterNodeEnd(selection.start) ? x + w : x - w;
+        Box2D bar(Point2D(left, origin.y + row->bottom - d), Point2D(left + 2.0f * w, origin.y + row->top + d));
         AppendOverlayBox(&selectionItems, bar, 0);
         caretBoxes[0] = bar;
         caretBoxes[1] = bar;

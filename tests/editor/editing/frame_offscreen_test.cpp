@@ -4,7 +4,12 @@
 #include "FrameTestDrawing.h"
 #include "SdlEditorFixture.h"
 #include "editor/document/GroupNode.h"
+#include "editor/editing/MenuCommands.h"
+#include "editor/editing/SelectionOverlay.h"
 #include "editor/platform/FakeWindowSystem.h"
+
+#include <utility>
+#include <vector>
 
 namespace oq {
 namespace {
@@ -32,6 +37,26 @@ protected:
             }
         }
         return *right >= 0;
+    }
+
+    // The rows of dark pixels in the strip, as bands of consecutive rows: their first and last rows.
+    std::vector<std::pair<int32_t, int32_t>> InkBands()
+    {
+        std::vector<std::pair<int32_t, int32_t>> bands;
+        bool inside = false;
+        for (int32_t y = TheEditor->toolBandHeight; y < kHeight - TheEditor->statusBandHeight; ++y)
+        {
+            bool ink = false;
+            for (int32_t x = 0; x < kWidth && !ink; ++x)
+            {
+                const uint8_t *p = Pixel(x, y);
+                ink = p[0] < 128 && p[1] < 128 && p[2] < 128;
+            }
+            if (ink && !inside) bands.emplace_back(y, y);
+            if (ink) bands.back().second = y;
+            inside = ink;
+        }
+        return bands;
     }
 };
 
@@ -156,6 +181,91 @@ TEST_F(FrameOffscreen, ASizeChangeEmptiesTheBandsAndRendersAtOnce)
     EXPECT_EQ(test::RunEditorScript("sdl resize 520 300\nsdl resize 400 300\n"), "");
     EXPECT_FLOAT_EQ(TheEditor->viewCentre.x, reset.x);
     EXPECT_FLOAT_EQ(TheEditor->viewCentre.y, reset.y);
+}
+
+// A main group of rows that each hold "x", the caret after the last "x".
+std::string RowsOfX(int32_t rows)
+{
+    std::string text = "load 1 1\nGr {\n";
+    for (int32_t i = 0; i < rows; ++i) text += i + 1 < rows ? "Bg {} Sb {s{\"x\"}}\n" : "Bg {} Sb $B {s{\"x\"}}\n";
+    return text + "}\nend\n";
+}
+
+// An equation that fits between the bands opens, and grows, shown whole; a taller one opens, and
+// comes back after Reset View, with its first row under the tool band (its top on the half-inch
+// margin). Judged by the rows of "x" seen in the frame.
+TEST_F(FrameOffscreen, TheViewShowsAnEquationWholeOrFromItsTop)
+{
+    auto equationTop = [] {
+        const GroupNode *group = TheEditor->document.GetMainGroup();
+        return PixelOf({0.0f, group->absolutePosition.y + group->top}).y;
+    };
+    const int32_t margin = int32_t(TheEditor->dpi / 2.0f);
+    // Four rows fit between the bands, though not inside the margins too.
+    for (int32_t rows : {2, 4})
+    {
+        SCOPED_TRACE(rows);
+        ASSERT_EQ(test::RunEditorScript(RowsOfX(rows)), "");
+        Turn();
+        EXPECT_EQ(int32_t(InkBands().size()), rows);
+    }
+    // The row typed at the end of a fitting equation brings the whole into view.
+    ASSERT_EQ(test::RunEditorScript(RowsOfX(3)), "");
+    Turn();
+    ASSERT_EQ(test::RunEditorScript("sdl focus\nsdl key Return\nsdl text x\n"), "");
+    Turn();
+    EXPECT_EQ(test::SketchDocument(TheEditor), "row[ math\"x\" ] row[ math\"x\" ] row[ math\"x\" ] row[ math\"x\u2038\" ]");
+    EXPECT_EQ(int32_t(InkBands().size()), 4);
+
+    // A tall one: Reset View, from anywhere, shows its top, though the caret is on its last row.
+    ASSERT_EQ(test::RunEditorScript(RowsOfX(12)), "");
+    Turn();
+    for (float away : {200.0f, -300.0f})
+    {
+        TheEditor->viewCentre.y += away;
+        TheEditor->UpdateViewTransform();
+        ASSERT_TRUE(TheEditor->HandleMenuCommand(kMenuResetView));
+        Turn();
+        EXPECT_NEAR(equationTop(), float(TheEditor->toolBandHeight + margin), 1.0f);
+        std::vector<std::pair<int32_t, int32_t>> bands = InkBands();
+        ASSERT_GE(bands.size(), 2u);
+        EXPECT_GE(bands[0].first, TheEditor->toolBandHeight + margin);
+        EXPECT_LT(bands[0].first, TheEditor->toolBandHeight + 2 * margin);
+    }
+}
+
+// A collapsed caret after a row's last glyph stands in the gap after its ink: every column the
+// bar darkens lies right of the glyphs' ink (the frame with the bar blinked off).
+TEST_F(FrameOffscreen, TheCaretAfterAGlyphStandsRightOfItsInk)
+{
+    for (const char *row : {"Sb $B {s{\"r\"}}", "Sb {s{\"r\"}} Sc $B { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } }"})
+    {
+        SCOPED_TRACE(row);
+        bool script = std::string(row).find("Sc") != std::string::npos;
+        ASSERT_EQ(test::RunEditorScript(std::string("load ") + (script ? "0 0" : "1 1") + "\nGr {\nBg {} " + row +
+                                        "\n}\nend\nsdl focus\n"),
+                  "");
+        Turn();
+        ASSERT_EQ(TheEditor->selectionOverlayKind, uint32_t(kSelectionOverlayCaret));
+        std::vector<uint8_t> withBar(MainFrame().rgba);
+        ASSERT_EQ(test::RunEditorScript("tick +530\n"), "");
+        int32_t inkRight = -1;
+        int32_t barLeft = kWidth;
+        // Inside the strip, off the bands' edge lines.
+        for (int32_t y = TheEditor->toolBandHeight + 2; y < kHeight - TheEditor->statusBandHeight - 2; ++y)
+        {
+            for (int32_t x = 0; x < kWidth / 2; ++x)  // the short row stands at the left
+            {
+                const uint8_t *p = Pixel(x, y);
+                if (p[0] < 192 && p[1] < 192 && p[2] < 192) inkRight = std::max(inkRight, x);
+                if (withBar[size_t(y * kWidth + x) * 4] != p[0]) barLeft = std::min(barLeft, x);
+            }
+        }
+        ASSERT_GE(inkRight, 0);
+        ASSERT_LT(barLeft, kWidth);
+        EXPECT_GT(barLeft, inkRight);
+        EXPECT_LE(barLeft, inkRight + 3);
+    }
 }
 
 // A dialog that records the characters it gets.
