@@ -1,5 +1,7 @@
 #include "editor/fonts/Folders.h"
 
+#include "editor/fonts/FontconfigFolders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -94,6 +96,18 @@ Array<TextString> GetSystemFontsFolder()
     }
     roots.AddElement("/usr/share/fonts/");
     roots.AddElement("/usr/local/share/fonts/");
+    // Then the folders fontconfig's configuration adds, unless a root of the walk holds them.
+    Array<TextString> covered = GetUserFontsFolder();
+    for (const TextString &root : roots) covered.AddElement(root);
+    for (const std::string &folder : ReadFontconfigFolders(GetFontconfigFile()))
+    {
+        bool inside = false;
+        for (const TextString &root : covered)
+            inside = inside || (root.GetLength() > 0 && folder.compare(0, size_t(root.GetLength()), root.GetText()) == 0);
+        if (inside) continue;
+        roots.AddElement(folder.c_str());
+        covered.AddElement(folder.c_str());
+    }
     return roots;
 }
 
@@ -113,6 +127,12 @@ Array<TextString> GetUserFontsFolder()
         roots.AddElement(fonts);
     }
     return roots;
+}
+
+void ClearSystemFontRoots()
+{
+    delete systemFontRoots;
+    systemFontRoots = nullptr;
 }
 
 void SetSystemFontRoots(const Array<TextString> &roots)

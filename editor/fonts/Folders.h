@@ -21,8 +21,10 @@ TextString GetLocalDataFolder();
 // The same under "$XDG_STATE_HOME", else "$HOME/.local/state": where recovery copies go.
 TextString GetStateFolder();
 
-// The system font roots, in search order: "/usr/share/fonts/" and "/usr/local/share/fonts/" unless
-// SetSystemFontRoots replaced them. No folder is made; a missing one stays in the list.
+// The system font roots, in search order: "/usr/share/fonts/" and "/usr/local/share/fonts/", then
+// the folders fontconfig's configuration names (GetFontconfigFile) that neither these nor the user
+// roots hold; only the roots SetSystemFontRoots set, when it was called. No folder is made; a
+// missing one stays in the list.
 Array<TextString> GetSystemFontsFolder();
 
 // The user font roots, in search order: "$XDG_DATA_HOME/fonts/" (else "$HOME/.local/share/fonts/")
@@ -31,5 +33,7 @@ Array<TextString> GetUserFontsFolder();
 
 // Replaces the system font roots for the whole process (tests); a '/' is added where one is missing.
 void SetSystemFontRoots(const Array<TextString> &roots);
+// Drops the roots SetSystemFontRoots set: the defaults and fontconfig's folders again.
+void ClearSystemFontRoots();
 
 }  // namespace oq

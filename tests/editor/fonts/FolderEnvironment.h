@@ -1,6 +1,7 @@
 #pragma once
 
-// Points HOME and the XDG folders into a temporary folder for one test and restores them after.
+// Points HOME and the XDG folders into a temporary folder for one test and restores them (and
+// FONTCONFIG_FILE) after.
 
 #include "support/TempDirectory.h"
 
@@ -18,7 +19,7 @@ class FolderEnvironment
 public:
     FolderEnvironment()
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
         {
             const char *value = std::getenv(kNames[i]);
             if (value != nullptr) saved[i] = value;
@@ -31,7 +32,7 @@ public:
 
     ~FolderEnvironment()
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
         {
             if (saved[i]) setenv(kNames[i], saved[i]->c_str(), 1);
             else unsetenv(kNames[i]);
@@ -59,8 +60,9 @@ public:
     TempDirectory folder;
 
 private:
-    static constexpr const char *kNames[4] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
-    std::optional<std::string> saved[4];
+    static constexpr const char *kNames[5] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                                              "FONTCONFIG_FILE"};
+    std::optional<std::string> saved[5];
 };
 
 }  // namespace oq::test

@@ -4,6 +4,7 @@
 #include "editor/fonts/EditorSettings.h"
 #include "editor/fonts/Folders.h"
 #include "editor/fonts/FolderEnvironment.h"
+#include "editor/fonts/InstalledFontFiles.h"
 
 #include <fstream>
 #include <string>
@@ -187,6 +188,7 @@ TEST(FoldersTest, FontRootsComeInOrderAndAreNotMade)
     EXPECT_FALSE(Exists(home));
 
     const std::vector<std::string> defaults = {"/usr/share/fonts/", "/usr/local/share/fonts/"};
+    test::FolderEnvironment::Set("FONTCONFIG_FILE", environment.Path("no-fonts.conf"));
     EXPECT_EQ(ToVector(GetSystemFontsFolder()), defaults);
     Array<TextString> roots;
     roots.AddElement(TextString(environment.Path("system").c_str()));
@@ -200,6 +202,48 @@ TEST(FoldersTest, FontRootsComeInOrderAndAreNotMade)
     for (const std::string &root : defaults) restored.AddElement(TextString(root.c_str()));
     SetSystemFontRoots(restored);
     EXPECT_EQ(ToVector(GetSystemFontsFolder()), defaults);
+}
+
+// Writes the text as a file of the folder environment, making its folders.
+void WriteConfig(const test::FolderEnvironment &environment, const std::string &relative, const std::string &text)
+{
+    std::string path = environment.Path(relative.c_str());
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+    std::ofstream(path) << text;
+}
+
+// The folders fontconfig's configuration names join the system roots after the two defaults:
+// <dir> elements of the file and of what it includes (a folder's ".conf" files in name order),
+// relative to the including file, entities decoded and blanks trimmed; comments, cache folders,
+// missing files and an include cycle change nothing, and folders a root already holds stay out.
+// A font there is found by name.
+TEST(FoldersTest, FontconfigFoldersJoinTheSystemRoots)
+{
+    test::FolderEnvironment environment;
+    ClearSystemFontRoots();
+    std::string root = environment.Path("fonts");
+    test::FolderEnvironment::Set("FONTCONFIG_FILE", environment.Path("conf/fonts.conf"));
+    WriteConfig(environment, "conf/fonts.conf",
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+                "  <!-- <dir>" + root + "/commented</dir> -->\n"
+                "  <dir>/usr/share/fonts</dir>\n  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                "  <dir prefix=\"xdg\">fonts</dir>\n  <dir>~/.fonts</dir>\n"
+                "  <dir>" + root + "/lm-math</dir>\n  <dir>relative/here</dir>\n"
+                "  <cachedir>" + root + "/cache</cachedir>\n"
+                "  <include ignore_missing=\"yes\">conf.d</include>\n"
+                "  <include ignore_missing=\"yes\">missing.conf</include>\n"
+                "  <include>fonts.conf</include>\n</fontconfig>\n");
+    WriteConfig(environment, "conf/conf.d/20-b.conf", "<fontconfig><dir>\n\t" + root + "/b </dir></fontconfig>");
+    WriteConfig(environment, "conf/conf.d/10-a.conf",
+                "<fontconfig><dir prefix='default'>" + root + "/A &amp; B</dir><dir>" + root + "/lm-math/</dir></fontconfig>");
+    WriteConfig(environment, "conf/conf.d/README", "<dir>" + root + "/not-a-conf-file</dir>");
+    EXPECT_EQ(ToVector(GetSystemFontsFolder()),
+              (std::vector<std::string>{"/usr/share/fonts/", "/usr/local/share/fonts/", root + "/lm-math/",
+                                        environment.Path("conf/relative/here/"), root + "/A & B/", root + "/b/"}));
+
+    WriteConfig(environment, "fonts/lm-math/latinmodern-math.otf", "not read");
+    EXPECT_EQ(FindInstalledFontFile("latinmodern-math.otf"), root + "/lm-math/latinmodern-math.otf");
 }
 
 }  // namespace
