@@ -101,12 +101,25 @@ void AddOs2Metrics(const FontBytes &os2, float s, Array<FontMetric> *metrics, ui
     }
 }
 
-// Without usable vertical metrics every glyph advances by the line height of 'hhea' (ascender
-// minus descender), as vertical layout takes it; a height of 0 adds nothing.
-uint32_t AddImpliedVerticalAdvances(const FontBytes &hhea, float s, uint32_t glyphCount, GlyphMetrics *glyphs)
+// Without usable vertical metrics every glyph advances by the line height of the horizontal
+// extents, as vertical layout takes it: the 'OS/2' typographic ascender minus descender when its
+// USE_TYPO_METRICS bit (fsSelection bit 7) is set, else the 'hhea' ascender minus descender. A
+// height of 0 adds nothing.
+uint32_t AddImpliedVerticalAdvances(const FontBytes &file, uint64_t offsetTable, const FontBytes &hhea, float s,
+                                    uint32_t glyphCount, GlyphMetrics *glyphs)
 {
     int16_t ascender = 0, descender = 0;
     if (!hhea.ReadInt16(4, &ascender) || !hhea.ReadInt16(6, &descender)) return kResultCorrupt;
+    FontBytes os2;
+    if (uint32_t result = FindSfntTable(file, offsetTable, 'OS/2', &os2)) return result;
+    uint16_t selection = 0;
+    int16_t typoAscender = 0, typoDescender = 0;
+    if (os2.ReadUInt16(62, &selection) && (selection & 0x80) != 0 && os2.ReadInt16(68, &typoAscender) &&
+        os2.ReadInt16(70, &typoDescender))
+    {
+        ascender = typoAscender;
+        descender = typoDescender;
+    }
     float advance = float(int32_t(ascender) - int32_t(descender)) * s;
     if (advance == 0.0f) return 0;
     for (uint32_t i = 0; i < glyphCount; ++i) glyphs[i].advance[glyphs[i].advanceCount++] = advance;
@@ -186,7 +199,7 @@ uint32_t ReadGlyphMetrics(const FontBytes &file, uint64_t offsetTable, const Fon
         if (!vmtx.Contains(0, uint64_t(verticalCount) * 4 + uint64_t(glyphCount - verticalCount) * 2))
             verticalCount = 0;
     }
-    if (verticalCount == 0) return AddImpliedVerticalAdvances(header.hhea, s, glyphCount, glyphs);
+    if (verticalCount == 0) return AddImpliedVerticalAdvances(file, offsetTable, header.hhea, s, glyphCount, glyphs);
 
     for (uint32_t i = 0; i < glyphCount; ++i)
     {

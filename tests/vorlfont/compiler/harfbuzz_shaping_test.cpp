@@ -910,6 +910,38 @@ TEST(HarfBuzzShapingVertical, AdvancesWithoutVerticalMetrics)
     EXPECT_FLOAT_EQ(font.Record()->GetGlyphRecords()[one[0].glyph].verticalAdvance, 2384.0F / 2048.0F);
 }
 
+// Faces of the test fonts without vertical metrics take HarfBuzz's default vertical advance: the
+// typographic ascender minus descender where 'OS/2' asks for typographic metrics (FreeSerif,
+// Latin Modern Math, Noto Sans), else the 'hhea' ones (DejaVu Sans, Liberation Serif).
+TEST(HarfBuzzShapingVertical, DefaultAdvanceOfEveryFaceWithoutVerticalMetrics)
+{
+    const char *const faces[] = {
+        "/usr/share/fonts/opentype/freefont/FreeSerif.otf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+        "/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf",
+        "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+    };
+    for (const char *path : faces)
+    {
+        SCOPED_TRACE(path);
+        CompiledFont font(path);
+        ASSERT_TRUE(font.ready) << "(make deps)";
+        hb_blob_t *vmtx = hb_face_reference_table(font.harfBuzz.face, HB_TAG('v', 'm', 't', 'x'));
+        EXPECT_EQ(hb_blob_get_length(vmtx), 0u);
+        hb_blob_destroy(vmtx);
+        for (uint32_t c : {uint32_t('A'), uint32_t('0'), uint32_t('+')})
+        {
+            hb_codepoint_t glyph = 0;
+            ASSERT_TRUE(hb_font_get_nominal_glyph(font.harfBuzz.font, c, &glyph)) << c;
+            float theirs = -float(hb_font_get_glyph_v_advance(font.harfBuzz.font, glyph)) / float(font.harfBuzz.upem);
+            uint32_t ours = font.selection.GetNewNumber(glyph);
+            ASSERT_LT(ours, font.Record()->glyphCount);
+            EXPECT_NEAR(font.Record()->GetGlyphRecords()[ours].verticalAdvance, theirs, 1e-6F) << c;
+        }
+    }
+}
+
 // Noto Sans Arabic: the runtime's joining pass picks the initial, medial and final forms of
 // HarfBuzz's Arabic shaper (its isolated forms are contextual, not compiled), and the required
 // ligatures (lam with alef) form on the joined glyphs: words of two letters, of three with
