@@ -45,18 +45,18 @@ WordInlineShape *SearchStory(WordDocument *document, int32_t number, const OleUn
     return found;
 }
 
-// The shapes from the start of the enclosing unit to the selection's start.
-WordInlineShape *SearchBeforeSelection(WordDocument *document, WordSelection *selection, const OleUnknown *own)
+// The shapes from the start of the enclosing unit to the selection's start, in the selection's story.
+WordInlineShape *SearchBeforeSelection(WordSelection *selection, const OleUnknown *own)
 {
     WordRange *range = nullptr;
     int32_t unitStart = 0;
     int32_t start = 0;
-    bool known = Succeeded(selection->GetRange(&range)) && range != nullptr &&
-                 Succeeded(range->GetStartOfUnit(kEnclosingUnit, &unitStart)) && Succeeded(selection->GetStart(&start));
-    if (range != nullptr) range->Release();
-    if (!known) return nullptr;
     WordRange *before = nullptr;
-    if (!Succeeded(document->GetRange(unitStart, start, &before)) || before == nullptr) return nullptr;
+    bool known = Succeeded(selection->GetRange(&range)) && range != nullptr &&
+                 Succeeded(range->GetStartOfUnit(kEnclosingUnit, &unitStart)) && Succeeded(selection->GetStart(&start)) &&
+                 Succeeded(range->GetStoryRange(unitStart, start, &before));
+    if (range != nullptr) range->Release();
+    if (!known || before == nullptr) return nullptr;
     WordInlineShape *found = SearchWordShapes(before, own);
     before->Release();
     return found;
@@ -85,7 +85,7 @@ WordInlineShape *FindWordShape(WordDocument *document, int32_t storyNumber, cons
     if (Succeeded(document->GetSelection(&selection)) && selection != nullptr)
     {
         WordInlineShape *found = SearchWordShapes(selection, ownDispatch);
-        if (found == nullptr) found = SearchBeforeSelection(document, selection, ownDispatch);
+        if (found == nullptr) found = SearchBeforeSelection(selection, ownDispatch);
         selection->Release();
         if (found != nullptr) return found;
     }

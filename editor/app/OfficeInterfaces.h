@@ -9,7 +9,6 @@
 // |---------------------------------------------|------------------------------------------------|
 // | WordDocument::GetSelection                  | Document.ActiveWindow.Selection                |
 // | WordDocument::GetStoryCount, GetStory       | Document.StoryRanges (Count, Item)             |
-// | WordDocument::GetRange                      | Document.Range(start, end)                     |
 // | WordSelection::GetStart, GetEnd             | Selection.Start, End                           |
 // | WordSelection::GetStoryNumber               | Selection.StoryType                            |
 // | WordSelection::GetFontSize                  | Selection.Font.Size                            |
@@ -17,6 +16,7 @@
 // | WordSelection::GetRange                     | Selection.Range                                |
 // | WordSelection/WordRange inline shapes       | InlineShapes (Count, Item)                     |
 // | WordRange::GetStartOfUnit                   | the Start of Range.Duplicate after StartOf(unit)|
+// | WordRange::GetStoryRange                    | Range.Duplicate after SetRange(start, end)     |
 // | WordRange::GetOfficeMathCount, GetOfficeMath| Range.OMaths (Count, Item)                     |
 // | WordRange::GetText, GetFontSize             | Range.Text, Range.Font.Size                    |
 // | WordRange::SetVerticalPosition              | Range.Font.Position                            |
@@ -161,6 +161,9 @@ public:
     [[nodiscard]] virtual ComResult SetVerticalPosition(float points) = 0;
     // The start of the enclosing unit of the given number that holds the range's start.
     [[nodiscard]] virtual ComResult GetStartOfUnit(int32_t unit, int32_t *start) = 0;
+    // The range from start to end (positions of this range's story) of the story that holds this
+    // range: the main text, a footnote, a header, a text box.
+    [[nodiscard]] virtual ComResult GetStoryRange(int32_t start, int32_t end, WordRange **range) = 0;
 };
 
 // The selection of a Word document's active window.
@@ -172,6 +175,7 @@ public:
     [[nodiscard]] virtual ComResult GetStoryNumber(int32_t *story) = 0;
     [[nodiscard]] virtual ComResult GetFontSize(float *points) = 0;
     [[nodiscard]] virtual ComResult InsertText(const std::u16string &text) = 0;
+    // The selection's range, in the story that holds the selection.
     [[nodiscard]] virtual ComResult GetRange(WordRange **range) = 0;
     [[nodiscard]] virtual ComResult GetInlineShapeCount(int32_t *count) = 0;
     [[nodiscard]] virtual ComResult GetInlineShape(int32_t index, WordInlineShape **shape) = 0;
@@ -185,7 +189,6 @@ public:
     [[nodiscard]] virtual ComResult GetStoryCount(int32_t *count) = 0;
     // The story of the number (1-based), as its range.
     [[nodiscard]] virtual ComResult GetStory(int32_t number, WordRange **story) = 0;
-    [[nodiscard]] virtual ComResult GetRange(int32_t start, int32_t end, WordRange **range) = 0;
 };
 
 // What Word's and PowerPoint's shapes share: the type, the OLE format's ProgID and automation

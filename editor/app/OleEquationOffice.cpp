@@ -43,11 +43,11 @@ std::u16string MakeAlternativeText(const Editor &editor)
     return std::u16string(units.data(), size_t(written));
 }
 
-// The Word document's range from start to end, or null.
-WordRange *GetWordRange(WordDocument *document, int32_t start, int32_t end)
+// The range from start to end of the story that holds the selection, or null.
+WordRange *GetStoryRange(WordRange *selectionRange, int32_t start, int32_t end)
 {
     WordRange *range = nullptr;
-    if (document->GetRange(start, end, &range) != ComResult::kOk) return nullptr;
+    if (selectionRange == nullptr || selectionRange->GetStoryRange(start, end, &range) != ComResult::kOk) return nullptr;
     return range;
 }
 
@@ -125,11 +125,14 @@ void OleEquationObject::SyncFromWordShape(bool inserting)
         selection->Release();
         return;
     }
+    // Positions count in the story that holds the selection (a footnote, a header, a text box).
+    WordRange *selectionRange = nullptr;
+    if (selection->GetRange(&selectionRange) != ComResult::kOk) selectionRange = nullptr;
     if (a == b)
     {
         // A space keeps the equation apart from a word that follows it.
         std::u16string next;
-        WordRange *range = a < INT32_MAX ? GetWordRange(wordDocument, a, a + 1) : nullptr;
+        WordRange *range = a < INT32_MAX ? GetStoryRange(selectionRange, a, a + 1) : nullptr;
         bool read = range != nullptr && range->GetText(&next) == ComResult::kOk && !next.empty();
         ReleaseInterface(range);
         if (!read || !IsNoSpaceCharacter(next[0])) static_cast<void>(selection->InsertText(u" "));
@@ -139,12 +142,13 @@ void OleEquationObject::SyncFromWordShape(bool inserting)
     for (int32_t at : {a, a - 1})
     {
         if (at < 0) break;
-        WordRange *range = GetWordRange(wordDocument, at, at);
+        WordRange *range = GetStoryRange(selectionRange, at, at);
         if (range == nullptr) continue;
         bool converted = ImportWordOfficeMath(editor, range);
         range->Release();
         if (converted) break;
     }
+    ReleaseInterface(selectionRange);
 }
 
 void OleEquationObject::SyncFontSizeFromPowerPointShape(PowerPointText *text)

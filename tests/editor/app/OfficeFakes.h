@@ -95,6 +95,7 @@ public:
         return ComResult::kOk;
     }
     ComResult GetStartOfUnit(int32_t, int32_t *) override { return ComResult::kNotImplemented; }
+    ComResult GetStoryRange(int32_t, int32_t, WordRange **) override { return ComResult::kNotImplemented; }
 
 private:
     ShapeData data;
@@ -138,9 +139,11 @@ class FakeWordRange final : public CountedFake<WordRange>
 {
 public:
     FakeWordRange(ShapeList held, int32_t start) : shapes(std::move(held)), unitStart(start) {}
-    // A range from..to of the document's text and Office Math.
-    FakeWordRange(ShapeList held, const FakeWordData *document, int32_t from, int32_t to)
-        : shapes(std::move(held)), unitStart(0), documentData(document), rangeStart(from), rangeEnd(to)
+    // A range from..to of a story's text and Office Math (the main story is 1).
+    FakeWordRange(ShapeList held, FakeWordData *document, int32_t from, int32_t to, int32_t storyNumber,
+                  int32_t start = 0)
+        : shapes(std::move(held)), unitStart(start), documentData(document), rangeStart(from), rangeEnd(to),
+          story(storyNumber)
     {
     }
     ComResult GetOfficeMathCount(int32_t *count) override;
@@ -163,13 +166,22 @@ public:
         *start = unitStart;
         return ComResult::kOk;
     }
+    ComResult GetStoryRange(int32_t start, int32_t end, WordRange **range) override;
 
 private:
     ShapeList shapes;
     int32_t unitStart;
-    const FakeWordData *documentData = nullptr;
+    FakeWordData *documentData = nullptr;
     int32_t rangeStart = 0;
     int32_t rangeEnd = 0;
+    int32_t story = 1;
+};
+
+// A story's characters from position 0 and its Office Math zones at empty ranges.
+struct FakeStoryText
+{
+    std::u16string text;
+    std::map<int32_t, MathData> math;
 };
 
 // A Word document: the selection's shapes, the shapes between its unit start and its start, the
@@ -181,39 +193,66 @@ struct FakeWordData
     int32_t unitStart = 0;
     int32_t start = 10;
     std::vector<ShapeList> stories;
-    std::vector<std::pair<int32_t, int32_t>> ranges;  // the ranges asked for
+    std::vector<std::pair<int32_t, int32_t>> ranges;  // the story ranges asked for
+    std::vector<int32_t> rangeStories;                // the story of each
     // The selection beyond its start (an insertion point unless end is set), and the document's text.
     int32_t end = -1;
     int32_t storyNumber = 1;
     float fontSize = 11.0F;
-    std::u16string text;                   // the document's characters from position 0
-    std::map<int32_t, MathData> math;       // an Office Math zone at an empty range
+    std::u16string text;                   // the main story's characters from position 0
+    std::map<int32_t, MathData> math;       // an Office Math zone of the main story at an empty range
+    std::map<int32_t, FakeStoryText> storyTexts;  // the other stories' (footnotes 2, headers 7, ...)
     std::vector<std::u16string> inserted;  // through the selection
     std::set<std::string> failing;         // calls that fail: "selection", "story", "size", "start",
                                            // "end", "insert", "range", "text"
     bool Fails(const char *call) const { return failing.count(call) != 0; }
+    const std::u16string &TextOf(int32_t number) const
+    {
+        static const std::u16string none;
+        if (number == 1) return text;
+        auto found = storyTexts.find(number);
+        return found != storyTexts.end() ? found->second.text : none;
+    }
+    const std::map<int32_t, MathData> &MathOf(int32_t number) const
+    {
+        static const std::map<int32_t, MathData> none;
+        if (number == 1) return math;
+        auto found = storyTexts.find(number);
+        return found != storyTexts.end() ? found->second.math : none;
+    }
 };
 
 inline ComResult FakeWordRange::GetOfficeMathCount(int32_t *count)
 {
     if (documentData == nullptr) return ComResult::kNotImplemented;
-    *count = rangeStart == rangeEnd && documentData->math.count(rangeStart) != 0 ? 1 : 0;
+    *count = rangeStart == rangeEnd && documentData->MathOf(story).count(rangeStart) != 0 ? 1 : 0;
     return ComResult::kOk;
 }
 
 inline ComResult FakeWordRange::GetOfficeMath(int32_t index, OfficeMath **zone)
 {
-    if (documentData == nullptr || index != 1 || documentData->math.count(rangeStart) == 0) return ComResult::kFailed;
-    *zone = new FakeOfficeMath(documentData->math.at(rangeStart));
+    if (documentData == nullptr || index != 1 || documentData->MathOf(story).count(rangeStart) == 0)
+        return ComResult::kFailed;
+    *zone = new FakeOfficeMath(documentData->MathOf(story).at(rangeStart));
     return ComResult::kOk;
 }
 
 inline ComResult FakeWordRange::GetText(std::u16string *text)
 {
     if (documentData == nullptr || documentData->Fails("text")) return ComResult::kFailed;
-    const std::u16string &all = documentData->text;
+    const std::u16string &all = documentData->TextOf(story);
     size_t from = size_t(std::max(rangeStart, 0));
     *text = from < all.size() ? all.substr(from, size_t(std::max(rangeEnd - rangeStart, 0))) : std::u16string();
+    return ComResult::kOk;
+}
+
+inline ComResult FakeWordRange::GetStoryRange(int32_t start, int32_t end, WordRange **range)
+{
+    if (documentData == nullptr) return ComResult::kNotImplemented;
+    documentData->ranges.emplace_back(start, end);
+    documentData->rangeStories.push_back(story);
+    if (documentData->Fails("range")) return ComResult::kFailed;
+    *range = new FakeWordRange(documentData->beforeSelection, documentData, start, end, story);
     return ComResult::kOk;
 }
 
@@ -253,7 +292,8 @@ public:
     }
     ComResult GetRange(WordRange **range) override
     {
-        *range = new FakeWordRange({}, data->unitStart);
+        int32_t end = data->end < 0 ? data->start : data->end;
+        *range = new FakeWordRange({}, data, data->start, end, data->storyNumber, data->unitStart);
         return ComResult::kOk;
     }
     ComResult GetInlineShapeCount(int32_t *count) override
@@ -289,13 +329,6 @@ public:
     {
         if (number < 1 || size_t(number) > data->stories.size()) return ComResult::kFailed;
         *story = new FakeWordRange(data->stories[size_t(number - 1)], 0);
-        return ComResult::kOk;
-    }
-    ComResult GetRange(int32_t start, int32_t end, WordRange **range) override
-    {
-        data->ranges.emplace_back(start, end);
-        if (data->Fails("range")) return ComResult::kFailed;
-        *range = new FakeWordRange(data->beforeSelection, data, start, end);
         return ComResult::kOk;
     }
 

@@ -189,6 +189,7 @@ public:
     ComResult GetFontSize(float *) override { return ComResult::kNotImplemented; }
     ComResult SetVerticalPosition(float) override { return ComResult::kNotImplemented; }
     ComResult GetStartOfUnit(int32_t, int32_t *) override { return ComResult::kNotImplemented; }
+    ComResult GetStoryRange(int32_t, int32_t, WordRange **) override { return ComResult::kNotImplemented; }
 
 private:
     std::vector<MathData> zones;

@@ -313,6 +313,53 @@ TEST_F(OfficeContainer, NoOfficeMathAtTheStartOfTheTextAsksNoNegativeRange)
     EXPECT_EQ(StreamTextOf(editor).find("q"), std::string::npos);
 }
 
+// An equation inserted in a footnote (or a header) reads the next character and the Office Math
+// of that story at the selection's positions, never the main text's at the same numbers (there a
+// letter, then a comma; Office Math at 10).
+struct StoryCase
+{
+    const char *what;
+    int32_t story;
+    std::u16string next;  // the story's character after the insertion point
+    bool spaced;
+};
+
+class WordStory : public OfficeContainer, public ::testing::WithParamInterface<StoryCase>
+{
+};
+
+TEST_P(WordStory, ANewEquationReadsTheStoryThatHoldsTheSelection)
+{
+    const StoryCase &c = GetParam();
+    word.text = u"0123456789x,";
+    word.math[10] = LetterZone();
+    word.storyNumber = c.story;
+    word.storyTexts[c.story].text = u"abcdefghij" + c.next;
+    UseWord();
+    InsertNew();
+    EXPECT_EQ(word.inserted, c.spaced ? std::vector<std::u16string>{u" "} : std::vector<std::u16string>{});
+    EXPECT_EQ(word.ranges, (Ranges{{10, 11}, {10, 10}, {9, 9}}));
+    EXPECT_EQ(word.rangeStories, std::vector<int32_t>(3, c.story));
+    EXPECT_EQ(StreamTextOf(editor).find("q"), std::string::npos) << "the main text's Office Math is not taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, WordStory,
+                         ::testing::Values(StoryCase{"FootnoteBeforeAComma", 2, u",", false},
+                                           StoryCase{"HeaderBeforeALetter", 7, u"y", true},
+                                           StoryCase{"FootnoteAtItsEnd", 2, u"", true}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(OfficeContainer, OfficeMathOfTheFootnoteStoryIsTaken)
+{
+    word.storyNumber = 2;
+    word.storyTexts[2].text = u"abcdefghij";
+    word.storyTexts[2].math[9] = LetterZone();
+    UseWord();
+    InsertNew();
+    EXPECT_EQ(word.rangeStories, std::vector<int32_t>(3, 2));
+    EXPECT_NE(StreamTextOf(editor).find("q"), std::string::npos);
+}
+
 TEST_F(OfficeContainer, SettingTheSiteAgainRepeatsNoInsertionStep)
 {
     word.math[10] = LetterZone();
