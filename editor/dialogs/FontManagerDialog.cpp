@@ -220,7 +220,8 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
     }
     FocusField(styleBoxes[0]);
 
-    // The installed fonts are scanned afresh on every opening (the font list is saved with it).
+    // The installed fonts are scanned afresh on every opening (the font list is saved with it). A
+    // list that could not be saved only costs the next start a scan of its own.
     if (FontManager *manager = GetFontManager()) static_cast<void>(manager->Rescan());
 }
 

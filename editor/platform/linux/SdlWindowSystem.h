@@ -71,8 +71,8 @@ public:
     void PostCloseRequest(WindowHandle window) override;
     // Drains SDL's queue: the clipboard's events, exposures, sizes, focus and the session end are
     // dispatched, input of the user (keys, text, the mouse, drops, close requests) is dropped; then
-    // the main window and the active popup's dialogs draw when due and SDL waits for an event
-    // (ModalWaitTurn.cpp).
+    // the main window and the active popup's dialogs draw when due and the loop's wait runs
+    // (WaitForLoopEvent; ModalWaitTurn.cpp).
     bool RunModalWaitTurn(int32_t waitMilliseconds) override;
     // Why the last Start failed, in one line ("no display: ...", "no window: ...", "no OpenGL 3.3
     // core context: ..."); empty when none did.
