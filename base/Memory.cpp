@@ -21,7 +21,84 @@ AllocateFunction allocateFunction = DefaultAllocate;
 ReleaseFunction releaseFunction = DefaultRelease;
 std::atomic<bool> allocatorInstalled{false};
 
+OutOfMemoryHandler outOfMemoryHandler = nullptr;
+thread_local MemoryFailureScope *innermostScope = nullptr;
+
+// The reserve: one block, handed out from its start and taken back whole once every block given
+// from it came back.
+struct Reserve
+{
+    char *start = nullptr;
+    size_t size = 0;
+    size_t used = 0;
+    int64_t blocksOut = 0;
+
+    bool Holds(const void *block) const
+    {
+        auto *at = static_cast<const char *>(block);
+        return start != nullptr && at >= start && at < start + size;
+    }
+
+    void *Take(size_t bytes)
+    {
+        size_t rounded = (bytes + 15) & ~size_t(15);
+        if (start == nullptr || rounded > size - used) return nullptr;
+        void *block = start + used;
+        used += rounded;
+        ++blocksOut;
+        return block;
+    }
+
+    void Give(void *)
+    {
+        if (--blocksOut == 0) used = 0;
+    }
+};
+
+Reserve reserve;
+
 }  // namespace
+
+void SetOutOfMemoryHandler(OutOfMemoryHandler handler) { outOfMemoryHandler = handler; }
+
+void SetMemoryReserve(size_t size)
+{
+    // A reserve with blocks out stays until they come back.
+    if (reserve.blocksOut != 0) return;
+    std::free(reserve.start);
+    reserve = Reserve{};
+    if (size == 0) return;
+    reserve.start = static_cast<char *>(std::malloc(size));
+    if (reserve.start != nullptr) reserve.size = size;
+}
+
+void EndOutOfMemory()
+{
+    static std::atomic<bool> ending{false};
+    std::fputs("Error: out of memory\n", stderr);
+    if (!ending.exchange(true))
+    {
+        // The reserve's blocks are abandoned: the handler needs the room more.
+        std::free(reserve.start);
+        reserve = Reserve{};
+        innermostScope = nullptr;
+        if (outOfMemoryHandler != nullptr) outOfMemoryHandler();
+    }
+    std::abort();
+}
+
+MemoryFailureScope::MemoryFailureScope() : outer(innermostScope) { innermostScope = this; }
+
+MemoryFailureScope::~MemoryFailureScope()
+{
+    // The work around a failed scope failed too.
+    if (failed && outer != nullptr) outer->failed = true;
+    innermostScope = outer;
+}
+
+bool MemoryFailureScope::Failed() const { return failed; }
+
+bool MemoryFailureScope::HasFailed() { return innermostScope != nullptr && innermostScope->failed; }
 
 void SetAllocator(AllocateFunction allocate, ReleaseFunction release)
 {
@@ -38,17 +115,22 @@ bool HasInstalledAllocator()
 void *MemoryAllocate(size_t size)
 {
     void *block = allocateFunction(size != 0 ? size : 1);
-    if (!block)
+    if (block != nullptr) return block;
+    if (innermostScope != nullptr)
     {
-        std::fputs("Error: out of memory\n", stderr);
-        std::abort();
+        innermostScope->failed = true;
+        if (void *reserved = reserve.Take(size != 0 ? size : 1)) return reserved;
     }
-    return block;
+    EndOutOfMemory();
 }
 
 void MemoryRelease(void *block)
 {
-    if (block) releaseFunction(block);
+    if (block == nullptr) return;
+    if (reserve.Holds(block))
+        reserve.Give(block);
+    else
+        releaseFunction(block);
 }
 
 void AdviseHugePages(void *block, size_t size)

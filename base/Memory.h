@@ -15,11 +15,49 @@ void SetAllocator(AllocateFunction allocate, ReleaseFunction release);
 // the text block pool serves only programs that keep the default allocator.
 bool HasInstalledAllocator();
 
-// Never returns null: an allocator that fails ends the program instead.
+// Never returns null. When the allocator fails inside a MemoryFailureScope the block comes from the
+// reserve and the scope is marked failed; anywhere else (or with the reserve spent) the program ends
+// through EndOutOfMemory.
 void *MemoryAllocate(size_t size);
 
-// Null is ignored.
+// Null is ignored; a block of the reserve goes back to it.
 void MemoryRelease(void *block);
+
+// Called once when memory runs out where nothing can recover, after the reserve went back to the
+// system and before the program ends: the editor writes its recovery copy there.
+using OutOfMemoryHandler = void (*)();
+void SetOutOfMemoryHandler(OutOfMemoryHandler handler);
+
+// Sets aside the reserve (taken from the system allocator, untouched until used): the blocks that
+// work in a MemoryFailureScope is given after a failure, and room for the out-of-memory handler.
+// A size of 0 gives it back.
+void SetMemoryReserve(size_t size);
+
+// Reports that no memory is left (or a text would pass its limit), runs the handler and ends the
+// program.
+[[noreturn]] void EndOutOfMemory();
+
+// While one lives, an allocation that fails does not end the program: work that grows with the
+// document (paste, copy, export, save) runs inside one, stops once HasFailed says so, undoes what it
+// did and tells the user. The blocks it got meanwhile come from the reserve.
+class MemoryFailureScope
+{
+public:
+    MemoryFailureScope();
+    ~MemoryFailureScope();
+    MemoryFailureScope(const MemoryFailureScope &) = delete;
+    MemoryFailureScope &operator=(const MemoryFailureScope &) = delete;
+
+    // Whether an allocation failed since this scope began.
+    bool Failed() const;
+    // Whether an allocation failed in the innermost scope alive; false outside one.
+    static bool HasFailed();
+
+private:
+    MemoryFailureScope *outer;
+    bool failed = false;
+    friend void *MemoryAllocate(size_t size);
+};
 
 // Asks the system to back the whole 2 MB pages inside the block with huge pages when they are first
 // touched (a hint for large blocks read at random; nothing where the system has no such pages).

@@ -22,11 +22,7 @@ int64_t GetHeapSize(int64_t n)
 }
 
 // A string that cannot be held in an int32-sized block is an allocation failure.
-[[noreturn]] void FailTooLong()
-{
-    std::fputs("Error: out of memory\n", stderr);
-    std::abort();
-}
+[[noreturn]] void FailTooLong() { EndOutOfMemory(); }
 
 // A heap text of size bytes; the smallest size comes from the text block pool when it serves.
 char *AllocateText(int64_t size)

@@ -11,6 +11,7 @@
 #include "editor/platform/Clipboard.h"
 #include "support/TempDirectory.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -119,6 +120,9 @@ void MeasureInEmptyEditor(benchmark::State &state, FrameServices *services, doub
     {
         state.PauseTiming();
         auto editor = MakeEmptyEditor(services);
+        // What an earlier case freed goes back to the system, so that it is not counted as the empty
+        // editor's and then reused.
+        malloc_trim(0);
         before = ResidentBytes();
         state.ResumeTiming();
         double start = CpuMilliseconds();

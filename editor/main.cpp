@@ -1,6 +1,7 @@
 // The editor program OrlendoQuist.
 #include "SdlEditorServices.h"
 #include "base/FloatControl.h"
+#include "base/Memory.h"
 #include "editor/app/RecoveryCopy.h"
 #include "editor/app/RunEditor.h"
 #include "editor/dialogs/RegisterDialogs.h"
@@ -12,6 +13,9 @@ int main(int argc, char **argv)
 {
     oq::EnableFlushToZero();
     oq::InstallMemoryManager();
+    // Room for a failed paste or copy to undo itself, or for the recovery copy when memory runs out.
+    oq::SetMemoryReserve(size_t(64) << 20);
+    oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
     // Before any thread starts, so that only the watcher takes SIGTERM and SIGHUP.
     static_cast<void>(oq::BlockSessionEndSignals());
     // Static: the services outlive every object the editor leaves to process exit.

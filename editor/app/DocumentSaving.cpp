@@ -1,6 +1,7 @@
 // The Editor's document files: opening a file of any document kind, saving atomically, Save, Save
 // As with the Save dialog, and the title that follows the document path.
 #include "base/File.h"
+#include "base/Memory.h"
 #include "editor/app/DocumentFiles.h"
 #include "editor/app/ExportFiles.h"
 #include "editor/app/FileDialogs.h"
@@ -81,11 +82,13 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
         ShowSaveFailure(path, "the name does not end in .quist, .svg, .pdf or .emf");
         return false;
     }
+    // The texts are made in a memory failure scope: out of memory, nothing is written.
+    MemoryFailureScope scope;
     TextBuffer text(1024);
     document.WriteText(&text, kind == kDocumentFileEquation ? kEquationFileText : kExportPayloadText);
     // Export files: the picture of the current layout, carrying the text; a refused export writes nothing.
     TextBuffer exported;
-    if (kind != kDocumentFileEquation)
+    if (kind != kDocumentFileEquation && !scope.Failed())
     {
         exported = TextBuffer(kind == kDocumentFileEmf ? 8192 : 1024);
         if (settings.layoutDue)
@@ -97,17 +100,32 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
         {
             text.Free();
             exported.Free();
-            ShowSaveFailure(path, "the equation cannot be written in this file type");
+            ShowSaveFailure(path, scope.Failed() ? "there is not enough memory"
+                                                 : "the equation cannot be written in this file type");
             return false;
         }
+    }
+    if (scope.Failed())
+    {
+        text.Free();
+        exported.Free();
+        ShowSaveFailure(path, "there is not enough memory");
+        return false;
     }
     const TextBuffer &content = kind == kDocumentFileEquation ? text : exported;
     AtomicFile file;
     int32_t result = file.Open(path, true);
     if (result == kFileOkay) result = file.Write(content.data, content.size);
-    if (result == kFileOkay) result = file.Commit();
+    // Out of memory on the way, the old file stays.
+    bool outOfMemory = scope.Failed();
+    if (result == kFileOkay && !outOfMemory) result = file.Commit();
     text.Free();
     exported.Free();
+    if (outOfMemory)
+    {
+        ShowSaveFailure(path, "there is not enough memory");
+        return false;
+    }
     if (result != kFileOkay)
     {
         ShowSaveFailure(path, DescribeWriteError(result));

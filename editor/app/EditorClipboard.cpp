@@ -1,5 +1,6 @@
 // The Editor's clipboard: Copy in every format with one SetFormats call, Paste from the equation
 // format or plain text, and equation text inserted at the selection as one edit.
+#include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/app/ClipboardFormats.h"
 #include "editor/app/DocumentFiles.h"
@@ -11,9 +12,12 @@
 #include "editor/editing/CaretRules.h"
 #include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/MenuState.h"
 #include "editor/platform/Clipboard.h"
+#include "editor/platform/WindowSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace oq {
@@ -103,6 +107,24 @@ int32_t GetPastedLevels(const GroupNode *main)
     return levels;
 }
 
+// Tells the user that the work ran out of memory and changed nothing.
+void ShowMemoryFailure(const char *work)
+{
+    TextString text("There is not enough memory to ", work);
+    text.AppendText(" this equation; nothing was changed.");
+    if (WindowSystem *system = GetWindowSystem())
+        system->ShowMessage("Orlendo Quist", text);
+    else
+        std::fprintf(stderr, "%s\n", static_cast<const char *>(text));
+}
+
+// Inside a paste's batch: after a failed allocation the document goes back to the batch's first
+// snapshot, so that the batch ends with no step and the history as it was.
+void TakeBackFailedPaste(Editor &editor)
+{
+    if (editor.currentStep != nullptr) static_cast<void>(editor.RestoreUndoSnapshot(editor.currentStep, true));
+}
+
 }  // namespace
 
 bool Editor::CopySelection()
@@ -111,25 +133,63 @@ bool Editor::CopySelection()
     if (clipboard == nullptr) return false;
     TextString missing[kDesignFontSlotCount];
     std::vector<ClipboardFormat> formats;
-    if (SelectsWholeEquation(document))
+    bool failed = false;
     {
-        // The picture of the current layout, as saving takes it.
-        if (settings.layoutDue) static_cast<void>(document.UpdateLayout(missing));
-        formats = PrepareCopyFormats(document, settings.preferences);
+        MemoryFailureScope scope;
+        if (SelectsWholeEquation(document))
+        {
+            // The picture of the current layout, as saving takes it.
+            if (settings.layoutDue) static_cast<void>(document.UpdateLayout(missing));
+            formats = PrepareCopyFormats(document, settings.preferences);
+        }
+        else
+        {
+            // The copied part in a document of its own: its picture and description show only that part.
+            EquationDocument copied;
+            copied.design.CopyFrom(document.design);
+            static_cast<void>(document.CopySelectionTo(&copied));
+            static_cast<void>(copied.UpdateLayout(missing));
+            formats = PrepareCopyFormats(copied, settings.preferences);
+        }
+        failed = scope.Failed();
     }
-    else
+    // A copy that ran out of memory leaves the clipboard as it was.
+    if (failed)
     {
-        // The copied part in a document of its own: its picture and description show only that part.
-        EquationDocument copied;
-        copied.design.CopyFrom(document.design);
-        static_cast<void>(document.CopySelectionTo(&copied));
-        static_cast<void>(copied.UpdateLayout(missing));
-        formats = PrepareCopyFormats(copied, settings.preferences);
+        formats.clear();
+        ShowMemoryFailure("copy");
+        return false;
     }
     return clipboard->SetFormats(std::move(formats));
 }
 
 bool Editor::Paste()
+{
+    bool pasted = false;
+    bool failed = false;
+    UndoStep *stepBefore = currentStep;
+    {
+        MemoryFailureScope scope;
+        pasted = PasteFromClipboard();
+        failed = scope.Failed();
+    }
+    if (!failed) return pasted;
+    // Memory ran out after the work took itself back (capturing the step): the step goes too.
+    if (currentStep != stepBefore && currentStep != nullptr)
+    {
+        UndoStep *left = currentStep;
+        if (Undo())
+        {
+            delete left;
+            EnableMenuItem(kMenuRedo, false);
+            EnableMenuItem(kMenuRedoAll, false);
+        }
+    }
+    ShowMemoryFailure("paste into");
+    return false;
+}
+
+bool Editor::PasteFromClipboard()
 {
     if (PasteEmbedSource()) return true;
     Clipboard *clipboard = GetClipboard();
@@ -156,7 +216,7 @@ bool Editor::Paste()
     if (GetEditMode() == kEditModeText)
     {
         const char *cursor = text.c_str();
-        while (*cursor != 0)
+        while (*cursor != 0 && !MemoryFailureScope::HasFailed())
         {
             uint32_t codePoint = 0;
             cursor += DecodeUtf8(cursor, &codePoint);
@@ -169,6 +229,7 @@ bool Editor::Paste()
     }
     pastingText = false;
     mergedGroups.clear();
+    if (MemoryFailureScope::HasFailed()) TakeBackFailedPaste(*this);
     batch.End();
     return true;
 }
@@ -178,7 +239,8 @@ bool Editor::PasteKettricText(const char *text)
     MathNode *caretNode = document.selection.start.node;
     if (text == nullptr || caretNode == nullptr) return false;
     EquationDocument parsed;
-    if (parsed.ParseAndResolve(text) != 0 || parsed.GetMainGroup() == nullptr) return false;
+    if (parsed.ParseAndResolve(text) != 0 || parsed.GetMainGroup() == nullptr || MemoryFailureScope::HasFailed())
+        return false;
     parsed.GetGlobalNameMap()->RemoveAll();
 
     bool replace = IsEmptyDocument(document);
@@ -216,6 +278,7 @@ bool Editor::PasteKettricText(const char *text)
         }
     }
     MergeAdjacentRuns(nullptr, false);
+    if (MemoryFailureScope::HasFailed()) TakeBackFailedPaste(*this);
     batch.End();
     return true;
 }

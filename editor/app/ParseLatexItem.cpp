@@ -2,6 +2,7 @@
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexParser.h"
 
+#include "base/Memory.h"
 #include "editor/document/BracketNode.h"
 #include "editor/editing/Editor.h"
 
@@ -164,7 +165,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
-    while (ParseLatexItem(editor, cursor, state))
+    while (!MemoryFailureScope::HasFailed() && ParseLatexItem(editor, cursor, state))
     {
     }
     return false;

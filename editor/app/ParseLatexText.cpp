@@ -2,6 +2,7 @@
 #include "editor/app/LatexParser.h"
 #include "editor/document/MathNode.h"
 
+#include "base/Memory.h"
 #include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
@@ -14,7 +15,8 @@ void ParseLatexText(Editor &editor, const char *text)
     LatexParseState state;
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
     LatexCursor cursor{text, 0, editor.document.selection.start.node->GetNodeDepth()};
-    while (ParseLatexItem(editor, cursor, state))
+    // A paste that ran out of memory reads no further.
+    while (!MemoryFailureScope::HasFailed() && ParseLatexItem(editor, cursor, state))
     {
     }
     batch.End();

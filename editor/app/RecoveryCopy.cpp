@@ -86,4 +86,6 @@ void KeepWorkOnDisplayLoss()
     static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
 }
 
+void KeepWorkOnOutOfMemory() { KeepWorkOnDisplayLoss(); }
+
 }  // namespace oq

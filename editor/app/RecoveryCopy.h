@@ -18,5 +18,7 @@ class Editor;
 // The display is gone: the editor's document, when modified and not yet kept by a session end,
 // as a recovery copy. Makes no window-system call.
 void KeepWorkOnDisplayLoss();
+// The same when memory runs out where nothing can recover, just before the program ends.
+void KeepWorkOnOutOfMemory();
 
 }  // namespace oq

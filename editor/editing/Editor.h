@@ -737,6 +737,9 @@ public:
     [[nodiscard]] bool CopySelection();
     [[nodiscard]] bool Paste();
     [[nodiscard]] bool PasteKettricText(const char *text);
+    // Paste's work, in its memory failure scope: a paste that runs out of memory stops, puts the
+    // document back and leaves no step; Paste tells the user.
+    [[nodiscard]] bool PasteFromClipboard();
     // Paste's first source, a container's equation object ("Embed Source"): false while there is none.
     [[nodiscard]] bool PasteEmbedSource();
     // While a paste types text: the groups whose runs MergeAfterTyping merged whole, each once.

@@ -1,0 +1,214 @@
+// Work that grows with the document under an allocator that fails at the Nth block: a LaTeX paste,
+// an equation-format paste, Copy, Save and an SVG export each stop, tell the user once and leave the
+// document, the undo history, the clipboard and the folder as they were, and run again afterwards
+// (a save whose commit alone met the failure, served by the reserve, writes the whole file).
+// A failure outside such work ends the program after the out-of-memory handler ran.
+#include "ClipboardFixture.h"
+
+#include "base/Memory.h"
+#include "editor/editing/EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+
+namespace oq {
+namespace {
+
+// The program's allocator with a countdown: the block after `countdown` more fails once.
+struct CountdownAllocator
+{
+    static inline int64_t countdown = -1;  // -1: never fails
+    static inline int64_t blocks = 0;      // blocks asked for since the last Arm
+
+    static void *Allocate(size_t size)
+    {
+        ++blocks;
+        if (countdown >= 0 && countdown-- == 0) return nullptr;
+        return ::operator new(size, std::nothrow);
+    }
+    static void Release(void *block) { ::operator delete(block); }
+    static void Arm(int64_t failing)
+    {
+        countdown = failing;
+        blocks = 0;
+    }
+};
+
+std::string ReadFile(const std::string &path)
+{
+    std::string bytes;
+    if (FILE *file = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat status = {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+class MemoryFailure : public test::ClipboardFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClipboardFixture::SetUp();
+        SetAllocator(CountdownAllocator::Allocate, CountdownAllocator::Release);
+        SetMemoryReserve(size_t(16) << 20);
+    }
+
+    void TearDown() override
+    {
+        CountdownAllocator::Arm(-1);
+        SetMemoryReserve(0);
+        SetAllocator(nullptr, nullptr);
+        ClipboardFixture::TearDown();
+    }
+
+    // A fresh editor holding a few fractions typed as one step, the clipboard holding "old".
+    void Prepare()
+    {
+        test::ResetTheEditor();
+        editor = TheEditor;
+        editor->mainWindow = test::FakeWindowSystem::kMainWindow;
+        editor->SetEditMode(kEditModeMath);
+        Offer({{kClipboardTextFormat, "x+\\frac{1}{2}+\\sqrt{y}"}});
+        ASSERT_TRUE(editor->Paste());
+        Offer({{kClipboardTextFormat, "old"}});
+        windows.messages.clear();
+    }
+};
+
+TEST_F(MemoryFailure, WorkThatRunsOutOfMemoryChangesNothingAndSaysSo)
+{
+    std::string latex;
+    for (int i = 0; i < 200; ++i) latex += "\\frac{a}{b}+";
+    std::string equation = "Gr { Bg {} ";
+    for (int i = 0; i < 200; ++i)
+        equation += "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } ";
+    equation += "}";
+    const std::string saved = folder.File("saved.quist");
+    const std::string exported = folder.File("exported.svg");
+
+    struct Case
+    {
+        const char *label;
+        const char *format;          // the clipboard format the work pastes, if any
+        const std::string *offered;  // and its bytes
+        std::function<bool(Editor *)> work;
+        const std::string *file;  // the file the work writes, if any
+    };
+    const Case cases[] = {
+        {"LaTeX paste", kClipboardTextFormat, &latex, [](Editor *e) { return e->Paste(); }, nullptr},
+        {"equation paste", kEquationClipboardFormat, &equation, [](Editor *e) { return e->Paste(); }, nullptr},
+        {"copy", nullptr, nullptr, [](Editor *e) { return e->CopySelection(); }, nullptr},
+        {"save", nullptr, nullptr, [&](Editor *e) { return e->SaveToFile(saved.c_str(), false); }, &saved},
+        {"export", nullptr, nullptr, [&](Editor *e) { return e->SaveToFile(exported.c_str(), true); }, &exported},
+    };
+    for (const Case &c : cases)
+    {
+        auto offer = [&] {
+            if (c.format != nullptr) Offer({{c.format, *c.offered}});
+        };
+        // How many blocks the work takes when nothing fails (the second time: the first fills caches).
+        int64_t blocks = 0;
+        std::string written;  // the file the work writes
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_NO_FATAL_FAILURE(Prepare());
+            offer();
+            CountdownAllocator::Arm(-1);
+            ASSERT_TRUE(c.work(editor)) << c.label;
+            blocks = CountdownAllocator::blocks;
+            if (c.file != nullptr)
+            {
+                written = ReadFile(*c.file);
+                ASSERT_EQ(std::remove(c.file->c_str()), 0) << c.label;
+            }
+        }
+        ASSERT_GT(blocks, 0) << c.label;
+
+        int32_t failures = 0;
+        for (int64_t failing : {int64_t(0), blocks / 7, blocks / 3, blocks / 2, blocks - blocks / 5, blocks - 1})
+        {
+            const std::string label = std::string(c.label) + " failing at block " + std::to_string(failing);
+            ASSERT_NO_FATAL_FAILURE(Prepare());
+            offer();
+            const std::string state = test::DumpState(editor);
+            const std::vector<std::string> names = FormatNames();
+            CountdownAllocator::Arm(failing);
+            const bool worked = c.work(editor);
+            // The work may take a block or two fewer than when it was counted.
+            const bool failed = CountdownAllocator::countdown < 0;
+            CountdownAllocator::Arm(-1);
+            if (!failed)
+            {
+                if (c.file != nullptr) std::remove(c.file->c_str());
+                continue;
+            }
+            ++failures;
+            // A file whose last blocks came from the reserve while it was committed is whole.
+            if (worked && c.file != nullptr && windows.messages.empty())
+            {
+                EXPECT_TRUE(ReadFile(*c.file) == written) << label;
+                EXPECT_EQ(std::remove(c.file->c_str()), 0) << label;
+                continue;
+            }
+            EXPECT_FALSE(worked) << label;
+            const std::string after = test::DumpState(editor);
+            EXPECT_TRUE(after == state) << label << "\n" << state.substr(state.size() > 300 ? state.size() - 300 : 0)
+                                        << "\n---\n" << after.substr(after.size() > 300 ? after.size() - 300 : 0);
+            EXPECT_EQ(FormatNames(), names) << label;
+            ASSERT_EQ(windows.messages.size(), 1u) << label;
+            EXPECT_NE(windows.messages[0].find("memory"), std::string::npos) << label;
+            if (c.file != nullptr)
+            {
+                EXPECT_FALSE(FileExists(*c.file)) << label;
+            }
+            EXPECT_EQ(test::CheckEditorInvariants(editor), "") << label;
+            // With memory again the same work runs.
+            EXPECT_TRUE(c.work(editor)) << label;
+            if (c.file != nullptr)
+            {
+                EXPECT_EQ(std::remove(c.file->c_str()), 0) << label;
+            }
+        }
+        EXPECT_GE(failures, 4) << c.label;
+    }
+}
+
+// The out-of-memory handler of the test writes a file; the program then ends.
+const char *handlerFile = nullptr;
+void WriteHandlerFile()
+{
+    if (FILE *file = std::fopen(handlerFile, "w")) std::fclose(file);
+}
+
+TEST_F(MemoryFailure, AFailureOutsideSuchWorkRunsTheHandlerThenEnds)
+{
+    const std::string marker = folder.File("handler-ran");
+    handlerFile = marker.c_str();
+    EXPECT_EXIT(
+        {
+            SetOutOfMemoryHandler(WriteHandlerFile);
+            CountdownAllocator::Arm(0);
+            static_cast<void>(MemoryAllocate(64));
+        },
+        ::testing::KilledBySignal(SIGABRT), "out of memory");
+    EXPECT_TRUE(FileExists(marker));
+}
+
+}  // namespace
+}  // namespace oq
