@@ -80,7 +80,7 @@ void AboutDialog::OnWidgetEvent(AboutDialog *dialog, EventLink *sender, uint32_t
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->link)
     {

@@ -374,12 +374,12 @@ void OnArrowDialogEvent(ArrowPropertiesDialog *dialog, EventLink *sender, uint32
     {
         if (Editor *editor = TheEditor)
             ApplyArrowState(editor, static_cast<ArrowNode *>(dialog->node), dialog->GetState());
-        delete dialog;
+        dialog->RequestClose();
         return;
     }
     if (event == 'wgac' && sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
         return;
     }
     if (event == kCompositeChanged && sender == dialog->upperAlignment)

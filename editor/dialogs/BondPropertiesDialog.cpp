@@ -242,12 +242,12 @@ void OnBondDialogEvent(BondPropertiesDialog *dialog, EventLink *sender, uint32_t
     if (event == 'wgac' && sender == dialog->okButton)
     {
         if (Editor *editor = TheEditor) ApplyBondState(editor, static_cast<BondNode *>(dialog->node), dialog->GetState());
-        delete dialog;
+        dialog->RequestClose();
         return;
     }
     if (event == 'wgac' && sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
         return;
     }
     for (int32_t i = 0; i < kBondPlaceCount; ++i)

@@ -120,11 +120,11 @@ void BracketPropertiesDialog::OnWidgetEvent(BracketPropertiesDialog *dialog, Eve
                                              centered);
             });
         }
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

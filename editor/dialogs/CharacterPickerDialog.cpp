@@ -453,12 +453,12 @@ void CharacterPickerDialog::OnWidgetEvent(CharacterPickerDialog *dialog, EventLi
         CharacterChosenFunction function = dialog->chosen;
         void *context = dialog->chosenContext;
         uint32_t codePoint = dialog->selected;
-        delete dialog;
+        dialog->RequestClose();
         if (function != nullptr) function(codePoint, context);
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->pageUpButton)
     {

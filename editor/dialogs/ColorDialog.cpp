@@ -374,11 +374,11 @@ void OnColorDialogEvent(ColorDialog *dialog, EventLink *sender, uint32_t event)
     {
         if (dialog->makeDefaultBox != nullptr && dialog->makeDefaultBox->marked != 0) MakePaletteDefault(*dialog);
         if (dialog->completion != nullptr) dialog->completion(dialog, dialog->context);
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -290,7 +290,7 @@ void DesignDialog::SaveAsUserDefault(bool equationParams)
 void DesignDialog::Close(int32_t *rememberedPage)
 {
     *rememberedPage = currentPage;
-    delete this;
+    RequestClose();
 }
 
 const DesignParamRow *DesignDialog::FindFieldRow(const Widget *widget, EditBox **field) const

@@ -213,11 +213,11 @@ void OnEditorConfigurationDialogEvent(EditorConfigurationDialog *dialog, EventLi
     {
         dialog->ReadControls();
         ApplyDialogPreferences(dialog->working);
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

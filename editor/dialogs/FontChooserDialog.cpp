@@ -65,11 +65,11 @@ void FontChooserDialog::OnWidgetEvent(FontChooserDialog *dialog, EventLink *send
     if (sender == dialog->okButton || sender == dialog->list)
     {
         if (dialog->callback != nullptr) dialog->callback(dialog, dialog->ownerValue);
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

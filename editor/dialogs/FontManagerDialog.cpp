@@ -299,12 +299,12 @@ void FontManagerDialog::OnWidgetEvent(FontManagerDialog *dialog, EventLink *send
     if (sender == dialog->okButton)
     {
         dialog->Apply();
-        delete dialog;
+        dialog->RequestClose();
         return;
     }
     if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
         return;
     }
     if (sender == dialog->factoryButton)

@@ -65,11 +65,11 @@ void OnFractionDialogEvent(FractionPropertiesDialog *dialog, EventLink *sender, 
                 fraction->GetOrCreateDenominator()->alignment = denominator;
             });
         }
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -107,11 +107,11 @@ void OnMatrixDialogEvent(MatrixPropertiesDialog *dialog, EventLink *sender, uint
     if (sender == dialog->okButton)
     {
         ApplyMatrixDialog(dialog);
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

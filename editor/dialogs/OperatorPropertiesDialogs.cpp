@@ -58,11 +58,11 @@ void IterationPropertiesDialog::OnWidgetEvent(IterationPropertiesDialog *dialog,
                     IsMarked(dialog->lowerBox), IsMarked(dialog->upperBox), IsMarked(dialog->modifierBox));
             });
         }
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 
@@ -98,11 +98,11 @@ void IntegralPropertiesDialog::OnWidgetEvent(IntegralPropertiesDialog *dialog, E
                     IsMarked(dialog->upperBox));
             });
         }
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -59,20 +59,20 @@ void SaveChangesDialog::OnWidgetEvent(SaveChangesDialog *dialog, EventLink *send
     if (event != 'wgac') return;
     if (sender == dialog->saveButton)
     {
-        delete dialog;
+        dialog->RequestClose();
         // A failed or cancelled save has said what it had to: the editor stays open and modified.
         // A successful one cleared the modified flag, so the close request closes.
         if (TheEditor != nullptr && TheEditor->Save()) PostCloseRequest();
     }
     else if (sender == dialog->dontSaveButton)
     {
-        delete dialog;
+        dialog->RequestClose();
         SetSessionEnding(true);
         PostCloseRequest();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

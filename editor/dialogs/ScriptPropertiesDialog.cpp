@@ -47,11 +47,11 @@ void OnScriptDialogEvent(ScriptPropertiesDialog *dialog, EventLink *sender, uint
                 editor->SetScriptProperties(scripts, sub, sup, pre, outer, noSlant);
             });
         }
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -75,11 +75,11 @@ void HandleSpaceOrTabEvent(PropertyDialogOneControl *dialog, EventLink *sender, 
                 static_cast<void>((editor->*insert)(value));
             }
         }
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 
@@ -127,11 +127,11 @@ void OnNewLineDialogEvent(PropertyDialogTwoControls *dialog, EventLink *sender, 
         float gap = LineGapFromField(field->text.GetText());
         auto *rowBegin = static_cast<RowBeginNode *>(dialog->node);
         if (Editor *editor = TheEditor) ApplyInEditBatch(editor, [&] { rowBegin->lineGap = gap; });
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -65,11 +65,11 @@ void OnSpecialShortcutsDialogEvent(SpecialShortcutsDialog *dialog, EventLink *se
         for (int32_t digit = 0; digit < kShortcutCount; ++digit)
             dialog->working.shortcuts[digit] = ReadShortcutField(dialog->fields[digit]->text.GetText());
         ApplyDialogPreferences(dialog->working);
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -157,11 +157,11 @@ void OnStandardFunctionsDialogEvent(StandardFunctionsDialog *dialog, EventLink *
         names.SetElementCount(list->rowCount);
         for (int32_t row = 0; row < list->rowCount; ++row) names[row] = list->GetRow(row)->text.GetText();
         ApplyDialogPreferences(dialog->working);
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -35,11 +35,11 @@ void HandleOkOrCancel(Dialog *dialog, EventLink *sender, uint32_t event, Write w
     if (sender == dialog->okButton)
     {
         if (Editor *editor = TheEditor) write(editor);
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -80,11 +80,11 @@ void OnSymbolDialogEvent(SymbolPropertiesDialog *dialog, EventLink *sender, uint
                 editor->MergeAdjacentRuns(nullptr, false);
             });
         }
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

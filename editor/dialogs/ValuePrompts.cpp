@@ -63,11 +63,11 @@ void OnFontSizeDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t
             editor->settings.layoutDue = true;
             editor->modified = true;
         }
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 
@@ -95,11 +95,11 @@ void OnZoomDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t eve
         int32_t percent = ZoomPercentFromField(dialog->field->text.GetText());
         // A view setting: no undo step, the document is not modified.
         if (TheEditor != nullptr) static_cast<void>(TheEditor->ZoomKeepingCaret(float(percent) * 0.01F));
-        delete dialog;
+        dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
     {
-        delete dialog;
+        dialog->RequestClose();
     }
 }
 

@@ -89,8 +89,7 @@ void FontImportWindow::OnButton()
 {
     if (done)
     {
-        // Called inside the button's event dispatch: the window goes at the next loop turn.
-        DeferDialogClose(this);
+        RequestClose();
         return;
     }
     for (FontImportJob *job = GetFirstJob(); job; job = GetNextJob(job)) job->Stop();
@@ -98,6 +97,8 @@ void FontImportWindow::OnButton()
 
 void FontImportWindow::Update(uint64_t now, uint64_t *nextDeadline, uint32_t blinkInterval)
 {
+    // Closed: its completion ran once already.
+    if (IsClosing()) return;
     if (!done)
     {
         bool running = false;
@@ -116,8 +117,7 @@ void FontImportWindow::Update(uint64_t now, uint64_t *nextDeadline, uint32_t bli
         if (completion) completion(this, completionArgument);
         if (allImported)
         {
-            // Empties the editor's link to its active popup; nothing is touched after this.
-            delete this;
+            RequestClose();
             return;
         }
         done = true;

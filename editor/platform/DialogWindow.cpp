@@ -91,22 +91,44 @@ DialogWindow::DialogWindow(WindowHandle ownerWindow, const char *title, int32_t 
     }
 }
 
-DialogWindow::~DialogWindow()
+bool DialogWindow::LeaveRegistry()
 {
-    target.Release();
     WindowSystem *system = GetWindowSystem();
     // An owner dialog that has since linked another child stays disabled until that child goes.
     DialogWindow *ownerDialog = system->FindDialog(owner);
     DialogWindow *ownerChild = ownerDialog != nullptr ? ownerDialog->GetChildDialog() : nullptr;
-    const bool ownerFreed = ownerChild == nullptr || ownerChild == this;
-    if (ownerFreed) system->EnableWindow(owner, true);
+    const bool freed = ownerChild == nullptr || ownerChild == this;
+    if (freed) system->EnableWindow(owner, true);
+    if (window != 0) system->UnregisterWindow(window);
+    return freed;
+}
+
+void DialogWindow::RequestClose()
+{
+    if (closing) return;
+    closing = true;
+    open = false;
+    ownerFreed = LeaveRegistry();
+    WindowSystem *system = GetWindowSystem();
     if (window != 0)
     {
-        system->UnregisterWindow(window);
-        system->DestroyWindow(window);
+        system->HideWindow(window);
         // The keyboard goes back to the owner: the server may leave it with no window once the
-        // focused one is gone.
+        // focused one is hidden.
         if (ownerFreed && system->IsRegistered(owner)) system->RaiseWindow(owner);
+    }
+    DeferDialogClose(this);
+}
+
+DialogWindow::~DialogWindow()
+{
+    target.Release();
+    WindowSystem *system = GetWindowSystem();
+    if (!closing) ownerFreed = LeaveRegistry();
+    if (window != 0)
+    {
+        system->DestroyWindow(window);
+        if (!closing && ownerFreed && system->IsRegistered(owner)) system->RaiseWindow(owner);
         // The widget tree releases its GPU objects below: the context must be current for that.
         system->RestoreContext();
     }

@@ -11,7 +11,9 @@
 namespace oq {
 
 // A modal dialog: the root widget of a popup window of its own with its own target, laid out in
-// points. Its owner window is disabled while it lives; it is ended by deleting it.
+// points. Its owner window is disabled while it lives. Its handlers end it with RequestClose; the
+// loop deletes it after the event (code that owns the whole loop, a test or the shut-down, may
+// delete it directly).
 class DialogWindow : public WindowWidget, public Observable<DialogWindow>
 {
 public:
@@ -30,8 +32,15 @@ public:
     WindowHandle GetWindow() const { return window; }
     WindowHandle GetOwnerWindow() const { return owner; }
     float GetPointsPerPixel() const { return pointsPerPixel; }
-    // False when the window or target could not be made: never drawn nor presented.
+    // False when the window or target could not be made, or the dialog is closing: never drawn
+    // nor presented.
     bool IsOpen() const { return open; }
+
+    // Asks for the dialog's end: at once its window leaves the registry (no more input reaches it),
+    // is hidden, and the owner takes input again; the loop deletes the dialog, its window with it,
+    // after the event or tick being handled (CloseDeferredDialogs). Later requests do nothing.
+    void RequestClose();
+    bool IsClosing() const { return closing; }
 
     WindowTarget target;
     float width;
@@ -46,6 +55,14 @@ protected:
     Link<DialogWindow> childDialog;
     float pointsPerPixel = 1.0F;
     bool open = false;
+
+private:
+    // Enables the owner (unless another child of its dialog still holds it) and takes the window
+    // out of the registry; whether the owner was freed.
+    bool LeaveRegistry();
+
+    bool closing = false;
+    bool ownerFreed = false;
 };
 
 // The clear colour of every dialog: linear sRGB grey 250.
@@ -63,9 +80,11 @@ void RenderDialogChain(DialogWindow *first);
 using DialogFrameObserver = void (*)(DialogWindow &dialog);
 void SetDialogFrameObserver(DialogFrameObserver observer);
 
-// Dialogs closed at the next loop turn, held by links (a dialog that dies first leaves an empty one).
+// The close queue: dialogs the loop deletes after the event or tick being handled, held by links (a
+// dialog that dies first leaves an empty one). RequestClose queues its dialog.
 void DeferDialogClose(DialogWindow *dialog);
-// Deletes every dialog still on the list, including those their deletion adds.
+// Deletes every dialog still on the list, including those their deletion adds. Only the loop (and
+// tests standing in for it) calls it, never a dialog's handler.
 void CloseDeferredDialogs();
 bool HasDeferredDialogs();
 

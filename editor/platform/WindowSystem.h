@@ -81,6 +81,8 @@ public:
     }
     // Shows a hidden window and brings it to the front. Default: nothing.
     virtual void ShowWindow(WindowHandle window) { static_cast<void>(window); }
+    // Hides the window (a closing dialog's, until it is destroyed). Default: nothing.
+    virtual void HideWindow(WindowHandle window) { static_cast<void>(window); }
     // Destroys the main window with what lives on it (the renderer is shut down first). Default:
     // nothing.
     virtual void DestroyMainWindow() {}

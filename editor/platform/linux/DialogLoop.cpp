@@ -93,13 +93,13 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
         uint64_t now = ElapsedMilliseconds();
         Link<DialogWindow> alive;
         alive.SetTarget(dialog);
-        for (int32_t i = 0; i < input.codePointCount && alive.GetTarget(); ++i)
+        for (int32_t i = 0; i < input.codePointCount && alive.GetTarget() && !alive.GetTarget()->IsClosing(); ++i)
         {
             alive.GetTarget()->HandleCharacter(input.codePoints[i], now);
         }
         break;
     }
-    case kInputClose: delete dialog; break;
+    case kInputClose: dialog->RequestClose(); break;
     default: break;
     }
     return false;
@@ -151,6 +151,8 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
         state.mouseButtons = SDL_GetMouseState(&x, &y);
         state.keyModifiers = modifiers;
         if (DispatchWindowEvent(event, state)) redraw = true;
+        // Dialogs a handler closed go now, their windows with them: no later event reaches them.
+        CloseDeferredDialogs();
     }
     if (UpdateApplicationActive()) redraw = true;
     // The clock is read once per turn, after the drain and before the tick.
@@ -158,6 +160,7 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     PopupHost *host = GetPopupHost();
     if (host == nullptr) return;
     if (host->TickFrame(KeyModifierBits(modifiers), nextDeadline)) redraw = true;
+    CloseDeferredDialogs();
     if (QuitRequested()) return;
     if (redraw) host->RenderFrame();
     if (DialogWindow *popup = host->GetActivePopup()) RenderDialogChain(popup);

@@ -9,8 +9,9 @@ namespace oq {
 // Delivers one SDL event to the dialog of its window, or to the popup host for the main window (the
 // registered window without a dialog, in pixels): input and close requests for a disabled window
 // are dropped (and the dialog above it raised), an exposed dialog draws again, focus changes are
-// recorded; the main window's size and exposure reach the host even while it is disabled. Handlers
-// may delete the dialog. Whether the host asks for a frame.
+// recorded; the main window's size and exposure reach the host even while it is disabled. The close
+// box and handlers only ask for the dialog's close (RequestClose); the loop deletes it after the
+// event. Whether the host asks for a frame.
 bool DispatchWindowEvent(const SDL_Event &event, const InputState &state);
 
 // The application is active while any of our windows has the focus (focus moving from the main
@@ -24,8 +25,9 @@ void SetMainLoopClock(uint64_t (*clock)());
 
 // The main loop, one turn: close deferred dialogs, drain the queued events (the modifier keys
 // stored once with SetKeyModifiers for all of them; keys for the main window try the accelerator
-// table first while no popup is active), update the application's focus (a change asks for a
-// frame), store the clock once (SetElapsedMilliseconds), tick the popup host, stop when
+// table first while no popup is active; the dialogs closed by each event deleted after it), update the application's focus (a change asks for a
+// frame), store the clock once (SetElapsedMilliseconds), tick the popup host (the dialogs closed
+// by the tick deleted after it), stop when
 // QuitRequested, let the host draw its frame when one is due, draw the active popup's chain, then
 // wait for an event (PushWakeEvent ends it early) for ComputeLoopWait.
 void RunMainLoopTurn();

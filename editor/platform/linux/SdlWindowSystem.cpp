@@ -151,6 +151,11 @@ void SdlWindowSystem::ShowWindow(WindowHandle window)
     }
 }
 
+void SdlWindowSystem::HideWindow(WindowHandle window)
+{
+    if (SdlGLWindow *glWindow = GetGLWindow(window)) SDL_HideWindow(glWindow->window);
+}
+
 void SdlWindowSystem::Shutdown()
 {
     // A copy outlives the program when a clipboard manager takes it.

@@ -65,6 +65,7 @@ public:
     // SDL_GetDisplayUsableBounds of the first display (SDL's video is started for it).
     bool GetUsableBounds(WindowRect *rect) override;
     void ShowWindow(WindowHandle window) override;
+    void HideWindow(WindowHandle window) override;
     // The main window goes with the GL context and SDL's video: Shutdown.
     void DestroyMainWindow() override { Shutdown(); }
     // Pushes SDL's close event of the window.

@@ -3,7 +3,8 @@
 // The fixture of the dialog tests: the editing harness's TheEditor on the fake window system (its
 // main window the editor's), the real node kinds and the registered dialogs; input reaches the
 // innermost dialog as the dialog loop delivers it (pointer events in dialog points, keys,
-// characters, the close box), and a loop turn closes the deferred dialogs. No SDL, no pixels.
+// characters, the close box), each followed, as in the loop, by the deletion of the dialogs it
+// closed. No SDL, no pixels.
 #include "base/TextUtils.h"
 #include "editor/dialogs/RegisterDialogs.h"
 #include "editor/drawing/DrawingKinds.h"
@@ -67,6 +68,7 @@ protected:
         event.modifiers = modifiers;
         event.position = Point2D(x, y);
         dialog->HandleMouseEvent(event);
+        CloseDeferredDialogs();
     }
 
     // A move, press and release at the point; a handler may end the dialog at any step.
@@ -111,6 +113,7 @@ protected:
         event.key = key;
         event.modifiers = modifiers;
         dialog->HandleKeyEvent(event);
+        CloseDeferredDialogs();
     }
     static void Command(char character)
     {
@@ -121,6 +124,7 @@ protected:
         event.key = character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
         event.modifiers = kModifierControl;
         dialog->HandleKeyEvent(event);
+        CloseDeferredDialogs();
     }
     static void Enter() { Key(kKeyReturn); }
     static void Escape() { Key(kKeyEscape); }
@@ -136,11 +140,16 @@ protected:
             DialogWindow *dialog = Dialog();
             if (dialog == nullptr) return;
             dialog->HandleCharacter(codePoint, 0);
+            CloseDeferredDialogs();
         }
     }
 
-    // The close box: the dialog is deleted through its destructor.
-    static void CloseBox() { delete Dialog(); }
+    // The close box: the close is asked for, then the loop deletes the dialog.
+    static void CloseBox()
+    {
+        if (DialogWindow *dialog = Dialog()) dialog->RequestClose();
+        CloseDeferredDialogs();
+    }
 
     // A loop turn: the dialogs whose close was deferred go.
     static void Turn() { CloseDeferredDialogs(); }

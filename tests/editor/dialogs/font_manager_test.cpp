@@ -405,6 +405,8 @@ TEST_F(FontManagerWindow, WhileAnImportWindowIsOpenTheManagersButtonsAndCloseBox
         static_cast<void>(DispatchWindowEvent(test::MotionEvent(window, x, y), {}));
         static_cast<void>(DispatchWindowEvent(test::ButtonEvent(window, SDL_MOUSEBUTTONDOWN, x, y), {SDL_BUTTON_LMASK, 0}));
         static_cast<void>(DispatchWindowEvent(test::ButtonEvent(window, SDL_MOUSEBUTTONUP, x, y), {0, 0}));
+        // As the loop does after each event.
+        CloseDeferredDialogs();
     };
     for (Widget *button : {static_cast<Widget *>(dialog->okButton), static_cast<Widget *>(dialog->cancelButton),
                            static_cast<Widget *>(dialog->changeButtons[3])})

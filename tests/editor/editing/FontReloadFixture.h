@@ -96,6 +96,8 @@ protected:
         {
             uint64_t next = 0;
             static_cast<void>(editor->TickAt(now, false, &next));
+            // As the loop does after the tick.
+            CloseDeferredDialogs();
             Frame();
             FontImportWindow *window = Window();
             if (window == nullptr || window->IsDone()) return;

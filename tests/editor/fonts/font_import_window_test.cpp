@@ -61,6 +61,8 @@ protected:
         {
             uint64_t next = 0;
             window->Update(0, &next, kCaretBlinkTime);
+            // As the loop does after the tick.
+            CloseDeferredDialogs();
             if (Window() == nullptr || Window()->IsDone()) return;
             ASSERT_LT(std::chrono::steady_clock::now(), deadline);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

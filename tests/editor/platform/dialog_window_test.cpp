@@ -198,6 +198,9 @@ TEST(DialogWindow, ChainDisablesOwnersAndOnlyTheInnermostUpdates)
     // closing the parent enables and raises the main window.
     windows.log.clear();
     DispatchWindowEvent(WindowEvent(child->GetWindow(), SDL_WINDOWEVENT_CLOSE), {});
+    // The close box only asks; the loop deletes the child after the event.
+    EXPECT_FALSE(windows.IsRegistered(child->GetWindow()));
+    CloseDeferredDialogs();
     EXPECT_EQ(parent->GetChildDialog(), nullptr);
     EXPECT_TRUE(windows.IsWindowEnabled(parent->GetWindow()));
     EXPECT_TRUE(Logged(windows.log, "raise " + std::to_string(parent->GetWindow())));
