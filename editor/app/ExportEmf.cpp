@@ -7,8 +7,6 @@
 #include "editor/app/ExportCubic.h"
 #include "editor/fonts/Preferences.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -44,10 +42,6 @@ constexpr uint32_t kHeaderSize = 88;
 constexpr char16_t kDescription[] = u"Orlendo Quist Equation\0";  // two NUL units with the literal's
 constexpr uint32_t kDescriptionUnits = sizeof(kDescription) / sizeof(char16_t);
 constexpr float kFrameScale = 0.034450956F;  // hundredths of a millimetre per logical unit
-// The reference device: 96 pixels per inch, 960 pixels on 254 mm; a pixel is 768 logical units.
-constexpr int32_t kDevicePixels = 960;
-constexpr int32_t kDeviceMillimeters = 254;
-constexpr int64_t kLogicalPerPixel = 768;
 constexpr uint32_t kMaxCommentBytes = 0x7FFFFF00u;
 
 // Writes records into the output and counts them.
@@ -161,27 +155,8 @@ void PutItemPath(EmfWriter &writer, const ExportCurveItem &item, uint32_t brush)
     PutBox(writer, bounds);
 }
 
-// A logical coordinate in device pixels, rounded down or up.
-int32_t ToPixelFloor(int32_t logical)
-{
-    int64_t value = logical;
-    return int32_t(value >= 0 ? value / kLogicalPerPixel : -((-value + kLogicalPerPixel - 1) / kLogicalPerPixel));
-}
-
-int32_t ToPixelCeil(int32_t logical)
-{
-    return -ToPixelFloor(-logical);
-}
-
-// The map mode scales logical units to device pixels: the window extent is the viewport's in
-// whole pixels times 768, so the scale is exact on both axes.
 void PutStateRecords(EmfWriter &writer, int32_t width, int32_t height)
 {
-    constexpr int32_t kMostPixels = int32_t(INT32_MAX / kLogicalPerPixel);
-    const int32_t pixelsWide = std::clamp(ToPixelCeil(width), 1, kMostPixels);
-    const int32_t pixelsHigh = std::clamp(ToPixelCeil(height), 1, kMostPixels);
-    const int32_t windowExtent[2] = {int32_t(pixelsWide * kLogicalPerPixel), int32_t(-pixelsHigh * kLogicalPerPixel)};
-    const int32_t viewportExtent[2] = {pixelsWide, -pixelsHigh};
     writer.Begin(kEmrSetBkMode, 12);
     writer.Put32(1);
     writer.Begin(kEmrSetPolyFillMode, 12);
@@ -193,9 +168,8 @@ void PutStateRecords(EmfWriter &writer, int32_t width, int32_t height)
     {
         bool extent = (i & 1) != 0;
         writer.Begin(extents[i], 16);
-        const int32_t *values = i == 1 ? windowExtent : viewportExtent;
-        writer.PutInt(extent ? values[0] : 0);
-        writer.PutInt(extent ? values[1] : 0);
+        writer.PutInt(extent ? width : 0);
+        writer.PutInt(extent ? -height : 0);
     }
     writer.Begin(kEmrSetWorldTransform, 32);
     const float identity[6] = {1.0F, 0.0F, 0.0F, 1.0F, 0.0F, 0.0F};
@@ -238,7 +212,7 @@ bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *paylo
     EmfWriter writer{output, output->size};
     const uint32_t headerSize = kHeaderSize + kDescriptionUnits * 2;
     writer.Begin(kEmrHeader, headerSize);
-    PutBox(writer, {ToPixelFloor(left), ToPixelFloor(top), ToPixelCeil(right), ToPixelCeil(bottom)});
+    PutBox(writer, {left, top, right, bottom});
     writer.PutInt(int32_t(std::floor(float(left) * kFrameScale)));
     writer.PutInt(int32_t(std::floor(float(top) * kFrameScale)));
     writer.PutInt(int32_t(std::ceil(float(right) * kFrameScale)));
@@ -251,10 +225,10 @@ bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *paylo
     writer.Put32(kDescriptionUnits);
     writer.Put32(kHeaderSize);
     writer.Put32(0);
-    writer.Put32(kDevicePixels);
-    writer.Put32(kDevicePixels);
-    writer.Put32(kDeviceMillimeters);
-    writer.Put32(kDeviceMillimeters);
+    writer.Put32(737280);
+    writer.Put32(737280);
+    writer.Put32(254);
+    writer.Put32(254);
     char *description = output->Reserve(kDescriptionUnits * 2);
     for (uint32_t i = 0; i < kDescriptionUnits; ++i)
     {

@@ -192,8 +192,12 @@ def dump_glyphs(font, s, out):
         n = font["vhea"].numberOfVMetrics
         if 0 < n <= len(order):
             vertical = font["vmtx"].metrics
-    # Without vertical metrics every glyph advances by the line height of 'hhea'.
-    implied = f32((font["hhea"].ascent - font["hhea"].descent) * s)
+    # Without vertical metrics every glyph advances by the line height of the horizontal extents:
+    # 'OS/2' typographic ascender minus descender with USE_TYPO_METRICS (fsSelection bit 7), else 'hhea'.
+    ascent, descent = font["hhea"].ascent, font["hhea"].descent
+    if "OS/2" in font and font["OS/2"].fsSelection & 0x80:
+        ascent, descent = font["OS/2"].sTypoAscender, font["OS/2"].sTypoDescender
+    implied = f32((ascent - descent) * s)
     for i, name in enumerate(order):
         adv, lsb = hmtx[name]
         a = [num(f32(adv * s))]
