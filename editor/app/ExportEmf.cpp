@@ -7,6 +7,8 @@
 #include "editor/app/ExportCubic.h"
 #include "editor/fonts/Preferences.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -42,6 +44,10 @@ constexpr uint32_t kHeaderSize = 88;
 constexpr char16_t kDescription[] = u"Orlendo Quist Equation\0";  // two NUL units with the literal's
 constexpr uint32_t kDescriptionUnits = sizeof(kDescription) / sizeof(char16_t);
 constexpr float kFrameScale = 0.034450956F;  // hundredths of a millimetre per logical unit
+// The reference device: 96 pixels per inch, 960 pixels on 254 mm; a pixel is 768 logical units.
+constexpr int32_t kDevicePixels = 960;
+constexpr int32_t kDeviceMillimeters = 254;
+constexpr int64_t kLogicalPerPixel = 768;
 constexpr uint32_t kMaxCommentBytes = 0x7FFFFF00u;
 
 // Writes records into the output and counts them.
@@ -155,21 +161,43 @@ void PutItemPath(EmfWriter &writer, const ExportCurveItem &item, uint32_t brush)
     PutBox(writer, bounds);
 }
 
+// A logical coordinate in device pixels, rounded down or up.
+int32_t ToPixelFloor(int32_t logical)
+{
+    int64_t value = logical;
+    int64_t pixels = value / kLogicalPerPixel;
+    return int32_t(pixels * kLogicalPerPixel > value ? pixels - 1 : pixels);
+}
+
+int32_t ToPixelCeil(int32_t logical) { return -ToPixelFloor(-logical); }
+
+// The map mode scales logical units to device pixels: the window extent is the viewport's in
+// whole pixels times 768, so the scale is exact on both axes.
 void PutStateRecords(EmfWriter &writer, int32_t width, int32_t height)
 {
+    constexpr int32_t kMostPixels = int32_t(INT32_MAX / kLogicalPerPixel);
+    const int32_t pixelsWide = std::clamp(ToPixelCeil(width), 1, kMostPixels);
+    const int32_t pixelsHigh = std::clamp(ToPixelCeil(height), 1, kMostPixels);
+    const int32_t scale = int32_t(kLogicalPerPixel);
+    const struct
+    {
+        uint32_t type;
+        int32_t x, y;
+    } mapping[4] = {{kEmrSetWindowOrgEx, 0, 0},
+                    {kEmrSetWindowExtEx, pixelsWide * scale, -pixelsHigh * scale},
+                    {kEmrSetViewportOrgEx, 0, 0},
+                    {kEmrSetViewportExtEx, pixelsWide, -pixelsHigh}};
     writer.Begin(kEmrSetBkMode, 12);
     writer.Put32(1);
     writer.Begin(kEmrSetPolyFillMode, 12);
     writer.Put32(2);
     writer.Begin(kEmrSetMapMode, 12);
     writer.Put32(8);
-    const uint32_t extents[4] = {kEmrSetWindowOrgEx, kEmrSetWindowExtEx, kEmrSetViewportOrgEx, kEmrSetViewportExtEx};
-    for (int32_t i = 0; i < 4; ++i)
+    for (const auto &record : mapping)
     {
-        bool extent = (i & 1) != 0;
-        writer.Begin(extents[i], 16);
-        writer.PutInt(extent ? width : 0);
-        writer.PutInt(extent ? -height : 0);
+        writer.Begin(record.type, 16);
+        writer.PutInt(record.x);
+        writer.PutInt(record.y);
     }
     writer.Begin(kEmrSetWorldTransform, 32);
     const float identity[6] = {1.0F, 0.0F, 0.0F, 1.0F, 0.0F, 0.0F};
@@ -212,7 +240,7 @@ bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *paylo
     EmfWriter writer{output, output->size};
     const uint32_t headerSize = kHeaderSize + kDescriptionUnits * 2;
     writer.Begin(kEmrHeader, headerSize);
-    PutBox(writer, {left, top, right, bottom});
+    PutBox(writer, {ToPixelFloor(left), ToPixelFloor(top), ToPixelCeil(right), ToPixelCeil(bottom)});
     writer.PutInt(int32_t(std::floor(float(left) * kFrameScale)));
     writer.PutInt(int32_t(std::floor(float(top) * kFrameScale)));
     writer.PutInt(int32_t(std::ceil(float(right) * kFrameScale)));
@@ -225,10 +253,10 @@ bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *paylo
     writer.Put32(kDescriptionUnits);
     writer.Put32(kHeaderSize);
     writer.Put32(0);
-    writer.Put32(737280);
-    writer.Put32(737280);
-    writer.Put32(254);
-    writer.Put32(254);
+    writer.Put32(kDevicePixels);
+    writer.Put32(kDevicePixels);
+    writer.Put32(kDeviceMillimeters);
+    writer.Put32(kDeviceMillimeters);
     char *description = output->Reserve(kDescriptionUnits * 2);
     for (uint32_t i = 0; i < kDescriptionUnits; ++i)
     {

@@ -66,18 +66,20 @@ TEST(EmfExportTest, HeaderCommentAndState)
         const char *name;
         std::vector<Curves> items;
         const char *payload;
-        int32_t bounds[4];
+        int32_t bounds[4];  // logical units (1/1024 pt)
+        int32_t pixels[4];  // the same in device pixels (1/96 inch), rounded outward
         int32_t depth;
         uint32_t commentSize;  // 0: no comment record
     };
     const Case cases[] = {
-        {"empty list", {}, nullptr, {0, -7168, 5120, 0}, 0, 0},
-        {"empty payload", {}, "", {0, -7168, 5120, 0}, 0, 12},
-        {"five bytes of payload", {}, "Gr {}", {0, -7168, 5120, 0}, 0, 20},
-        {"eight bytes of payload", {}, "Gr {\n}\n\t", {0, -7168, 5120, 0}, 0, 20},
-        {"box through the origin", {Rectangle(1.0F, 2.0F, 5.5F, 8.0F)}, nullptr, {0, -8192, 5632, 0}, 0, 0},
+        {"empty list", {}, nullptr, {0, -7168, 5120, 0}, {0, -10, 7, 0}, 0, 0},
+        {"empty payload", {}, "", {0, -7168, 5120, 0}, {0, -10, 7, 0}, 0, 12},
+        {"five bytes of payload", {}, "Gr {}", {0, -7168, 5120, 0}, {0, -10, 7, 0}, 0, 20},
+        {"eight bytes of payload", {}, "Gr {\n}\n\t", {0, -7168, 5120, 0}, {0, -10, 7, 0}, 0, 20},
+        {"box through the origin", {Rectangle(1.0F, 2.0F, 5.5F, 8.0F)}, nullptr, {0, -8192, 5632, 0}, {0, -11, 8, 0},
+         0, 0},
         {"baseline depth of a lowest point at -3.2", {Rectangle(-0.25F, -3.2F, 2.0F, 1.5F)}, nullptr,
-         {-256, -2048, 2048, 4096}, 4, 0},
+         {-256, -2048, 2048, 4096}, {-1, -3, 3, 6}, 4, 0},
     };
     for (const Case &c : cases)
     {
@@ -88,9 +90,10 @@ TEST(EmfExportTest, HeaderCommentAndState)
         EmfWalk walk = test::WalkEmf(file.bytes);
         ASSERT_EQ(walk.error, "");
         EXPECT_EQ(file.depth, c.depth);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(walk.bounds[i], c.bounds[i]) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(walk.bounds[i], c.pixels[i]) << i;
         EXPECT_EQ(walk.records[0].size, 136U);
-        // Frame in hundredths of a millimetre, version, handles, description and reference device.
+        // Frame in hundredths of a millimetre, version, handles, description and reference device
+        // (96 pixels per inch).
         const int32_t frame[4] = {int32_t(std::floor(float(c.bounds[0]) * 0.034450956F)),
                                   int32_t(std::floor(float(c.bounds[1]) * 0.034450956F)),
                                   int32_t(std::ceil(float(c.bounds[2]) * 0.034450956F)),
@@ -100,9 +103,11 @@ TEST(EmfExportTest, HeaderCommentAndState)
         EXPECT_EQ(ReadEmf32(file.bytes, 60), 24U);
         const char16_t description[] = u"Orlendo Quist Equation\0";
         EXPECT_EQ(std::memcmp(file.bytes.data() + 88, description, 48), 0);
-        const uint32_t device[] = {0, 737280, 737280, 254, 254};
+        const uint32_t device[] = {0, 960, 960, 254, 254};
         for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ReadEmf32(file.bytes, 68 + 4 * i), device[i]) << i;
+        // The window extent is the viewport's (whole pixels that cover the box) times 768.
         const int32_t width = c.bounds[2] - c.bounds[0], height = c.bounds[3] - c.bounds[1];
+        const int32_t pixelsWide = (width + 767) / 768, pixelsHigh = (height + 767) / 768;
         size_t next = 1;
         EXPECT_EQ(walk.hasComment, c.commentSize != 0);
         if (c.commentSize != 0)
@@ -119,8 +124,9 @@ TEST(EmfExportTest, HeaderCommentAndState)
         for (size_t extent : {next + 4, next + 6})
         {
             uint32_t at = walk.records[extent].offset;
-            EXPECT_EQ(ReadEmfInt(file.bytes, at + 8), width);
-            EXPECT_EQ(ReadEmfInt(file.bytes, at + 12), -height);
+            int32_t scale = extent == next + 4 ? 768 : 1;
+            EXPECT_EQ(ReadEmfInt(file.bytes, at + 8), pixelsWide * scale);
+            EXPECT_EQ(ReadEmfInt(file.bytes, at + 12), -pixelsHigh * scale);
         }
     }
 }
@@ -186,15 +192,21 @@ TEST(EmfExportTest, CoordinatesBeyondTheFormatAreClamped)
     EmfWalk walk = test::WalkEmf(file.bytes);
     ASSERT_EQ(walk.error, "");
     const int32_t limit = kEmfCoordinateLimit;
-    EXPECT_EQ(walk.bounds[0], -limit);
-    EXPECT_EQ(walk.bounds[1], -limit);
-    EXPECT_EQ(walk.bounds[2], limit);
-    EXPECT_EQ(walk.bounds[3], limit);
+    const int32_t pixelLimit = (limit + 767) / 768;
+    EXPECT_EQ(walk.bounds[0], -pixelLimit);
+    EXPECT_EQ(walk.bounds[1], -pixelLimit);
+    EXPECT_EQ(walk.bounds[2], pixelLimit);
+    EXPECT_EQ(walk.bounds[3], pixelLimit);
     EXPECT_EQ(walk.brushColors.size(), 1U);
-    // Width and height fit, positive; the frame keeps its order.
-    uint32_t extent = walk.records[5].offset;
-    EXPECT_EQ(ReadEmfInt(file.bytes, extent + 8), 2 * limit);
-    EXPECT_EQ(ReadEmfInt(file.bytes, extent + 12), -2 * limit);
+    // Window and viewport extents fit, positive, at the exact scale of 768 logical units a pixel;
+    // the frame keeps its order.
+    const int32_t mostPixels = std::numeric_limits<int32_t>::max() / 768;
+    uint32_t window = walk.records[5].offset;
+    uint32_t viewport = walk.records[7].offset;
+    EXPECT_EQ(ReadEmfInt(file.bytes, window + 8), mostPixels * 768);
+    EXPECT_EQ(ReadEmfInt(file.bytes, window + 12), -mostPixels * 768);
+    EXPECT_EQ(ReadEmfInt(file.bytes, viewport + 8), mostPixels);
+    EXPECT_EQ(ReadEmfInt(file.bytes, viewport + 12), -mostPixels);
     EXPECT_LT(ReadEmfInt(file.bytes, 24), ReadEmfInt(file.bytes, 32));
     EXPECT_LT(ReadEmfInt(file.bytes, 28), ReadEmfInt(file.bytes, 36));
     const test::EmfRecord &bezier = walk.records[walk.records.size() - 6];
@@ -233,6 +245,54 @@ TEST(EmfExportTest, MoreColoursThanHandlesAreRefused)
             EXPECT_EQ(depth, -1);
         }
         output.Free();
+    }
+}
+
+// The number in the SVG element's attribute ("width", "height"); -1 when there is none.
+double SvgSize(const std::string &svg, const char *attribute)
+{
+    size_t element = svg.find("<svg");
+    if (element == std::string::npos) return -1.0;
+    std::string key = std::string(" ") + attribute + "=\"";
+    size_t at = svg.find(key, element);
+    if (at == std::string::npos || at > svg.find('>', element)) return -1.0;
+    return std::atof(svg.c_str() + at + key.size());
+}
+
+// emf2svg sizes the picture from the header alone: its SVG is the equation's size (in pixels of
+// 1/96 inch), within 2 %, for small and large equations, and the equation fills it.
+TEST(EmfExportTest, ConverterSizesThePictureToTheEquation)
+{
+    const char *converter = "/usr/bin/emf2svg-conv";
+    ASSERT_EQ(access(converter, X_OK), 0) << "emf2svg-conv is missing (emf2svg): run `make deps`";
+    const struct
+    {
+        float left, bottom, right, top;  // points; the box holds the origin
+    } cases[] = {{0, -7, 50, 36}, {0, -3, 120, 12}, {-4, -40, 300, 90}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.right) + " x " + std::to_string(c.top));
+        DisplayList list;
+        AddExportItem(list, Rectangle(c.left, c.bottom, c.right, c.top), 0xff000000u);
+        Exported file = Export(list);
+        test::TempDirectory folder;
+        std::string emf = folder.File("equation.emf"), svg = folder.File("equation.svg");
+        ASSERT_TRUE(test::WriteFile(emf, std::string(file.bytes.begin(), file.bytes.end())));
+        test::ProgramOutcome converted = test::RunProgram(converter, folder.Path(), {"-i", emf, "-o", svg});
+        ASSERT_EQ(converted.exitCode, 0) << converted.output;
+        std::string picture = test::ReadFile(svg);
+        double width = SvgSize(picture, "width");
+        double height = SvgSize(picture, "height");
+        ASSERT_NEAR(width / ((c.right - c.left) * 96.0 / 72.0), 1.0, 0.02);
+        ASSERT_NEAR(height / ((c.top - c.bottom) * 96.0 / 72.0), 1.0, 0.02);
+        // The filled box covers the picture but for the pixels rounded outward.
+        const int w = int(width), h = int(height);
+        std::string error;
+        std::vector<uint8_t> pixels = test::RasterizeSvg(picture, w, h, &error);
+        ASSERT_EQ(pixels.size(), size_t(w) * size_t(h) * 4U) << error;
+        int inked = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) inked += pixels[i + 3] > 127 && pixels[i] < 128 ? 1 : 0;
+        EXPECT_GE(inked, (w - 2) * (h - 2));
     }
 }
 

@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -38,6 +39,7 @@ namespace oq::test {
 namespace {
 
 constexpr float kPixelsPerPoint = 8.0F;
+constexpr float kPointsPerDevicePixel = 0.75F;  // the EMF reference device has 96 pixels per inch
 
 enum class ExportFormat { kSvg, kPdf, kEmf };
 constexpr const char *kFormatNames[] = {"SVG", "PDF", "EMF"};
@@ -124,7 +126,7 @@ std::string RenderPdf(const std::string &folder, const std::string &pdf, const c
     return ReadPng(folder, folder + "/" + stem + ".png", picture);
 }
 
-// The EMF converted by emf2svg-conv (one unit per 1/1024 point) to a picture of the given size,
+// The EMF converted by emf2svg-conv to a picture of the given size,
 // rendered by rsvg-convert at that size on white, read back as raw RGB.
 std::string RenderEmf(const std::string &folder, const std::string &emf, const char *stem, int width, int height,
                       Picture *picture)
@@ -263,10 +265,16 @@ protected:
             return RenderPdf(folder.Path(), bytes, stem, picture);
         case ExportFormat::kEmf:
         {
-            *left = std::floor(box.minX * 1024.0F) / 1024.0F;
-            *top = std::ceil(box.maxY);
-            int width = int(std::ceil((box.maxX - *left) * kPixelsPerPoint));
-            int height = int(std::ceil((*top - std::floor(box.minY)) * kPixelsPerPoint));
+            // emf2svg-conv puts the header's bounds (device pixels of 0.75 pt) at the corner and
+            // scales them to the size asked for.
+            if (bytes.size() < 24) return "no EMF header";
+            int32_t bounds[4];
+            std::memcpy(bounds, bytes.data() + 8, sizeof(bounds));
+            *left = float(bounds[0]) * kPointsPerDevicePixel;
+            *top = -float(bounds[1]) * kPointsPerDevicePixel;
+            const float scale = kPixelsPerPoint * kPointsPerDevicePixel;
+            int width = int(float(bounds[2] - bounds[0]) * scale);
+            int height = int(float(bounds[3] - bounds[1]) * scale);
             return RenderEmf(folder.Path(), bytes, stem, width, height, picture);
         }
         }
