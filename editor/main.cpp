@@ -9,6 +9,8 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     oq::EnableFlushToZero();
@@ -16,8 +18,10 @@ int main(int argc, char **argv)
     // Room for a failed paste or copy to undo itself, or for the recovery copy when memory runs out.
     oq::SetMemoryReserve(size_t(64) << 20);
     oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
-    // Before any thread starts, so that only the watcher takes SIGTERM and SIGHUP.
-    static_cast<void>(oq::BlockSessionEndSignals());
+    // Before any thread starts, so that only the watcher takes SIGTERM and SIGHUP. Without it a
+    // session end may stop the program before it keeps a modified document: one line says so.
+    if (oq::BlockSessionEndSignals().Failed())
+        std::fprintf(stderr, "The session-end signals could not be blocked: a session end may lose changes.\n");
     // Static: the services outlive every object the editor leaves to process exit.
     static oq::SdlEditorServices services;
     // A lost X server keeps a modified document as the session end does.

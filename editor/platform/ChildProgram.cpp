@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollSliceMilliseconds = 10;
 constexpr std::chrono::milliseconds kTerminateGrace(2000);
 
-int OpenProcessDescriptor(pid_t pid)
+int OpenProcessDescriptor([[maybe_unused]] pid_t pid)
 {
 #ifdef SYS_pidfd_open
     long descriptor = syscall(SYS_pidfd_open, pid, 0);
@@ -32,8 +32,6 @@ int OpenProcessDescriptor(pid_t pid)
         static_cast<void>(fcntl(int(descriptor), F_SETFD, FD_CLOEXEC));  // pidfds are close-on-exec already
         return int(descriptor);
     }
-#else
-    static_cast<void>(pid);
 #endif
     return -1;
 }
@@ -185,8 +183,9 @@ void ChildProgram::End()
     if (child == 0) return;
     if (!HasExited())
     {
+        // Whether it obeyed within the grace or not, the SIGKILL below ends the group.
         static_cast<void>(kill(-processGroup, SIGTERM));
-        static_cast<void>(WaitForExit(kTerminateGrace));
+        WaitForExit(kTerminateGrace);
     }
     // The program's unreaped pid keeps the group's id from reuse until here.
     static_cast<void>(kill(-processGroup, SIGKILL));

@@ -30,7 +30,7 @@ public:
 
     // Types one character at the caret; true when the text changed (a selection typed over counts
     // even when the character is then refused).
-    [[nodiscard]] bool InsertCharacter(uint32_t codePoint);
+    bool InsertCharacter(uint32_t codePoint);
     // False when nothing is selected.
     bool DeleteSelection();
     // Removes the bytes; the caller sets the caret.

@@ -289,7 +289,7 @@ void CreateLoadedFontTextures(Renderer &renderer)
     {
         // A file whose textures cannot be made still measures; its draws show nothing.
         if (file->renderer == &renderer && file->pair.count == 0)
-            static_cast<void>(file->pair.CreateForFontFile(renderer));
+            static_cast<void>(file->pair.CreateForFontFile(renderer));  // see above
     }
 }
 

@@ -84,10 +84,11 @@ bool GlyphTexturePair::CreateFromFile(Renderer &renderer, uint8_t *data, uint64_
     return made;
 }
 
-bool GlyphTexturePair::CreateForFontFile(Renderer &renderer)
+Outcome GlyphTexturePair::CreateForFontFile(Renderer &renderer)
 {
-    if (count != 0) return true;
-    if (fileData == nullptr || decodedCurveData == nullptr || fileSize < sizeof(VorlFileHeader)) return false;
+    if (count != 0) return Outcome::Ok();
+    if (fileData == nullptr || decodedCurveData == nullptr || fileSize < sizeof(VorlFileHeader))
+        return Outcome::Failure();
     VorlFileHeader header;
     std::memcpy(&header, fileData, sizeof(header));
     Heap &heap = renderer.GetHeap();
@@ -97,7 +98,7 @@ bool GlyphTexturePair::CreateForFontFile(Renderer &renderer)
                        int32_t(header.curveTexture.height), decodedCurveData, int32_t(header.bandTexture.width),
                        int32_t(header.bandTexture.height), band);
     FreeMemory(heap, band);
-    return made;
+    return Outcome::From(made);
 }
 
 void GlyphTexturePair::ReleaseTextures(Renderer &renderer)

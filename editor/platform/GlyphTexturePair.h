@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/platform/GpuDevice.h"
+#include "editor/platform/Outcome.h"
 #include "vorl/text/VorlFileHeader.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ struct GlyphTexturePair
     // runs out; the contents are kept either way and freed by ReleaseFile.
     [[nodiscard]] bool CreateFromFile(Renderer &renderer, uint8_t *data, uint64_t size);
     // For a font file whose decoded curve data the pair holds: makes the textures once.
-    [[nodiscard]] bool CreateForFontFile(Renderer &renderer);
+    Outcome CreateForFontFile(Renderer &renderer);
 
     void ReleaseTextures(Renderer &renderer);
     // Frees the file contents, then the textures.

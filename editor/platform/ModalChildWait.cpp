@@ -77,7 +77,7 @@ ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit,
         {
             // Only the exit is awaited now; the loop above reads its result.
             auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnMilliseconds);
-            static_cast<void>(child.Wait(-1, deadline));
+            static_cast<void>(child.Wait(-1, deadline));  // see above
             continue;
         }
         pollfd ready = {output, POLLIN, 0};

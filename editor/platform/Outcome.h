@@ -8,7 +8,8 @@ namespace oq {
 class [[nodiscard]] Outcome
 {
 public:
-    static Outcome Success() { return Outcome(true); }
+    // Not "Success": X11's headers define that name as a macro.
+    static Outcome Ok() { return Outcome(true); }
     static Outcome Failure() { return Outcome(false); }
     static Outcome From(bool succeeded) { return Outcome(succeeded); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 namespace oq {
 
@@ -12,6 +13,14 @@ std::atomic<WindowSystem *> theWindowSystem{nullptr};
 
 WindowSystem *GetWindowSystem() { return theWindowSystem.load(std::memory_order_acquire); }
 void SetWindowSystem(WindowSystem *system) { theWindowSystem.store(system, std::memory_order_release); }
+
+void ReportToUser(const char *text)
+{
+    if (WindowSystem *system = GetWindowSystem())
+        system->ShowMessage("Orlendo Quist", text);
+    else
+        std::fprintf(stderr, "%s\n", text);
+}
 
 void WindowSystem::RegisterWindow(WindowHandle window, DialogWindow *dialog, WindowHandle owner)
 {

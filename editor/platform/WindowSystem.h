@@ -58,46 +58,30 @@ public:
     virtual void WakeLoop() {}
     // Takes (true) or releases the pointer for the main window, so that a drag's release arrives
     // outside it. Default: nothing.
-    virtual void CaptureMouse(bool capture) { static_cast<void>(capture); }
+    virtual void CaptureMouse(bool /*capture*/) {}
     // Sets the window's title (UTF-8). Default: nothing.
-    virtual void SetWindowTitle(WindowHandle window, const char *title)
-    {
-        static_cast<void>(window);
-        static_cast<void>(title);
-    }
+    virtual void SetWindowTitle(WindowHandle /*window*/, const char * /*title*/) {}
 
     // Application shell: the main window. Opens it (resizable) with what the request asks; 0 when
     // any step fails. Default: none.
-    [[nodiscard]] virtual WindowHandle CreateMainWindow(const MainWindowRequest &request)
-    {
-        static_cast<void>(request);
-        return 0;
-    }
+    [[nodiscard]] virtual WindowHandle CreateMainWindow(const MainWindowRequest & /*request*/) { return 0; }
     // The screen's usable area (without panels and docks); false when unknown. Default: unknown.
-    [[nodiscard]] virtual bool GetUsableBounds(WindowRect *rect)
-    {
-        static_cast<void>(rect);
-        return false;
-    }
+    [[nodiscard]] virtual bool GetUsableBounds(WindowRect * /*rect*/) { return false; }
     // Shows a hidden window and brings it to the front. Default: nothing.
-    virtual void ShowWindow(WindowHandle window) { static_cast<void>(window); }
+    virtual void ShowWindow(WindowHandle /*window*/) {}
     // Hides the window (a closing dialog's, until it is destroyed). Default: nothing.
-    virtual void HideWindow(WindowHandle window) { static_cast<void>(window); }
+    virtual void HideWindow(WindowHandle /*window*/) {}
     // Destroys the main window with what lives on it (the renderer is shut down first). Default:
     // nothing.
     virtual void DestroyMainWindow() {}
     // Queues the window's close request as if its close box were pressed, for a later drain.
     // Default: nothing.
-    virtual void PostCloseRequest(WindowHandle window) { static_cast<void>(window); }
+    virtual void PostCloseRequest(WindowHandle /*window*/) {}
     // One turn of the loop while the editor waits for a modal child (a file dialog): exposed and
     // resized windows draw again, the session end is handled, user input for every window is
     // dropped; then a wait for events of up to the time given. False when the system has no such
     // turn (the caller then waits by itself). Default: none.
-    [[nodiscard]] virtual bool RunModalWaitTurn(int32_t waitMilliseconds)
-    {
-        static_cast<void>(waitMilliseconds);
-        return false;
-    }
+    [[nodiscard]] virtual bool RunModalWaitTurn(int32_t /*waitMilliseconds*/) { return false; }
 
     // Registry: the dialog living in each window and the window it was opened over (0 for none).
     void RegisterWindow(WindowHandle window, DialogWindow *dialog, WindowHandle owner);
@@ -129,5 +113,7 @@ private:
 // worker thread may wake the loop, and clear it only after they ended.
 WindowSystem *GetWindowSystem();
 void SetWindowSystem(WindowSystem *system);
+// Tells the user: a message box of the window system, or a line on stderr without one.
+void ReportToUser(const char *text);
 
 }  // namespace oq

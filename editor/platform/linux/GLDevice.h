@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/platform/GpuDevice.h"
+#include "editor/platform/Outcome.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -13,8 +14,8 @@ class GLWindow
 {
 public:
     virtual ~GLWindow() = default;
-    // False when the context cannot be made current on the window; it stays where it was then.
-    [[nodiscard]] virtual bool MakeCurrent() = 0;
+    // Fails when the context cannot be made current on the window; it stays where it was then.
+    virtual Outcome MakeCurrent() = 0;
     virtual void Swap() = 0;
 };
 

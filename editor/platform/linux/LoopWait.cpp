@@ -29,6 +29,7 @@ int WakeDescriptor()
 
 void SetLoopDisplay(_XDisplay *display)
 {
+    // Made before the display is shared; without one the wait falls back to SDL's.
     static_cast<void>(WakeDescriptor());
     loopDisplay.store(display);
 }
@@ -56,9 +57,10 @@ void WaitForLoopEvent(int32_t milliseconds)
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(display) > 0) return;
     pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake, POLLIN, 0}};
+    // A failed poll only ends this wait early; a failed read leaves the counter set, which ends the next.
     static_cast<void>(poll(descriptors, 2, milliseconds < 0 ? -1 : int(milliseconds)));
     uint64_t count = 0;
-    if (descriptors[1].revents != 0) static_cast<void>(read(wake, &count, sizeof(count)));
+    if (descriptors[1].revents != 0) static_cast<void>(read(wake, &count, sizeof(count)));  // see above
 }
 
 }  // namespace oq

@@ -16,7 +16,7 @@ X11Clipboard *x11Clipboard = nullptr;
 
 }  // namespace
 
-bool StartSystemClipboard(SDL_Window *window)
+Outcome StartSystemClipboard(SDL_Window *window)
 {
     StopSystemClipboard();
     const char *driver = SDL_GetCurrentVideoDriver();
@@ -24,27 +24,28 @@ bool StartSystemClipboard(SDL_Window *window)
     {
         systemClipboard = new InProcessClipboard;
         SetClipboard(systemClipboard);
-        return true;
+        return Outcome::Ok();
     }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return Outcome::Failure();
     auto *clipboard = new X11Clipboard(info.info.x11.display);
     if (!clipboard->Start())
     {
         delete clipboard;
-        return false;
+        return Outcome::Failure();
     }
     x11Clipboard = clipboard;
     systemClipboard = clipboard;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SetClipboard(systemClipboard);
-    return true;
+    return Outcome::Ok();
 }
 
-bool HandOverSystemClipboard(uint32_t timeLimit)
+Outcome HandOverSystemClipboard(uint32_t timeLimit)
 {
-    return x11Clipboard != nullptr && x11Clipboard->HandOver(timeLimit);
+    return Outcome::From(x11Clipboard != nullptr && x11Clipboard->HandOver(timeLimit));
 }
 
 void StopSystemClipboard()

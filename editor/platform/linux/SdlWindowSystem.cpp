@@ -9,6 +9,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,15 +18,15 @@
 
 namespace oq {
 
-bool SdlGLWindow::MakeCurrent()
+Outcome SdlGLWindow::MakeCurrent()
 {
-    if (SDL_GL_MakeCurrent(window, context) != 0) return false;
+    if (SDL_GL_MakeCurrent(window, context) != 0) return Outcome::Failure();
     if (!intervalSet)
     {
         intervalSet = true;
         static_cast<void>(SDL_GL_SetSwapInterval(0));  // Xvfb refuses; tearing does not matter then
     }
-    return true;
+    return Outcome::Ok();
 }
 
 void SdlGLWindow::Swap() { SDL_GL_SwapWindow(window); }
@@ -118,7 +119,9 @@ bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t 
     mainWindow = SDL_GetWindowID(window);
     glWindows[mainWindow] = std::move(glWindow);
     RegisterWindow(mainWindow, nullptr, 0);
-    static_cast<void>(StartSystemClipboard(window));  // without one, pasting gives nothing
+    // Without one, copying and pasting reach no other program: one line says so.
+    if (StartSystemClipboard(window).Failed())
+        std::fprintf(stderr, "The clipboard could not be started: copy and paste reach no other program.\n");
     return true;
 }
 
@@ -237,6 +240,7 @@ void SdlWindowSystem::PostCloseRequest(WindowHandle window)
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_CLOSE;
     event.window.windowID = SDL_GetWindowID(glWindow->window);
+    // A full queue drops the request: the user closes again.
     static_cast<void>(SDL_PushEvent(&event));
 }
 
@@ -254,12 +258,15 @@ void SdlWindowSystem::ShowMessage(const char *title, const char *text)
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
     if (displayMissing || ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))) return;
     BeginChildModalWait();
+    // With a display that cannot show a box nothing else can either; the fatal start messages are
+    // on stderr already (ShowFatalMessage).
     static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr));
     EndChildModalWait();
 }
 
 void SdlWindowSystem::CaptureMouse(bool capture)
 {
+    // Unsupported, a drag ends at the window's edge.
     static_cast<void>(SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE));
 }
 

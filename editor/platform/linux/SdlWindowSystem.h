@@ -22,7 +22,7 @@ class SdlGLWindow : public GLWindow
 public:
     SdlGLWindow(SDL_Window *window, void *context) : window(window), context(context) {}
     // Sets swap interval 0 after the first make-current (GLX keeps it per drawable).
-    [[nodiscard]] bool MakeCurrent() override;
+    Outcome MakeCurrent() override;
     void Swap() override;
 
     SDL_Window *window;

@@ -53,9 +53,9 @@ bool KillModalChildren()
     if (modalThread == 0) return false;
     for (pid_t child : ReadChildren(modalThread))
     {
-        // SIGKILL: the child inherited the blocked session-end signals.
+        // SIGKILL: the child inherited the blocked session-end signals. One gone already is fine.
         if (std::find(modalChildrenBefore.begin(), modalChildrenBefore.end(), child) == modalChildrenBefore.end())
-            static_cast<void>(kill(child, SIGKILL));
+            static_cast<void>(kill(child, SIGKILL));  // see above
     }
     return true;
 }
@@ -102,10 +102,10 @@ void *WatchSignals(void *)
 
 }  // namespace
 
-bool BlockSessionEndSignals()
+Outcome BlockSessionEndSignals()
 {
     sigset_t signals = SessionEndSignals();
-    return pthread_sigmask(SIG_BLOCK, &signals, nullptr) == 0;
+    return Outcome::From(pthread_sigmask(SIG_BLOCK, &signals, nullptr) == 0);
 }
 
 bool StartSessionEndWatcher()
@@ -120,6 +120,7 @@ bool StartSessionEndWatcher()
     stopping.store(false);
     signalled.store(false);
     watcherRunning = pthread_create(&watcher, nullptr, &WatchSignals, nullptr) == 0;
+    // The mask that was just read back is valid: putting it back cannot fail.
     static_cast<void>(pthread_sigmask(SIG_SETMASK, &previous, nullptr));
     return watcherRunning;
 }
@@ -128,8 +129,9 @@ void StopSessionEndWatcher()
 {
     if (!watcherRunning) return;
     stopping.store(true);
+    // The watcher runs until it sees the flag: the signal reaches a live thread and the join ends.
     static_cast<void>(pthread_kill(watcher, SIGHUP));
-    static_cast<void>(pthread_join(watcher, nullptr));
+    static_cast<void>(pthread_join(watcher, nullptr));  // see above
     watcherRunning = false;
 }
 

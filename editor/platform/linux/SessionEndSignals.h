@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/platform/Outcome.h"
+
 namespace oq {
 
 // SIGTERM and SIGHUP (the session ends) as an event of the main loop. SDL's event queue takes a lock,
@@ -7,8 +9,8 @@ namespace oq {
 // (threads inherit the mask), and one watcher thread takes them with sigwait and pushes the
 // session-end event (SessionEndEventType). Every signal pushes one event.
 
-// Blocks SIGTERM and SIGHUP in the calling thread; false when the mask cannot be changed.
-[[nodiscard]] bool BlockSessionEndSignals();
+// Blocks SIGTERM and SIGHUP in the calling thread; fails when the mask cannot be changed.
+Outcome BlockSessionEndSignals();
 // Starts the watcher thread once; false when it cannot start.
 [[nodiscard]] bool StartSessionEndWatcher();
 // Ends and joins the watcher thread (nothing when none runs).

@@ -49,6 +49,7 @@ int OnXIOError(Display *)
     if (!entered.exchange(true))
     {
         static const char kLine[] = "Orlendo Quist: the connection to the X server was lost\n";
+        // The one thing left to say; a stderr that cannot take it changes nothing.
         static_cast<void>(write(STDERR_FILENO, kLine, sizeof(kLine) - 1));
         if (DisplayLostAction action = displayLost.load()) action();
     }
