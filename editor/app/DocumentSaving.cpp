@@ -14,7 +14,6 @@
 #include "editor/platform/Heap.h"
 #include "kettric/KettricLiterals.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace oq {
@@ -35,10 +34,7 @@ void ShowSaveFailure(const char *path, const char *reason)
     text.AppendText("\u201D: ");
     text.AppendText(reason);
     text.AppendText(".");
-    if (WindowSystem *system = GetWindowSystem())
-        system->ShowMessage("Orlendo Quist", text);
-    else
-        std::fprintf(stderr, "%s\n", static_cast<const char *>(text));
+    ReportToUser(text);
 }
 
 }  // namespace
@@ -94,7 +90,7 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
         if (settings.layoutDue)
         {
             TextString missing[kDesignFontSlotCount];
-            static_cast<void>(document.UpdateLayout(missing));
+            document.UpdateLayout(missing);
         }
         if (!WriteExportFile(kind, document, ExportPayload{text.data, text.size}, settings.preferences, &exported))
         {
@@ -138,12 +134,17 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
 bool Editor::Save()
 {
     // An embedded equation is saved by its container: the object tells it that the data changed
-    // and asks its site to save, which reads the equation back through the object's storage.
+    // and asks its site to save, which reads the equation back through the object's storage. A
+    // container that does not save it says nothing itself: the user is told.
     if (embedded)
     {
-        if (embeddedObject == nullptr) return false;
-        embeddedObject->SendDataChange();
-        return embeddedObject->SaveObject();
+        if (embeddedObject != nullptr)
+        {
+            embeddedObject->SendDataChange();
+            if (!embeddedObject->SaveObject().Failed()) return true;
+        }
+        ReportToUser("The equation could not be saved: its document did not save it.");
+        return false;
     }
     if (!documentPath.IsEmpty()) return SaveToFile(TextString(documentPath), false);
     return SaveAs(false);

@@ -120,8 +120,10 @@ ComResult OleEquationObject::Close(uint32_t option)
     if ((option == kCloseSaveIfDirty || option == kClosePromptSave) && editor.modified)
     {
         SendDataChange();
+        // The container asked for the close: the data change went out, and its answer is its own.
         static_cast<void>(SaveObject());
     }
+    // Notifications: what the sinks answer does not change the close.
     if (oleAdviseHolder != nullptr) static_cast<void>(oleAdviseHolder->SendOnClose());
     ShowWindow(false);
     SetQuitRequested(true);
@@ -161,6 +163,7 @@ ComResult OleEquationObject::DoVerb(int32_t verb, ClientSite * /*activeSite*/)
     if (site != nullptr)
     {
         if (!editor.ShowWindowForEmbedding()) return ComResult::kCannotDoVerbNow;
+        // A notification: the window is shown whatever the site answers.
         static_cast<void>(site->OnShowWindow(true));
     }
     return verb >= 3 ? ComResult::kInvalidVerb : ComResult::kOk;
@@ -246,14 +249,19 @@ ComResult OleEquationObject::Invoke(int32_t /*member*/, uint32_t /*locale*/, uin
 
 void OleEquationObject::SendDataChange()
 {
+    // A notification: what the sinks answer changes nothing here.
     if (dataAdviseHolder != nullptr)
-        static_cast<void>(dataAdviseHolder->SendOnDataChange(static_cast<DataObject *>(this), 0, 0));
+        static_cast<void>(dataAdviseHolder->SendOnDataChange(static_cast<DataObject *>(this), 0, 0));  // see above
 }
 
-bool OleEquationObject::SaveObject() { return site != nullptr && site->SaveObject() == ComResult::kOk; }
+Outcome OleEquationObject::SaveObject()
+{
+    return Outcome::From(site != nullptr && site->SaveObject() == ComResult::kOk);
+}
 
 void OleEquationObject::ShowWindow(bool show)
 {
+    // A notification: what the site answers changes nothing here.
     if (site != nullptr) static_cast<void>(site->OnShowWindow(show));
 }
 

@@ -102,7 +102,7 @@ public:
     // What the editor core calls.
     void SyncFontSizeFromContainer() override;
     void SendDataChange() override;
-    [[nodiscard]] bool SaveObject() override;
+    Outcome SaveObject() override;
     void ShowWindow(bool show) override;
     // The editor's close rule hides the window through this.
     void OnShowWindow(bool shown) override;

@@ -23,7 +23,7 @@ int32_t ChooseGroupRow(const GroupNode *group, float dy);
 // The coarse caret search of one group: above its first row the group's first node (false), below
 // its last row the last node's end (false); else the chosen row's start left of the group and its
 // end otherwise (true).
-[[nodiscard]] bool FindCaretInGroup(const GroupNode *group, const Point2D &point, CaretPosition *position);
+bool FindCaretInGroup(const GroupNode *group, const Point2D &point, CaretPosition *position);
 
 // The caret's x relative to the x of its group.
 float GetCaretX(const EquationDocument *document, const CaretPosition &position);

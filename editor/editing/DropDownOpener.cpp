@@ -84,7 +84,7 @@ void Editor::OnPaletteButton(EventLink *sender, uint32_t event)
     const Point2D place = GetWindowPosition(button);
     const float bottom = place.y + button->GetWidgetSize().y;
     // One drop-down at a time.
-    static_cast<void>(CloseDropDown());
+    CloseDropDown();
     PopupPalette *palette = kDropDownFactories[found](*this, (pressFlags & kModifierControl) != 0);
     if (palette == nullptr) return;
     // Kept inside the window: one that would pass W - 6 moves left, but never past 6.

@@ -98,6 +98,6 @@ private:
 
 // Runs a command id: one without the editing bit is a menu command; an editing id goes by its
 // family's table, and ids outside the tables do nothing (false). Whether the view must be redrawn.
-[[nodiscard]] bool RouteEditCommand(EditOperations &operations, int32_t id);
+bool RouteEditCommand(EditOperations &operations, int32_t id);
 
 }  // namespace oq

@@ -16,6 +16,7 @@
 #include "editor/fonts/FontImportSettings.h"
 #include "editor/platform/EventObserver.h"
 #include "editor/platform/GlyphMeshReuse.h"
+#include "editor/platform/Outcome.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/platform/WindowSystem.h"
@@ -89,6 +90,8 @@ struct EditorCounters
 // The one editor: the document with its selection, the undo history and edit batches, the tool
 // state, the preferences and the dirty flags the frame tick turns into relayouts and redraws. It is
 // the main window's host: the loop turn hands it the window's input and ticks and draws its frames.
+// Commands answer what changed or must be redrawn as plain bools that callers may drop; a refused
+// command (nothing to do, the nesting guard) changes nothing and is no failure.
 class Editor : public PopupHost
 {
 public:
@@ -115,25 +118,25 @@ public:
     [[nodiscard]] bool PushUndoStep();
     // Makes the document equal to the before- or after-snapshot of a step. The snapshot is read
     // into a document of its own first: when it does not read back, nothing changes, the result
-    // goes to the log and the answer is false.
-    [[nodiscard]] bool RestoreUndoSnapshot(UndoStep *step, bool useBefore);
+    // goes to the log and the outcome is a failure.
+    Outcome RestoreUndoSnapshot(UndoStep *step, bool useBefore);
 
     // The Edit menu's Undo (513), Redo (514), Undo All (515) and Redo All (516): whether the view
     // must be redrawn (false at the ends of the history and when a snapshot did not read back).
-    [[nodiscard]] bool Undo();
-    [[nodiscard]] bool Redo();
-    [[nodiscard]] bool UndoAll();
-    [[nodiscard]] bool RedoAll();
+    bool Undo();
+    bool Redo();
+    bool UndoAll();
+    bool RedoAll();
 
     // Runs a menu command; whether the view must be redrawn.
-    [[nodiscard]] bool HandleMenuCommand(int32_t id);
+    bool HandleMenuCommand(int32_t id);
     // Menu commands: the group that holds the selection start unless it is the main group (null
     // then); nudges it half a math unit left, right, up or down (0-3) within 9 of its place, or puts
     // it back; restyles the selected runs to the role's style and role. Each one step; whether done.
     GroupNode *GetNudgeGroup() const;
-    [[nodiscard]] bool NudgeGroup(int32_t direction);
-    [[nodiscard]] bool ResetNudge();
-    [[nodiscard]] bool SetSelectionRole(uint32_t role);
+    bool NudgeGroup(int32_t direction);
+    bool ResetNudge();
+    bool SetSelectionRole(uint32_t role);
     // Opens the dialog of a menu command through the factory as the active popup (none when the
     // entry is empty or the dialog could not be made).
     void OpenMenuDialog(int32_t id);
@@ -147,8 +150,8 @@ public:
     // Edit > Select All and Select None; Equation > Cycle Layout Variants and Populate Matrix.
     void SelectAll();
     bool SelectNone();
-    [[nodiscard]] bool CycleLayoutVariant();
-    [[nodiscard]] bool PopulateMatrix();
+    bool CycleLayoutVariant();
+    bool PopulateMatrix();
     // File commands (257-263) and the design commands (2311-2314) through the registered shell.
     void RunFileCommand(int32_t id);
     void RunDesignCommand(int32_t id);
@@ -171,7 +174,7 @@ public:
     // Types one code point at the selection (replacing a range) as one undo step: interpreted by
     // mode, style key and class, put into the caret's run when the format allows, else into a new
     // run; neighbouring runs merged. Whether the document changed.
-    [[nodiscard]] bool TypeCharacter(uint32_t codePoint, uint32_t flags);
+    bool TypeCharacter(uint32_t codePoint, uint32_t flags);
     // What a typed code point becomes: the code point to type with its role and style, and in text
     // mode whether it joins the caret's run whatever its format. With commands on, the classes that
     // make structures run their command and give 0; convert goes on to those commands.
@@ -198,13 +201,13 @@ public:
     void NormalizeSelectionEnds();
 
     // Backspace and Delete: one undo step each; false (no step) where there is nothing to delete.
-    [[nodiscard]] bool DeleteBackward();
-    [[nodiscard]] bool DeleteForward();
+    bool DeleteBackward();
+    bool DeleteForward();
     // Cuts the runs at the selection ends so that it covers whole nodes: the start node is then the
     // last node before the range, the end node the last one in it. Empties the object selection.
-    [[nodiscard]] bool SplitRunsAtSelection();
+    bool SplitRunsAtSelection();
     // Deletes the nodes of the selection (row starts join rows) and collapses it to the start.
-    [[nodiscard]] bool DeleteSelectionRange();
+    bool DeleteSelectionRange();
     // Moves the selected nodes into the group, whose content becomes the selection. False, with
     // nothing moved, when the moved nodes would nest deeper than a document may.
     [[nodiscard]] bool MoveSelectionIntoGroup(GroupNode *group);
@@ -229,78 +232,78 @@ public:
     // Function names and backslash commands, run by typing in math (and chem) mode.
     // The backslash run before the run and the name up to the index become the named character
     // (typed with TypeCharacter, one step); false when there is no backslash run or no such name.
-    [[nodiscard]] bool RunBackslashCommand(SymbolRunNode *run, int32_t index);
+    bool RunBackslashCommand(SymbolRunNode *run, int32_t index);
     // Whether the character typed at the index of a 'func' run keeps the run a function name.
     bool ContinuesFunctionName(const SymbolRunNode *run, int32_t index, uint32_t codePoint) const;
     // Splits a function name ending at the index off an italic 'math' run as an upright 'func' run.
-    [[nodiscard]] bool RecognizeFunctionName(SymbolRunNode *run, int32_t index);
+    bool RecognizeFunctionName(SymbolRunNode *run, int32_t index);
 
     // The structure a typed character of the class stands for (fractions, long division, integrals,
     // roots, scripts, iterations, wide marks), inserted at the caret; convert: the automatic form
     // (limits and labels). Whether the document changed; false for another class.
-    [[nodiscard]] bool InsertStructureCommand(uint8_t characterClass, uint32_t codePoint, bool convert);
+    bool InsertStructureCommand(uint8_t characterClass, uint32_t codePoint, bool convert);
     // The structure commands 0x8901-0x891D: whether the document changed (other ids do nothing).
-    [[nodiscard]] bool RunStructureCommand(int32_t id);
+    bool RunStructureCommand(int32_t id);
     // A wide mark of the type ("t"), over or under its body, with or without a label group.
-    [[nodiscard]] bool InsertWideMark(uint32_t type, bool under, bool withLabel);
+    bool InsertWideMark(uint32_t type, bool under, bool withLabel);
 
     // Row, space and decoration commands and the editing command ids: each whether the document
     // changed, one undo step when called alone.
     // A row break at the caret (a selection is replaced); drawings on later rows keep their rows.
-    [[nodiscard]] bool InsertRowBreak();
+    bool InsertRowBreak();
     // A space of the width in math units; a second zero-width space beside one is refused.
-    [[nodiscard]] bool InsertSpace(float width);
+    bool InsertSpace(float width);
     // A tab stop of the width in ems (0: the default tab).
-    [[nodiscard]] bool InsertTabSpace(float width);
+    bool InsertTabSpace(float width);
     // An alignment mark 'left', 'rght' or 'cent'.
-    [[nodiscard]] bool InsertAligner(uint32_t kind);
+    bool InsertAligner(uint32_t kind);
     // Decorate the character before the caret, cut out as a run of its own, in the current colour.
-    [[nodiscard]] bool AddMark(uint32_t codePoint, bool below);
-    [[nodiscard]] bool AddNegation(uint32_t kind);
-    [[nodiscard]] bool AddSlash(uint32_t kind);
-    [[nodiscard]] bool AddEnclosure(uint32_t kind);
+    bool AddMark(uint32_t codePoint, bool below);
+    bool AddNegation(uint32_t kind);
+    bool AddSlash(uint32_t kind);
+    bool AddEnclosure(uint32_t kind);
     // A prime after the caret, combined with a prime of the same colour before it up to four.
-    [[nodiscard]] bool AddPrime(uint32_t codePoint);
+    bool AddPrime(uint32_t codePoint);
     // What typing makes of the classes 'C' (enclosures), 'K' (negations), 'P' (primes), 'Y' and 'Z'
     // (marks above and below): the command's result.
-    [[nodiscard]] bool RunDecorationCharacter(uint8_t characterClass, uint32_t codePoint);
+    bool RunDecorationCharacter(uint8_t characterClass, uint32_t codePoint);
     // A command id: menu ids to HandleMenuCommand, editing ids through their family's table.
     // Whether the view must be redrawn.
-    [[nodiscard]] bool RouteCommand(int32_t id);
+    bool RouteCommand(int32_t id);
 
     // Structure insertion: each puts a new structure at the selection as one undo step, the selected
     // nodes moving into its main slot, and answers whether the document changed (false where the
     // nesting guard refuses). Fences get at least one body group.
-    [[nodiscard]] bool InsertFence(uint32_t left, uint32_t right, uint32_t middle, int32_t bodyGroupCount);
+    bool InsertFence(uint32_t left, uint32_t right, uint32_t middle, int32_t bodyGroupCount);
     // Unless alwaysNew, completes the scripts node the caret stands after (before, for pre-scripts).
-    [[nodiscard]] bool InsertSubscript(bool pre, bool alwaysNew);
-    [[nodiscard]] bool InsertSuperscript(bool pre, bool alwaysNew);
-    [[nodiscard]] bool InsertScript(bool pre, bool alwaysNew, bool subscript);
-    [[nodiscard]] bool InsertFraction(uint32_t type, bool small, bool atop);
+    bool InsertSubscript(bool pre, bool alwaysNew);
+    bool InsertSuperscript(bool pre, bool alwaysNew);
+    bool InsertScript(bool pre, bool alwaysNew, bool subscript);
+    bool InsertFraction(uint32_t type, bool small, bool atop);
     // With degree text the degree holds it as a number run and the caret goes to the radicand's
     // start; with an empty degree the caret goes into the degree.
-    [[nodiscard]] bool InsertRadical(bool withDegree, const char *degreeText);
-    [[nodiscard]] bool InsertLongDivision(bool withQuotient);
+    bool InsertRadical(bool withDegree, const char *degreeText);
+    bool InsertLongDivision(bool withQuotient);
     // False without labels when the selection is the whole base of a stack that has none.
-    [[nodiscard]] bool InsertStack(bool withLower, bool withUpper);
-    [[nodiscard]] bool InsertStrike(uint32_t type);
-    [[nodiscard]] bool InsertBox(uint32_t type);
+    bool InsertStack(bool withLower, bool withUpper);
+    bool InsertStrike(uint32_t type);
+    bool InsertBox(uint32_t type);
     // With limits the caret goes to the start of the lower limit (the upper when only it exists).
-    [[nodiscard]] bool InsertIteration(uint32_t codePoint, bool inlineLimits, bool withLower, bool withUpper);
-    [[nodiscard]] bool InsertIntegral(uint32_t codePoint, bool inlineLimits, bool withLower, bool withUpper);
+    bool InsertIteration(uint32_t codePoint, bool inlineLimits, bool withLower, bool withUpper);
+    bool InsertIntegral(uint32_t codePoint, bool inlineLimits, bool withLower, bool withUpper);
     // A label alignment of -1 is no such label; without labels the selection is deleted and the caret
     // goes just after the arrow.
-    [[nodiscard]] bool InsertArrow(const ArrowPartLists &parts, int32_t upperAlignment, int32_t lowerAlignment);
+    bool InsertArrow(const ArrowPartLists &parts, int32_t upperAlignment, int32_t lowerAlignment);
     // Seven styles and seven angle modes in place order; a label group for each labelled place whose
     // style is not 0.
-    [[nodiscard]] bool InsertBond(const uint32_t *styles, const uint32_t *angleModes);
+    bool InsertBond(const uint32_t *styles, const uint32_t *angleModes);
     // Rows and columns are clamped to 1-32; the selection is deleted and the caret goes into the
     // first cell.
-    [[nodiscard]] bool InsertMatrix(int32_t rows, int32_t columns, uint32_t alignment, bool equalHeights,
-                                    bool equalWidths, bool rowGaps, bool columnGaps);
+    bool InsertMatrix(int32_t rows, int32_t columns, uint32_t alignment, bool equalHeights, bool equalWidths,
+                      bool rowGaps, bool columnGaps);
     // Wraps the selection, or the node before the caret (a run's last character), into a phantom;
     // false with the caret on an alignment mark, a row start or a phantom.
-    [[nodiscard]] bool InsertPhantom(uint32_t type);
+    bool InsertPhantom(uint32_t type);
     // Moves a node to the end of the container; a row start leaving a top-level group takes the
     // drawings on its row's anchors with it and those of later rows follow their rows.
     void MoveNodeInto(MathNode *node, MathNode *container);
@@ -410,26 +413,26 @@ public:
     bool SetOptionalSlot(StructureNode *structure, int32_t slot, bool wanted);
     // The selected groups, or else the caret's group: "al", "ba" and the size "as" (1/16 steps
     // within 0.5-2; the main group is resized only as a selected object).
-    [[nodiscard]] bool SetGroupAlignment(uint32_t alignment);
-    [[nodiscard]] bool SetGroupBaseline(uint32_t baseline);
-    [[nodiscard]] bool DecreaseGroupSize();
-    [[nodiscard]] bool IncreaseGroupSize();
-    [[nodiscard]] bool ResetGroupSize();
+    bool SetGroupAlignment(uint32_t alignment);
+    bool SetGroupBaseline(uint32_t baseline);
+    bool DecreaseGroupSize();
+    bool IncreaseGroupSize();
+    bool ResetGroupSize();
     // Dissolves the phantoms of the selection (the one the caret stands after), contents kept.
-    [[nodiscard]] bool ReleasePhantoms();
+    bool ReleasePhantoms();
     // Restyles the runs of the range; 'grek' and 'bdgk' toggle between upright and italic Greek.
-    [[nodiscard]] bool SetSelectionStyle(uint32_t style);
+    bool SetSelectionStyle(uint32_t style);
     // Zooms keeping the moving end's caret point at its pixel; no step.
     bool ZoomKeepingCaret(float newZoom);
     // The Drawing menu's stacking commands: whether the top-level order changed.
-    [[nodiscard]] bool MoveObjectsToForeground();
-    [[nodiscard]] bool MoveObjectsToBackground();
-    [[nodiscard]] bool BringObjectsForward();
-    [[nodiscard]] bool SendObjectsBackward();
-    [[nodiscard]] bool BringObjectsToFront();
-    [[nodiscard]] bool SendObjectsToBack();
+    bool MoveObjectsToForeground();
+    bool MoveObjectsToBackground();
+    bool BringObjectsForward();
+    bool SendObjectsBackward();
+    bool BringObjectsToFront();
+    bool SendObjectsToBack();
     // Frames the main group with a rectangle linked to two opposite corners; false when framed.
-    [[nodiscard]] bool BoxEquation();
+    bool BoxEquation();
 
     // Clears every field that points into the document tree (besides the selections, which the
     // caller sets): called by every replacement of the tree.
@@ -448,8 +451,8 @@ public:
 
     // Pointer look-ups in document units (y up). The caret under the point in the group, recursing
     // into nested groups and structures' slots, kept within the clip range when one is given.
-    [[nodiscard]] bool FindCaretAtPoint(GroupNode *group, const Point2D &point, CaretPosition *position,
-                                        const CaretClipRange *clip = nullptr) const;
+    bool FindCaretAtPoint(GroupNode *group, const Point2D &point, CaretPosition *position,
+                          const CaretClipRange *clip = nullptr) const;
     // The last top-level node whose hit test accepts the point within 3/zoom; null when none.
     [[nodiscard]] DocumentNode *FindObjectAtPoint(const Point2D &point);
 
@@ -499,7 +502,7 @@ public:
     // the bands are emptied and a frame is drawn at once. False for the size already stored, for a
     // size below one pixel and when the started renderer's target cannot follow (old size and
     // target kept).
-    [[nodiscard]] bool OnSize(int32_t width, int32_t height);
+    bool OnSize(int32_t width, int32_t height);
     // The UI scale, band heights, half client size and UI projection from the dpi and the size.
     void UpdateViewTransform();
     // Zoom 2 with the document origin half an inch from the left, halfway between the bands; the
@@ -521,8 +524,8 @@ public:
     Matrix4D GetDocumentTransform() const;
     // The main window's mouse events (window pixels) and the view's drag step (also replayed by the
     // tick).
-    [[nodiscard]] bool HandleMouseEvent(const UIEvent &event);
-    [[nodiscard]] bool HandlePointerDrag(const UIEvent &event);
+    bool HandleMouseEvent(const UIEvent &event);
+    bool HandlePointerDrag(const UIEvent &event);
     // Deletes the glyph meshes and the path objects (the renderer must still be there).
     void ReleaseFrameObjects();
     // Deletes the path objects only: a layout's meshes reuse the previous ones' buffers.
@@ -609,7 +612,7 @@ public:
     void PlaceCaretFromPress(CaretPosition position);
     // A right press at the document point: selects, keeps or (Shift) deselects the object there;
     // whether an object was hit.
-    [[nodiscard]] bool HandleRightPress(const Point2D &point);
+    bool HandleRightPress(const Point2D &point);
     // Empties the object selection and collapses the caret at the end of the main group.
     void PutCaretAtEnd();
     // Deletes the selected objects with what is linked to them as one undo step.
@@ -621,7 +624,7 @@ public:
     // Keys and caret movement.
     // A 'kydn' event: Escape, the object-selection keys, editing keys and caret moves (Shift
     // extends); whether the view must be redrawn.
-    [[nodiscard]] bool HandleKeyDown(const UIEvent &event);
+    bool HandleKeyDown(const UIEvent &event);
     // The caret stop in the row whose begin is given nearest the x (group coordinates): inside a
     // run before the character under x, else after the last node x passed (more than half of it).
     CaretPosition FindNodeAtX(float x, MathNode *rowBegin) const;
@@ -630,20 +633,20 @@ public:
     CaretPosition FindPositionAbove(const CaretPosition &position, bool stayInGroup) const;
     CaretPosition FindPositionBelow(const CaretPosition &position, bool stayInGroup) const;
     // The arrows, Home and End, extending with Shift: whether the selection changed (Up always).
-    [[nodiscard]] bool MoveCaretLeft(bool extend);
-    [[nodiscard]] bool MoveCaretRight(bool extend);
-    [[nodiscard]] bool MoveCaretUp(bool extend);
-    [[nodiscard]] bool MoveCaretDown(bool extend);
-    [[nodiscard]] bool MoveCaretToGroupStart(bool extend);
-    [[nodiscard]] bool MoveCaretToGroupEnd(bool extend);
+    bool MoveCaretLeft(bool extend);
+    bool MoveCaretRight(bool extend);
+    bool MoveCaretUp(bool extend);
+    bool MoveCaretDown(bool extend);
+    bool MoveCaretToGroupStart(bool extend);
+    bool MoveCaretToGroupEnd(bool extend);
     // Tab and Shift+Tab: selects the next (previous) slot group's content, leaves the structure
     // after its last slot, or cycles the annotation groups; false where there is nowhere to go.
-    [[nodiscard]] bool MoveToNextField(bool backwards);
+    bool MoveToNextField(bool backwards);
 
     // Pointer input: the dispatcher of the main window's mouse events and the view's left-button drag.
     // Each handler answers whether the view must be redrawn.
-    [[nodiscard]] bool HandleLeftPress(const UIEvent &event);
-    [[nodiscard]] bool HandleLeftRelease(const UIEvent &event);
+    bool HandleLeftPress(const UIEvent &event);
+    bool HandleLeftRelease(const UIEvent &event);
     // Ends a drag without committing it: deletes the preview, puts a dragged end back (document
     // changed), releases the capture and clears the held buttons; DragMode becomes 0.
     void CancelDrag();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/platform/Outcome.h"
+
 namespace oq {
 
 // What the editor core calls of the embedded object when an OLE container started the editor.
@@ -12,9 +14,9 @@ public:
     virtual void SyncFontSizeFromContainer() = 0;
     // Tells the data advise holder, when there is one, that the object's data changed.
     virtual void SendDataChange() = 0;
-    // Asks the client site, when there is one, to save the object; true exactly when the site
-    // answered that it saved (false without a site).
-    [[nodiscard]] virtual bool SaveObject() = 0;
+    // Asks the client site, when there is one, to save the object; a success exactly when the
+    // site answered that it saved (a failure without a site).
+    virtual Outcome SaveObject() = 0;
     // Tells the client site, when there is one, whether the object's window is shown.
     virtual void ShowWindow(bool show) = 0;
 };

@@ -124,7 +124,7 @@ void Editor::UpdateFrameLayout()
     DiscardAnchorOverlay();
     for (TextString &name : missingFontNames) name = TextString();
     ++counters.updateLayout;
-    static_cast<void>(document.UpdateLayout(missingFontNames));
+    document.UpdateLayout(missingFontNames);
     fontLoadPending = false;
     for (const TextString &name : missingFontNames)
     {

@@ -103,7 +103,7 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
         move.modifiers = (lastDragEvent.modifiers & ~kModifierShift) | (shift ? kModifierShift : 0);
         if (AutoscrollWhileDragging(move.position))
         {
-            static_cast<void>(HandlePointerDrag(move));
+            HandlePointerDrag(move);
             redraw = true;
             next = now + 4;
         }

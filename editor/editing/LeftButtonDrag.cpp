@@ -41,8 +41,8 @@ bool Editor::HandleLeftPress(const UIEvent &event)
 {
     lastDragEvent = event;
     pressDoubleClick = event.key != 0;
-    static_cast<void>(DiscardHoverHighlight());
-    static_cast<void>(DiscardObjectHoverOutline());
+    DiscardHoverHighlight();
+    DiscardObjectHoverOutline();
     const Point2D p = GetDocumentPoint(event.position);
 
     if (drawingToolGroup == kToolGroupAnnotation)
@@ -111,7 +111,7 @@ bool Editor::HandleLeftPress(const UIEvent &event)
                 ReleasePreviewOverlay();
                 Point2D start(startAnchor.x, startAnchor.y);
                 drawing->RebuildGeometry(&document.design, start, start);
-                static_cast<void>(DiscardHoverHighlight());
+                DiscardHoverHighlight();
                 dragMode = 'draw';
                 return true;
             }
@@ -139,7 +139,7 @@ bool Editor::HandleLeftPress(const UIEvent &event)
     if (main != nullptr)
     {
         CaretPosition position;
-        static_cast<void>(FindCaretInGroup(main, p, &position));
+        FindCaretInGroup(main, p, &position);
         if (main->GetRowCount() > 0 && position.node != nullptr)
         {
             PlaceCaretFromPress(position);
@@ -210,7 +210,7 @@ bool Editor::HandlePointerDrag(const UIEvent &event)
         if (top == nullptr || settings.layoutDue) return false;
         const Point2D p = GetDocumentPoint(event.position);
         CaretPosition position;
-        if (!FindCaretAtPoint(top, p, &position)) static_cast<void>(FindCaretInGroup(top, p, &position));
+        if (!FindCaretAtPoint(top, p, &position)) FindCaretInGroup(top, p, &position);
         if (position.node == nullptr) return false;
         const Selection before = document.selection;
         movingEnd = OrderSelectionEnds(selectionAnchor, position);
@@ -240,9 +240,9 @@ bool Editor::HandlePointerDrag(const UIEvent &event)
         float linkValue = 0.0f;
         const AnchorRecord *target = FindDragTarget(event, &point, &linkValue);
         if (target != nullptr)
-            static_cast<void>(HighlightAnchor(*target, point));
+            HighlightAnchor(*target, point);
         else
-            static_cast<void>(DiscardHoverHighlight());
+            DiscardHoverHighlight();
         drawing->RebuildGeometry(&document.design, Point2D(startAnchor.x, startAnchor.y), point);
         ReleasePreviewOverlay();
         return true;
@@ -253,7 +253,7 @@ bool Editor::HandlePointerDrag(const UIEvent &event)
         if (drawing == nullptr) return false;
         Point2D point;
         float linkValue = 0.0f;
-        static_cast<void>(FindDragTarget(event, &point, &linkValue));
+        FindDragTarget(event, &point, &linkValue);
         drawing->draggedEnd = grabbedHandle.end;
         drawing->freePoint = point;
         settings.layoutDue = true;
@@ -292,7 +292,7 @@ bool Editor::HandleLeftRelease(const UIEvent &event)
         else
             delete drawing;
         startAnchor = AnchorRecord();
-        static_cast<void>(DiscardHoverHighlight());
+        DiscardHoverHighlight();
         return true;
     }
     if (dragMode == 'conn')

@@ -97,8 +97,8 @@ Matrix4D Editor::GetDocumentTransform() const
 void Editor::SetZoom(float newZoom)
 {
     zoom = std::isnan(newZoom) ? 0.25f : newZoom < 0.25f ? 0.25f : newZoom > 10000.0f ? 10000.0f : newZoom;
-    static_cast<void>(DiscardHoverHighlight());
-    static_cast<void>(DiscardObjectHoverOutline());
+    DiscardHoverHighlight();
+    DiscardObjectHoverOutline();
     DiscardSelectionOverlay();
     DiscardAnchorOverlay();
     pixelScale = 72.0f / (zoom * dpi);
@@ -276,10 +276,10 @@ bool Editor::HandleMainWindowInput(const WindowInput &input)
     case kInputKey: return input.event.type == 'kydn' && HandleKeyDown(input.event);
     case kInputText:
         for (int32_t i = 0; i < input.codePointCount && i < kWindowInputTextSize; ++i)
-            static_cast<void>(TypeCharacter(input.codePoints[i], 0));
+            TypeCharacter(input.codePoints[i], 0);
         return true;
     case kInputSize:
-        static_cast<void>(OnSize(input.width, input.height));
+        OnSize(input.width, input.height);
         return false;
     case kInputExpose: return true;
     case kInputClose:

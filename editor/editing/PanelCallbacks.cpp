@@ -111,7 +111,7 @@ void Editor::OnEquationColorSwatch(EventLink *, uint32_t event)
     const EditorColor &equationColor = settings.state.toolPanel.equationColor;
     const NodeColor color = {equationColor.paletteIndex, equationColor.paletteIndex < 0 ? equationColor.color : 0};
     EditBatch batch(*this);
-    static_cast<void>(SplitRunsAtSelection());
+    SplitRunsAtSelection();
     MathNode *end = selection.end.node;
     for (MathNode *node = selection.start.node != end ? selection.start.node->GetNextMathNode() : nullptr;
          node != nullptr; node = node->GetNextMathNode())

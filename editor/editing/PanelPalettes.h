@@ -40,6 +40,6 @@ PopupPalette *CreateStructurePalette(Editor &editor, int32_t palette);
 
 // What choosing a structure palette's cell does, through the operations: whether the operation
 // reported a change (false for an empty cell or a number outside the palettes).
-[[nodiscard]] bool RunStructurePaletteEntry(PaletteOperations &operations, int32_t palette, int32_t index);
+bool RunStructurePaletteEntry(PaletteOperations &operations, int32_t palette, int32_t index);
 
 }  // namespace oq

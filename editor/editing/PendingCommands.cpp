@@ -70,7 +70,7 @@ void Editor::ReloadDesignFonts(int32_t verb)
 
     TextString missing[kDesignFontSlotCount];
     ++counters.updateLayout;
-    static_cast<void>(document.UpdateLayout(missing));
+    document.UpdateLayout(missing);
     if (AnyName(missing))
     {
         List jobs;
@@ -87,7 +87,7 @@ void Editor::ReloadDesignFonts(int32_t verb)
         document.design.ReleaseFonts();
         TextString ignored[kDesignFontSlotCount];
         ++counters.updateLayout;
-        static_cast<void>(document.UpdateLayout(ignored));
+        document.UpdateLayout(ignored);
         // A job still running is stopped and its worker joined before it goes.
         jobs.Purge();
     }
@@ -95,6 +95,7 @@ void Editor::ReloadDesignFonts(int32_t verb)
     if (embeddedObject != nullptr)
     {
         embeddedObject->SendDataChange();
+        // The verb runs without the user: a container that does not save keeps its old equation.
         static_cast<void>(embeddedObject->SaveObject());
         embeddedObject->ShowWindow(false);
     }

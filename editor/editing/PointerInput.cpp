@@ -47,7 +47,7 @@ void Editor::CancelDrag()
         delete previewObject;
         previewObject = nullptr;
         ReleasePreviewOverlay();
-        static_cast<void>(DiscardHoverHighlight());
+        DiscardHoverHighlight();
     }
     else if (dragMode == 'conn')
     {

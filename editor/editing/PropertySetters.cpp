@@ -66,7 +66,7 @@ public:
     {
         if (owner->GetSlot(slot) != nullptr) return;
         if (!editor.FitsNestingLimit(owner->GetEnclosingGroup(), 2, nullptr, nullptr)) return;
-        static_cast<void>(owner->GetOrCreateSlot(slot));
+        owner->GetOrCreateSlot(slot);
         changed = true;
     }
 
@@ -134,7 +134,7 @@ bool Editor::SetBracketProperties(BracketNode *bracket, uint32_t left, uint32_t 
     while (count < bodyCount &&
            FitsNestingLimit(bracket->GetEnclosingGroup(), 2, nullptr, nullptr))
     {
-        static_cast<void>(bracket->AddBodyGroup());
+        bracket->AddBodyGroup();
         ++count;
         run.changed = true;
     }

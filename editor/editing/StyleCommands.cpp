@@ -33,7 +33,7 @@ bool Editor::SetSelectionStyle(uint32_t style)
     NormalizeSelectionEnds();
     if (IsCollapsed(selection)) return false;
     EditBatch batch(*this);
-    static_cast<void>(SplitRunsAtSelection());
+    SplitRunsAtSelection();
     bool changed = false;
     MathNode *end = selection.end.node;
     for (MathNode *node = selection.start.node != end ? selection.start.node->GetNextMathNode() : nullptr;

@@ -434,7 +434,7 @@ void Editor::MergeAfterTyping()
     // Only the caret node can have changed: it may join the node before it, then the one after.
     if (MathNode *previous = node->GetPreviousMathNode(); previous != nullptr && MergeRunPair(previous, node))
         node = previous;
-    if (MathNode *next = node->GetNextMathNode(); next != nullptr) static_cast<void>(MergeRunPair(node, next));
+    if (MathNode *next = node->GetNextMathNode(); next != nullptr) MergeRunPair(node, next);
 }
 
 void Editor::MergeAdjacentRuns(GroupNode *group, bool recursive)

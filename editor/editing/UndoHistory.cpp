@@ -26,13 +26,13 @@ void LogUnreadableSnapshot(const Editor *editor, KettricResult result, int32_t l
 
 }  // namespace
 
-bool Editor::RestoreUndoSnapshot(UndoStep *step, bool useBefore)
+Outcome Editor::RestoreUndoSnapshot(UndoStep *step, bool useBefore)
 {
     const UndoSnapshot &snapshot = useBefore ? step->before : step->after;
     if (snapshot.text == nullptr)
     {
         Log("Undo snapshot unreadable: no text");
-        return false;
+        return Outcome::Failure();
     }
     EquationDocument parsed;
     ++counters.parseAndResolve;
@@ -40,7 +40,7 @@ bool Editor::RestoreUndoSnapshot(UndoStep *step, bool useBefore)
     if (result != 0)
     {
         LogUnreadableSnapshot(this, result, parsed.GetErrorLine());
-        return false;
+        return Outcome::Failure();
     }
     ReplaceDocumentTree(&parsed);
     DiscardHoverHighlight();
@@ -51,7 +51,7 @@ bool Editor::RestoreUndoSnapshot(UndoStep *step, bool useBefore)
     settings.layoutDue = true;
     TakeSelectionFromNames(&parsed, snapshot);
     parsed.GetGlobalNameMap()->RemoveAll();
-    return true;
+    return Outcome::Ok();
 }
 
 void Editor::TakeSelectionFromNames(EquationDocument *parsed, const UndoSnapshot &snapshot)

@@ -209,10 +209,14 @@ TEST_F(EmbeddedObject, TheExtentIsThePresentationsBoxInWholeUnits)
     EXPECT_EQ(container.object->SetExtent(kAspectContent, &size), ComResult::kOk);
 }
 
-// File Save in the embedded editor: the container is told and asked; only its saying so is success.
+// File Save in the embedded editor: the container is told and asked; only its saying so is success,
+// and every other answer is told to the user.
 TEST_F(EmbeddedObject, FileSaveNotifiesTheContainerAndAsksItsSite)
 {
+    const std::string kNotSaved = "The equation could not be saved: its document did not save it.";
     EXPECT_FALSE(editor->Save()) << "no site yet";
+    EXPECT_EQ(windows.messages, std::vector<std::string>{kNotSaved});
+    windows.messages.clear();
     StartNew();
     uint32_t connection = 0;
     FormatEtc format = kEmf;
@@ -222,6 +226,7 @@ TEST_F(EmbeddedObject, FileSaveNotifiesTheContainerAndAsksItsSite)
     EXPECT_EQ(container.site->calls, std::vector<std::string>{"save"});
     EXPECT_EQ(container.storage->StreamText(), StreamTextOf(editor));
     EXPECT_FALSE(editor->modified) << "the container's save cleared it";
+    EXPECT_TRUE(windows.messages.empty());
 
     editor->modified = true;
     container.site->saveAnswer = ComResult::kFalse;
@@ -233,6 +238,7 @@ TEST_F(EmbeddedObject, FileSaveNotifiesTheContainerAndAsksItsSite)
     ASSERT_EQ(container.object->SetClientSite(nullptr), ComResult::kOk);
     EXPECT_FALSE(editor->Save());
     EXPECT_EQ(container.site->calls.size(), 3u);
+    EXPECT_EQ(windows.messages, std::vector<std::string>(3, kNotSaved));
     EXPECT_EQ(container.site->GetReferenceCount(), 1u) << "the object holds no site";
     EXPECT_EQ(editor->containerSite, nullptr);
 }

@@ -222,10 +222,11 @@ TEST_F(Prompts, AnEmbeddedEquationIsSavedByItsContainer)
         Key('Y');
         EXPECT_EQ(Prompt(), nullptr);
         EXPECT_EQ(object.calls, "change save ");
-        // Only a save the container reports closes; neither writes a file nor says anything.
+        // Only a save the container reports closes; neither writes a file, and a refused one is told.
         EXPECT_EQ(PostedCloseRequests(), saved ? 1 : 0);
-        EXPECT_TRUE(Windows().messages.empty());
+        EXPECT_EQ(Windows().messages.size(), saved ? 0u : 1u);
         Windows().log.clear();
+        Windows().messages.clear();
     }
     editor->embeddedObject = nullptr;
     editor->embedded = false;

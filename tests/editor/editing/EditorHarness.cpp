@@ -823,7 +823,7 @@ bool RestoreTestText(Editor *editor, const char *text, int32_t startIndex, int32
     step->before.editMode = editor->GetEditMode();
     step->before.startIndex = startIndex;
     step->before.endIndex = endIndex;
-    bool restored = editor->RestoreUndoSnapshot(step, true);
+    bool restored = !editor->RestoreUndoSnapshot(step, true).Failed();
     delete step;
     return restored;
 }

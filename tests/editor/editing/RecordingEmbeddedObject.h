@@ -21,10 +21,10 @@ public:
         editor->document.design.SetBaseFontSize(containerFontSize);
     }
     void SendDataChange() override { calls += "change "; }
-    bool SaveObject() override
+    Outcome SaveObject() override
     {
         calls += "save ";
-        return saveAnswer;
+        return Outcome::From(saveAnswer);
     }
     void ShowWindow(bool show) override { calls += show ? "show " : "hide "; }
 
