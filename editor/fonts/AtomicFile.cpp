@@ -116,7 +116,7 @@ int32_t AtomicFile::Open(const char *path, bool userDocument)
     }
     else if (userDocument)
     {
-        static_cast<void>(calls->ChangeMode(descriptor, 0666 & ~ReadUmask()));
+        static_cast<void>(calls->ChangeMode(descriptor, 0666 & ~ReadUmask()));  // as above
     }
     return kFileOkay;
 }
@@ -165,7 +165,7 @@ int32_t AtomicFile::Commit()
     // cannot be synced (some file systems refuse) does not undo the save.
     TextString folder(targetPath, GetFileNamePosition(targetPath));
     if (folder.IsEmpty()) folder = "./";
-    static_cast<void>(calls->SyncFolder(folder));
+    static_cast<void>(calls->SyncFolder(folder));  // see above
     return kFileOkay;
 }
 
@@ -179,7 +179,7 @@ void AtomicFile::Abandon()
     }
     if (!temporaryPath.IsEmpty())
     {
-        static_cast<void>(calls->Unlink(temporaryPath));
+        static_cast<void>(calls->Unlink(temporaryPath));  // ours; a name left behind is only litter
         temporaryPath.Purge();
     }
     error = 0;

@@ -68,7 +68,7 @@ void Design::SetFont(int32_t slot, Font *font)
     if (font != nullptr) ++font->references;
     Font *old = fonts.slots[slot];
     fonts.SetSlot(slot, font);
-    if (old != nullptr) static_cast<void>(old->Release());
+    if (old != nullptr) old->Release();
 }
 
 void Design::ResetToFactory()

@@ -76,7 +76,7 @@ FontResolveResult LoadSlotFonts(Design &design, TextString missing[kDesignFontSl
         }
         design.SetFont(slot, font);
         // SetFont took a reference of its own.
-        if (font != nullptr) static_cast<void>(font->Release());
+        if (font != nullptr) font->Release();
     }
 
     if (damaged)

@@ -31,7 +31,7 @@ void WriteFontSlot(int32_t slot, const TextString &name, TextBuffer *buffer)
 void WriteStyleMap(uint32_t style, const uint8_t *entry, TextBuffer *buffer)
 {
     buffer->AppendText("\tM (t=");
-    static_cast<void>(buffer->AppendFourCC(style));
+    buffer->AppendFourCC(style);
     buffer->AppendText(") {u8{").AppendInteger(entry[0]);
     for (int32_t i = 1; i < kStyleMapLength && entry[i] != kStyleMapEnd; ++i)
     {
@@ -46,13 +46,13 @@ void WriteValue(uint32_t group, uint32_t key, float value, TextBuffer *buffer)
     if (group != 0)
     {
         buffer->AppendText("d=");
-        static_cast<void>(buffer->AppendFourCC(group));
+        buffer->AppendFourCC(group);
         buffer->AppendText(",");
     }
     buffer->AppendText("n=");
-    static_cast<void>(buffer->AppendFourCC(key));
+    buffer->AppendFourCC(key);
     char text[kKettricFloatTextSize];
-    static_cast<void>(FormatKettricFloat(value, text));
+    FormatKettricFloat(value, text);
     buffer->AppendText(") {f{").AppendText(text).AppendText("}}\n");
 }
 

@@ -53,14 +53,14 @@ bool IsFontFileName(const char *name)
 int32_t ScanFontFolder(const Array<TextString> &roots, FontFileListing *listing)
 {
     int32_t added = 0;
-    static_cast<void>(WalkFontRoots(roots, [listing, &added](const std::string &path, const char *name) {
+    WalkFontRoots(roots, [listing, &added](const std::string &path, const char *name) {
         if (!IsFontFileName(name)) return true;
         // stat follows a link to the file and opens nothing, so a FIFO cannot block it.
         struct stat status;
         if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
         if (listing->emplace(name, path).second) ++added;
         return true;
-    }));
+    });
     return added;
 }
 

@@ -90,7 +90,7 @@ FontImportJob::FontImportJob(int32_t value, const FontFaceEntry &entry, const Fo
     catch (const std::system_error &)
     {
         status.store(kFontImportFailed, std::memory_order_relaxed);
-        static_cast<void>(unlink(temporaryPath.c_str()));
+        static_cast<void>(unlink(temporaryPath.c_str()));  // ours; nothing else names it
     }
 }
 
@@ -130,7 +130,7 @@ bool FontImportJob::Prepare(const FontFaceEntry &entry)
     // Closed before the compiler opens it: its writer lock would refuse a file held open here.
     if (close(descriptor) != 0)
     {
-        static_cast<void>(unlink(temporaryPath.c_str()));
+        static_cast<void>(unlink(temporaryPath.c_str()));  // ours; nothing else names it
         return false;
     }
 
@@ -148,6 +148,7 @@ bool FontImportJob::Prepare(const FontFaceEntry &entry)
 void FontImportJob::Run()
 {
     int32_t result = RunCompiler();
+    // The failed import's own file; the failure is in the status.
     if (result != kFontImportDone) static_cast<void>(unlink(temporaryPath.c_str()));
     status.store(result, std::memory_order_release);
     if (settings.wake != nullptr) settings.wake();

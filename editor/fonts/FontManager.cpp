@@ -220,7 +220,7 @@ int32_t FontManager::Rescan()
     for (const Array<TextString> &roots : {GetSystemFontsFolder(), GetUserFontsFolder()})
     {
         FontFileListing listing;
-        static_cast<void>(ScanFontFolder(roots, &listing));
+        ScanFontFolder(roots, &listing);
         for (const auto &[name, path] : listing)
         {
             MapElement *known = FindElement<GetResourceKey>(resourceMap, name.c_str());

@@ -88,7 +88,7 @@ std::string FindInstalledFontFile(const char *fileName)
         found = path;
         return false;
     };
-    if (WalkFontRoots(GetSystemFontsFolder(), match)) static_cast<void>(WalkFontRoots(GetUserFontsFolder(), match));
+    if (WalkFontRoots(GetSystemFontsFolder(), match)) WalkFontRoots(GetUserFontsFolder(), match);
     return found;
 }
 

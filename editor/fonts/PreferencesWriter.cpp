@@ -10,7 +10,7 @@ namespace {
 void AppendSettingStart(TextBuffer *buffer, uint32_t key)
 {
     buffer->AppendText("\tS (n=");
-    static_cast<void>(buffer->AppendFourCC(key));
+    buffer->AppendFourCC(key);
 }
 
 void AppendBoolSetting(TextBuffer *buffer, uint32_t key, bool value)
@@ -62,7 +62,7 @@ void WritePreferences(const Preferences &preferences, uint32_t editMode, const T
     {
         AppendSettingStart(buffer, 'mode');
         buffer->AppendText(") {u32{");
-        static_cast<void>(buffer->AppendFourCC(editMode));
+        buffer->AppendFourCC(editMode);
         buffer->AppendText("}}\n");
     }
     for (const ColorChoiceSetting &setting : kColorChoiceSettings)

@@ -10,7 +10,7 @@ void AppendQuotedText(TextBuffer *buffer, const char *text, int32_t length)
     buffer->AppendText("\"");
     // The escape writes a NUL after the text; it is taken back at once.
     char *output = buffer->Reserve(size_t(size) + 1);
-    static_cast<void>(TextString::WriteEscapedText(text, length, 1, output, nullptr));
+    TextString::WriteEscapedText(text, length, 1, output, nullptr);
     buffer->size -= 1;
     buffer->AppendText("\"");
 }
