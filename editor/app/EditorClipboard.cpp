@@ -122,6 +122,7 @@ void ShowMemoryFailure(const char *work)
 // snapshot, so that the batch ends with no step and the history as it was.
 void TakeBackFailedPaste(Editor &editor)
 {
+    // The batch's own snapshot reads back; a failure to is logged.
     if (editor.currentStep != nullptr) static_cast<void>(editor.RestoreUndoSnapshot(editor.currentStep, true));
 }
 
@@ -139,7 +140,7 @@ bool Editor::CopySelection()
         if (SelectsWholeEquation(document))
         {
             // The picture of the current layout, as saving takes it.
-            if (settings.layoutDue) static_cast<void>(document.UpdateLayout(missing));
+            if (settings.layoutDue) document.UpdateLayout(missing);
             formats = PrepareCopyFormats(document, settings.preferences);
         }
         else
@@ -147,8 +148,9 @@ bool Editor::CopySelection()
             // The copied part in a document of its own: its picture and description show only that part.
             EquationDocument copied;
             copied.design.CopyFrom(document.design);
+            // The selection is always a range of siblings; were it not, an empty equation is copied.
             static_cast<void>(document.CopySelectionTo(&copied));
-            static_cast<void>(copied.UpdateLayout(missing));
+            copied.UpdateLayout(missing);
             formats = PrepareCopyFormats(copied, settings.preferences);
         }
         failed = scope.Failed();
@@ -208,8 +210,8 @@ bool Editor::PasteFromClipboard()
     std::string text;
     if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text) || text.empty()) return false;
     EditBatch batch(*this);
-    static_cast<void>(SplitRunsAtSelection());
-    static_cast<void>(DeleteSelectionRange());
+    SplitRunsAtSelection();
+    DeleteSelectionRange();
     // Each typed character merges runs around the caret only, so a long text pastes in linear time.
     pastingText = true;
     mergedGroups.clear();
@@ -220,7 +222,7 @@ bool Editor::PasteFromClipboard()
         {
             uint32_t codePoint = 0;
             cursor += DecodeUtf8(cursor, &codePoint);
-            static_cast<void>(TypeCharacter(codePoint, kTypePasted));
+            TypeCharacter(codePoint, kTypePasted);
         }
     }
     else
@@ -256,8 +258,8 @@ bool Editor::PasteKettricText(const char *text)
     }
 
     EditBatch batch(*this);
-    static_cast<void>(SplitRunsAtSelection());
-    static_cast<void>(DeleteSelectionRange());
+    SplitRunsAtSelection();
+    DeleteSelectionRange();
     if (replace)
     {
         ReplaceDocumentTree(&parsed);

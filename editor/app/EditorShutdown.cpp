@@ -16,8 +16,8 @@ void Editor::Shutdown()
     ReleaseToolPanelResources();
     DiscardSelectionOverlay();
     DiscardAnchorOverlay();
-    static_cast<void>(DiscardHoverHighlight());
-    static_cast<void>(DiscardObjectHoverOutline());
+    DiscardHoverHighlight();
+    DiscardObjectHoverOutline();
     // Band roots, frame objects, the preview; the window itself goes with the record.
     DetachMainWindow();
     document.design.ReleaseFonts();

@@ -85,7 +85,7 @@ void AppendDescription(const EquationDocument &document, uint32_t format, TextBu
         // LaTeX holds "&" and "<" of its own; MathML is markup already.
         int64_t size = TextString::WriteEscapedXml(text, length, nullptr, nullptr);
         char *place = output->Reserve(size_t(size) + 1);
-        static_cast<void>(TextString::WriteEscapedXml(text, length, place, nullptr));
+        TextString::WriteEscapedXml(text, length, place, nullptr);
         --output->size;  // the NUL
     }
     else

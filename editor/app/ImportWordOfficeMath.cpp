@@ -24,7 +24,7 @@ bool ImportWordOfficeMath(Editor &editor, WordRange *range)
     ConvertOfficeMath(editor, zone, main, type == 1 ? kOfficeMathInline : 0);
     zone->Release();
     TextString missing[kDesignFontSlotCount];
-    static_cast<void>(editor.document.UpdateLayout(missing));
+    editor.document.UpdateLayout(missing);
     editor.document.objectSelection.SetElementCount(0);
     MathNode *last = main->GetLastMathSubnode();
     if (last != nullptr)

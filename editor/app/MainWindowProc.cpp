@@ -68,7 +68,7 @@ bool TypeUnit(Editor &editor, uint32_t unit, bool *deferred)
     if (unit >= 0xDC00 && unit <= 0xDFFF && editor.pendingHighSurrogate != 0)
         codePoint = (((editor.pendingHighSurrogate & 0x3FF) << 10) | (unit & 0x3FF)) + 0x10000;
     editor.pendingHighSurrogate = 0;
-    static_cast<void>(editor.TypeCharacter(codePoint, 0));
+    editor.TypeCharacter(codePoint, 0);
     return true;
 }
 
@@ -138,7 +138,7 @@ MainWindowResult MainWindowProc(Editor &editor, const MainWindowMessage &message
             result.defaultProcessing = true;
             break;
         }
-        static_cast<void>(editor.OnSize(message.width, message.height));
+        editor.OnSize(message.width, message.height);
         break;
     case kMessagePaint: result.redraw = true; break;
     case kMessageClose: RunCloseRule(editor); break;
@@ -195,8 +195,8 @@ MainWindowResult MainWindowProc(Editor &editor, const MainWindowMessage &message
         break;
     case kMessageDropFiles:
         // A document kind opens in a new instance; others are skipped.
-        // A failed start is reported on stderr by StartNewInstance.
-        if (message.path != nullptr) static_cast<void>(OpenDroppedFile(message.path));
+        // StartNewInstance tells the user of a failed start.
+        if (message.path != nullptr) OpenDroppedFile(message.path);
         break;
     default: result.defaultProcessing = true; break;
     }

@@ -99,7 +99,7 @@ bool OpenMenu(Editor &editor, int32_t menu, bool fromKeyboard)
     auto *popup = new MenuPopup(menu, *bar, strip->GetFont(), strip->GetTitleLeft(menu), clientWidth);
     editor.openMenu.SetTarget(popup);
     strip->SetOpenTitle(menu);
-    if (fromKeyboard) static_cast<void>(popup->MoveHighlight(1));
+    if (fromKeyboard) popup->MoveHighlight(1);
     return true;
 }
 
@@ -122,7 +122,7 @@ bool ChooseMenuRow(Editor &editor, int32_t row)
     MainWindowMessage message;
     message.kind = kMessageCommand;
     message.key = id;
-    static_cast<void>(MainWindowProc(editor, message));
+    MainWindowProc(editor, message);
     // The menu is gone from the view whatever the command did.
     return true;
 }

@@ -6,7 +6,6 @@
 #include "editor/platform/ChildProcesses.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -34,12 +33,17 @@ pid_t StartNewInstance(const char *path)
     TextString program = instanceProgram.IsEmpty() ? GetOwnProgram() : instanceProgram;
     if (program.IsEmpty())
     {
-        std::fprintf(stderr, "A new editor could not be started: the program's path is unknown.\n");
+        ReportToUser("A new editor could not be started: the program's path is unknown.");
         return 0;
     }
     int error = 0;
     pid_t process = StartDetachedProcess(program, path, false, &error);
-    if (process == 0) std::fprintf(stderr, "A new editor could not be started: %s\n", std::strerror(error));
+    if (process == 0)
+    {
+        TextString text("A new editor could not be started: ", std::strerror(error));
+        text.AppendText(".");
+        ReportToUser(text);
+    }
     return process;
 }
 
@@ -59,8 +63,8 @@ void RunOpenDialog(WindowHandle owner)
     request.typeCount = 1;
     TextString path;
     if (GetFileDialogs()->ShowFileDialog(request, &path) != FileDialogResult::kChosen || path.IsEmpty()) return;
-    // A failed start is reported on stderr by StartNewInstance.
-    static_cast<void>(StartNewInstance(path));
+    // StartNewInstance tells the user of a failed start.
+    StartNewInstance(path);
 }
 
 }  // namespace oq

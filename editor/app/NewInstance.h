@@ -8,7 +8,8 @@ namespace oq {
 
 // Starts another editor process (its own session, only descriptors 0-2 inherited) with argv
 // {program, path}, or {program} without a path; the process is kept for ReapChildProcesses. A
-// failed start goes to stderr only. The new process's id, 0 when it could not be started.
+// failed start is told to the user (ReportToUser). The new process's id, 0 when it could not be
+// started.
 pid_t StartNewInstance(const char *path);
 
 // The program StartNewInstance starts: the editor's own executable unless a test set another;

@@ -24,7 +24,7 @@ void LayOutWhenDue(Editor &editor)
 {
     if (!editor.settings.layoutDue) return;
     TextString missing[kDesignFontSlotCount];
-    static_cast<void>(editor.document.UpdateLayout(missing));
+    editor.document.UpdateLayout(missing);
 }
 
 bool HasFiniteItem(const DisplayList &list)

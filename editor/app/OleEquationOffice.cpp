@@ -117,7 +117,7 @@ void OleEquationObject::SyncFromWordShape(bool inserting)
         return;
     }
     float points = 0.0F;
-    if (selection->GetFontSize(&points) == ComResult::kOk) static_cast<void>(ApplyContainerFontSize(editor, points));
+    if (selection->GetFontSize(&points) == ComResult::kOk) ApplyContainerFontSize(editor, points);
     int32_t a = 0;
     int32_t b = 0;
     if (selection->GetStart(&a) != ComResult::kOk || selection->GetEnd(&b) != ComResult::kOk)
@@ -135,6 +135,7 @@ void OleEquationObject::SyncFromWordShape(bool inserting)
         WordRange *range = a < INT32_MAX ? GetStoryRange(selectionRange, a, a + 1) : nullptr;
         bool read = range != nullptr && range->GetText(&next) == ComResult::kOk && !next.empty();
         ReleaseInterface(range);
+        // A space Word refuses only leaves the equation beside the word.
         if (!read || !IsNoSpaceCharacter(next[0])) static_cast<void>(selection->InsertText(u" "));
     }
     selection->Release();
@@ -155,7 +156,7 @@ void OleEquationObject::SyncFontSizeFromPowerPointShape(PowerPointText *text)
 {
     float points = 0.0F;
     if (text != nullptr && text->GetFontSize(&points) == ComResult::kOk)
-        static_cast<void>(ApplyContainerFontSize(editor, points));
+        ApplyContainerFontSize(editor, points);
 }
 
 void OleEquationObject::SyncFontSizeFromContainer()
@@ -166,7 +167,7 @@ void OleEquationObject::SyncFontSizeFromContainer()
         float points = 0.0F;
         if (wordShape->GetRange(&range) == ComResult::kOk && range != nullptr &&
             range->GetFontSize(&points) == ComResult::kOk)
-            static_cast<void>(ApplyContainerFontSize(editor, points));
+            ApplyContainerFontSize(editor, points);
         ReleaseInterface(range);
     }
     else if (powerPointShape != nullptr)
@@ -194,13 +195,16 @@ void OleEquationObject::UpdateContainerShape(int32_t depth)
     if (wordShape != nullptr)
     {
         WordRange *range = nullptr;
+        // Placement and alternative text are the container's finish: a shape that refuses them keeps
+        // the equation, only not lowered to the baseline or described.
         if (wordShape->GetRange(&range) == ComResult::kOk && range != nullptr)
-            static_cast<void>(range->SetVerticalPosition(-float(depth)));
+            static_cast<void>(range->SetVerticalPosition(-float(depth)));  // see above
         ReleaseInterface(range);
-        static_cast<void>(wordShape->SetAlternativeText(MakeAlternativeText(editor)));
+        static_cast<void>(wordShape->SetAlternativeText(MakeAlternativeText(editor)));  // see above
     }
     else if (powerPointShape != nullptr)
     {
+        // As for Word's shape above.
         static_cast<void>(powerPointShape->SetAlternativeText(MakeAlternativeText(editor)));
     }
 }

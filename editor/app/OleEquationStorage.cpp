@@ -49,6 +49,7 @@ ComResult OleEquationObject::InitNew(Storage *newStorage)
     if (newStorage == nullptr) return ComResult::kNullPointer;
     newStorage->AddRef();
     storage = newStorage;
+    // The format and user type only describe the storage; the equation's stream is what is read back.
     static_cast<void>(storage->WriteFormatAndUserType(kEquationFormat, kEquationFullUserType));
     createdNew = true;
     editor.saveEnabled = true;
@@ -82,6 +83,7 @@ ComResult OleEquationObject::Load(Storage *newStorage)
 ComResult OleEquationObject::Save(Storage *target, bool /*sameAsLoad*/)
 {
     if (target == nullptr) return ComResult::kNullPointer;
+    // As in InitNew: only the stream below decides the save.
     static_cast<void>(target->WriteFormatAndUserType(kEquationFormat, kEquationFullUserType));
     Stream *stream = nullptr;
     ComResult created =

@@ -102,6 +102,7 @@ public:
     // Revokes the registration and releases the start-up's reference to the factory.
     void Revoke()
     {
+        // At exit: a registration the registry no longer holds is gone all the same.
         if (registered) static_cast<void>(registry->RevokeClassObject(cookie));
         registered = false;
         ReleaseInterface(factory);

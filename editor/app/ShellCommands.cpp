@@ -47,7 +47,7 @@ ShellCommands &GetShellCommands()
     return shell;
 }
 
-void ShellCommands::StartEmptyInstance() { static_cast<void>(StartNewInstance(nullptr)); }
+void ShellCommands::StartEmptyInstance() { StartNewInstance(nullptr); }
 
 void ShellCommands::OpenInNewInstance() { RunOpenDialog(TheEditor != nullptr ? TheEditor->mainWindow : 0); }
 

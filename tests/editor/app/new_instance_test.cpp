@@ -5,6 +5,7 @@
 
 #include "editor/app/NewInstance.h"
 #include "editor/platform/ChildProcesses.h"
+#include "editor/platform/FakeWindowSystem.h"
 #include "editor/platform/linux/EventTranslation.h"
 
 #include <gtest/gtest.h>
@@ -118,11 +119,17 @@ TEST_F(NewInstanceTest, StartsTheProgramInItsOwnSessionWithThePathOnly)
     }
 }
 
-TEST_F(NewInstanceTest, AProgramThatCannotStartIsNotKept)
+// File New, Open and a dropped file all start through here: the user is told of a failed start.
+TEST_F(NewInstanceTest, AProgramThatCannotStartIsNotKeptAndIsReported)
 {
+    test::FakeWindowSystem windows;
+    SetWindowSystem(&windows);
     SetInstanceProgram(folder.File("missing-program").c_str());
     EXPECT_EQ(StartNewInstance("a.quist"), 0);
     EXPECT_EQ(GetChildProcessCount(), 0);
+    SetWindowSystem(nullptr);
+    ASSERT_EQ(windows.messages.size(), 1u);
+    EXPECT_EQ(windows.messages[0].rfind("A new editor could not be started: ", 0), 0u) << windows.messages[0];
 }
 
 TEST_F(NewInstanceTest, DroppedDocumentsStartOneInstanceEach)
