@@ -54,8 +54,8 @@ AboutDialog::AboutDialog(WindowHandle ownerWindow)
 
     SetTextStyle(kDialogTextSize, 'LEFT');
     version = AddLabel("Version 1.16.2", 32.0F, 148.0F);
-    static_cast<void>(AddLabel("Equations and chemical formulas for documents and slides.", 32.0F, 180.0F));
-    static_cast<void>(AddLabel("Fonts are compiled into Vorl font files by vorlfont.", 32.0F, 198.0F));
+    AddLabel("Equations and chemical formulas for documents and slides.", 32.0F, 180.0F);
+    AddLabel("Fonts are compiled into Vorl font files by vorlfont.", 32.0F, 198.0F);
 
     link = new LinkText(font, &textStyle, "orlendoquist.org", Point2D(32.0F, 230.0F), Vector2D(0.0F, 0.0F),
                         pointsPerPixel);
@@ -71,7 +71,7 @@ AboutDialog::~AboutDialog()
         if (Renderer *renderer = GetRenderer()) FreeLoadedTexturePair(*renderer, logoFile);
         logoFile = nullptr;
     }
-    if (titleFont != nullptr) static_cast<void>(titleFont->Release());
+    if (titleFont != nullptr) titleFont->Release();
     titleFont = nullptr;
 }
 

@@ -178,7 +178,7 @@ void ApplyArrowState(Editor *editor, ArrowNode *arrow, const ArrowDialogState &s
         // upper label, else the lower one.
         const int32_t upper = state.upperOn ? int32_t(state.upperAlignment) : -1;
         const int32_t lower = state.lowerOn ? int32_t(state.lowerAlignment) : -1;
-        static_cast<void>(editor->InsertArrow(parts.GetLists(), upper, lower));
+        editor->InsertArrow(parts.GetLists(), upper, lower);
         return;
     }
     ApplyInEditBatch(editor, [&] {

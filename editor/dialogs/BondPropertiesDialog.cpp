@@ -110,7 +110,7 @@ void ApplyBondState(Editor *editor, BondNode *bond, const BondDialogState &state
     BuildBondValues(state, styles, angles);
     if (bond == nullptr)
     {
-        static_cast<void>(editor->InsertBond(styles, angles));
+        editor->InsertBond(styles, angles);
         return;
     }
     // A new label group and its row start go below the bond: a place whose group does not fit

@@ -218,7 +218,7 @@ void CharacterPickerDialog::ClearCells()
     for (int32_t cell = 0; cell < kCharacterCellCount; ++cell)
     {
         cellGlyph[cell] = false;
-        if (cellFonts[cell] != nullptr) static_cast<void>(cellFonts[cell]->Release());
+        if (cellFonts[cell] != nullptr) cellFonts[cell]->Release();
         cellFonts[cell] = nullptr;
     }
 }

@@ -10,9 +10,8 @@ CompositeControl::~CompositeControl()
     SetObserver(nullptr);
 }
 
-bool CompositeControl::Send(uint32_t event)
+bool CompositeControl::Send(uint32_t /*event*/)
 {
-    static_cast<void>(event);
     EventObserver *target = GetObserver();
     if (target == nullptr) return false;
     target->Notify(this, kCompositeChanged);

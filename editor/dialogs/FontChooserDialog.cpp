@@ -31,7 +31,7 @@ FontChooserDialog::FontChooserDialog(WindowHandle ownerWindow)
     : EditorDialog(ownerWindow, "Font", kWidth, kHeight, DialogHandler<&FontChooserDialog::OnWidgetEvent>)
 {
     AddStandardButtons();
-    static_cast<void>(AddLabel("Available fonts", kDialogContentX, 24.0F));
+    AddLabel("Available fonts", kDialogContentX, 24.0F);
     list = new ListBox(Point2D(kDialogContentX, kListTop), width - 2.0F * kDialogContentX, kRowHeight, kVisibleRows,
                        font, kDialogTextSize, pointsPerPixel);
     list->SetObserver(&observer);

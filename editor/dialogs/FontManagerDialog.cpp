@@ -165,8 +165,8 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
     makeDefaultBox = AddCheckBox("Make default for new equations", 216.0F, height - 24.0F, false, false);
 
     SetTextStyle(14.0F, 'LEFT');
-    static_cast<void>(AddLabel("Master Font List", kDialogContentX, 28.0F));
-    static_cast<void>(AddLabel("Style Mapping", kStyleColumnX[0], 28.0F));
+    AddLabel("Master Font List", kDialogContentX, 28.0F);
+    AddLabel("Style Mapping", kStyleColumnX[0], 28.0F);
 
     namePanel = new QuadWidget(Point2D(kPanelX, kPanelY), kPanelSize, kListPanelWhite);
     AppendSubnode(namePanel);
@@ -182,7 +182,7 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
         const float y = kSlotTop + 24.0F * float(slot);
         SetTextStyle(kDialogTextSize, 'RGHT');
         std::snprintf(number, sizeof(number), "%d", int(slot));
-        static_cast<void>(AddLabel(number, 44.0F, y));
+        AddLabel(number, 44.0F, y);
         SetTextStyle(kDialogTextSize, 'LEFT');
         names[slot] = design->fontNames[slot];
         nameFields[slot] = AddLabel("", 56.0F, y);
@@ -205,15 +205,15 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
                                     design->GetSeparateStyles(), false);
     SetTextStyle(kDialogHintTextSize, 'LEFT');
     textStyle.fillPaint.color = {0.125F, 0.125F, 0.125F, 1.0F};
-    static_cast<void>(AddLabel("For each style, enter up to four font numbers separated by commas.", kStyleColumnX[0], 80.0F));
-    static_cast<void>(AddLabel("List fonts in order from most preferred to last resort.", kStyleColumnX[0], 94.0F));
+    AddLabel("For each style, enter up to four font numbers separated by commas.", kStyleColumnX[0], 80.0F);
+    AddLabel("List fonts in order from most preferred to last resort.", kStyleColumnX[0], 94.0F);
     ResetTextStyle();
     SetTextStyle(kDialogTextSize, 'LEFT');
     for (int32_t style = 0; style < kCharacterStyleCount; ++style)
     {
         const float x = kStyleColumnX[style < 13 ? 0 : 1];
         const float y = kStyleTop + 24.0F * float(style % 13);
-        static_cast<void>(AddLabel(kStyleLabels[style], x, y));
+        AddLabel(kStyleLabels[style], x, y);
         TextString text = FormatStyleMapText(design->styleMaps[style]);
         styleBoxes[style] = AddField(text.GetText(), x + 160.0F, y, 64.0F, kStyleBoxLength,
                                      AcceptDigitOrComma, false);

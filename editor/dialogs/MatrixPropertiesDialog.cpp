@@ -77,8 +77,7 @@ void ApplyMatrixDialog(MatrixPropertiesDialog *dialog)
     auto *matrix = static_cast<MatrixNode *>(dialog->node);
     if (matrix == nullptr)
     {
-        static_cast<void>(
-            editor->InsertMatrix(rows, columns, alignment, equalHeights, equalWidths, rowGaps, columnGaps));
+        editor->InsertMatrix(rows, columns, alignment, equalHeights, equalWidths, rowGaps, columnGaps);
         return;
     }
     ApplyInEditBatch(editor, [&] {

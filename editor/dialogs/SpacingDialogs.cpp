@@ -72,7 +72,7 @@ void HandleSpaceOrTabEvent(PropertyDialogOneControl *dialog, EventLink *sender, 
             }
             else
             {
-                static_cast<void>((editor->*insert)(value));
+                (editor->*insert)(value);
             }
         }
         dialog->RequestClose();

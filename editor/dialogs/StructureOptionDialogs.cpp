@@ -233,7 +233,7 @@ void OnPhantomDialogEvent(PropertyDialogThreeControls *dialog, EventLink *sender
         }
         else
         {
-            static_cast<void>(editor->InsertPhantom(type));
+            editor->InsertPhantom(type);
         }
     });
 }

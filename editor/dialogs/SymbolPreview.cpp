@@ -77,14 +77,14 @@ SymbolPreview::~SymbolPreview()
 {
     if (auto *open = static_cast<CharacterPickerDialog *>(picker.GetTarget())) open->chosen = nullptr;
     if (glyphLink.GetTarget() != nullptr) glyph->font = nullptr;
-    if (heldFont != nullptr) static_cast<void>(heldFont->Release());
+    if (heldFont != nullptr) heldFont->Release();
 }
 
 void SymbolPreview::SetGlyphFont(Font *font)
 {
     if (font != nullptr) ++font->references;
     glyph->font = font;
-    if (heldFont != nullptr) static_cast<void>(heldFont->Release());
+    if (heldFont != nullptr) heldFont->Release();
     heldFont = font;
 }
 

@@ -66,7 +66,7 @@ void OnSymbolDialogEvent(SymbolPropertiesDialog *dialog, EventLink *sender, uint
         if (!empty)
         {
             ApplyInEditBatch(editor, [&] {
-                static_cast<void>(editor->SplitRunsAtSelection());
+                editor->SplitRunsAtSelection();
                 const Selection &cut = editor->document.selection;
                 MathNode *last = cut.end.node;
                 // The siblings after the start node up to the end node; a walk that leaves the

@@ -94,7 +94,7 @@ void OnZoomDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t eve
     {
         int32_t percent = ZoomPercentFromField(dialog->field->text.GetText());
         // A view setting: no undo step, the document is not modified.
-        if (TheEditor != nullptr) static_cast<void>(TheEditor->ZoomKeepingCaret(float(percent) * 0.01F));
+        if (TheEditor != nullptr) TheEditor->ZoomKeepingCaret(float(percent) * 0.01F);
         dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)
