@@ -29,7 +29,7 @@ void NegationNode::Measure(const Design *design)
     float em = GetEm(design);
     float mu = em / 18.0F;
     GlyphBounds box;
-    static_cast<void>(run->GetFirstGlyphBox(design, &box));  // an empty box without a glyph
+    run->GetFirstGlyphBox(design, &box);  // an empty box without a glyph
     float b = em * box.yMin - mu * GetDesignParam(design, kMarkGroup, 'ngve');
     float t = em * box.yMax + mu * GetDesignParam(design, kMarkGroup, 'ngve');
     bottom = b;

@@ -77,7 +77,7 @@ uint32_t FirstCodePoint(const TextString &text)
 {
     if (text.IsEmpty()) return 0;
     uint32_t codePoint = 0;
-    static_cast<void>(DecodeUtf8(text, &codePoint));  // the count is not needed
+    DecodeUtf8(text, &codePoint);
     return codePoint;
 }
 
@@ -88,7 +88,7 @@ uint32_t LastCodePoint(const TextString &text)
     int32_t start = length - 1;
     while (start > 0 && length - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     uint32_t codePoint = 0;
-    static_cast<void>(DecodeUtf8(text.GetText() + start, &codePoint));  // the count is not needed
+    DecodeUtf8(text.GetText() + start, &codePoint);
     return codePoint;
 }
 
@@ -224,8 +224,8 @@ void SymbolRunNode::ListGlyphs(const Design *design)
     {
         const float origin[2] = {0.0F, 0.0F};
         float endPen[2] = {0.0F, 0.0F};
-        static_cast<void>(GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, origin, glyphSlots, glyphIndexes,
-                                          glyphPositions, glyphTransforms, glyphColors, nullptr, endPen));
+        GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, origin, glyphSlots, glyphIndexes, glyphPositions,
+                        glyphTransforms, glyphColors, nullptr, endPen);
     }
 }
 
@@ -334,8 +334,8 @@ void SymbolRunNode::Measure(const Design *design)
     {
         const float pen[2] = {g + v, -o};
         float endPen[2] = {pen[0], pen[1]};
-        static_cast<void>(GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, pen, glyphSlots, glyphIndexes,
-                                          glyphPositions, glyphTransforms, glyphColors, nullptr, endPen));
+        GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, pen, glyphSlots, glyphIndexes, glyphPositions,
+                        glyphTransforms, glyphColors, nullptr, endPen);
         endX = endPen[0];
     }
 
@@ -404,7 +404,7 @@ void SymbolRunNode::PlaceDecorations(const Design *design, float em, float mu, f
     {
         float angle = 0.0F;
         GlyphExtent extent;
-        static_cast<void>(GetSlantedEdge(design, false, &box, &extent, &angle));  // the first glyph is there
+        GetSlantedEdge(design, false, &box, &extent, &angle);  // the first glyph is there
         float c = std::cos(-angle);
         float sn = std::sin(-angle);
         float cm = em * (extent.left + extent.right) / 2.0F;

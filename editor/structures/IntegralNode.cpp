@@ -179,7 +179,7 @@ bool IntegralNode::HasVariant() const
 
 void IntegralNode::CycleVariant()
 {
-    static_cast<void>(StepOperatorVariant(&small, &inlineLimits));
+    StepOperatorVariant(&small, &inlineLimits);
 }
 
 GroupNode *IntegralNode::GetGroupAbove(const GroupNode *group) const

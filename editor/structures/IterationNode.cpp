@@ -252,7 +252,7 @@ bool IterationNode::StepVariant()
 
 void IterationNode::CycleVariant()
 {
-    static_cast<void>(StepVariant());
+    StepVariant();
 }
 
 GroupNode *IterationNode::GetGroupAbove(const GroupNode *group) const

@@ -156,7 +156,7 @@ bool StackNode::HasVariant() const
 
 void StackNode::CycleVariant()
 {
-    static_cast<void>(ToggleSmall());
+    ToggleSmall();
 }
 
 bool StackNode::ToggleSmall()

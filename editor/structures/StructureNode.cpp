@@ -69,7 +69,7 @@ KettricResult StructureNode::FindSlots(bool check)
 DocumentNode *StructureNode::DeepCopy()
 {
     DocumentNode *copy = DocumentNode::DeepCopy();
-    if (auto *structure = dynamic_cast<StructureNode *>(copy)) static_cast<void>(structure->FindSlots(false));
+    if (auto *structure = dynamic_cast<StructureNode *>(copy)) structure->FindSlots(false);
     return copy;
 }
 

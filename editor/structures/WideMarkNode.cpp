@@ -215,7 +215,7 @@ bool WideMarkNode::HasVariant() const
 
 void WideMarkNode::CycleVariant()
 {
-    static_cast<void>(ToggleSmall());
+    ToggleSmall();
 }
 
 bool WideMarkNode::ToggleSmall()
