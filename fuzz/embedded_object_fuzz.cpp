@@ -29,7 +29,7 @@ void LoadAndSave(const std::string &text)
     oq::ComResult loaded = object->Load(storage);
     if (editor.document.GetMainGroup() == nullptr) __builtin_trap();
     oq::ExtentSize size;
-    static_cast<void>(object->GetExtent(oq::kAspectContent, &size));
+    static_cast<void>(object->GetExtent(oq::kAspectContent, &size));  // any answer; only a crash fails
     oq::FormatEtc format{oq::kEnhancedMetafileFormat, nullptr, oq::kAspectContent, -1, oq::kMediumEnhancedMetafile};
     oq::StorageMedium medium;
     if (object->GetData(&format, &medium) == oq::ComResult::kOk) oq::ReleaseStorageMedium(&medium);
@@ -51,7 +51,7 @@ void Paste(const std::string &text)
     oq::test::ResetTheEditor();
     oq::test::FakeOleClipboard clipboard;
     oq::test::EmbedSourceData *data = oq::test::EmbedSourceData::Create();
-    static_cast<void>(data->storage->SetClass(oq::kEquationObjectClass));
+    static_cast<void>(data->storage->SetClass(oq::kEquationObjectClass));  // the fake storage always takes it
     data->storage->SetStreamText(text);
     clipboard.held = data;
     oq::SetOleClipboard(&clipboard);

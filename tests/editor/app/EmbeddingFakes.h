@@ -213,9 +213,10 @@ public:
         calls.push_back("save");
         if (object == nullptr || storage == nullptr) return saveAnswer;
         Guid classId;
+        // A container's save: the class and the completion are bookkeeping; the object's Save decides.
         if (object->GetClassID(&classId) == ComResult::kOk) static_cast<void>(storage->SetClass(classId));
         ComResult saved = object->Save(storage, true);
-        static_cast<void>(object->SaveCompleted(nullptr));
+        static_cast<void>(object->SaveCompleted(nullptr));  // see above
         return saved != ComResult::kOk ? saved : saveAnswer;
     }
     [[nodiscard]] ComResult GetContainer(OleUnknown **result) override

@@ -68,6 +68,7 @@ public:
         for (uint32_t kind : kinds)
         {
             propertyKeys.push_back(kind);
+            // The test's few kinds fit the table.
             static_cast<void>(factory.SetPropertyDialog(kind, PropertyFunction(propertyKeys.size() - 1)));
         }
     }

@@ -97,7 +97,7 @@ TEST_F(DesignFonts, AMissingFontKeepsItsNameAndIsReportedOnce)
     TextString again[kDesignFontSlotCount];
     EXPECT_EQ(design.ResolveFonts(again), FontResolveResult::kReplaced);
     EXPECT_EQ(CountNames(again), 0);
-    // A rescan of the installed fonts offers the name again.
+    // A rescan of the installed fonts offers the name again (whether its list is saved does not matter).
     design.ReleaseFonts();
     static_cast<void>(manager.Rescan());
     TextString cleared[kDesignFontSlotCount];

@@ -103,6 +103,7 @@ struct FakeDialogServices
 {
     FakeDialogServices()
     {
+        // Shaders that cannot be written leave the renderer unstarted, which `started` tells.
         static_cast<void>(recording.WriteShaders());
         started = recording.Start();
         SetRenderer(&recording.renderer);
