@@ -5,20 +5,44 @@
 #include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace oq {
+
+namespace {
+
+// The table's rows ordered by name, the earlier row first among equal names: a lookup bisects it.
+struct BackslashNameIndex
+{
+    std::array<int16_t, kBackslashCommandCount> rows;
+
+    BackslashNameIndex()
+    {
+        for (int32_t i = 0; i < kBackslashCommandCount; ++i) rows[size_t(i)] = int16_t(i);
+        std::stable_sort(rows.begin(), rows.end(), [](int16_t a, int16_t b) { return NameOf(a) < NameOf(b); });
+    }
+
+    static std::string_view NameOf(int32_t row)
+    {
+        const char *name = BackslashCommandTable[row].name;
+        return std::string_view(name, strnlen(name, sizeof BackslashCommandTable[row].name));
+    }
+};
+
+}  // namespace
 
 const BackslashCommand *FindBackslashCommand(const char *text, int32_t length)
 {
     if (text == nullptr || length <= 0 || length >= int32_t(sizeof(BackslashCommand::name))) return nullptr;
-    for (const BackslashCommand &command : BackslashCommandTable)
-    {
-        if (int32_t(strnlen(command.name, sizeof command.name)) == length &&
-            std::memcmp(command.name, text, size_t(length)) == 0)
-            return &command;
-    }
-    return nullptr;
+    static const BackslashNameIndex index;
+    const std::string_view wanted(text, size_t(length));
+    auto found = std::lower_bound(index.rows.begin(), index.rows.end(), wanted,
+                                  [](int16_t row, std::string_view name) { return BackslashNameIndex::NameOf(row) < name; });
+    if (found == index.rows.end() || BackslashNameIndex::NameOf(*found) != wanted) return nullptr;
+    return &BackslashCommandTable[*found];
 }
 
 bool IsBackslashRun(const MathNode *node)
