@@ -233,6 +233,12 @@ bool Editor::CanInsertStructure(const MathNode *structure, const GroupNode *grou
 bool Editor::InsertStructure(MathNode *structure, GroupNode *group)
 {
     if (!CanInsertStructure(structure, group)) return false;
+    PlaceCheckedStructure(structure, group);
+    return true;
+}
+
+void Editor::PlaceCheckedStructure(MathNode *structure, GroupNode *group)
+{
     Selection &selection = document.selection;
     (void)SplitRunsAtSelection();
     MathNode *r = selection.start.node;
@@ -260,7 +266,6 @@ bool Editor::InsertStructure(MathNode *structure, GroupNode *group)
         (void)DeleteSelectionRange();
     }
     static_cast<TreeNode *>(r->GetSuperNode())->InsertSubnodeAfter(structure, r);
-    return true;
 }
 
 void Editor::DeleteNodeAndTidy(MathNode *node, GroupNode *group)

@@ -215,6 +215,9 @@ public:
     // deleted without one. False, with nothing changed and the structure not taken, when the
     // document would nest deeper than it may.
     [[nodiscard]] bool InsertStructure(MathNode *structure, GroupNode *group);
+    // InsertStructure for a structure CanInsertStructure took at this selection: the guard's walk
+    // to the root is not made twice.
+    void PlaceCheckedStructure(MathNode *structure, GroupNode *group);
     // Whether every node stays within the nesting a document may be read with when the nodes first
     // to last (siblings, or none when first is null) are put levels deeper below the group (or
     // phantom: whatever holds the rows).

@@ -78,18 +78,11 @@ bool InsertInBatch(Editor &editor, MathNode *structure, GroupNode *group, PlaceC
         return false;
     }
     EditBatch batch(editor);
-    bool inserted = editor.InsertStructure(structure, group);
-    if (inserted)
-    {
-        placeCaret();
-        editor.movingEnd = 0;
-    }
-    else
-    {
-        delete structure;
-    }
+    editor.PlaceCheckedStructure(structure, group);
+    placeCaret();
+    editor.movingEnd = 0;
     batch.End();
-    return inserted;
+    return true;
 }
 
 bool InsertInBatch(Editor &editor, MathNode *structure, GroupNode *group)
