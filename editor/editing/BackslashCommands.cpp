@@ -39,8 +39,8 @@ const BackslashCommand *FindBackslashCommand(const char *text, int32_t length)
     if (text == nullptr || length <= 0 || length >= int32_t(sizeof(BackslashCommand::name))) return nullptr;
     static const BackslashNameIndex index;
     const std::string_view wanted(text, size_t(length));
-    auto found = std::lower_bound(index.rows.begin(), index.rows.end(), wanted,
-                                  [](int16_t row, std::string_view name) { return BackslashNameIndex::NameOf(row) < name; });
+    auto before = [](int16_t row, std::string_view name) { return BackslashNameIndex::NameOf(row) < name; };
+    auto found = std::lower_bound(index.rows.begin(), index.rows.end(), wanted, before);
     if (found == index.rows.end() || BackslashNameIndex::NameOf(*found) != wanted) return nullptr;
     return &BackslashCommandTable[*found];
 }

@@ -36,7 +36,13 @@ TEST(BackslashCommandTableTest, OneTableTheLatexWriterSharesAndNameLookupByFirst
         }
         const BackslashCommand *found = FindBackslashCommand(entry.name, int32_t(length));
         ASSERT_NE(found, nullptr) << entry.name;
-        EXPECT_LE(found, &entry) << entry.name;
+        const BackslashCommand *first = &entry;
+        for (int32_t j = 0; j < i && first == &entry; ++j)
+        {
+            if (std::strncmp(BackslashCommandTable[j].name, entry.name, sizeof entry.name) == 0)
+                first = &BackslashCommandTable[j];
+        }
+        EXPECT_EQ(found, first) << entry.name;
         EXPECT_STREQ(found->name, entry.name);
     }
     EXPECT_STREQ(BackslashCommandTable[457].name, "#");
