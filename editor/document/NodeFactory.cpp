@@ -14,7 +14,7 @@
 #include "editor/document/SpaceNode.h"
 #include "editor/document/SymbolRunNode.h"
 
-#include <cstring>
+#include <cstdint>
 
 namespace oq {
 
@@ -25,7 +25,7 @@ constexpr int32_t kMaxNodeKinds = 64;
 
 struct NodeKindEntry
 {
-    char identifier[kMaxIdentifierLength + 1];
+    uint64_t key;  // IdentifierKey of the identifier
     NodeKindConstructor constructor;
 };
 
@@ -34,11 +34,25 @@ NodeKindEntry nodeKinds[kMaxNodeKinds];
 int32_t nodeKindCount = 0;
 bool documentKindsRegistered = false;
 
-NodeKindEntry *FindEntry(const char *identifier)
+// The identifier's bytes as one number (the first in the lowest byte), so that a lookup compares
+// numbers; 0 for the empty identifier and for one longer than kMaxIdentifierLength.
+uint64_t IdentifierKey(const char *identifier)
 {
+    uint64_t key = 0;
+    for (int32_t i = 0; i < kMaxIdentifierLength; ++i)
+    {
+        if (identifier[i] == 0) return key;
+        key |= uint64_t(uint8_t(identifier[i])) << (8 * i);
+    }
+    return identifier[kMaxIdentifierLength] == 0 ? key : 0;
+}
+
+NodeKindEntry *FindEntry(uint64_t key)
+{
+    if (key == 0) return nullptr;
     for (int32_t i = 0; i < nodeKindCount; ++i)
     {
-        if (std::strcmp(nodeKinds[i].identifier, identifier) == 0) return &nodeKinds[i];
+        if (nodeKinds[i].key == key) return &nodeKinds[i];
     }
     return nullptr;
 }
@@ -47,21 +61,21 @@ NodeKindEntry *FindEntry(const char *identifier)
 
 void RegisterNodeKind(const char *identifier, NodeKindConstructor constructor)
 {
-    size_t length = std::strlen(identifier);
-    if (length == 0 || length > size_t(kMaxIdentifierLength)) return;
-    NodeKindEntry *entry = FindEntry(identifier);
+    uint64_t key = IdentifierKey(identifier);
+    if (key == 0) return;
+    NodeKindEntry *entry = FindEntry(key);
     if (entry == nullptr)
     {
         if (nodeKindCount == kMaxNodeKinds) return;
         entry = &nodeKinds[nodeKindCount++];
-        std::memcpy(entry->identifier, identifier, length + 1);
+        entry->key = key;
     }
     entry->constructor = constructor;
 }
 
 KettricStructure *MakeRegisteredStructure(const TextString &identifier)
 {
-    NodeKindEntry *entry = FindEntry(identifier);
+    NodeKindEntry *entry = FindEntry(IdentifierKey(identifier));
     return (entry != nullptr && entry->constructor != nullptr) ? entry->constructor() : nullptr;
 }
 

@@ -31,5 +31,36 @@ TEST(NodeFactory, RegistrationsInOrder)
     EXPECT_STREQ(line->identifier, "Lx");
 }
 
+// A kind's identifier matches whole: seven bytes at most, neither a prefix nor a longer name finds it.
+TEST(NodeFactory, IdentifiersMatchWhole)
+{
+    RegisterNodeKind("Lnabcde", []() -> KettricStructure * { return new test::TestDrawingNode("Lnabcde"); });
+    RegisterNodeKind("Lnabcdef", []() -> KettricStructure * { return new test::TestDrawingNode("Lnabcdef"); });
+    const struct
+    {
+        const char *text;
+        const char *made;  // the identifier of the node made, or null when the node is dropped
+    } cases[] = {
+        {"Gr { Bg {} } Lnabcde { }", "Lnabcde"},
+        {"Gr { Bg {} } Lnabcdef { }", nullptr},
+        {"Gr { Bg {} } Lnabcdefg { }", nullptr},
+        {"Gr { Bg {} } Lnabcd { }", nullptr},
+        {"Gr { Bg {} } G { }", nullptr},
+    };
+    for (const auto &entry : cases)
+    {
+        EquationDocument document;
+        ASSERT_EQ(document.ParseAndResolve(entry.text), 0u) << entry.text;
+        auto *node = dynamic_cast<test::TestDrawingNode *>(document.GetRootStructure()->GetLastSubnodeStructure());
+        if (entry.made == nullptr)
+        {
+            EXPECT_EQ(document.GetRootStructure()->GetSubnodeCount(), 1) << entry.text;
+            continue;
+        }
+        ASSERT_NE(node, nullptr) << entry.text;
+        EXPECT_STREQ(node->identifier, entry.made);
+    }
+}
+
 }  // namespace
 }  // namespace oq
