@@ -9,6 +9,7 @@
 
 #include "editor/app/ClipboardFormats.h"
 #include "editor/platform/Clipboard.h"
+#include "kettric/StructurePool.h"
 #include "support/TempDirectory.h"
 
 #include <malloc.h>
@@ -122,6 +123,7 @@ void MeasureInEmptyEditor(benchmark::State &state, FrameServices *services, doub
         auto editor = MakeEmptyEditor(services);
         // What an earlier case freed goes back to the system, so that it is not counted as the empty
         // editor's and then reused.
+        static_cast<void>(oq::ReturnFreeStructureChunks());
         malloc_trim(0);
         before = ResidentBytes();
         state.ResumeTiming();

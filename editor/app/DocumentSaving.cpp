@@ -13,6 +13,7 @@
 #include "editor/platform/FileContents.h"
 #include "editor/platform/Heap.h"
 #include "kettric/KettricLiterals.h"
+#include "kettric/StructurePool.h"
 
 #include <cstring>
 
@@ -66,6 +67,9 @@ bool Editor::OpenEquationFile(const char *path)
         }
     }
     FreeMemory(heap, contents.data);
+    // The parse's data structures and the old document are gone: their pool chunks go back.
+    static_cast<void>(ReturnFreeStructureChunks());
+    static_cast<void>(ReturnFreeMemoryManagerPages());
     if (opened) SetDocumentPath(path);
     return opened;
 }

@@ -39,12 +39,12 @@ NodeDestructionEnd::~NodeDestructionEnd()
 }
 
 DocumentNode::DocumentNode(uint32_t kind)
-    : KettricStructure(kind), workElement(this), pendingLinks(0), lastCopy(nullptr), destroyingFlag(false)
+    : KettricStructure(kind), pendingLinks(0), lastCopy(nullptr), destroyingFlag(false)
 {
 }
 
 DocumentNode::DocumentNode(const DocumentNode &node)
-    : NodeDestructionEnd(), KettricStructure(node.GetStructureType()), GraphElement(), workElement(this), pendingLinks(0), lastCopy(nullptr),
+    : NodeDestructionEnd(), KettricStructure(node.GetStructureType()), GraphElement(), pendingLinks(0), lastCopy(nullptr),
       destroyingFlag(false)
 {
     baseStructureType = node.baseStructureType;
@@ -60,14 +60,21 @@ DocumentNode::~DocumentNode()
     while (NodeLink *link = GetFirstIncomingLink())
     {
         DocumentNode *source = link->GetSource();
-        if (MustDestroyLinkSource(source)) pendingDestruction.Append(&source->workElement);
+        if (MustDestroyLinkSource(source)) pendingDestruction.Append(source->GetWorkElement());
         delete link;
     }
 
-    workElement.Detach();
+    delete workElement;
+    workElement = nullptr;
     // GraphElement deletes the outgoing links, KettricStructure the subtree; meanwhile this
     // structure is no document node any more.
     baseStructureType = 0;
+}
+
+NodeWorkElement *DocumentNode::GetWorkElement()
+{
+    if (workElement == nullptr) workElement = new NodeWorkElement(this);
+    return workElement;
 }
 
 bool DocumentNode::MustDestroyLinkSource(const DocumentNode *source) const
@@ -262,7 +269,7 @@ void DocumentNode::ReleaseLinkSources(List *readyList)
             // Links from nodes below the top level delay nothing (their counts are not set).
             DocumentNode *source = link->GetSource();
             if (!source->IsTopLevel()) continue;
-            if (--source->pendingLinks == 0) readyList->Append(&source->workElement);
+            if (--source->pendingLinks == 0) readyList->Append(source->GetWorkElement());
         }
     }
 }

@@ -60,8 +60,9 @@ protected:
 class DocumentNode : private NodeDestructionEnd, public KettricStructure, public GraphElement
 {
 public:
-    static void *operator new(size_t size) { return MemoryAllocate(size); }
-    static void operator delete(void *block) { MemoryRelease(block); }
+    // Blocks of the structure pool: no heap header per node.
+    static void *operator new(size_t size) { return AllocateStructureBlock(size); }
+    static void operator delete(void *block, size_t size) { ReleaseStructureBlock(block, size); }
 
     explicit DocumentNode(uint32_t kind);
     // Copies the kind and the family only: no name, no links, no subnodes.
@@ -142,7 +143,10 @@ public:
     // This node as a math node; none for other kinds (and once ~MathNode has run).
     MathNode *GetMathNode() const { return mathNode; }
 
-    NodeWorkElement workElement;
+    // The node's membership in a work list, made when first asked for: only top-level nodes and link
+    // sources join work lists.
+    NodeWorkElement *GetWorkElement();
+
     int32_t pendingLinks;
     DocumentNode *lastCopy;
     // Set on a document's main group, and while an operation of a node deletes its dependents:
@@ -154,6 +158,7 @@ private:
 
     bool destroyingFlag;
     MathNode *mathNode = nullptr;  // set by MathNode's constructors, cleared by its destructor
+    NodeWorkElement *workElement = nullptr;
 };
 
 // A float read from a node's text, non-finite values treated as absent.

@@ -105,7 +105,7 @@ bool EquationDocument::UpdateLayout(TextString missingFontNames[kDesignFontSlotC
         DocumentNode *node = DocumentNode::FromStructure(s);
         if (node == nullptr) continue;
         node->pendingLinks = node->GetOutgoingLinkCount();
-        if (node->pendingLinks == 0) ready.Append(&node->workElement);
+        if (node->pendingLinks == 0) ready.Append(node->GetWorkElement());
     }
     while (ListElement *element = ready.GetFirstListElement())
     {

@@ -58,7 +58,7 @@ bool EquationDocument::CopySelectionTo(EquationDocument *target)
         {
             DocumentNode *source = link->GetSource();
             if (link->anchorKind != 0 || !source->IsTopLevel()) continue;
-            if (--source->pendingLinks == 0) ready.Append(&source->workElement);
+            if (--source->pendingLinks == 0) ready.Append(source->GetWorkElement());
         }
         node = (startNode == endNode) ? nullptr : startNode->GetNextMathNode();
         startIndex = 0;

@@ -42,6 +42,12 @@ void GroupNode::FinishPlacement(const Design *design)
     hasAnchors = IsTopLevel() && rowCount > 0;
     if (hasAnchors)
     {
+        if (topLevelAnchors == nullptr) topLevelAnchors = new TopLevelAnchors;
+        Array<Point2D, 2> &axisAnchors = topLevelAnchors->axis;
+        Array<Point2D, 4> &lineAnchors = topLevelAnchors->lines;
+        Point2D *borderAnchors = topLevelAnchors->border;
+        Point2D *horizontalRails = topLevelAnchors->horizontalRails;
+        Point2D *verticalRails = topLevelAnchors->verticalRails;
         float side = f * GetGroupParam(design, kAnchorGroup, 'lnsp');
         float left = X - side;
         float right = X + W + side;
@@ -115,23 +121,23 @@ int32_t GroupNode::GetAnchorPoints(uint32_t kind, const Point2D **points) const
         *points = annotationAnchors;
         return 2;
     }
-    if (!hasAnchors) return 0;
+    if (!hasAnchors || topLevelAnchors == nullptr) return 0;
     switch (kind)
     {
     case kAxisAnchorKind:
-        *points = axisAnchors.GetElements();
-        return axisAnchors.GetElementCount();
+        *points = topLevelAnchors->axis.GetElements();
+        return topLevelAnchors->axis.GetElementCount();
     case kLineAnchorKind:
-        *points = lineAnchors.GetElements();
-        return lineAnchors.GetElementCount();
+        *points = topLevelAnchors->lines.GetElements();
+        return topLevelAnchors->lines.GetElementCount();
     case kBorderAnchorKind:
-        *points = borderAnchors;
+        *points = topLevelAnchors->border;
         return 4;
     case kHorizontalRailKind:
-        *points = horizontalRails;
+        *points = topLevelAnchors->horizontalRails;
         return 10;
     case kVerticalRailKind:
-        *points = verticalRails;
+        *points = topLevelAnchors->verticalRails;
         return 10;
     default:
         return 0;

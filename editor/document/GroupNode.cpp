@@ -56,6 +56,8 @@ GroupNode::GroupNode(const GroupNode &node)
 {
 }
 
+GroupNode::~GroupNode() { delete topLevelAnchors; }
+
 bool GroupNode::CheckProperty(KettricDocument *document, const TextString &identifier, KettricDataType *type,
                               void **storage)
 {

@@ -41,6 +41,7 @@ public:
     explicit GroupNode(uint32_t groupRole);
     // Copies the math-node properties, the role, "al" and "ba"; no rows, default alignment 'left'.
     GroupNode(const GroupNode &node);
+    ~GroupNode() override;
 
     // "t", "al" and "ba" (uint32).
     bool CheckProperty(KettricDocument *document, const TextString &identifier, KettricDataType *type,
@@ -111,12 +112,20 @@ public:
 
     // The anchors, in equation coordinates, set by FinishPlacement.
     bool hasAnchors = false;
-    Array<Point2D, 2> axisAnchors;
-    Array<Point2D, 4> lineAnchors;
-    Point2D borderAnchors[4] = {};
     Point2D annotationAnchors[2] = {};
-    Point2D horizontalRails[10] = {};
-    Point2D verticalRails[10] = {};
+
+private:
+    // The anchor sets of a top-level group, made at its first placement at the top level: the many
+    // groups inside structures do not carry their room.
+    struct TopLevelAnchors : HeapObject
+    {
+        Array<Point2D, 2> axis;
+        Array<Point2D, 4> lines;
+        Point2D border[4] = {};
+        Point2D horizontalRails[10] = {};
+        Point2D verticalRails[10] = {};
+    };
+    TopLevelAnchors *topLevelAnchors = nullptr;
 };
 
 // Anchor kinds of groups.

@@ -200,33 +200,45 @@ void SymbolRunNode::ListGlyphs(const Design *design)
     const TextFont *textFonts = design->fonts.textFonts;
     constexpr int32_t kSlots = DocumentFontSet::kSlotCount;
     int32_t count = 0;
-    for (int32_t i = 0; i < kSlots; ++i) vertexCounts[i] = triangleCounts[i] = 0;
-    if (cachedRun != nullptr) count = CountRunGeometry(cachedRun, nullptr, kSlots, textFonts, vertexCounts, triangleCounts, nullptr);
-    if (count != glyphCount || glyphBlock == nullptr)
+    int32_t vertices[kSlots] = {};
+    int32_t triangles[kSlots] = {};
+    if (cachedRun != nullptr) count = CountRunGeometry(cachedRun, nullptr, kSlots, textFonts, vertices, triangles, nullptr);
+    uint16_t mask = 0;
+    int32_t meshSlots = 0;
+    for (int32_t i = 0; i < kSlots; ++i)
+    {
+        if (vertices[i] == 0 && triangles[i] == 0) continue;
+        mask = uint16_t(mask | (1U << i));
+        ++meshSlots;
+    }
+    if (count <= 0)
     {
         ReleaseGlyphArrays();
-        if (count > 0)
-        {
-            size_t slotBytes = (size_t(count) + 3) & ~size_t(3);
-            size_t n = size_t(count);
-            size_t size = slotBytes + n * (4 + 8 + sizeof(Matrix2D) + 4);
-            auto *block = static_cast<uint8_t *>(MemoryAllocate(size));
-            glyphBlock = block;
-            glyphSlots = block;
-            glyphIndexes = reinterpret_cast<uint32_t *>(block + slotBytes);
-            glyphPositions = reinterpret_cast<float *>(block + slotBytes + 4 * n);
-            glyphTransforms = reinterpret_cast<Matrix2D *>(block + slotBytes + 12 * n);
-            glyphColors = block + slotBytes + (12 + sizeof(Matrix2D)) * n;
-            glyphCount = count;
-        }
+        return;
     }
-    if (glyphCount > 0)
+    size_t size = GetGlyphArrayOffset(count, kGlyphColorArray) + 4 * size_t(count) + 8 * size_t(meshSlots);
+    if (glyphBlock == nullptr || size_t(glyphBlockSize) != size)
     {
-        const float origin[2] = {0.0F, 0.0F};
-        float endPen[2] = {0.0F, 0.0F};
-        GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, origin, glyphSlots, glyphIndexes, glyphPositions,
-                        glyphTransforms, glyphColors, nullptr, endPen);
+        ReleaseGlyphArrays();
+        glyphBlock = static_cast<uint8_t *>(AllocateStructureBlock(size));
+        glyphBlockSize = int32_t(size);
     }
+    glyphCount = count;
+    meshSlotMask = mask;
+    // The counts of the slots with meshes, vertices then triangles, after the colours.
+    auto *counts = reinterpret_cast<int32_t *>(glyphBlock + size - 8 * size_t(meshSlots));
+    for (int32_t i = 0, k = 0; i < kSlots; ++i)
+    {
+        if ((mask & (1U << i)) == 0) continue;
+        counts[2 * k] = vertices[i];
+        counts[2 * k + 1] = triangles[i];
+        ++k;
+    }
+    const float origin[2] = {0.0F, 0.0F};
+    float endPen[2] = {0.0F, 0.0F};
+    GlyphArrays arrays = GetWritableGlyphArrays();
+    GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, origin, arrays.slots, arrays.indexes, arrays.positions,
+                    arrays.transforms, arrays.colors, nullptr, endPen);
 }
 
 void SymbolRunNode::Measure(const Design *design)
@@ -245,6 +257,8 @@ void SymbolRunNode::Measure(const Design *design)
     // 1. The glyphs were listed by LayoutAfterChildren. 2. The lowest and highest glyph extents.
     float lowest = em * capital;
     float highest = 0.0F;
+    const uint8_t *glyphSlots = GetGlyphSlots();
+    const uint32_t *glyphIndexes = GetGlyphIndexes();
     for (int32_t i = 0; i < glyphCount; ++i)
     {
         if (glyphSlots[i] >= kSlots || design->fonts.slots[glyphSlots[i]] == nullptr) continue;
@@ -334,8 +348,9 @@ void SymbolRunNode::Measure(const Design *design)
     {
         const float pen[2] = {g + v, -o};
         float endPen[2] = {pen[0], pen[1]};
-        GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, pen, glyphSlots, glyphIndexes, glyphPositions,
-                        glyphTransforms, glyphColors, nullptr, endPen);
+        GlyphArrays arrays = GetWritableGlyphArrays();
+        GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, pen, arrays.slots, arrays.indexes, arrays.positions,
+                        arrays.transforms, arrays.colors, nullptr, endPen);
         endX = endPen[0];
     }
 
@@ -383,7 +398,7 @@ void SymbolRunNode::PlaceDecorations(const Design *design, float em, float mu, f
                 float q = inkWidth > kEmptyGlyphWidth ? (inkHeight * inkHeight - n2 * n2) / (8.0F * inkWidth) : 0.0F;
                 b = side < 0 ? d - q : d + q;
             }
-            glyphPositions[0] += b;
+            GetWritableGlyphArrays().positions[0] += b;
             leftInset = 0.0F;
             rightInset = 0.0F;
         }
@@ -394,7 +409,7 @@ void SymbolRunNode::PlaceDecorations(const Design *design, float em, float mu, f
     }
 
     // The other decorations follow the glyph where the enclosure moved it.
-    float gx = glyphPositions[0];
+    float gx = GetGlyphPositions()[0];
     float s = GetDesignParam(design, kMarkGroup, 'vtsp') * mu;
     float markTop = em * box.yMax + o;
     float markBottom = em * box.yMin + o;

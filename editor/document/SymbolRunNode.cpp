@@ -1,8 +1,11 @@
 #include "editor/document/SymbolRunNode.h"
 
+#include <bit>
+
 #include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/document/CharacterStyleMapping.h"
+#include "editor/document/FrameWindow.h"
 #include "editor/document/GlyphExport.h"
 #include "editor/document/GlyphMeshGathering.h"
 #include "editor/document/GlyphLayout.h"
@@ -19,6 +22,7 @@
 #include "vorl/text/TextMeasure.h"
 #include "vorl/text/TextRun.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -106,20 +110,59 @@ SymbolRunNode::~SymbolRunNode()
     if (cachedRun != nullptr)
     {
         SharedRunStates::Release(cachedRun->states);
-        MemoryRelease(cachedRun);
+        ReleaseStructureBlock(cachedRun, size_t(cachedRunSize));
     }
 }
 
 void SymbolRunNode::ReleaseGlyphArrays()
 {
-    if (glyphBlock != nullptr) MemoryRelease(glyphBlock);
+    if (glyphBlock != nullptr) ReleaseStructureBlock(glyphBlock, size_t(glyphBlockSize));
     glyphBlock = nullptr;
-    glyphSlots = nullptr;
-    glyphIndexes = nullptr;
-    glyphPositions = nullptr;
-    glyphTransforms = nullptr;
-    glyphColors = nullptr;
+    glyphBlockSize = 0;
     glyphCount = 0;
+    meshSlotMask = 0;
+}
+
+size_t SymbolRunNode::GetGlyphArrayOffset(int32_t count, GlyphArrayKind kind)
+{
+    size_t n = size_t(count);
+    size_t slotBytes = (n + 3) & ~size_t(3);
+    switch (kind)
+    {
+    case kGlyphIndexArray:
+        return slotBytes;
+    case kGlyphPositionArray:
+        return slotBytes + 4 * n;
+    case kGlyphTransformArray:
+        return slotBytes + 12 * n;
+    case kGlyphColorArray:
+        break;
+    }
+    return slotBytes + (12 + sizeof(Matrix2D)) * n;
+}
+
+SymbolRunNode::GlyphArrays SymbolRunNode::GetWritableGlyphArrays()
+{
+    if (glyphBlock == nullptr) return {};
+    return {glyphBlock, reinterpret_cast<uint32_t *>(glyphBlock + GetGlyphArrayOffset(glyphCount, kGlyphIndexArray)),
+            reinterpret_cast<float *>(glyphBlock + GetGlyphArrayOffset(glyphCount, kGlyphPositionArray)),
+            reinterpret_cast<Matrix2D *>(glyphBlock + GetGlyphArrayOffset(glyphCount, kGlyphTransformArray)),
+            glyphBlock + GetGlyphArrayOffset(glyphCount, kGlyphColorArray)};
+}
+
+void SymbolRunNode::GetMeshCounts(int32_t *vertices, int32_t *triangles) const
+{
+    constexpr int32_t kSlots = DocumentFontSet::kSlotCount;
+    int32_t meshSlots = std::popcount(uint32_t(meshSlotMask));
+    const int32_t *counts =
+        glyphBlock != nullptr ? reinterpret_cast<const int32_t *>(glyphBlock + glyphBlockSize - 8 * meshSlots) : nullptr;
+    for (int32_t i = 0, k = 0; i < kSlots; ++i)
+    {
+        bool meshed = counts != nullptr && (meshSlotMask & (1U << i)) != 0;
+        vertices[i] = meshed ? counts[2 * k] : 0;
+        triangles[i] = meshed ? counts[2 * k + 1] : 0;
+        if (meshed) ++k;
+    }
 }
 
 bool SymbolRunNode::HasAnyFlag() const
@@ -354,7 +397,7 @@ void SymbolRunNode::LayoutAfterChildren(const Design *design)
     if (cachedRun != nullptr) SharedRunStates::Release(cachedRun->states);
     if (run == nullptr)
     {
-        if (cachedRun != nullptr) MemoryRelease(cachedRun);
+        if (cachedRun != nullptr) ReleaseStructureBlock(cachedRun, size_t(cachedRunSize));
         cachedRun = nullptr;
         cachedRunSize = 0;
         ListGlyphs(design);
@@ -367,8 +410,8 @@ void SymbolRunNode::LayoutAfterChildren(const Design *design)
     auto size = int32_t(sizeof(TextRun) + characterBytes + glyphBytes + directionBytes);
     if (size != cachedRunSize || cachedRun == nullptr)
     {
-        if (cachedRun != nullptr) MemoryRelease(cachedRun);
-        cachedRun = static_cast<TextRun *>(MemoryAllocate(size_t(size)));
+        if (cachedRun != nullptr) ReleaseStructureBlock(cachedRun, size_t(cachedRunSize));
+        cachedRun = static_cast<TextRun *>(AllocateStructureBlock(size_t(size)));
         cachedRunSize = size;
     }
     char *cursor = reinterpret_cast<char *>(cachedRun) + sizeof(TextRun);
@@ -422,12 +465,12 @@ bool SymbolRunNode::GetEdgeGlyph(const Design *design, bool last, const Font **f
     *advance = 0.0F;
     if (glyphCount <= 0) return false;
     int32_t i = last ? glyphCount - 1 : 0;
-    if (glyphSlots[i] >= DocumentFontSet::kSlotCount) return false;
-    const Font *f = design->fonts.slots[glyphSlots[i]];
+    if (GetGlyphSlots()[i] >= DocumentFontSet::kSlotCount) return false;
+    const Font *f = design->fonts.slots[GetGlyphSlots()[i]];
     if (f == nullptr) return false;
     *font = f;
-    *glyph = glyphIndexes[i];
-    *box = f->GetGlyphBounds(glyphIndexes[i], glyphRequest.optionFlags, advance);
+    *glyph = GetGlyphIndexes()[i];
+    *box = f->GetGlyphBounds(*glyph, glyphRequest.optionFlags, advance);
     return true;
 }
 
@@ -481,6 +524,11 @@ void SymbolRunNode::SetStyle(uint32_t newStyle)
 
 void SymbolRunNode::BuildExportItems(const Design *design, DisplayList *list) const
 {
+    const uint8_t *glyphSlots = GetGlyphSlots();
+    const uint32_t *glyphIndexes = GetGlyphIndexes();
+    const float *glyphPositions = GetGlyphPositions();
+    const Matrix2D *glyphTransforms = GetGlyphTransforms();
+    const uint8_t *glyphColors = GetGlyphColors();
     for (int32_t i = 0; i < glyphCount; ++i)
     {
         if (glyphSlots[i] >= DocumentFontSet::kSlotCount) continue;
@@ -499,13 +547,19 @@ void SymbolRunNode::BuildMeshItems(const Design *design, DisplayList *list) cons
 {
     Renderer *renderer = GetRenderer();
     GlyphMeshGathering *gathering = GlyphMeshGathering::GetActive();
-    if (renderer != nullptr && glyphCount > 0 &&
-        (gathering == nullptr || !gathering->Add(glyphRequest, absolutePosition, glyphCount, vertexCounts, glyphSlots,
-                                                 glyphIndexes, glyphPositions, glyphTransforms, glyphColors)))
+    if (renderer != nullptr && glyphCount > 0 && FrameWindow::Reaches(this, design))
     {
-        list->Append(new GlyphMeshItem(*renderer, &design->fonts, glyphRequest, absolutePosition, glyphCount,
-                                       vertexCounts, triangleCounts, glyphSlots, glyphIndexes, glyphPositions,
-                                       glyphTransforms, glyphColors));
+        int32_t vertexCounts[DocumentFontSet::kSlotCount];
+        int32_t triangleCounts[DocumentFontSet::kSlotCount];
+        GetMeshCounts(vertexCounts, triangleCounts);
+        if (gathering == nullptr ||
+            !gathering->Add(glyphRequest, absolutePosition, glyphCount, vertexCounts, GetGlyphSlots(), GetGlyphIndexes(),
+                            GetGlyphPositions(), GetGlyphTransforms(), GetGlyphColors()))
+        {
+            list->Append(new GlyphMeshItem(*renderer, &design->fonts, glyphRequest, absolutePosition, glyphCount,
+                                           vertexCounts, triangleCounts, GetGlyphSlots(), GetGlyphIndexes(),
+                                           GetGlyphPositions(), GetGlyphTransforms(), GetGlyphColors()));
+        }
     }
     DocumentNode::BuildMeshItems(design, list);
 }

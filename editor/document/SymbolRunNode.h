@@ -132,14 +132,19 @@ public:
     bool noBoldMarks = false;          // "nb"
     TextString text;
 
-    // Per glyph, as the glyph list gives them: font slot, glyph index, position, transform, colour.
-    uint8_t *glyphSlots = nullptr;
-    uint32_t *glyphIndexes = nullptr;
-    float *glyphPositions = nullptr;
-    Matrix2D *glyphTransforms = nullptr;
-    uint8_t *glyphColors = nullptr;
-    int32_t vertexCounts[DocumentFontSet::kSlotCount] = {};
-    int32_t triangleCounts[DocumentFontSet::kSlotCount] = {};
+    // Per glyph, as the glyph list gives them: font slot, glyph index, position, transform, colour;
+    // null without glyphs. They live in one block with the mesh counts.
+    const uint8_t *GetGlyphSlots() const { return glyphBlock; }
+    const uint32_t *GetGlyphIndexes() const { return reinterpret_cast<const uint32_t *>(GlyphArray(kGlyphIndexArray)); }
+    const float *GetGlyphPositions() const { return reinterpret_cast<const float *>(GlyphArray(kGlyphPositionArray)); }
+    const Matrix2D *GetGlyphTransforms() const
+    {
+        return reinterpret_cast<const Matrix2D *>(GlyphArray(kGlyphTransformArray));
+    }
+    const uint8_t *GetGlyphColors() const { return GlyphArray(kGlyphColorArray); }
+    // The vertex and triangle counts of the glyphs' meshes per font slot (kSlotCount each).
+    void GetMeshCounts(int32_t *vertices, int32_t *triangles) const;
+
     float lowestExtent = 0.0F;
     float highestExtent = 0.0F;
 
@@ -156,10 +161,38 @@ private:
     void ListGlyphs(const Design *design);
     void PlaceDecorations(const Design *design, float em, float mu, float o, float g, float v);
 
+    enum GlyphArrayKind
+    {
+        kGlyphIndexArray,
+        kGlyphPositionArray,
+        kGlyphTransformArray,
+        kGlyphColorArray,
+    };
+    // Where an array of the glyph block begins: after the slots (padded to 4 bytes) come the
+    // indexes, positions, transforms and colours, then the mesh counts of the slots in meshSlotMask.
+    static size_t GetGlyphArrayOffset(int32_t count, GlyphArrayKind kind);
+    const uint8_t *GlyphArray(GlyphArrayKind kind) const
+    {
+        return glyphBlock != nullptr ? glyphBlock + GetGlyphArrayOffset(glyphCount, kind) : nullptr;
+    }
+    // The glyph arrays to write (a layout fills them); all null without glyphs.
+    struct GlyphArrays
+    {
+        uint8_t *slots;
+        uint32_t *indexes;
+        float *positions;
+        Matrix2D *transforms;
+        uint8_t *colors;
+    };
+    GlyphArrays GetWritableGlyphArrays();
+
+    // Both from the structure pool (sized blocks without a heap header each).
     TextRun *cachedRun = nullptr;
     int32_t cachedRunSize = 0;
-    void *glyphBlock = nullptr;
+    uint8_t *glyphBlock = nullptr;
+    int32_t glyphBlockSize = 0;
     int32_t glyphCount = 0;
+    uint16_t meshSlotMask = 0;  // the slots with vertices: their counts end the glyph block
     bool styleRead = false;  // "st" was in the text read: else the role read decides the style
 };
 

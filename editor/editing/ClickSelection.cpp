@@ -294,7 +294,7 @@ void Editor::DeleteSelectedObjects()
     const GroupNode *main = document.GetMainGroup();
     for (DocumentNode *object : objects)
     {
-        if (object != main && object->IsTopLevel()) doomed.Append(&object->workElement);
+        if (object != main && object->IsTopLevel()) doomed.Append(object->GetWorkElement());
     }
     // A caret inside a group that goes moves to the end of the main group.
     bool caretGoes = false;

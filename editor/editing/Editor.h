@@ -543,6 +543,10 @@ public:
     void UpdateFrameLayout();
     void BuildFrameMeshes();
     void BuildFramePaths(Renderer &renderer);
+    // The document points (y up) the client area shows now.
+    Box2D GetVisibleDocumentBox() const;
+    // The frame window: the view and a view's size around it.
+    void SetFrameWindow();
 
     WindowHandle mainWindow = 0;
     int32_t clientWidth = 0;      // pixels
@@ -568,6 +572,10 @@ public:
     TextString missingFontNames[kDesignFontSlotCount];
     List glyphMeshItems;
     GlyphMeshBasis glyphMeshBasis;  // the renderer and fonts the meshes were made with
+    // The equation's meshes and paths are built for the nodes that reach into this box (FrameWindow):
+    // the view at the last layout and a view's size around it; a frame whose view leaves it builds
+    // them again.
+    Box2D frameWindow{Point2D(0.0f, 0.0f), Point2D(0.0f, 0.0f)};
     ShapeRenderObject *equationPaths = nullptr;
     ShapeRenderObject *editingAids = nullptr;
     // The drawings below and above the equation: per drawing its fill object, then its stroke

@@ -2,6 +2,7 @@
 #include "editor/editing/FrameLayers.h"
 
 #include "editor/document/DocumentNode.h"
+#include "editor/document/FrameWindow.h"
 #include "editor/document/GlyphMeshGathering.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/PopupPalette.h"
@@ -9,6 +10,7 @@
 #include "editor/editing/OverlayItems.h"
 #include "editor/platform/DisplayItems.h"
 #include "editor/platform/GlyphMeshItem.h"
+#include "editor/platform/Heap.h"
 #include "editor/platform/Renderer.h"
 #include "editor/platform/ShapeRenderObject.h"
 #include "editor/platform/WindowWidget.h"
@@ -108,9 +110,12 @@ void Editor::ReleasePreviewOverlay() { ReleaseOverlayObject(&previewOverlay); }
 void Editor::LayoutFrame(Renderer &renderer)
 {
     UpdateFrameLayout();
+    SetFrameWindow();
     ReleaseFramePaths();
     BuildFrameMeshes();
     BuildFramePaths(renderer);
+    // A large layout's temporary items and replaced meshes leave the process.
+    static_cast<void>(ReturnFreeMemoryManagerPages());
     if (saveEnabled)
     {
         saveEnabled = false;
@@ -141,6 +146,7 @@ void Editor::BuildFrameMeshes()
     if (!basis.Matches(glyphMeshBasis)) glyphMeshItems.Purge();
     glyphMeshBasis = basis;
     GlyphMeshReuse reuse(&glyphMeshItems);
+    FrameWindow window(frameWindow);
     {
         GlyphMeshGathering gathering(&design->fonts, &glyphMeshItems);
         for (KettricStructure *s = root->GetFirstSubnodeStructure(); s != nullptr; s = s->GetNextStructure())
@@ -150,6 +156,23 @@ void Editor::BuildFrameMeshes()
     }
     counters.meshBuilds += reuse.GetAskedCount() - reuse.GetTakenCount();
     counters.meshReuses += reuse.GetTakenCount();
+}
+
+void Editor::SetFrameWindow()
+{
+    Box2D visible = GetVisibleDocumentBox();
+    float extendX = visible.max.x - visible.min.x;
+    float extendY = visible.max.y - visible.min.y;
+    frameWindow = Box2D(Point2D(visible.min.x - extendX, visible.min.y - extendY),
+                        Point2D(visible.max.x + extendX, visible.max.y + extendY));
+}
+
+Box2D Editor::GetVisibleDocumentBox() const
+{
+    float halfWidth = halfClientWidth * pixelScale;
+    float halfHeight = halfClientHeight * pixelScale;
+    return Box2D(Point2D(viewCentre.x - halfWidth, viewCentre.y - halfHeight),
+                 Point2D(viewCentre.x + halfWidth, viewCentre.y + halfHeight));
 }
 
 void Editor::BuildFramePaths(Renderer &renderer)
@@ -167,6 +190,7 @@ void Editor::BuildFramePaths(Renderer &renderer)
         if (layer == FrameLayer::kEquation)
         {
             equationSeen = true;
+            FrameWindow window(frameWindow);
             node->BuildPathItems(design, &equationList);
             continue;
         }
@@ -214,6 +238,17 @@ void Editor::DrawFrame(Renderer &renderer)
         items.Purge();
     }
     if (viewChanged || viewReset) KeepEquationInView();
+    // A view that left the frame's window (scrolled, zoomed out, grown) gets the meshes and paths
+    // of the nodes it reaches.
+    Box2D visible = GetVisibleDocumentBox();
+    if (visible.min.x < frameWindow.min.x || visible.max.x > frameWindow.max.x || visible.min.y < frameWindow.min.y ||
+        visible.max.y > frameWindow.max.y)
+    {
+        SetFrameWindow();
+        ReleaseFramePaths();
+        BuildFrameMeshes();
+        BuildFramePaths(renderer);
+    }
 
     uint32_t back = settings.preferences.colors[kColorBackground];
     WindowTarget &target = renderer.mainTarget;

@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace oq {
 
 namespace {
@@ -241,6 +246,7 @@ void Heap::Free(HeapBlock *block)
         return;
     }
     bytesInUse -= block->requestedSize;
+    bytesFreedSinceReturn += block->capacity;
 
     HeapChunk *chunk = block->owningChunk;
     HeapBlock *next = block->nextBlock;
@@ -295,6 +301,31 @@ void Heap::Free(HeapBlock *block)
         PushFree(block);
     }
 }
+
+size_t Heap::ReturnFreePages(uint64_t threshold)
+{
+    if (bytesFreedSinceReturn < threshold) return 0;
+    bytesFreedSinceReturn = 0;
+    size_t returned = 0;
+#if defined(__linux__)
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    for (int k = GetSizeClass(page); k < kHeapClassCount; ++k)
+    {
+        for (HeapBlock *block = freeLists[k]; block; block = block->nextFreeBlock)
+        {
+            // The header stays; a later split writes its new headers into fresh zero pages.
+            auto start = reinterpret_cast<uintptr_t>(block->GetMemory());
+            uintptr_t first = (start + page - 1) & ~(page - 1);
+            uintptr_t last = (start + block->capacity) & ~(page - 1);
+            if (last <= first) continue;
+            if (madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED) == 0) returned += last - first;
+        }
+    }
+#endif
+    return returned;
+}
+
+size_t ReturnFreeMemoryManagerPages() { return GetMemoryManagerHeap().ReturnFreePages(uint64_t(64) << 20); }
 
 Heap &GetMemoryManagerHeap() { return GetNamedHeaps().memoryManager; }
 

@@ -99,6 +99,11 @@ public:
     // floor(log2(size)) - 4, clamped to 0..14.
     static int GetSizeClass(uint64_t size);
 
+    // Hands the whole pages inside free blocks of a page or more back to the system (they read as
+    // zeros when touched again), once the chunks' blocks freed since the last return pass the
+    // threshold; returns the bytes handed back. The blocks stay free blocks of their chunks.
+    size_t ReturnFreePages(uint64_t threshold);
+
     // Appends the heap to the process-wide chain of named heaps.
     void LinkIntoChain();
 
@@ -118,6 +123,7 @@ private:
     HeapChunk *chunkList = nullptr;
     HeapBlock *freeLists[kHeapClassCount] = {};
     uint64_t bytesInUse = 0;
+    uint64_t bytesFreedSinceReturn = 0;
     HeapBackEnd *backEnd;
     bool passthrough;
 };
@@ -130,6 +136,10 @@ Heap &GetUndoRedoStateHeap();
 void *AllocateFromMemoryManager(size_t size);
 void ReleaseToMemoryManager(void *memory);
 void InstallMemoryManager();
+
+// The "MemoryManager" heap's ReturnFreePages once 64 MB were freed since the last return: after large
+// documents went away, their memory leaves the process instead of staying resident between blocks.
+size_t ReturnFreeMemoryManagerPages();
 
 // Raw storage (flags 4) of a heap: the memory, or null when the heap has none or the size does
 // not fit; FreeMemory ignores null.

@@ -1,6 +1,7 @@
 // The slot groups every structure kind shares: checks, copies, navigation, creation and writing.
 #include "editor/structures/StructureNode.h"
 
+#include "editor/document/FrameWindow.h"
 #include "editor/document/GlyphLayout.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/MathDesign.h"
@@ -91,7 +92,7 @@ int32_t StructureNode::FindSlotIndex(const GroupNode *group) const
 void StructureNode::AppendOutlineItem(const Design *design, DisplayList *list, int32_t count,
                                       const QuadraticBezier2D *curves, bool fill) const
 {
-    if (count <= 0) return;
+    if (count <= 0 || !FrameWindow::Reaches(this, design)) return;
     uint32_t color = GetNodeColorWord(design, paletteIndex, colorValue);
     if (fill) list->Append(new FillPathItem(absolutePosition, count, curves, color));
     else list->Append(new ExportCurveItem(absolutePosition, count, curves, color));

@@ -350,7 +350,7 @@ TEST_F(DecorationFontTest, SlashCrossesTheAxisAtTheGlyphCentre)
     float axis = kEm * 0.25555F;
     float t = (axis - bottom.y) / (top.y - bottom.y);
     EXPECT_NEAR(bottom.x + t * (top.x - bottom.x), 0.0F, 1e-4F);
-    EXPECT_NEAR(slash->position.x, run->glyphPositions[0] + kEm * 0.3F, 1e-4F);
+    EXPECT_NEAR(slash->position.x, run->GetGlyphPositions()[0] + kEm * 0.3F, 1e-4F);
 }
 
 // An enclosure moves a narrow glyph to the middle of its ring; every other decoration follows the
@@ -379,7 +379,7 @@ TEST_F(DecorationFontTest, DecorationsFollowAnEnclosedGlyph)
             const auto *run = document->Find<SymbolRunNode>("r");
             const auto *e = document->Find<DecorationNode>("e");
             const MathNode *d = document->Find("d");
-            float inkCentre = run->glyphPositions[0] + kEm * (s.x0 + s.x1) / 2.0F;
+            float inkCentre = run->GetGlyphPositions()[0] + kEm * (s.x0 + s.x1) / 2.0F;
             ASSERT_GT(e->width, kEm * (s.x1 - s.x0));
             EXPECT_NEAR(e->position.x + e->width / 2.0F, inkCentre, 1e-3F);
             float centre = 0.0F;

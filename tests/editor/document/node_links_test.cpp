@@ -223,7 +223,7 @@ TEST(NodeLinks, CountdownStep)
     {
         DocumentNode *node = DocumentNode::FromStructure(s);
         node->pendingLinks = OutgoingCount(node);
-        if (node->pendingLinks == 0) ready.Append(&node->workElement);
+        if (node->pendingLinks == 0) ready.Append(node->GetWorkElement());
         topLevel.push_back(node);
     }
 
@@ -244,7 +244,7 @@ TEST(NodeLinks, CountdownStep)
     for (DocumentNode *node : topLevel)
     {
         node->pendingLinks = OutgoingCount(node);
-        if (node->pendingLinks == 0) ready.Append(&node->workElement);
+        if (node->pendingLinks == 0) ready.Append(node->GetWorkElement());
     }
     std::string order;
     while (ListElement *e = ready.GetFirstListElement())

@@ -230,7 +230,7 @@ TEST_F(SymbolRunFontTest, LeastDepthAndHeightAndAxisOffset)
     EXPECT_FLOAT_EQ(x->top, 0.875F * kMu + 0.6621F * kEm);
     SymbolRunNode *f = Run("f");
     float o = kEm * (0.6621F * 0.5F - 0.25555F);
-    EXPECT_NEAR(f->glyphPositions[1], -o, 1e-4F);
+    EXPECT_NEAR(f->GetGlyphPositions()[1], -o, 1e-4F);
     EXPECT_NEAR(f->bottom, -0.2F * kEm + o, 1e-4F);
     EXPECT_NEAR(f->top, 0.7F * kEm + o, 1e-4F);
 }
@@ -249,7 +249,7 @@ TEST_F(SymbolRunFontTest, StyleAlternates)
         Lay(std::string("Gr { Bg {} Sb $x (") + c.properties + ") {s{\"x\"}} }");
         SymbolRunNode *x = Run("x");
         ASSERT_EQ(x->GetGlyphCount(), 1) << c.properties;
-        EXPECT_EQ(x->glyphIndexes[0], c.glyph) << c.properties;
+        EXPECT_EQ(x->GetGlyphIndexes()[0], c.glyph) << c.properties;
     }
 }
 
@@ -261,11 +261,11 @@ TEST_F(SymbolRunFontTest, EnclosureWidensANarrowGlyph)
     float ink = (0.3F - 0.05F) * kEm;
     float d = (20.0F - ink) / 2.0F;
     EXPECT_NEAR(b->width - a->width, 2.0F * d, 1e-4F);
-    EXPECT_NEAR(b->glyphPositions[0] - a->glyphPositions[0], d, 1e-4F);
+    EXPECT_NEAR(b->GetGlyphPositions()[0] - a->GetGlyphPositions()[0], d, 1e-4F);
     EXPECT_EQ(b->leftInset, 0.0F);
     EXPECT_EQ(b->rightInset, 0.0F);
     const MathNode *e = document->Find("e");
-    float glyphCentre = b->glyphPositions[0] + kEm * (0.05F + 0.3F) / 2.0F;
+    float glyphCentre = b->GetGlyphPositions()[0] + kEm * (0.05F + 0.3F) / 2.0F;
     EXPECT_NEAR(e->position.x + 10.0F, glyphCentre, 1e-4F);
     EXPECT_NEAR(e->position.y, kEm * 0.35F, 1e-4F);
     EXPECT_NEAR(b->top, e->position.y + 12.0F, 1e-4F);
@@ -295,9 +295,9 @@ TEST_F(SymbolRunFontTest, ComparisonSignsSitOffTheCircleCentre)
         SymbolRunNode *run = Run("r");
         ASSERT_EQ(run->GetGlyphCount(), 1);
         const MathNode *e = document->Find("e");
-        const GlyphShape &s = kShapes[run->glyphIndexes[0]];
-        float glyphCentre = run->glyphPositions[0] + kEm * (s.x0 + s.x1) / 2.0F;
-        EXPECT_TRUE(std::isfinite(run->glyphPositions[0]));
+        const GlyphShape &s = kShapes[run->GetGlyphIndexes()[0]];
+        float glyphCentre = run->GetGlyphPositions()[0] + kEm * (s.x0 + s.x1) / 2.0F;
+        EXPECT_TRUE(std::isfinite(run->GetGlyphPositions()[0]));
         EXPECT_NEAR(glyphCentre - (e->position.x + 10.0F), c.offset, 1e-4F);
     }
 }
@@ -308,7 +308,7 @@ TEST_F(SymbolRunFontTest, MarksStackInSubnodeOrder)
         "Sl $s (b=-2,t=3) {} } }");
     SymbolRunNode *run = Run("r");
     float s = 2.0F * kMu;
-    float gx = run->glyphPositions[0];
+    float gx = run->GetGlyphPositions()[0];
     float xc = kEm * 0.5F / 2.0F + gx;
     float mt = kEm * 0.5F;
     const struct
@@ -335,8 +335,8 @@ TEST_F(SymbolRunFontTest, ItalicMarksFollowTheSlant)
     {
         Lay(std::string("Gr { Bg {} Sb $r ") + (upright ? "(ns) " : "") + "{ s{\"x\"} Mk $m (w=4,t=3) {} Mk $u (un,w=4,t=2) {} } }");
         SymbolRunNode *run = Run("r");
-        ASSERT_EQ(run->glyphIndexes[0], uint32_t(kXItal));
-        float gx = run->glyphPositions[0];
+        ASSERT_EQ(run->GetGlyphIndexes()[0], uint32_t(kXItal));
+        float gx = run->GetGlyphPositions()[0];
         const GlyphShape &box = kShapes[kXItal];
         float xc = kEm * (box.x0 + box.x1) / 2.0F + gx;
         float xu = xc;
@@ -413,8 +413,8 @@ TEST_F(SymbolRunFontTest, GlyphCentresAndSlantCorrections)
     Lay("Gr { Bg {} Sb $r (st='uprt') {s{\"x+1\"}} }");
     SymbolRunNode *run = Run("r");
     ASSERT_EQ(run->GetGlyphCount(), 3);
-    EXPECT_NEAR(run->GetFirstGlyphCenterX(&design), run->glyphPositions[0] + 0.25F * kEm, 1e-4F);
-    const GlyphShape &last = kShapes[run->glyphIndexes[2]];
+    EXPECT_NEAR(run->GetFirstGlyphCenterX(&design), run->GetGlyphPositions()[0] + 0.25F * kEm, 1e-4F);
+    const GlyphShape &last = kShapes[run->GetGlyphIndexes()[2]];
     EXPECT_NEAR(run->GetLastGlyphCenterX(&design),
                 run->width - run->rightSpacing - run->rightInset + kEm * ((last.x0 + last.x1) / 2.0F - last.advance),
                 1e-4F);
@@ -490,9 +490,9 @@ TEST_F(SymbolRunFontTest, ExportAndMeshItems)
     }
     ASSERT_EQ(items.size(), 2U);  // the blank glyph has no curves
     EXPECT_EQ(items[0]->curveCount, 4);
-    EXPECT_NEAR(items[0]->curves[0].p0.x, run->absolutePosition.x + run->glyphPositions[0], 1e-3F);
+    EXPECT_NEAR(items[0]->curves[0].p0.x, run->absolutePosition.x + run->GetGlyphPositions()[0], 1e-3F);
     // Positions are x, y pairs: glyph 1 at index 2; curve points are stored at texel precision.
-    EXPECT_NEAR(items[1]->curves[0].p0.x, run->absolutePosition.x + run->glyphPositions[2] + 0.1F * kEm, 1e-3F);
+    EXPECT_NEAR(items[1]->curves[0].p0.x, run->absolutePosition.x + run->GetGlyphPositions()[2] + 0.1F * kEm, 1e-3F);
     list.Purge();
 
     run->BuildMeshItems(&design, &list);

@@ -82,6 +82,19 @@ protected:
         return frame;
     }
 
+    // A new editor on the document, drawn once on the main window (at the zoom, unless 0).
+    void StartAnew(const std::string &text, float zoom)
+    {
+        test::ResetTheEditor();
+        editor = TheEditor;
+        ASSERT_TRUE(test::LoadTestDocument(editor, text.c_str(), 0, 0));
+        ASSERT_TRUE(test::LayoutTestDocument(editor));
+        device = static_cast<RecordingDevice *>(GetRenderer()->GetDevice());
+        editor->AttachMainWindow(1, 400, 300);
+        if (zoom != 0.0f) editor->SetZoom(zoom);
+        RenderEditorFrame();
+    }
+
     // The frame drawn after the step must equal a frame with every mesh and path object rebuilt.
     void ExpectTheFrameOfAFullRebuild(const char *label, int64_t meshes = kMeshes)
     {
@@ -163,22 +176,17 @@ TEST_F(FrameMeshes, ALayoutRebuildsTheChangedMeshesAndDrawsAsAFullRebuild)
 
 // Past the first nodes, runs share meshes: a row of 6,000 two-character runs draws every glyph with
 // a few meshes beyond the first nodes' own, an edit rebuilds only the meshes it touches, and the
-// frame equals a full rebuild's.
+// frame equals a full rebuild's. The row is small enough (scale 1/64, zoom 1/4) to lie in the frame
+// window whole.
 TEST_F(FrameMeshes, ManyRunsShareMeshesAndAnEditRebuildsOnlyItsOwn)
 {
     constexpr int64_t kRuns = 6000;
-    std::string text = "Gr { Bg {} ";
+    std::string text = "Gr (as=0.015625) { Bg {} ";
     // Letters and operators in turn, as a pasted "a+b=" makes them: no two neighbours merge.
     for (int64_t i = 0; i < kRuns; ++i)
         text += i % 2 == 0 ? "Sb {s{\"" + std::string(1, char('a' + i % 7)) + "b\"}} " : "Sb (ro='bnry') {s{\"++\"}} ";
     text += "}";
-    test::ResetTheEditor();
-    editor = TheEditor;
-    ASSERT_TRUE(test::LoadTestDocument(editor, text.c_str(), 0, 0));
-    ASSERT_TRUE(test::LayoutTestDocument(editor));
-    device = static_cast<RecordingDevice *>(GetRenderer()->GetDevice());
-    editor->AttachMainWindow(1, 400, 300);
-    RenderEditorFrame();
+    ASSERT_NO_FATAL_FAILURE(StartAnew(text, 0.25f));
 
     // Every run's vertices are drawn, in far fewer meshes than runs.
     auto countMeshes = [&](int64_t *vertices) {
@@ -193,7 +201,10 @@ TEST_F(FrameMeshes, ManyRunsShareMeshesAndAnEditRebuildsOnlyItsOwn)
     {
         if (auto *run = dynamic_cast<SymbolRunNode *>(node))
         {
-            for (int32_t count : run->vertexCounts) runVertices += count;
+            int32_t vertexCounts[DocumentFontSet::kSlotCount];
+            int32_t triangleCounts[DocumentFontSet::kSlotCount];
+            run->GetMeshCounts(vertexCounts, triangleCounts);
+            for (int32_t count : vertexCounts) runVertices += count;
         }
     }
     int64_t vertices = 0;
@@ -219,6 +230,80 @@ TEST_F(FrameMeshes, ManyRunsShareMeshesAndAnEditRebuildsOnlyItsOwn)
         EXPECT_EQ(editor->counters.meshReuses - before.meshReuses, meshes - (editor->counters.meshBuilds - before.meshBuilds)) << at;
         ExpectTheFrameOfAFullRebuild("many runs", meshes);
     }
+    EXPECT_EQ(test::CheckEditorInvariants(editor), "");
+}
+
+// A row far wider than the view: the frame meshes the runs around the view only, and a view moved
+// to the row's end (or zoomed out) gets the meshes of what it shows.
+TEST_F(FrameMeshes, ARowWiderThanTheViewIsMeshedAroundTheView)
+{
+    constexpr int64_t kRuns = 20000;
+    std::string text = "Gr { Bg {} ";
+    for (int64_t i = 0; i < kRuns; ++i) text += i % 2 == 0 ? "Sb {s{\"ab\"}} " : "Sb (ro='bnry') {s{\"+\"}} ";
+    text += "}";
+    ASSERT_NO_FATAL_FAILURE(StartAnew(text, 0.0f));
+
+    // The meshed vertices, and whether every run that shows in the view has its vertices meshed.
+    auto meshedVertices = [&] {
+        int64_t vertices = 0;
+        for (ListElement *e = editor->glyphMeshItems.GetFirstListElement(); e; e = e->GetNextListElement())
+            vertices += static_cast<GlyphMeshItem *>(e)->vertexTotal;
+        return vertices;
+    };
+    auto shownVertices = [&](int64_t *all) {
+        Box2D view = editor->GetVisibleDocumentBox();
+        int64_t shown = 0;
+        *all = 0;
+        for (MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode(); node;
+             node = node->GetNextMathNode())
+        {
+            auto *run = dynamic_cast<SymbolRunNode *>(node);
+            if (run == nullptr) continue;
+            int32_t vertexCounts[DocumentFontSet::kSlotCount];
+            int32_t triangleCounts[DocumentFontSet::kSlotCount];
+            run->GetMeshCounts(vertexCounts, triangleCounts);
+            int64_t count = 0;
+            for (int32_t c : vertexCounts) count += c;
+            *all += count;
+            float left = run->absolutePosition.x;
+            float right = left + run->width;
+            if (right >= view.min.x && left <= view.max.x) shown += count;
+        }
+        return shown;
+    };
+    int64_t all = 0;
+    int64_t shown = shownVertices(&all);
+    EXPECT_GT(shown, 0);
+    EXPECT_GE(meshedVertices(), shown);
+    EXPECT_LT(meshedVertices(), all / 10);
+
+    // The view at the row's end (with the caret, which a layout keeps in view), then the whole row in
+    // view: no layout, the meshes follow the view.
+    const GroupNode *main = editor->document.GetMainGroup();
+    editor->document.selection.start = {main->GetLastMathSubnode(), 0};
+    editor->document.selection.end = editor->document.selection.start;
+    editor->viewCentre.x = main->absolutePosition.x + main->width;
+    editor->UpdateViewTransform();
+    const EditorCounters before = editor->counters;
+    RenderEditorFrame();
+    EXPECT_EQ(editor->counters.updateLayout, before.updateLayout);
+    shown = shownVertices(&all);
+    EXPECT_GT(shown, 0);
+    EXPECT_GE(meshedVertices(), shown);
+    EXPECT_LT(meshedVertices(), all / 10);
+    // A layout there meshes what shows as well.
+    editor->settings.layoutDue = true;
+    RenderEditorFrame();
+    shown = shownVertices(&all);
+    EXPECT_GT(shown, 0);
+    EXPECT_GE(meshedVertices(), shown);
+
+    editor->viewCentre.x = main->absolutePosition.x + main->width / 2.0f;
+    editor->SetZoom(0.25f);
+    editor->pixelScale = main->width / 300.0f;
+    editor->UpdateViewTransform();
+    RenderEditorFrame();
+    EXPECT_EQ(meshedVertices(), all);
     EXPECT_EQ(test::CheckEditorInvariants(editor), "");
 }
 

@@ -5,6 +5,7 @@
 #include "base/Tree.h"
 #include "editor/platform/Heap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -326,6 +327,40 @@ TEST(Heap, EmptiedChunksAreReleasedExceptTheLast)
         EXPECT_EQ(backEnd.live, 1);
         EXPECT_EQ(heap.GetFirstChunk()->GetFirstBlock()->capacity, 8388512u);
     }
+}
+
+// Free pages go back to the system once enough was freed: the blocks in use keep their bytes, the
+// chunk's blocks stay as they were, and a block made where the pages went reads zeros.
+TEST(Heap, FreePagesGoBackOnceEnoughWasFreed)
+{
+    constexpr size_t kBlock = 1 << 20;
+    CountingBackEnd backEnd;
+    Heap heap("test", &backEnd);
+    HeapBlock *blocks[3];
+    for (HeapBlock *&block : blocks)
+    {
+        ASSERT_NE(block = heap.Allocate(kBlock, 4), nullptr);
+        std::memset(block->GetMemory(), 0xAB, kBlock);
+    }
+    heap.Free(blocks[1]);
+    EXPECT_EQ(heap.ReturnFreePages(2 * kBlock), 0u);
+    size_t returned = heap.ReturnFreePages(kBlock);
+    // The freed block's pages and the chunk's free remainder.
+    EXPECT_GE(returned, 2 * kBlock);
+    EXPECT_EQ(heap.ReturnFreePages(1), 0u);
+    ASSERT_TRUE(HeapIsConsistent(heap));
+    for (int i : {0, 2})
+    {
+        const auto *bytes = static_cast<const uint8_t *>(blocks[i]->GetMemory());
+        EXPECT_TRUE(std::all_of(bytes, bytes + kBlock, [](uint8_t b) { return b == 0xAB; })) << i;
+    }
+    // From the remainder (the freed block has no room for a header more).
+    HeapBlock *again = heap.Allocate(kBlock, 4);
+    ASSERT_NE(again, nullptr);
+    const auto *bytes = static_cast<const uint8_t *>(again->GetMemory());
+    EXPECT_TRUE(std::all_of(bytes + 4096, bytes + kBlock - 4096, [](uint8_t b) { return b == 0; }));
+    ASSERT_TRUE(HeapIsConsistent(heap));
+    for (HeapBlock *block : {blocks[0], again, blocks[2]}) heap.Free(block);
 }
 
 TEST(Heap, FreedBlockIsReusedOnlyWithRoomForAHeader)
