@@ -39,13 +39,13 @@ NodeDestructionEnd::~NodeDestructionEnd()
 }
 
 DocumentNode::DocumentNode(uint32_t kind)
-    : KettricStructure(kind), pendingLinks(0), lastCopy(nullptr), destroyingFlag(false)
+    : KettricStructure(kind), pendingLinks(0), destroyingFlag(false), lastCopy(nullptr)
 {
 }
 
 DocumentNode::DocumentNode(const DocumentNode &node)
-    : NodeDestructionEnd(), KettricStructure(node.GetStructureType()), GraphElement(), pendingLinks(0), lastCopy(nullptr),
-      destroyingFlag(false)
+    : NodeDestructionEnd(), KettricStructure(node.GetStructureType()), GraphElement(), pendingLinks(0), destroyingFlag(false),
+      lastCopy(nullptr)
 {
     baseStructureType = node.baseStructureType;
 }

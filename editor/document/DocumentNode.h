@@ -140,15 +140,15 @@ public:
     // nodes carry the families 'eqtn' and 'draw' (from their constructors until the end of
     // ~DocumentNode), so the family decides without a dynamic cast.
     static DocumentNode *FromStructure(KettricStructure *structure);
-    // This node as a math node; none for other kinds (and once ~MathNode has run).
-    MathNode *GetMathNode() const { return mathNode; }
+    // This node as a math node; none for other kinds (and once ~MathNode has run). Defined in
+    // MathNode.h.
+    inline MathNode *GetMathNode() const;
 
     // The node's membership in a work list, made when first asked for: only top-level nodes and link
     // sources join work lists.
     NodeWorkElement *GetWorkElement();
 
     int32_t pendingLinks;
-    DocumentNode *lastCopy;
     // Set on a document's main group, and while an operation of a node deletes its dependents:
     // destroying a structure the node links to then takes only the link, never the node.
     bool keepAlive = false;
@@ -156,8 +156,14 @@ public:
 private:
     friend class MathNode;
 
+    // The flags fill the word after pendingLinks.
     bool destroyingFlag;
-    MathNode *mathNode = nullptr;  // set by MathNode's constructors, cleared by its destructor
+    bool mathNodeFlag = false;  // set by MathNode's constructors, cleared by its destructor
+
+public:
+    DocumentNode *lastCopy;
+
+private:
     NodeWorkElement *workElement = nullptr;
 };
 

@@ -106,7 +106,7 @@ public:
     uint32_t alignment = 0;
     uint32_t defaultAlignment = kAlignLeft;
     uint32_t baselineRow = kBaselineLast;
-    Array<GroupRow, 2> rows;
+    Array<GroupRow, 1> rows;  // most groups are a structure's one-row slots
     bool spaceAtRowStart = false;
     bool spaceAtRowEnd = false;
 

@@ -15,17 +15,17 @@ namespace oq {
 MathNode::MathNode(uint32_t kind) : DocumentNode(kind)
 {
     baseStructureType = kEquationNodeFamily;
-    mathNode = this;
+    mathNodeFlag = true;
 }
 
 MathNode::MathNode(const MathNode &node)
     : DocumentNode(node), scale(node.scale), offsetX(node.offsetX), offsetY(node.offsetY)
 {
-    mathNode = this;
+    mathNodeFlag = true;
 }
 
 // From here on the node is no math node, as a dynamic cast would answer.
-MathNode::~MathNode() { mathNode = nullptr; }
+MathNode::~MathNode() { mathNodeFlag = false; }
 
 bool MathNode::CheckProperty(KettricDocument *, const TextString &identifier, KettricDataType *type, void **storage)
 {

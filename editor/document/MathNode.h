@@ -135,6 +135,11 @@ private:
     void PlacePass(const Design *design);
 };
 
+inline MathNode *DocumentNode::GetMathNode() const
+{
+    return mathNodeFlag ? static_cast<MathNode *>(const_cast<DocumentNode *>(this)) : nullptr;
+}
+
 inline MathNode *MathNode::FromStructure(KettricStructure *structure)
 {
     if (structure == nullptr || structure->GetBaseStructureType() != kEquationNodeFamily) return nullptr;

@@ -188,8 +188,8 @@ private:
 
     // Both from the structure pool (sized blocks without a heap header each).
     TextRun *cachedRun = nullptr;
-    int32_t cachedRunSize = 0;
     uint8_t *glyphBlock = nullptr;
+    int32_t cachedRunSize = 0;
     int32_t glyphBlockSize = 0;
     int32_t glyphCount = 0;
     uint16_t meshSlotMask = 0;  // the slots with vertices: their counts end the glyph block
