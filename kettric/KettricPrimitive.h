@@ -66,10 +66,11 @@ OQ_KETTRIC_DATA_TRAITS('BS64', ByteBlock, ReadKettricBase64)
 #undef OQ_KETTRIC_DATA_TRAITS
 
 // Elements a data list keeps inside its own block: 128 bytes of plain values (short lists of
-// numbers then need no second block), else 4.
+// numbers then need no second block), else 1 (a document's many string lists hold one string
+// each; three more local strings cost each list 96 bytes while the document is read).
 template <typename Element>
 inline constexpr int32_t kKettricLocalElementCount =
-    (std::is_trivially_copyable_v<Element> && sizeof(Element) <= 32) ? int32_t(128 / sizeof(Element)) : 4;
+    (std::is_trivially_copyable_v<Element> && sizeof(Element) <= 32) ? int32_t(128 / sizeof(Element)) : 1;
 
 // A data list of one of the 16 primitive types: its values in reading order (element i of
 // subarray b at index arraySize * b + i) and, with the state flag, one state per subarray.

@@ -3,6 +3,8 @@
 
 #include "base/TextUtils.h"
 #include "editor/document/ConnectionStructure.h"
+#include "editor/document/FrameWindow.h"
+#include "editor/document/MathNode.h"
 #include "editor/document/NodeLink.h"
 #include "editor/fonts/Preferences.h"
 #include "editor/platform/TextBuffer.h"
@@ -125,11 +127,16 @@ void DocumentNode::BuildExportItems(const Design *design, DisplayList *list) con
     }
 }
 
+// A math subnode's items lie within its box (and a few ems for ink): a subtree outside the frame
+// window makes none and is not walked.
 void DocumentNode::BuildMeshItems(const Design *design, DisplayList *list) const
 {
     for (TreeBase *subnode = GetFirstSubnode(); subnode != nullptr; subnode = subnode->GetNextNode())
     {
-        if (DocumentNode *node = FromStructure(static_cast<KettricStructure *>(subnode))) node->BuildMeshItems(design, list);
+        DocumentNode *node = FromStructure(static_cast<KettricStructure *>(subnode));
+        if (node == nullptr) continue;
+        const MathNode *math = node->GetMathNode();
+        if (math == nullptr || FrameWindow::Reaches(math, design)) node->BuildMeshItems(design, list);
     }
 }
 
@@ -137,7 +144,10 @@ void DocumentNode::BuildPathItems(const Design *design, DisplayList *list) const
 {
     for (TreeBase *subnode = GetFirstSubnode(); subnode != nullptr; subnode = subnode->GetNextNode())
     {
-        if (DocumentNode *node = FromStructure(static_cast<KettricStructure *>(subnode))) node->BuildPathItems(design, list);
+        DocumentNode *node = FromStructure(static_cast<KettricStructure *>(subnode));
+        if (node == nullptr) continue;
+        const MathNode *math = node->GetMathNode();
+        if (math == nullptr || FrameWindow::Reaches(math, design)) node->BuildPathItems(design, list);
     }
 }
 

@@ -15,17 +15,13 @@ namespace oq {
 
 namespace {
 
-// malloc and free behind the heap interface.
+// malloc and free behind the heap interface. Chunks are not advised for huge pages: where the system
+// compacts memory for advised regions on a fault, a machine whose memory holds the page cache spent
+// more time compacting than the 4 KB faults cost.
 class ProcessHeap final : public HeapBackEnd
 {
 public:
-    // A chunk is filled block after block: huge pages spare a fault for every 4 KB of it.
-    void *Acquire(size_t size) override
-    {
-        void *memory = std::malloc(size);
-        if (memory != nullptr && size == Heap::kChunkSize) AdviseHugePages(memory, size);
-        return memory;
-    }
+    void *Acquire(size_t size) override { return std::malloc(size); }
     void Release(void *memory) override { std::free(memory); }
 };
 
