@@ -66,8 +66,8 @@ build-tsan/build.ninja:
 
 test-sanitize: deps build-sanitize/build.ninja build-tsan/build.ninja
 	cmake --build build-sanitize -j $(JOBS)
-	@# A failed case runs again, at most twice: under load LeakSanitizer's tracer can crash at the exit
-	@# of a case that passed ("Tracer caught signal 11"); a real failure fails every run.
+	@# A failed case runs again, at most twice: under load an Xvfb case that types through xdotool can
+	@# get other characters than it typed; a real failure fails every run.
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --repeat until-pass:3 $(CTEST_ARGS)
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
