@@ -1,8 +1,10 @@
 #pragma once
 
 // The test's own view of an X display where the built editor runs: its windows found by title
-// (viewable ones, through the frames a window manager adds), xdotool commands, the window
-// manager's close request, and openbox started and ended on the display.
+// (viewable ones, through the frames a window manager adds), xdotool commands, waits until the
+// editor took in its focus and keys, the window manager's close request, and openbox started and
+// ended on the display.
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -150,6 +152,63 @@ public:
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display, window, False, NoEventMask, &event);
         XFlush(display);
+    }
+
+    // Sends _NET_WM_PING to the window and polls until its program answers (true) or the deadline
+    // passes. The answer comes once the program took in every event queued for it before, its
+    // focus among them: SDL then sets its modifiers from the keys held at that moment, so keys
+    // typed before a late focus-in would take the modifiers of later keys (Ctrl+Shift+= for "+").
+    bool WaitUntilHandled(Window window, int milliseconds = 30000)
+    {
+        Window root = DefaultRootWindow(display);
+        Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+        // Apart from any timestamp a window manager pings with.
+        static long serial = 0x7E570000;
+        long token = ++serial;
+        // Answers go to the root; this connection takes them only while it waits.
+        XSelectInput(display, root, SubstructureNotifyMask);
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(ping);
+        event.xclient.data.l[1] = token;
+        event.xclient.data.l[2] = long(window);
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+        bool answered = false;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!answered && std::chrono::steady_clock::now() < end)
+        {
+            while (!answered && XPending(display) > 0)
+            {
+                XEvent next;
+                XNextEvent(display, &next);
+                answered = next.type == ClientMessage && next.xclient.message_type == protocols &&
+                           next.xclient.data.l[0] == long(ping) && next.xclient.data.l[1] == token;
+            }
+            pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+            if (!answered) static_cast<void>(poll(&connection, 1, 20));
+        }
+        XSelectInput(display, root, NoEventMask);
+        XSync(display, True);
+        return answered;
+    }
+
+    // Gives the window the input focus and waits until its program took the focus in; keys sent
+    // after it are read with the modifiers they were typed with.
+    bool Focus(Window window)
+    {
+        return Xdotool("windowfocus --sync " + std::to_string(window)) && WaitUntilHandled(window);
+    }
+
+    // Focuses the window, runs the xdotool command that types into it and waits until its program
+    // took the keys in.
+    bool TypeInto(Window window, const std::string &command)
+    {
+        return Focus(window) && Xdotool(command) && WaitUntilHandled(window);
     }
 
     // Runs xdotool with the arguments (20 s at most); true when it succeeded.

@@ -60,8 +60,7 @@ TEST_P(DialogSoakXvfb, TheEditorLivesThroughDialogsClosedEveryWay)
     ASSERT_TRUE(program.Start({}));
     test::ScreenWindow main;
     ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, 30000)) << program.Output();
-    std::string mainId = std::to_string(main.id);
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + mainId + " type --delay 40 'x+1'"));
+    ASSERT_TRUE(desktop.TypeInto(main.id, "type --delay 40 'x+1'")) << program.Output();
 
     std::mt19937 random(managed ? 2 : 1);
     const int32_t rounds = SoakRounds();
@@ -71,15 +70,16 @@ TEST_P(DialogSoakXvfb, TheEditorLivesThroughDialogsClosedEveryWay)
         CloseBy close = CloseBy((round / 2) % 3);
         std::string where = std::string("round ") + std::to_string(round) + ", " + dialog.title + ", " +
                             kCloseNames[int(close)];
-        ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + mainId + " key " + dialog.keys)) << where;
+        ASSERT_TRUE(desktop.Focus(main.id)) << where << "\n" << program.Output();
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool(std::string("key ") + dialog.keys)) << where;
         test::ScreenWindow shown;
         ASSERT_TRUE(desktop.WaitFor(dialog.title, true, &shown)) << where << "\n" << program.Output();
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 451));
         switch (close)
         {
         case CloseBy::Escape:
-            ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(shown.id) + " key Escape"))
-                << where;
+            ASSERT_TRUE(desktop.Focus(shown.id)) << where << "\n" << program.Output();
+            ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Escape")) << where;
             break;
         case CloseBy::CancelClick:
         {
