@@ -253,10 +253,8 @@ Window StartAndTypeY(test::EditorProgram &program)
 {
     if (!program.Start({})) return 0;
     Window window = FindEditorWindow();
-    std::string id = std::to_string(window);
-    if (window == 0 ||
-        Capture("xdotool windowfocus --sync " + id + " && xdotool type --window " + id + " y && echo ok").empty())
-        return 0;
+    test::XvfbDesktop desktop;
+    if (window == 0 || !desktop.Connected() || !desktop.TypeInto(window, "type y")) return 0;
     InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; });
     return ink.right - ink.left >= 5 ? window : 0;
 }

@@ -41,8 +41,7 @@ void TypeAndWait(test::XvfbDesktop &desktop, const char *title, const char *text
     ASSERT_TRUE(desktop.WaitFor(title, true, &main, 30000)) << program.Output();
     ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
     int64_t before = desktop.CountDarkPixels(main.id);
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(main.id) + " type --delay 40 '" +
-                                           text + "'"));
+    ASSERT_TRUE(desktop.TypeInto(main.id, std::string("type --delay 40 '") + text + "'")) << program.Output();
     // More than a caret bar's worth.
     ASSERT_TRUE(desktop.WaitForMoreInk(main.id, before + 60)) << program.Output();
 }
@@ -88,7 +87,8 @@ TEST_F(EditorMessageBoxXvfb, TheSessionEndDuringABoxKeepsTheModifiedEquation)
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     test::ScreenWindow main = desktop.Find("x.quist - Orlendo Quist");
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(main.id) + " key ctrl+s"));
+    ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
     ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, 30000)) << program.Output();
 
     program.Signal(SIGTERM);
