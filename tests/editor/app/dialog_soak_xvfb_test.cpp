@@ -83,6 +83,10 @@ TEST_P(DialogSoakXvfb, TheEditorLivesThroughDialogsClosedEveryWay)
             break;
         case CloseBy::CancelClick:
         {
+            // Where the dialog is once it took in its placing (a window manager may move it after
+            // it showed).
+            ASSERT_TRUE(desktop.WaitUntilHandled(shown.id)) << where << "\n" << program.Output();
+            ASSERT_TRUE(desktop.WaitFor(dialog.title, true, &shown)) << where << "\n" << program.Output();
             // Cancel's centre: 56 and 27.5 points in from the lower right corner, at 96 dpi.
             int x = shown.x + shown.width - 75;
             int y = shown.y + shown.height - 37;
@@ -93,7 +97,7 @@ TEST_P(DialogSoakXvfb, TheEditorLivesThroughDialogsClosedEveryWay)
         }
         case CloseBy::WindowManager: desktop.SendCloseRequest(shown.id); break;
         }
-        ASSERT_TRUE(desktop.WaitFor(dialog.title, false)) << where << "\n" << program.Output();
+        ASSERT_TRUE(desktop.WaitFor(dialog.title, false, nullptr, 30000)) << where << "\n" << program.Output();
         ASSERT_TRUE(program.Running()) << where << "\n" << program.Output();
     }
 
