@@ -166,7 +166,7 @@ BENCHMARK(BM_LargePaste)
 void OpenAndDraw(benchmark::State &state, FrameServices *services, const std::string &path, double bytes)
 {
     MeasureInEmptyEditor(state, services, bytes, "open_ms",
-                         [&](oq::Editor *editor) { return editor->OpenEquationFile(path.c_str()); });
+                         [&](oq::Editor *editor) { return !editor->OpenEquationFile(path.c_str()).Failed(); });
 }
 
 // The 1 MiB "a+b=" paste saved, then opened again in a new editor.

@@ -40,14 +40,14 @@ void ShowSaveFailure(const char *path, const char *reason)
 
 }  // namespace
 
-bool Editor::OpenEquationFile(const char *path)
+Outcome Editor::OpenEquationFile(const char *path)
 {
     DocumentFileKind kind = GetDocumentFileKind(path);
-    if (kind == kDocumentFileNone) return false;
+    if (kind == kDocumentFileNone) return Outcome::Failure();
     // One spare zero byte ends the text of an equation document.
     Heap &heap = GetMemoryManagerHeap();
     FileContents contents = ReadFileContents(heap, path, kMaxDocumentFileSize, 1);
-    if (contents.data == nullptr) return false;
+    if (contents.data == nullptr) return Outcome::Failure();
     const char *text = ExtractDocumentText(kind, reinterpret_cast<char *>(contents.data), contents.size);
     bool opened = false;
     if (text != nullptr)
@@ -71,16 +71,16 @@ bool Editor::OpenEquationFile(const char *path)
     static_cast<void>(ReturnFreeStructureChunks());
     static_cast<void>(ReturnFreeMemoryManagerPages());
     if (opened) SetDocumentPath(path);
-    return opened;
+    return Outcome::From(opened);
 }
 
-bool Editor::SaveToFile(const char *path, bool keepModified)
+Outcome Editor::SaveToFile(const char *path, bool keepModified)
 {
     DocumentFileKind kind = GetDocumentFileKind(path);
     if (kind == kDocumentFileNone)
     {
         ShowSaveFailure(path, "the name does not end in .quist, .svg, .pdf or .emf");
-        return false;
+        return Outcome::Failure();
     }
     // The texts are made in a memory failure scope: out of memory, nothing is written.
     MemoryFailureScope scope;
@@ -102,7 +102,7 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
             exported.Free();
             ShowSaveFailure(path, scope.Failed() ? "there is not enough memory"
                                                  : "the equation cannot be written in this file type");
-            return false;
+            return Outcome::Failure();
         }
     }
     if (scope.Failed())
@@ -110,7 +110,7 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
         text.Free();
         exported.Free();
         ShowSaveFailure(path, "there is not enough memory");
-        return false;
+        return Outcome::Failure();
     }
     const TextBuffer &content = kind == kDocumentFileEquation ? text : exported;
     AtomicFile file;
@@ -124,18 +124,18 @@ bool Editor::SaveToFile(const char *path, bool keepModified)
     if (outOfMemory)
     {
         ShowSaveFailure(path, "there is not enough memory");
-        return false;
+        return Outcome::Failure();
     }
     if (result != kFileOkay)
     {
         ShowSaveFailure(path, DescribeWriteError(result));
-        return false;
+        return Outcome::Failure();
     }
     if (!keepModified) modified = false;
-    return true;
+    return Outcome::Ok();
 }
 
-bool Editor::Save()
+SaveResult Editor::Save()
 {
     // An embedded equation is saved by its container: the object tells it that the data changed
     // and asks its site to save, which reads the equation back through the object's storage. A
@@ -145,16 +145,17 @@ bool Editor::Save()
         if (embeddedObject != nullptr)
         {
             embeddedObject->SendDataChange();
-            if (!embeddedObject->SaveObject().Failed()) return true;
+            if (!embeddedObject->SaveObject().Failed()) return SaveResult::kSaved;
         }
         ReportToUser("The equation could not be saved: its document did not save it.");
-        return false;
+        return SaveResult::kFailed;
     }
-    if (!documentPath.IsEmpty()) return SaveToFile(TextString(documentPath), false);
+    if (!documentPath.IsEmpty())
+        return SaveToFile(TextString(documentPath), false).Failed() ? SaveResult::kFailed : SaveResult::kSaved;
     return SaveAs(false);
 }
 
-bool Editor::SaveAs(bool copy)
+SaveResult Editor::SaveAs(bool copy)
 {
     FileDialogRequest request;
     request.owner = mainWindow;
@@ -168,9 +169,11 @@ bool Editor::SaveAs(bool copy)
         DocumentFileKind kind = GetDocumentFileKind(documentPath);
         if (kind != kDocumentFileNone) request.selectedType = int32_t(kind) - 1;
     }
+    // A dialog that cannot be shown has told the user.
     TextString chosen;
-    if (GetFileDialogs()->ShowFileDialog(request, &chosen) != FileDialogResult::kChosen || chosen.IsEmpty())
-        return false;
+    FileDialogResult shown = GetFileDialogs()->ShowFileDialog(request, &chosen);
+    if (shown == FileDialogResult::kFailed) return SaveResult::kFailed;
+    if (shown != FileDialogResult::kChosen || chosen.IsEmpty()) return SaveResult::kCancelled;
     // A name without a known extension: the user chooses the type (the current one marked), and the
     // name gets that type's extension, so the format chosen is the format saved.
     if (GetDocumentFileKind(chosen) == kDocumentFileNone)
@@ -178,19 +181,22 @@ bool Editor::SaveAs(bool copy)
         FileDialogRequest typeRequest = request;
         typeRequest.typeChoice = true;
         TextString typeName;
-        if (GetFileDialogs()->ShowFileDialog(typeRequest, &typeName) != FileDialogResult::kChosen) return false;
+        shown = GetFileDialogs()->ShowFileDialog(typeRequest, &typeName);
+        if (shown == FileDialogResult::kFailed) return SaveResult::kFailed;
+        if (shown != FileDialogResult::kChosen) return SaveResult::kCancelled;
         int32_t type = -1;
         for (int32_t i = 0; i < request.typeCount; ++i)
         {
             if (std::strcmp(typeName, kSaveTypes[i].name) == 0) type = i;
         }
-        if (type < 0) return false;
+        // An answer that names no type (OK with none marked) chooses none: as a cancel.
+        if (type < 0) return SaveResult::kCancelled;
         chosen.AppendText(".");
         chosen.AppendText(kSaveTypes[type].pattern + 2);
     }
-    if (!SaveToFile(chosen, copy)) return false;
+    if (SaveToFile(chosen, copy).Failed()) return SaveResult::kFailed;
     if (!copy) SetDocumentPath(chosen);
-    return true;
+    return SaveResult::kSaved;
 }
 
 void Editor::SetDocumentPath(const char *path)

@@ -107,6 +107,9 @@ int32_t GetPastedLevels(const GroupNode *main)
     return levels;
 }
 
+// A copy the clipboard did not take (or no clipboard at all); the old contents stay.
+constexpr const char *kClipboardRefusedMessage = "The equation could not be copied: the clipboard did not take it.";
+
 // Tells the user that the work ran out of memory and changed nothing.
 void ShowMemoryFailure(const char *work)
 {
@@ -128,10 +131,14 @@ void TakeBackFailedPaste(Editor &editor)
 
 }  // namespace
 
-bool Editor::CopySelection()
+Outcome Editor::CopySelection()
 {
     Clipboard *clipboard = GetClipboard();
-    if (clipboard == nullptr) return false;
+    if (clipboard == nullptr)
+    {
+        ReportToUser(kClipboardRefusedMessage);
+        return Outcome::Failure();
+    }
     TextString missing[kDesignFontSlotCount];
     std::vector<ClipboardFormat> formats;
     bool failed = false;
@@ -160,9 +167,14 @@ bool Editor::CopySelection()
     {
         formats.clear();
         ShowMemoryFailure("copy");
-        return false;
+        return Outcome::Failure();
     }
-    return clipboard->SetFormats(std::move(formats));
+    if (!clipboard->SetFormats(std::move(formats)))
+    {
+        ReportToUser(kClipboardRefusedMessage);
+        return Outcome::Failure();
+    }
+    return Outcome::Ok();
 }
 
 bool Editor::Paste()

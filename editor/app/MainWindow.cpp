@@ -36,17 +36,18 @@ bool OpenMainWindow(Editor &editor)
     return true;
 }
 
-bool Editor::ShowWindowForEmbedding()
+Outcome Editor::ShowWindowForEmbedding()
 {
     WindowSystem *system = GetWindowSystem();
     Renderer *renderer = GetRenderer();
-    if (system == nullptr || renderer == nullptr || mainWindow == 0) return false;
+    if (system == nullptr || renderer == nullptr || mainWindow == 0) return Outcome::Failure();
     system->ShowWindow(mainWindow);
     static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (!renderer->Start(system->GetTargetWindow(mainWindow), clientWidth, clientHeight, kWhite)) return false;
+    if (!renderer->Start(system->GetTargetWindow(mainWindow), clientWidth, clientHeight, kWhite))
+        return Outcome::Failure();
     CreateLoadedFontTextures(*renderer);
     CreateSharedUiResources();
-    return true;
+    return Outcome::Ok();
 }
 
 }  // namespace oq

@@ -162,7 +162,8 @@ ComResult OleEquationObject::DoVerb(int32_t verb, ClientSite * /*activeSite*/)
     if (verb <= -3) return ComResult::kNotImplemented;
     if (site != nullptr)
     {
-        if (!editor.ShowWindowForEmbedding()) return ComResult::kCannotDoVerbNow;
+        // The container is told and tells its user.
+        if (editor.ShowWindowForEmbedding().Failed()) return ComResult::kCannotDoVerbNow;
         // A notification: the window is shown whatever the site answers.
         static_cast<void>(site->OnShowWindow(true));
     }

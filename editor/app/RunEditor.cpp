@@ -80,7 +80,7 @@ bool ChooseDocument(Editor &editor, const StartRequest &request)
         LoadUserDefaultDesign(&designEditor, &editor.document.design, false, false);
         return true;
     }
-    return editor.OpenEquationFile(request.documentPath);
+    return !editor.OpenEquationFile(request.documentPath).Failed();
 }
 
 // The class factory of an embedded start, registered single-use for the equation object's class

@@ -65,7 +65,7 @@ void ShellCommands::SaveAs(bool copy)
     if (TheEditor != nullptr) static_cast<void>(TheEditor->SaveAs(copy));
 }
 
-bool ShellCommands::CopySelection() { return TheEditor != nullptr && TheEditor->CopySelection(); }
+Outcome ShellCommands::CopySelection() { return TheEditor != nullptr ? TheEditor->CopySelection() : Outcome::Failure(); }
 
 bool ShellCommands::Paste() { return TheEditor != nullptr && TheEditor->Paste(); }
 

@@ -17,7 +17,7 @@ public:
     void Save() override;
     void SaveAs(bool copy) override;
     [[nodiscard]] bool ChooseDesignFile(TextString *path) override;
-    [[nodiscard]] bool CopySelection() override;
+    Outcome CopySelection() override;
     [[nodiscard]] bool Paste() override;
     void ShowWriteFailure(const char *path, int32_t result) override;
 };

@@ -62,7 +62,7 @@ void SaveChangesDialog::OnWidgetEvent(SaveChangesDialog *dialog, EventLink *send
         dialog->RequestClose();
         // A failed or cancelled save has said what it had to: the editor stays open and modified.
         // A successful one cleared the modified flag, so the close request closes.
-        if (TheEditor != nullptr && TheEditor->Save()) PostCloseRequest();
+        if (TheEditor != nullptr && TheEditor->Save() == SaveResult::kSaved) PostCloseRequest();
     }
     else if (sender == dialog->dontSaveButton)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TextString.h"
+#include "editor/platform/Outcome.h"
 
 #include <cstdint>
 
@@ -24,8 +25,8 @@ public:
     virtual void SaveAs(bool copy) = 0;
     // The Load Design chooser: false when cancelled or failed, else the chosen path.
     [[nodiscard]] virtual bool ChooseDesignFile(TextString *path) = 0;
-    // Whether the selection's equation went on the clipboard.
-    [[nodiscard]] virtual bool CopySelection() = 0;
+    // Puts the selection on the clipboard; a failure, told to the user, when its equation did not go there.
+    virtual Outcome CopySelection() = 0;
     // Pastes the clipboard at the selection: whether the document changed.
     [[nodiscard]] virtual bool Paste() = 0;
     // The one message for a write the user asked for that failed (a File result code).

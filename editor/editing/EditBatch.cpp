@@ -1,11 +1,21 @@
 // Edit batches: the outermost one pushes an undo step and captures the document after the change.
 #include "editor/editing/Editor.h"
 
+#include "base/Memory.h"
+
 #include "editor/editing/MenuState.h"
+#include "editor/platform/WindowSystem.h"
 
 namespace oq {
 
-bool Editor::PushUndoStep()
+namespace {
+
+constexpr const char *kUndoLostMessage =
+    "There is not enough memory to undo this change; the undo history was cleared.";
+
+}  // namespace
+
+Outcome Editor::PushUndoStep()
 {
     // The redo tail, and the steps a previous push set aside, are dropped; inside a batch the tail
     // is set aside instead, so that a batch which changes nothing can put it back.
@@ -30,16 +40,16 @@ bool Editor::PushUndoStep()
     }
 
     auto *step = new (*undoStepHeap) UndoStep;
-    if (step == nullptr || !step->before.Capture(this))
+    if (step == nullptr || step->before.Capture(this).Failed())
     {
         delete step;
         ClearUndoHistory();
-        return false;
+        return Outcome::Failure();
     }
     undoHistory.Append(step);
     currentStep = step;
     typingPosition = CaretPosition();
-    return true;
+    return Outcome::Ok();
 }
 
 void Editor::BeginEditBatch(EditBatchVariant variant)
@@ -49,11 +59,13 @@ void Editor::BeginEditBatch(EditBatchVariant variant)
                            typingPosition.node != nullptr && document.selection.start.node == typingPosition.node &&
                            document.selection.start.index == typingPosition.index;
     stepPushedInBatch = false;
+    undoLostInBatch = false;
     keepUnchangedStep = variant == EditBatchVariant::kDialog;
     if (!continuesTyping)
     {
         // Without memory the history is cleared and the edit goes on without a step.
-        stepPushedInBatch = PushUndoStep();
+        stepPushedInBatch = !PushUndoStep().Failed();
+        undoLostInBatch = !stepPushedInBatch;
     }
     settings.layoutDue = true;
     viewChanged = variant != EditBatchVariant::kObject;
@@ -71,12 +83,19 @@ void Editor::EndEditBatch()
     if (--editBatch != 0) return;
     // The edit may have destroyed the anchor's node: a selection drag goes on from the caret.
     if (selectionAnchor.node != nullptr) selectionAnchor = document.selection.start;
-    if (currentStep == nullptr) return;
-    if (!currentStep->after.Capture(this))
+    if (currentStep != nullptr && currentStep->after.Capture(this).Failed())
     {
         ClearUndoHistory();
-        return;
+        undoLostInBatch = true;
     }
+    // One message for the batch. Work in a memory failure scope that failed tells the user itself
+    // (and takes the edit back).
+    if (undoLostInBatch)
+    {
+        undoLostInBatch = false;
+        if (!MemoryFailureScope::HasFailed()) ReportToUser(kUndoLostMessage);
+    }
+    if (currentStep == nullptr) return;
     if (stepPushedInBatch && !keepUnchangedStep && currentStep->after.Equals(currentStep->before))
     {
         // Nothing changed: the step goes and the history is as it was before the batch.

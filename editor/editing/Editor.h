@@ -9,6 +9,7 @@
 #include "editor/editing/ArrowPartLists.h"
 #include "editor/editing/CaretHitTest.h"
 #include "editor/editing/EmbeddedObjectHooks.h"
+#include "editor/editing/SaveResult.h"
 #include "editor/editing/SelectionOverlay.h"
 #include "editor/editing/ToolPanel.h"
 #include "editor/editing/UndoStep.h"
@@ -113,9 +114,9 @@ public:
     void EndEditBatch();
 
     // Sets the redo tail aside (an outermost batch that changes nothing puts it back), pushes a
-    // step holding the document as it is now and makes it current. False when memory ran out: the
-    // history is then cleared and the edit goes on without undo.
-    [[nodiscard]] bool PushUndoStep();
+    // step holding the document as it is now and makes it current. A failure when memory ran out:
+    // the history is then cleared and the edit goes on without undo (the outermost end tells the user).
+    Outcome PushUndoStep();
     // Makes the document equal to the before- or after-snapshot of a step. The snapshot is read
     // into a document of its own first: when it does not read back, nothing changes, the result
     // goes to the log and the outcome is a failure.
@@ -730,25 +731,26 @@ public:
     TextString documentPath;
     int32_t fileNameStart = 0;
     bool embedded = false;  // started by an OLE container: Save notifies it instead of writing
-    // Loads an equation, SVG, PDF or EMF file into the document; the modified flag stays.
-    [[nodiscard]] bool OpenEquationFile(const char *path);
+    // Loads an equation, SVG, PDF or EMF file into the document; the modified flag stays. A failure
+    // (the file does not read or parse) is the caller's to tell.
+    Outcome OpenEquationFile(const char *path);
     // Writes the document in the kind the path names, atomically; keepModified for a copy. A
     // failure leaves the old file as it was and is shown in a message box.
-    [[nodiscard]] bool SaveToFile(const char *path, bool keepModified);
+    Outcome SaveToFile(const char *path, bool keepModified);
     // File Save: to the document path, through Save As while untitled.
-    [[nodiscard]] bool Save();
+    SaveResult Save();
     // File Save As (copy false) and Save a Copy (copy true) through the Save dialog.
-    [[nodiscard]] bool SaveAs(bool copy);
+    SaveResult SaveAs(bool copy);
     // Remembers the path and titles the main window "<file name> - Orlendo Quist".
     void SetDocumentPath(const char *path);
     // Clipboard (defined in editor/app): Edit Copy puts the whole document, or the selection through
-    // a document of its own, on the clipboard in every format at once; whether the equation format
-    // went there (Cut deletes only then). Edit Paste takes a container's equation object, then the
+    // a document of its own, on the clipboard in every format at once; a failure, told to the user,
+    // when the equation format did not go there (Cut deletes only after a success). Edit Paste takes a container's equation object, then the
     // equation format, then plain text (typed in text mode, read as LaTeX otherwise) at the
     // selection; whether the document changed, as one undo step. PasteKettricText inserts equation
     // text at the selection as one undo step; false, with nothing changed and no step, when the text
     // does not read or would nest the document deeper than it may.
-    [[nodiscard]] bool CopySelection();
+    Outcome CopySelection();
     [[nodiscard]] bool Paste();
     [[nodiscard]] bool PasteKettricText(const char *text);
     // Paste's work, in its memory failure scope: a paste that runs out of memory stops, puts the
@@ -777,9 +779,9 @@ public:
     Widget *menuStrip = nullptr;
     Link<Widget> openMenu;
     // Shows the hidden window of an embedded editor, brings it to the front and starts the
-    // renderer late on it (white), with the loaded fonts' textures and the shared resources; false
-    // when the renderer cannot start (the window stays shown). Defined by the shell.
-    [[nodiscard]] bool ShowWindowForEmbedding();
+    // renderer late on it (white), with the loaded fonts' textures and the shared resources; a
+    // failure when the renderer cannot start (the window stays shown). Defined by the shell.
+    Outcome ShowWindowForEmbedding();
     // Start-up and shut-down (defined by the shell): after the loop ends, writes config.quist when
     // the preferences changed and releases the shared interface resources, the bands, the overlays,
     // the frame's render objects and the design's fonts while the renderer still runs.
@@ -817,6 +819,8 @@ private:
     List setAsideSteps;
     UndoStep *previousCurrentStep = nullptr;
     bool stepPushedInBatch = false;
+    // Memory for undo ran out in the open batch: its outermost end tells the user once.
+    bool undoLostInBatch = false;
     // Dialogs: the outermost open batch is a dialog's OK (its step is kept unchanged).
     bool keepUnchangedStep = false;
 };

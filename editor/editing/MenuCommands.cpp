@@ -92,10 +92,11 @@ bool Editor::HandleMenuCommand(int32_t id)
         // Nothing is deleted unless it went on the clipboard first; Copy takes no drawing objects,
         // so selected ones are never cut (the menu greys Cut then).
         if (document.objectSelection.GetElementCount() > 0) return false;
-        if (commandShell == nullptr || !commandShell->CopySelection()) return false;
+        if (commandShell == nullptr || commandShell->CopySelection().Failed()) return false;
         return HandleMenuCommand(kMenuDelete);
     case kMenuCopy:
-        if (commandShell != nullptr) (void)commandShell->CopySelection();
+        // A failed copy has told the user and changed nothing.
+        if (commandShell != nullptr) static_cast<void>(commandShell->CopySelection());
         return false;
     case kMenuPaste:
         return commandShell != nullptr && commandShell->Paste();

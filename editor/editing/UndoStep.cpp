@@ -15,7 +15,7 @@ constexpr size_t kStepPrefixSize = 16;
 
 }  // namespace
 
-bool UndoSnapshot::Capture(Editor *editor)
+Outcome UndoSnapshot::Capture(Editor *editor)
 {
     constexpr uint32_t kKeptScratchBytes = 1u << 20;
     TextBuffer &scratch = editor->snapshotScratch;
@@ -25,7 +25,7 @@ bool UndoSnapshot::Capture(Editor *editor)
     editor->document.WriteText(&scratch, kUndoSnapshotText);
     *scratch.Reserve(1) = 0;
     void *block = AllocateMemory(*editor->snapshotHeap, scratch.size);
-    if (block == nullptr) return false;
+    if (block == nullptr) return Outcome::Failure();
     std::memcpy(block, scratch.data, scratch.size);
     Release();
     text = static_cast<char *>(block);
@@ -36,7 +36,7 @@ bool UndoSnapshot::Capture(Editor *editor)
     endIndex = editor->document.selection.end.index;
     // A large document's scratch text is not kept beside its snapshots.
     if (scratch.capacity > kKeptScratchBytes) scratch.Free();
-    return true;
+    return Outcome::Ok();
 }
 
 bool UndoSnapshot::Equals(const UndoSnapshot &other) const

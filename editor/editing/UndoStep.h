@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/List.h"
+#include "editor/platform/Outcome.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,8 @@ struct UndoSnapshot
     ~UndoSnapshot() { Release(); }
 
     // Writes the editor's document into its scratch buffer and copies the text into a block of the
-    // editor's snapshot heap. False when the heap has no block for it: the snapshot is unchanged.
-    [[nodiscard]] bool Capture(Editor *editor);
+    // editor's snapshot heap. A failure when the heap has no block for it: the snapshot is unchanged.
+    Outcome Capture(Editor *editor);
     // Whether both snapshots hold the same text, mode and indexes.
     bool Equals(const UndoSnapshot &other) const;
     // Frees the text; the snapshot holds none afterwards.

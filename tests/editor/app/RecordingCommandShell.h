@@ -29,10 +29,10 @@ public:
         *path = TextString(designPath.c_str());
         return true;
     }
-    bool CopySelection() override
+    Outcome CopySelection() override
     {
         calls.push_back("copy");
-        return copies;
+        return Outcome::From(copies);
     }
     bool Paste() override
     {
@@ -45,7 +45,7 @@ public:
     }
 
     std::vector<std::string> calls;
-    bool copies = false;         // what CopySelection answers
+    bool copies = false;         // whether CopySelection succeeds
     bool pastes = false;         // what Paste answers
     std::string designPath;      // the chooser's answer; empty: cancelled
 };

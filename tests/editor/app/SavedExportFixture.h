@@ -31,7 +31,7 @@ protected:
         RegisterStructureKinds();
         RegisterDrawingKinds();
         editor = TheEditor;
-        return editor->OpenEquationFile(path.c_str());
+        return !editor->OpenEquationFile(path.c_str()).Failed();
     }
 
     // A fresh editor opens the corpus document; false when it cannot.

@@ -139,8 +139,8 @@ TEST_F(ClipboardCopyTest, TextFormatFollowsThePreference)
     EXPECT_EQ(text.substr(text.size() - 8), "</math>\n");
 }
 
-// A clipboard that refuses keeps what it held; Cut then deletes nothing. With a working one Cut
-// copies, then deletes the selection as one step.
+// A clipboard that refuses keeps what it held and each refusal is told; Cut then deletes nothing.
+// With a working one Cut copies, then deletes the selection as one step.
 TEST_F(ClipboardCopyTest, CutDeletesOnlyWhatWasCopied)
 {
     ASSERT_NO_FATAL_FAILURE(LoadLinked());
@@ -151,6 +151,9 @@ TEST_F(ClipboardCopyTest, CutDeletesOnlyWhatWasCopied)
     EXPECT_FALSE(editor->HandleMenuCommand(kMenuCut));
     EXPECT_EQ(test::DumpState(editor), before);
     EXPECT_EQ(FormatNames(), std::vector<std::string>{kClipboardTextFormat});
+    EXPECT_EQ(windows.messages,
+              std::vector<std::string>(2, "The equation could not be copied: the clipboard did not take it."));
+    windows.messages.clear();
 
     clipboard.refuse = false;
     EXPECT_TRUE(editor->HandleMenuCommand(kMenuCut));
@@ -167,6 +170,7 @@ TEST_F(ClipboardCopyTest, CutDeletesOnlyWhatWasCopied)
     const std::string drawn = test::DumpState(editor);
     EXPECT_FALSE(editor->HandleMenuCommand(kMenuCut));
     EXPECT_EQ(test::DumpState(editor), drawn);
+    EXPECT_TRUE(windows.messages.empty());
 }
 
 }  // namespace

@@ -341,7 +341,7 @@ TEST_F(DocumentFilesTest, SavingKeepsPermissionsLinksAndTheUmask)
     // A new file gets the permissions the umask leaves, as other programs' new files do.
     mode_t old = umask(027);
     std::string created = folder.File("new.quist");
-    bool saved = editor->SaveToFile(created.c_str(), false);
+    bool saved = !editor->SaveToFile(created.c_str(), false).Failed();
     umask(old);
     ASSERT_TRUE(saved);
     ASSERT_EQ(stat(created.c_str(), &status), 0);
@@ -355,7 +355,7 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
     // Untitled: Save goes through Save As; a name without an extension gets the chosen type's.
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("first")});
     dialogs.answers.push_back({FileDialogResult::kChosen, "Orlendo Quist Equation"});
-    ASSERT_TRUE(editor->Save());
+    ASSERT_EQ(editor->Save(), SaveResult::kSaved);
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_FALSE(dialogs.requests[0].typeChoice);
     EXPECT_TRUE(dialogs.requests[1].typeChoice);
@@ -378,7 +378,7 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
     // Titled: Save writes the path without a dialog.
     ASSERT_TRUE(test::TypeTestText(editor, "y"));
     editor->modified = true;
-    ASSERT_TRUE(editor->Save());
+    ASSERT_EQ(editor->Save(), SaveResult::kSaved);
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(ReadFile(first), FileText(editor));
     EXPECT_FALSE(editor->modified);
@@ -386,7 +386,7 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
     // Save a Copy: the file is written, the path, title and flag stay.
     editor->modified = true;
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("copy.Quist")});
-    ASSERT_TRUE(editor->SaveAs(true));
+    ASSERT_EQ(editor->SaveAs(true), SaveResult::kSaved);
     EXPECT_EQ(dialogs.requests.back().title, "Save Equation Copy");
     EXPECT_EQ(dialogs.requests.back().currentPath, first);
     EXPECT_EQ(ReadFile(folder.File("copy.Quist")), FileText(editor));
@@ -401,7 +401,10 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
     dialogs.answers.push_back({FileDialogResult::kCancelled, ""});
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("third")});
     dialogs.answers.push_back({FileDialogResult::kChosen, "Plain Text"});
-    for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(editor->SaveAs(false)) << i;
+    // Only the dialog that could not be shown is a failure (it told the user itself).
+    const SaveResult results[] = {SaveResult::kCancelled, SaveResult::kFailed, SaveResult::kCancelled,
+                                  SaveResult::kCancelled};
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(editor->SaveAs(false), results[i]) << i;
     EXPECT_TRUE(dialogs.answers.empty());
     EXPECT_STREQ(editor->documentPath, first.c_str());
     EXPECT_TRUE(editor->modified);
@@ -417,7 +420,7 @@ TEST_F(DocumentFilesTest, SaveAsSavesTheTypeTheUserChose)
     // The current type is selected in both dialogs; the type chosen for a bare name is the one saved.
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("other")});
     dialogs.answers.push_back({FileDialogResult::kChosen, "Portable Document Format"});
-    EXPECT_TRUE(editor->SaveAs(false));
+    EXPECT_EQ(editor->SaveAs(false), SaveResult::kSaved);
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(dialogs.requests[0].selectedType, 1);
     EXPECT_EQ(dialogs.requests[0].currentPath, path);
@@ -428,7 +431,7 @@ TEST_F(DocumentFilesTest, SaveAsSavesTheTypeTheUserChose)
     EXPECT_EQ(ReadFile(folder.File("other.pdf")).rfind("%PDF", 0), 0u);
     // A name with a known extension needs no type choice: its extension decides.
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("third.emf")});
-    EXPECT_TRUE(editor->SaveAs(true));
+    EXPECT_EQ(editor->SaveAs(true), SaveResult::kSaved);
     EXPECT_EQ(dialogs.requests.size(), 3u);
     EXPECT_EQ(test::ListFolder(folder.Path()),
               (std::vector<std::string>{"other.pdf", "picture.svg", "third.emf"}));
@@ -441,12 +444,12 @@ TEST_F(DocumentFilesTest, EmbeddedSaveWritesNoFile)
     test::ScriptedFileDialogs dialogs;
     editor->embedded = true;
     editor->modified = true;
-    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(editor->Save(), SaveResult::kFailed);
     test::RecordingEmbeddedObject object(editor);
     editor->embeddedObject = &object;
-    EXPECT_TRUE(editor->Save());
+    EXPECT_EQ(editor->Save(), SaveResult::kSaved);
     object.saveAnswer = false;
-    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(editor->Save(), SaveResult::kFailed);
     EXPECT_EQ(object.calls, "change save change save ");
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_TRUE(editor->modified);

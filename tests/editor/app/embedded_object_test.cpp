@@ -214,14 +214,14 @@ TEST_F(EmbeddedObject, TheExtentIsThePresentationsBoxInWholeUnits)
 TEST_F(EmbeddedObject, FileSaveNotifiesTheContainerAndAsksItsSite)
 {
     const std::string kNotSaved = "The equation could not be saved: its document did not save it.";
-    EXPECT_FALSE(editor->Save()) << "no site yet";
+    EXPECT_EQ(editor->Save(), SaveResult::kFailed) << "no site yet";
     EXPECT_EQ(windows.messages, std::vector<std::string>{kNotSaved});
     windows.messages.clear();
     StartNew();
     uint32_t connection = 0;
     FormatEtc format = kEmf;
     ASSERT_EQ(container.data->DAdvise(&format, kAdviseNoData, container.sink, &connection), ComResult::kOk);
-    EXPECT_TRUE(editor->Save());
+    EXPECT_EQ(editor->Save(), SaveResult::kSaved);
     EXPECT_EQ(container.sink->calls, std::vector<std::string>{"data"});
     EXPECT_EQ(container.site->calls, std::vector<std::string>{"save"});
     EXPECT_EQ(container.storage->StreamText(), StreamTextOf(editor));
@@ -230,13 +230,13 @@ TEST_F(EmbeddedObject, FileSaveNotifiesTheContainerAndAsksItsSite)
 
     editor->modified = true;
     container.site->saveAnswer = ComResult::kFalse;
-    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(editor->Save(), SaveResult::kFailed);
     container.site->saveAnswer = ComResult::kFailed;
-    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(editor->Save(), SaveResult::kFailed);
     EXPECT_EQ(container.site->calls.size(), 3u);
 
     ASSERT_EQ(container.object->SetClientSite(nullptr), ComResult::kOk);
-    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(editor->Save(), SaveResult::kFailed);
     EXPECT_EQ(container.site->calls.size(), 3u);
     EXPECT_EQ(windows.messages, std::vector<std::string>(3, kNotSaved));
     EXPECT_EQ(container.site->GetReferenceCount(), 1u) << "the object holds no site";

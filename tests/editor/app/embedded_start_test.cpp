@@ -95,7 +95,7 @@ TEST_F(EmbeddedStart, NothingIsDrawnOrLoadedUntilTheContainerShowsTheObject)
         if (turn == 1) atStart = Observe();
         if (turn == 2)
         {
-            shown = TheEditor->ShowWindowForEmbedding();
+            shown = !TheEditor->ShowWindowForEmbedding().Failed();
             afterShow = Observe();
             SetQuitRequested(true);
         }

@@ -113,9 +113,9 @@ TEST_F(MemoryFailure, WorkThatRunsOutOfMemoryChangesNothingAndSaysSo)
     const Case cases[] = {
         {"LaTeX paste", kClipboardTextFormat, &latex, [](Editor *e) { return e->Paste(); }, nullptr},
         {"equation paste", kEquationClipboardFormat, &equation, [](Editor *e) { return e->Paste(); }, nullptr},
-        {"copy", nullptr, nullptr, [](Editor *e) { return e->CopySelection(); }, nullptr},
-        {"save", nullptr, nullptr, [&](Editor *e) { return e->SaveToFile(saved.c_str(), false); }, &saved},
-        {"export", nullptr, nullptr, [&](Editor *e) { return e->SaveToFile(exported.c_str(), true); }, &exported},
+        {"copy", nullptr, nullptr, [](Editor *e) { return !e->CopySelection().Failed(); }, nullptr},
+        {"save", nullptr, nullptr, [&](Editor *e) { return !e->SaveToFile(saved.c_str(), false).Failed(); }, &saved},
+        {"export", nullptr, nullptr, [&](Editor *e) { return !e->SaveToFile(exported.c_str(), true).Failed(); }, &exported},
     };
     for (const Case &c : cases)
     {

@@ -2,6 +2,8 @@
 // states, batches that change nothing, and running out of memory.
 #include "EditorFixture.h"
 
+#include "base/Memory.h"
+#include "editor/platform/FakeWindowSystem.h"
 #include "editor/platform/Heap.h"
 #include "editor/platform/RendererProbe.h"
 
@@ -220,7 +222,8 @@ TEST_F(UndoHistoryTest, CoalescedTypingBatchIsNeverRemoved)
     EXPECT_EQ(SketchDocument(editor), "row[\u2038 ]");
 }
 
-// Heaps whose back end refuses on demand take the place of both undo heaps.
+// Heaps whose back end refuses on demand take the place of both undo heaps; the user's messages
+// are kept.
 class UndoMemoryTest : public EditorFixture
 {
 protected:
@@ -229,18 +232,23 @@ protected:
         EditorFixture::SetUp();
         editor->undoStepHeap = &stepHeap;
         editor->snapshotHeap = &snapshotHeap;
+        SetWindowSystem(&windows);
     }
 
     void TearDown() override
     {
+        SetWindowSystem(nullptr);
         stepBackEnd.exhausted = false;
         snapshotBackEnd.exhausted = false;
         EditorFixture::TearDown();
     }
 
-    // The history is gone, the edit stays, and the next edit is undone byte for byte.
+    // The history is gone, the edit stays, the user was told once, and the next edit is undone
+    // byte for byte.
     void ExpectClearedHistoryKeepingTheEdit(const char *sketch)
     {
+        EXPECT_EQ(windows.messages, std::vector<std::string>{kUndoLost});
+        windows.messages.clear();
         EXPECT_EQ(DescribeSteps(editor), "0/0");
         EXPECT_EQ(GetHarnessMenus().DescribeUndoItems(), "513- 514- 515- 516-");
         EXPECT_EQ(SketchDocument(editor), sketch);
@@ -255,7 +263,12 @@ protected:
         std::string after = DumpState(editor);
         // Only the step line differs.
         EXPECT_EQ(after.substr(0, after.rfind("steps")), before.substr(0, before.rfind("steps")));
+        EXPECT_TRUE(windows.messages.empty());
     }
+
+    static constexpr const char *kUndoLost =
+        "There is not enough memory to undo this change; the undo history was cleared.";
+    FakeWindowSystem windows;
 
     ExhaustibleBackEnd stepBackEnd;
     ExhaustibleBackEnd snapshotBackEnd;
@@ -287,6 +300,43 @@ TEST_F(UndoMemoryTest, AfterCaptureWithoutMemory)
     editor->EndEditBatch();
     EXPECT_EQ(editor->typingPosition.node, nullptr);
     ExpectClearedHistoryKeepingTheEdit("row[ math\"a\" ] row[\u2038 ]");
+}
+
+// Push and end both without memory in nested batches: one message, at the outermost end.
+TEST_F(UndoMemoryTest, ABatchWithoutMemoryIsToldOnce)
+{
+    Run("type a\n");
+    snapshotBackEnd.exhausted = true;
+    editor->BeginEditBatch();
+    EXPECT_TRUE(InsertTestRow(editor));
+    EXPECT_TRUE(TypeTestText(editor, "b"));
+    EXPECT_TRUE(windows.messages.empty());
+    editor->EndEditBatch();
+    ExpectClearedHistoryKeepingTheEdit("row[ math\"a\" ] row[ math\"b\u2038\" ]");
+}
+
+// The allocator of the program, failing every block; the reserve serves a scope after that.
+void *FailingAllocate(size_t /*size*/) { return nullptr; }
+void ReleaseNothing(void * /*block*/) {}
+
+// Work in a memory failure scope that already failed tells the user itself: the undo history it
+// lost is not told a second time.
+TEST_F(UndoMemoryTest, AFailedMemoryScopeTellsInstead)
+{
+    Run("type a\n");
+    SetMemoryReserve(size_t(1) << 20);
+    {
+        MemoryFailureScope scope;
+        SetAllocator(FailingAllocate, ReleaseNothing);
+        MemoryRelease(MemoryAllocate(64));
+        SetAllocator(nullptr, nullptr);
+        ASSERT_TRUE(scope.Failed());
+        snapshotBackEnd.exhausted = true;
+        EXPECT_TRUE(TypeTestText(editor, "b"));
+    }
+    SetMemoryReserve(0);
+    EXPECT_TRUE(windows.messages.empty());
+    EXPECT_EQ(DescribeSteps(editor), "0/0");
 }
 
 TEST_F(UndoMemoryTest, TypingOverwriteWithoutMemory)
