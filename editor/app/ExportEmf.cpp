@@ -206,11 +206,11 @@ void PutStateRecords(EmfWriter &writer, int32_t width, int32_t height)
 
 }  // namespace
 
-bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences,
+Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences,
                int32_t *baselineDepth)
 {
     size_t textLength = payload != nullptr ? payload->size : 0;
-    if (textLength > kMaxCommentBytes) return false;
+    if (textLength > kMaxCommentBytes) return Outcome::Failure();
 
     // Brushes: the distinct colour words in order of first use, items without curves included.
     std::vector<uint32_t> colors;
@@ -222,7 +222,7 @@ bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *paylo
         if (item == nullptr) continue;
         empty = false;
         if (brushOf.count(item->color) != 0) continue;
-        if (colors.size() == size_t(kEmfMaxBrushes)) return false;
+        if (colors.size() == size_t(kEmfMaxBrushes)) return Outcome::Failure();
         colors.push_back(item->color);
         brushOf.emplace(item->color, uint32_t(colors.size()));
     }
@@ -295,7 +295,7 @@ bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *paylo
 
     writer.Patch32(48, output->size - writer.start);
     writer.Patch32(52, writer.records);
-    return true;
+    return Outcome::Ok();
 }
 
 }  // namespace oq

@@ -2,6 +2,7 @@
 
 #include "editor/app/ExportSvg.h"
 #include "editor/platform/DisplayItems.h"
+#include "editor/platform/Outcome.h"
 #include "editor/platform/TextBuffer.h"
 
 #include <cstdint>
@@ -18,10 +19,10 @@ inline constexpr int32_t kEmfMaxBrushes = 65534;
 
 // Appends the display list as an enhanced metafile (one brush per distinct colour word, one filled
 // path per item), with the payload, when given, in a comment record. Stores the depth of the
-// equation below its baseline in whole points when asked. Refuses (false, output untouched) a list
+// equation below its baseline in whole points when asked. Refuses (a failure, output untouched) a list
 // with more distinct colour words than the header can count and a payload too long for one record.
 // With 'drct' on, the rectangles of the list are reshaped.
-[[nodiscard]] bool ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload,
-                             const Preferences &preferences, int32_t *baselineDepth);
+Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload,
+                  const Preferences &preferences, int32_t *baselineDepth);
 
 }  // namespace oq

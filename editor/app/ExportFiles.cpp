@@ -17,12 +17,12 @@ void BuildExportDisplayList(EquationDocument &document, DisplayList *list)
     }
 }
 
-bool WriteExportFile(DocumentFileKind kind, EquationDocument &document, const ExportPayload &payload,
+Outcome WriteExportFile(DocumentFileKind kind, EquationDocument &document, const ExportPayload &payload,
                      const Preferences &preferences, TextBuffer *output)
 {
     DisplayList list;
     BuildExportDisplayList(document, &list);
-    bool written = false;
+    Outcome written = Outcome::Failure();
     switch (kind)
     {
     case kDocumentFileSvg: written = ExportSvg(&document, &list, output, &payload, preferences); break;

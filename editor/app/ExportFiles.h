@@ -2,6 +2,7 @@
 
 #include "editor/app/DocumentFiles.h"
 #include "editor/app/ExportSvg.h"
+#include "editor/platform/Outcome.h"
 
 namespace oq {
 
@@ -13,9 +14,9 @@ struct TextBuffer;
 void BuildExportDisplayList(EquationDocument &document, DisplayList *list);
 
 // The content of an export file of the kind, carrying the payload: the document's export items
-// through the kind's writer. False when the kind has no writer or the writer refuses; the output
+// through the kind's writer. A failure when the kind has no writer or the writer refuses; the output
 // is then untouched.
-[[nodiscard]] bool WriteExportFile(DocumentFileKind kind, EquationDocument &document, const ExportPayload &payload,
-                                   const Preferences &preferences, TextBuffer *output);
+Outcome WriteExportFile(DocumentFileKind kind, EquationDocument &document, const ExportPayload &payload,
+                        const Preferences &preferences, TextBuffer *output);
 
 }  // namespace oq

@@ -146,10 +146,10 @@ int32_t WritePdfNumber(float value, char *buffer)
     return int32_t(result.ptr - buffer);
 }
 
-bool ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences)
+Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences)
 {
     if (payload != nullptr && payload->size != 0 && std::memchr(payload->data, '\r', payload->size) != nullptr)
-        return false;
+        return Outcome::Failure();
     ExportBox box = ComputeExportBox(list, preferences.options[kOptionObfuscateRectangles]);
 
     TextBuffer content;
@@ -192,7 +192,7 @@ bool ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *paylo
     AppendString(output, "trailer\n<< /Size 7\n/Root 1 0 R\n/Info 2 0 R\n>>\nstartxref\n");
     AppendUnsigned(output, xref);
     AppendString(output, "\n%%EOF");
-    return true;
+    return Outcome::Ok();
 }
 
 }  // namespace oq

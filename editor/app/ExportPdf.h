@@ -2,6 +2,7 @@
 
 #include "editor/app/ExportSvg.h"
 #include "editor/platform/DisplayItems.h"
+#include "editor/platform/Outcome.h"
 #include "editor/platform/TextBuffer.h"
 
 #include <cstdint>
@@ -19,10 +20,10 @@ inline constexpr int32_t kPdfNumberBufferSize = 32;
 int32_t WritePdfNumber(float value, char *buffer);
 
 // Appends the display list as a one-page PDF 1.4 file whose page is the export box, with the
-// equation text, when given, in comment lines. Refuses (false, output untouched) a payload
+// equation text, when given, in comment lines. Refuses (a failure, output untouched) a payload
 // holding a carriage return, which would end its comment line early. With 'drct' on, the
 // rectangles of the list are reshaped.
-[[nodiscard]] bool ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *payload,
-                             const Preferences &preferences);
+Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *payload,
+                  const Preferences &preferences);
 
 }  // namespace oq

@@ -106,10 +106,10 @@ bool IsXmlCommentPayload(const ExportPayload &payload)
     return true;
 }
 
-bool ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffer *output, const ExportPayload *payload,
+Outcome ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffer *output, const ExportPayload *payload,
                const Preferences &preferences)
 {
-    if (payload != nullptr && !IsXmlCommentPayload(*payload)) return false;
+    if (payload != nullptr && !IsXmlCommentPayload(*payload)) return Outcome::Failure();
     ExportBox box = ComputeExportBox(list, preferences.options[kOptionObfuscateRectangles]);
     float width = box.maxX - box.minX;
     float top = std::ceil(box.maxY);
@@ -142,7 +142,7 @@ bool ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffer *
         if (const ExportCurveItem *item = GetDrawnExportItem(e)) AppendPath(output, *item);
     }
     output->AppendText("</svg>\n");
-    return true;
+    return Outcome::Ok();
 }
 
 }  // namespace oq

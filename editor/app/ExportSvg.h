@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/platform/DisplayItems.h"
+#include "editor/platform/Outcome.h"
 
 #include <cstdint>
 
@@ -24,9 +25,9 @@ bool IsXmlCommentPayload(const ExportPayload &payload);
 // Appends the SVG file of the display list to the output: the box, the title, under 'altt' the
 // document's alternative text as its description (LaTeX escaped for XML, MathML as markup), the
 // payload as a comment when one is given (Save; Copy gives none), then one filled path per drawn
-// item. The items are reshaped under 'drct'. False, with the output untouched, for a payload that
+// item. The items are reshaped under 'drct'. A failure, with the output untouched, for a payload that
 // no comment can hold.
-[[nodiscard]] bool ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffer *output,
-                             const ExportPayload *payload, const Preferences &preferences);
+Outcome ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffer *output,
+                  const ExportPayload *payload, const Preferences &preferences);
 
 }  // namespace oq

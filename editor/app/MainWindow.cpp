@@ -8,10 +8,10 @@
 
 namespace oq {
 
-bool OpenMainWindow(Editor &editor)
+Outcome OpenMainWindow(Editor &editor)
 {
     WindowSystem *system = GetWindowSystem();
-    if (system == nullptr || editor.mainWindow != 0) return false;
+    if (system == nullptr || editor.mainWindow != 0) return Outcome::Failure();
     // The menus exist before the window; they live as long as the editor.
     editor.CreateMenuBar();
     WindowRect work;
@@ -26,14 +26,14 @@ bool OpenMainWindow(Editor &editor)
     request.minimumHeight = geometry.minimumHeight + editor.menuStripHeight;
     request.hidden = editor.embedded;
     WindowHandle window = system->CreateMainWindow(request);
-    if (window == 0) return false;
+    if (window == 0) return Outcome::Failure();
     editor.mainWindow = window;
     editor.ownsMainWindow = true;
     editor.dpi = dpi;
     editor.clientWidth = geometry.clientWidth;
     editor.clientHeight = geometry.clientHeight;
     editor.UpdateViewTransform();
-    return true;
+    return Outcome::Ok();
 }
 
 Outcome Editor::ShowWindowForEmbedding()

@@ -78,10 +78,10 @@ ComResult OleEquationObject::GetData(const FormatEtc *format, StorageMedium *med
     BuildExportDisplayList(editor.document, &list);
     TextBuffer bytes(8192);
     int32_t depth = 0;
-    bool written = ExportEmf(&list, &bytes, nullptr, editor.settings.preferences, &depth);
+    Outcome written = ExportEmf(&list, &bytes, nullptr, editor.settings.preferences, &depth);
     list.Purge();
     // A picture the metafile cannot hold is no presentation.
-    if (!written)
+    if (written.Failed())
     {
         bytes.Free();
         return ComResult::kFailed;

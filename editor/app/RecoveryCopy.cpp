@@ -40,7 +40,7 @@ bool Exists(const char *path)
 
 }  // namespace
 
-bool WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
+Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
 {
     *path = TextString();
     TextString folder = GetStateFolder();
@@ -48,7 +48,7 @@ bool WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
     {
         editor.Log("Orlendo Quist: the unsaved changes could not be kept: no folder for a recovery copy "
                    "(neither XDG_STATE_HOME nor HOME names one)");
-        return false;
+        return Outcome::Failure();
     }
     TextString target;
     for (int32_t attempt = 0; attempt < 100; ++attempt)
@@ -69,12 +69,12 @@ bool WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
         std::string line = "Orlendo Quist: the unsaved changes could not be kept: writing " +
                            std::string(target.GetText()) + " failed (file error " + std::to_string(result) + ")";
         editor.Log(line.c_str());
-        return false;
+        return Outcome::Failure();
     }
     std::string line = "Orlendo Quist: the unsaved changes were written to " + std::string(target.GetText());
     editor.Log(line.c_str());
     *path = target;
-    return true;
+    return Outcome::Ok();
 }
 
 void KeepWorkOnDisplayLoss()

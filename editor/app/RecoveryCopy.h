@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TextString.h"
+#include "editor/platform/Outcome.h"
 
 #include <cstdint>
 #include <ctime>
@@ -12,8 +13,8 @@ class Editor;
 // Writes the editor's document as Save writes it (header comment and design block) through an
 // AtomicFile into the state folder as "recovered-<date>-<time>.quist" (a "-<n>" added when that
 // name is taken) and logs its path; when no folder can be found or the write fails, logs why.
-// The time is local. Whether a copy was written; its path out.
-[[nodiscard]] bool WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path);
+// The time is local. A failure when no copy was written (the log says why); its path out.
+Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path);
 
 // The display is gone: the editor's document, when modified and not yet kept by a session end,
 // as a recovery copy. Makes no window-system call.

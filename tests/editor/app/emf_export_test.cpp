@@ -230,7 +230,7 @@ TEST(EmfExportTest, MoreColoursThanHandlesAreRefused)
         TextBuffer output;
         output.AppendText("kept");
         int32_t depth = -1;
-        bool written = ExportEmf(&list, &output, nullptr, preferences, &depth);
+        bool written = !ExportEmf(&list, &output, nullptr, preferences, &depth).Failed();
         EXPECT_EQ(written, colors == uint32_t(kEmfMaxBrushes));
         if (written)
         {

@@ -234,9 +234,9 @@ protected:
         TextBuffer output;
         std::string bytes;
         int32_t depth = 0;
-        bool written = format == ExportFormat::kSvg   ? ExportSvg(nullptr, &list, &output, nullptr, preferences)
-                       : format == ExportFormat::kPdf ? ExportPdf(&list, &output, nullptr, preferences)
-                                                      : ExportEmf(&list, &output, nullptr, preferences, &depth);
+        Outcome written = format == ExportFormat::kSvg   ? ExportSvg(nullptr, &list, &output, nullptr, preferences)
+                          : format == ExportFormat::kPdf ? ExportPdf(&list, &output, nullptr, preferences)
+                                                         : ExportEmf(&list, &output, nullptr, preferences, &depth);
         if (written) bytes.assign(output.data, output.size);
         output.Free();
         list.Purge();

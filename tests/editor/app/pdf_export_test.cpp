@@ -32,8 +32,7 @@ std::string Export(DisplayList &list, const char *payload = nullptr, bool reshap
     preferences.options[kOptionObfuscateRectangles] = reshape;
     ExportPayload text{payload, payload != nullptr ? uint32_t(std::strlen(payload)) : 0};
     TextBuffer output;
-    bool written = ExportPdf(&list, &output, payload != nullptr ? &text : nullptr, preferences);
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(ExportPdf(&list, &output, payload != nullptr ? &text : nullptr, preferences));
     std::string file(output.data != nullptr ? output.data : "", output.size);
     output.Free();
     return file;

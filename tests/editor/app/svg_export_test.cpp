@@ -39,7 +39,7 @@ std::string Export(DisplayList &list, const Preferences &preferences, const char
 {
     TextBuffer output;
     ExportPayload carried{payload, payload != nullptr ? uint32_t(std::string(payload).size()) : 0};
-    bool written = ExportSvg(document, &list, &output, payload != nullptr ? &carried : nullptr, preferences);
+    bool written = !ExportSvg(document, &list, &output, payload != nullptr ? &carried : nullptr, preferences).Failed();
     std::string text = written ? std::string(output.data != nullptr ? output.data : "", output.size) : "(refused)";
     output.Free();
     return text;
@@ -178,7 +178,7 @@ TEST_F(SvgExportTest, RefusesPayloadsNoCommentCanHold)
         TextBuffer output;
         output.AppendText("kept");
         ExportPayload payload{c.payload, uint32_t(std::string(c.payload).size())};
-        EXPECT_EQ(ExportSvg(nullptr, &list, &output, &payload, preferences), c.accepted);
+        EXPECT_EQ(!ExportSvg(nullptr, &list, &output, &payload, preferences).Failed(), c.accepted);
         std::string written(output.data, output.size);
         if (c.accepted)
         {
