@@ -13,17 +13,17 @@ Shell *currentShell = nullptr;
 
 }  // namespace
 
-bool DesktopShell::OpenWebPage(const char *address)
+Outcome DesktopShell::OpenWebPage(const char *address)
 {
-    if (address == nullptr) return false;
+    if (address == nullptr) return Outcome::Failure();
     // Never waited for here: the loop's reaper collects it.
     int error = 0;
     if (StartDetachedProcess("xdg-open", address, true, &error) == 0)
     {
         std::fprintf(stderr, "The web page could not be opened: xdg-open: %s\n", std::strerror(error));
-        return false;
+        return Outcome::Failure();
     }
-    return true;
+    return Outcome::Ok();
 }
 
 Shell *GetShell()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/platform/Outcome.h"
+
 namespace oq {
 
 // The desktop's shell requests the dialogs make: opening a web page in the default browser.
@@ -7,15 +9,15 @@ class Shell
 {
 public:
     virtual ~Shell() = default;
-    // Starts the opening and returns at once; false only when the request could not be started.
-    [[nodiscard]] virtual bool OpenWebPage(const char *address) = 0;
+    // Starts the opening and returns at once; a failure only when the request could not be started.
+    virtual Outcome OpenWebPage(const char *address) = 0;
 };
 
 // Opens pages through xdg-open, a child process in its own session that the loop reaps later.
 class DesktopShell : public Shell
 {
 public:
-    [[nodiscard]] bool OpenWebPage(const char *address) override;
+    Outcome OpenWebPage(const char *address) override;
 };
 
 // The shell the dialogs use: the desktop's unless a test set another (null restores it).

@@ -75,7 +75,7 @@ bool IsLoadableOutput(const std::vector<uint32_t> &words, uint64_t size, uint32_
 FontImportJob::FontImportJob(int32_t value, const FontFaceEntry &entry, const FontImportSettings &importSettings)
     : callerValue(value), faceName(entry.GetFaceName()), settings(importSettings)
 {
-    if (!Prepare(entry)) return;
+    if (Prepare(entry).Failed()) return;
     stopSignal = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (stopSignal < 0)
     {
@@ -109,10 +109,10 @@ void FontImportJob::Stop()
     static_cast<void>(write(stopSignal, &one, sizeof(one)));
 }
 
-bool FontImportJob::Prepare(const FontFaceEntry &entry)
+Outcome FontImportJob::Prepare(const FontFaceEntry &entry)
 {
     const FontResource *resource = entry.GetFontResource();
-    if (resource == nullptr) return false;
+    if (resource == nullptr) return Outcome::Failure();
     int32_t faceIndex = entry.GetFaceIndex();
     faceArgument = resource->GetSharedTablesFlag() ? 0 : faceIndex;
     ImportedFontKey key = MakeImportedFontKey(*resource, faceIndex);
@@ -121,17 +121,17 @@ bool FontImportJob::Prepare(const FontFaceEntry &entry)
     outputPath = MakeImportedFontPath(key.key).GetText();
     sourcePath = FindInstalledFontFile(resource->GetFileName());
     size_t slash = outputPath.rfind('/');
-    if (slash == std::string::npos || !FitsPath(sourcePath) || !FitsPath(settings.compilerPath)) return false;
+    if (slash == std::string::npos || !FitsPath(sourcePath) || !FitsPath(settings.compilerPath)) return Outcome::Failure();
     // Hidden, beside the output, so that the rename replaces it at once.
     temporaryPath = outputPath.substr(0, slash + 1) + "." + key.key.GetText() + ".vorl.XXXXXX";
-    if (!FitsPath(outputPath) || !FitsPath(temporaryPath) || settings.compilerPath[0] != '/') return false;
+    if (!FitsPath(outputPath) || !FitsPath(temporaryPath) || settings.compilerPath[0] != '/') return Outcome::Failure();
     int descriptor = mkostemp(temporaryPath.data(), O_CLOEXEC);
-    if (descriptor < 0) return false;
+    if (descriptor < 0) return Outcome::Failure();
     // Closed before the compiler opens it: its writer lock would refuse a file held open here.
     if (close(descriptor) != 0)
     {
         static_cast<void>(unlink(temporaryPath.c_str()));  // ours; nothing else names it
-        return false;
+        return Outcome::Failure();
     }
 
     arguments = {settings.compilerPath, sourcePath, "-o", temporaryPath, "-no-poly", "-contours", "-math"};
@@ -142,7 +142,7 @@ bool FontImportJob::Prepare(const FontFaceEntry &entry)
     }
     for (char **variable = environ; variable != nullptr && *variable != nullptr; ++variable)
         environment.emplace_back(*variable);
-    return true;
+    return Outcome::Ok();
 }
 
 void FontImportJob::Run()

@@ -3,6 +3,7 @@
 #include "base/List.h"
 #include "base/TextString.h"
 #include "editor/fonts/FontImportSettings.h"
+#include "editor/platform/Outcome.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,7 +52,7 @@ public:
 
 private:
     // Everything the worker needs, made before it starts.
-    [[nodiscard]] bool Prepare(const FontFaceEntry &entry);
+    Outcome Prepare(const FontFaceEntry &entry);
     void Run();
     // The compiler's run; the final status.
     int32_t RunCompiler();

@@ -81,13 +81,13 @@ Clipboard *GetClipboard() { return processClipboard; }
 
 void SetClipboard(Clipboard *clipboard) { processClipboard = clipboard; }
 
-bool SetClipboardText(Clipboard *clipboard, const char *text, size_t length)
+Outcome SetClipboardText(Clipboard *clipboard, const char *text, size_t length)
 {
-    if (clipboard == nullptr) return false;
+    if (clipboard == nullptr) return Outcome::Failure();
     std::vector<ClipboardFormat> formats(1);
     formats[0].name = kClipboardTextFormat;
     formats[0].bytes.assign(reinterpret_cast<const uint8_t *>(text), reinterpret_cast<const uint8_t *>(text) + length);
-    return clipboard->SetFormats(std::move(formats));
+    return Outcome::From(clipboard->SetFormats(std::move(formats)));
 }
 
 std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/platform/Outcome.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,8 +55,8 @@ public:
 Clipboard *GetClipboard();
 void SetClipboard(Clipboard *clipboard);
 
-// Puts the UTF-8 text on the clipboard as its text format; false when refused or there is none.
-[[nodiscard]] bool SetClipboardText(Clipboard *clipboard, const char *text, size_t length);
+// Puts the UTF-8 text on the clipboard as its text format; a failure when refused or there is none.
+Outcome SetClipboardText(Clipboard *clipboard, const char *text, size_t length);
 
 // Outside bytes as checked UTF-8 of at most maxBytes bytes: every invalid sequence (overlong,
 // surrogate, beyond U+10FFFF, cut short) becomes U+FFFD, a NUL ends the text, and the cut falls

@@ -164,9 +164,9 @@ void EditBox::DeleteRange(int32_t index, int32_t count)
     ChangeStep();
 }
 
-bool EditBox::CopySelection(const UIEvent &)
+Outcome EditBox::CopySelection(const UIEvent &)
 {
-    if (selectionStart == selectionEnd) return false;
+    if (selectionStart == selectionEnd) return Outcome::Failure();
     return SetClipboardText(GetClipboard(), text.GetText() + selectionStart, size_t(selectionEnd - selectionStart));
 }
 
@@ -291,11 +291,11 @@ void EditBox::HandleKeyEvent(const UIEvent &event)
             break;
         case 'C':
             // A refused copy loses nothing: the text stays and the clipboard keeps its contents.
-            if (!empty) (void)CopySelection(event);
+            if (!empty) static_cast<void>(CopySelection(event));
             return;
         case 'X':
             // The text goes only once the clipboard holds it.
-            if (!empty && CopySelection(event) && DeleteSelection()) Send('wgch');
+            if (!empty && !CopySelection(event).Failed() && DeleteSelection()) Send('wgch');
             return;
         case 'V':
             if (Paste()) Send('wgch');

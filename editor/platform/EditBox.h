@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/platform/EditCharacterFilter.h"
+#include "editor/platform/Outcome.h"
 #include "editor/platform/ShapeRenderObject.h"
 #include "editor/platform/TextWidget.h"
 
@@ -35,8 +36,9 @@ public:
     bool DeleteSelection();
     // Removes the bytes; the caller sets the caret.
     void DeleteRange(int32_t index, int32_t count);
-    // Puts the selected text on the clipboard; true when the clipboard accepted it.
-    [[nodiscard]] bool CopySelection(const UIEvent &event);
+    // Puts the selected text on the clipboard; a failure when nothing is selected or the clipboard
+    // refused it.
+    Outcome CopySelection(const UIEvent &event);
     // Inserts the clipboard's text; true when the text changed.
     bool Paste();
 

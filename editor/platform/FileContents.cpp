@@ -30,17 +30,17 @@ FileContents ReadFileContents(Heap &heap, const char *path, uint64_t maxSize, ui
     return {data, size};
 }
 
-bool MakeDataPath(const char *folder, const char *name, const char *extension, char *output, uint32_t capacity)
+Outcome MakeDataPath(const char *folder, const char *name, const char *extension, char *output, uint32_t capacity)
 {
     size_t folderLength = std::strlen(folder);
     size_t nameLength = std::strlen(name);
     size_t extensionLength = std::strlen(extension);
-    if (uint64_t(folderLength) + nameLength + extensionLength + 2 > capacity) return false;
+    if (uint64_t(folderLength) + nameLength + extensionLength + 2 > capacity) return Outcome::Failure();
     std::memcpy(output, folder, folderLength);
     output[folderLength] = '/';
     std::memcpy(output + folderLength + 1, name, nameLength);
     std::memcpy(output + folderLength + 1 + nameLength, extension, extensionLength + 1);
-    return true;
+    return Outcome::Ok();
 }
 
 }  // namespace oq

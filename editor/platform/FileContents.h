@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/platform/Outcome.h"
+
 #include <cstdint>
 
 namespace oq {
@@ -18,8 +20,8 @@ struct FileContents
 // has no block, or any read or close fails or comes up short.
 [[nodiscard]] FileContents ReadFileContents(Heap &heap, const char *path, uint64_t maxSize, uint32_t spare);
 
-// Joins folder, "/", name and extension into output (capacity bytes); false when they do not fit.
-[[nodiscard]] bool MakeDataPath(const char *folder, const char *name, const char *extension, char *output,
+// Joins folder, "/", name and extension into output (capacity bytes); a failure when they do not fit.
+Outcome MakeDataPath(const char *folder, const char *name, const char *extension, char *output,
                                 uint32_t capacity);
 
 }  // namespace oq

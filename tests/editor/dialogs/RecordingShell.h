@@ -11,10 +11,10 @@ namespace oq::test {
 class RecordingShell : public Shell
 {
 public:
-    [[nodiscard]] bool OpenWebPage(const char *address) override
+    Outcome OpenWebPage(const char *address) override
     {
         addresses.emplace_back(address);
-        return true;
+        return Outcome::Ok();
     }
     std::vector<std::string> addresses;
 };
