@@ -22,7 +22,14 @@ TextString SdlEditorServices::GetProgramFolder()
     return TextString(buffer.c_str(), int32_t(slash));
 }
 
-bool SdlEditorServices::StartSessionEndWatch() { return StartSessionEndWatcher(); }
+Outcome SdlEditorServices::StartSessionEndWatch()
+{
+    // Without it a session end may close the program before it keeps a modified document.
+    Outcome started = StartSessionEndWatcher();
+    if (started.Failed())
+        std::fprintf(stderr, "The session's end cannot be watched: a session end may lose changes.\n");
+    return started;
+}
 
 void SdlEditorServices::StopSessionEndWatch() { StopSessionEndWatcher(); }
 

@@ -14,7 +14,7 @@ public:
     WindowSystem &GetWindowSystem() override { return windows; }
     GpuDevice &GetGpuDevice() override { return device; }
     TextString GetProgramFolder() override;
-    [[nodiscard]] bool StartSessionEndWatch() override;
+    Outcome StartSessionEndWatch() override;
     void StopSessionEndWatch() override;
     void RunLoopTurn() override;
     void ShowFatalMessage(const char *text) override;

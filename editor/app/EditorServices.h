@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TextString.h"
+#include "editor/platform/Outcome.h"
 
 namespace oq {
 
@@ -27,8 +28,9 @@ public:
     // folder holds the shader, font and icon files. Empty when it cannot be found.
     virtual TextString GetProgramFolder() = 0;
     // Turns the session's end (SIGTERM, SIGHUP) into the main window's end-session input while the
-    // loop runs; false when it cannot be watched (the program runs on without it).
-    [[nodiscard]] virtual bool StartSessionEndWatch() { return false; }
+    // loop runs; a failure when it cannot be watched (the program runs on without it; the program's
+    // services say so on stderr).
+    virtual Outcome StartSessionEndWatch() { return Outcome::Failure(); }
     virtual void StopSessionEndWatch() {}
     // One turn of the main loop: drain the input, tick, render at most once, then wait for input,
     // the wake event or the tick's deadline.

@@ -194,7 +194,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     SetPopupHost(&GetShellPopupHost());
     SetCommandShell(&GetShellCommands());
     // From the start: a session end also ends the start-up's message boxes.
-    bool watching = services.StartSessionEndWatch();
+    bool watching = !services.StartSessionEndWatch().Failed();
 
     int exitCode = kExitSuccess;
     if (request.embedding)

@@ -108,13 +108,13 @@ Outcome BlockSessionEndSignals()
     return Outcome::From(pthread_sigmask(SIG_BLOCK, &signals, nullptr) == 0);
 }
 
-bool StartSessionEndWatcher()
+Outcome StartSessionEndWatcher()
 {
-    if (watcherRunning) return true;
+    if (watcherRunning) return Outcome::Ok();
     // The thread must start with both signals blocked, whatever the caller's mask.
     sigset_t signals = SessionEndSignals();
     sigset_t previous;
-    if (pthread_sigmask(SIG_BLOCK, &signals, &previous) != 0) return false;
+    if (pthread_sigmask(SIG_BLOCK, &signals, &previous) != 0) return Outcome::Failure();
     // Registered before any signal can arrive.
     static_cast<void>(SessionEndEventType());
     stopping.store(false);
@@ -122,7 +122,7 @@ bool StartSessionEndWatcher()
     watcherRunning = pthread_create(&watcher, nullptr, &WatchSignals, nullptr) == 0;
     // The mask that was just read back is valid: putting it back cannot fail.
     static_cast<void>(pthread_sigmask(SIG_SETMASK, &previous, nullptr));
-    return watcherRunning;
+    return Outcome::From(watcherRunning);
 }
 
 void StopSessionEndWatcher()
@@ -155,9 +155,10 @@ void EndChildModalWait()
     modalChildrenBefore.clear();
 }
 
-bool SignalSessionEndWatcher(int signal)
+Outcome SignalSessionEndWatcher(int signal)
 {
-    return watcherRunning && (signal == SIGTERM || signal == SIGHUP) && pthread_kill(watcher, signal) == 0;
+    bool sent = watcherRunning && (signal == SIGTERM || signal == SIGHUP) && pthread_kill(watcher, signal) == 0;
+    return Outcome::From(sent);
 }
 
 }  // namespace oq

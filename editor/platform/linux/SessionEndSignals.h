@@ -11,8 +11,8 @@ namespace oq {
 
 // Blocks SIGTERM and SIGHUP in the calling thread; fails when the mask cannot be changed.
 Outcome BlockSessionEndSignals();
-// Starts the watcher thread once; false when it cannot start.
-[[nodiscard]] bool StartSessionEndWatcher();
+// Starts the watcher thread once; a failure when it cannot start.
+Outcome StartSessionEndWatcher();
 // Ends and joins the watcher thread (nothing when none runs).
 void StopSessionEndWatcher();
 // How many session-end events the watcher pushed (tests).
@@ -28,7 +28,7 @@ void BeginChildModalWait();
 void EndChildModalWait();
 
 // Sends SIGTERM or SIGHUP to the watcher thread alone (tests, whose other threads do not block
-// them); false when no watcher runs.
-[[nodiscard]] bool SignalSessionEndWatcher(int signal);
+// them); a failure when no watcher runs.
+Outcome SignalSessionEndWatcher(int signal);
 
 }  // namespace oq
