@@ -169,7 +169,7 @@ Outcome Editor::CopySelection()
         ShowMemoryFailure("copy");
         return Outcome::Failure();
     }
-    if (!clipboard->SetFormats(std::move(formats)))
+    if (clipboard->SetFormats(std::move(formats)).Failed())
     {
         ReportToUser(kClipboardRefusedMessage);
         return Outcome::Failure();

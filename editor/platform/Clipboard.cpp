@@ -57,11 +57,11 @@ size_t DecodeCheckedUtf8(const uint8_t *p, size_t available, uint32_t *codePoint
 
 }  // namespace
 
-bool InProcessClipboard::SetFormats(std::vector<ClipboardFormat> newFormats)
+Outcome InProcessClipboard::SetFormats(std::vector<ClipboardFormat> newFormats)
 {
-    if (refuse) return false;
+    if (refuse) return Outcome::Failure();
     formats = std::move(newFormats);
-    return true;
+    return Outcome::Ok();
 }
 
 bool InProcessClipboard::ReadFormat(const char *name, uint32_t, size_t maxBytes, std::vector<uint8_t> *bytes)
@@ -87,7 +87,7 @@ Outcome SetClipboardText(Clipboard *clipboard, const char *text, size_t length)
     std::vector<ClipboardFormat> formats(1);
     formats[0].name = kClipboardTextFormat;
     formats[0].bytes.assign(reinterpret_cast<const uint8_t *>(text), reinterpret_cast<const uint8_t *>(text) + length);
-    return Outcome::From(clipboard->SetFormats(std::move(formats)));
+    return clipboard->SetFormats(std::move(formats));
 }
 
 std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes)

@@ -28,9 +28,9 @@ class Clipboard
 public:
     virtual ~Clipboard() = default;
 
-    // Replaces the contents with the formats. False when the clipboard refused them; the old
+    // Replaces the contents with the formats. A failure when the clipboard refused them; the old
     // contents then stay.
-    [[nodiscard]] virtual bool SetFormats(std::vector<ClipboardFormat> formats) = 0;
+    virtual Outcome SetFormats(std::vector<ClipboardFormat> formats) = 0;
     // The bytes of one format, at most maxBytes of them: a longer format is cut there and the rest
     // is not transferred. False when the clipboard holds no such format or its owner did not
     // answer within the time limit (milliseconds, for the whole transfer).
@@ -43,7 +43,7 @@ public:
 class InProcessClipboard : public Clipboard
 {
 public:
-    [[nodiscard]] bool SetFormats(std::vector<ClipboardFormat> formats) override;
+    Outcome SetFormats(std::vector<ClipboardFormat> formats) override;
     [[nodiscard]] bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
                                   std::vector<uint8_t> *bytes) override;
 

@@ -125,19 +125,19 @@ Time X11Clipboard::GetServerTime()
     return event.xproperty.time;
 }
 
-bool X11Clipboard::SetFormats(std::vector<ClipboardFormat> newFormats)
+Outcome X11Clipboard::SetFormats(std::vector<ClipboardFormat> newFormats)
 {
-    if (owner == 0) return false;
+    if (owner == 0) return Outcome::Failure();
     DropStalledTransfers();
     Atom clipboard = Intern(display, "CLIPBOARD");
     Time now = GetServerTime();
     XSetSelectionOwner(display, clipboard, owner, now);
-    if (XGetSelectionOwner(display, clipboard) != owner) return false;
+    if (XGetSelectionOwner(display, clipboard) != owner) return Outcome::Failure();
     formats = std::move(newFormats);
     incrCopies.clear();
     holding = true;
     ownedSince = now;
-    return true;
+    return Outcome::Ok();
 }
 
 const ClipboardFormat *X11Clipboard::FindFormat(Atom target, Atom *type)

@@ -30,7 +30,7 @@ public:
     // Makes the owner window; false when the window or the private connection cannot be made.
     [[nodiscard]] bool Start();
 
-    [[nodiscard]] bool SetFormats(std::vector<ClipboardFormat> formats) override;
+    Outcome SetFormats(std::vector<ClipboardFormat> formats) override;
     [[nodiscard]] bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
                                   std::vector<uint8_t> *bytes) override;
 
