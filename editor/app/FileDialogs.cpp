@@ -133,7 +133,7 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     start.searchPath = true;
     start.outputDescriptor = pipeEnds[1];
     ChildProgram zenity;
-    bool started = zenity.Start(start);
+    bool started = !zenity.Start(start).Failed();
     close(pipeEnds[1]);
     if (!started)
     {

@@ -12,22 +12,22 @@ FontFileSource::~FontFileSource()
     if (descriptor >= 0) close(descriptor);
 }
 
-bool FontFileSource::Open(const char *path)
+Outcome FontFileSource::Open(const char *path)
 {
     if (descriptor >= 0) close(descriptor);
     descriptor = -1;
     size = 0;
     int opened = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (opened < 0) return false;
+    if (opened < 0) return Outcome::Failure();
     struct stat status;
     if (fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
     {
         close(opened);
-        return false;
+        return Outcome::Failure();
     }
     descriptor = opened;
     size = uint64_t(status.st_size);
-    return true;
+    return Outcome::Ok();
 }
 
 bool FontFileSource::Read(uint64_t offset, uint64_t count, uint8_t *out) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/platform/Outcome.h"
 #include "vorlfont/opentype/FontBytes.h"
 
 #include <cstdint>
@@ -17,8 +18,8 @@ public:
     FontFileSource &operator=(const FontFileSource &) = delete;
 
     // Opens the path for reading without blocking (a FIFO or device named like a font cannot hang
-    // the scan); false, with nothing open, unless it is a regular file.
-    [[nodiscard]] bool Open(const char *path);
+    // the scan); a failure, with nothing open, unless it is a regular file.
+    Outcome Open(const char *path);
 
     uint64_t GetSize() const override { return size; }
     [[nodiscard]] bool Read(uint64_t offset, uint64_t count, uint8_t *out) const override;

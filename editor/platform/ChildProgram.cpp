@@ -101,17 +101,17 @@ int SpawnChildProcess(const ChildStart &start, pid_t *process)
 
 ChildProgram::~ChildProgram() { End(); }
 
-bool ChildProgram::Start(const ChildStart &start)
+Outcome ChildProgram::Start(const ChildStart &start)
 {
-    if (child != 0 || start.detached) return false;
+    if (child != 0 || start.detached) return Outcome::Failure();
     pid_t pid = 0;
-    if (SpawnChildProcess(start, &pid) != 0) return false;
+    if (SpawnChildProcess(start, &pid) != 0) return Outcome::Failure();
     child = pid;
     processGroup = pid;
     exited = false;
     exitCode = -1;
     processDescriptor = OpenProcessDescriptor(pid);
-    return true;
+    return Outcome::Ok();
 }
 
 bool ChildProgram::HasExited()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/platform/Outcome.h"
+
 #include <chrono>
 #include <sys/types.h>
 
@@ -40,8 +42,8 @@ public:
     ChildProgram(const ChildProgram &) = delete;
     ChildProgram &operator=(const ChildProgram &) = delete;
 
-    // False when the program cannot be started (nothing is left running then).
-    [[nodiscard]] bool Start(const ChildStart &start);
+    // A failure when the program cannot be started (nothing is left running then).
+    Outcome Start(const ChildStart &start);
     // Waits until the program exits, the stop descriptor (-1: none) is readable or the deadline
     // passes; when several hold, the exit wins. The exited program is not reaped yet.
     [[nodiscard]] WaitResult Wait(int stopDescriptor, std::chrono::steady_clock::time_point deadline);

@@ -33,9 +33,9 @@ void SdlGLWindow::Swap() { SDL_GL_SwapWindow(window); }
 
 SdlWindowSystem::~SdlWindowSystem() { Shutdown(); }
 
-bool SdlWindowSystem::StartVideo()
+Outcome SdlWindowSystem::StartVideo()
 {
-    if (videoStarted) return true;
+    if (videoStarted) return Outcome::Ok();
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // X11 unless the user names a driver: SDL's own choice falls through to drivers that make no
@@ -51,23 +51,23 @@ bool SdlWindowSystem::StartVideo()
                        (display != nullptr && *display != '\0' ? std::string(", DISPLAY=") + display
                                                                : std::string(", DISPLAY is not set"));
         displayMissing = true;
-        return false;
+        return Outcome::Failure();
     }
     InstallXErrorHandlers();
     videoStarted = true;
-    return true;
+    return Outcome::Ok();
 }
 
-bool SdlWindowSystem::Start(const char *title, int32_t width, int32_t height)
+Outcome SdlWindowSystem::Start(const char *title, int32_t width, int32_t height)
 {
     return Start(title, WindowRect{0, 0, width, height}, 0);
 }
 
-bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t flags)
+Outcome SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t flags)
 {
-    if (mainWindow != 0) return true;
+    if (mainWindow != 0) return Outcome::Ok();
     startFailure.clear();
-    if (!StartVideo()) return false;
+    if (StartVideo().Failed()) return Outcome::Failure();
     const std::pair<SDL_GLattr, int> attributes[] = {
         {SDL_GL_CONTEXT_MAJOR_VERSION, 3}, {SDL_GL_CONTEXT_MINOR_VERSION, 3},
         {SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE}, {SDL_GL_DOUBLEBUFFER, 1},
@@ -79,7 +79,7 @@ bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t 
         if (SDL_GL_SetAttribute(attribute.first, attribute.second) != 0)
         {
             Shutdown();
-            return false;
+            return Outcome::Failure();
         }
     }
 
@@ -94,14 +94,14 @@ bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t 
     if (width < 1 || height < 1)
     {
         Shutdown();
-        return false;
+        return Outcome::Failure();
     }
     SDL_Window *window = SDL_CreateWindow(title, x, y, width, height, windowFlags);
     if (window == nullptr)
     {
         startFailure = std::string("no window: ") + SDL_GetError();
         Shutdown();
-        return false;
+        return Outcome::Failure();
     }
     context = SDL_GL_CreateContext(window);
     auto glWindow = std::make_unique<SdlGLWindow>(window, context);
@@ -110,7 +110,7 @@ bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t 
         startFailure = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(window);
         Shutdown();
-        return false;
+        return Outcome::Failure();
     }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -122,7 +122,7 @@ bool SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32_t 
     // Without one, copying and pasting reach no other program: one line says so.
     if (StartSystemClipboard(window).Failed())
         std::fprintf(stderr, "The clipboard could not be started: copy and paste reach no other program.\n");
-    return true;
+    return Outcome::Ok();
 }
 
 WindowHandle SdlWindowSystem::CreateMainWindow(const MainWindowRequest &request)
@@ -138,7 +138,7 @@ WindowHandle SdlWindowSystem::CreateMainWindow(const MainWindowRequest &request)
 
 bool SdlWindowSystem::GetUsableBounds(WindowRect *rect)
 {
-    if (!StartVideo()) return false;
+    if (StartVideo().Failed()) return false;
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w < 1 || bounds.h < 1) return false;
     *rect = WindowRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};

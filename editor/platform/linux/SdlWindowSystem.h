@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/platform/linux/GLDevice.h"
+#include "editor/platform/Outcome.h"
 #include "editor/platform/WindowSystem.h"
 
 #include <map>
@@ -38,10 +39,10 @@ public:
     ~SdlWindowSystem() override;
 
     // Starts SDL's video, sets every GL attribute, opens the main window and makes the context
-    // current on it. False, with nothing held, when any step fails. The window is centred unless
+    // current on it. A failure, with nothing held, when any step fails. The window is centred unless
     // a position is given, resizable and hidden when the flags ask (kSdlWindow...).
-    [[nodiscard]] bool Start(const char *title, int32_t width, int32_t height);
-    [[nodiscard]] bool Start(const char *title, const WindowRect &rect, uint32_t flags);
+    Outcome Start(const char *title, int32_t width, int32_t height);
+    Outcome Start(const char *title, const WindowRect &rect, uint32_t flags);
     void Shutdown();
 
     WindowHandle GetMainWindow() const { return mainWindow; }
@@ -84,7 +85,7 @@ public:
 private:
     // SDL's video subsystem, started once (no signal handlers of SDL's: the program takes SIGTERM
     // and SIGHUP itself).
-    [[nodiscard]] bool StartVideo();
+    Outcome StartVideo();
 
     void *context = nullptr;
     WindowHandle mainWindow = 0;

@@ -95,11 +95,11 @@ X11Clipboard::~X11Clipboard()
 
 Atom X11Clipboard::Intern(Display *connection, const char *name) { return XInternAtom(connection, name, False); }
 
-bool X11Clipboard::Start()
+Outcome X11Clipboard::Start()
 {
-    if (display == nullptr || owner != 0) return owner != 0;
+    if (display == nullptr || owner != 0) return Outcome::From(owner != 0);
     reader = XOpenDisplay(DisplayString(display));
-    if (reader == nullptr) return false;
+    if (reader == nullptr) return Outcome::Failure();
     Window root = DefaultRootWindow(display);
     owner = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
     readerWindow = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
@@ -110,7 +110,7 @@ bool X11Clipboard::Start()
     // Room for the request's own header.
     incrThreshold = size_t(units) * 4 - 1024;
     XFlush(display);
-    return true;
+    return Outcome::Ok();
 }
 
 Time X11Clipboard::GetServerTime()

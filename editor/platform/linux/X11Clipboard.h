@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/platform/Clipboard.h"
+#include "editor/platform/Outcome.h"
 
 #include <X11/Xlib.h>
 
@@ -27,8 +28,8 @@ public:
     explicit X11Clipboard(Display *display);
     ~X11Clipboard() override;
 
-    // Makes the owner window; false when the window or the private connection cannot be made.
-    [[nodiscard]] bool Start();
+    // Makes the owner window; a failure when the window or the private connection cannot be made.
+    Outcome Start();
 
     Outcome SetFormats(std::vector<ClipboardFormat> formats) override;
     [[nodiscard]] bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
