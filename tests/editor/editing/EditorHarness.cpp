@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
-#include <unordered_map>
 #include <utility>
 
 namespace oq::test {
@@ -450,20 +449,24 @@ std::string CheckEditorInvariants(Editor *editor)
     auto fail = [&findings](const std::string &line) { findings += line + "\n"; };
     EquationDocument &document = editor->document;
 
-    // The live nodes, with their depth below the root.
-    std::set<const DocumentNode *> alive;
-    std::unordered_map<const TreeBase *, int32_t> depths;
+    // The live nodes (sorted for lookup) and the deepest nesting below the root, in one walk that
+    // keeps the superiors of the node it stands on.
+    std::vector<const DocumentNode *> alive;
+    std::vector<const TreeBase *> superiors;
     KettricStructure *root = document.GetRootStructure();
-    depths[root] = 0;
+    superiors.push_back(root);
     int32_t deepest = 0;
     for (TreeBase *tree = root->GetFirstSubnode(); tree != nullptr; tree = root->GetNextTreeNode(tree))
     {
-        int32_t depth = depths[tree->GetSuperNode()] + 1;
-        depths[tree] = depth;
+        while (superiors.size() > 1 && superiors.back() != tree->GetSuperNode()) superiors.pop_back();
+        auto depth = int32_t(superiors.size());
+        superiors.push_back(tree);
         if (depth > deepest) deepest = depth;
         if (DocumentNode *node = DocumentNode::FromStructure(static_cast<KettricStructure *>(tree)))
-            alive.insert(node);
+            alive.push_back(node);
     }
+    std::sort(alive.begin(), alive.end());
+    auto isAlive = [&alive](const DocumentNode *node) { return std::binary_search(alive.begin(), alive.end(), node); };
     if (deepest > kKettricMaxNestingDepth) fail("nesting deeper than the Kettric limit: " + std::to_string(deepest));
     if (document.GetMainGroup() == nullptr) fail("no main group");
 
@@ -472,11 +475,11 @@ std::string CheckEditorInvariants(Editor *editor)
     {
         for (NodeLink *link = node->GetFirstOutgoingLink(); link != nullptr; link = link->GetNextOutgoingLink())
         {
-            if (alive.count(link->GetTarget()) == 0) fail("a link targets a destroyed node");
+            if (!isAlive(link->GetTarget())) fail("a link targets a destroyed node");
         }
         for (NodeLink *link = node->GetFirstIncomingLink(); link != nullptr; link = link->GetNextIncomingLink())
         {
-            if (alive.count(link->GetSource()) == 0) fail("a link comes from a destroyed node");
+            if (!isAlive(link->GetSource())) fail("a link comes from a destroyed node");
         }
     }
 
@@ -500,12 +503,12 @@ std::string CheckEditorInvariants(Editor *editor)
             at += size;
         }
     }
-    if (editor->typingPosition.node != nullptr && alive.count(editor->typingPosition.node) == 0)
+    if (editor->typingPosition.node != nullptr && !isAlive(editor->typingPosition.node))
         fail("TypingPosition names a destroyed node");
 
     // The selection: both ends on live caret nodes, in one group, in order, on character boundaries.
     const Selection &selection = document.selection;
-    bool endsAlive = alive.count(selection.start.node) != 0 && alive.count(selection.end.node) != 0;
+    bool endsAlive = isAlive(selection.start.node) && isAlive(selection.end.node);
     if (!endsAlive)
         fail("a selection end is not a live node");
     else
@@ -525,14 +528,14 @@ std::string CheckEditorInvariants(Editor *editor)
     for (int32_t i = 0; i < objectCount; ++i)
     {
         DocumentNode *object = document.objectSelection[i];
-        if (alive.count(object) == 0)
+        if (!isAlive(object))
             fail("a selected object is not a live node");
         else if (!object->IsTopLevel())
             fail("a selected object is not top-level");
     }
-    if (editor->typingPosition.node != nullptr && alive.count(editor->typingPosition.node) == 0)
+    if (editor->typingPosition.node != nullptr && !isAlive(editor->typingPosition.node))
         fail("TypingPosition refers to a destroyed node");
-    if (editor->selectionAnchor.node != nullptr && alive.count(editor->selectionAnchor.node) == 0)
+    if (editor->selectionAnchor.node != nullptr && !isAlive(editor->selectionAnchor.node))
         fail("the selection anchor refers to a destroyed node");
 
     // The history.
