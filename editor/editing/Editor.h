@@ -548,6 +548,8 @@ public:
     Box2D GetVisibleDocumentBox() const;
     // The frame window: the view and a view's size around it.
     void SetFrameWindow();
+    // Sets the frame window, then builds the glyph meshes and path objects of the nodes it reaches.
+    void BuildFrameGeometry(Renderer &renderer);
 
     WindowHandle mainWindow = 0;
     int32_t clientWidth = 0;      // pixels

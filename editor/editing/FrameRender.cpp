@@ -110,10 +110,7 @@ void Editor::ReleasePreviewOverlay() { ReleaseOverlayObject(&previewOverlay); }
 void Editor::LayoutFrame(Renderer &renderer)
 {
     UpdateFrameLayout();
-    SetFrameWindow();
-    ReleaseFramePaths();
-    BuildFrameMeshes();
-    BuildFramePaths(renderer);
+    BuildFrameGeometry(renderer);
     // A large layout's temporary items and replaced meshes leave the process.
     static_cast<void>(ReturnFreeMemoryManagerPages());
     if (saveEnabled)
@@ -156,6 +153,14 @@ void Editor::BuildFrameMeshes()
     }
     counters.meshBuilds += reuse.GetAskedCount() - reuse.GetTakenCount();
     counters.meshReuses += reuse.GetTakenCount();
+}
+
+void Editor::BuildFrameGeometry(Renderer &renderer)
+{
+    SetFrameWindow();
+    ReleaseFramePaths();
+    BuildFrameMeshes();
+    BuildFramePaths(renderer);
 }
 
 void Editor::SetFrameWindow()
@@ -240,15 +245,7 @@ void Editor::DrawFrame(Renderer &renderer)
     if (viewChanged || viewReset) KeepEquationInView();
     // A view that left the frame's window (scrolled, zoomed out, grown) gets the meshes and paths
     // of the nodes it reaches.
-    Box2D visible = GetVisibleDocumentBox();
-    if (visible.min.x < frameWindow.min.x || visible.max.x > frameWindow.max.x || visible.min.y < frameWindow.min.y ||
-        visible.max.y > frameWindow.max.y)
-    {
-        SetFrameWindow();
-        ReleaseFramePaths();
-        BuildFrameMeshes();
-        BuildFramePaths(renderer);
-    }
+    if (!frameWindow.Contains(GetVisibleDocumentBox())) BuildFrameGeometry(renderer);
 
     uint32_t back = settings.preferences.colors[kColorBackground];
     WindowTarget &target = renderer.mainTarget;

@@ -2,11 +2,13 @@
 
 // Helpers of the drawing tests: documents with drawings, anchor targets made in code, and text.
 
+#include "base/Box2D.h"
 #include "editor/document/DocumentNode.h"
 #include "editor/document/EquationDocument.h"
 #include "editor/document/NodeFactory.h"
 #include "editor/document/NodeLink.h"
 #include "editor/drawing/DrawingKinds.h"
+#include "editor/platform/DisplayItems.h"
 #include "editor/platform/TextBuffer.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,23 @@
 #include <string>
 
 namespace oq::test {
+
+// The box of the path items' control points (which holds their curves); inverted when they have none.
+template <typename Items>
+Box2D ControlPointBox(const Items &items)
+{
+    Box2D box(Point2D(1e30F, 1e30F), Point2D(-1e30F, -1e30F));
+    for (const FillPathItem *item : items)
+    {
+        for (int32_t i = 0; i < item->curveCount; ++i)
+        {
+            box.IncludePoint(item->curves[i].p0);
+            box.IncludePoint(item->curves[i].p1);
+            box.IncludePoint(item->curves[i].p2);
+        }
+    }
+    return box;
+}
 
 inline void PrepareDrawingTests()
 {

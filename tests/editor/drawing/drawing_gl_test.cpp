@@ -92,22 +92,9 @@ protected:
     // Fits the stroke pieces into the target with a margin of four pixels.
     void FitStrokes()
     {
-        float box[4] = {1e30F, 1e30F, -1e30F, -1e30F};
-        for (const FillPathItem *item : Pieces())
-        {
-            for (int32_t i = 0; i < item->curveCount; ++i)
-            {
-                for (const Point2D &p : {item->curves[i].p0, item->curves[i].p1, item->curves[i].p2})
-                {
-                    box[0] = std::min(box[0], p.x);
-                    box[1] = std::min(box[1], p.y);
-                    box[2] = std::max(box[2], p.x);
-                    box[3] = std::max(box[3], p.y);
-                }
-            }
-        }
-        double scale = std::min((kWidth - 8) / double(box[2] - box[0]), (kHeight - 8) / double(box[3] - box[1]));
-        mapping = {scale, 4.0 - box[0] * scale, 4.0 - box[1] * scale};
+        const Box2D box = test::ControlPointBox(Pieces());
+        double scale = std::min((kWidth - 8) / double(box.max.x - box.min.x), (kHeight - 8) / double(box.max.y - box.min.y));
+        mapping = {scale, 4.0 - box.min.x * scale, 4.0 - box.min.y * scale};
     }
 
     std::vector<const FillPathItem *> Pieces() const

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "DrawingTesting.h"
+
 #include "editor/drawing/ToolObjects.h"
 #include "editor/fonts/Design.h"
 #include "editor/platform/DataFileLoaders.h"
@@ -83,24 +85,13 @@ protected:
     {
         DisplayList list;
         object->BuildPathItems(&design, &list);
-        float box[4] = {1e30F, 1e30F, -1e30F, -1e30F};
+        std::vector<const FillPathItem *> items;
         for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
-        {
-            const auto *item = static_cast<const FillPathItem *>(e);
-            for (int32_t i = 0; i < item->curveCount; ++i)
-            {
-                for (const Point2D &p : {item->curves[i].p0, item->curves[i].p1, item->curves[i].p2})
-                {
-                    box[0] = std::min(box[0], p.x);
-                    box[1] = std::min(box[1], p.y);
-                    box[2] = std::max(box[2], p.x);
-                    box[3] = std::max(box[3], p.y);
-                }
-            }
-        }
-        EXPECT_TRUE(box[2] > box[0] || box[3] > box[1]) << "the object drew nothing";
-        const float scale = 112.0F / std::max(box[2] - box[0], box[3] - box[1]) * 2.0F / kSide;
-        const float cx = (box[0] + box[2]) * 0.5F, cy = (box[1] + box[3]) * 0.5F;
+            items.push_back(static_cast<const FillPathItem *>(e));
+        const Box2D box = test::ControlPointBox(items);
+        EXPECT_TRUE(box.max.x > box.min.x || box.max.y > box.min.y) << "the object drew nothing";
+        const float scale = 112.0F / std::max(box.max.x - box.min.x, box.max.y - box.min.y) * 2.0F / kSide;
+        const float cx = (box.min.x + box.max.x) * 0.5F, cy = (box.min.y + box.max.y) * 0.5F;
         EXPECT_TRUE(renderer.mainTarget.BeginFrame());
         renderer.SetScissor(0, 0, kSide, kSide);
         ShapeRenderObject shape;
