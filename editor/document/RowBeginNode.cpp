@@ -90,8 +90,7 @@ void RowBeginNode::FinishPlacement(const Design *design)
 {
     float mu = GetMu(design);
     float x = absolutePosition.x - GetDesignParam(design, kDesignGroupAnchors, 'padx') * mu;
-    const MathNode *next = FindNextSpacingNeighbor(this);
-    if (next != nullptr && next->GetKind() != kRowBeginKind) x += next->leftSpacing;
+    if (const MathNode *next = FindRowLeadingNeighbor(this)) x += next->leftSpacing;
     RowAnchorExtent extent = GetRowAnchorExtent(this, design);
     anchors[0] = Point2D(x, extent.low);
     anchors[1] = Point2D(x, extent.high);

@@ -8,10 +8,17 @@ namespace oq {
 
 namespace {
 
-MathNode *PreviousTakingPart(const MathNode *node)
+// The nearest previous sibling that takes part in spacing; mark gets the nearest alignment mark
+// passed on the way (null when none).
+MathNode *PreviousTakingPart(const MathNode *node, MathNode **mark)
 {
+    *mark = nullptr;
     MathNode *r = node->GetPreviousMathNode();
-    while (r != nullptr && !r->TakesPartInSpacing()) r = r->GetPreviousMathNode();
+    while (r != nullptr && !r->TakesPartInSpacing())
+    {
+        if (*mark == nullptr && r->GetKind() == kAlignmentMarkKind) *mark = r;
+        r = r->GetPreviousMathNode();
+    }
     return r;
 }
 
@@ -48,20 +55,35 @@ MathNode *FindPrevSpacingNeighbor(const MathNode *node)
 {
     for (;;)
     {
-        MathNode *r = PreviousTakingPart(node);
-        if (r == nullptr) return nullptr;
+        MathNode *mark = nullptr;
+        MathNode *r = PreviousTakingPart(node, &mark);
+        if (r == nullptr) return mark;
         if (r->passesSpacingThrough)
         {
             MathNode *g = r->GetFirstGroup();
             if (g == nullptr) g = r;
             r = g->GetLastMathSubnode();
-            if (r == nullptr) return nullptr;
+            if (r == nullptr) return mark;
         }
         if (r->GetKind() != kRowBeginKind) return r;
+        // A mark with only the row start before it begins a column: what follows is spaced as
+        // after a left side, so that it lines up with the rows that have one.
+        if (mark != nullptr) return mark;
         MathNode *c = GetSpacingContainer(node);
         if (c == nullptr || !c->passesSpacingThrough) return r;
         node = c;
     }
+}
+
+MathNode *FindRowLeadingNeighbor(const MathNode *rowBegin)
+{
+    for (const MathNode *n = rowBegin->GetNextMathNode(); n != nullptr && !n->TakesPartInSpacing();
+         n = n->GetNextMathNode())
+    {
+        if (n->GetKind() == kAlignmentMarkKind) return nullptr;
+    }
+    MathNode *next = FindNextSpacingNeighbor(rowBegin);
+    return (next != nullptr && next->GetKind() != kRowBeginKind) ? next : nullptr;
 }
 
 MathNode *FindNextSpacingNeighbor(const MathNode *node)

@@ -8,10 +8,14 @@ namespace oq {
 // TakesPartInSpacing answers false are skipped; nodes that pass spacing through (stacks, phantoms)
 // are looked into.
 
-// The node that ends the stretch before the node: a node, a row begin, or null.
+// The node that ends the stretch before the node: a node, a row begin, or null. Where only the row
+// start lies before an alignment mark, the mark: the node is not at the row start.
 MathNode *FindPrevSpacingNeighbor(const MathNode *node);
 // The node that starts the stretch after the node: a node, the next row's begin, or null.
 MathNode *FindNextSpacingNeighbor(const MathNode *node);
+// The node the row's content begins with, for the row start's anchors and caret: the row begin's
+// next spacing neighbour, or null when the row is empty or an alignment mark comes first.
+MathNode *FindRowLeadingNeighbor(const MathNode *rowBegin);
 
 // The outer space a structure puts before itself: none after a space, at a row start only where the
 // group asks for it, none after a symbol run ending in a blank, else what the neighbour's right

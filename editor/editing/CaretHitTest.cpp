@@ -177,8 +177,7 @@ float GetCaretX(const EquationDocument *document, const CaretPosition &position)
     }
     if (node->GetKind() == kRowBeginKind)
     {
-        const MathNode *neighbor = FindNextSpacingNeighbor(node);
-        if (neighbor != nullptr && neighbor->GetKind() != kRowBeginKind) return x0 + node->width + neighbor->leftSpacing;
+        if (const MathNode *neighbor = FindRowLeadingNeighbor(node)) return x0 + node->width + neighbor->leftSpacing;
         return x0 + node->width - node->rightSpacing;
     }
     return x0 + node->width;
