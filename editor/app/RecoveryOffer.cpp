@@ -51,19 +51,11 @@ std::vector<RecoveryCopyEntry> ListRecoveryCopies(const TextString &folder)
 // The names the record holds; none when it is missing, too large or unreadable.
 std::set<std::string> ReadOfferedNames(const TextString &folder)
 {
-    std::set<std::string> names;
     std::string path = std::string(folder.GetText()) + kOfferedCopiesFile;
     Heap &heap = GetMemoryManagerHeap();
     FileContents contents = ReadFileContents(heap, path.c_str(), kMaxOfferedCopiesFileSize, 0);
-    if (contents.data == nullptr) return names;
-    const char *text = reinterpret_cast<const char *>(contents.data);
-    size_t start = 0;
-    for (size_t i = 0; i <= contents.size; ++i)
-    {
-        if (i < contents.size && text[i] != '\n') continue;
-        if (i > start) names.insert(std::string(text + start, i - start));
-        start = i + 1;
-    }
+    if (contents.data == nullptr) return {};
+    std::set<std::string> names = ParseOfferedCopies(reinterpret_cast<const char *>(contents.data), contents.size);
     FreeMemory(heap, contents.data);
     return names;
 }
@@ -86,6 +78,19 @@ bool IsRecoveryCopyName(const char *name)
     size_t suffix = sizeof(kSuffix) - 1;
     return length > prefix + suffix && std::strncmp(name, kPrefix, prefix) == 0 &&
            std::strcmp(name + length - suffix, kSuffix) == 0 && std::strchr(name, '\n') == nullptr;
+}
+
+std::set<std::string> ParseOfferedCopies(const char *text, size_t size)
+{
+    std::set<std::string> names;
+    size_t start = 0;
+    for (size_t i = 0; i <= size; ++i)
+    {
+        if (i < size && text[i] != '\n') continue;
+        if (i > start) names.insert(std::string(text + start, i - start));
+        start = i + 1;
+    }
+    return names;
 }
 
 RecoveryOffer FindRecoveryOffer(const TextString &folder)

@@ -3,7 +3,10 @@
 #include "base/TextString.h"
 #include "editor/platform/Outcome.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace oq {
 
@@ -25,6 +28,9 @@ struct RecoveryOffer
 
 // Whether the name is a recovery copy's ("recovered-...quist", as WriteRecoveryCopy names them).
 bool IsRecoveryCopyName(const char *name);
+
+// The names of a record's text: its lines that are not empty.
+std::set<std::string> ParseOfferedCopies(const char *text, size_t size);
 
 // The offer of the folder (ending in '/'): its newest recovery copy (latest modification, then the
 // greater name) when the record does not name it. Regular files only; no offer without a folder.
