@@ -3,6 +3,7 @@
 // session end keeps holds it again, as an untitled document).
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
+#include "editor/app/RecoveryOffer.h"
 #include "editor/app/RunEditor.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/EditorHarness.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,33 @@ TEST_F(RecoveryOfferXvfb, YesBringsBackTheEquationOfTheEndedSession)
     ASSERT_EQ(copies.size(), 2u) << program.Output();
     copies.erase(std::find(copies.begin(), copies.end(), first[0]));
     EXPECT_EQ(SketchCopy(program, copies[0]), kSketch) << program.Output();
+}
+
+// A session end while the question waits ends the box and the program; unanswered, the copy is
+// offered again at the next start.
+TEST_F(RecoveryOfferXvfb, TheSessionEndDuringTheQuestionLeavesTheCopyToOfferAgain)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(test::WriteFile(folder + "/recovered-20260101-100000.quist", test::TypedDocumentText("x")));
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_TRUE(program.Start({}));
+        {
+            test::XvfbDesktop desktop;
+            ASSERT_TRUE(desktop.Connected());
+            test::ScreenWindow box;
+            ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
+        }
+        program.Signal(SIGTERM);
+        ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + kOfferedCopiesFile));
+        EXPECT_EQ(ListCopies(program).size(), 1u);
+    }
 }
 
 }  // namespace
