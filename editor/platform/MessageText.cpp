@@ -4,8 +4,17 @@ namespace oq {
 
 namespace {
 
-// A byte that starts a character (every byte that is not a UTF-8 continuation byte).
-bool StartsCharacter(char byte) { return (uint8_t(byte) & 0xC0) != 0x80; }
+bool IsContinuation(char byte) { return (uint8_t(byte) & 0xC0) == 0x80; }
+
+// Whether the byte at the index starts a character: it is no UTF-8 continuation byte, or three
+// continuation bytes come before it (a run of them in text that is not UTF-8 counts by fours).
+bool StartsCharacter(const std::string &line, size_t index)
+{
+    if (!IsContinuation(line[index])) return true;
+    size_t before = 0;
+    while (before < 3 && index > before && IsContinuation(line[index - before - 1])) ++before;
+    return before == 3;
+}
 
 // Appends one line of the text (without its line break), broken to the columns.
 void AppendWrappedLine(const std::string &line, int32_t columns, std::string *out)
@@ -20,7 +29,7 @@ void AppendWrappedLine(const std::string &line, int32_t columns, std::string *ou
         size_t slash = std::string::npos;
         while (end < line.size())
         {
-            if (StartsCharacter(line[end]))
+            if (StartsCharacter(line, end))
             {
                 if (count == columns) break;
                 ++count;

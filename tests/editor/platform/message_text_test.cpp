@@ -21,10 +21,18 @@ std::vector<std::string> Lines(const std::string &text)
     return lines;
 }
 
+// Characters of a line as a box draws them at most: a byte that is no UTF-8 continuation byte, or
+// the fourth continuation byte in a row, starts one.
 size_t Characters(const std::string &line)
 {
     size_t count = 0;
-    for (char c : line) count += (uint8_t(c) & 0xC0) != 0x80;
+    int32_t run = 0;
+    for (char c : line)
+    {
+        bool continuation = (uint8_t(c) & 0xC0) == 0x80;
+        run = continuation ? run + 1 : 0;
+        count += !continuation || run > 3;
+    }
     return count;
 }
 
@@ -76,7 +84,7 @@ TEST(WrapMessageText, LongMessagesFitTheLimitWhole)
             "again; saving keeps the equation's design as it is.",
         "This application cannot run because no compatible graphics processor is available.\n\n"
         "Orlendo Quist requires OpenGL 3.3.",
-        std::string(300, 'x') + " \xFF\xFE\x80\x80 " + std::string(100, '\xC3'),
+        std::string(300, 'x') + " \xFF\xFE\x80\x80 " + std::string(100, '\xC3') + " " + std::string(500, '\x80'),
     };
     for (const std::string &text : texts)
     {
