@@ -3,6 +3,7 @@
 
 #include "editor/app/EquationClassFactory.h"
 #include "editor/app/MainWindow.h"
+#include "editor/app/RecoveryOffer.h"
 #include "editor/app/ShellCommands.h"
 #include "editor/app/ShellPopupHost.h"
 #include "editor/drawing/DrawingKinds.h"
@@ -147,6 +148,16 @@ StartRequest ReadCommandLine(int argc, const char *const *argv)
     return request;
 }
 
+const char *DescribeGraphicsFailure(uint32_t cause)
+{
+    switch (cause)
+    {
+    case kStartNoDisplay: return kNoDisplayMessage;
+    case kStartDisplayRefused: return kDisplayRefusedMessage;
+    default: return kNoGraphicsMessage;
+    }
+}
+
 const char *DescribeDocumentOpenError(int error)
 {
     switch (error)
@@ -202,7 +213,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
         // Hidden until the container shows the object, which starts the renderer then.
         if (!OpenMainWindow(*editor))
         {
-            services.ShowFatalMessage(kNoGraphicsMessage);
+            services.ShowFatalMessage(DescribeGraphicsFailure(windows.GetStartFailureCause()));
             exitCode = kExitFailure;
         }
         else
@@ -212,7 +223,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     }
     else if (!StartMainWindow(*editor, windows, renderer))
     {
-        services.ShowFatalMessage(kNoGraphicsMessage);
+        services.ShowFatalMessage(DescribeGraphicsFailure(windows.GetStartFailureCause()));
         exitCode = kExitFailure;
     }
     else
@@ -230,7 +241,19 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
         LoadPreferencesFile(&editor->settings);
         if (!request.embedding) CreateSharedUiResources();
         editor->ResetView();
-        while (!QuitRequested() && TheEditor != nullptr) services.RunLoopTurn();
+        // A recovery copy is offered over the drawn window of a plain start.
+        bool offer = !request.embedding && request.documentPath.IsEmpty();
+        while (!QuitRequested() && TheEditor != nullptr)
+        {
+            services.RunLoopTurn();
+            if (!offer || QuitRequested() || TheEditor == nullptr) continue;
+            offer = false;
+            if (OfferRecoveryCopy(*TheEditor, windows))
+            {
+                TheEditor->PutCaretAtEnd();
+                TheEditor->ResetView();
+            }
+        }
         if (TheEditor != nullptr) TheEditor->Shutdown();
     }
     if (watching) services.StopSessionEndWatch();

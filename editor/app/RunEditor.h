@@ -11,6 +11,10 @@ constexpr const char *kNoEmbeddingMessage = "OLE embedding is not available on L
 constexpr const char *kNoGraphicsMessage =
     "This application cannot run because no compatible graphics processor is available.\n\n"
     "Orlendo Quist requires OpenGL 3.3.";
+constexpr const char *kNoDisplayMessage =
+    "Orlendo Quist cannot run because there is no display to show its window on.";
+constexpr const char *kDisplayRefusedMessage =
+    "Orlendo Quist cannot run because its display refused the connection or cannot be reached.";
 constexpr const char *kBadDocumentMessage =
     "This file cannot be opened because it does not contain valid Orlendo Quist equation data.";
 constexpr const char *kMissingDocumentMessage = "This file cannot be opened because it does not exist.";
@@ -18,6 +22,10 @@ constexpr const char *kUnreadableDocumentMessage =
     "This file cannot be opened because you have no permission to read it.";
 constexpr const char *kFolderDocumentMessage = "This file cannot be opened because it is a folder.";
 constexpr const char *kFailedReadDocumentMessage = "This file cannot be opened because it could not be read.";
+
+// The message for why the main window could not be opened (a kStart... cause): the display's
+// messages, else the graphics processor's.
+const char *DescribeGraphicsFailure(uint32_t cause);
 
 // The message of a document that could not be opened: what keeps its file from being read, or the
 // bad-document message when it can be read (its content is not a valid equation).

@@ -30,6 +30,15 @@ struct MainWindowRequest
     bool hidden = false;
 };
 
+// Answers of WindowSystem::AskQuestion.
+constexpr uint32_t kAnswerYes = 'yes ';
+constexpr uint32_t kAnswerNo = 'no  ';
+
+// Why the main window could not be opened.
+constexpr uint32_t kStartNoDisplay = 'ndsp';        // no display is named
+constexpr uint32_t kStartDisplayRefused = 'rfsd';   // the display named took no connection
+constexpr uint32_t kStartNoGraphics = 'ngpu';       // no window with an OpenGL 3.3 core context
+
 // The platform's windows as dialogs use them, with the registry of our windows: which are enabled
 // and which dialog lives in each. SDL cannot disable a window, so input for a disabled window is
 // dropped when it is dispatched. A handle that is not registered is ignored everywhere.
@@ -52,6 +61,9 @@ public:
     virtual void RaiseWindow(WindowHandle window) = 0;
     // A message box whose failure is ignored.
     virtual void ShowMessage(const char *title, const char *text) = 0;
+    // A question box with the buttons Yes (Return) and No (Escape): kAnswerYes, kAnswerNo, or 0 when
+    // no box could be shown or it ended unanswered. Default: 0.
+    [[nodiscard]] virtual uint32_t AskQuestion(const char * /*title*/, const char * /*text*/) { return 0; }
     // Makes the one GL context current again after a window went away.
     virtual void RestoreContext() = 0;
     // Ends the main loop's wait for events early; callable from any thread. Default: nothing.
@@ -62,6 +74,8 @@ public:
     // Sets the window's title (UTF-8). Default: nothing.
     virtual void SetWindowTitle(WindowHandle /*window*/, const char * /*title*/) {}
 
+    // Why the last CreateMainWindow failed (kStart...). Default: no graphics.
+    virtual uint32_t GetStartFailureCause() const { return kStartNoGraphics; }
     // Application shell: the main window. Opens it (resizable) with what the request asks; 0 when
     // any step fails. Default: none.
     [[nodiscard]] virtual WindowHandle CreateMainWindow(const MainWindowRequest & /*request*/) { return 0; }

@@ -1,5 +1,6 @@
 #include "editor/platform/linux/SdlWindowSystem.h"
 
+#include "editor/platform/MessageText.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
@@ -46,10 +47,20 @@ Outcome SdlWindowSystem::StartVideo()
     displayMissing = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        const char *display = std::getenv("DISPLAY");
-        startFailure = std::string("no display: ") + SDL_GetError() +
-                       (display != nullptr && *display != '\0' ? std::string(", DISPLAY=") + display
-                                                               : std::string(", DISPLAY is not set"));
+        // The driver's display variable: named, the display took no connection; else there is none.
+        const char *driver = std::getenv("SDL_VIDEODRIVER");
+        const char *variable = driver != nullptr && std::strcmp(driver, "wayland") == 0 ? "WAYLAND_DISPLAY" : "DISPLAY";
+        const char *display = std::getenv(variable);
+        if (display != nullptr && *display != '\0')
+        {
+            startCause = kStartDisplayRefused;
+            startFailure = std::string(variable) + "=" + display + ": " + SDL_GetError();
+        }
+        else
+        {
+            startCause = kStartNoDisplay;
+            startFailure = std::string(variable) + " is not set: " + SDL_GetError();
+        }
         displayMissing = true;
         return Outcome::Failure();
     }
@@ -67,6 +78,7 @@ Outcome SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32
 {
     if (mainWindow != 0) return Outcome::Ok();
     startFailure.clear();
+    startCause = kStartNoGraphics;
     if (StartVideo().Failed()) return Outcome::Failure();
     const std::pair<SDL_GLattr, int> attributes[] = {
         {SDL_GL_CONTEXT_MAJOR_VERSION, 3}, {SDL_GL_CONTEXT_MINOR_VERSION, 3},
@@ -249,19 +261,52 @@ void SdlWindowSystem::SetWindowTitle(WindowHandle window, const char *title)
     if (SdlGLWindow *glWindow = GetGLWindow(window)) SDL_SetWindowTitle(glWindow->window, title);
 }
 
+bool SdlWindowSystem::HasDisplayForBox() const
+{
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return !displayMissing && ((x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0'));
+}
+
 void SdlWindowSystem::ShowMessage(const char *title, const char *text)
 {
     // The session is ending: nobody would read it, and it would hold the exit. Without a display
     // there is nowhere to show it.
-    if (SessionEndSignalled()) return;
-    const char *x11 = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    if (displayMissing || ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))) return;
+    if (SessionEndSignalled() || !HasDisplayForBox()) return;
+    // SDL's box does not wrap: a long line would run past the screen's edge.
+    std::string wrapped = WrapMessageText(text);
     BeginChildModalWait();
     // With a display that cannot show a box nothing else can either; the fatal start messages are
     // on stderr already (ShowFatalMessage).
-    static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr));
+    static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), nullptr));
     EndChildModalWait();
+}
+
+uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
+{
+    if (SessionEndSignalled() || !HasDisplayForBox()) return 0;
+    std::string wrapped = WrapMessageText(text);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = title;
+    box.message = wrapped.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = -1;
+    SdlGLWindow *owner = GetGLWindow(mainWindow);
+    box.window = owner != nullptr ? owner->window : nullptr;
+    BeginChildModalWait();
+    int result = SDL_ShowMessageBox(&box, &chosen);
+    EndChildModalWait();
+    // A box ended by the session end answers nothing.
+    if (result != 0 || SessionEndSignalled()) return 0;
+    if (chosen == 1) return kAnswerYes;
+    if (chosen == 0) return kAnswerNo;
+    return 0;
 }
 
 void SdlWindowSystem::CaptureMouse(bool capture)

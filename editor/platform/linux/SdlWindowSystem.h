@@ -54,7 +54,10 @@ public:
     bool GetWindowRect(WindowHandle window, WindowRect *rect) override;
     float GetDpi() override;
     void RaiseWindow(WindowHandle window) override;
+    // SDL's boxes, their text wrapped (WrapMessageText); none after a session-end signal or
+    // without a display.
     void ShowMessage(const char *title, const char *text) override;
+    [[nodiscard]] uint32_t AskQuestion(const char *title, const char *text) override;
     void SetWindowTitle(WindowHandle window, const char *title) override;
     void RestoreContext() override;
     // Pushes the one wake event type (registered once); SDL_PushEvent is safe from any thread.
@@ -76,9 +79,10 @@ public:
     // the main window and the active popup's dialogs draw when due and the loop's wait runs
     // (WaitForLoopEvent; ModalWaitTurn.cpp).
     bool RunModalWaitTurn(int32_t waitMilliseconds) override;
-    // Why the last Start failed, in one line ("no display: ...", "no window: ...", "no OpenGL 3.3
-    // core context: ..."); empty when none did.
+    // Why the last Start failed, in one line ("DISPLAY is not set: ...", "DISPLAY=:1: ...", "no
+    // window: ...", "no OpenGL 3.3 core context: ..."); empty when none did.
     const std::string &GetStartFailure() const { return startFailure; }
+    uint32_t GetStartFailureCause() const override { return startCause; }
     // Whether SDL's video could not start (no display to show a message on).
     bool IsDisplayMissing() const { return displayMissing; }
 
@@ -86,11 +90,14 @@ private:
     // SDL's video subsystem, started once (no signal handlers of SDL's: the program takes SIGTERM
     // and SIGHUP itself).
     Outcome StartVideo();
+    // Whether a display is named and SDL's video did not find it missing.
+    bool HasDisplayForBox() const;
 
     void *context = nullptr;
     WindowHandle mainWindow = 0;
     bool videoStarted = false;
     std::string startFailure;
+    uint32_t startCause = kStartNoGraphics;
     bool displayMissing = false;
     std::map<WindowHandle, std::unique_ptr<SdlGLWindow>> glWindows;
 };

@@ -61,7 +61,6 @@ public:
     bool Start(const std::vector<std::string> &arguments, const std::string &workingFolder = "")
     {
         std::vector<char *> argv;
-        std::string program = ORLENDOQUIST_PATH;
         argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
         for (std::string &argument : copies) argv.push_back(argument.data());
@@ -113,6 +112,8 @@ public:
 
     TempDirectory folder;
     pid_t pid = 0;
+    // The program Start runs (a copy of the built one beside a Data folder of the test's own).
+    std::string program = ORLENDOQUIST_PATH;
 };
 
 }  // namespace oq::test

@@ -57,16 +57,19 @@ std::string DeadDisplay()
 }
 
 // Without a display, X11 is the driver (unless SDL_VIDEODRIVER names one) and the start fails at
-// once: exit code 1 within 5 s and one line on stderr saying why.
+// once: exit code 1 within 5 s and one line on stderr that leads with the cause (no display, or a
+// display that takes no connection), not with the graphics processor's message.
 TEST(EditorProgram, WithoutADisplayTheStartExitsOneWithOneLine)
 {
     const std::string dead = DeadDisplay();
-    const std::string named = "DISPLAY=" + dead;
+    const std::string named = "(DISPLAY=" + dead + ": ";
     const struct
     {
         const char *display;  // null: unset
+        const char *message;
         const char *says;
-    } cases[] = {{nullptr, "DISPLAY is not set"}, {dead.c_str(), named.c_str()}};
+    } cases[] = {{nullptr, kNoDisplayMessage, "(DISPLAY is not set: "},
+                 {dead.c_str(), kDisplayRefusedMessage, named.c_str()}};
     for (const auto &row : cases)
     {
         SCOPED_TRACE(row.says);
@@ -83,8 +86,8 @@ TEST(EditorProgram, WithoutADisplayTheStartExitsOneWithOneLine)
         EXPECT_LT(seconds, 5.0);
         std::string output = program.Output();
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-        EXPECT_EQ(output.rfind(OneLineGraphicsMessage(), 0), 0u) << output;
-        EXPECT_NE(output.find(row.says), std::string::npos) << output;
+        EXPECT_EQ(output.rfind(std::string(row.message) + " " + row.says, 0), 0u) << output;
+        EXPECT_EQ(output.find("graphics processor"), std::string::npos) << output;
     }
 }
 

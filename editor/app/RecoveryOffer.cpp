@@ -1,0 +1,166 @@
+#include "editor/app/RecoveryOffer.h"
+
+#include "base/File.h"
+#include "editor/app/MainWindow.h"
+#include "editor/editing/Editor.h"
+#include "editor/fonts/AtomicFile.h"
+#include "editor/fonts/Folders.h"
+#include "editor/platform/FileContents.h"
+#include "editor/platform/Heap.h"
+#include "editor/platform/WindowSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace oq {
+
+namespace {
+
+// A recovery copy of the folder: its name and when it was written.
+struct RecoveryCopyEntry
+{
+    std::string name;
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0;
+};
+
+// The folder's recovery copies (regular files, links not followed), in no particular order.
+std::vector<RecoveryCopyEntry> ListRecoveryCopies(const TextString &folder)
+{
+    std::vector<RecoveryCopyEntry> copies;
+    if (folder.IsEmpty()) return copies;
+    DIR *directory = opendir(folder);
+    if (directory == nullptr) return copies;
+    while (const dirent *entry = readdir(directory))
+    {
+        if (!IsRecoveryCopyName(entry->d_name)) continue;
+        std::string path = std::string(folder.GetText()) + entry->d_name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        copies.push_back({entry->d_name, int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)});
+    }
+    closedir(directory);
+    return copies;
+}
+
+// The names the record holds; none when it is missing, too large or unreadable.
+std::set<std::string> ReadOfferedNames(const TextString &folder)
+{
+    std::string path = std::string(folder.GetText()) + kOfferedCopiesFile;
+    Heap &heap = GetMemoryManagerHeap();
+    FileContents contents = ReadFileContents(heap, path.c_str(), kMaxOfferedCopiesFileSize, 0);
+    if (contents.data == nullptr) return {};
+    std::set<std::string> names = ParseOfferedCopies(reinterpret_cast<const char *>(contents.data), contents.size);
+    FreeMemory(heap, contents.data);
+    return names;
+}
+
+bool IsNewer(const RecoveryCopyEntry &a, const RecoveryCopyEntry &b)
+{
+    if (a.seconds != b.seconds) return a.seconds > b.seconds;
+    if (a.nanoseconds != b.nanoseconds) return a.nanoseconds > b.nanoseconds;
+    return a.name > b.name;
+}
+
+}  // namespace
+
+bool IsRecoveryCopyName(const char *name)
+{
+    constexpr const char kPrefix[] = "recovered-";
+    constexpr const char kSuffix[] = ".quist";
+    size_t length = std::strlen(name);
+    size_t prefix = sizeof(kPrefix) - 1;
+    size_t suffix = sizeof(kSuffix) - 1;
+    return length > prefix + suffix && std::strncmp(name, kPrefix, prefix) == 0 &&
+           std::strcmp(name + length - suffix, kSuffix) == 0 && std::strchr(name, '\n') == nullptr;
+}
+
+std::set<std::string> ParseOfferedCopies(const char *text, size_t size)
+{
+    std::set<std::string> names;
+    size_t start = 0;
+    for (size_t i = 0; i <= size; ++i)
+    {
+        if (i < size && text[i] != '\n') continue;
+        if (i > start) names.insert(std::string(text + start, i - start));
+        start = i + 1;
+    }
+    return names;
+}
+
+RecoveryOffer FindRecoveryOffer(const TextString &folder)
+{
+    RecoveryOffer offer;
+    std::vector<RecoveryCopyEntry> copies = ListRecoveryCopies(folder);
+    if (copies.empty()) return offer;
+    const RecoveryCopyEntry *newest = &copies[0];
+    for (const RecoveryCopyEntry &copy : copies)
+    {
+        if (IsNewer(copy, *newest)) newest = &copy;
+    }
+    if (ReadOfferedNames(folder).count(newest->name) != 0) return offer;
+    std::string path = std::string(folder.GetText()) + newest->name;
+    offer.path = TextString(path.c_str(), int32_t(path.size()));
+    offer.otherCopies = int32_t(copies.size() - 1);
+    return offer;
+}
+
+Outcome RecordRecoveryCopiesOffered(const TextString &folder)
+{
+    if (folder.IsEmpty()) return Outcome::Failure();
+    std::set<std::string> names;
+    for (const RecoveryCopyEntry &copy : ListRecoveryCopies(folder)) names.insert(copy.name);
+    std::string text;
+    for (const std::string &name : names) text += name + '\n';
+    std::string path = std::string(folder.GetText()) + kOfferedCopiesFile;
+    return Outcome::From(SaveFileAtomically(path.c_str(), text.data(), text.size()) == kFileOkay);
+}
+
+TextString MakeRecoveryQuestion(const RecoveryOffer &offer, const TextString &folder)
+{
+    TextString text("Unsaved changes of an earlier session were kept in the recovery copy \u201C",
+                    offer.path.GetText());
+    text.AppendText("\u201D.\n\nOpen it now? It opens as an untitled equation. The copy stays in its folder either "
+                    "way, and this question is not asked again.");
+    if (offer.otherCopies > 0)
+    {
+        text.AppendText("\n\n");
+        text.AppendInt32(offer.otherCopies);
+        text.AppendText(offer.otherCopies == 1 ? " more recovery copy is in \u201C" : " more recovery copies are in \u201C");
+        text.AppendText(folder.GetText());
+        text.AppendText("\u201D.");
+    }
+    return text;
+}
+
+bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows)
+{
+    TextString folder = GetStateFolder();
+    RecoveryOffer offer = FindRecoveryOffer(folder);
+    if (offer.path.IsEmpty()) return false;
+    uint32_t answer = windows.AskQuestion("Orlendo Quist", MakeRecoveryQuestion(offer, folder));
+    if (answer != kAnswerYes && answer != kAnswerNo) return false;
+    if (RecordRecoveryCopiesOffered(folder).Failed())
+        editor.Log("Orlendo Quist: which recovery copies were offered could not be recorded; they are offered again");
+    if (answer == kAnswerNo) return false;
+    if (editor.OpenEquationFile(offer.path).Failed())
+    {
+        TextString text("The recovery copy \u201C", offer.path.GetText());
+        text.AppendText("\u201D cannot be opened because it does not contain valid Orlendo Quist equation data.");
+        windows.ShowMessage("Orlendo Quist", text);
+        return false;
+    }
+    // Untitled and modified: saving asks for a name, closing asks to save, and the copy stays.
+    editor.documentPath = TextString();
+    editor.fileNameStart = 0;
+    if (editor.mainWindow != 0) windows.SetWindowTitle(editor.mainWindow, kMainWindowTitle);
+    editor.modified = true;
+    return true;
+}
+
+}  // namespace oq

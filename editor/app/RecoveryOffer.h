@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/TextString.h"
+#include "editor/platform/Outcome.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace oq {
+
+class Editor;
+class WindowSystem;
+
+// The record of the recovery copies already offered: the state folder's file of their names.
+constexpr const char *kOfferedCopiesFile = "offered-recovery-copies";
+// A record larger than this is damaged: every copy counts as not offered.
+constexpr uint64_t kMaxOfferedCopiesFileSize = uint64_t(1) << 20;
+
+// The recovery copy a start offers: the newest copy of the folder that no start offered, and how
+// many other copies the folder holds.
+struct RecoveryOffer
+{
+    TextString path;        // empty: nothing to offer
+    int32_t otherCopies = 0;
+};
+
+// Whether the name is a recovery copy's ("recovered-...quist", as WriteRecoveryCopy names them).
+bool IsRecoveryCopyName(const char *name);
+
+// The names of a record's text: its lines that are not empty.
+std::set<std::string> ParseOfferedCopies(const char *text, size_t size);
+
+// The offer of the folder (ending in '/'): its newest recovery copy (latest modification, then the
+// greater name) when the record does not name it. Regular files only; no offer without a folder.
+RecoveryOffer FindRecoveryOffer(const TextString &folder);
+
+// Records every recovery copy of the folder as offered (the names of copies that are gone drop
+// out); a failure when the record cannot be written.
+[[nodiscard]] Outcome RecordRecoveryCopiesOffered(const TextString &folder);
+
+// The question that offers the copy: its path, how many more copies the folder holds, and what
+// opening it does.
+TextString MakeRecoveryQuestion(const RecoveryOffer &offer, const TextString &folder);
+
+// At a start with no document argument, not embedded: asks once whether to open the state folder's
+// newest recovery copy that no start offered. Yes opens it as an untitled, modified equation; either
+// answer records the folder's copies as offered; no answer (the box could not be shown, the session
+// ended) records nothing. Whether the copy was opened.
+bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows);
+
+}  // namespace oq

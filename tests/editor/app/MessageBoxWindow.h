@@ -1,0 +1,60 @@
+#pragma once
+
+// The message box of the editor on the test's X display: the viewable top-level window with the
+// program's title that is not one of its own windows (SDL's box has no class hint).
+#include "XvfbDesktop.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace oq::test {
+
+inline ScreenWindow FindMessageBox(XvfbDesktop &desktop)
+{
+    Display *display = desktop.display;
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    ScreenWindow found;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count && found.id == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        // The box's WM_NAME is UTF8_STRING, which XFetchName does not give.
+        XTextProperty name = {};
+        bool titled = XGetWMName(display, children[i], &name) && name.value != nullptr &&
+                      std::string(reinterpret_cast<const char *>(name.value), name.nitems) == "Orlendo Quist";
+        if (name.value != nullptr) XFree(name.value);
+        XClassHint hint = {};
+        bool ours = XGetClassHint(display, children[i], &hint) && hint.res_class != nullptr &&
+                    std::strcmp(hint.res_class, "OrlendoQuist") == 0;
+        if (hint.res_name != nullptr) XFree(hint.res_name);
+        if (hint.res_class != nullptr) XFree(hint.res_class);
+        if (!titled || ours) continue;
+        found.id = children[i];
+        found.x = attributes.x;
+        found.y = attributes.y;
+        found.width = attributes.width;
+        found.height = attributes.height;
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// Polls every 50 ms until the message box is shown (true) or the time passes.
+inline bool WaitForMessageBox(XvfbDesktop &desktop, ScreenWindow *box, int milliseconds = 30000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while ((*box = FindMessageBox(desktop)).id == 0)
+    {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+}  // namespace oq::test

@@ -1,0 +1,120 @@
+// The built editor's message boxes on a 1280 x 1024 Xvfb screen: the damaged installation's box (the
+// Data folder without the font of design slot 0, a long path in its text) is wrapped to lie within
+// the screen with a margin, its text ending before the box's right edge; without an OpenGL 3.3
+// context the start says so on stderr and in the graphics processor's box.
+#include "EditorProgram.h"
+#include "WindowScreenshot.h"
+#include "XvfbProgramFixture.h"
+#include "editor/app/RunEditor.h"
+#include "editor/platform/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+// Last: Xlib's macros.
+#include "MessageBoxWindow.h"
+#include "XvfbDesktop.h"
+
+namespace oq {
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+// Room the box leaves on each side of the screen at least.
+constexpr int kMargin = 100;
+
+// A copy of the built program in a folder whose name makes the message long, beside a Data folder
+// of links to the build's files without the one named; its path.
+std::string InstallWithout(const test::EditorProgram &program, const char *missing)
+{
+    std::string folder = program.folder.File("installed-in-a-folder-with-a-rather-long-name/orlendo-quist/bin");
+    std::filesystem::create_directories(folder + "/Data");
+    std::filesystem::path built = std::filesystem::canonical(ORLENDOQUIST_PATH);
+    std::filesystem::copy_file(built, folder + "/OrlendoQuist");
+    for (const auto &entry : std::filesystem::directory_iterator(built.parent_path() / "Data"))
+    {
+        if (entry.path().filename() == missing) continue;
+        std::filesystem::create_symlink(std::filesystem::canonical(entry.path()),
+                                        folder + "/Data/" + entry.path().filename().string());
+    }
+    return folder + "/OrlendoQuist";
+}
+
+// Light pixels (the box's text on its dark face) of the screenshot in the columns from x0 to x1
+// (exclusive).
+int64_t CountInk(const test::Screenshot &shot, int x0, int x1)
+{
+    int64_t ink = 0;
+    for (int y = 0; y < shot.height; ++y)
+    {
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint8_t *p = shot.At(x, y);
+            ink += p[0] > 160 && p[1] > 160 && p[2] > 160;
+        }
+    }
+    return ink;
+}
+
+using MessageBoxXvfb = test::XvfbProgramFixture;
+
+TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    program.program = InstallWithout(program, "0.vorl");
+    ASSERT_TRUE(program.Start({}));
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    test::ScreenWindow box;
+    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
+    EXPECT_GE(box.x, kMargin) << box.width;
+    EXPECT_LE(box.x + box.width, kScreenWidth - kMargin) << box.x << " + " << box.width;
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.y + box.height, kScreenHeight);
+
+    // The box's own picture: light text on its dark face, none in the 8 columns at its right edge.
+    test::Screenshot shot;
+    std::string png = program.folder.File("box.png");
+    ASSERT_TRUE(shot.Take(std::to_string(box.id), png, program.folder.File("box.rgb"))) << png;
+    if (const char *keep = std::getenv("OQ_KEEP_SCREENSHOTS"))
+        std::filesystem::copy_file(png, std::string(keep) + "/damaged-box.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(shot.width, box.width);
+    EXPECT_GT(CountInk(shot, 0, shot.width), 500);
+    EXPECT_EQ(CountInk(shot, shot.width - 8, shot.width), 0);
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+TEST_F(MessageBoxXvfb, WithoutOpenGl33TheStartShowsTheGraphicsMessage)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    // Mesa then offers no 3.3 core context.
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    bool started = program.Start({});
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    ASSERT_TRUE(started);
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    test::ScreenWindow box;
+    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
+    std::string line = kNoGraphicsMessage;
+    line.replace(line.find("\n\n"), 2, " ");
+    std::string output = program.Output();
+    EXPECT_EQ(output.rfind(line + " (no OpenGL 3.3 core context: ", 0), 0u) << output;
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitFailure) << program.Output();
+}
+
+}  // namespace
+}  // namespace oq
