@@ -103,12 +103,20 @@ SampleLayouter::SampleLayouter(const std::string &dataFolder)
     RegisterStructureKinds();
     RegisterDrawingKinds();
     ready = renderer.Start(nullptr, 64, 64, kWhite);
-    if (ready) SetRenderer(&renderer);
+    if (!ready) return;
+    SetRenderer(&renderer);
+    keeper = std::make_unique<EquationDocument>();
+    if (keeper->ParseAndResolve("Gr { Bg {} }\n") == 0)
+    {
+        TextString missing[kDesignFontSlotCount];
+        static_cast<void>(keeper->UpdateLayout(missing));
+    }
 }
 
 SampleLayouter::~SampleLayouter()
 {
     if (!ready) return;
+    keeper.reset();
     DestroyLoadedFonts();
     ClearReportedMissingFonts();
     SetRenderer(nullptr);

@@ -10,12 +10,14 @@
 #include "editor/platform/Renderer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace oq {
 
 class Design;
+class EquationDocument;
 
 // A box in document points (y up); empty while min > max.
 struct InkBox
@@ -73,6 +75,7 @@ private:
     Heap heap;
     RecordingDevice device;
     Renderer renderer;
+    std::unique_ptr<EquationDocument> keeper;  // holds the fonts, so each layout finds them loaded
     bool ready = false;
 };
 
