@@ -130,11 +130,11 @@ const Sample kSamples[] = {
              "Ln { X { ref{$g,$g} u32{'bord','bord'} i32{0,1} } }\n"
              "Ln { X { ref{$g,$g} u32{'bord','bord'} i32{1,3} } }\n"},
     {"rail", "Gr $r { Bg {} " RUN("x") ROLE("oper", "+") RUN("y") "}\n"
-             "Ln { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{1,1} } }\nLn { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{3,3} } }\n"
-             "Ln { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{5,5} } }\nLn { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{7,7} } }\n"
-             "Ln { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{9,9} } }\nLn { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{0,0} } }\n"
-             "Ln { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{2,2} } }\nLn { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{4,4} } }\n"
-             "Ln { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{6,6} } }\nLn { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{8,8} } }\n"},
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{1,1} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{3,3} } }\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{5,5} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{7,7} } }\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{9,9} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{0,0} } }\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{2,2} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{4,4} } }\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{6,6} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{8,8} } }\n"},
     {"line", ROWS8 LINE("w=0", "0,1") LINE("w=1", "2,3") LINE("w=2", "4,5") LINE("w=3", "6,7") LINE("w=4", "8,9")
                  LINE("w=2,d=1", "10,11") LINE("w=2,d=2", "12,13") LINE("w=2,d=3", "14,15")
                  LINE("w=2,os='long',of='shrt'", "16,17")},
