@@ -4,7 +4,7 @@
 // the frame of the zone that layer marks (within 4 pixels, the panel 200 points for 72 units, y
 // up), the zone's pale fill shows inside it, and the construct's neutral ink shows in the panel.
 // With OQ_DESIGN_SHOTS naming a folder, a PNG of every page is kept there.
-#include "DialogXvfbFixture.h"
+#include "DesignXvfbFixture.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
 #include "editor/editing/MenuCommands.h"
@@ -64,21 +64,9 @@ bool ReadZone(int32_t index, float zone[4])
     return true;
 }
 
-class DesignPicturesXvfb : public test::DialogXvfbTest
+class DesignPicturesXvfb : public test::DesignXvfbTest
 {
 protected:
-    template <class Dialog>
-    Dialog *OpenByCommand(int32_t command)
-    {
-        static_cast<void>(TheEditor->RouteCommand(command));
-        Dialog *dialog = nullptr;
-        bool shown = TurnUntil([&] {
-            dialog = dynamic_cast<Dialog *>(ActivePopup());
-            return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
-        });
-        return shown ? dialog : nullptr;
-    }
-
     int Pixels(float points) const { return int(points * kDpi / 72.0F); }
 
     // Shows the page, clicks the field of its row and checks the panel; "" when it shows the row's
@@ -146,34 +134,31 @@ protected:
         if (neutral < 20) return where + "no construct in the panel";
         return "";
     }
+
+    // Opens the dialog and checks a middle row of every page, so each page's picture differs from
+    // its first row's; then closes it.
+    template <class Dialog>
+    void CheckEveryPage(int32_t command, int32_t pageCount, const std::string &name)
+    {
+        auto *dialog = OpenByCommand<Dialog>(command);
+        ASSERT_NE(dialog, nullptr);
+        for (int32_t page = 0; page < pageCount; ++page)
+        {
+            dialog->BuildPage(page);
+            const int32_t rows = int32_t(dialog->pages[page].fields.size());
+            EXPECT_EQ(CheckRowPicture(*dialog, page, rows / 2, name + std::to_string(page)), "");
+        }
+        ASSERT_TRUE(Keys(dialog->GetWindow(), "Escape"));
+        ASSERT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
+    }
 };
 
-// Every page, each at a row of its own: a middle row, so the picture changes from the first row's.
 TEST_F(DesignPicturesXvfb, FocusedRowsOfEveryPageShowTheirPictures)
 {
     RememberedEquationDesignPage() = 0;
-    auto *equation = OpenByCommand<EquationDesignDialog>(kMenuEquationDesign);
-    ASSERT_NE(equation, nullptr);
-    for (int32_t page = 0; page < kEquationDesignPageCount; ++page)
-    {
-        equation->BuildPage(page);
-        const int32_t rows = int32_t(equation->pages[page].fields.size());
-        EXPECT_EQ(CheckRowPicture(*equation, page, rows / 2, "equation" + std::to_string(page)), "");
-    }
-    ASSERT_TRUE(Keys(equation->GetWindow(), "Escape"));
-    ASSERT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
-
+    CheckEveryPage<EquationDesignDialog>(kMenuEquationDesign, kEquationDesignPageCount, "equation");
     RememberedDrawingDesignPage() = 0;
-    auto *drawing = OpenByCommand<DrawingDesignDialog>(kMenuDrawingDesign);
-    ASSERT_NE(drawing, nullptr);
-    for (int32_t page = 0; page < kDrawingDesignPageCount; ++page)
-    {
-        drawing->BuildPage(page);
-        const int32_t rows = int32_t(drawing->pages[page].fields.size());
-        EXPECT_EQ(CheckRowPicture(*drawing, page, rows / 2, "drawing" + std::to_string(page)), "");
-    }
-    ASSERT_TRUE(Keys(drawing->GetWindow(), "Escape"));
-    ASSERT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
+    CheckEveryPage<DrawingDesignDialog>(kMenuDrawingDesign, kDrawingDesignPageCount, "drawing");
 }
 
 }  // namespace
