@@ -68,6 +68,68 @@ PictureShape PlaceInk(const Ink &ink, const PictureFrame &frame, const PictureCo
     return shape;
 }
 
+// How far the moved ink went when it moved whole: every arrived contour is its left one shifted by
+// one offset (document points). False when the ink changed its shape or count.
+bool FindShift(const InkChange &change, Vector2D *shift)
+{
+    if (change.left.empty() || change.left.size() != change.arrived.size()) return false;
+    const Point2D &a = change.left[0].curves[0].p0;
+    const Point2D &b = change.arrived[0].curves[0].p0;
+    *shift = Vector2D(b.x - a.x, b.y - a.y);
+    for (size_t i = 0; i < change.left.size(); ++i)
+    {
+        const InkContour &from = change.left[i];
+        const InkContour &to = change.arrived[i];
+        if (from.curves.size() != to.curves.size()) return false;
+        for (size_t j = 0; j < from.curves.size(); ++j)
+        {
+            for (const auto &[p, q] : {std::pair(from.curves[j].p0, to.curves[j].p0), std::pair(from.curves[j].p1, to.curves[j].p1),
+                                       std::pair(from.curves[j].p2, to.curves[j].p2)})
+            {
+                if (std::fabs(q.x - p.x - shift->x) > 1e-3F || std::fabs(q.y - p.y - shift->y) > 1e-3F) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A bar of the mark's width from p to q (picture units) as a closed contour.
+void AppendBar(const Point2D &p, const Point2D &q, PictureShape *shape)
+{
+    const float h = kPictureMarkWidth / 2.0F;
+    const bool level = std::fabs(q.x - p.x) >= std::fabs(q.y - p.y);
+    const float x0 = std::min(p.x, q.x) - (level ? 0.0F : h), x1 = std::max(p.x, q.x) + (level ? 0.0F : h);
+    const float y0 = std::min(p.y, q.y) - (level ? h : 0.0F), y1 = std::max(p.y, q.y) + (level ? h : 0.0F);
+    const Point2D corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int32_t i = 0; i < 4; ++i) shape->curves.emplace_back(corners[i], corners[(i + 1) % 4], corners[(i + 1) % 4]);
+}
+
+// The dimension line of a shift, inside the zone along its lower or left edge: a bar from where the
+// ink's box began to where it begins now, with a tick across each end.
+PictureShape DimensionLine(const InkChange &change, const Vector2D &shift, const PictureFrame &frame, const InkBox &zone)
+{
+    PictureShape shape{kPictureMark, {}, {}};
+    const InkBox from = frame.Place(BoxOfInk(change.left));
+    const float tick = kZonePadding * 0.8F;
+    if (std::fabs(shift.x) >= std::fabs(shift.y))
+    {
+        const float y = zone.minY + kZonePadding / 2.0F;
+        const float x0 = from.minX, x1 = from.minX + shift.x * frame.scale;
+        AppendBar(Point2D(x0, y), Point2D(x1, y), &shape);
+        AppendBar(Point2D(x0, y - tick / 2.0F), Point2D(x0, y + tick / 2.0F), &shape);
+        AppendBar(Point2D(x1, y - tick / 2.0F), Point2D(x1, y + tick / 2.0F), &shape);
+    }
+    else
+    {
+        const float x = zone.minX + kZonePadding / 2.0F;
+        const float y0 = from.minY, y1 = from.minY + shift.y * frame.scale;
+        AppendBar(Point2D(x, y0), Point2D(x, y1), &shape);
+        AppendBar(Point2D(x - tick / 2.0F, y0), Point2D(x + tick / 2.0F, y0), &shape);
+        AppendBar(Point2D(x - tick / 2.0F, y1), Point2D(x + tick / 2.0F, y1), &shape);
+    }
+    return shape;
+}
+
 bool SameColor(const PictureColor &a, const PictureColor &b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 std::string ShapeText(const PictureShape &shape)
@@ -255,6 +317,9 @@ bool DesignPictureMaker::Make(std::string *error)
         zone.zone.maxY += kZonePadding;
         picture.shapes.push_back(zone);
         if (!row.change.arrived.empty()) picture.shapes.push_back(PlaceInk(row.change.arrived, frame, kPictureMark));
+        // Ink that moved whole shows the distance it went.
+        Vector2D shift(0.0F, 0.0F);
+        if (FindShift(row.change, &shift)) picture.shapes.push_back(DimensionLine(row.change, shift, frame, zone.zone));
         // A row that stands alone draws its construct itself.
         if (row.row->groupPicture == kNoPicture)
             picture.shapes.push_back(PlaceInk(constructInk[row.construct], frame, kPictureInk));
