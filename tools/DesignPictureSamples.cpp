@@ -55,9 +55,9 @@ const Sample kSamples[] = {
     {"bars and floors", MAIN(BRACKET("", "0x7C", "0x7C", TALL) BRACKET("", "0x2016", "0x2016", TALL) "Bg {} "
                                  BRACKET("", "0x230A", "0x230B", TALL) BRACKET("", "0x2308", "0x2309", TALL))},
     {"scpt", MAIN(RUN("x") "Sc { " SLOT("subs", RUN("i")) SLOT("sups", RUN("y") SUP(RUN("z"))) "} " RUN("f")
-                      "Pr {} " BRACKET("", "0x28", "0x29", RUN("a")) "Sc { " SLOT("subs", RUN("i"))
-                      SLOT("sups", RUN("2")) "} " BRACKET("", "0x5B", "0x5D", RUN("b")) "Pr {} " RUN("g")
-                      "Sc { " SLOT("subs", RUN("j")) "} ")},
+                      "Pr {} Bg {} " BRACKET("", "0x28", "0x29", RUN("a")) "Sc { " SLOT("subs", RUN("i"))
+                      SLOT("sups", RUN("2")) "} " BRACKET("", "0x5B", "0x5D", RUN("b")) "Pr {} "
+                      "Bg {} " RUN("g") "Sc { " SLOT("subs", RUN("j")) "} ")},
     {"frac", MAIN(FRACTION("", RUN("a"), RUN("b")) FRACTION("(sm)", RUN("a"), RUN("b")) RUN("x")
                       SUP(FRACTION("", RUN("c"), RUN("d"))) "Bg {} " FRACTION("(t='diag')", RUN("a"), RUN("b"))
                       FRACTION("(t='diag',sm)", RUN("a"), RUN("b")) FRACTION("(t='horz')", RUN("a"), RUN("b"))

@@ -200,7 +200,7 @@ InkBox DesignPicture::Bounds() const
     return box;
 }
 
-float PictureValueOfRow(const DesignParamRow &row, float factory)
+float PictureStepOfRow(const DesignParamRow &row, float factory)
 {
     float step = 0.0F;
     switch (row.unit)
@@ -211,10 +211,31 @@ float PictureValueOfRow(const DesignParamRow &row, float factory)
     case kDesignUnitPoint: step = std::max(std::fabs(factory) / 3.0F, 0.1F); break;
     default: step = std::max(std::fabs(factory) / 2.0F, 0.25F); break;
     }
-    step = std::min(step, (row.maximum - row.minimum) / 2.0F);
+    return std::min(step, (row.maximum - row.minimum) / 2.0F);
+}
+
+float PictureValueOfRow(const DesignParamRow &row, float factory)
+{
+    const float step = PictureStepOfRow(row, factory);
     float value = factory + step;
     if (value > row.maximum) value = factory - step;
     return std::clamp(value, row.minimum, row.maximum);
+}
+
+std::vector<float> PictureValuesOfRow(const DesignParamRow &row, float factory)
+{
+    std::vector<float> values = {PictureValueOfRow(row, factory)};
+    const float step = PictureStepOfRow(row, factory);
+    for (float times : {2.0F, 4.0F, 8.0F, 16.0F})
+    {
+        for (float value : {factory + times * step, factory - times * step})
+        {
+            if (value >= row.minimum && value <= row.maximum) values.push_back(value);
+        }
+    }
+    values.push_back(row.maximum);
+    values.push_back(row.minimum);
+    return values;
 }
 
 int32_t CountSharedConstructs()
@@ -264,9 +285,9 @@ bool DesignPictureMaker::Make(std::string *error)
             picture.row = &row;
             picture.construct = kDesignRowConstructs[row.picture];
             picture.factory = factory.GetParam(g, row);
-            // A threshold may show only towards an end of its range: the ends are tried next.
+            // A threshold may show only further away: larger steps and then the range's ends follow.
             const char *sample = FindDesignPictureSample(kDesignPictureConstructs[picture.construct]);
-            for (float value : {PictureValueOfRow(row, picture.factory), row.maximum, row.minimum})
+            for (float value : PictureValuesOfRow(row, picture.factory))
             {
                 picture.changed = value;
                 Design changed;

@@ -69,10 +69,13 @@ struct RowPicture
     InkChange change;
 };
 
-// The value a row's picture lays its sample out at: the factory value moved by a step of its unit
-// (3 mu, a third of the value in ems or points, half again for scales and plain ratios, 15 degrees),
-// downwards when upwards leaves the row's range.
+// The value a row's picture first lays its sample out at: the factory value moved by a step of its
+// unit (3 mu, a third of the value in ems or points but at least 0.1, half again for scales and plain
+// ratios but at least 0.25, 15 degrees; at most half the range), downwards when upwards leaves the range.
 float PictureValueOfRow(const DesignParamRow &row, float factory);
+// The values tried in turn until the sample's ink moves: that value, then 2, 4, 8 and 16 steps up
+// and down while within the range, then the range's maximum and minimum.
+std::vector<float> PictureValuesOfRow(const DesignParamRow &row, float factory);
 
 // Lays out every construct and row; the pictures by icon index (kDesignRowCount primaries, then one
 // secondary per shared construct). False, with the reason, when a sample is missing or does not lay
