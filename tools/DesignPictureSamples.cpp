@@ -32,8 +32,7 @@ const Sample kSamples[] = {
                       SUP(RUN("d") "Bg {} " RUN("e")))},
     {"annotation rows",
      MAIN(RUN("x") ROLE("oper", "+") "Sb $m {s{\"y\"}} ")
-     "Gr (t='anno') { Bg {} " RUN("a") "Bg {} " RUN("b") "X { ref{$m} u32{'cent'} i32{3} } }\n"
-     "Gr (t='anno') { Bg {} " RUN("c") SUP(RUN("d") "Bg {} " RUN("e")) "X { ref{$m} u32{'cent'} i32{1} } }\n"},
+     "Gr (t='anno') { Bg {} " RUN("a") "Bg {} " RUN("b") "X { ref{$m} u32{'cent'} i32{3} } }\n"},
     {"operators", MAIN(RUN("a") ROLE("oper", "+") RUN("b") ROLE("rltn", "=") RUN("c") "Bg {} " RUN("c")
                            ROLE("arrw", "\xE2\x86\x92") RUN("d") "Bg {} " RUN("x")
                            SUP(RUN("a") ROLE("oper", "+") RUN("b") ROLE("rltn", "=") RUN("c")) "Bg {} " RUN("y")

@@ -51,6 +51,7 @@ struct PictureShape
     InkBox zone;                            // the zone's box, for a zone
 };
 
+// One layer of the icon file: its shapes in drawing order.
 struct DesignPicture
 {
     std::vector<PictureShape> shapes;
@@ -64,7 +65,7 @@ struct RowPicture
     int32_t group = 0;
     const DesignParamRow *row = nullptr;
     float factory = 0.0F;
-    float changed = 0.0F;
+    float changed = 0.0F;  // the value whose layout the picture marks
     int32_t construct = 0;
     InkChange change;
 };
