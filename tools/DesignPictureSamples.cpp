@@ -110,14 +110,17 @@ const Sample kSamples[] = {
     {"intg", MAIN("In { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("x")) "} "
                   "In (sm) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("y")) "} "
                   "In { u32{0x222C} " SLOT("lowr", RUN("a")) BODY("In { " BODY(RUN("z")) "} ") "} "
-                  "Bg {} In (kg) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY("In (kg) { " BODY(RUN("u")) "} ") "} "
-                  "In (kg,sm) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("v")) "} "
-                  "In (kg,il) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("s")) "} "
-                  "In (kg,il,sm) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("r")) "} "
-                  "In (il) { u32{0x222E} " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("u")) "} "
-                  "In (sm,il) { u32{0x222E} " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("v")) "} "
-                  "Bg {} In (gr) { u32{0x222B} " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(TALL) "} " RUN("w")
+                  "Bg {} In (il) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("u")) "} "
+                  "In (sm,il) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("v")) "} "
+                  "In (gr) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(TALL) "} " RUN("w")
                   SUP("In { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("t")) "} "))},
+    {"glyph integrals", MAIN("In (kg) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY("In (kg) { " BODY(RUN("u")) "} ")
+                             "} In (kg,sm) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("v")) "} "
+                             "Bg {} In (kg,il) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("s")) "} "
+                             "In (kg,il,sm) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("r")) "} ")},
+    {"contour integrals", MAIN("In (il) { u32{0x222E} " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("u")) "} "
+                               "In (sm,il) { u32{0x222E} " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("v"))
+                               "} ")},
     {"mtrx", MAIN(RUN("A") ROLE("rltn", "=") "Mx $m (r=2,c=2) { " BODY(RUN("a")) BODY(RUN("b")) BODY(RUN("c"))
                       BODY(RUN("d")) "} ")
                  "Ln { X { ref{$m,$m} u32{'orow','orow'} i32{0,1} } }\n"

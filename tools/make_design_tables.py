@@ -40,6 +40,8 @@ CONSTRUCT_ROWS = {
     ("wide", "hchi hcct hcet sfhi sfct sfet tdhi tdct tdet"): "wide accents",
     ("wide", "bkhi bkmt bket bcwd bchi bccp bcmt bcet bcat shwd shhi shmt shet"): "wide brackets",
     ("wide", "arth arln arwd arit arot arcv"): "wide arrows",
+    ("intg", "gkrn ogsh lgs0 ugs0 lgs1 ugs1"): "glyph integrals",
+    ("intg", "lpt0 lpt1 lpr0 lpr1"): "contour integrals",
     ("line", "circ squa wgln wgwd arl0 arw0 ait0 aot0 arc0 arl1 arw1 ait1 aot1 arc1"): "line ends",
 }
 STANDALONE = {("", "fsiz"), ("", "escl"), ("", "axis"), ("", "cptl"), ("", "slnt"), ("", "tabb"), ("", "als1"),

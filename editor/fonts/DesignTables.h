@@ -75,7 +75,7 @@ extern const DesignGroupTable kDesignGroupTables[kDesignGroupCount];
 // row's construct, kDesignPictureConstructs the constructs' names (shared ones first), by which the
 // picture generator picks its sample.
 constexpr int32_t kDesignRowCount = 375;
-constexpr int32_t kDesignPictureConstructCount = 47;
+constexpr int32_t kDesignPictureConstructCount = 49;
 extern const char *const kDesignPictureConstructs[kDesignPictureConstructCount];
 extern const uint8_t kDesignRowConstructs[kDesignRowCount];
 
