@@ -18,8 +18,23 @@ set(data_icon_sources ${tool_icons_drawing})
 foreach(name Spaces Marks Brackets Structures Iterations Integrals Widemarks Arrows Bonds Matrices Charms BondTypes)
     list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/editing/icons/${name}.ambrel)
 endforeach()
-# The design dialogs' pictures (tools/make_design_icons.py writes them).
-list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/dialogs/icons/Design.ambrel)
+# "Design": the design dialogs' pictures, laid out by the editor's layout with the Data fonts
+# (make_design_icons over the design_pictures library, which the picture tests link too).
+add_library(design_pictures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/DesignSampleInk.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictureSamples.cpp ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictures.cpp)
+target_include_directories(design_pictures PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(design_pictures PUBLIC editor_structures editor_drawing editor_document)
+add_executable(make_design_icons ${CMAKE_CURRENT_SOURCE_DIR}/make_design_icons.cpp)
+target_link_libraries(make_design_icons PRIVATE design_pictures)
+set(design_icons_drawing ${CMAKE_CURRENT_BINARY_DIR}/icons/Design.ambrel)
+add_custom_command(
+    OUTPUT ${design_icons_drawing}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
+    COMMAND make_design_icons ${PROJECT_BINARY_DIR}/Data ${design_icons_drawing}
+    DEPENDS make_design_icons ${data_fonts}
+    COMMENT "Drawing the design dialogs' pictures"
+    VERBATIM)
+list(APPEND data_icon_sources ${design_icons_drawing})
 # The About box's logo.
 list(APPEND data_icon_sources ${PROJECT_SOURCE_DIR}/editor/dialogs/icons/OrlendoQuist.ambrel)
 

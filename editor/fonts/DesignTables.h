@@ -70,6 +70,15 @@ constexpr int32_t kDesignGroupRails = 19;
 // Made by tools/make_design_tables.py.
 extern const DesignGroupTable kDesignGroupTables[kDesignGroupCount];
 
+// The design dialogs' pictures: row r of all tables (in storage order) shows picture r; the rows of a
+// shared construct c also show picture kDesignRowCount + c under it. kDesignRowConstructs gives each
+// row's construct, kDesignPictureConstructs the constructs' names (shared ones first), by which the
+// picture generator picks its sample.
+constexpr int32_t kDesignRowCount = 375;
+constexpr int32_t kDesignPictureConstructCount = 49;
+extern const char *const kDesignPictureConstructs[kDesignPictureConstructCount];
+extern const uint8_t kDesignRowConstructs[kDesignRowCount];
+
 // The general group's slots that hold the separate-styles flag and the text runs' layout flags.
 constexpr int32_t kDesignSeparateStylesSlot = 17;
 constexpr int32_t kDesignTextRunFlagsSlot = 18;

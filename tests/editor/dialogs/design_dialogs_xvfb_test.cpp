@@ -2,7 +2,7 @@
 // picture panel and the Common page; a click on "Brackets" shows that page and a typed value is
 // stored by OK; Drawing Design reopens on the page last left open and "Load Factory Defaults"
 // refills the page's fields.
-#include "DialogXvfbFixture.h"
+#include "DesignXvfbFixture.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
 #include "editor/document/MathDesign.h"
@@ -15,21 +15,7 @@
 namespace oq {
 namespace {
 
-class DesignDialogsXvfb : public test::DialogXvfbTest
-{
-protected:
-    template <class Dialog>
-    Dialog *OpenByCommand(int32_t command)
-    {
-        static_cast<void>(TheEditor->RouteCommand(command));
-        Dialog *dialog = nullptr;
-        bool shown = TurnUntil([&] {
-            dialog = dynamic_cast<Dialog *>(ActivePopup());
-            return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
-        });
-        return shown ? dialog : nullptr;
-    }
-};
+using DesignDialogsXvfb = test::DesignXvfbTest;
 
 TEST_F(DesignDialogsXvfb, EquationDesignShowsItsPagesAndStoresATypedBracketValue)
 {

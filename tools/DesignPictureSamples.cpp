@@ -1,0 +1,183 @@
+#include "tools/DesignPictureSamples.h"
+
+#include <cstring>
+
+namespace oq {
+
+namespace {
+
+// Pieces of equation text.
+#define RUN(text) "Sb {s{\"" text "\"}} "
+#define ROLE(role, text) "Sb (ro='" role "') {s{\"" text "\"}} "
+#define SLOT(role, body) "Gr (t='" role "') { Bg {} " body "} "
+#define BODY(body) "Gr { Bg {} " body "} "
+#define SUP(body) "Sc { " SLOT("sups", body) "} "
+#define MAIN(body) "Gr { Bg {} " body "}\n"
+#define FRACTION(flags, a, b) "Fr " flags " { " SLOT("numr", a) SLOT("dnom", b) "} "
+#define TALL FRACTION("", RUN("a") SUP(RUN("2")), FRACTION("", RUN("b"), RUN("c")))
+#define BRACKET(flags, left, right, body) "Br " flags " { u32{" left "," right "} " BODY(body) "} "
+// A main group of eight rows, and a line between two of its row-line anchors.
+#define ROWS8 "Gr $g { Bg {} " RUN("abcdefgh") "Bg {} " RUN("ijklmnop") "Bg {} " RUN("abcdefgh") "Bg {} " \
+    RUN("ijklmnop") "Bg {} " RUN("abcdefgh") "Bg {} " RUN("ijklmnop") "Bg {} " RUN("abcdefgh") "Bg {} " RUN("ijklmnop") "}\n"
+#define LINE(properties, anchors) "Ln (" properties ") { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{" anchors "} } }\n"
+
+struct Sample
+{
+    const char *construct;
+    const char *text;
+};
+
+const Sample kSamples[] = {
+    {"rows", MAIN(RUN("a") ROLE("oper", "+") RUN("b") "Bg {} " RUN("c") "Bg {} " RUN("x")
+                      SUP(RUN("d") "Bg {} " RUN("e")))},
+    {"annotation rows",
+     MAIN(RUN("x") ROLE("oper", "+") "Sb $m {s{\"y\"}} ")
+     "Gr (t='anno') { Bg {} " RUN("a") "Bg {} " RUN("b") "X { ref{$m} u32{'cent'} i32{3} } }\n"},
+    {"operators", MAIN(RUN("a") ROLE("oper", "+") RUN("b") ROLE("rltn", "=") RUN("c") "Bg {} " RUN("c")
+                           ROLE("arrw", "\xE2\x86\x92") RUN("d") "Bg {} " RUN("x")
+                           SUP(RUN("a") ROLE("oper", "+") RUN("b") ROLE("rltn", "=") RUN("c")) "Bg {} " RUN("y")
+                           SUP(RUN("c") ROLE("arrw", "\xE2\x86\x92") RUN("d")))},
+    {"punctuation", MAIN(RUN("a") ROLE("pnct", ",") RUN("b") ROLE("pnct", ",") ROLE("elps", "\xE2\x80\xA6") RUN("z")
+                             SUP(RUN("a") ROLE("pnct", ",") RUN("b")))},
+    {"names", MAIN(RUN("a") ROLE("func", "sin") RUN("x") "Bg {} " ROLE("nmbr", "2") ROLE("chem", "H") "Bg {} "
+                       ROLE("nmbr", "5") ROLE("unit", "kg"))},
+    {"mark", MAIN("Sb {s{\"x\"} Mk {u32{0x302}}} " ROLE("rltn", "=") "Sb (ro='rltn') {s{\"=\"} Ng {}} "
+                  "Sb (ro='rltn') {s{\"=\"} Ng (t='vert') {}} Sb {s{\"a\"} Sl {}} "
+                  "Bg {} Sb {s{\"a\"} En (t='circ') {}} Sb {s{\"b\"} En (t='squa') {}} Sb {s{\"c\"} En (t='rdsq') {}}")},
+    {"brck", MAIN(BRACKET("", "0x28", "0x29", RUN("x")) RUN("y") BRACKET("", "0x5B", "0x5D", TALL))},
+    {"parentheses", MAIN(BRACKET("", "0x28", "0x29", RUN("x")) BRACKET("", "0x28", "0x29", TALL))},
+    {"square brackets", MAIN(BRACKET("", "0x5B", "0x5D", RUN("x")) BRACKET("", "0x5B", "0x5D", TALL)
+                                 BRACKET("", "0x27E6", "0x27E7", TALL))},
+    {"angle brackets", MAIN(BRACKET("", "0x27E8", "0x27E9", TALL) BRACKET("", "0x27EA", "0x27EB", TALL))},
+    {"braces", MAIN(BRACKET("", "0x7B", "0x7D", RUN("x")) BRACKET("", "0x7B", "0x7D", TALL))},
+    {"tortoise shells", MAIN(BRACKET("", "0x2997", "0x2998", RUN("x")) BRACKET("", "0x2997", "0x2998", TALL))},
+    {"bars and floors", MAIN(BRACKET("", "0x7C", "0x7C", TALL) BRACKET("", "0x2016", "0x2016", TALL) "Bg {} "
+                                 BRACKET("", "0x230A", "0x230B", TALL) BRACKET("", "0x2308", "0x2309", TALL))},
+    {"scpt", MAIN(RUN("x") "Sc { " SLOT("subs", RUN("i")) SLOT("sups", RUN("y") SUP(RUN("z"))) "} " RUN("f")
+                      "Pr {} Bg {} " BRACKET("", "0x28", "0x29", RUN("a")) "Sc { " SLOT("subs", RUN("i"))
+                      SLOT("sups", RUN("2")) "} " BRACKET("", "0x5B", "0x5D", RUN("b")) "Pr {} "
+                      "Bg {} " RUN("g") "Sc { " SLOT("subs", RUN("j")) "} ")},
+    {"frac", MAIN(FRACTION("", RUN("a"), RUN("b")) FRACTION("(sm)", RUN("a"), RUN("b")) RUN("x")
+                      SUP(FRACTION("", RUN("c"), RUN("d"))) "Bg {} " FRACTION("(t='diag')", RUN("a"), RUN("b"))
+                      FRACTION("(t='diag',sm)", RUN("a"), RUN("b")) FRACTION("(t='horz')", RUN("a"), RUN("b"))
+                      FRACTION("(t='horz',sm)", RUN("a"), RUN("b")))},
+    {"rdcl", MAIN("Rd { " BODY(RUN("x")) "} Rd { " SLOT("degr", RUN("3")) BODY(TALL) "} " RUN("y")
+                  SUP("Rd { " SLOT("degr", RUN("n")) BODY(RUN("q")) "} ") "Rd { " BODY(RUN("g")) "} ")},
+    {"divs", MAIN("Dv { " SLOT("quot", RUN("q")) BODY(RUN("ab")) "} " "Dv { " SLOT("quot", RUN("r")) BODY(TALL) "} ")},
+    {"wide", MAIN("Wm (t='line') { " BODY(RUN("ab")) SLOT("labl", RUN("c")) "} Wm (t='what') { " BODY(RUN("ab")) "} "
+                  RUN("x") SUP("Wm (t='line') { " BODY(RUN("u")) SLOT("labl", RUN("v")) "} "))},
+    {"wide lines", MAIN("Wm (t='line') { " BODY(RUN("ab")) "} Wm (t='dlin') { " BODY(RUN("ab")) "} ")},
+    {"wide accents", MAIN("Wm (t='what') { " BODY(RUN("ab")) "} Wm (t='chck') { " BODY(RUN("ab")) "} Bg {} "
+                          "Wm (t='smil') { " BODY(RUN("ab")) "} Wm (t='frwn') { " BODY(RUN("ab")) "} Bg {} "
+                          "Wm (t='tild') { " BODY(RUN("abc")) "} ")},
+    {"wide brackets", MAIN("Wm (t='brck') { " BODY(RUN("ab")) "} Wm (t='brac') { " BODY(RUN("abc")) "} Bg {} "
+                           "Wm (t='shel') { " BODY(RUN("abc")) "} ")},
+    {"wide arrows", MAIN("Wm (t='rarw') { " BODY(RUN("abc")) "} Bg {} Wm (t='ruhp') { " BODY(RUN("abc")) "} ")},
+    {"stck", MAIN("St { " BODY(RUN("f")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} "
+                  "St (sm) { " BODY(RUN("g")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} " RUN("x")
+                  SUP(RUN("y") "St { " BODY(RUN("h")) SLOT("lowr", "St { " BODY(RUN("M")) SLOT("lowr", RUN("N")) "} ") SLOT("uppr", RUN("U")) "} "
+                                   "St (sm) { " BODY(RUN("k")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} "))},
+    {"boxx", MAIN(RUN("a") "Bx { " BODY(RUN("x")) "} " RUN("b"))},
+    {"strk", MAIN(RUN("a") "Kt { " BODY(RUN("xy")) "} Kt (t='lwup') { " BODY(RUN("xy")) "} " RUN("b"))},
+    {"arrw", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("f")) SLOT("lowr", RUN("g")) "} "
+                      RUN("b") "Ar { u32{'long'} u32{'rarw','cent','circ'} " SLOT("uppr", RUN("k")) "} " RUN("c")
+                      "Bg {} " RUN("a") "Ar { u32{'long','long'} u32{'rarw'} u32{'left','larw'} " SLOT("uppr", RUN("h"))
+                      "} " "Ar { u32{'long','long','long'} u32{'rarw'} u32{} u32{'left','larw'} } "
+                      "Ar { u32{'rght','cent'} u32{'rarw'} u32{'rarw'} } " RUN("d") "Bg {} "
+                      "Ar { u32{'long'} u32{'rarw'} Gr (t='uppr',al='left') { Bg {} " RUN("ab") "} } "
+                      "Ar { u32{'long','long'} u32{} u32{} } " "Bg {} " RUN("e")
+                      "Ar { u32{'long','long'} u32{'rarw'} u32{'left','larw'} } " RUN("f")
+                      SUP(RUN("p") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("q")) "} " RUN("r")))},
+    {"chrm", MAIN("Ar { u32{'long','long'} u32{'rarw','rarw','left','lulp','cent','circ'} u32{'left','larw'} } "
+                  "Bg {} Ar { u32{'long'} u32{'ruhk','left','rdlp','cent','slsh'} } "
+                  "Ar { u32{'long'} u32{'rabr','circ','left','labr'} } "
+                  "Ar { u32{'long'} u32{'dbln','left','sdsq','cent','diam'} } "
+                  "Bg {} Ar { u32{'long','long','long'} u32{'rarw'} u32{} u32{'left','larw'} } "
+                  "Ar { u32{'long'} u32{'rfsh','left','ldhk','cent','dbsl'} " SLOT("uppr", RUN("a")) "} ")},
+    {"bond", MAIN(ROLE("chem", "C") "Bd { u32[2]{{'uppr','sing'},{'uplf','doub'},{'uprt','wavy'},{'lowr','hevy'},"
+                                    "{'lwlf','dwgi'},{'lwrt','part'},{0,'sing'}} u32[2]{{'uplf','step'},{'uprt','shal'}} "
+                  BODY(ROLE("chem", "C")) SLOT("uppr", ROLE("chem", "O")) SLOT("uplf", ROLE("chem", "H"))
+                  SLOT("uprt", ROLE("chem", "N")) SLOT("lowr", ROLE("chem", "S")) SLOT("lwlf", ROLE("chem", "F"))
+                  SLOT("lwrt", ROLE("chem", "P")) "} " ROLE("chem", "C")
+                  "Bd $b { u32[2]{{'uppr','Sing'},{'lowr','Trip'},{'uplf','Sing'},{0,'Doub'}} " BODY(ROLE("chem", "C"))
+                  SLOT("uppr", ROLE("chem", "O")) SLOT("lowr", ROLE("chem", "N")) SLOT("uplf", ROLE("chem", "H"))
+                  "} " ROLE("chem", "O"))
+                 "Ln { X { ref{$b,$b} u32{'bond','bond'} i32{0,1} } }\n"},
+    {"iter", MAIN("It { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) SLOT("mdfr", RUN("m")) BODY(RUN("x")) "} "
+                  "It (sm) { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) BODY(RUN("y")) "} "
+                  "It (il) { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) BODY(RUN("z")) "} " RUN("w")
+                  SUP("It { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) BODY(RUN("v")) "} "))},
+    {"intg", MAIN("In { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("x")) "} "
+                  "In (sm) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("y")) "} "
+                  "In { u32{0x222C} " SLOT("lowr", RUN("a")) BODY("In { " BODY(RUN("z")) "} ") "} "
+                  "Bg {} In (il) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("u")) "} "
+                  "In (sm,il) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("v")) "} "
+                  "In (gr) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(TALL) "} " RUN("w")
+                  SUP("In { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("t")) "} "))},
+    {"glyph integrals", MAIN("In (kg) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY("In (kg) { " BODY(RUN("u")) "} ")
+                             "} In (kg,sm) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("v")) "} "
+                             "Bg {} In (kg,il) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("s")) "} "
+                             "In (kg,il,sm) { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("r")) "} ")},
+    {"contour integrals", MAIN("In (il) { u32{0x222E} " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("u")) "} "
+                               "In (sm,il) { u32{0x222E} " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(RUN("v"))
+                               "} ")},
+    {"mtrx", MAIN(RUN("A") ROLE("rltn", "=") "Mx $m (r=2,c=2) { " BODY(RUN("a")) BODY(RUN("b")) BODY(RUN("c"))
+                      BODY(RUN("d")) "} ")
+                 "Ln { X { ref{$m,$m} u32{'orow','orow'} i32{0,1} } }\n"
+                 "Ln { X { ref{$m,$m} u32{'ocol','ocol'} i32{0,1} } }\n"},
+    {"ancr", "Gr $g { Bg {} Sb $x {s{\"x\"}} " ROLE("oper", "+") "Sb $y {s{\"y\"}} }\n"
+             "Ln { X { ref{$y,$y} u32{0,0} i32{0,1} } }\n"
+             "Ln { X { ref{$x,$x} u32{'cent','cent'} i32{2,3} } }\n"
+             "Ln { X { ref{$g,$g} u32{'axis','axis'} i32{0,1} } }\n"
+             "Ln { X { ref{$g,$g} u32{'bord','bord'} i32{0,1} } }\n"
+             "Ln { X { ref{$g,$g} u32{'bord','bord'} i32{1,3} } }\n"},
+    {"rail", "Gr $r { Bg {} " RUN("x") ROLE("oper", "+") RUN("y") "}\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{1,1} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{3,3} } }\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{5,5} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{7,7} } }\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{9,9} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{0,0} } }\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{2,2} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{4,4} } }\n"
+             "Ln (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{6,6} } }\nLn (w=4) { X { ref{$r,$r} u32{'xxx!','yyy!'} i32{8,8} } }\n"},
+    {"line", ROWS8 LINE("w=0", "0,1") LINE("w=1", "2,3") LINE("w=2", "4,5") LINE("w=3", "6,7") LINE("w=4", "8,9")
+                 LINE("w=2,d=1", "10,11") LINE("w=2,d=2", "12,13") LINE("w=2,d=3", "14,15")
+                 LINE("w=2,os='long',of='shrt'", "16,17")},
+    {"line ends", ROWS8 LINE("w=2,es='sdcr',ef='sdsq'", "2,3") LINE("w=2,es='wedg'", "6,7")
+                      LINE("w=2,ef='arr1'", "10,11") LINE("w=2,ef='arr2'", "14,15")},
+    {"jost", ROWS8 "Jo (t='brck') { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{3,2} } }\n"
+                   "Jo (t='brac',os='long',of='shrt') { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{9,8} } }\n"
+                   "Jo (t='shel') { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{15,14} } }\n"},
+    {"shap", ROWS8 "Rr (s,r=0) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{0,5} } }\n"
+                   "Rr (s,r=1) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{6,11} } }\n"
+                   "Rr (s,r=2) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{12,17} } }\n"},
+    {"anno", ROWS8 "Ln $l { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{2,3} } }\n"
+             "Gr (t='anno') { Bg {} " RUN("p") "X { ref{$l} u32{'anno'} i32{0} } }\n"
+             "Gr (t='anno') { Bg {} " RUN("q") "X { ref{$l} u32{'anno'} i32{2} } }\n"
+             "Jo $j (t='brac') { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{9,8} } }\n"
+             "Gr (t='anno') { Bg {} " RUN("r") "X { ref{$j} u32{'anno'} i32{0} } }\n"
+             "Rr $s (s) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{12,17} } }\n"
+             "Gr $n (t='anno') { Bg {} " RUN("s") "X { ref{$s} u32{'anno'} i32{0} } }\n"
+             "Gr (t='anno',al='left') { Bg {} " RUN("tu") "Bg {} " RUN("v") "X { ref{$n} u32{'anno'} i32{1} } }\n"},
+    {"alone fsiz", MAIN(RUN("x") ROLE("oper", "+") RUN("y"))},
+    {"alone escl", MAIN(RUN("x") ROLE("oper", "+") ROLE("text", "text"))},
+    {"alone axis", MAIN(RUN("x") ROLE("oper", "+") FRACTION("", RUN("a"), RUN("b")))},
+    {"alone cptl", MAIN("Sb {s{\"a\"} Sl {}} " RUN("b"))},
+    {"alone slnt", MAIN(RUN("f") SUP(RUN("2")) "Sb (st='ital') {s{\"W\"}} Sc { " SLOT("subs", RUN("i")) "} ")},
+    {"alone als1", MAIN(RUN("x") ROLE("oper", "+") "Sb $m {s{\"y\"}} ")
+                       "Gr (t='anno') { Bg {} " RUN("a") "Bg {} " RUN("b") "X { ref{$m} u32{'cent'} i32{3} } }\n"},
+    {"alone alg1", MAIN("Sb $m {s{\"x\"}} " ROLE("oper", "+") RUN("y"))
+                       "Gr (t='anno') { Bg {} " RUN("c") "X { ref{$m} u32{'cent'} i32{1} } }\n"},
+    {"alone ensr", MAIN("Sb {s{\"b\"} En {}} ")},
+    {"alone tabb", MAIN(RUN("a") "Sp (t) {} " RUN("b"))},
+};
+
+}  // namespace
+
+const char *FindDesignPictureSample(const char *construct)
+{
+    for (const Sample &sample : kSamples)
+    {
+        if (std::strcmp(sample.construct, construct) == 0) return sample.text;
+    }
+    return nullptr;
+}
+
+}  // namespace oq

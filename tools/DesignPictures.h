@@ -1,0 +1,107 @@
+#pragma once
+
+// The pictures of the design dialogs ("Design" icon file): for every row a primary picture that
+// marks what its parameter sets, for every shared construct a secondary picture of the construct.
+// Both come from the editor's layout of the construct's sample: at the factory design in a neutral
+// ink, and at a changed value of the row's parameter, where the ink that moved is the mark.
+
+#include "editor/fonts/DesignTables.h"
+#include "tools/DesignSampleInk.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace oq {
+
+// Colours of the pictures (linear RGB, as Ambrel takes them).
+struct PictureColor
+{
+    float r, g, b;
+};
+constexpr PictureColor kPictureInk = {0.045F, 0.045F, 0.05F};     // sRGB about 60, 60, 63
+constexpr PictureColor kPictureMark = {0.58F, 0.012F, 0.012F};   // sRGB about 200, 28, 28
+constexpr PictureColor kPictureZone = {1.0F, 0.76F, 0.76F};      // sRGB about 255, 226, 226
+
+// The pictures' square: 72 units (y up) shown 200 points wide; the construct keeps a margin.
+constexpr float kPictureSide = 72.0F;
+constexpr float kPictureMargin = 5.0F;
+// Marks are drawn at least this wide (1.5 points in the 200-point panel).
+constexpr float kPictureMarkWidth = 0.6F;
+
+// How a construct's document points map into its pictures: one scale for all its rows.
+struct PictureFrame
+{
+    float scale = 1.0F;
+    float centreX = 0.0F;
+    float centreY = 0.0F;
+
+    Point2D Place(const Point2D &p) const
+    {
+        return Point2D(kPictureSide / 2 + (p.x - centreX) * scale, kPictureSide / 2 + (p.y - centreY) * scale);
+    }
+    InkBox Place(const InkBox &box) const;
+};
+
+// One filled shape of a picture: closed contours of curves, or (no curves) a framed zone.
+struct PictureShape
+{
+    PictureColor color;
+    std::vector<QuadraticBezier2D> curves;  // contours follow one another; empty for a zone
+    InkBox zone;                            // the zone's box, for a zone
+};
+
+// One layer of the icon file: its shapes in drawing order.
+struct DesignPicture
+{
+    std::vector<PictureShape> shapes;
+    InkBox MarkBox() const;  // every shape in the mark or zone colours
+    InkBox Bounds() const;   // every shape
+};
+
+// What the maker found for one row.
+struct RowPicture
+{
+    int32_t group = 0;
+    const DesignParamRow *row = nullptr;
+    float factory = 0.0F;
+    float changed = 0.0F;  // the value whose layout the picture marks
+    int32_t construct = 0;
+    InkChange change;
+};
+
+// The value a row's picture first lays its sample out at: the factory value moved by a step of its
+// unit (3 mu, a third of the value in ems or points but at least 0.1, half again for scales and plain
+// ratios but at least 0.25, 15 degrees; at most half the range), downwards when upwards leaves the range.
+float PictureValueOfRow(const DesignParamRow &row, float factory);
+// The values tried in turn until the sample's ink moves: that value, then 2, 4, 8 and 16 steps up
+// and down while within the range, then the range's maximum and minimum.
+std::vector<float> PictureValuesOfRow(const DesignParamRow &row, float factory);
+
+// Lays out every construct and row; the pictures by icon index (kDesignRowCount primaries, then one
+// secondary per shared construct). False, with the reason, when a sample is missing or does not lay
+// out, or when a row's change moves no ink in its sample.
+class DesignPictureMaker
+{
+public:
+    explicit DesignPictureMaker(SampleLayouter &layouter) : layouter(layouter) {}
+
+    [[nodiscard]] bool Make(std::string *error);
+
+    // The factory ink of a construct and its frame.
+    std::vector<Ink> constructInk;
+    std::vector<PictureFrame> frames;
+    std::vector<RowPicture> rows;  // by the row's primary picture index
+    std::vector<DesignPicture> pictures;
+
+private:
+    SampleLayouter &layouter;
+};
+
+// The number of constructs that have a secondary picture.
+int32_t CountSharedConstructs();
+
+// The Ambrel text of the icon file: one Layer per picture, in the 72-unit square.
+std::string WriteDesignPictures(const std::vector<DesignPicture> &pictures);
+
+}  // namespace oq

@@ -1,0 +1,176 @@
+#include "tools/DesignSampleInk.h"
+
+#include "editor/document/DocumentNode.h"
+#include "editor/document/EquationDocument.h"
+#include "editor/drawing/DrawingKinds.h"
+#include "editor/fonts/Design.h"
+#include "editor/platform/DisplayItems.h"
+#include "editor/platform/FontFile.h"
+#include "editor/structures/StructureKinds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace oq {
+
+namespace {
+
+constexpr float kSameTolerance = 1e-3F;
+
+bool SamePoint(const Point2D &a, const Point2D &b)
+{
+    return std::fabs(a.x - b.x) <= kSameTolerance && std::fabs(a.y - b.y) <= kSameTolerance;
+}
+
+bool SameContour(const InkContour &a, const InkContour &b)
+{
+    if (a.color != b.color || a.curves.size() != b.curves.size()) return false;
+    for (size_t i = 0; i < a.curves.size(); ++i)
+    {
+        if (!SamePoint(a.curves[i].p0, b.curves[i].p0) || !SamePoint(a.curves[i].p1, b.curves[i].p1) ||
+            !SamePoint(a.curves[i].p2, b.curves[i].p2))
+            return false;
+    }
+    return true;
+}
+
+// The export item's curves cut where a curve does not start at the last one's end.
+void AppendContours(const ExportCurveItem &item, Ink *ink)
+{
+    for (int32_t i = 0; i < item.curveCount; ++i)
+    {
+        const QuadraticBezier2D &curve = item.curves[i];
+        if (i == 0 || !SamePoint(item.curves[i - 1].p2, curve.p0))
+        {
+            ink->emplace_back();
+            ink->back().color = item.color;
+        }
+        InkContour &contour = ink->back();
+        contour.curves.push_back(curve);
+        float x0 = 0.0F, x1 = 0.0F, y0 = 0.0F, y1 = 0.0F;
+        curve.GetXExtent(&x0, &x1);
+        curve.GetYExtent(&y0, &y1);
+        contour.box.Add(Point2D(x0, y0));
+        contour.box.Add(Point2D(x1, y1));
+    }
+}
+
+// The contours of one ink that no contour of the other matches, each match used once.
+Ink Unmatched(const Ink &from, const Ink &other)
+{
+    std::vector<bool> used(other.size(), false);
+    Ink rest;
+    for (const InkContour &contour : from)
+    {
+        bool found = false;
+        for (size_t j = 0; j < other.size() && !found; ++j)
+        {
+            if (!used[j] && SameContour(contour, other[j])) used[j] = found = true;
+        }
+        if (!found) rest.push_back(contour);
+    }
+    return rest;
+}
+
+}  // namespace
+
+void InkBox::Add(const Point2D &p)
+{
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+}
+
+void InkBox::Add(const InkBox &other)
+{
+    if (other.IsEmpty()) return;
+    Add(Point2D(other.minX, other.minY));
+    Add(Point2D(other.maxX, other.maxY));
+}
+
+bool InkBox::Contains(const InkBox &other, float tolerance) const
+{
+    return other.minX >= minX - tolerance && other.minY >= minY - tolerance && other.maxX <= maxX + tolerance &&
+           other.maxY <= maxY + tolerance;
+}
+
+SampleLayouter::SampleLayouter(const std::string &dataFolder)
+    : folder(dataFolder), heap("DesignPictures"), renderer(&device, folder.c_str(), &heap)
+{
+    static const float kWhite[4] = {1.0F, 1.0F, 1.0F, 1.0F};
+    RegisterStructureKinds();
+    RegisterDrawingKinds();
+    ready = renderer.Start(nullptr, 64, 64, kWhite);
+    if (!ready) return;
+    SetRenderer(&renderer);
+    keeper = std::make_unique<EquationDocument>();
+    if (keeper->ParseAndResolve("Gr { Bg {} }\n") == 0)
+    {
+        TextString missing[kDesignFontSlotCount];
+        static_cast<void>(keeper->UpdateLayout(missing));
+    }
+}
+
+SampleLayouter::~SampleLayouter()
+{
+    if (!ready) return;
+    keeper.reset();
+    DestroyLoadedFonts();
+    ClearReportedMissingFonts();
+    SetRenderer(nullptr);
+    renderer.Shutdown();
+}
+
+bool SampleLayouter::LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error)
+{
+    ink->clear();
+    EquationDocument document;
+    if (document.ParseAndResolve(text) != 0)
+    {
+        *error = "the sample does not read (line " + std::to_string(document.GetErrorLine()) + ")";
+        return false;
+    }
+    document.design.CopyEquationParams(parameters);
+    document.design.CopyDrawingParams(parameters);
+    TextString missing[kDesignFontSlotCount];
+    static_cast<void>(document.UpdateLayout(missing));
+    for (const TextString &name : missing)
+    {
+        if (name.GetLength() != 0)
+        {
+            *error = std::string("the font ") + name.GetText() + " is missing from " + folder;
+            return false;
+        }
+    }
+    DisplayList list;
+    KettricStructure *root = document.GetRootStructure();
+    for (KettricStructure *s = root->GetFirstSubnodeStructure(); s != nullptr; s = s->GetNextStructure())
+    {
+        if (const DocumentNode *node = DocumentNode::FromStructure(s)) node->BuildExportItems(&document.design, &list);
+    }
+    for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+        AppendContours(*static_cast<const ExportCurveItem *>(e), ink);
+    list.Purge();
+    return true;
+}
+
+InkChange CompareInk(const Ink &before, const Ink &after)
+{
+    InkChange change;
+    change.left = Unmatched(before, after);
+    change.arrived = Unmatched(after, before);
+    change.region.Add(BoxOfInk(change.left));
+    change.region.Add(BoxOfInk(change.arrived));
+    return change;
+}
+
+InkBox BoxOfInk(const Ink &ink)
+{
+    InkBox box;
+    for (const InkContour &contour : ink) box.Add(contour.box);
+    return box;
+}
+
+}  // namespace oq
