@@ -74,12 +74,12 @@ protected:
         return mask;
     }
 
-    // The icon filling the whole target (2 pixels a unit).
-    Mask DrawIcon(int32_t code, bool blackOnly = false)
+    // The icon filling the whole target (2 pixels a unit), or a square of that side at the top left.
+    Mask DrawIcon(int32_t code, bool blackOnly = false, int32_t side = kSide)
     {
         EXPECT_TRUE(renderer.mainTarget.BeginFrame());
         renderer.SetScissor(0, 0, kSide, kSide);
-        IconWidget icon('pict', icons, code, Point2D(0, 0), Vector2D(float(kSide), float(kSide)));
+        IconWidget icon('pict', icons, code, Point2D(0, 0), Vector2D(float(side), float(side)));
         icon.UpdatePosition();
         icon.Render(Matrix4D(2.0F / kSide, 0, 0, -1, 0, -2.0F / kSide, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1));
         return Read(blackOnly);
@@ -292,6 +292,52 @@ TEST_F(ToolPicturesTest, BondStepPicturesRiseAtTheirAngleAndSide)
         ASSERT_GT(bottomCount, 0) << c.code;
         EXPECT_EQ(topX / topCount > bottomX / bottomCount, c.risesToTheRight)
             << c.code << (c.risesToTheRight ? " rises to the right" : " rises to the left");
+    }
+}
+
+// The width and dash pictures at the size of the panel's buttons (20 points at 96 dpi: 26 pixels)
+// show as dark lines, the widths growing, the dashes broken into their pieces.
+TEST_F(ToolPicturesTest, WidthAndDashPicturesShowAtPanelSize)
+{
+    constexpr int32_t kPanel = 26;
+    // Per picture: its dark pixels, all its inked ones and the runs of columns holding dark ones.
+    const auto measure = [&](int32_t code, int32_t *dark, int32_t *runs, int32_t *inked = nullptr) {
+        const Mask mask = DrawIcon(code, true, kPanel);
+        *dark = Ink(mask);
+        if (inked != nullptr) *inked = Ink(DrawIcon(code, false, kPanel));
+        *runs = 0;
+        bool previous = false;
+        for (int32_t x = 0; x < kPanel; ++x)
+        {
+            bool column = false;
+            for (int32_t y = 0; y < kPanel; ++y) column = column || mask[size_t(y * kSide + x)];
+            if (column && !previous) ++*runs;
+            previous = column;
+        }
+    };
+    int32_t lastInked = 0;
+    for (int32_t code = 38; code <= 42; ++code)
+    {
+        int32_t dark = 0, runs = 0, inked = 0;
+        measure(code, &dark, &runs, &inked);
+        EXPECT_GE(dark, 12) << "width picture " << code << " is faint";
+        EXPECT_GT(inked, lastInked) << "width picture " << code << " is no wider than the one before";
+        EXPECT_EQ(runs, 1) << code;
+        lastInked = inked;
+    }
+    struct Case
+    {
+        int32_t code;
+        int32_t minimumRuns, maximumRuns;
+    };
+    const Case dashes[] = {{43, 1, 1}, {44, 3, 4}, {45, 5, 8}, {46, 4, 5}};  // solid, dashed, dotted, dash-dot
+    for (const Case &c : dashes)
+    {
+        int32_t dark = 0, runs = 0;
+        measure(c.code, &dark, &runs);
+        EXPECT_GE(dark, 12) << "dash picture " << c.code << " is faint";
+        EXPECT_GE(runs, c.minimumRuns) << c.code;
+        EXPECT_LE(runs, c.maximumRuns) << c.code;
     }
 }
 
