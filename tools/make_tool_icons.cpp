@@ -30,7 +30,16 @@ std::string Number(float value)
     return number == "-0" ? "0" : number;
 }
 
-std::string PointText(const Point2D &p) { return "{" + Number(p.x) + ", " + Number(p.y) + "}"; }
+// Appends "{x, y}". Built by appending: g++ 12 at -O3 reports a false -Wrestrict overlap in
+// `"literal" + std::string&&` (its insert at the front).
+void AppendPoint(std::string *text, const Point2D &p)
+{
+    *text += '{';
+    *text += Number(p.x);
+    *text += ", ";
+    *text += Number(p.y);
+    *text += '}';
+}
 
 bool SamePoint(const Point2D &a, const Point2D &b) { return std::fabs(a.x - b.x) < 1e-4F && std::fabs(a.y - b.y) < 1e-4F; }
 
@@ -78,8 +87,14 @@ std::string ToolLayer(int32_t code)
         {
             const QuadraticBezier2D &curve = item->curves[i];
             if (i == 0 || !SamePoint(item->curves[i - 1].p2, curve.p0))
-                contours += std::string(i == 0 ? "" : "} ") + "float[2]* {M" + PointText(place(curve.p0));
-            contours += ", Q" + PointText(place(curve.p1)) + ", " + PointText(place(curve.p2));
+            {
+                contours += i == 0 ? "float[2]* {M" : "} float[2]* {M";
+                AppendPoint(&contours, place(curve.p0));
+            }
+            contours += ", Q";
+            AppendPoint(&contours, place(curve.p1));
+            contours += ", ";
+            AppendPoint(&contours, place(curve.p2));
         }
         const uint32_t c = item->color;
         layer += std::string(layer.empty() ? "" : " ") + "Path {Fill {Color {float[3] {{" +

@@ -16,6 +16,7 @@
 #include "kettric/StructurePool.h"
 
 #include <cstring>
+#include <strings.h>
 
 namespace oq {
 
@@ -28,6 +29,24 @@ constexpr FileDialogType kSaveTypes[] = {
     {"Portable Document Format", "*.pdf"},
     {"Enhanced Metafile", "*.emf"},
 };
+
+// The save type the answer of the type choice names, or -1: the choice is an editable entry, so its
+// name or its extension counts in any case, without the blanks around it.
+int32_t FindSaveType(const char *answer)
+{
+    while (*answer == ' ' || *answer == '\t') ++answer;
+    size_t length = std::strlen(answer);
+    while (length > 0 && (answer[length - 1] == ' ' || answer[length - 1] == '\t')) --length;
+    if (length > 0 && answer[0] == '.') ++answer, --length;
+    for (int32_t i = 0; i < int32_t(sizeof(kSaveTypes) / sizeof(kSaveTypes[0])); ++i)
+    {
+        const char *extension = kSaveTypes[i].pattern + 2;
+        if ((std::strlen(kSaveTypes[i].name) == length && strncasecmp(answer, kSaveTypes[i].name, length) == 0) ||
+            (std::strlen(extension) == length && strncasecmp(answer, extension, length) == 0))
+            return i;
+    }
+    return -1;
+}
 
 void ShowSaveFailure(const char *path, const char *reason)
 {
@@ -184,12 +203,8 @@ SaveResult Editor::SaveAs(bool copy)
         shown = GetFileDialogs()->ShowFileDialog(typeRequest, &typeName);
         if (shown == FileDialogResult::kFailed) return SaveResult::kFailed;
         if (shown != FileDialogResult::kChosen) return SaveResult::kCancelled;
-        int32_t type = -1;
-        for (int32_t i = 0; i < request.typeCount; ++i)
-        {
-            if (std::strcmp(typeName, kSaveTypes[i].name) == 0) type = i;
-        }
-        // An answer that names no type (OK with none marked) chooses none: as a cancel.
+        int32_t type = FindSaveType(typeName);
+        // An answer that names no type chooses none: as a cancel.
         if (type < 0) return SaveResult::kCancelled;
         chosen.AppendText(".");
         chosen.AppendText(kSaveTypes[type].pattern + 2);

@@ -91,20 +91,19 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     const char *arguments[32];
     int32_t count = 0;
     arguments[count++] = "zenity";
+    // The type choice: an entry showing the selected type over a drop-down of every type (the
+    // selected one first), so Return takes the type shown and the drop-down needs no scrolling.
+    TextString entryText("--entry-text=", typeCount > 0 ? request.types[selected].name : "");
     if (request.typeChoice)
     {
-        // A radio list of the type names, the selected one marked; zenity prints the chosen name.
-        arguments[count++] = "--list";
-        arguments[count++] = "--radiolist";
+        arguments[count++] = "--entry";
         arguments[count++] = title;
         arguments[count++] = "--text=Save as type:";
-        arguments[count++] = "--column=";
-        arguments[count++] = "--column=Type";
-        arguments[count++] = "--print-column=2";
+        arguments[count++] = "--width=360";
+        arguments[count++] = entryText;
         for (int32_t i = 0; i < typeCount; ++i)
         {
-            arguments[count++] = i == selected ? "TRUE" : "FALSE";
-            arguments[count++] = request.types[i].name;
+            if (i != selected) arguments[count++] = request.types[i].name;
         }
         arguments[count] = nullptr;
     }

@@ -47,7 +47,8 @@ public:
 // The dialogs of zenity (from PATH) as a child process, waited for with the loop turning
 // (WaitForModalChild): an open dialog lists the selected type first; a save dialog shows the files of
 // every type under one filter (zenity cannot tell which filter was chosen, so the type is the name's
-// extension or a type choice); a type choice is a radio list with the selected type marked. Stdout
+// extension or a type choice); a type choice is an entry holding the selected type's name over a
+// drop-down of every type (zenity's radio list takes no Return and scrolls its fourth row). Stdout
 // holds the path (or the type's name), exit status 1 is a cancel, anything else (zenity missing too)
 // a failure.
 class ZenityFileDialogs : public FileDialogs

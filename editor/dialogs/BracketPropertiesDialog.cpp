@@ -51,7 +51,7 @@ BracketPropertiesDialog::BracketPropertiesDialog(WindowHandle ownerWindow, Brack
     for (SymbolPreview *preview : {left, center, right}) preview->SetObserver(&previewObserver);
 
     AddLabel("Number of groups:", kDialogContentX, kCountRowY);
-    groupCountField = AddField("", 124.0F, kCountRowY, 20.0F, 1, AcceptNonzeroDigit, false);
+    groupCountField = AddField("", 130.0F, kCountRowY, 20.0F, 1, AcceptNonzeroDigit, false);
     // The whole count, even past one digit: a cut count would make OK delete the further groups.
     char count[kNumberFieldTextSize];
     Int32ToText(CountBodyGroups(bracket), count, kNumberFieldTextSize - 1);

@@ -192,7 +192,7 @@ CharacterPickerDialog::CharacterPickerDialog(WindowHandle ownerWindow, const cha
     SetHidden(nameLine, true);
     SetTextStyle(kDialogTextSize, 'LEFT');
     AddLabel("U+", 32.0F, 616.0F);
-    hexField = AddField("", 54.0F, 616.0F, 52.0F, kHexLength, AcceptHexDigit, true);
+    hexField = AddField("", 58.0F, 616.0F, 52.0F, kHexLength, AcceptHexDigit, true);
 
     const VorlFontRecord *records[DocumentFontSet::kSlotCount] = {};
     if (design != nullptr)

@@ -126,8 +126,10 @@ constexpr int32_t kWidth = 868;
 constexpr int32_t kHeight = 480;
 constexpr float kSlotTop = 56.0F;
 constexpr float kStyleTop = 120.0F;
-// The two columns of style rows, clear of the Master Font List's panel (which ends at 388).
-constexpr float kStyleColumnX[2] = {396.0F, 640.0F};
+// The two columns of style rows, clear of the Master Font List's panel (which ends at 388); each box
+// stands kStyleBoxOffset right of its label, and the right column's frames end 20 points before the edge.
+constexpr float kStyleColumnX[2] = {396.0F, 632.0F};
+constexpr float kStyleBoxOffset = 148.0F;
 constexpr const char *kEmptySlotText = "\u2014";
 constexpr int32_t kStyleBoxLength = 11;
 constexpr float kNameFieldWidth = 185.0F;
@@ -215,7 +217,7 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
         const float y = kStyleTop + 24.0F * float(style % 13);
         AddLabel(kStyleLabels[style], x, y);
         TextString text = FormatStyleMapText(design->styleMaps[style]);
-        styleBoxes[style] = AddField(text.GetText(), x + 160.0F, y, 64.0F, kStyleBoxLength,
+        styleBoxes[style] = AddField(text.GetText(), x + kStyleBoxOffset, y, 64.0F, kStyleBoxLength,
                                      AcceptDigitOrComma, false);
     }
     FocusField(styleBoxes[0]);

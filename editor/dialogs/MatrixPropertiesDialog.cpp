@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kWidth = 300;
 constexpr int32_t kHeight = 292;
 constexpr int32_t kInsertCount = 3;
-constexpr float kFieldX = 140.0F;
+constexpr float kFieldX = 148.0F;
 
 // The count as the field shows it.
 void WriteCount(int32_t count, char *text) { Int32ToText(count, text, kNumberFieldTextSize - 1); }

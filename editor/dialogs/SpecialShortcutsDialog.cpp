@@ -44,7 +44,7 @@ SpecialShortcutsDialog::SpecialShortcutsDialog(WindowHandle owner)
         AddLabel("U+", 100.0F, y);
         char text[8];
         WriteShortcutField(working.shortcuts[digit], text);
-        fields[digit] = AddField(text, 120.0F, y, 52.0F, 6, AcceptHexDigit, true);
+        fields[digit] = AddField(text, 124.0F, y, 52.0F, 6, AcceptHexDigit, true);
     }
     FocusField(fields[1]);
 }

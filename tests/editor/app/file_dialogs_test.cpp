@@ -82,7 +82,8 @@ TEST_F(ZenityFileDialogsTest, ASaveDialogShowsEveryTypeUnderOneFilter)
               "*.svg *.pdf\n");
 }
 
-TEST_F(ZenityFileDialogsTest, ATypeChoiceIsARadioListThatAnswersTheName)
+// The selected type is shown in the entry (Return takes it), the others in its drop-down after it.
+TEST_F(ZenityFileDialogsTest, ATypeChoiceIsAnEntryOverEveryTypeThatAnswersTheName)
 {
     FileDialogRequest request;
     request.title = "Save Equation";
@@ -95,9 +96,8 @@ TEST_F(ZenityFileDialogsTest, ATypeChoiceIsARadioListThatAnswersTheName)
     ASSERT_EQ(Show(request, "Scalable Vector Graphics\n", 0, &name), FileDialogResult::kChosen);
     EXPECT_STREQ(name, "Scalable Vector Graphics");
     EXPECT_EQ(test::ReadFile(folder.File("arguments")),
-              "--list\n--radiolist\n--title=Save Equation\n--text=Save as type:\n--column=\n--column=Type\n"
-              "--print-column=2\nFALSE\nOrlendo Quist Equation\nFALSE\nScalable Vector Graphics\nTRUE\n"
-              "Portable Document Format\n");
+              "--entry\n--title=Save Equation\n--text=Save as type:\n--width=360\n"
+              "--entry-text=Portable Document Format\nOrlendo Quist Equation\nScalable Vector Graphics\n");
     TextString cancelled("unchanged");
     EXPECT_EQ(Show(request, "", 1, &cancelled), FileDialogResult::kCancelled);
     EXPECT_STREQ(cancelled, "unchanged");

@@ -1,7 +1,7 @@
 // The layout of every dialog the dialog factory makes, built offscreen on the recording device with
-// the build's interface font: texts fit their controls, controls lie inside the client area, no two
-// controls overlap unless one holds the other, and a field's label (or the button before it) stands
-// on the field's row.
+// the build's interface font: texts fit their controls, controls lie inside the client area (an edit
+// box's drawn frame with a margin), no two controls overlap unless one holds the other, a field's
+// label (or the button before it) stands on the field's row, and a label keeps clear of its field.
 #include "PropertyDialogFixture.h"
 
 #include "editor/dialogs/DesignDialog.h"
@@ -153,7 +153,14 @@ void CollectControls(RecordingDevice &device, Widget *root, std::vector<Control>
         }
         case 'text':
         case 'link': control.box = control.ink; break;
-        case 'edit': control.box = MakeBox(at.x - 4.0F, at.y - 14.0F, size.x + 8.0F, 20.0F); break;
+        case 'edit':
+        {
+            // The frame as drawn.
+            auto *edit = static_cast<EditBox *>(widget);
+            control.box = VertexBounds(device, edit->frame, edit->frame.item.vertexCount, at.x, at.y);
+            if (control.box.IsEmpty()) control.box = MakeBox(at.x - 4.0F, at.y - 14.0F, size.x + 8.0F, 20.0F);
+            break;
+        }
         case 'chck':
         case 'rdio':
             control.box = MakeBox(at.x, at.y - 11.0F, 14.0F, 14.0F);
@@ -203,9 +210,18 @@ std::string CheckLayout(RecordingDevice &device, DialogWindow *dialog)
     std::string faults;
     auto fault = [&](const std::string &line) { faults += "  " + line + "\n"; };
 
+    // An edit box's frame keeps this far from the dialog's edges, so that all of it shows.
+    constexpr float kFieldMargin = 8.0F;
+    Box inner = client;
+    inner.left += kFieldMargin;
+    inner.top += kFieldMargin;
+    inner.right -= kFieldMargin;
+    inner.bottom -= kFieldMargin;
     for (const Control &control : controls)
     {
         if (!client.Holds(control.box, kTolerance)) fault("outside the client area: " + WidgetName(control));
+        else if (control.type == 'edit' && !inner.Holds(control.box, 0.0F))
+            fault("frame within " + std::to_string(int(kFieldMargin)) + " of the edge: " + WidgetName(control));
         // A button's label inside its box, clear of the frame.
         if (control.type == 'txbt' && !control.ink.IsEmpty())
         {
@@ -267,6 +283,24 @@ std::string CheckLayout(RecordingDevice &device, DialogWindow *dialog)
                 fault("not on its field's row: " + WidgetName(*nearest) + (after ? " after " : " before ") +
                       WidgetName(field));
         }
+    }
+    // The label before a field or a picture button (a selector's first) ends at least 4 points before
+    // its frame.
+    constexpr float kLabelGap = 4.0F;
+    for (const Control &field : controls)
+    {
+        if (field.type != 'edit' && field.type != 'pcbt') continue;
+        const Control *label = nullptr;
+        for (const Control &other : controls)
+        {
+            if (other.type != 'text' || IsInList(other.widget) || other.box.right > field.box.right) continue;
+            const float gap = field.box.left - other.box.right;
+            if (gap > 200.0F || field.box.left - other.box.left < 0.0F) continue;
+            if (std::min(other.box.bottom, field.box.bottom) - std::max(other.box.top, field.box.top) <= 0.0F) continue;
+            if (label == nullptr || other.box.right > label->box.right) label = &other;
+        }
+        if (label != nullptr && field.box.left - label->box.right < kLabelGap)
+            fault("label touches its field: " + WidgetName(*label) + " before " + WidgetName(field));
     }
     return faults;
 }
@@ -378,6 +412,17 @@ TEST_F(DialogLayoutTest, CheckFindsEachKindOfFault)
     faults = CheckLayout(*device, dialog);
     EXPECT_NE(faults.find("outside the client area: text \"Down-left\""), std::string::npos) << faults;
     EXPECT_NE(faults.find("overlap: edit"), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("frame within"), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("label touches"), std::string::npos) << faults;
+
+    // A frame 6 points from the right edge, and a label ending about a point before its field's frame.
+    dialog->SetTextStyle(kDialogTextSize, 'LEFT');
+    dialog->AddField("7", 246.0F, 66.0F, 44.0F, 4, AcceptDigit, false);
+    dialog->AddLabel("U+", 100.0F, 66.0F);
+    dialog->AddField("D7", 120.0F, 66.0F, 52.0F, 6, AcceptHexDigit, false);
+    faults = CheckLayout(*device, dialog);
+    EXPECT_NE(faults.find("frame within 8 of the edge: edit \"7\""), std::string::npos) << faults;
+    EXPECT_NE(faults.find("label touches its field: text \"U+\""), std::string::npos) << faults;
 }
 
 }  // namespace

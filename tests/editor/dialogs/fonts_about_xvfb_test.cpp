@@ -15,6 +15,7 @@
 #include "editor/dialogs/Shell.h"
 #include "editor/editing/MenuCommands.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,32 @@ protected:
     RecordingShell shell;
 };
 
+// The logo's square stands at the window's top edge; its picture keeps 8 points clear of it.
+TEST_F(FontsAboutXvfb, TheAboutLogoKeepsClearOfTheTopEdge)
+{
+    AboutDialog *box = OpenDrawn<AboutDialog>(kMenuAbout);
+    ASSERT_NE(box, nullptr);
+    const WindowHandle window = box->GetWindow();
+    const uint8_t *corner = capture.Pixel(window, 2, 2);
+    const uint8_t background[3] = {corner[0], corner[1], corner[2]};
+    // Pixels of the logo's columns unlike the background, in the top 8 points and in its middle.
+    const auto marked = [&](float top, float bottom) {
+        int32_t count = 0;
+        for (int py = int(top * kDpi / 72.0F); py < int(bottom * kDpi / 72.0F); ++py)
+        {
+            for (int px = int(56.0F * kDpi / 72.0F); px < int(184.0F * kDpi / 72.0F); ++px)
+            {
+                const uint8_t *p = capture.Pixel(window, px, py);
+                if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 24)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(marked(0.0F, 8.0F), 0);
+    EXPECT_GT(marked(56.0F, 72.0F), 100) << "the logo is drawn";
+}
+
 TEST_F(FontsAboutXvfb, TheAboutBoxShowsItsPartsAndTheLinkAsksTheShellOnce)
 {
     AboutDialog *box = OpenDrawn<AboutDialog>(kMenuAbout);
@@ -103,7 +130,7 @@ TEST_F(FontsAboutXvfb, FontManagerShowsItsSlotsAndBoxesAndTheChoiceOfTheChooserF
         EXPECT_TRUE(HasInk(*dialog, 30.0F, 56.0F + 24.0F * float(slot) - 11.0F, 200.0F, 12.0F)) << slot;
     for (int32_t style = 0; style < kCharacterStyleCount; ++style)
     {
-        const float x = style < 13 ? 396.0F : 640.0F;
+        const float x = style < 13 ? 396.0F : 632.0F;
         EXPECT_TRUE(HasInk(*dialog, x, 120.0F + 24.0F * float(style % 13) - 11.0F, 150.0F, 12.0F)) << style;
     }
 

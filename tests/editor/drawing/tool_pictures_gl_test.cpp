@@ -1,6 +1,7 @@
 // The build's "Tools" icons drawn on the GL device: every icon a widget shows has ink, and the
 // picture of each line and shape tool covers the shape of an object that tool draws (both cropped
-// to their ink and scaled to one square: intersection over union at least 0.8).
+// to their ink and scaled to one square: intersection over union at least 0.8); the alignment and
+// bond-step pictures show their side and angle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,25 +60,29 @@ protected:
         renderer.Shutdown();
     }
 
-    Mask Read()
+    // With blackOnly, only near-black pixels are ink (not the grey rules some pictures stand on).
+    Mask Read(bool blackOnly = false)
     {
         std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
         EXPECT_TRUE(device.ReadPixels(renderer.mainTarget.surface, pixels.data()));
         Mask mask(size_t(kSide) * kSide);
         for (size_t i = 0; i < mask.size(); ++i)
-            mask[i] = (765 - pixels[4 * i] - pixels[4 * i + 1] - pixels[4 * i + 2]) > 96 ? 1 : 0;
+        {
+            const uint8_t *p = &pixels[4 * i];
+            mask[i] = blackOnly ? std::max({p[0], p[1], p[2]}) < 64 : (765 - p[0] - p[1] - p[2]) > 96;
+        }
         return mask;
     }
 
-    // The icon filling the whole target (2 pixels a unit).
-    Mask DrawIcon(int32_t code)
+    // The icon filling the whole target (2 pixels a unit), or a square of that side at the top left.
+    Mask DrawIcon(int32_t code, bool blackOnly = false, int32_t side = kSide)
     {
         EXPECT_TRUE(renderer.mainTarget.BeginFrame());
         renderer.SetScissor(0, 0, kSide, kSide);
-        IconWidget icon('pict', icons, code, Point2D(0, 0), Vector2D(float(kSide), float(kSide)));
+        IconWidget icon('pict', icons, code, Point2D(0, 0), Vector2D(float(side), float(side)));
         icon.UpdatePosition();
         icon.Render(Matrix4D(2.0F / kSide, 0, 0, -1, 0, -2.0F / kSide, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1));
-        return Read();
+        return Read(blackOnly);
     }
 
     // The object's path items (y up) with their box centred and its larger side 112 pixels.
@@ -194,6 +199,146 @@ TEST_F(ToolPicturesTest, EachToolsPictureCoversTheShapeItsToolDraws)
         if (iou < 0.8F) findings += " " + std::to_string(code) + ": " + std::to_string(iou);
     }
     EXPECT_EQ(findings, "") << "pictures unlike their tool's object (code: intersection over union)";
+}
+
+// Alignment pictures: the left ends, the right ends or the middles of their lines stand in one column.
+TEST_F(ToolPicturesTest, AlignmentPicturesLineUpTheirSide)
+{
+    struct Case
+    {
+        int32_t code;
+        const char *side;
+    };
+    const Case cases[] = {{29, "left"}, {30, "right"}, {31, "centre"}};
+    for (const Case &c : cases)
+    {
+        // The middle row of each band of inked rows: one per line of the picture.
+        const Mask mask = DrawIcon(c.code);
+        std::vector<int32_t> lefts, rights, middles;
+        int32_t bandStart = -1;
+        for (int32_t y = 0; y <= kSide; ++y)
+        {
+            const bool inked = y < kSide && std::count(mask.begin() + y * kSide, mask.begin() + (y + 1) * kSide, 1) > 0;
+            if (inked && bandStart < 0) bandStart = y;
+            if (inked || bandStart < 0) continue;
+            const int32_t row = (bandStart + y - 1) / 2;
+            bandStart = -1;
+            int32_t x0 = kSide, x1 = -1;
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                if (mask[size_t(row * kSide + x)]) x0 = std::min(x0, x), x1 = std::max(x1, x);
+            }
+            lefts.push_back(x0);
+            rights.push_back(x1);
+            middles.push_back(x0 + x1);
+        }
+        ASSERT_GE(lefts.size(), 3U) << c.code << ": a picture of several lines";
+        const auto spread = [](const std::vector<int32_t> &v) {
+            return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+        };
+        const std::string side = c.side;
+        // 2 pixels a unit: lined-up ends within 2 pixels, the others at least 10 units apart.
+        EXPECT_EQ(spread(lefts) <= 2, side == "left") << c.code << " is the " << side << " picture";
+        EXPECT_EQ(spread(rights) <= 2, side == "right") << c.code << " is the " << side << " picture";
+        EXPECT_EQ(spread(middles) <= 4, side == "centre") << c.code << " is the " << side << " picture";
+        EXPECT_GE(std::max({spread(lefts), spread(rights)}), 20) << c.code;
+    }
+}
+
+// Bond-step pictures: a bond from a dot rising at 60 (steep), 45 or 30 degrees (shallow), to the
+// right for the even codes and mirrored for the odd ones.
+TEST_F(ToolPicturesTest, BondStepPicturesRiseAtTheirAngleAndSide)
+{
+    struct Case
+    {
+        int32_t code;
+        float degrees;
+        bool risesToTheRight;
+    };
+    const Case cases[] = {{32, 45.0F, true},  {33, 45.0F, false}, {34, 60.0F, true},
+                          {35, 60.0F, false}, {36, 30.0F, true},  {37, 30.0F, false}};
+    for (const Case &c : cases)
+    {
+        const Mask mask = DrawIcon(c.code, true);
+        int32_t x0 = kSide, y0 = kSide, x1 = -1, y1 = -1;
+        for (int32_t y = 0; y < kSide; ++y)
+        {
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                if (!mask[size_t(y * kSide + x)]) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        }
+        ASSERT_GT(x1, x0) << c.code << " has a black bond";
+        // The box's height over its width (dot and caps included) sorts the three angles apart:
+        // about 1.55 at 60 degrees, 1 at 45, 0.65 at 30.
+        const float ratio = float(y1 - y0 + 1) / float(x1 - x0 + 1);
+        const float expected = c.degrees == 60.0F ? 1.55F : c.degrees == 45.0F ? 1.0F : 0.65F;
+        EXPECT_NEAR(ratio, expected, 0.15F) << c.code << " rises at " << c.degrees << " degrees";
+        // The ink of the box's top fifth (the bond's far end) against that of its bottom fifth (the dot).
+        double topX = 0.0, bottomX = 0.0;
+        int32_t topCount = 0, bottomCount = 0;
+        const int32_t fifth = (y1 - y0 + 1) / 5;
+        for (int32_t y = y0; y <= y1; ++y)
+        {
+            for (int32_t x = x0; x <= x1; ++x)
+            {
+                if (!mask[size_t(y * kSide + x)]) continue;
+                if (y < y0 + fifth) topX += x, ++topCount;
+                if (y > y1 - fifth) bottomX += x, ++bottomCount;
+            }
+        }
+        ASSERT_GT(topCount, 0) << c.code;
+        ASSERT_GT(bottomCount, 0) << c.code;
+        EXPECT_EQ(topX / topCount > bottomX / bottomCount, c.risesToTheRight)
+            << c.code << (c.risesToTheRight ? " rises to the right" : " rises to the left");
+    }
+}
+
+// The width and dash pictures at the size of the panel's buttons (20 points at 96 dpi: 26 pixels)
+// show as dark lines, the widths growing, the dashes broken into their pieces.
+TEST_F(ToolPicturesTest, WidthAndDashPicturesShowAtPanelSize)
+{
+    constexpr int32_t kPanel = 26;
+    // Per picture: its dark pixels, all its inked ones and the runs of columns holding dark ones.
+    const auto measure = [&](int32_t code, int32_t *dark, int32_t *runs, int32_t *inked = nullptr) {
+        const Mask mask = DrawIcon(code, true, kPanel);
+        *dark = Ink(mask);
+        if (inked != nullptr) *inked = Ink(DrawIcon(code, false, kPanel));
+        *runs = 0;
+        bool previous = false;
+        for (int32_t x = 0; x < kPanel; ++x)
+        {
+            bool column = false;
+            for (int32_t y = 0; y < kPanel; ++y) column = column || mask[size_t(y * kSide + x)];
+            if (column && !previous) ++*runs;
+            previous = column;
+        }
+    };
+    int32_t lastInked = 0;
+    for (int32_t code = 38; code <= 42; ++code)
+    {
+        int32_t dark = 0, runs = 0, inked = 0;
+        measure(code, &dark, &runs, &inked);
+        EXPECT_GE(dark, 12) << "width picture " << code << " is faint";
+        EXPECT_GT(inked, lastInked) << "width picture " << code << " is no wider than the one before";
+        EXPECT_EQ(runs, 1) << code;
+        lastInked = inked;
+    }
+    struct Case
+    {
+        int32_t code;
+        int32_t minimumRuns, maximumRuns;
+    };
+    const Case dashes[] = {{43, 1, 1}, {44, 3, 4}, {45, 5, 8}, {46, 4, 5}};  // solid, dashed, dotted, dash-dot
+    for (const Case &c : dashes)
+    {
+        int32_t dark = 0, runs = 0;
+        measure(c.code, &dark, &runs);
+        EXPECT_GE(dark, 12) << "dash picture " << c.code << " is faint";
+        EXPECT_GE(runs, c.minimumRuns) << c.code;
+        EXPECT_LE(runs, c.maximumRuns) << c.code;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// Nested MemoryFailureScopes: a failure in an inner scope is a failure of every scope around it.
+#include <gtest/gtest.h>
+
+#include "base/Memory.h"
+
+#include <cstdlib>
+
+namespace oq {
+namespace {
+
+bool refusing = false;
+
+void *RefusingAllocate(size_t size) { return refusing ? nullptr : std::malloc(size); }
+void PlainRelease(void *block) { std::free(block); }
+
+// An allocator that refuses while `refusing` is set, and a reserve to serve the scopes meanwhile.
+class MemoryFailureScopeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetAllocator(RefusingAllocate, PlainRelease);
+        SetMemoryReserve(4096);
+    }
+
+    void TearDown() override
+    {
+        refusing = false;
+        SetMemoryReserve(0);
+        SetAllocator(nullptr, nullptr);
+    }
+
+    // One allocation the allocator refuses (the reserve serves it), released at once.
+    static void FailOnce()
+    {
+        refusing = true;
+        void *block = MemoryAllocate(32);
+        refusing = false;
+        ASSERT_NE(block, nullptr);
+        MemoryRelease(block);
+    }
+};
+
+TEST_F(MemoryFailureScopeTest, AnInnerFailureReachesEveryOuterScope)
+{
+    MemoryFailureScope outer;
+    {
+        MemoryFailureScope middle;
+        {
+            MemoryFailureScope inner;
+            EXPECT_FALSE(MemoryFailureScope::HasFailed());
+            FailOnce();
+            EXPECT_TRUE(inner.Failed());
+            EXPECT_TRUE(MemoryFailureScope::HasFailed());
+            EXPECT_FALSE(middle.Failed()) << "the outer scopes learn it when the inner one ends";
+        }
+        EXPECT_TRUE(middle.Failed());
+        EXPECT_TRUE(MemoryFailureScope::HasFailed());
+    }
+    EXPECT_TRUE(outer.Failed());
+    EXPECT_TRUE(MemoryFailureScope::HasFailed());
+}
+
+TEST_F(MemoryFailureScopeTest, AnInnerScopeThatSucceededLeavesTheOuterAsItWas)
+{
+    MemoryFailureScope outer;
+    {
+        MemoryFailureScope inner;
+        MemoryRelease(MemoryAllocate(32));
+        EXPECT_FALSE(inner.Failed());
+    }
+    EXPECT_FALSE(outer.Failed());
+    EXPECT_FALSE(MemoryFailureScope::HasFailed());
+
+    // A failure of the outer scope itself stays the outer's: an inner scope begun later starts clean.
+    FailOnce();
+    {
+        MemoryFailureScope inner;
+        EXPECT_FALSE(inner.Failed());
+    }
+    EXPECT_TRUE(outer.Failed());
+}
+
+TEST_F(MemoryFailureScopeTest, NoScopeIsLeftAfterTheLastEnds)
+{
+    {
+        MemoryFailureScope outer;
+        MemoryFailureScope inner;
+        FailOnce();
+    }
+    EXPECT_FALSE(MemoryFailureScope::HasFailed());
+    MemoryFailureScope next;
+    EXPECT_FALSE(next.Failed());
+}
+
+}  // namespace
+}  // namespace oq
