@@ -216,37 +216,42 @@ MathNode *EnterLargeOperatorBody(Editor &editor)
 
 // "/": the term before the caret becomes the numerator of a horizontal fraction, the term after
 // it (read from the cursor) the denominator, and the caret stands after the fraction. Without a
-// cursor the caret stays in the denominator, which the group's end leaves.
-void EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &state)
+// cursor the caret stays in the denominator, which the group's end leaves. False when a side has
+// no term: the slash is then typed.
+bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &state)
 {
     const CaretPosition end = editor.document.selection.end;
-    LatexPosition start = FindLatexTermStart(editor, state);
-    // Right after a large operator the "/" divides in its body (\sum_n 1/n^2).
-    MathNode *largeOperator = nullptr;
     const LatexPosition caret = CaptureLatexPosition(end);
     const bool braced = state.bracedEnd.container != nullptr && state.bracedEnd.container == caret.container &&
                         state.bracedEnd.offset == caret.offset;
-    if (cursor != nullptr && !braced)
+    LatexPosition start = FindLatexTermStart(editor, state);
+    // Right after a large operator the "/" divides in its body (\sum_n 1/n^2).
+    MathNode *largeOperator = cursor != nullptr && !braced ? EnterLargeOperatorBody(editor) : nullptr;
+    if (largeOperator != nullptr) start = FindLatexTermStart(editor, LatexParseState());
+    // With no term on one side (a\,/\,b) the slash is a character; a braced side is a term.
+    const bool noNumerator = !braced && start.offset == CaptureLatexPosition(editor.document.selection.end).offset;
+    if (noNumerator || (cursor != nullptr && !StartsLatexTerm(PeekLatexTermItem(cursor->at))))
     {
-        largeOperator = EnterLargeOperatorBody(editor);
-        if (largeOperator != nullptr) start = FindLatexTermStart(editor, LatexParseState());
+        editor.SetSelection(end, end);
+        return false;
     }
     if (!SelectLatexGroupContent(editor, start) || !editor.InsertFraction(kFractionHorizontal, false, false))
     {
         // Refused (nesting): the caret stays where it was, nothing selected.
         editor.SetSelection(end, end);
-        return;
+        return true;
     }
     MathNode *fraction = GetLatexCaretStructure(editor, kFractionKind);
     SelectNextLatexSlotGroup(editor);
     if (cursor == nullptr || fraction == nullptr)
     {
         state.pendingLeaves = uint8_t(std::min(255, state.pendingLeaves + 1));
-        return;
+        return true;
     }
     ReadSlashDenominator(editor, *cursor, state);
     LeaveLatexStructuresThrough(editor, fraction);
     if (largeOperator != nullptr) LeaveLatexStructuresThrough(editor, largeOperator);
+    return true;
 }
 
 // After a delimiter prefix "." stands for no delimiter on that side.
@@ -305,8 +310,7 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
     }
     if (codePoint == '/')
     {
-        EnterSlashFraction(editor, cursor, state);
-        return true;
+        if (EnterSlashFraction(editor, cursor, state)) return true;
     }
     *typed = TypeWithMarks(editor, codePoint, state);
     return false;

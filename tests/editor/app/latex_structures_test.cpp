@@ -277,7 +277,7 @@ TEST_F(LatexStructuresTest, RefusedStructuresLeaveTheirContentInPlace)
     run->text.SetTextMax("a", 1);
     container->AppendSubnode(run);
     editor->SetSelection({run, 1}, {run, 1});
-    ParseInBatch("/b\\frac{c}{d}(e)|f|\\sqrt[3]g\\overbrace{h}^i\\sum_j^k l^m");
+    ParseInBatch("z/b\\frac{c}{d}(e)|f|\\sqrt[3]g\\overbrace{h}^i\\sum_j^k l^m");
     EXPECT_EQ(CheckEditorInvariants(editor), "");
     std::string text;
     for (MathNode *node = container->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
@@ -286,7 +286,7 @@ TEST_F(LatexStructuresTest, RefusedStructuresLeaveTheirContentInPlace)
         if (SymbolRunNode *typed = AsRun(node)) text += typed->text.GetText();
     }
     // Structure characters are commands: a refused one leaves no character either.
-    EXPECT_EQ(text, "abcd(e)\u2223f\u2223[3]ghijklm");
+    EXPECT_EQ(text, "azbcd(e)\u2223f\u2223[3]ghijklm");
     EXPECT_EQ(editor->document.selection.end.node, container->GetLastMathSubnode());
 }
 
