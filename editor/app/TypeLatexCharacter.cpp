@@ -12,8 +12,6 @@
 #include "editor/structures/IntegralNode.h"
 #include "editor/structures/IterationNode.h"
 
-#include <algorithm>
-
 namespace oq {
 
 namespace {
@@ -215,22 +213,23 @@ MathNode *EnterLargeOperatorBody(Editor &editor)
 }
 
 // "/": the term before the caret becomes the numerator of a horizontal fraction, the term after
-// it (read from the cursor) the denominator, and the caret stands after the fraction. Without a
-// cursor the caret stays in the denominator, which the group's end leaves. False when a side has
-// no term: the slash is then typed.
+// it (read from the cursor) the denominator, and the caret stands after the fraction. False when
+// a side has no term or there is no cursor: the slash is then typed.
 bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &state)
 {
+    // A slash given by its code (\unicode, \char) is the character, as the writer sets it.
+    if (cursor == nullptr) return false;
     const CaretPosition end = editor.document.selection.end;
     const LatexPosition caret = CaptureLatexPosition(end);
     const bool braced = state.bracedEnd.container != nullptr && state.bracedEnd.container == caret.container &&
                         state.bracedEnd.offset == caret.offset;
     LatexPosition start = FindLatexTermStart(editor, state);
     // Right after a large operator the "/" divides in its body (\sum_n 1/n^2).
-    MathNode *largeOperator = cursor != nullptr && !braced ? EnterLargeOperatorBody(editor) : nullptr;
+    MathNode *largeOperator = braced ? nullptr : EnterLargeOperatorBody(editor);
     if (largeOperator != nullptr) start = FindLatexTermStart(editor, LatexParseState());
     // With no term on one side (a\,/\,b) the slash is a character; a braced side is a term.
     const bool noNumerator = !braced && start.offset == CaptureLatexPosition(editor.document.selection.end).offset;
-    if (noNumerator || (cursor != nullptr && !StartsLatexTerm(PeekLatexTermItem(cursor->at))))
+    if (noNumerator || !StartsLatexTerm(PeekLatexTermItem(cursor->at)))
     {
         editor.SetSelection(end, end);
         return false;
@@ -243,11 +242,6 @@ bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &st
     }
     MathNode *fraction = GetLatexCaretStructure(editor, kFractionKind);
     SelectNextLatexSlotGroup(editor);
-    if (cursor == nullptr || fraction == nullptr)
-    {
-        state.pendingLeaves = uint8_t(std::min(255, state.pendingLeaves + 1));
-        return true;
-    }
     ReadSlashDenominator(editor, *cursor, state);
     LeaveLatexStructuresThrough(editor, fraction);
     if (largeOperator != nullptr) LeaveLatexStructuresThrough(editor, largeOperator);
