@@ -214,11 +214,12 @@ MathNode *EnterLargeOperatorBody(Editor &editor)
 
 // "/": the term before the caret becomes the numerator of a horizontal fraction, the term after
 // it (read from the cursor) the denominator, and the caret stands after the fraction. False when
-// a side has no term or there is no cursor: the slash is then typed.
+// a side has no term, in text and without a cursor: the slash is then typed.
 bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &state)
 {
-    // A slash given by its code (\unicode, \char) is the character, as the writer sets it.
-    if (cursor == nullptr) return false;
+    // A slash given by its code (\unicode, \char), as the writer sets it, and a slash in text are
+    // characters.
+    if (cursor == nullptr || editor.GetEditMode() == kEditModeText) return false;
     const CaretPosition end = editor.document.selection.end;
     const LatexPosition caret = CaptureLatexPosition(end);
     const bool braced = state.bracedEnd.container != nullptr && state.bracedEnd.container == caret.container &&
