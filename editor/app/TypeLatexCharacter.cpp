@@ -5,9 +5,9 @@
 #include "editor/app/LatexTerms.h"
 
 #include "editor/document/BracketNode.h"
+#include "editor/document/GroupNode.h"
 #include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
-#include "editor/document/GroupNode.h"
 #include "editor/structures/FractionNode.h"
 #include "editor/structures/IntegralNode.h"
 #include "editor/structures/IterationNode.h"
