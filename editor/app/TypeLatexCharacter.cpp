@@ -55,8 +55,42 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
     return typed;
 }
 
-// A bracket with only its left delimiter (0: none) and one body, the caret inside.
-bool OpenBracket(Editor &editor, uint32_t left) { return editor.InsertFence(left, 0, 0, 1); }
+// The tree depth of the caret's structure; -1 without one.
+int32_t GetCaretStructureDepth(const Editor &editor)
+{
+    const MathNode *structure = GetLatexCaretStructure(editor);
+    return structure != nullptr ? structure->GetNodeDepth() : -1;
+}
+
+// Forgets the prefixed brackets at the depth and deeper: they are no longer open where the caret is.
+void ForgetPrefixedBrackets(LatexParseState &state, int32_t depth)
+{
+    int32_t count = state.prefixedBrackets.GetElementCount();
+    while (count > 0 && state.prefixedBrackets[count - 1] >= depth) --count;
+    state.prefixedBrackets.SetElementCount(count);
+}
+
+// A bracket with only its left delimiter (0: none) and one body, the caret inside; one opened by a
+// delimiter prefix is remembered as such.
+bool OpenBracket(Editor &editor, uint32_t left, LatexParseState &state, bool prefixed)
+{
+    if (!editor.InsertFence(left, 0, 0, 1)) return false;
+    int32_t depth = GetCaretStructureDepth(editor);
+    ForgetPrefixedBrackets(state, depth);
+    if (prefixed) state.prefixedBrackets.AddElement(depth);
+    return true;
+}
+
+// Whether the open bracket was opened by a delimiter prefix of this state (\left|).
+bool IsPrefixedBracket(const LatexParseState &state, const BracketNode *bracket)
+{
+    int32_t depth = bracket->GetNodeDepth();
+    for (int32_t opened : state.prefixedBrackets)
+    {
+        if (opened == depth) return true;
+    }
+    return false;
+}
 
 // The structure the caret stands in once it has left the structure; null at the top level.
 MathNode *GetStructureAbove(const MathNode *structure)
@@ -101,6 +135,7 @@ void CloseFoundBracket(Editor &editor, BracketNode *bracket, int32_t steps, uint
     state.pendingLeaves = uint8_t(state.pendingLeaves - steps);
     LeaveLatexStructures(editor, steps);
     if (GetCaretBracket(editor) != bracket) return;
+    ForgetPrefixedBrackets(state, bracket->GetNodeDepth());
     bracket->right = right;
     LeaveLatexStructure(editor);
 }
@@ -132,7 +167,7 @@ bool IsDelimiterPair(uint32_t left, uint32_t right)
 }
 
 // A bar without a prefix. It closes the innermost open bracket it opened (straight after the
-// opening bar only when no partner follows: "||x||" nests). Else it opens a bracket when its
+// opening bar only when no partner follows: "||x||" nests; never one that \left opened). Else it opens a bracket when its
 // partner follows at the same level, or a ket's angle closes what it begins (|\psi\rangle); a
 // bra's bar closes the angle bracket that no angle closes later (\langle n|). Any other bar is no
 // delimiter (false) and is typed.
@@ -142,7 +177,8 @@ bool EnterLatexBar(Editor &editor, uint32_t bar, const char *next, LatexParseSta
     LatexBarFollower follower = next != nullptr ? FindLatexBarFollower(next, bar, &closer) : LatexBarFollower::kNone;
     int32_t steps = 0;
     BracketNode *bracket = FindClosableBracket(editor, state, &steps);
-    if (bracket != nullptr && bracket->left == bar &&
+    // A bracket that "\left|" opened is closed by its "\right", not by a plain bar.
+    if (bracket != nullptr && bracket->left == bar && !IsPrefixedBracket(state, bracket) &&
         (steps > 0 || follower != LatexBarFollower::kPartner || !IsCaretGroupEmpty(editor)))
     {
         CloseFoundBracket(editor, bracket, steps, bar, state);
@@ -152,7 +188,7 @@ bool EnterLatexBar(Editor &editor, uint32_t bar, const char *next, LatexParseSta
     if (follower == LatexBarFollower::kPartner ||
         (follower == LatexBarFollower::kCloser && closer == kLeftAngle + 1 &&
          (bracket == nullptr || !IsDelimiterPair(bracket->left, closer))))
-        return OpenBracket(editor, bar);
+        return OpenBracket(editor, bar, state, false);
     if (follower == LatexBarFollower::kNone && next != nullptr && bracket != nullptr && bracket->left == kLeftAngle)
     {
         CloseFoundBracket(editor, bracket, steps, bar, state);
@@ -253,7 +289,7 @@ bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &st
 void EnterNullDelimiter(Editor &editor, uint8_t prefix, LatexParseState &state)
 {
     if (prefix == kOpeningPrefix)
-        (void)OpenBracket(editor, 0);
+        (void)OpenBracket(editor, 0, state, true);
     else if (prefix == kClosingPrefix)
         (void)CloseBracket(editor, 0, state);
 }
@@ -301,7 +337,7 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
             return true;
         }
         // A bracket the nesting guard refuses leaves the delimiter typed as a character.
-        if (open && OpenBracket(editor, codePoint)) return true;
+        if (open && OpenBracket(editor, codePoint, state, prefix == kOpeningPrefix)) return true;
     }
     if (codePoint == '/')
     {

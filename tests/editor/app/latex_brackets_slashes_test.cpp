@@ -92,6 +92,12 @@ const FormulaCase kFormulas[] = {
         {R"(\left| x \right|)",
          R"(\left|x\right|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
+        {R"(\left| |x| - |y| \right| \le |x - y|)",
+         R"(\left|\left|x\right| - \left|y\right|\right|\le\left|x - y\right|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"
+         R"(Sb (ro='oper') {s{"−"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } } } )"
+         R"(Sb (ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') {s{"−"}} )"
+         R"(Sb {s{"y"}} } } )"},
         // A bracket opened in braces ends at their "}".
         {R"(\frac{(a}{b})",
          R"(\dfrac{\left(a\right.}{b})",
