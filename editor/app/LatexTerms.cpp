@@ -129,6 +129,14 @@ uint32_t ReadLatexDelimiter(const char *&at)
     return command != nullptr ? command->codePoint : 0;
 }
 
+// Whether a character at a bar's level keeps the bar from its partner after it: relations, arrows,
+// punctuation and wide spaces do not stand inside an absolute value or norm.
+bool SeparatesBars(uint32_t codePoint, uint8_t characterClass)
+{
+    return characterClass == 'R' || characterClass == 'A' || characterClass == '.' || codePoint == 0x2001 ||
+           codePoint == 0xEE50;
+}
+
 // How a node of the caret's group stands toward the term before a "/".
 enum class TermNode
 {
@@ -226,6 +234,8 @@ LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *cl
     int32_t braces = 0;
     int32_t brackets = 0;
     int32_t environments = 0;
+    // After a relation, punctuation or text at the bar's level a bar is no partner (a | b \implies a | c).
+    bool separated = false;
     for (;;)
     {
         SkipLatexBlanks(at, kLatexMathBlank);
@@ -272,7 +282,12 @@ LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *cl
                 continue;
             }
             const BackslashCommand *command = FindBackslashCommand(name.text, name.length);
-            if (command == nullptr) continue;
+            if (command == nullptr)
+            {
+                if (braces == 0 && brackets == 0 && (IsLatexName(name, "text") || IsLatexName(name, "mbox")))
+                    separated = true;
+                continue;
+            }
             codePoint = command->codePoint;
         }
         else
@@ -282,6 +297,7 @@ LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *cl
         // Brackets inside braces are the braced group's own.
         if (braces != 0) continue;
         uint8_t characterClass = GetCharacterClass(codePoint);
+        if (brackets == 0 && SeparatesBars(codePoint, characterClass)) separated = true;
         if (characterClass == '(')
         {
             ++brackets;
@@ -291,7 +307,7 @@ LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *cl
             *closer = codePoint;
             return LatexBarFollower::kCloser;
         }
-        else if (characterClass == '|' && codePoint == bar && brackets == 0)
+        else if (characterClass == '|' && codePoint == bar && brackets == 0 && !separated)
         {
             return LatexBarFollower::kPartner;
         }

@@ -37,8 +37,9 @@ enum class LatexBarFollower
     kNone,     // the end of the enclosing group, cell, row or text
 };
 
-// Scans the text after a bar for what comes first at its level: its partner, a closer (its code
-// point to closer; 0 for "\right."), or the end.
+// Scans the text after a bar for what comes first at its level: its partner (unless a relation,
+// arrow, punctuation, wide space or text came before it), a closer (its code point to closer; 0 for
+// "\right."), or the end.
 LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *closer);
 
 // Where the term before the caret starts in the caret's group: the braced group just read, or else

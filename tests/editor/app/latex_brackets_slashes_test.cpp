@@ -53,6 +53,11 @@ const FormulaCase kFormulas[] = {
          R"(f\left(x\right)\mid_{x = 0})",
          R"(Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"∣"}} Sc { Gr (t='subs') )"
          R"({ Bg {} Sb {s{"x"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"0"}} } } )"},
+        // Divisibility: a relation or arrow between two bars keeps them bars.
+        {R"(a | b \Rightarrow a | bc)",
+         R"(a\mid b\Rightarrow a\mid bc)",
+         R"(Sb {s{"a"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"b"}} Sb (ro='arrw') {s{"⇒"}} Sb {s{"a"}} Sb (ro='rltn') {s{"∣"}} )"
+         R"(Sb {s{"bc"}} )"},
         // Bra-kets: a bar inside angle brackets is no bracket; a ket's bar opens what its angle
         // closes, a bra's closes its angle.
         {R"(\langle\psi|\phi\rangle)",
