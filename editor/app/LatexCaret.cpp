@@ -75,13 +75,7 @@ bool IsOnLatexCaretChain(const Editor &editor, const MathNode *node)
 
 bool IsLatexCaretBelow(const Editor &editor, const MathNode *group)
 {
-    const MathNode *caretGroup = GetLatexCaretGroup(editor);
-    if (caretGroup == nullptr || caretGroup == group) return false;
-    for (const MathNode *node = caretGroup; node != nullptr; node = node->GetSuperMathNode())
-    {
-        if (node == group) return true;
-    }
-    return false;
+    return GetLatexCaretGroup(editor) != group && IsOnLatexCaretChain(editor, group);
 }
 
 void LeaveLatexStructuresTo(Editor &editor, const MathNode *container)
