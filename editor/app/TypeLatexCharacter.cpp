@@ -248,6 +248,33 @@ MathNode *EnterLargeOperatorBody(Editor &editor)
     return node;
 }
 
+// Whether the node's subtree reaches more than the levels below it; looks no deeper than that.
+bool ReachesDeeper(const TreeBase *node, int32_t levels)
+{
+    if (levels < 0) return true;
+    for (const TreeBase *subnode = node->GetFirstSubnode(); subnode != nullptr; subnode = subnode->GetNextNode())
+    {
+        if (ReachesDeeper(subnode, levels - 1)) return true;
+    }
+    return false;
+}
+
+// Whether a numerator from the start to the caret, put two levels down (fraction and group), stays
+// within the reader's nesting limit below where the text began: "a/a/a/.." nests its numerators
+// without the caret going deeper.
+bool NumeratorFits(const Editor &editor, const CaretPosition &start, const LatexCursor &cursor)
+{
+    const CaretPosition end = editor.document.selection.end;
+    int32_t levels = kMaxLatexNesting - (end.node->GetNodeDepth() - cursor.startDepth) - 2;
+    if (start.node == end.node) return levels >= 0;
+    for (const MathNode *node = start.node->GetNextMathNode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (ReachesDeeper(node, levels)) return false;
+        if (node == end.node) break;
+    }
+    return true;
+}
+
 // "/": the term before the caret becomes the numerator of a horizontal fraction, the term after
 // it (read from the cursor) the denominator, and the caret stands after the fraction. False when
 // a side has no term, in text and without a cursor: the slash is then typed.
@@ -271,7 +298,8 @@ bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &st
         editor.SetSelection(end, end);
         return false;
     }
-    if (!SelectLatexGroupContent(editor, start) || !editor.InsertFraction(kFractionHorizontal, false, false))
+    if (!SelectLatexGroupContent(editor, start) || !NumeratorFits(editor, editor.document.selection.start, *cursor) ||
+        !editor.InsertFraction(kFractionHorizontal, false, false))
     {
         // Refused (nesting): the caret stays where it was, nothing selected.
         editor.SetSelection(end, end);

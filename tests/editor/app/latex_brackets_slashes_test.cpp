@@ -4,10 +4,12 @@
 #include "LatexPasteFixture.h"
 #include "OutputOracleOptions.h"
 
+#include "kettric/KettricStructure.h"
 #include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -235,6 +237,25 @@ TEST_F(LatexBracketsSlashesTest, WrittenLatexCompilesWithPdflatex)
     std::map<size_t, std::string> failures = CompileEachWithPdflatex(written, OutputOracleOptions());
     for (const auto &[index, error] : failures)
         ADD_FAILURE() << (index < written.size() ? written[index] : std::string("the batch")) << "\n" << error;
+}
+
+// Slashes nest their numerators without the caret going deeper: thousands of them, with or without
+// braces and brackets, nest no deeper than the reader's limit, and the document stays sound.
+TEST_F(LatexBracketsSlashesTest, SlashChainsObeyTheNestingLimit)
+{
+    for (const char *unit : {"a/", "{a}/", "a/(", "(a)/", "|a|/"})
+    {
+        std::string text;
+        for (int32_t i = 0; i < 1500; ++i) text += unit;
+        (void)Paste(text + "b");
+        int32_t deepest = 0;
+        KettricStructure *root = editor->document.GetRootStructure();
+        for (TreeBase *node = root; node != nullptr; node = root->GetNextTreeNode(node))
+            deepest = std::max(deepest, node->GetNodeDepth());
+        EXPECT_LE(deepest, kMaxLatexNesting + 4) << unit;
+        EquationDocument fresh;
+        EXPECT_EQ(fresh.ParseAndResolve(DocumentText(editor).c_str()), 0) << unit;
+    }
 }
 
 }  // namespace
