@@ -59,6 +59,42 @@ MathNode *FindLatexCaretAncestor(const Editor &editor, const MathNode *structure
     return nullptr;
 }
 
+namespace {
+
+// Whether the node holds the caret: the caret's group or one of its live superiors.
+bool IsOnLatexCaretChain(const Editor &editor, const MathNode *node)
+{
+    for (const MathNode *at = GetLatexCaretGroup(editor); at != nullptr; at = at->GetSuperMathNode())
+    {
+        if (at == node) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsLatexCaretBelow(const Editor &editor, const MathNode *group)
+{
+    return GetLatexCaretGroup(editor) != group && IsOnLatexCaretChain(editor, group);
+}
+
+void LeaveLatexStructuresTo(Editor &editor, const MathNode *container)
+{
+    if (container == nullptr || !IsOnLatexCaretChain(editor, container)) return;
+    while (GetLatexCaretGroup(editor) != container)
+    {
+        const MathNode *before = GetLatexCaretStructure(editor);
+        LeaveLatexStructure(editor);
+        if (GetLatexCaretStructure(editor) == before) return;
+    }
+}
+
+void LeaveLatexStructuresThrough(Editor &editor, const MathNode *structure)
+{
+    // The caret stands after the structure once it is back in the structure's holder.
+    if (structure != nullptr) LeaveLatexStructuresTo(editor, structure->GetSuperMathNode());
+}
+
 bool SelectLatexGroupContent(Editor &editor, const LatexPosition &from)
 {
     MathNode *group = GetLatexCaretGroup(editor);

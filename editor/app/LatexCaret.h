@@ -30,6 +30,14 @@ void PutLatexCaretAtStart(Editor &editor, MathNode *group);
 // The structure when the caret lies inside it and it is still of the kind: the caret's live chain
 // of superiors is searched by pointer, so a structure that editing removed is never read.
 MathNode *FindLatexCaretAncestor(const Editor &editor, const MathNode *structure, uint32_t kind);
+// Whether the caret stands in a structure inside the group (a bracket opened there, not yet closed).
+bool IsLatexCaretBelow(const Editor &editor, const MathNode *group);
+// Leaves every structure the caret stands in below the container (a group or phantom the caret
+// lies in), so that the caret comes back to it; nothing when the caret does not lie in it.
+void LeaveLatexStructuresTo(Editor &editor, const MathNode *container);
+// Leaves every structure the caret stands in below the structure, then the structure itself;
+// nothing when the caret does not lie in it.
+void LeaveLatexStructuresThrough(Editor &editor, const MathNode *structure);
 // Selects from the remembered position (when it lies in the caret's group, before the caret) or
 // else from the group's first node, to the caret; false without a caret group.
 bool SelectLatexGroupContent(Editor &editor, const LatexPosition &from);

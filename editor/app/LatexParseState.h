@@ -27,6 +27,9 @@ struct LatexParseState
     uint8_t alignColumn = 0;       // aligned rows: 0 in an even (flush-right) column, 1 in an odd one
     uint32_t rowAlignment = 0;     // aligned rows that are one flush-left or flush-right column: no marks
     LatexPosition groupStart;      // the caret where the current group began
+    LatexPosition bracedStart;     // where the last braced group read with this state began
+    LatexPosition bracedEnd;       // and where it ended
+    Array<int32_t, 1> prefixedBrackets;  // tree depths of the open brackets that \left (and sizes) opened
     Array<uint32_t, 1> pendingMarks;  // combining marks for the next typed character
     Array<uint32_t, 1> runMarks;      // marks pending before \text{}: decorations of its first character's run
 };

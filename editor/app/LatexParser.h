@@ -20,8 +20,10 @@ inline constexpr int32_t kMaxLatexNesting = 200;
 // was typed.
 bool TypeLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state);
 // TypeLatexCharacter, with typed out: whether Editor::TypeCharacter changed the document (for a
-// character that makes a structure: whether the structure went in).
-bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state, bool *typed);
+// character that makes a structure: whether the structure went in). With the cursor (null when
+// the character stands alone) a bar looks ahead for its partner and "/" reads its denominator.
+bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state, bool *typed,
+                         LatexCursor *cursor);
 // Enters a named symbol: TypeLatexCharacter, then the arguments of the symbols that open a
 // structure (fraction, radicals, braces over and under, large operators and integrals).
 void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state);

@@ -120,10 +120,18 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             return true;
         case '{':
         {
-            // The structures the holder left pending (a "/" denominator) are not the braced group's to leave.
+            // The structures the holder left pending (an infix denominator) are not the braced group's to leave.
             uint8_t leaves = state.pendingLeaves;
             state.pendingLeaves = 0;
+            const LatexPosition holderStart = state.groupStart;
+            const MathNode *container = GetLatexCaretGroup(editor);
+            const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
             (void)ParseLatexGroup(editor, cursor, state);
+            // A bracket opened in the group ends at its "}", without a right delimiter.
+            LeaveLatexStructuresTo(editor, container);
+            state.groupStart = holderStart;
+            state.bracedStart = start;
+            state.bracedEnd = CaptureLatexPosition(editor.document.selection.end);
             state.pendingLeaves = leaves;
             state.newScript = true;
             return true;
@@ -156,8 +164,11 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             return result == LatexCommandResult::kItem;
         }
         default:
-            (void)TypeLatexCharacter(editor, c, state);
+        {
+            bool typed = false;
+            (void)EnterLatexCharacter(editor, c, state, &typed, &cursor);
             return true;
+        }
         }
     }
 }

@@ -2,13 +2,15 @@
 // it, everything else is typed with the state's role, style and pending marks.
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexTerms.h"
 
 #include "editor/document/BracketNode.h"
+#include "editor/document/GroupNode.h"
 #include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
 #include "editor/structures/FractionNode.h"
-
-#include <algorithm>
+#include "editor/structures/IntegralNode.h"
+#include "editor/structures/IterationNode.h"
 
 namespace oq {
 
@@ -53,57 +55,276 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
     return typed;
 }
 
-// A bracket with only its left delimiter (0: none) and one body, the caret inside.
-bool OpenBracket(Editor &editor, uint32_t left) { return editor.InsertFence(left, 0, 0, 1); }
+// The tree depth of the caret's structure; -1 without one.
+int32_t GetCaretStructureDepth(const Editor &editor)
+{
+    const MathNode *structure = GetLatexCaretStructure(editor);
+    return structure != nullptr ? structure->GetNodeDepth() : -1;
+}
 
-// Closes the bracket the caret is in (after spending the pending leaves) with the right delimiter
-// (0: none) and leaves it; false when no bracket is reached.
+// Forgets the prefixed brackets at the depth and deeper: they are no longer open where the caret is.
+void ForgetPrefixedBrackets(LatexParseState &state, int32_t depth)
+{
+    int32_t count = state.prefixedBrackets.GetElementCount();
+    while (count > 0 && state.prefixedBrackets[count - 1] >= depth) --count;
+    state.prefixedBrackets.SetElementCount(count);
+}
+
+// A bracket with only its left delimiter (0: none) and one body, the caret inside; one opened by a
+// delimiter prefix is remembered as such.
+bool OpenBracket(Editor &editor, uint32_t left, LatexParseState &state, bool prefixed)
+{
+    if (!editor.InsertFence(left, 0, 0, 1)) return false;
+    int32_t depth = GetCaretStructureDepth(editor);
+    ForgetPrefixedBrackets(state, depth);
+    if (prefixed) state.prefixedBrackets.AddElement(depth);
+    return true;
+}
+
+// Whether the open bracket was opened by a delimiter prefix of this state (\left|).
+bool IsPrefixedBracket(const LatexParseState &state, const BracketNode *bracket)
+{
+    int32_t depth = bracket->GetNodeDepth();
+    for (int32_t opened : state.prefixedBrackets)
+    {
+        if (opened == depth) return true;
+    }
+    return false;
+}
+
+// The structure the caret stands in once it has left the structure; null at the top level.
+MathNode *GetStructureAbove(const MathNode *structure)
+{
+    if (structure->GetFamily() != kEquationNodeFamily) return nullptr;
+    MathNode *holder = structure->GetSuperMathNode();
+    if (holder == nullptr || holder->GetKind() != kGroupKind) return holder;
+    return holder->GetSuperMathNode();
+}
+
+// The bracket a closer closes: the caret's own, or the innermost open one (no right delimiter
+// yet) that the caret reaches by leaving only fractions and the brackets of \choose that the
+// state's pending leaves opened. Steps: how many structures the caret leaves first.
+BracketNode *FindClosableBracket(const Editor &editor, const LatexParseState &state, int32_t *steps)
+{
+    MathNode *structure = GetLatexCaretStructure(editor);
+    for (int32_t step = 0; structure != nullptr; ++step)
+    {
+        if (structure->GetKind() == kBracketKind)
+        {
+            auto *bracket = static_cast<BracketNode *>(structure);
+            if (step == 0 || bracket->right == 0)
+            {
+                *steps = step;
+                return bracket;
+            }
+        }
+        else if (structure->GetKind() != kFractionKind)
+        {
+            return nullptr;
+        }
+        if (step + 1 > state.pendingLeaves) return nullptr;
+        structure = GetStructureAbove(structure);
+    }
+    return nullptr;
+}
+
+// Leaves the steps (spending as many pending leaves), then gives the bracket its right delimiter
+// (0: none) and leaves it.
+void CloseFoundBracket(Editor &editor, BracketNode *bracket, int32_t steps, uint32_t right, LatexParseState &state)
+{
+    state.pendingLeaves = uint8_t(state.pendingLeaves - steps);
+    LeaveLatexStructures(editor, steps);
+    if (GetCaretBracket(editor) != bracket) return;
+    ForgetPrefixedBrackets(state, bracket->GetNodeDepth());
+    bracket->right = right;
+    LeaveLatexStructure(editor);
+}
+
+// Closes the innermost open bracket with the right delimiter (0: none); false when there is none
+// to close, and then nothing is left.
 bool CloseBracket(Editor &editor, uint32_t right, LatexParseState &state)
 {
-    for (;;)
+    int32_t steps = 0;
+    BracketNode *bracket = FindClosableBracket(editor, state, &steps);
+    if (bracket == nullptr) return false;
+    CloseFoundBracket(editor, bracket, steps, right, state);
+    return true;
+}
+
+// Whether the caret's group holds nothing yet.
+bool IsCaretGroupEmpty(const Editor &editor)
+{
+    const MathNode *group = GetLatexCaretGroup(editor);
+    const MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
+    return first == nullptr || (first->GetKind() == kRowBeginKind && first->GetNextMathNode() == nullptr);
+}
+
+// Whether a closing delimiter is the partner of an opening one.
+bool IsDelimiterPair(uint32_t left, uint32_t right)
+{
+    if (left == '(' || left == '[' || left == '{') return right == left + (left == '(' ? 1u : 2u);
+    return right == left + 1;
+}
+
+// A bar without a prefix. It closes the innermost open bracket it opened (straight after the
+// opening bar only when no partner follows: "||x||" nests; never one that \left opened). Else it opens a bracket when its
+// partner follows at the same level, or a ket's angle closes what it begins (|\psi\rangle); a
+// bra's bar closes the angle bracket that no angle closes later (\langle n|). Any other bar is no
+// delimiter (false) and is typed.
+bool EnterLatexBar(Editor &editor, uint32_t bar, const char *next, LatexParseState &state)
+{
+    uint32_t closer = 0;
+    LatexBarFollower follower = next != nullptr ? FindLatexBarFollower(next, bar, &closer) : LatexBarFollower::kNone;
+    int32_t steps = 0;
+    BracketNode *bracket = FindClosableBracket(editor, state, &steps);
+    // A bracket that "\left|" opened is closed by its "\right", not by a plain bar.
+    if (bracket != nullptr && bracket->left == bar && !IsPrefixedBracket(state, bracket) &&
+        (steps > 0 || follower != LatexBarFollower::kPartner || !IsCaretGroupEmpty(editor)))
     {
-        if (BracketNode *bracket = GetCaretBracket(editor))
-        {
-            bracket->right = right;
-            LeaveLatexStructure(editor);
-            return true;
-        }
-        if (state.pendingLeaves == 0) return false;
-        int32_t count = state.pendingLeaves;
-        state.pendingLeaves = 0;
-        LeaveLatexStructures(editor, count);
+        CloseFoundBracket(editor, bracket, steps, bar, state);
+        return true;
+    }
+    constexpr uint32_t kLeftAngle = 0x27E8;
+    if (follower == LatexBarFollower::kPartner ||
+        (follower == LatexBarFollower::kCloser && closer == kLeftAngle + 1 &&
+         (bracket == nullptr || !IsDelimiterPair(bracket->left, closer))))
+        return OpenBracket(editor, bar, state, false);
+    if (follower == LatexBarFollower::kNone && next != nullptr && bracket != nullptr && bracket->left == kLeftAngle)
+    {
+        CloseFoundBracket(editor, bracket, steps, bar, state);
+        return true;
+    }
+    return false;
+}
+
+// Whether an item may be the first of a term.
+bool StartsLatexTerm(LatexTermItem item)
+{
+    return item == LatexTermItem::kPart || item == LatexTermItem::kSign || item == LatexTermItem::kPrefix ||
+           item == LatexTermItem::kFunction;
+}
+
+// The term after a "/", read into the denominator with a child state: the first item unless the
+// group, row or cell ends or a closer or breaking item comes (a sign is read: "1/-2"), then the
+// items that juxtaposition binds to it. A braced first item is the whole denominator, as the
+// writer sets it. An item that opens a bracket runs to its closing delimiter, a delimiter prefix
+// or accent waits for its character.
+void ReadSlashDenominator(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+{
+    const MathNode *denominator = GetLatexCaretGroup(editor);
+    LatexTermItem item = PeekLatexTermItem(cursor.at);
+    if (!StartsLatexTerm(item)) return;
+    const char *start = cursor.at;
+    SkipLatexBlanks(start, kLatexMathBlank);
+    const bool braced = *start == '{';
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    while (ParseLatexItem(editor, cursor, child) && !braced && !IsLatexBodyEnd(cursor.at, false))
+    {
+        if (IsLatexCaretBelow(editor, denominator) || child.delimiterPrefix != 0 ||
+            child.pendingMarks.GetElementCount() != 0)
+            continue;
+        // After a sign or a function name the term starts anew: "\log\log n".
+        bool again = item == LatexTermItem::kSign || item == LatexTermItem::kFunction;
+        item = PeekLatexTermItem(cursor.at);
+        if (item != LatexTermItem::kPart && !(again && StartsLatexTerm(item))) return;
     }
 }
 
-// "/": what precedes the caret in its group since the state's group start becomes the numerator
-// of a horizontal fraction and the caret goes to the denominator.
-void EnterSlashFraction(Editor &editor, LatexParseState &state)
+// When the caret stands right after a large operator or integral whose body holds something, puts
+// the caret at the body's end and gives the operator; else null.
+MathNode *EnterLargeOperatorBody(Editor &editor)
 {
     const CaretPosition end = editor.document.selection.end;
-    if (!SelectLatexGroupContent(editor, state.groupStart)) return;
-    if (!editor.InsertFraction(kFractionHorizontal, false, false))
+    MathNode *node = end.node;
+    if (node == nullptr || end.index != node->GetEndIndex()) return nullptr;
+    GroupNode *body = nullptr;
+    if (node->GetKind() == kIterationKind) body = static_cast<IterationNode *>(node)->GetBody();
+    else if (node->GetKind() == kIntegralKind) body = static_cast<IntegralNode *>(node)->GetBody();
+    MathNode *last = body != nullptr ? body->GetLastMathSubnode() : nullptr;
+    if (last == nullptr || last->GetKind() == kRowBeginKind) return nullptr;
+    editor.SetSelection({last, last->GetEndIndex()}, {last, last->GetEndIndex()});
+    editor.movingEnd = 0;
+    return node;
+}
+
+// Whether the node's subtree reaches more than the levels below it; looks no deeper than that.
+bool ReachesDeeper(const TreeBase *node, int32_t levels)
+{
+    if (levels < 0) return true;
+    for (const TreeBase *subnode = node->GetFirstSubnode(); subnode != nullptr; subnode = subnode->GetNextNode())
+    {
+        if (ReachesDeeper(subnode, levels - 1)) return true;
+    }
+    return false;
+}
+
+// Whether a numerator from the start to the caret, put two levels down (fraction and group), stays
+// within the reader's nesting limit below where the text began: "a/a/a/.." nests its numerators
+// without the caret going deeper.
+bool NumeratorFits(const Editor &editor, const CaretPosition &start, const LatexCursor &cursor)
+{
+    const CaretPosition end = editor.document.selection.end;
+    int32_t levels = kMaxLatexNesting - (end.node->GetNodeDepth() - cursor.startDepth) - 2;
+    if (start.node == end.node) return levels >= 0;
+    for (const MathNode *node = start.node->GetNextMathNode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (ReachesDeeper(node, levels)) return false;
+        if (node == end.node) break;
+    }
+    return true;
+}
+
+// "/": the term before the caret becomes the numerator of a horizontal fraction, the term after
+// it (read from the cursor) the denominator, and the caret stands after the fraction. False when
+// a side has no term, in text and without a cursor: the slash is then typed.
+bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &state)
+{
+    // A slash given by its code (\unicode, \char), as the writer sets it, and a slash in text are
+    // characters.
+    if (cursor == nullptr || editor.GetEditMode() == kEditModeText) return false;
+    const CaretPosition end = editor.document.selection.end;
+    const LatexPosition caret = CaptureLatexPosition(end);
+    const bool braced = state.bracedEnd.container != nullptr && state.bracedEnd.container == caret.container &&
+                        state.bracedEnd.offset == caret.offset;
+    LatexPosition start = FindLatexTermStart(editor, state);
+    // Right after a large operator the "/" divides in its body (\sum_n 1/n^2).
+    MathNode *largeOperator = braced ? nullptr : EnterLargeOperatorBody(editor);
+    if (largeOperator != nullptr) start = FindLatexTermStart(editor, LatexParseState());
+    // With no term on one side (a\,/\,b) the slash is a character; a braced side is a term.
+    const bool noNumerator = !braced && start.offset == CaptureLatexPosition(editor.document.selection.end).offset;
+    if (noNumerator || !StartsLatexTerm(PeekLatexTermItem(cursor->at)))
+    {
+        editor.SetSelection(end, end);
+        return false;
+    }
+    if (!SelectLatexGroupContent(editor, start) || !NumeratorFits(editor, editor.document.selection.start, *cursor) ||
+        !editor.InsertFraction(kFractionHorizontal, false, false))
     {
         // Refused (nesting): the caret stays where it was, nothing selected.
         editor.SetSelection(end, end);
-        return;
+        return true;
     }
-    // Added to what the group holds, so that an infix fraction pending before it still ends.
-    state.pendingLeaves = uint8_t(std::min(255, state.pendingLeaves + 1));
+    MathNode *fraction = GetLatexCaretStructure(editor, kFractionKind);
     SelectNextLatexSlotGroup(editor);
+    ReadSlashDenominator(editor, *cursor, state);
+    LeaveLatexStructuresThrough(editor, fraction);
+    if (largeOperator != nullptr) LeaveLatexStructuresThrough(editor, largeOperator);
+    return true;
 }
 
 // After a delimiter prefix "." stands for no delimiter on that side.
 void EnterNullDelimiter(Editor &editor, uint8_t prefix, LatexParseState &state)
 {
     if (prefix == kOpeningPrefix)
-        (void)OpenBracket(editor, 0);
+        (void)OpenBracket(editor, 0, state, true);
     else if (prefix == kClosingPrefix)
         (void)CloseBracket(editor, 0, state);
 }
 
 }  // namespace
 
-bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state, bool *typed)
+bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state, bool *typed, LatexCursor *cursor)
 {
     *typed = false;
     uint8_t prefix = state.delimiterPrefix;
@@ -139,23 +360,16 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
                 return true;
             }
         }
-        else if (BracketNode *bracket = GetCaretBracket(editor); bracket != nullptr && bracket->left == codePoint)
+        else if (EnterLatexBar(editor, codePoint, cursor != nullptr ? cursor->at : nullptr, state))
         {
-            bracket->right = codePoint;
-            LeaveLatexStructure(editor);
             return true;
         }
-        else
-        {
-            open = true;
-        }
         // A bracket the nesting guard refuses leaves the delimiter typed as a character.
-        if (open && OpenBracket(editor, codePoint)) return true;
+        if (open && OpenBracket(editor, codePoint, state, prefix == kOpeningPrefix)) return true;
     }
     if (codePoint == '/')
     {
-        EnterSlashFraction(editor, state);
-        return true;
+        if (EnterSlashFraction(editor, cursor, state)) return true;
     }
     *typed = TypeWithMarks(editor, codePoint, state);
     return false;
@@ -164,7 +378,7 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
 bool TypeLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state)
 {
     bool typed = false;
-    return EnterLatexCharacter(editor, codePoint, state, &typed);
+    return EnterLatexCharacter(editor, codePoint, state, &typed, nullptr);
 }
 
 }  // namespace oq

@@ -2,6 +2,7 @@
 // structure typing opened (fraction, radicals, braces over and under, large operators, integrals).
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexTerms.h"
 
 #include "editor/document/GroupNode.h"
 #include "editor/editing/CharacterClasses.h"
@@ -74,45 +75,6 @@ void ReadWideBraceArguments(Editor &editor, uint32_t codePoint, LatexCursor &cur
     LeaveLatexStructure(editor);
 }
 
-// Whether the text at the cursor ends the row or group that holds a large operator: the end, "}",
-// "&", "\\", "\cr" and "\end"; with closers, also a closing ")" or "]" and the closing and middle
-// delimiter commands.
-bool IsLatexBodyEnd(const char *at, bool closers)
-{
-    SkipLatexBlanks(at, kLatexMathBlank);
-    char byte = *at;
-    if (byte == 0 || byte == '}' || byte == '&') return true;
-    if (byte == ')' || byte == ']') return closers;
-    if (byte != '\\') return false;
-    ++at;
-    LatexName name = ReadLatexCommandName(at);
-    static constexpr const char *kRowEnds[] = {"\\", "cr", "end"};
-    static constexpr const char *kClosers[] = {"right", "bigr", "Bigr", "biggr", "Biggr",
-                                               "middle", "bigm", "Bigm", "biggm", "Biggm"};
-    for (const char *end : kRowEnds)
-    {
-        if (IsLatexName(name, end)) return true;
-    }
-    for (const char *end : kClosers)
-    {
-        if (IsLatexName(name, end)) return closers;
-    }
-    return false;
-}
-
-// Whether the caret stands in a structure inside the group (a bracket the body opened, not yet
-// closed).
-bool IsCaretBelowGroup(const Editor &editor, const MathNode *group)
-{
-    const MathNode *caretGroup = GetLatexCaretGroup(editor);
-    if (caretGroup == nullptr || caretGroup == group) return false;
-    for (const MathNode *node = caretGroup; node != nullptr; node = node->GetSuperMathNode())
-    {
-        if (node == group) return true;
-    }
-    return false;
-}
-
 // The body of a large operator: one whole item. An item that opens a bracket runs until the bracket
 // closes, a delimiter prefix or an accent waits for its character, and scripts and primes right after
 // an item that is no braced group belong to it (after a braced body they are the operator's own).
@@ -125,7 +87,7 @@ void ReadLatexBody(Editor &editor, const MathNode *body, LatexCursor &cursor, La
     const bool braced = *start == '{';
     while (ParseLatexItem(editor, cursor, child) && !IsLatexBodyEnd(cursor.at, false))
     {
-        if (IsCaretBelowGroup(editor, body) || child.delimiterPrefix != 0 || child.pendingMarks.GetElementCount() != 0)
+        if (IsLatexCaretBelow(editor, body) || child.delimiterPrefix != 0 || child.pendingMarks.GetElementCount() != 0)
             continue;
         const char *at = cursor.at;
         SkipLatexBlanks(at, kLatexMathBlank);
@@ -194,7 +156,7 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
 void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state)
 {
     bool typed = false;
-    if (EnterLatexCharacter(editor, codePoint, state, &typed)) return;
+    if (EnterLatexCharacter(editor, codePoint, state, &typed, &cursor)) return;
     // A structure the nesting guard refused opened nothing: its arguments are then read as the
     // ordinary items that follow.
     if (codePoint == 0x2015)

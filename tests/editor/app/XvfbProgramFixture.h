@@ -5,6 +5,8 @@
 #include "editor/app/RunEditor.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/EditorHarness.h"
+#include "editor/fonts/FolderFiles.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/platform/XvfbServer.h"
 #include "editor/structures/StructureKinds.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -48,6 +51,28 @@ inline std::string TypedDocumentText(const char *typed)
     return text;
 }
 
+// The first line a command prints; empty when it fails.
+inline std::string FirstLine(const std::string &command)
+{
+    char line[128] = {};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    return read ? std::string(line) : std::string();
+}
+
+// The saved document's tree as the harness sketches it.
+inline std::string SketchSavedFile(const std::string &path)
+{
+    std::string text = ReadFile(path);
+    ResetTheEditor();
+    std::string sketch =
+        LoadTestDocument(TheEditor, text.c_str(), 0, 0) ? SketchDocument(TheEditor) : "unreadable: " + text;
+    DestroyTheEditor();
+    return sketch;
+}
+
 // Presses Ctrl+S in the editor's window and waits until the editor replaced the file at the path
 // (saves write a new file over the old one: a new inode), for the time given at most.
 inline bool SaveAndWait(const std::string &window, const std::string &path, std::chrono::milliseconds limit)
@@ -76,6 +101,21 @@ inline bool WaitUntilTakingKeys(const std::string &window, const std::string &pa
         if (SaveAndWait(window, path, std::chrono::seconds(2))) return true;
     }
     return false;
+}
+
+// Starts the program on a new empty document at the path and waits until its window takes keys;
+// the window's id, empty when that fails.
+template <typename Program>
+std::string StartOnEmptyDocument(Program &program, const std::string &path)
+{
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", XvfbServer::Get().display.c_str(), 1);
+    if (!WriteFile(path, TypedDocumentText("")) || !program.Start({path})) return "";
+    std::string window = FirstLine("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
+    while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+    if (window.empty()) return "";
+    std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
+    return WaitUntilTakingKeys(window, path) ? window : "";
 }
 
 }  // namespace oq::test

@@ -13,35 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace oq {
 namespace {
-
-// The first line a command prints; empty when it fails.
-std::string FirstLine(const std::string &command)
-{
-    char line[128] = {};
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "";
-    bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
-    return read ? std::string(line) : std::string();
-}
-
-// The saved document's tree as the harness sketches it.
-std::string SketchSavedFile(const std::string &path)
-{
-    std::string text = test::ReadFile(path);
-    test::ResetTheEditor();
-    std::string sketch = test::LoadTestDocument(TheEditor, text.c_str(), 0, 0) ? test::SketchDocument(TheEditor)
-                                                                                : "unreadable: " + text;
-    test::DestroyTheEditor();
-    return sketch;
-}
 
 class CommandsXvfb : public test::XvfbProgramFixture
 {
@@ -57,26 +34,19 @@ protected:
 TEST_F(CommandsXvfb, AcceleratorAddsACircumflexThatUndoRemoves)
 {
     test::EditorProgram program;
-    program.SkipLeakCheckForGL();
-    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     std::string path = program.folder.File("x.quist");
-    ASSERT_TRUE(test::WriteFile(path, test::TypedDocumentText("")));
-    ASSERT_TRUE(program.Start({"x.quist"}));
-    std::string window = FirstLine("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
-    while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+    std::string window = test::StartOnEmptyDocument(program, path);
     ASSERT_FALSE(window.empty()) << program.Output();
-    std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
-    ASSERT_TRUE(test::WaitUntilTakingKeys(window, path)) << program.Output();
 
     Keys(window, "type --delay 60", "a");
     Keys(window, "key", "ctrl+shift+6");
     ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
-    EXPECT_EQ(SketchSavedFile(path), "row[ math\"a\u2038\" ]");
+    EXPECT_EQ(test::SketchSavedFile(path), "row[ math\"a\u2038\" ]");
     EXPECT_NE(test::ReadFile(path).find("Mk {u32{0x0302}}"), std::string::npos) << test::ReadFile(path);
 
     Keys(window, "key", "ctrl+z");
     ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
-    EXPECT_EQ(SketchSavedFile(path), "row[ math\"a\u2038\" ]");
+    EXPECT_EQ(test::SketchSavedFile(path), "row[ math\"a\u2038\" ]");
     EXPECT_EQ(test::ReadFile(path).find("Mk"), std::string::npos) << test::ReadFile(path);
 
     std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());

@@ -45,7 +45,7 @@ TEST_F(LatexEnvironmentsTest, FractionsStayInTheirRowAndCell)
 {
     const PasteCase cases[] = {
         {"\\begin{aligned} a &= x/y \\\\ b &= z \\end{aligned}",
-         "Sb {s{\"a\"}} Al (al='rght') {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"x\"}} } "
+         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"x\"}} } "
          "Gr (t='dnom') { Bg {} Sb {s{\"y\"}} } } Bg {} Sb {s{\"b\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"z\"}} "},
         {"\\begin{gathered} a \\\\ b/c \\\\ d \\end{gathered}",
          "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } "

@@ -43,7 +43,7 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         {"\\right)", "Sb (st='uprt') {s{\")\"}} "},
         {"(", "Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} } } "},
         {"|x|", "Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
-        {"|x", "Br { u32{0x7C,0x00} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
+        {"|x", "Sb (ro='rltn') {s{\"\u2223\"}} Sb {s{\"x\"}} "},
         {"\\left( a \\middle| b \\right)",
          "Br { u32{0x28,0x29,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } "},
         {"\\middle|", "Sb (ro='rltn') {s{\"\u2223\"}} "},
@@ -58,10 +58,10 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         {"\\left x", "Sb {s{\"x\"}} "},
         {"\\bigl[ x \\Bigr]", "Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
         {"x.", "Sb {s{\"x\"}} Sb (st='uprt') {s{\".\"}} "},
-        // "/" takes what precedes it in the same group.
+        // "/" divides the terms beside it; a braced group before it is the numerator.
         {"a/b", "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
         {"a+b/c",
-         "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } "
+         "Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } "
          "Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "},
         {"{a+b}/c",
          "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } "
@@ -277,7 +277,7 @@ TEST_F(LatexStructuresTest, RefusedStructuresLeaveTheirContentInPlace)
     run->text.SetTextMax("a", 1);
     container->AppendSubnode(run);
     editor->SetSelection({run, 1}, {run, 1});
-    ParseInBatch("/b\\frac{c}{d}(e)|f|\\sqrt[3]g\\overbrace{h}^i\\sum_j^k l^m");
+    ParseInBatch("z/b\\frac{c}{d}(e)|f|\\sqrt[3]g\\overbrace{h}^i\\sum_j^k l^m");
     EXPECT_EQ(CheckEditorInvariants(editor), "");
     std::string text;
     for (MathNode *node = container->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
@@ -286,7 +286,7 @@ TEST_F(LatexStructuresTest, RefusedStructuresLeaveTheirContentInPlace)
         if (SymbolRunNode *typed = AsRun(node)) text += typed->text.GetText();
     }
     // Structure characters are commands: a refused one leaves no character either.
-    EXPECT_EQ(text, "abcd(e)\u2223f\u2223[3]ghijklm");
+    EXPECT_EQ(text, "azbcd(e)\u2223f\u2223[3]ghijklm");
     EXPECT_EQ(editor->document.selection.end.node, container->GetLastMathSubnode());
 }
 

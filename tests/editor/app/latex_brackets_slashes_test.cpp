@@ -1,0 +1,262 @@
+// Bars, closers and slashes in pasted LaTeX read as LaTeX means them: a table of real formulas with
+// the equation each gives, the LaTeX the editor writes for it (which pdflatex compiles), and that
+// LaTeX read back to the same equation and written again the same (one round trip, a fixed point).
+#include "LatexPasteFixture.h"
+#include "OutputOracleOptions.h"
+
+#include "kettric/KettricStructure.h"
+#include "support/LatexOracles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace oq::test {
+
+using LatexBracketsSlashesTest = LatexPasteFixture;
+
+namespace {
+
+// A pasted formula, the main group's content it gives and the LaTeX the editor writes for it.
+struct FormulaCase
+{
+    const char *latex;
+    const char *written;
+    const char *content;
+};
+
+const FormulaCase kFormulas[] = {
+        // Conditional probability and expectation: the bar inside the bracket is no bracket.
+        {R"(P(A|B) = \frac{P(B|A)P(A)}{P(B)})",
+         R"(P\left(A\mid B\right) = \dfrac{P\left(B\mid A\right)P\left(A\right)}{P\left(B\right)})",
+         R"(Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"B"}} } } Sb )"
+         R"((ro='rltn') {s{"="}} Fr { Gr (t='numr') { Bg {} Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"B"}} )"
+         R"(Sb (ro='rltn') {s{"∣"}} Sb {s{"A"}} } } Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} } } } )"
+         R"(Gr (t='dnom') { Bg {} Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"B"}} } } } } )"},
+        {R"(E(X|Y))",
+         R"(E\left(X\mid Y\right))",
+         R"(Sb {s{"E"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"Y"}} } } )"},
+        {R"(\Pr(X = x | Y = y))",
+         R"(\Pr\left(X = x\mid Y = y\right))",
+         R"(Sb (ro='func') {s{"Pr"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (ro='rltn') {s{"="}} Sb )"
+         R"({s{"x"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"Y"}} Sb (ro='rltn') {s{"="}} Sb {s{"y"}} } } )"},
+        {R"(\mathbb{E}[X | \mathcal{F}_t])",
+         R"(\mathbb{E}\left[X\mid\mathcal{F}_{t}\right])",
+         R"(Sb (st='doub') {s{"𝔼"}} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (ro='rltn') )"
+         R"({s{"∣"}} Sb (st='scpt') {s{"ℱ"}} Sc { Gr (t='subs') { Bg {} Sb {s{"t"}} } } } } )"},
+        {R"(\{x | x > 0\})",
+         R"(\left\{x\mid x > 0\right\})",
+         R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"x"}} Sb )"
+         R"((ro='rltn') {s{"\x3E"}} Sb (ro='nmbr') {s{"0"}} } } )"},
+        {R"(f(x)|_{x=0})",
+         R"(f\left(x\right)\mid_{x = 0})",
+         R"(Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"∣"}} Sc { Gr (t='subs') )"
+         R"({ Bg {} Sb {s{"x"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"0"}} } } )"},
+        // Divisibility: a relation or arrow between two bars keeps them bars.
+        {R"(a | b \Rightarrow a | bc)",
+         R"(a\mid b\Rightarrow a\mid bc)",
+         R"(Sb {s{"a"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"b"}} Sb (ro='arrw') {s{"⇒"}} Sb {s{"a"}} Sb (ro='rltn') {s{"∣"}} )"
+         R"(Sb {s{"bc"}} )"},
+        // Bra-kets: a bar inside angle brackets is no bracket; a ket's bar opens what its angle
+        // closes, a bra's closes its angle.
+        {R"(\langle\psi|\phi\rangle)",
+         R"(\left\langle\psi\mid\phi\right\rangle)",
+         R"(Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ψ"}} Sb (ro='rltn') {s{"∣"}} Sb )"
+         R"((st='itgk') {s{"ϕ"}} } } )"},
+        {R"(|\psi\rangle = \alpha|0\rangle + \beta|1\rangle)",
+         R"(\left|\psi\right\rangle = \alpha\left|0\right\rangle + \beta\left|1\right\rangle)",
+         R"(Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ψ"}} } } Sb (ro='rltn') {s{"="}} Sb )"
+         R"((st='itgk') {s{"α"}} Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{"0"}} } } Sb )"
+         R"((ro='oper') {s{"+"}} Sb (st='itgk') {s{"β"}} Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
+         R"((ro='nmbr') {s{"1"}} } } )"},
+        {R"(\sum_n |n\rangle\langle n| = 1)",
+         R"(\sum_{n}{\left|n\right\rangle}\left\langle n\right| = 1)",
+         R"(It { Gr { Bg {} Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb {s{"n"}} } } } Gr (t='lowr') { Bg )"
+         R"({} Sb {s{"n"}} } } Br { u32{0x27E8,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"n"}} } } Sb (ro='rltn') )"
+         R"({s{"="}} Sb (ro='nmbr') {s{"1"}} )"},
+        // Absolute values and norms stay brackets; a bar right after its opening bar nests.
+        {R"(|a|+|b| \ge |a+b|)",
+         R"(\left|a\right| + \left|b\right|\ge\left|a + b\right|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } } Sb (ro='oper') {s{"+"}} Br { )"
+         R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"b"}} } } Sb (ro='rltn') {s{"≥"}} Br { u32{0x7C,0x7C} )"
+         R"(Gr (ba='mddl') { Bg {} Sb {s{"a"}} Sb (ro='oper') {s{"+"}} Sb {s{"b"}} } } )"},
+        {R"(||x||)",
+         R"(\left|\left|x\right|\right|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } )"
+         R"(} } } )"},
+        {R"(\|v\|)",
+         R"(\left\| v\right\|)",
+         R"(Br { u32{0x2016,0x2016} Gr (ba='mddl') { Bg {} Sb {s{"v"}} } } )"},
+        {R"(| \langle u, v \rangle | \le \|u\| \|v\|)",
+         R"(\left|\left\langle u,v\right\rangle\right|\le\left\| u\right\|\left\| v\right\|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
+         R"({s{"u"}} Sb (ro='pnct') {s{","}} Sb {s{"v"}} } } } } Sb (ro='rltn') {s{"≤"}} Br { )"
+         R"(u32{0x2016,0x2016} Gr (ba='mddl') { Bg {} Sb {s{"u"}} } } Br { u32{0x2016,0x2016} Gr (ba='mddl') { )"
+         R"(Bg {} Sb {s{"v"}} } } )"},
+        {R"(\left| x \right|)",
+         R"(\left|x\right|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
+        {R"(\left| |x| - |y| \right| \le |x - y|)",
+         R"(\left|\left|x\right| - \left|y\right|\right|\le\left|x - y\right|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"
+         R"(Sb (ro='oper') {s{"−"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } } } )"
+         R"(Sb (ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') {s{"−"}} )"
+         R"(Sb {s{"y"}} } } )"},
+        // A bracket opened in braces ends at their "}".
+        {R"(\frac{(a}{b})",
+         R"(\dfrac{\left(a\right.}{b})",
+         R"(Fr { Gr (t='numr') { Bg {} Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } } } Gr )"
+         R"((t='dnom') { Bg {} Sb {s{"b"}} } } )"},
+        {R"({(a}b)",
+         R"(\left(a\right.b)",
+         R"(Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } } Sb {s{"b"}} )"},
+        // Closers close their own bracket, spending only the infix fractions opened inside it.
+        {R"(a/(b/c) + d)",
+         R"({a}/{\left({b}/{c}\right)} + d)",
+         R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') { Bg {} Br { Gr (ba='mddl') { Bg )"
+         R"({} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"b"}} } Gr (t='dnom') { Bg {} Sb {s{"c"}} } } } } } )"
+         R"(} Sb (ro='oper') {s{"+"}} Sb {s{"d"}} )"},
+        {R"(\left\lfloor x/y \right\rfloor)",
+         R"(\left\lfloor{x}/{y}\right\rfloor)",
+         R"(Br { u32{0x230A,0x230B} Gr (ba='mddl') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"x"}} } )"
+         R"(Gr (t='dnom') { Bg {} Sb {s{"y"}} } } } } )"},
+        {R"(\lceil n/2 \rceil)",
+         R"(\left\lceil{n}/{2}\right\rceil)",
+         R"(Br { u32{0x2308,0x2309} Gr (ba='mddl') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"n"}} } )"
+         R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
+        {R"(\pi(x) = \sum_{j=2}^{x} \left\lfloor \frac{(j-1)! + 1}{j} - \left\lfloor \frac{(j-1)!}{j} )"
+         R"(\right\rfloor \right\rfloor)",
+         R"(\pi\left(x\right) = \sum_{j = 2}^{x}{\left\lfloor\dfrac{\left(j - 1\right)\mathrm{!} + 1}{j} - )"
+         R"(\left\lfloor\dfrac{\left(j - 1\right)\mathrm{!}}{j}\right\rfloor\right\rfloor})",
+         R"(Sb (st='itgk') {s{"π"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"="}} It { Gr )"
+         R"({ Bg {} Br { u32{0x230A,0x230B} Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Br { Gr )"
+         R"((ba='mddl') { Bg {} Sb {s{"j"}} Sb (ro='oper') {s{"−"}} Sb (ro='nmbr') {s{"1"}} } } Sb (st='uprt') )"
+         R"({s{"!"}} Sb (ro='oper') {s{"+"}} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb {s{"j"}} } } Sb )"
+         R"((ro='oper') {s{"−"}} Br { u32{0x230A,0x230B} Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Br { )"
+         R"(Gr (ba='mddl') { Bg {} Sb {s{"j"}} Sb (ro='oper') {s{"−"}} Sb (ro='nmbr') {s{"1"}} } } Sb )"
+         R"((st='uprt') {s{"!"}} } Gr (t='dnom') { Bg {} Sb {s{"j"}} } } } } } } } Gr (t='lowr') { Bg {} Sb )"
+         R"({s{"j"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"2"}} } Gr (t='uppr') { Bg {} Sb {s{"x"}} } } )"},
+        {R"(\left( a \over b + (c \over d) \right))",
+         R"(\left(\dfrac{a}{b + \left(\dfrac{c}{d}\right)}\right))",
+         R"(Br { Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') { Bg {} Sb )"
+         R"({s{"b"}} Sb (ro='oper') {s{"+"}} Br { Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"c"}} )"
+         R"(} Gr (t='dnom') { Bg {} Sb {s{"d"}} } } } } } } } } )"},
+        // "/" divides the terms beside it.
+        {R"(1/2 + \sum_{i=1}^{n} i)",
+         R"({1}/{2} + \sum_{i = 1}^{n}{i})",
+         R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb )"
+         R"((ro='nmbr') {s{"2"}} } } Sb (ro='oper') {s{"+"}} It { Gr { Bg {} Sb {s{"i"}} } Gr (t='lowr') { Bg )"
+         R"({} Sb {s{"i"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} } Gr (t='uppr') { Bg {} Sb {s{"n"}} )"
+         R"(} } )"},
+        {R"(\zeta(s) = \sum_{n=1}^\infty 1/n^s)",
+         R"(\zeta\left(s\right) = \sum_{n = 1}^{\mathrm{\infty}}{{1}/{n^{s}}})",
+         R"(Sb (st='itgk') {s{"ζ"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"s"}} } } Sb (ro='rltn') {s{"="}} It { Gr )"
+         R"({ Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb )"
+         R"({s{"n"}} Sc { Gr (t='sups') { Bg {} Sb {s{"s"}} } } } } } Gr (t='lowr') { Bg {} Sb {s{"n"}} Sb )"
+         R"((ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} } Gr (t='uppr') { Bg {} Sb (st='uprt') {s{"∞"}} } } )"},
+        {R"(n(n+1)/2)",
+         R"({n\left(n + 1\right)}/{2})",
+         R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"n"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"n"}} Sb )"
+         R"((ro='oper') {s{"+"}} Sb (ro='nmbr') {s{"1"}} } } } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } )"
+         R"(} )"},
+        {R"(x = y/z + 1)",
+         R"(x = {y}/{z} + 1)",
+         R"(Sb {s{"x"}} Sb (ro='rltn') {s{"="}} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"y"}} } Gr )"
+         R"((t='dnom') { Bg {} Sb {s{"z"}} } } Sb (ro='oper') {s{"+"}} Sb (ro='nmbr') {s{"1"}} )"},
+        {R"(\frac{a}{b} = x/y)",
+         R"(\dfrac{a}{b} = {x}/{y})",
+         R"(Fr { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') { Bg {} Sb {s{"b"}} } } Sb (ro='rltn') )"
+         R"({s{"="}} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"x"}} } Gr (t='dnom') { Bg {} Sb {s{"y"}} } } )"},
+        {R"(a/b/c)",
+         R"({{a}/{b}}/{c})",
+         R"(Fr (t='horz') { Gr (t='numr') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr )"
+         R"((t='dnom') { Bg {} Sb {s{"b"}} } } } Gr (t='dnom') { Bg {} Sb {s{"c"}} } } )"},
+        {R"(e^{-x^2/2})",
+         R"(e^{ - {x^{2}}/{2}})",
+         R"(Sb {s{"e"}} Sc { Gr (t='sups') { Bg {} Sb (ro='oper') {s{"−"}} Fr (t='horz') { Gr (t='numr') { Bg )"
+         R"({} Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } Gr (t='dnom') { Bg {} Sb )"
+         R"((ro='nmbr') {s{"2"}} } } } } )"},
+        {R"(O(n \log n / \log \log n))",
+         R"(O\left({n\log n}/{\log\log n}\right))",
+         R"(Sb {s{"O"}} Br { Gr (ba='mddl') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"n"}} Sb )"
+         R"((ro='func') {s{"log"}} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='func') {s{"log"}} Sb (ro='func') )"
+         R"({s{"log"}} Sb {s{"n"}} } } } } )"},
+        {R"(f'(x) \approx (f(x+h)-f(x))/h)",
+         R"(f'\left(x\right)\approx{\left(f\left(x + h\right) - f\left(x\right)\right)}/{h})",
+         R"(Sb {s{"f"}} Pr {} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"≈"}} Fr (t='horz') { )"
+         R"(Gr (t='numr') { Bg {} Br { Gr (ba='mddl') { Bg {} Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} )"
+         R"(Sb (ro='oper') {s{"+"}} Sb {s{"h"}} } } Sb (ro='oper') {s{"−"}} Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} )"
+         R"(Sb {s{"x"}} } } } } } Gr (t='dnom') { Bg {} Sb {s{"h"}} } } )"},
+        {R"(\partial f/\partial x)",
+         R"({\partial f}/{\partial x})",
+         R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='unry') {s{"∂"}} Sb {s{"f"}} } Gr (t='dnom') { Bg {} )"
+         R"(Sb (ro='unry') {s{"∂"}} Sb {s{"x"}} } } )"},
+        {R"(a\,/\,b)",
+         R"(a\,\mathrm{\unicode{x2F}}\,b)",
+         R"(Sb {s{"a"}} Sp (s=3.0) {} Sb (st='uprt') {s{"/"}} Sp (s=3.0) {} Sb {s{"b"}} )"},
+        // A slash in text is a character.
+        {R"(v = 5\,\text{m/s})",
+         R"(v = 5\,\text{m\unicode{x2F}s})",
+         R"(Sb {s{"v"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"5"}} Sp (s=3.0) {} Sb (ro='text') {s{"m/s"}} )"},
+        // Braced sides are the terms, as the writer sets them.
+        {R"({a}/{b}\quad c)",
+         R"({a}/{b}\quad c)",
+         R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') { Bg {} Sb {s{"b"}} } } Sp )"
+         R"((s=18.0) {} Sb {s{"c"}} )"},
+        {R"({A = B}/{C})",
+         R"({A = B}/{C})",
+         R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"A"}} Sb (ro='rltn') {s{"="}} Sb {s{"B"}} } Gr )"
+         R"((t='dnom') { Bg {} Sb {s{"C"}} } } )"},
+        {R"({a+b}/c)",
+         R"({a + b}/{c})",
+         R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"a"}} Sb (ro='oper') {s{"+"}} Sb {s{"b"}} } Gr )"
+         R"((t='dnom') { Bg {} Sb {s{"c"}} } } )"},
+};
+
+TEST_F(LatexBracketsSlashesTest, RealFormulasReadAsLatexMeansThem)
+{
+    for (const FormulaCase &c : kFormulas)
+    {
+        SCOPED_TRACE(c.latex);
+        EXPECT_EQ(Paste(c.latex), c.content);
+        const std::string written = WriteDocumentLatex();
+        EXPECT_EQ(written, c.written);
+        // The written LaTeX reads back to the same equation and writes itself again.
+        EXPECT_EQ(Paste(written), c.content);
+        EXPECT_EQ(WriteDocumentLatex(), written);
+    }
+}
+
+TEST_F(LatexBracketsSlashesTest, WrittenLatexCompilesWithPdflatex)
+{
+    std::vector<std::string> written;
+    for (const FormulaCase &c : kFormulas) written.push_back(c.written);
+    std::map<size_t, std::string> failures = CompileEachWithPdflatex(written, OutputOracleOptions());
+    for (const auto &[index, error] : failures)
+        ADD_FAILURE() << (index < written.size() ? written[index] : std::string("the batch")) << "\n" << error;
+}
+
+// Slashes nest their numerators without the caret going deeper: thousands of them, with or without
+// braces and brackets, nest no deeper than the reader's limit, and the document stays sound.
+TEST_F(LatexBracketsSlashesTest, SlashChainsObeyTheNestingLimit)
+{
+    for (const char *unit : {"a/", "{a}/", "a/(", "(a)/", "|a|/"})
+    {
+        std::string text;
+        for (int32_t i = 0; i < 1500; ++i) text += unit;
+        (void)Paste(text + "b");
+        int32_t deepest = 0;
+        KettricStructure *root = editor->document.GetRootStructure();
+        for (TreeBase *node = root; node != nullptr; node = root->GetNextTreeNode(node))
+            deepest = std::max(deepest, node->GetNodeDepth());
+        EXPECT_LE(deepest, kMaxLatexNesting + 4) << unit;
+        EquationDocument fresh;
+        EXPECT_EQ(fresh.ParseAndResolve(DocumentText(editor).c_str()), 0) << unit;
+    }
+}
+
+}  // namespace
+}  // namespace oq::test

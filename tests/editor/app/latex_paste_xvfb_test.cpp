@@ -1,0 +1,119 @@
+// LaTeX copied in another program and pasted into the running editor on Xvfb (xclip owns the
+// clipboard, xdotool presses Ctrl+V and Ctrl+S): the saved document holds the formula as LaTeX
+// means it, and the screenshot shows a stacked fraction with ink above and below its rule.
+#include "EditorProgram.h"
+#include "WindowScreenshot.h"
+#include "XvfbProgramFixture.h"
+
+#include "editor/platform/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include "editor/platform/XclipPeer.h"
+
+namespace oq {
+namespace {
+
+// A horizontal run of dark pixels (a fraction rule) in a screenshot, and the ink right above and
+// below it.
+struct RuleInk
+{
+    int32_t width = 0;   // the longest run's length
+    int32_t above = 0;   // dark pixels within 12 rows above it, over its span
+    int32_t below = 0;   // and within 12 rows below it
+};
+
+// The longest run of dark pixels starting on the row: its start and length.
+std::pair<int32_t, int32_t> FindLongestDarkRun(const test::Screenshot &shot, int32_t y)
+{
+    std::pair<int32_t, int32_t> longest{0, 0};
+    int32_t start = 0;
+    for (int32_t x = 0; x <= shot.width; ++x)
+    {
+        if (x < shot.width && shot.Dark(x, y)) continue;
+        if (x - start > longest.second) longest = {start, x - start};
+        start = x + 1;
+    }
+    return longest;
+}
+
+// The longest run of dark pixels on one row between the top and bottom rows (3 rows in from each),
+// with the ink around it.
+RuleInk FindFractionRule(const test::Screenshot &shot, int32_t top, int32_t bottom)
+{
+    RuleInk rule;
+    int32_t row = 0;
+    int32_t left = 0;
+    for (int32_t y = top + 3; y < bottom - 3; ++y)
+    {
+        auto [start, length] = FindLongestDarkRun(shot, y);
+        if (length <= rule.width) continue;
+        rule.width = length;
+        row = y;
+        left = start;
+    }
+    for (int32_t x = left; x < left + rule.width; ++x)
+    {
+        for (int32_t dy = 2; dy <= 12; ++dy)
+        {
+            rule.above += row - dy >= top && shot.Dark(x, row - dy) ? 1 : 0;
+            rule.below += row + dy < bottom && shot.Dark(x, row + dy) ? 1 : 0;
+        }
+    }
+    return rule;
+}
+
+using LatexPasteXvfb = test::XvfbProgramFixture;
+
+// Bayes' rule with conditional bars: the bars stay bars inside their parentheses, and the fraction
+// keeps its denominator.
+TEST_F(LatexPasteXvfb, BayesRulePastedFromAnotherProgramKeepsItsDenominator)
+{
+    test::EditorProgram program;
+    std::string path = program.folder.File("x.quist");
+    std::string window = test::StartOnEmptyDocument(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+
+    Display *connection = XOpenDisplay(nullptr);
+    ASSERT_NE(connection, nullptr);
+    std::string latex = program.folder.File("bayes.tex");
+    ASSERT_TRUE(test::WriteFile(latex, "P(A|B) = \\frac{P(B|A)P(A)}{P(B)}"));
+    pid_t xclip = test::XclipIn("UTF8_STRING", latex, connection);
+    ASSERT_NE(xclip, 0);
+    EXPECT_EQ(std::system(("timeout 20 xdotool key --window " + window + " ctrl+v >/dev/null 2>&1").c_str()), 0);
+    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30))) << program.Output();
+    test::Stop(xclip);
+    XCloseDisplay(connection);
+
+    EXPECT_EQ(test::SketchSavedFile(path),
+              "row[ math\"P\" brck{[ math\"A\" rltn\"\u2223\" math\"B\" ]} rltn\"=\" "
+              "frac{[ math\"P\" brck{[ math\"B\" rltn\"\u2223\" math\"A\" ]} math\"P\" brck{[ math\"A\" ]} ] "
+              "/ [ math\"P\" brck{[ math\"B\" ]} ]}\u2038 ]");
+
+    // The fraction's rule has the numerator's ink above it and the denominator's below (the program
+    // draws at its own pace: a screenshot every quarter second, 10 s at most).
+    RuleInk rule;
+    for (int32_t attempt = 0; attempt < 40 && rule.below < 30; ++attempt)
+    {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        test::Screenshot shot;
+        if (shot.Take(window, program.folder.File("shot.png"), program.folder.File("shot.rgb")))
+            rule = FindFractionRule(shot, shot.height / 8, shot.height - 30);
+    }
+    EXPECT_GE(rule.width, 40);
+    EXPECT_GE(rule.above, 40);
+    EXPECT_GE(rule.below, 30);
+
+    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+}  // namespace
+}  // namespace oq
