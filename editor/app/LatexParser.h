@@ -46,6 +46,10 @@ enum class LatexCommandResult
 LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
                                         LatexParseState &state);
 
+// Types the name as an upright 'func' run at the caret (the function entry and the names of commands
+// and environments the reader does not know); false when it could not be typed whole.
+bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length);
+
 // Environments: "\begin" opens one (true), "\end" closes the state's own (false; any other is
 // passed over, true), "&" moves to the next column or aligns, "\\" breaks the row.
 bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state);
