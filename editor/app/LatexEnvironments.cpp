@@ -174,6 +174,13 @@ void AlignLatexCaretGroup(Editor &editor, uint32_t alignment)
     if (rows->GetEffectiveAlignment() != alignment) rows->alignment = alignment;
 }
 
+// Whether the environment's name ends with a star.
+bool IsStarredName(const char *name)
+{
+    size_t length = name != nullptr ? std::strlen(name) : 0;
+    return length > 0 && name[length - 1] == '*';
+}
+
 // Whether the environment's name starts with the prefix.
 bool IsNamed(const char *name, const char *prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
@@ -237,8 +244,7 @@ uint32_t ReadStarredMatrixAlignment(const char *&cursor)
 void BeginMatrix(Editor &editor, const char *name, LatexCursor &cursor, LatexParseState &environment)
 {
     uint32_t alignment = 0;
-    size_t length = std::strlen(name);
-    if (length > 0 && name[length - 1] == '*') alignment = ReadStarredMatrixAlignment(cursor.at);
+    if (IsStarredName(name)) alignment = ReadStarredMatrixAlignment(cursor.at);
     if (alignment == 0) SkipEnvironmentOption(cursor.at);
     if (std::strcmp(name, "array") == 0)
     {
@@ -260,6 +266,14 @@ void BeginMatrix(Editor &editor, const char *name, LatexCursor &cursor, LatexPar
     ++environment.environmentLeaves;
     if (std::strstr(name, "smallmatrix") == nullptr) return;
     if (MathNode *matrix = GetLatexCaretStructure(editor, kMatrixKind)) matrix->scale = kSmallMatrixScale;
+}
+
+// The text column of starred cases ends with its row: back to math.
+void EndLatexTextColumn(Editor &editor, LatexParseState &state)
+{
+    if (state.environment != kCasesEnvironment || !state.textArgument) return;
+    editor.SetEditMode(state.mathMode);
+    state.textArgument = false;
 }
 
 }  // namespace
@@ -312,7 +326,10 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
         (void)TypeLatexFunctionName(editor, name.GetText(), name.GetLength());
         if (editor.InsertMatrix(1, 1, kAlignCentre, false, false, false, false)) ++environment.environmentLeaves;
     }
+    // A text column still open at the end of the text ends with the environment.
+    const uint32_t mode = editor.GetEditMode();
     (void)ParseLatexGroup(editor, cursor, environment);
+    editor.SetEditMode(mode);
     return true;
 }
 
@@ -324,13 +341,14 @@ bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &s
                    ? kind == 0 && state.environmentName != nullptr && std::strcmp(name.GetText(), state.environmentName) == 0
                    : kind != 0 && kind == state.environment;
     if (!own) return true;
+    EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
     LeaveLatexStructures(editor, state.environmentLeaves);
     state.environmentLeaves = 0;
     return false;
 }
 
-void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
+void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     if (state.environment == 0) return;
     SpendPendingLeaves(editor, state);
@@ -350,6 +368,14 @@ void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
     {
         (void)editor.InsertSpace(kCasesColumnGap);
         (void)editor.InsertAligner('left');
+        // The second column of starred cases is text (mathtools), up to the row's end.
+        if (IsStarredName(state.environmentName) && editor.GetEditMode() != kEditModeText)
+        {
+            SkipLatexArgumentBlanks(cursor.at);
+            state.mathMode = editor.GetEditMode();
+            state.textArgument = true;
+            editor.SetEditMode(kEditModeText);
+        }
         return;
     }
     auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));
@@ -364,6 +390,7 @@ void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
 void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state)
 {
     // A fraction the row opened ("/", \over) ends with the row.
+    EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
     state.alignColumn = 0;
     if (state.environment != kMatrixEnvironment && state.environment != kOtherEnvironment)

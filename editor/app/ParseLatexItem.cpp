@@ -182,10 +182,14 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             ReadLatexScript(editor, c == '_', cursor, state);
             return true;
         case '\'':
-            EnterLatexPrime(editor, state);
+            // In text it is an apostrophe ("Maxwell's equations").
+            if (editor.GetEditMode() == kEditModeText)
+                (void)TypeLatexCharacter(editor, c, state);
+            else
+                EnterLatexPrime(editor, state);
             return true;
         case '&':
-            EnterLatexColumnSeparator(editor, state);
+            EnterLatexColumnSeparator(editor, cursor, state);
             return true;
         case '$':
             if (state.inlineMath) return EndLatexGroup(editor, state);

@@ -190,8 +190,9 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
             state->controlWord = 0;
             continue;
         }
-        // In text the blanks math puts around + - < = > would be read back as content.
-        if (role == 'text' && !inMath && IsBlankPaddedLatexCodePoint(codePoint))
+        // In text the blanks math puts around + - < = > would be read back as content; an apostrophe
+        // is itself there (math's \unicode{x27} is no text command).
+        if (role == 'text' && !inMath && (IsBlankPaddedLatexCodePoint(codePoint) || codePoint == '\''))
         {
             output->AppendChar(codePoint == 0x2212 ? '-' : char(codePoint));
             state->controlWord = 0;

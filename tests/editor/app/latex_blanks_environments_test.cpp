@@ -106,6 +106,10 @@ const FormulaCase kFormulaCases[] = {
      OQ_NUMBER("0") "Bg {} Sb (ro='oper') {s{\"\u2212\"}} " OQ_RUN("x") "Sp (s=18.0) {} Al {} "
      "Sb (ro='text') {s{\"otherwise\"}} } } ",
      "\\left|x\\right| = \\begin{cases}x&x\\ge0 \\\\  - x&\\text{otherwise}\\end{cases}"},
+    {"\\begin{dcases*} 1 & if $p$ holds \\end{dcases*}",
+     "Br { u32{0x7B,0x00} Gr (ba='mddl') { Bg {} " OQ_NUMBER("1") "Sp (s=18.0) {} Al {} Sb (ro='text') {s{\"if \"}} "
+     OQ_RUN("p") "Sb (ro='text') {s{\" holds \"}} } } ",
+     "\\begin{cases}1&\\text{if }p\\text{ holds }\\end{cases}"},
     {"\\begin{rcases} a \\\\ b \\end{rcases}",
      "Br { u32{0x00,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("a") "Bg {} " OQ_RUN("b") "} } ",
      "\\left.\\begin{aligned}&a \\\\ &b\\end{aligned}\\right\\}"},
@@ -147,10 +151,12 @@ const FormulaCase kFormulaCases[] = {
      OQ_RUN("X") "Sc { Gr (t='subs') { Bg {} " OQ_RUN("j") "} } Pr {} Sb (ro='oper') {s{\"+\"}} " OQ_RUN("x")
      "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } Pr {} ",
      "X_{j}{}' + x^{2}{}'"},
-    // Math inside \text{} keeps its variables italic; the text's own math-only characters stay text.
+    // Math inside \text{} keeps its variables italic; the text's own math-only characters and
+    // apostrophes stay text.
     {"\\text{for $x=1$} y",
      "Sb (ro='text') {s{\"for \"}} " OQ_RUN("x") "Sb (ro='rltn') {s{\"=\"}} " OQ_NUMBER("1") OQ_RUN("y"),
      "\\text{for }x = 1y"},
+    {"\\text{Maxwell's equations}", "Sb (ro='text') {s{\"Maxwell\\'s equations\"}} ", "\\text{Maxwell's equations}"},
     {"\\text{if $\\alpha$ is \\(\\le\\) 1}",
      "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='text') {s{\" is \u2264 1\"}} ",
      "\\text{if }\\alpha\\text{ is \\(\\le\\) 1}"},
