@@ -1,7 +1,7 @@
 // Real formulas pasted as LaTeX: blanks and comments after commands, column pairs of aligned rows,
 // starred, small and unknown environments, integrals, primes and math inside text. Each gives its
-// equation, writes LaTeX that pdflatex compiles, and that LaTeX pasted back gives the same equation
-// and the same LaTeX again.
+// equation, writes LaTeX that pdflatex compiles (and MathJax converts), and that LaTeX pasted back
+// gives the same equation and the same LaTeX again.
 #include "LatexPasteFixture.h"
 #include "OutputOracleOptions.h"
 
@@ -188,8 +188,11 @@ TEST_F(LatexBlanksEnvironmentsTest, FormulasGiveTheirEquationsAndRoundTrip)
         ExpectFixedPoint(c.written, c.content);
         written.push_back(c.written);
     }
-    std::map<size_t, std::string> failures = CompileEachWithPdflatex(written, OutputOracleOptions());
-    for (const auto &[index, error] : failures) ADD_FAILURE() << written[index] << "\n" << error;
+    const LatexOracleOptions options = OutputOracleOptions();
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "") << "\n" << error;
+    for (const auto &[index, error] : ConvertEachWithMathJax(written, options))
+        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "") << "\n" << error;
 }
 
 // Real formulas of the kinds above, as amsmath's documentation and textbooks write them: our LaTeX of
