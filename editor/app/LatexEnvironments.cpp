@@ -94,8 +94,8 @@ struct ScannedRow
 // Aligned rows that are one flush-left column ("&" first in every row, nothing else separated) or
 // one flush-right column ("&" last in every row) are rows without marks: 'left' or 'rght'; 0
 // otherwise. Scans to the environment's end without building anything; rows without items or "&"
-// do not count, and it takes two rows.
-uint32_t ScanLatexRowAlignment(const char *at)
+// do not count (the rows that count go to rowCount), and it takes two rows.
+uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr)
 {
     int32_t braces = 0;
     int32_t environments = 0;
@@ -157,6 +157,7 @@ uint32_t ScanLatexRowAlignment(const char *at)
         }
     }
     endRow();
+    if (rowCount != nullptr) *rowCount = rows;
     if (rows < 2) return 0;
     return left ? kAlignLeft : right ? kAlignRight : 0;
 }
@@ -194,18 +195,23 @@ void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, Lat
         TextString count;
         ReadLatexBracedText(cursor.at, &count);
     }
+    // The alignment of whole rows goes to the group only when there are rows to align: one row is
+    // written without it.
+    int32_t rows = 0;
     if (std::strcmp(name, "subarray") == 0)
     {
         TextString columns;
         ReadLatexBalancedText(cursor.at, &columns);
         uint32_t alignment = GetLatexColumnAlignment(columns.GetText());
         environment.rowAlignment = alignment != 0 ? alignment : kAlignCentre;
-        AlignLatexCaretGroup(editor, environment.rowAlignment);
+        (void)ScanLatexRowAlignment(cursor.at, &rows);
+        if (rows >= 2) AlignLatexCaretGroup(editor, environment.rowAlignment);
         return;
     }
     if (IsNamed(name, "gather") || IsNamed(name, "multline"))
     {
-        AlignLatexCaretGroup(editor, kAlignCentre);
+        (void)ScanLatexRowAlignment(cursor.at, &rows);
+        if (rows >= 2) AlignLatexCaretGroup(editor, kAlignCentre);
         return;
     }
     environment.rowAlignment = ScanLatexRowAlignment(cursor.at);

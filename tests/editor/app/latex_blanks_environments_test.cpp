@@ -95,6 +95,7 @@ const FormulaCase kFormulaCases[] = {
     {"\\begin{gather*} a=b \\\\ c \\end{gather*}",
      "Gr (al='cent') { Bg {} " OQ_RUN("a") "Sb (ro='rltn') {s{\"=\"}} " OQ_RUN("b") "Bg {} " OQ_RUN("c") "} ",
      "\\begin{gathered}a = b \\\\ c\\end{gathered}"},
+    {"\\begin{multline*} a=b \\end{multline*}", OQ_RUN("a") "Sb (ro='rltn') {s{\"=\"}} " OQ_RUN("b"), "a = b"},
     {"\\begin{flalign*} a &= b \\end{flalign*}", OQ_RUN("a") "Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} " OQ_RUN("b"),
      "\\begin{aligned}a& = b\\end{aligned}"},
     {"\\begin{equation} E = mc^2 \\end{equation}",
