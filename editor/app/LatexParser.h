@@ -48,7 +48,7 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, L
 
 // Types the name as an upright 'func' run at the caret (the function entry and the names of commands
 // and environments the reader does not know); false when it could not be typed whole.
-bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length);
+[[nodiscard]] bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length);
 
 // Environments: "\begin" opens one (true), "\end" closes the state's own (false; any other is
 // passed over, true), "&" moves to the next column or aligns (into text in starred cases), "\\"

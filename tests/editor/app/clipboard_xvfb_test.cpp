@@ -225,7 +225,8 @@ protected:
     }
 
     // Readies a run on the test's display and writes a new document of the typed text at the path.
-    static bool WriteStartDocument(test::EditorProgram &program, const std::string &path, const char *typed)
+    [[nodiscard]] static bool WriteStartDocument(test::EditorProgram &program, const std::string &path,
+                                                 const char *typed)
     {
         program.SkipLeakCheckForGL();
         setenv("DISPLAY", XvfbServer::Get().display.c_str(), 1);
