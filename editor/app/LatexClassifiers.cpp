@@ -26,10 +26,18 @@ constexpr NamedValue kOverMarkCommands[] = {
     {"widecheck", 'chck'}, {"widebreve", 'smil'},    {"widetilde", 'tild'},
 };
 
+// amsmath's variants and the starred and small matrices of mathtools read as the kind they vary.
 constexpr NamedValue kEnvironments[] = {
-    {"matrix", 1}, {"pmatrix", 1}, {"bmatrix", 1}, {"Bmatrix", 1},  {"vmatrix", 1},   {"Vmatrix", 1},
-    {"array", 1},  {"align", 2},   {"align*", 2},  {"aligned", 2},  {"split", 2},     {"gather", 2},
-    {"gathered", 2}, {"alignat", 2}, {"alignat*", 2}, {"alignedat", 2}, {"cases", 3},
+    {"matrix", 1},       {"pmatrix", 1},       {"bmatrix", 1},        {"Bmatrix", 1},       {"vmatrix", 1},
+    {"Vmatrix", 1},      {"array", 1},         {"matrix*", 1},        {"pmatrix*", 1},      {"bmatrix*", 1},
+    {"Bmatrix*", 1},     {"vmatrix*", 1},      {"Vmatrix*", 1},       {"smallmatrix", 1},   {"smallmatrix*", 1},
+    {"psmallmatrix", 1}, {"bsmallmatrix", 1},  {"Bsmallmatrix", 1},   {"vsmallmatrix", 1},  {"Vsmallmatrix", 1},
+    {"psmallmatrix*", 1}, {"bsmallmatrix*", 1}, {"Bsmallmatrix*", 1}, {"vsmallmatrix*", 1}, {"Vsmallmatrix*", 1},
+    {"align", 2},        {"align*", 2},        {"aligned", 2},        {"split", 2},         {"gather", 2},
+    {"gathered", 2},     {"alignat", 2},       {"alignat*", 2},       {"alignedat", 2},     {"gather*", 2},
+    {"multline", 2},     {"multline*", 2},     {"flalign", 2},        {"flalign*", 2},      {"subarray", 2},
+    {"equation", 2},     {"equation*", 2},     {"cases", 3},          {"dcases", 3},        {"dcases*", 3},
+    {"cases*", 3},       {"rcases", 3},        {"rcases*", 3},        {"drcases", 3},       {"drcases*", 3},
 };
 
 template <std::size_t N>

@@ -13,7 +13,8 @@ uint32_t GetLatexStyleCommand(const LatexName &name);
 // The wide-mark type of an over-mark command (\overline 'line' .. \widetilde 'tild'); 0 otherwise.
 uint32_t GetLatexOverMarkCommand(const LatexName &name);
 // Reads an environment name with ReadLatexBracedText into the buffer (emptied first) and gives its
-// kind: 1 matrices and arrays, 2 aligned rows, 3 cases, 0 anything else.
+// kind: 1 matrices and arrays, 2 aligned rows, 3 cases (each with their starred, small and amsmath
+// variants), 0 anything else.
 uint8_t ClassifyLatexEnvironment(const char *&cursor, TextString *buffer);
 
 }  // namespace oq

@@ -119,39 +119,21 @@ void ReadSingleArgument(Editor &editor, bool inserted, LatexCursor &cursor, cons
     if (inserted) LeaveLatexStructure(editor);
 }
 
-// The function entry: an upright 'func' run of the name; with limits and outside \textstyle, "_"
-// and "^" after it make a stack with the run as its base.
+// The function entry: an upright 'func' run of the name; with limits and outside \textstyle, or
+// after \limits, "_" and "^" after it make a stack with the run as its base.
 void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool limits, LatexCursor &cursor,
                         const LatexParseState &state)
 {
-    editor.pendingRole = 'func';
-    editor.SetStyleKey('uprt');
-    // The first character is typed whole, so a name that starts past ASCII keeps valid UTF-8.
-    uint32_t first = 0;
-    int32_t firstSize = std::min(DecodeUtf8(text, &first), length);
-    if (!editor.TypeCharacter(first, kTypeLiteral)) return;
-    if (length > firstSize)
-    {
-        CaretPosition end = editor.document.selection.end;
-        if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind) return;
-        auto *run = static_cast<SymbolRunNode *>(end.node);
-        // The rest goes in at the caret, so bytes after it in the run stay after the name.
-        TextString joined;
-        int32_t at = std::clamp(end.index, 0, run->text.GetLength());
-        joined.SetTextMax(run->text.GetText(), at);
-        joined.AppendTextMax(text + firstSize, length - firstSize);
-        joined.AppendText(run->text.GetText() + at);
-        run->text.SetText(joined.GetText());
-        CaretPosition after{run, at + length - firstSize};
-        editor.SetSelection(after, after);
-        editor.movingEnd = 0;
-    }
-    if (!limits || state.textStyle) return;
+    if (!TypeLatexFunctionName(editor, text, length)) return;
+    // \limits and \nolimits set the placement whatever the table and the style say.
+    LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
+    if (placement == LatexLimitPlacement::kNolimits) return;
+    if (placement == LatexLimitPlacement::kDefault && (!limits || state.textStyle)) return;
     MathNode *run = editor.document.selection.end.node;
     MathNode *stack = nullptr;
     for (int32_t pass = 0; pass < 2; ++pass)
     {
-        SkipLatexBlanks(cursor.at, kLatexMathBlank);
+        SkipLatexArgumentBlanks(cursor.at);
         char byte = *cursor.at;
         if (byte != '_' && byte != '^') continue;
         if (pass == 0)
@@ -170,18 +152,24 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
         if (node == nullptr) return;
         ++cursor.at;
         GroupNode *label = byte == '_' ? node->GetOrCreateLower() : node->GetOrCreateUpper();
+        // With a label the base takes a group's own baseline row, as in a stack made with its labels
+        // (\underset, the writer's form), not the middle row of a stack without labels.
+        if (GroupNode *base = node->GetBase()) base->baselineRow = kBaselineLast;
         PutLatexCaretAtStart(editor, label);
         (void)ReadChildItem(editor, cursor, state);
     }
     if (stack != nullptr && GetLatexCaretStructure(editor) == stack) LeaveLatexStructure(editor);
 }
 
-// \operatorname: the braced name, typed as a function without limits.
+// \operatorname: the braced name, typed as a function without limits; amsmath's \operatorname*
+// takes them as the limit functions do.
 void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
 {
+    bool limits = *cursor.at == '*';
+    if (limits) ++cursor.at;
     TextString name;
     ReadLatexNameText(cursor.at, &name);
-    if (name.GetLength() > 0) EnterLatexFunction(editor, name.GetText(), name.GetLength(), false, cursor, state);
+    if (name.GetLength() > 0) EnterLatexFunction(editor, name.GetText(), name.GetLength(), limits, cursor, state);
 }
 
 // \dfrac, \tfrac, \cfrac and the fraction of the binomials: numerator, next field, denominator.
@@ -297,11 +285,13 @@ void EnterPhantom(Editor &editor, uint32_t type, LatexCursor &cursor, const Late
 // character the argument types (\hat{\text{a}}); when it types none they stay pending.
 void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
+    SkipLatexArgumentBlanks(cursor.at);
     uint32_t mode = editor.GetEditMode();
     editor.SetEditMode(kEditModeText);
     LatexParseState child;
     InheritLatexState(state, &child);
     child.textArgument = true;
+    child.mathMode = mode;
     if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child.runMarks);
     (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
@@ -496,6 +486,31 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
 }
 
 }  // namespace
+
+bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length)
+{
+    editor.pendingRole = 'func';
+    editor.SetStyleKey('uprt');
+    // The first character is typed whole, so a name that starts past ASCII keeps valid UTF-8.
+    uint32_t first = 0;
+    int32_t firstSize = std::min(DecodeUtf8(text, &first), length);
+    if (!editor.TypeCharacter(first, kTypeLiteral)) return false;
+    if (length <= firstSize) return true;
+    CaretPosition end = editor.document.selection.end;
+    if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind) return false;
+    auto *run = static_cast<SymbolRunNode *>(end.node);
+    // The rest goes in at the caret, so bytes after it in the run stay after the name.
+    TextString joined;
+    int32_t at = std::clamp(end.index, 0, run->text.GetLength());
+    joined.SetTextMax(run->text.GetText(), at);
+    joined.AppendTextMax(text + firstSize, length - firstSize);
+    joined.AppendText(run->text.GetText() + at);
+    run->text.SetText(joined.GetText());
+    CaretPosition after{run, at + length - firstSize};
+    editor.SetSelection(after, after);
+    editor.movingEnd = 0;
+    return true;
+}
 
 LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
                                         LatexParseState &state)

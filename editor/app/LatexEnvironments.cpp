@@ -1,5 +1,5 @@
 // The environments of the LaTeX reader: matrices and arrays grow while they are read, aligned
-// rows and cases go into the caret's group.
+// rows and cases go into the caret's group, any other environment keeps its cells in a matrix.
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexParser.h"
@@ -19,6 +19,7 @@ namespace {
 constexpr uint8_t kMatrixEnvironment = 1;
 constexpr uint8_t kAlignedEnvironment = 2;
 constexpr uint8_t kCasesEnvironment = 3;
+constexpr uint8_t kOtherEnvironment = 4;
 // A matrix grows to at most this many rows and columns.
 constexpr int32_t kMaxMatrixCells = 32;
 
@@ -93,8 +94,8 @@ struct ScannedRow
 // Aligned rows that are one flush-left column ("&" first in every row, nothing else separated) or
 // one flush-right column ("&" last in every row) are rows without marks: 'left' or 'rght'; 0
 // otherwise. Scans to the environment's end without building anything; rows without items or "&"
-// do not count, and it takes two rows.
-uint32_t ScanLatexRowAlignment(const char *at)
+// do not count (the rows that count go to rowCount), and it takes two rows.
+uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr)
 {
     int32_t braces = 0;
     int32_t environments = 0;
@@ -156,6 +157,7 @@ uint32_t ScanLatexRowAlignment(const char *at)
         }
     }
     endRow();
+    if (rowCount != nullptr) *rowCount = rows;
     if (rows < 2) return 0;
     return left ? kAlignLeft : right ? kAlignRight : 0;
 }
@@ -173,22 +175,111 @@ void AlignLatexCaretGroup(Editor &editor, uint32_t alignment)
     if (rows->GetEffectiveAlignment() != alignment) rows->alignment = alignment;
 }
 
-// Aligned rows: "alignat" and "alignedat" pass over their column count; gathered rows are
-// centred; rows that are one flush-left or flush-right column make no marks.
+// Whether the environment's name ends with a star.
+bool IsStarredName(const char *name)
+{
+    size_t length = name != nullptr ? std::strlen(name) : 0;
+    return length > 0 && name[length - 1] == '*';
+}
+
+// Whether the environment's name starts with the prefix.
+bool IsNamed(const char *name, const char *prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
+
+// Aligned rows: "alignat" and "alignedat" pass over their column count; gathered rows and multline
+// are centred (an equation's one row keeps its group's alignment), a subarray takes the alignment of
+// its column specification; rows that are one flush-left or flush-right column make no marks.
 void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, LatexParseState &environment)
 {
-    if (std::strncmp(name, "align", 5) == 0 && std::strchr(name, 't') != nullptr)
+    if (IsNamed(name, "align") && std::strchr(name, 't') != nullptr)
     {
         TextString count;
         ReadLatexBracedText(cursor.at, &count);
     }
-    if (std::strncmp(name, "gather", 6) == 0)
+    // The alignment of whole rows goes to the group only when there are rows to align: one row is
+    // written without it.
+    int32_t rows = 0;
+    if (std::strcmp(name, "subarray") == 0)
     {
-        AlignLatexCaretGroup(editor, kAlignCentre);
+        TextString columns;
+        ReadLatexBalancedText(cursor.at, &columns);
+        uint32_t alignment = GetLatexColumnAlignment(columns.GetText());
+        environment.rowAlignment = alignment != 0 ? alignment : kAlignCentre;
+        (void)ScanLatexRowAlignment(cursor.at, &rows);
+        if (rows >= 2) AlignLatexCaretGroup(editor, environment.rowAlignment);
+        return;
+    }
+    if (IsNamed(name, "gather") || IsNamed(name, "multline"))
+    {
+        (void)ScanLatexRowAlignment(cursor.at, &rows);
+        if (rows >= 2) AlignLatexCaretGroup(editor, kAlignCentre);
         return;
     }
     environment.rowAlignment = ScanLatexRowAlignment(cursor.at);
     if (environment.rowAlignment != 0) AlignLatexCaretGroup(editor, environment.rowAlignment);
+}
+
+// Whether amsmath sets a gap between the column pairs of the aligned rows: align, flalign and aligned
+// do, alignat and alignedat leave the space to the author.
+bool HasLatexPairGap(const char *name)
+{
+    return name != nullptr && (IsNamed(name, "align") || IsNamed(name, "flalign")) && std::strchr(name, 't') == nullptr;
+}
+
+// The "[l]", "[c]" or "[r]" after a starred matrix: the alignment of its columns, consumed; 0 without
+// one (nothing consumed).
+uint32_t ReadStarredMatrixAlignment(const char *&cursor)
+{
+    const char *at = cursor;
+    SkipLatexArgumentBlanks(at);
+    if (*at != '[') return 0;
+    ++at;
+    SkipLatexArgumentBlanks(at);
+    const char letter[2] = {*at, 0};
+    if (letter[0] == 0) return 0;
+    uint32_t alignment = GetLatexColumnAlignment(letter);
+    ++at;
+    SkipLatexArgumentBlanks(at);
+    if (alignment == 0 || *at != ']') return 0;
+    cursor = at + 1;
+    return alignment;
+}
+
+// Matrices and arrays: the fence of the name's first letter, then a matrix that grows while it is
+// read. A starred matrix takes the alignment of its "[l|c|r]", an array that of its column
+// specification when every column shares it; a small matrix is set at text size.
+void BeginMatrix(Editor &editor, const char *name, LatexCursor &cursor, LatexParseState &environment)
+{
+    uint32_t alignment = 0;
+    if (IsStarredName(name)) alignment = ReadStarredMatrixAlignment(cursor.at);
+    if (alignment == 0) SkipEnvironmentOption(cursor.at);
+    if (std::strcmp(name, "array") == 0)
+    {
+        // The column specification is no content.
+        TextString columns;
+        ReadLatexBalancedText(cursor.at, &columns);
+        alignment = GetLatexColumnAlignment(columns.GetText());
+    }
+    uint32_t left = 0;
+    uint32_t right = 0;
+    GetMatrixFence(uint8_t(name[0]), &left, &right);
+    environment.fenceLetter = 'm';
+    if (left != 0 && editor.InsertFence(left, right, 0, 1))
+    {
+        environment.fenceLetter = uint8_t(name[0]);
+        ++environment.environmentLeaves;
+    }
+    if (!editor.InsertMatrix(1, 1, alignment != 0 ? alignment : kAlignCentre, false, false, false, false)) return;
+    ++environment.environmentLeaves;
+    if (std::strstr(name, "smallmatrix") == nullptr) return;
+    if (MathNode *matrix = GetLatexCaretStructure(editor, kMatrixKind)) matrix->scale = kSmallMatrixScale;
+}
+
+// The text column of starred cases ends with its row: back to math.
+void EndLatexTextColumn(Editor &editor, LatexParseState &state)
+{
+    if (state.environment != kCasesEnvironment || !state.textArgument) return;
+    editor.SetEditMode(state.mathMode);
+    state.textArgument = false;
 }
 
 }  // namespace
@@ -206,39 +297,45 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
 {
     TextString name;
     uint8_t kind = ClassifyLatexEnvironment(cursor.at, &name);
-    SkipEnvironmentOption(cursor.at);
-    if (kind == 0) return true;
+    if (name.GetLength() == 0)
+    {
+        SkipEnvironmentOption(cursor.at);
+        return true;
+    }
     LatexParseState environment;
     InheritLatexState(state, &environment);
     environment.environment = kind;
+    environment.environmentName = name.GetText();
     if (kind == kMatrixEnvironment)
     {
-        // An array's column specification is no content.
-        if (std::strcmp(name.GetText(), "array") == 0)
-        {
-            TextString columns;
-            ReadLatexBracedText(cursor.at, &columns);
-        }
-        uint32_t left = 0;
-        uint32_t right = 0;
-        GetMatrixFence(uint8_t(name.GetText()[0]), &left, &right);
-        environment.fenceLetter = 'm';
-        if (left != 0 && editor.InsertFence(left, right, 0, 1))
-        {
-            environment.fenceLetter = uint8_t(name.GetText()[0]);
-            ++environment.environmentLeaves;
-        }
-        if (editor.InsertMatrix(1, 1, 'cent', false, false, false, false)) ++environment.environmentLeaves;
+        BeginMatrix(editor, name.GetText(), cursor, environment);
     }
     else if (kind == kCasesEnvironment)
     {
-        if (editor.InsertFence('{', 0, 0, 1)) ++environment.environmentLeaves;
+        SkipEnvironmentOption(cursor.at);
+        // rcases and drcases brace their rows on the right.
+        bool right = name.GetText()[0] == 'r' || name.GetText()[1] == 'r';
+        if (editor.InsertFence(right ? 0 : '{', right ? '}' : 0, 0, 1)) ++environment.environmentLeaves;
+    }
+    else if (kind == kAlignedEnvironment)
+    {
+        SkipEnvironmentOption(cursor.at);
+        BeginAlignedRows(editor, name.GetText(), cursor, environment);
     }
     else
     {
-        BeginAlignedRows(editor, name.GetText(), cursor, environment);
+        // Any other environment shows its name as an unknown command does, and keeps its rows and
+        // cells in a matrix.
+        SkipEnvironmentOption(cursor.at);
+        environment.environment = kOtherEnvironment;
+        environment.fenceLetter = 'm';
+        (void)TypeLatexFunctionName(editor, name.GetText(), name.GetLength());
+        if (editor.InsertMatrix(1, 1, kAlignCentre, false, false, false, false)) ++environment.environmentLeaves;
     }
+    // A text column still open at the end of the text ends with the environment.
+    const uint32_t mode = editor.GetEditMode();
     (void)ParseLatexGroup(editor, cursor, environment);
+    editor.SetEditMode(mode);
     return true;
 }
 
@@ -246,14 +343,18 @@ bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &s
 {
     TextString name;
     uint8_t kind = ClassifyLatexEnvironment(cursor.at, &name);
-    if (kind == 0 || kind != state.environment) return true;
+    bool own = state.environment == kOtherEnvironment
+                   ? kind == 0 && state.environmentName != nullptr && std::strcmp(name.GetText(), state.environmentName) == 0
+                   : kind != 0 && kind == state.environment;
+    if (!own) return true;
+    EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
     LeaveLatexStructures(editor, state.environmentLeaves);
     state.environmentLeaves = 0;
     return false;
 }
 
-void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
+void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     if (state.environment == 0) return;
     SpendPendingLeaves(editor, state);
@@ -262,14 +363,25 @@ void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
         // The one column of flush-left or flush-right rows makes no mark. Otherwise the cell before
         // the "&" is flush right in an even column, flush left in an odd one.
         if (state.rowAlignment != 0) return;
+        // An odd column ends a column pair: the gap amsmath sets after it ends the pair's last stretch.
+        if (state.alignColumn % 2 == 1 && HasLatexPairGap(state.environmentName))
+            (void)editor.InsertSpace(kAlignedPairGap);
         (void)editor.InsertAligner(state.alignColumn % 2 == 0 ? kAlignRight : kAlignLeft);
         state.alignColumn = uint8_t(state.alignColumn ^ 1);
         return;
     }
     if (state.environment == kCasesEnvironment)
     {
-        (void)editor.InsertSpace(18.0f);
+        (void)editor.InsertSpace(kCasesColumnGap);
         (void)editor.InsertAligner('left');
+        // The second column of starred cases is text (mathtools), up to the row's end.
+        if (IsStarredName(state.environmentName) && editor.GetEditMode() != kEditModeText)
+        {
+            SkipLatexArgumentBlanks(cursor.at);
+            state.mathMode = editor.GetEditMode();
+            state.textArgument = true;
+            editor.SetEditMode(kEditModeText);
+        }
         return;
     }
     auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));
@@ -284,9 +396,10 @@ void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state)
 void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state)
 {
     // A fraction the row opened ("/", \over) ends with the row.
+    EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
     state.alignColumn = 0;
-    if (state.environment != kMatrixEnvironment)
+    if (state.environment != kMatrixEnvironment && state.environment != kOtherEnvironment)
     {
         (void)editor.InsertRowBreak();
         return;

@@ -51,6 +51,11 @@ LatexName ReadLatexCommandName(const char *&cursor)
     return name;
 }
 
+bool IsLatexControlWord(const LatexName &name)
+{
+    return name.length > 0 && IsAsciiLetter(static_cast<unsigned char>(name.text[0]));
+}
+
 uint32_t ReadLatexCharacter(const char *&cursor)
 {
     if (*cursor == 0) return 0;

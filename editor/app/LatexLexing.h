@@ -30,6 +30,11 @@ void SkipLatexBlanks(const char *&cursor, unsigned char blankLimit);
 // After a backslash: one ASCII letter with the letters after it, or one other printable ASCII byte;
 // any other byte (the NUL too) gives the empty name and is left unread.
 LatexName ReadLatexCommandName(const char *&cursor);
+// Whether the name is a control word (ASCII letters), after which TeX skips blanks in every mode.
+bool IsLatexControlWord(const LatexName &name);
+// Blanks and comments before what a command reads after itself (an argument, "^", "_", "[..]",
+// \limits): skipped in every edit mode, as TeX skips them after a command word.
+inline void SkipLatexArgumentBlanks(const char *&cursor) { SkipLatexBlanks(cursor, kLatexMathBlank); }
 // Decodes one UTF-8 character (an invalid byte is U+FFFD and one byte); at the NUL gives 0 and
 // stays on it.
 uint32_t ReadLatexCharacter(const char *&cursor);

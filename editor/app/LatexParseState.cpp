@@ -9,6 +9,7 @@ void InheritLatexState(const LatexParseState &parent, LatexParseState *child)
     child->textStyle = parent.textStyle;
     child->newScript = parent.newScript;
     child->textArgument = parent.textArgument;
+    child->mathMode = parent.mathMode;
 }
 
 }  // namespace oq

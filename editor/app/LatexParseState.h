@@ -16,16 +16,19 @@ struct LatexParseState
     bool newScript = false;        // after a braced group: the next script is a new script node
     bool optionalArgument = false; // reads a [..] argument: "]" ends it outside brackets
     bool rowBreaks = false;        // "\\" breaks rows
-    bool textArgument = false;     // inside \text{}: "$" is read over, its math joins the text
+    bool textArgument = false;     // inside \text{}: "$...$" is math in the edit mode around the text
+    bool inlineMath = false;       // math of "$...$" inside \text{}: "$" ends it
+    uint32_t mathMode = 0;         // inside \text{}: the edit mode around it
     uint8_t pendingLeaves = 0;     // structures the caret leaves when the group ends
     uint8_t delimiterPrefix = 0;   // 0 none, 1 opening, 2 closing, 3 middle; taken by the next character
-    uint8_t environment = 0;       // 0 none, 1 matrix kind, 2 aligned rows, 3 cases
+    uint8_t environment = 0;       // 0 none, 1 matrix kind, 2 aligned rows, 3 cases, 4 any other name
     uint8_t fenceLetter = 0;       // matrix kind: 'm' no fence, else the environment's first letter
     uint8_t matrixRow = 0;
     uint8_t matrixColumn = 0;
     uint8_t environmentLeaves = 0; // structures the environment opened, left by its \end
     uint8_t alignColumn = 0;       // aligned rows: 0 in an even (flush-right) column, 1 in an odd one
     uint32_t rowAlignment = 0;     // aligned rows that are one flush-left or flush-right column: no marks
+    const char *environmentName = nullptr;  // the environment's name, as its \begin gave it
     LatexPosition groupStart;      // the caret where the current group began
     LatexPosition bracedStart;     // where the last braced group read with this state began
     LatexPosition bracedEnd;       // and where it ended
@@ -34,8 +37,8 @@ struct LatexParseState
     Array<uint32_t, 1> runMarks;      // marks pending before \text{}: decorations of its first character's run
 };
 
-// Gives the child the parent's role, style, text style, new-script flag and text-argument flag; everything else of the
-// child stays as a new state has it.
+// Gives the child the parent's role, style, text style, new-script flag, text-argument flag and math mode; everything
+// else of the child stays as a new state has it.
 void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
 
 }  // namespace oq

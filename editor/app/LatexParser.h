@@ -48,11 +48,16 @@ enum class LatexCommandResult
 LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
                                         LatexParseState &state);
 
+// Types the name as an upright 'func' run at the caret (the function entry and the names of commands
+// and environments the reader does not know); false when it could not be typed whole.
+[[nodiscard]] bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length);
+
 // Environments: "\begin" opens one (true), "\end" closes the state's own (false; any other is
-// passed over, true), "&" moves to the next column or aligns, "\\" breaks the row.
+// passed over, true), "&" moves to the next column or aligns (into text in starred cases), "\\"
+// breaks the row.
 bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state);
-void EnterLatexColumnSeparator(Editor &editor, LatexParseState &state);
+void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state);
 // After a row break: a "[..]" holding a TeX length (2pt, -1.5em) is passed over; anything else is
 // left for the items that follow.

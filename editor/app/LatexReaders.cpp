@@ -4,6 +4,7 @@
 #include "base/TextString.h"
 #include "base/TextUtils.h"
 #include "editor/app/LatexLexing.h"
+#include "editor/document/GroupNode.h"
 #include "editor/editing/BackslashCommands.h"
 
 #include <cstring>
@@ -63,6 +64,53 @@ void ReadLatexBracedText(const char *&cursor, TextString *buffer)
     while (*cursor != 0 && *cursor != '}') ++cursor;
     if (cursor != start) buffer->AppendTextMax(start, int32_t(cursor - start));
     if (*cursor != 0) ++cursor;
+}
+
+LatexLimitPlacement ReadLatexLimitPlacement(const char *&cursor)
+{
+    SkipLatexArgumentBlanks(cursor);
+    if (*cursor != '\\') return LatexLimitPlacement::kDefault;
+    const char *at = cursor + 1;
+    LatexName name = ReadLatexCommandName(at);
+    LatexLimitPlacement placement = IsLatexName(name, "limits")     ? LatexLimitPlacement::kLimits
+                                    : IsLatexName(name, "nolimits") ? LatexLimitPlacement::kNolimits
+                                                                    : LatexLimitPlacement::kDefault;
+    if (placement != LatexLimitPlacement::kDefault) cursor = at;
+    return placement;
+}
+
+void ReadLatexBalancedText(const char *&cursor, TextString *buffer)
+{
+    SkipLatexArgumentBlanks(cursor);
+    if (*cursor != '{') return;
+    const char *start = ++cursor;
+    for (int32_t depth = 1; *cursor != 0; ++cursor)
+    {
+        if (*cursor == '\\' && cursor[1] != 0)
+            ++cursor;
+        else if (*cursor == '{')
+            ++depth;
+        else if (*cursor == '}' && --depth == 0)
+            break;
+    }
+    if (cursor != start) buffer->AppendTextMax(start, int32_t(cursor - start));
+    if (*cursor != 0) ++cursor;
+}
+
+uint32_t GetLatexColumnAlignment(const char *specification)
+{
+    char shared = 0;
+    int32_t depth = 0;
+    for (const char *at = specification; *at != 0; ++at)
+    {
+        char byte = *at;
+        if (byte == '{') ++depth;
+        if (byte == '}' && depth > 0) --depth;
+        if (depth > 0 || (byte != 'l' && byte != 'c' && byte != 'r')) continue;
+        if (shared != 0 && shared != byte) return 0;
+        shared = byte;
+    }
+    return shared == 'l' ? kAlignLeft : shared == 'c' ? kAlignCentre : shared == 'r' ? kAlignRight : 0;
 }
 
 float ReadLatexNumber(const char *&cursor)

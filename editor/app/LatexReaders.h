@@ -14,10 +14,26 @@ void SkipLatexOptionalArgument(const char *&cursor);
 // Blanks and comments; with a "{", the bytes up to the first "}" go to the buffer and the "}" is
 // consumed. Without one the buffer is left as it was.
 void ReadLatexBracedText(const char *&cursor, TextString *buffer);
+// Blanks and comments; with a "{", the bytes up to its matching "}" (consumed) go to the buffer, inner
+// braces kept and escaped braces passed over. Without one nothing more is consumed.
+void ReadLatexBalancedText(const char *&cursor, TextString *buffer);
+// The alignment a column specification ("rr", "l|l", "@{}c@{}") gives every column: the one letter
+// l, c or r its columns share outside inner braces; 0 when they differ or there is none.
+uint32_t GetLatexColumnAlignment(const char *specification);
 // Blanks and comments; with a "{", the text of a name up to its matching "}" (consumed): braces
 // nest and are dropped, the escapes of characters ("\\_", "\\{", "\\alpha", "\\unicode{x5E}") give
 // those characters, spacing commands nothing, other command names their letters; blanks are kept.
 void ReadLatexNameText(const char *&cursor, TextString *buffer);
+// Where "\limits" or "\nolimits" after an operator puts its limits.
+enum class LatexLimitPlacement
+{
+    kDefault,
+    kLimits,
+    kNolimits,
+};
+// Blanks and comments, then "\limits" or "\nolimits" (consumed); without either nothing more is
+// consumed and the placement is the default.
+LatexLimitPlacement ReadLatexLimitPlacement(const char *&cursor);
 // Blanks and comments; an optional "-", decimal digits, an optional "." with decimal digits.
 float ReadLatexNumber(const char *&cursor);
 // An optional argument, "{", blanks, then "x" with hexadecimal digits or decimal digits, and a "}"

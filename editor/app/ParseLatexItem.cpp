@@ -5,6 +5,7 @@
 #include "base/Memory.h"
 #include "editor/document/BracketNode.h"
 #include "editor/editing/Editor.h"
+#include "editor/structures/ScriptNode.h"
 
 namespace oq {
 
@@ -99,6 +100,48 @@ void ReadLatexScript(Editor &editor, bool subscript, LatexCursor &cursor, LatexP
     if (inserted) LeaveLatexStructure(editor);
 }
 
+// "$...$" inside \text{}: math, in the edit mode around the text and with its variables italic, up to
+// the closing "$". Marks carried into the text decorate the math's first character.
+void ReadLatexInlineMath(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    const uint32_t mode = editor.GetEditMode();
+    editor.SetEditMode(state.mathMode != 0 ? state.mathMode : kEditModeMath);
+    LatexParseState math;
+    InheritLatexState(state, &math);
+    math.textArgument = false;
+    math.mathMode = 0;
+    math.inlineMath = true;
+    for (uint32_t mark : state.runMarks) math.pendingMarks.AddElement(mark);
+    state.runMarks.SetElementCount(0);
+    (void)ParseLatexGroup(editor, cursor, math);
+    for (uint32_t mark : math.pendingMarks) state.runMarks.AddElement(mark);
+    editor.SetEditMode(mode);
+}
+
+// "'": a prime. Right after a script node that holds only a subscript (not after a braced group) the
+// prime goes before that node, onto the same atom, as TeX sets X_j' (the prime above the subscript);
+// the caret stays after the scripts, so that a "^" after the prime joins them.
+void EnterLatexPrime(Editor &editor, const LatexParseState &state)
+{
+    const Selection &selection = editor.document.selection;
+    MathNode *caret = selection.end.node;
+    bool collapsed = selection.start.node == caret && selection.start.index == selection.end.index;
+    auto *scripts = caret != nullptr && caret->GetKind() == kScriptKind ? static_cast<ScriptNode *>(caret) : nullptr;
+    MathNode *base = scripts != nullptr ? scripts->GetPreviousMathNode() : nullptr;
+    if (!collapsed || state.newScript || scripts == nullptr || scripts->pre || scripts->GetSubscripts() == nullptr ||
+        scripts->GetSuperscripts() != nullptr || base == nullptr || base->GetKind() == kRowBeginKind)
+    {
+        (void)editor.AddPrime(0x2032);
+        return;
+    }
+    const CaretPosition before{base, base->GetEndIndex()};
+    editor.SetSelection(before, before);
+    (void)editor.AddPrime(0x2032);
+    const CaretPosition after{scripts, 0};
+    editor.SetSelection(after, after);
+    editor.movingEnd = 0;
+}
+
 }  // namespace
 
 bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
@@ -113,6 +156,8 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         {
         case 0:
         case '}':
+            // An unclosed "$...$" inside \text{} leaves the "}" to the text.
+            if (c == '}' && state.inlineMath) --cursor.at;
             return EndLatexGroup(editor, state);
         case ']':
             if (state.optionalArgument && GetLatexCaretStructure(editor, kBracketKind) == nullptr) return false;
@@ -121,8 +166,11 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         case '{':
         {
             // The structures the holder left pending (an infix denominator) are not the braced group's to leave.
+            // Nor does a "$" or "}" inside it end the "$...$" the group stands in.
             uint8_t leaves = state.pendingLeaves;
+            bool inlineMath = state.inlineMath;
             state.pendingLeaves = 0;
+            state.inlineMath = false;
             const LatexPosition holderStart = state.groupStart;
             const MathNode *container = GetLatexCaretGroup(editor);
             const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
@@ -133,6 +181,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             state.bracedStart = start;
             state.bracedEnd = CaptureLatexPosition(editor.document.selection.end);
             state.pendingLeaves = leaves;
+            state.inlineMath = inlineMath;
             state.newScript = true;
             return true;
         }
@@ -141,14 +190,22 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             ReadLatexScript(editor, c == '_', cursor, state);
             return true;
         case '\'':
-            (void)editor.AddPrime(0x2032);
+            // In text it is an apostrophe ("Maxwell's equations").
+            if (editor.GetEditMode() == kEditModeText)
+                (void)TypeLatexCharacter(editor, c, state);
+            else
+                EnterLatexPrime(editor, state);
             return true;
         case '&':
-            EnterLatexColumnSeparator(editor, state);
+            EnterLatexColumnSeparator(editor, cursor, state);
             return true;
         case '$':
-            // Math inside \text{} (how the writer sets math-only characters) stays in the text run.
-            if (state.textArgument) continue;
+            if (state.inlineMath) return EndLatexGroup(editor, state);
+            if (state.textArgument && editor.GetEditMode() == kEditModeText)
+            {
+                ReadLatexInlineMath(editor, cursor, state);
+                return true;
+            }
             (void)TypeLatexCharacter(editor, c, state);
             return true;
         case '\\':
@@ -159,6 +216,9 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
                 return true;
             }
             LatexName name = ReadLatexCommandName(cursor.at);
+            // As in TeX, the blanks after a command word are skipped in text too, and whatever the
+            // command reads next (its argument, "^", "_", "[") comes after them.
+            if (IsLatexControlWord(name)) SkipLatexArgumentBlanks(cursor.at);
             LatexCommandResult result = DispatchLatexCommand(editor, name, cursor, state);
             if (result == LatexCommandResult::kUnknown) continue;
             return result == LatexCommandResult::kItem;

@@ -2,6 +2,7 @@
 // structure typing opened (fraction, radicals, braces over and under, large operators, integrals).
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexReaders.h"
 #include "editor/app/LatexTerms.h"
 
 #include "editor/document/GroupNode.h"
@@ -64,6 +65,7 @@ void ReadWideBraceArguments(Editor &editor, uint32_t codePoint, LatexCursor &cur
     LatexParseState child;
     InheritLatexState(state, &child);
     (void)ParseLatexItem(editor, cursor, child);
+    SkipLatexArgumentBlanks(cursor.at);
     char labelByte = codePoint == 0x23DE ? '^' : '_';
     if (*cursor.at == labelByte && mark != nullptr && GetLatexCaretStructure(editor, kWideMarkKind) == mark)
     {
@@ -95,18 +97,6 @@ void ReadLatexBody(Editor &editor, const MathNode *body, LatexCursor &cursor, La
     }
 }
 
-// "\\limits" or "\\nolimits" right after the operator: modifiers of its limit placement, which the
-// operator's own layout decides; passed over so that the limits still follow.
-void SkipLimitPlacement(LatexCursor &cursor)
-{
-    const char *at = cursor.at;
-    SkipLatexBlanks(at, kLatexMathBlank);
-    if (*at != '\\') return;
-    ++at;
-    LatexName name = ReadLatexCommandName(at);
-    if (IsLatexName(name, "limits") || IsLatexName(name, "nolimits")) cursor.at = at;
-}
-
 // Large operators and integrals: up to two limits ("_" lower, "^" upper), then one item of body.
 template <typename LargeOperator>
 void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, LatexCursor &cursor,
@@ -121,7 +111,11 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     }
     LatexParseState child;
     InheritLatexState(state, &child);
-    SkipLimitPlacement(cursor);
+    // An integral's limits stand beside it unless \limits puts them above and below; the placement
+    // after other operators is their own layout's.
+    LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
+    if (kind == kIntegralKind && placement != LatexLimitPlacement::kDefault)
+        node->inlineLimits = placement == LatexLimitPlacement::kNolimits;
     for (int32_t pass = 0; pass < 2; ++pass)
     {
         SkipLatexBlanks(cursor.at, kLatexMathBlank);

@@ -1,10 +1,12 @@
-// The LaTeX and MathML of brackets.
+// The LaTeX and MathML of brackets; a brace on the left of rows of two columns writes cases.
 #include "editor/document/BracketNode.h"
 
 #include "base/TextString.h"
 #include "base/TextUtils.h"
 #include "editor/document/CodePointText.h"
+#include "editor/document/AlignmentMarkNode.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/SpaceNode.h"
 
 namespace oq {
 
@@ -34,10 +36,57 @@ void WriteMathMLDelimiter(const char *head, bool asymmetric, uint32_t codePoint,
     output->AppendText("</mo>");
 }
 
+// Whether the node is the gap a mark of cases follows.
+bool IsCasesGap(const MathNode *node)
+{
+    if (node == nullptr || node->GetKind() != kSpaceKind) return false;
+    const auto *space = static_cast<const SpaceNode *>(node);
+    return !space->isTab && space->size == kCasesColumnGap;
+}
+
+// Whether the group is the body of cases: rows of one column, or of two whose flush-left mark follows
+// the gap of cases, with at least one such mark.
+bool IsLatexCasesBody(const GroupNode *group)
+{
+    int32_t marks = 0;
+    bool any = false;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kRowBeginKind) marks = 0;
+        if (node->GetKind() != kAlignmentMarkKind) continue;
+        if (++marks > 1 || static_cast<const AlignmentMarkNode *>(node)->markAlignment != kAlignLeft ||
+            !IsCasesGap(node->GetPreviousMathNode()))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// The body of cases in amsmath's environment, which sets the brace and the gap itself.
+void WriteLatexCases(const GroupNode *group, MathWriterState *state, TextString *output)
+{
+    output->AppendText("\\begin{cases}");
+    state->controlWord = 0;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        const MathNode *next = node->GetNextMathNode();
+        if (next != nullptr && next->GetKind() == kAlignmentMarkKind && IsCasesGap(node)) continue;
+        node->WriteLatex(state, output);
+    }
+    output->AppendText("\\end{cases}");
+    state->controlWord = 0;
+}
+
 }  // namespace
 
 void BracketNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
+    const GroupNode *body = GetFirstGroup();
+    if (left == '{' && right == 0 && body != nullptr && GetNextGroup(body) == nullptr && IsLatexCasesBody(body))
+    {
+        WriteLatexCases(body, state, output);
+        return;
+    }
     const GroupNode *first = GetFirstGroup();
     bool middles = middle != 0 && first != nullptr && GetNextGroup(first) != nullptr;
     // TeX refuses an unbalanced \left or \right: a missing side is the null delimiter whenever

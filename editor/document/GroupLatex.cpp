@@ -1,10 +1,12 @@
 // The LaTeX of groups: rows with alignment marks as the columns of "aligned" or "alignedat", rows
-// without marks as "gathered" (centred) or as one "aligned" column (flush left or right).
+// without marks as "gathered" (centred) or as one "aligned" column (flush left or right). Several
+// column pairs are "aligned" when each pair ends with aligned's gap, else "alignedat" (no gap).
 #include "editor/document/GroupNode.h"
 
 #include "base/Array.h"
 #include "base/TextString.h"
 #include "editor/document/AlignmentMarkNode.h"
+#include "editor/document/SpaceNode.h"
 
 #include <algorithm>
 
@@ -44,6 +46,42 @@ void PlanLatexColumns(const GroupNode *group, LatexColumns *columns)
     }
 }
 
+// Whether mark k's next stretch starts in a further column pair (amsmath's gap lies between them).
+bool EndsLatexColumnPair(const LatexColumns &columns, int32_t mark)
+{
+    int32_t next = std::min(mark + 1, columns.first.GetElementCount() - 1);
+    return columns.first[next] / 2 > columns.first[mark] / 2;
+}
+
+// The space that stands for aligned's gap before a mark that ends a column pair; null when there is none.
+const MathNode *FindLatexPairGap(const MathNode *mark)
+{
+    const MathNode *previous = mark->GetPreviousMathNode();
+    if (previous == nullptr || previous->GetKind() != kSpaceKind) return nullptr;
+    const auto *space = static_cast<const SpaceNode *>(previous);
+    return !space->isTab && space->size == kAlignedPairGap ? space : nullptr;
+}
+
+// Whether every mark that ends a column pair has the gap before it (then "aligned" sets the gaps and
+// the spaces are not written), and there is such a mark.
+bool HasLatexPairGaps(const GroupNode *group, const LatexColumns &columns)
+{
+    int32_t mark = 0;
+    bool any = false;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kRowBeginKind) mark = 0;
+        if (node->GetKind() != kAlignmentMarkKind) continue;
+        if (EndsLatexColumnPair(columns, mark))
+        {
+            if (FindLatexPairGap(node) == nullptr) return false;
+            any = true;
+        }
+        ++mark;
+    }
+    return any;
+}
+
 void AppendRepeated(const char *text, int32_t count, TextString *output)
 {
     for (int32_t i = 0; i < count; ++i) output->AppendText(text);
@@ -55,7 +93,9 @@ void WriteLatexColumns(const GroupNode *group, MathWriterState *state, TextStrin
     LatexColumns columns;
     PlanLatexColumns(group, &columns);
     const int32_t count = columns.first[columns.first.GetElementCount() - 1] + 1;
-    if (count <= 2)
+    const bool gaps = HasLatexPairGaps(group, columns);
+    const bool aligned = count <= 2 || gaps;
+    if (aligned)
     {
         output->AppendText("\\begin{aligned}");
     }
@@ -70,6 +110,10 @@ void WriteLatexColumns(const GroupNode *group, MathWriterState *state, TextStrin
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         uint32_t kind = node->GetKind();
+        const MathNode *next = node->GetNextMathNode();
+        if (gaps && next != nullptr && next->GetKind() == kAlignmentMarkKind && FindLatexPairGap(next) == node &&
+            EndsLatexColumnPair(columns, mark))
+            continue;
         if (kind == kAlignmentMarkKind)
         {
             int32_t next = std::min(mark + 1, columns.first.GetElementCount() - 1);
@@ -86,7 +130,7 @@ void WriteLatexColumns(const GroupNode *group, MathWriterState *state, TextStrin
             if (columns.first[0] > 0) state->controlWord = 0;
         }
     }
-    output->AppendText(count <= 2 ? "\\end{aligned}" : "\\end{alignedat}");
+    output->AppendText(aligned ? "\\end{aligned}" : "\\end{alignedat}");
     state->controlWord = 0;
 }
 

@@ -11,6 +11,12 @@ class RowBeginNode;
 inline constexpr uint32_t kAlignLeft = 'left';
 inline constexpr uint32_t kAlignCentre = 'cent';
 inline constexpr uint32_t kAlignRight = 'rght';
+// The least gap between the column pairs of amsmath's aligned rows (\minalignsep), in mu: the
+// LaTeX reader puts it as a space at the end of a pair, and the writer leaves it to "aligned".
+inline constexpr float kAlignedPairGap = 18.0f;
+// The gap between the two columns of cases (amsmath's \quad), in mu: the LaTeX reader puts it as a
+// space before the second column's mark, and the writer of cases leaves it to "cases".
+inline constexpr float kCasesColumnGap = 18.0f;
 inline constexpr uint32_t kBaselineFirst = 'frst';
 inline constexpr uint32_t kBaselineMiddle = 'mddl';
 inline constexpr uint32_t kBaselineLast = 'last';

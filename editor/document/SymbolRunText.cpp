@@ -163,7 +163,9 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
 
     // 3. The characters. In \text{} each stretch of characters with math-only commands is set in
-    // $...$ of its own; control characters write nothing and leave the stretch as it is.
+    // \(...\) of its own (the reader takes "$...$" in a text for math of its own); control
+    // characters write nothing and leave the stretch as it is. A space after a command word is
+    // written "\ ", since TeX skips blanks after a command word.
     const char *bytes = text;
     int32_t length = text.GetLength();
     bool inMath = false;
@@ -178,12 +180,19 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         bool control = codePoint < 0x20 || codePoint == 0x7F;
         if (role == 'text' && !control && IsMathOnlyLatexCodePoint(codePoint) != inMath)
         {
-            output->AppendChar('$');
+            output->AppendText(inMath ? "\\)" : "\\(");
             inMath = !inMath;
             state->controlWord = 0;
         }
-        // In text the blanks math puts around + - < = > would be read back as content.
-        if (role == 'text' && !inMath && IsBlankPaddedLatexCodePoint(codePoint))
+        if (role == 'text' && !inMath && codePoint == ' ' && state->controlWord != 0)
+        {
+            output->AppendText("\\ ");
+            state->controlWord = 0;
+            continue;
+        }
+        // In text the blanks math puts around + - < = > would be read back as content; an apostrophe
+        // is itself there (math's \unicode{x27} is no text command).
+        if (role == 'text' && !inMath && (IsBlankPaddedLatexCodePoint(codePoint) || codePoint == '\''))
         {
             output->AppendChar(codePoint == 0x2212 ? '-' : char(codePoint));
             state->controlWord = 0;
@@ -191,7 +200,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         }
         AppendLatexCodePoint(state, codePoint, output);
     }
-    if (inMath) output->AppendChar('$');
+    if (inMath) output->AppendText("\\)");
 
     // 4. The braces; a run that opened none ends as its last character did.
     if (braces == 0) return;

@@ -194,7 +194,10 @@ GroupNode *IntegralNode::GetGroupBelow(const GroupNode *group) const
 
 void IntegralNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    WriteOperatorLatex(GetIntegralCommand(codePoint), inlineLimits, GetLower(), GetUpper(), GetBody(), state, output);
+    // The reader makes \int with limits above and below, every other command with limits beside.
+    const char *command = GetIntegralCommand(codePoint);
+    WriteIntegralLatex(command, small, inlineLimits, std::strcmp(command, "int") != 0, GetLower(), GetUpper(), GetBody(),
+                       state, output);
 }
 
 void IntegralNode::WriteMathML(MathWriterState *state, TextString *output) const

@@ -77,22 +77,12 @@ bool StepOperatorVariant(bool *small, bool *inlineLimits)
     return previous;
 }
 
-void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode *lower, const GroupNode *upper,
-                        const GroupNode *body, MathWriterState *state, TextString *output)
+namespace {
+
+// The limits as "_{}" and "^{}" and the body in braces, after the operator's command.
+void WriteOperatorSlots(const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
+                        TextString *output)
 {
-    if (inlineLimits && state->displayStyle != 0)
-    {
-        state->displayStyle = 0;
-        output->AppendText("\\textstyle");
-    }
-    else if (!inlineLimits && state->displayStyle == 0)
-    {
-        state->displayStyle = 1;
-        output->AppendText("\\displaystyle");
-    }
-    output->AppendText("\\");
-    output->AppendText(command);
-    state->controlWord = 1;
     if (lower != nullptr)
     {
         output->AppendText("_{");
@@ -112,6 +102,46 @@ void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode 
     WriteSlotGroupLatex(body, SlotStyle::kUnchanged, state, output);
     output->AppendText("}");
     state->controlWord = 0;
+}
+
+// Switches the writer's display style on or off, writing the command that does it when it changes.
+void SwitchLatexStyle(bool display, MathWriterState *state, TextString *output)
+{
+    if ((state->displayStyle != 0) == display) return;
+    state->displayStyle = display ? 1 : 0;
+    output->AppendText(display ? "\\displaystyle" : "\\textstyle");
+}
+
+}  // namespace
+
+void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode *lower, const GroupNode *upper,
+                        const GroupNode *body, MathWriterState *state, TextString *output)
+{
+    SwitchLatexStyle(!inlineLimits, state, output);
+    output->AppendText("\\");
+    output->AppendText(command);
+    state->controlWord = 1;
+    WriteOperatorSlots(lower, upper, body, state, output);
+}
+
+void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool inlineByDefault,
+                        const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
+                        TextString *output)
+{
+    if (small && state->displayStyle != 0)
+        SwitchLatexStyle(false, state, output);
+    else if (!small && !inlineLimits)
+        SwitchLatexStyle(true, state, output);
+    output->AppendText("\\");
+    output->AppendText(command);
+    // Without limits the placement is written only for the reader, when it differs from its default.
+    bool limits = lower != nullptr || upper != nullptr;
+    if (!inlineLimits && (limits || inlineByDefault))
+        output->AppendText("\\limits");
+    else if (inlineLimits && !inlineByDefault)
+        output->AppendText("\\nolimits");
+    state->controlWord = 1;
+    WriteOperatorSlots(lower, upper, body, state, output);
 }
 
 void WriteOperatorMathML(uint32_t codePoint, bool small, bool inlineLimits, const GroupNode *lower,

@@ -41,6 +41,15 @@ bool StepOperatorVariant(bool *small, bool *inlineLimits);
 // and the body in braces.
 void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode *lower, const GroupNode *upper,
                         const GroupNode *body, MathWriterState *state, TextString *output);
+// An integral: TeX sets an integral's limits beside its sign in every style, so a sign of full size
+// switches no style for limits beside it (a switch would set the rest of the formula in that style);
+// limits above and below write "\limits" (after "\displaystyle" outside display style), a small
+// sign "\textstyle" (in display style). Limits beside a sign whose reader default is above and below
+// (inlineByDefault off: the single integral) write "\nolimits"; without limits a placement is written
+// only where it differs from the reader's default.
+void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool inlineByDefault,
+                        const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
+                        TextString *output);
 // <munderover> with the style switch, the <mo> of the code point (largeop where the size differs
 // from the style's), the limits or empty rows; then the body in the style on entry.
 void WriteOperatorMathML(uint32_t codePoint, bool small, bool inlineLimits, const GroupNode *lower,

@@ -463,7 +463,20 @@ bool MatrixNode::TakesPartInSpacing() const
 
 void MatrixNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    output->AppendText("\\begin{matrix}");
+    // A matrix at text size is a smallmatrix (whose cells amsmath centres); flush-left or flush-right
+    // columns are an array's.
+    const bool small = scale == kSmallMatrixScale;
+    const bool array = !small && (alignment == kAlignLeft || alignment == kAlignRight) && columnCount > 0;
+    const char *environment = small ? "smallmatrix" : array ? "array" : "matrix";
+    output->AppendText("\\begin{");
+    output->AppendText(environment);
+    output->AppendText("}");
+    if (array)
+    {
+        output->AppendText("{");
+        for (int32_t i = 0; i < columnCount; ++i) output->AppendChar(alignment == kAlignLeft ? 'l' : 'r');
+        output->AppendText("}");
+    }
     int32_t n = 0;
     int32_t cells = (columnCount > 0) ? CountCells(this) : 0;
     for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode(), ++n)
@@ -474,7 +487,9 @@ void MatrixNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (n + 1 >= cells) break;
         output->AppendText((n + 1) % columnCount != 0 ? " & " : " \\\\ ");
     }
-    output->AppendText("\\end{matrix}");
+    output->AppendText("\\end{");
+    output->AppendText(environment);
+    output->AppendText("}");
     state->controlWord = 0;
 }
 

@@ -11,6 +11,9 @@ class GroupNode;
 
 inline constexpr uint32_t kMatrixKind = 'mtrx';
 inline constexpr int32_t kMaxMatrixCount = 32;
+// The scale of a matrix set at text size (amsmath's smallmatrix: script-size cells), written back as
+// smallmatrix.
+inline constexpr float kSmallMatrixScale = 0.7f;
 
 // Anchor kinds a matrix adds to its box and centre anchors.
 inline constexpr uint32_t kMatrixCornerAnchorKind = 'mtrx';

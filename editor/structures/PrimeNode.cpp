@@ -156,6 +156,9 @@ bool PrimeNode::WritesEmptyLatexBase() const
     if (!WritesLatex()) return false;
     const MathNode *previous = FindPreviousLatexWriter(this);
     if (previous == nullptr || previous->GetKind() == kPrimeKind) return false;
+    // After a script node the prime stands after the scripts: written on their atom, "X_{j}'", it
+    // would go above the subscript (where the reader puts it too).
+    if (previous->GetKind() == kScriptKind) return true;
     return (GetTrailingLatexScripts(previous, kLatexSuperscriptFlag) & kLatexSuperscriptFlag) != 0;
 }
 

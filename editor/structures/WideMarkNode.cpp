@@ -266,7 +266,9 @@ void WideMarkNode::WriteMathML(MathWriterState *state, TextString *output) const
 
 uint32_t WideMarkNode::GetTrailingLatexScripts() const
 {
-    if (markType != kWideMarkBrace || GetLabel() == nullptr) return 0;
+    // TeX takes a script on a brace's side as its label, so a script node there opens an empty base
+    // whether the brace has a label or not.
+    if (markType != kWideMarkBrace) return 0;
     return under ? kLatexSubscriptFlag : kLatexSuperscriptFlag;
 }
 

@@ -50,7 +50,7 @@ public:
     void WriteLatex(MathWriterState *state, TextString *output) const override;
     // An accent element with the type's stretchy operator, in mover or munder with the label.
     void WriteMathML(MathWriterState *state, TextString *output) const override;
-    // A labelled brace carries a superscript (over) or a subscript (under).
+    // A brace carries a superscript (over) or a subscript (under): its label, or where one would go.
     uint32_t GetTrailingLatexScripts() const override;
 
     uint32_t markType = kWideMarkLine;

@@ -76,6 +76,15 @@ protected:
         return text.substr(head.size(), text.size() - head.size() - tail.size());
     }
 
+    // Loads the main group into a fresh empty document; the document's text on one line.
+    std::string LoadGroup(const char *group)
+    {
+        ResetTheEditor();
+        editor = TheEditor;
+        EXPECT_TRUE(LoadTestDocument(editor, group, 0, 0)) << group;
+        return CompactDocumentText(editor);
+    }
+
     // The LaTeX of the document as a copy writes it, laid out: rows without marks take their group's
     // default alignment from the layout (laid out only then, which keeps the corpus runs fast).
     std::string WriteDocumentLatex()

@@ -1,11 +1,14 @@
 // The editor's clipboard against xclip under Xvfb: the editor on the x11 driver with its real X11
-// clipboard served by the program's loop, xclip as the other program.
+// clipboard served by the program's loop, xclip as the other program; the built program pasting
+// LaTeX that xclip holds, judged by the file it saves and its screenshot.
 #include "EditorProgram.h"
 #include "EmfRecordWalker.h"
 #include "SvgChecks.h"
+#include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
 
 #include "editor/app/ClipboardFormats.h"
+#include "editor/app/MenuBarView.h"
 #include "editor/document/EquationTextForms.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/SdlEditorFixture.h"
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -219,22 +223,37 @@ protected:
         while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
         return window;
     }
+
+    // Readies a run on the test's display and writes a new document of the typed text at the path.
+    [[nodiscard]] static bool WriteStartDocument(test::EditorProgram &program, const std::string &path,
+                                                 const char *typed)
+    {
+        program.SkipLeakCheckForGL();
+        setenv("DISPLAY", XvfbServer::Get().display.c_str(), 1);
+        return test::WriteFile(path, test::TypedDocumentText(typed));
+    }
+
+    // Starts the program on the document at the path (in its folder) and waits until its window
+    // takes keys; the window id, empty when that fails.
+    static std::string StartTakingKeys(test::EditorProgram &program, const std::string &path)
+    {
+        if (!program.Start({std::filesystem::path(path).filename().string()})) return "";
+        std::string window = FindWindow();
+        if (window.empty()) return "";
+        std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
+        return test::WaitUntilTakingKeys(window, path) ? window : "";
+    }
 };
 
 TEST_F(ClipboardProgramXvfb, CopyIsHandedToTheClipboardManagerAtExit)
 {
     test::EditorProgram program;
-    program.SkipLeakCheckForGL();
-    setenv("DISPLAY", XvfbServer::Get().display.c_str(), 1);
     std::string path = program.folder.File("x.quist");
-    ASSERT_TRUE(test::WriteFile(path, test::TypedDocumentText("ab")));
+    ASSERT_TRUE(WriteStartDocument(program, path, "ab"));
     test::FakeClipboardManager manager;
     ASSERT_TRUE(manager.Start());
-    ASSERT_TRUE(program.Start({"x.quist"}));
-    std::string window = FindWindow();
+    std::string window = StartTakingKeys(program, path);
     ASSERT_FALSE(window.empty()) << program.Output();
-    std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
-    ASSERT_TRUE(test::WaitUntilTakingKeys(window, path)) << program.Output();
     Keys(window, "ctrl+a");
     Keys(window, "ctrl+c");
     // The window may go before xdotool is done with it.
@@ -254,6 +273,72 @@ TEST_F(ClipboardProgramXvfb, CopyIsHandedToTheClipboardManagerAtExit)
     ASSERT_TRUE(test::XclipOut(kEquationClipboardFormat, output,
                                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
     EXPECT_NE(test::ReadFile(output).find("Sb {s{\"ab\"}}"), std::string::npos) << test::ReadFile(output);
+}
+
+// The columns of dark ink in the rows between the tool band and the status band, as runs from left
+// to right: each run is [first, last] column.
+std::vector<std::pair<int32_t, int32_t>> FindInkColumns(const test::Screenshot &shot)
+{
+    constexpr int32_t kToolBand = 54;    // 40 pt at 96 dpi, rounded up
+    constexpr int32_t kStatusBand = 24;  // 18 pt
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (int32_t x = 0; x < shot.width; ++x)
+    {
+        bool ink = false;
+        for (int32_t y = kToolBand + 2; y < shot.height - kStatusBand - 2 && !ink; ++y) ink = shot.Dark(x, y);
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// LaTeX that another program copied pastes into the program as its author wrote it: the column pairs
+// of aligned rows keep amsmath's gap of one em (18 mu), which the saved file holds and the screenshot
+// shows wider than twice the thick spaces around "=".
+TEST_F(ClipboardProgramXvfb, PastedAlignedColumnPairsKeepTheirGap)
+{
+    test::EditorProgram program;
+    std::string path = program.folder.File("x.quist");
+    ASSERT_TRUE(WriteStartDocument(program, path, ""));
+    std::string window = StartTakingKeys(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+
+    Display *probe = XOpenDisplay(nullptr);
+    ASSERT_NE(probe, nullptr);
+    std::string input = program.folder.File("latex");
+    ASSERT_TRUE(test::WriteFile(input, "\\begin{aligned} a &= b & c &= d \\end{aligned}"));
+    pid_t xclip = test::XclipIn("UTF8_STRING", input, probe);
+    ASSERT_NE(xclip, 0);
+    Keys(window, "ctrl+v");
+    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(10))) << program.Output();
+    kill(xclip, SIGTERM);
+    waitpid(xclip, nullptr, 0);
+    XCloseDisplay(probe);
+
+    // The saved file: three marks, the gap before the one between the pairs.
+    std::string saved = test::ReadFile(path);
+    size_t gap = saved.find("Sp (s=18.0)");
+    ASSERT_NE(gap, std::string::npos) << saved;
+    EXPECT_NE(saved.find("Al (al='rght')"), std::string::npos) << saved;
+    EXPECT_LT(saved.find("Al (al='rght')"), gap) << saved;
+    EXPECT_NE(saved.find("Al (al='rght')", gap), std::string::npos) << saved;
+
+    // The screenshot: a, =, b, c, =, d as six runs of ink (a caret bar may follow), the gap between b
+    // and c more than twice the gaps around the first "=".
+    test::Screenshot shot;
+    ASSERT_TRUE(shot.Take(window, program.folder.File("pasted.png"), program.folder.File("pasted.rgb")));
+    ASSERT_TRUE(shot.TakeClientArea(ComputeMenuStripHeight(96.0f)));
+    std::vector<std::pair<int32_t, int32_t>> runs = FindInkColumns(shot);
+    ASSERT_GE(runs.size(), 6u) << program.folder.File("pasted.png");
+    auto space = [&runs](size_t i) { return runs[i + 1].first - runs[i].second - 1; };
+    EXPECT_GT(space(2), 2 * std::max(space(0), space(1)))
+        << space(0) << " " << space(1) << " " << space(2) << " " << space(3) << " " << space(4);
+
+    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST_F(LatexEnvironmentsTest, EnvironmentsBuildTheirStructures)
         {"\\begin{bmatrix} a \\end{bmatrix} x", "Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } } } } Sb {s{\"x\"}} "},
         {"\\begin{Vmatrix} a \\end{Vmatrix}", "Br { u32{0x2016,0x2016} Gr (ba='mddl') { Bg {} Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } } } } "},
         {"\\begin{matrix} a \\over b & c \\end{matrix} x", "Mx (r=1,c=2,mb) { Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } } Gr (ba='mddl') { Bg {} Sb {s{\"c\"}} } } Sb {s{\"x\"}} "},
-        {"\\begin{foo} a & b \\end{foo}", "Sb {s{\"ab\"}} "},
+        {"\\begin{foo} a & b \\end{foo}",
+         "Sb (ro='func') {s{\"foo\"}} Mx (r=1,c=2,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } "},
         {"a \\cr[3mm] b", "Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} "},
         {"\\begin{matrix}[0,1) \\end{matrix}", "Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x29} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{\"0\"}} Sb (ro='pnct') {s{\",\"}} Sb (ro='nmbr') {s{\"1\"}} } } } } "},
         {"\\begin{matrix} a \\\\ b \\\\ c \\end{matrix}", "Mx (r=3,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"c\"}} } } "},
@@ -52,7 +53,7 @@ TEST_F(LatexEnvironmentsTest, FractionsStayInTheirRowAndCell)
          "Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } Bg {} Sb {s{\"d\"}} } "},
         {"\\begin{aligned} a & x/y & b \\end{aligned}",
          "Sb {s{\"a\"}} Al (al='rght') {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"x\"}} } Gr (t='dnom') { Bg {} Sb {s{\"y\"}} } } "
-         "Al {} Sb {s{\"b\"}} "},
+         "Sp (s=18.0) {} Al {} Sb {s{\"b\"}} "},
         {"\\begin{gathered} a \\over b \\\\ c \\end{gathered}",
          "Gr (al='cent') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "
          "Bg {} Sb {s{\"c\"}} } "},
@@ -112,10 +113,7 @@ TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.group);
-        ResetTheEditor();
-        editor = TheEditor;
-        ASSERT_TRUE(LoadTestDocument(editor, c.group, 0, 0));
-        const std::string loaded = CompactDocumentText(editor);
+        const std::string loaded = LoadGroup(c.group);
         ASSERT_TRUE(LayoutTestDocument(editor));
         TextString latex;
         editor->document.WriteAltText(kLatexAltText, &latex);

@@ -94,13 +94,13 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
          "In { Gr { Bg {} Sb {s{\"f\"}} } Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } "
          "Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } } "},
         {"\\textstyle\\sum", "It (sm,il) { Gr { Bg {} } } "},
-        // Braces over and under take a label right after them only.
+        // Braces over and under take a label after them, blanks passed over.
         {"\\overbrace{a+b}^{n}",
          "Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } "
          "Gr (t='labl') { Bg {} Sb {s{\"n\"}} } } "},
         {"\\overbrace{a+b} ^{n}",
-         "Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } } "
-         "Sc { Gr (t='sups') { Bg {} Sb {s{\"n\"}} } } "},
+         "Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } "
+         "Gr (t='labl') { Bg {} Sb {s{\"n\"}} } } "},
         {"\\underbrace{x}_y", "Wm (t='brac',un) { Gr { Bg {} Sb {s{\"x\"}} } Gr (t='labl') { Bg {} Sb {s{\"y\"}} } } "},
         // Scripts join the script node before them, except right after a braced group.
         {"x^2_1",
@@ -113,8 +113,9 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         // Table names come first; a "}" that closes no group ends the text.
         {"\\square", "Sb (st='uprt') {s{\"\u25FD\"}} "},
         {"a}b", "Sb {s{\"a\"}} "},
-        // "$" inside \text{} is read over (its math joins the text run); elsewhere it is a character.
-        {"\\text{a $\\alpha{}x$ b$}", "Sb (ro='text') {s{\"a \u03B1x b\"}} "},
+        // "$...$" inside \text{} is math of its own; elsewhere "$" is a character.
+        {"\\text{a $\\alpha{}x$ b$}",
+         "Sb (ro='text') {s{\"a \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb {s{\"x\"}} Sb (ro='text') {s{\" b\"}} "},
         {"\\text{$$}", ""},
         {"x$", "Sb {s{\"x\"}} Sb (st='uprt') {s{\"$\"}} "},
     };
@@ -129,7 +130,7 @@ TEST_F(LatexStructuresTest, LargeOperatorBodiesAreWholeItems)
 {
     const LatexOutCase cases[] = {
         {"\\prod_{d} (x-1) = y", "\\prod_{d}{\\left(x - 1\\right)} = y"},
-        {"\\int_0^1 (x+1)\\,dx", "\\int_{0}^{1}{\\left(x + 1\\right)}\\,dx"},
+        {"\\int_0^1 (x+1)\\,dx", "\\int\\limits_{0}^{1}{\\left(x + 1\\right)}\\,dx"},
         {"\\sum_i \\left( a_i \\right) + 1", "\\sum_{i}{\\left(a_{i}\\right)} + 1"},
         {"\\sum_i \\left[ a \\middle| b \\right] c", "\\sum_{i}{\\left[a\\middle|b\\right]}c"},
         {"\\prod_{i} \\hat y_i", "\\prod_{i}{\\hat{y}_{i}}"},

@@ -89,16 +89,18 @@ inline std::string OperatorText(const char *kind, uint32_t codePoint, const char
 // properties given), inline with and without limits (the properties given), display again. Each is
 // written as the command with its body (and limits), the inline ones after one \textstyle; both LaTeX
 // oracles take the text.
+// An expected text other than that (integrals) is given.
 template <typename MakeOperator>
 void ExpectCommandFormsPassBothOracles(MakeOperator make, const char *command, const char *displayLimits,
-                                       const char *inlineLimits, const char *inlineAlone)
+                                       const char *inlineLimits, const char *inlineAlone, std::string expected = "")
 {
     std::string nodes = make("", false) + " " + make(displayLimits, true) + " " + make(inlineLimits, true) + " " +
                         make(inlineAlone, false) + " " + make("", false);
     std::string latex = WriteRowText(nodes, 1, false);
     std::string name = std::string("\\") + command;
-    std::string expected =
-        name + "{x}" + name + "_{x}^{x}{x}\\textstyle" + name + "_{x}^{x}{x}" + name + "{x}\\displaystyle" + name + "{x}";
+    if (expected.empty())
+        expected = name + "{x}" + name + "_{x}^{x}{x}\\textstyle" + name + "_{x}^{x}{x}" + name + "{x}\\displaystyle" +
+                   name + "{x}";
     EXPECT_EQ(latex, expected);
     EXPECT_EQ(CheckWithLatexOracles(latex), "") << latex;
 }

@@ -132,12 +132,13 @@ inline LatexOracleOptions StructureOracleOptions()
     static const char *const kNoArgument[] = {"bigtimes", "bigudot", "bigsqcap", "oiint", "oiiint"};
     options.preamble = "\\providecommand{\\enclose}[2]{{#2}}\n";
     for (const char *name : kOneArgument) options.preamble += std::string("\\providecommand{\\") + name + "}[1]{{#1}}\n";
-    for (const char *name : kNoArgument) options.preamble += std::string("\\providecommand{\\") + name + "}{{}}\n";
+    // Large operators, as the packages that define them make them (\limits follows them).
+    for (const char *name : kNoArgument) options.preamble += std::string("\\providecommand{\\") + name + "}{\\mathop{}}\n";
     std::vector<std::string> names;
     for (int32_t i = 0; i < kSortedBackslashCommandCount; ++i) names.push_back(BackslashCommandTable[i].name);
     options.preamble += MakeLatexStubs(names);
-    for (const char *name : {"widecheck", "widebreve", "bigudot", "bigsqcap", "oiint", "oiiint"})
-        options.mathJaxMacros[name] = "{}";
+    for (const char *name : {"widecheck", "widebreve"}) options.mathJaxMacros[name] = "{}";
+    for (const char *name : {"bigudot", "bigsqcap", "oiint", "oiiint"}) options.mathJaxMacros[name] = "\\mathop{}";
     return options;
 }
 

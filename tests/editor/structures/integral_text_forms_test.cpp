@@ -36,14 +36,22 @@ TEST(IntegralTextForms, CommandsPassBothOracles)
     for (const auto &c : commands)
     {
         uint32_t cp = c.codePoint == 0x222B ? 0 : c.codePoint;
-        // Display without and with limits, inline with and without, display again; the 'labl' group is
-        // not written.
+        // Display without and with limits (small), inline with and without, display again; the 'labl'
+        // group is not written. Only the small sign switches to text style; limits above and below
+        // write \limits, limits beside \int (read back with limits above and below) \nolimits, and
+        // without limits only what the reader would not take.
+        const std::string name = std::string("\\") + c.command;
+        const bool single = std::string(c.command) == "int";
+        const std::string above = single ? "" : "\\limits";
+        const std::string beside = single ? "\\nolimits" : "";
         test::ExpectCommandFormsPassBothOracles(
             [cp](const char *properties, bool limits) { return Integral(cp, properties, limits); }, c.command, "(sm,gr)",
-            "(il)", "(il,kg)");
+            "(il)", "(il,kg)",
+            name + above + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}" + name + beside + "_{x}^{x}{x}" + name + beside +
+                "{x}\\displaystyle" + name + above + "{x}");
     }
     // From text style a display integral switches first.
-    EXPECT_EQ(test::WriteRowText(Integral(0x222E, "", false), 0, false), "\\displaystyle\\oint{x}");
+    EXPECT_EQ(test::WriteRowText(Integral(0x222E, "", false), 0, false), "\\displaystyle\\oint\\limits{x}");
 }
 
 TEST(IntegralTextForms, MathMLPassesTheDtd)

@@ -28,8 +28,11 @@ TEST(MatrixTextForms, LatexPassesBothOracles)
         {Matrix("(r=2,c=2)", {"Sb {s{\"a\"}}", "Sb {s{\"b\"}}", "Sb {s{\"c\"}}", "Sb {s{\"d\"}}"}),
          "\\begin{matrix}a & b \\\\ c & d\\end{matrix}"},
         {Matrix("(r=1,c=3)", {"Fx {}", "", "Fx {}"}), "\\begin{matrix}x &  & x\\end{matrix}"},
+        // Flush-left or flush-right columns are an array's; a matrix at text size is a smallmatrix.
         {Matrix("(r=3,c=1,mb,rg,cg,al='left')", {"Fx {}", "Fx {}", "Fx {}"}),
-         "\\begin{matrix}x \\\\ x \\\\ x\\end{matrix}"},
+         "\\begin{array}{l}x \\\\ x \\\\ x\\end{array}"},
+        {Matrix("(r=1,c=2,al='rght')", {"Fx {}", "Fx {}"}), "\\begin{array}{rr}x & x\\end{array}"},
+        {Matrix("(as=0.7,r=1,c=2,al='rght')", {"Fx {}", "Fx {}"}), "\\begin{smallmatrix}x & x\\end{smallmatrix}"},
         // A cell of two rows: amsmath warns that split cannot be used there and sets it as aligned.
         {Matrix("(r=2,c=2)", {"Fx {} Bg {} Fx {}", "Fx {}", "Fx {}", "Fx {}"}),
          "\\begin{matrix}\\begin{aligned}&x \\\\ &x\\end{aligned} & x \\\\ x & x\\end{matrix}"},

@@ -58,7 +58,6 @@ TEST(ScriptTextForms, EveryRowOrderCompiles)
         {Sub() + kX, "_{a}x"},
         {kX + Prime(0x2057), "x''''"},
         {kX + Prime() + Prime(0x2033) + Prime(0x2034), "x''''''"},
-        {kX + Sub() + Prime(), "x_{a}'"},
         // A superscript after primes joins theirs; a subscript after them stays under them.
         {kX + Prime() + Sup(), "x'^{b}"},
         {kX + Prime() + Sub(), "x'_{a}"},
@@ -66,13 +65,15 @@ TEST(ScriptTextForms, EveryRowOrderCompiles)
         {kX + Prime() + Prime(0x2033) + Both(), "x'''^{b}_{a}"},
         // An empty base where TeX would see a second script of one kind.
         {kX + Sup() + Prime(), "x^{b}{}'"},
+        // A prime after a script node stands after the scripts: on their atom it would go above them.
+        {kX + Sub() + Prime(), "x_{a}{}'"},
         {kX + Sub() + Sub("b"), "x_{a}{}_{b}"},
         {kX + Sub() + Sup(), "x_{a}{}^{b}"},
         {kX + Both() + Both(), "x_{a}^{b}{}_{a}^{b}"},
         {kX + Both("(pr)") + Both(), "x{}_{a}^{b}{}_{a}^{b}"},
         {kX + Prime() + Sub() + Prime(), "x'_{a}{}'"},
-        {kX + Sub() + Prime() + Sub("b"), "x_{a}'{}_{b}"},
-        {kX + Sub() + Prime() + Sup(), "x_{a}'^{b}"},
+        {kX + Sub() + Prime() + Sub("b"), "x_{a}{}'_{b}"},
+        {kX + Sub() + Prime() + Sup(), "x_{a}{}'^{b}"},
         {kX + Prime() + Sup() + Prime(), "x'^{b}{}'"},
         // Tabs, overlay phantoms and primes of other code points write nothing and are looked past.
         {kX + Sup() + Prime(0x2020) + Prime(), "x^{b}{}'"},

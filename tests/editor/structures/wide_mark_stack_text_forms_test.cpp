@@ -106,9 +106,10 @@ TEST(WideMarkTextForms, EveryTypePassesBothOracles)
     EXPECT_EQ(test::ValidateStructureMathML(mathml), "") << mathml;
 }
 
-// After a labelled brace TeX would see a second script of the kind the label took: a script node or
-// prime after it opens an empty base; after an unlabelled brace or a script of the other kind it does not.
-TEST(WideMarkTextForms, ScriptsAfterALabelledBraceOpenAnEmptyBase)
+// After a brace TeX would take a script on the brace's side as its label (a second one after a label):
+// a script node or prime there opens an empty base; a script of the other side or after another mark
+// does not.
+TEST(WideMarkTextForms, ScriptsAfterABraceOpenAnEmptyBase)
 {
     const std::string overBrace = Mark('brac', false, true);
     const std::string underBrace = Mark('brac', true, true);
@@ -123,7 +124,7 @@ TEST(WideMarkTextForms, ScriptsAfterALabelledBraceOpenAnEmptyBase)
         {overBrace + " Pr {}", true},
         {underBrace + " " + subscript, true},
         {underBrace + " " + superscript, false},
-        {Mark('brac', false, false) + " " + superscript, false},
+        {Mark('brac', false, false) + " " + superscript, true},
         {Mark('line', false, true) + " " + superscript, false},
     };
     std::vector<std::string> formulas;
