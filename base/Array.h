@@ -25,9 +25,17 @@ struct ArrayLocalStorage<T, 0>
     T *GetElements() { return nullptr; }
 };
 
+// Where an array's heap blocks come from by default: the program's allocator.
+struct ArrayHeapStorage
+{
+    static void *Allocate(size_t size) { return MemoryAllocate(size); }
+    static void Release(void *block, size_t) { MemoryRelease(block); }
+};
+
 // Growable array with optional local storage for the first L elements.
-// Storage never shrinks; the heap block comes from the program's allocator.
-template <typename T, int32_t L = 0>
+// Storage never shrinks; the heap block comes from Storage (the program's allocator by default),
+// which is given back the block's size on release.
+template <typename T, int32_t L = 0, typename Storage = ArrayHeapStorage>
 class Array
 {
 public:
@@ -48,7 +56,7 @@ public:
         if (count > L)
         {
             reservedCount = array.reservedCount;
-            elementArray = static_cast<T *>(MemoryAllocate(sizeof(T) * size_t(reservedCount)));
+            elementArray = static_cast<T *>(Storage::Allocate(sizeof(T) * size_t(reservedCount)));
         }
         for (int32_t i = 0; i < count; ++i) new (&elementArray[i]) T(array.elementArray[i]);
         elementCount = count;
@@ -95,7 +103,7 @@ public:
     {
         int32_t newCount = GetGrownCount(reservedCount, count);
 
-        T *newArray = static_cast<T *>(MemoryAllocate(sizeof(T) * size_t(newCount)));
+        T *newArray = static_cast<T *>(Storage::Allocate(sizeof(T) * size_t(newCount)));
         Relocate(newArray);
         ReleaseStorage();
         elementArray = newArray;
@@ -186,7 +194,8 @@ private:
 
     void ReleaseStorage()
     {
-        if (elementArray && elementArray != localStorage.GetElements()) MemoryRelease(elementArray);
+        if (elementArray && elementArray != localStorage.GetElements())
+            Storage::Release(elementArray, sizeof(T) * size_t(reservedCount));
     }
 
     int32_t elementCount;

@@ -2,9 +2,20 @@
 // "a+b=" into an empty equation, then the frame that lays them out and draws them; the 1 MiB "a+b="
 // paste saved and opened again; a file of 200,000 fractions opened and drawn. Counters: the phases in
 // milliseconds of the whole process's CPU time, the resident memory the document adds over the empty
-// editor (MiB and bytes per pasted byte) and the process's peak resident memory (MiB). The peak is
-// the process's: run one case per process (--benchmark_filter) to read it for that case. With OQ_BENCH_PROCESS_HEAP=1 the library's
-// blocks come from the process heap, so that heap profilers see each one.
+// editor (MiB and bytes per pasted byte) and the process's peak resident memory (MiB).
+//
+// The memory figure, one method for every report ("added_per_byte"; each byte of "a+b=" is one
+// symbol, so for that paste it is the memory per symbol):
+// - before: the empty editor drawn once, after the editor's heap, the structure pool and malloc gave
+//   their free memory back, so that what earlier work freed is not reused unseen;
+// - after: the step and the first frame that lays out and draws its result, read as the program
+//   leaves them (nothing handed back);
+// - resident = the resident pages of /proc/self/statm, added = after - before, divided by the bytes
+//   of the pasted text (of the pasted text for the reopened file, by the fractions for the file of
+//   fractions).
+// The peak is the process's: run one case per process (--benchmark_filter) to read it for that case.
+// With OQ_BENCH_PROCESS_HEAP=1 the library's blocks come from the process heap, so that heap
+// profilers see each one.
 #include "EditorFrameServices.h"
 
 #include "editor/app/ClipboardFormats.h"
@@ -124,6 +135,7 @@ void MeasureInEmptyEditor(benchmark::State &state, FrameServices *services, doub
         // What an earlier case freed goes back to the system, so that it is not counted as the empty
         // editor's and then reused.
         static_cast<void>(oq::ReturnFreeStructureChunks());
+        static_cast<void>(oq::GetMemoryManagerHeap().ReturnFreePages(0));
         malloc_trim(0);
         before = ResidentBytes();
         state.ResumeTiming();

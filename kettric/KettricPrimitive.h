@@ -72,6 +72,19 @@ template <typename Element>
 inline constexpr int32_t kKettricLocalElementCount =
     (std::is_trivially_copyable_v<Element> && sizeof(Element) <= 32) ? int32_t(128 / sizeof(Element)) : 1;
 
+// The blocks that lists of non-plain elements grow into, from the structure pool like the lists
+// themselves: with one element in place, a list of a few strings takes one more block at once.
+struct StructurePoolStorage
+{
+    static void *Allocate(size_t size) { return AllocateStructureBlock(size); }
+    static void Release(void *block, size_t size) { ReleaseStructureBlock(block, size); }
+};
+
+// Where a data list's values go once they outgrow the room in place.
+template <typename Element>
+using KettricElementStorage =
+    std::conditional_t<std::is_trivially_copyable_v<Element>, ArrayHeapStorage, StructurePoolStorage>;
+
 // A data list of one of the 16 primitive types: its values in reading order (element i of
 // subarray b at index arraySize * b + i) and, with the state flag, one state per subarray.
 template <KettricDataType type>
@@ -137,7 +150,7 @@ public:
         for (int32_t i = 0; i < count; ++i) states[firstState + i] = subarrayStates[i];
     }
 
-    using ElementArray = Array<Element, kKettricLocalElementCount<Element>>;
+    using ElementArray = Array<Element, kKettricLocalElementCount<Element>, KettricElementStorage<Element>>;
 
 private:
     ElementArray values;

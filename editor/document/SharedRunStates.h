@@ -12,8 +12,8 @@ namespace oq {
 class SharedRunStates
 {
 public:
-    // A copy of the states, shared with every other holder of equal ones (bit for bit); null for
-    // none. Each Hold is matched by one Release.
+    // A copy of the states, shared with every other holder of equal ones (every field bit for bit;
+    // padding bytes do not count); null for none. Each Hold is matched by one Release.
     static const TextLayoutState *Hold(const TextLayoutState *states, int32_t count);
     // Null is ignored.
     static void Release(const TextLayoutState *states);

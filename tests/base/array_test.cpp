@@ -231,5 +231,67 @@ TEST(Array, DestructionOrderAndRelease)
     for (const TextString &string : strings) EXPECT_STREQ(string, "");
 }
 
+// A storage that keeps the size of every block it handed out, to check the size each release names.
+struct SizedStorage
+{
+    static std::vector<std::pair<void *, size_t>> &Blocks()
+    {
+        static std::vector<std::pair<void *, size_t>> blocks;
+        return blocks;
+    }
+    static int32_t &Mismatches()
+    {
+        static int32_t mismatches = 0;
+        return mismatches;
+    }
+    static void *Allocate(size_t size)
+    {
+        void *block = ::operator new(size);
+        Blocks().emplace_back(block, size);
+        return block;
+    }
+    static void Release(void *block, size_t size)
+    {
+        auto &blocks = Blocks();
+        for (auto it = blocks.begin(); it != blocks.end(); ++it)
+        {
+            if (it->first != block) continue;
+            if (it->second != size) ++Mismatches();
+            blocks.erase(it);
+            ::operator delete(block);
+            return;
+        }
+        ++Mismatches();
+    }
+};
+
+// An array with its own storage gives every block back to it with the size it asked for: through
+// growth, copies, Reset and destruction, with and without local room.
+TEST(Array, StorageReleasesWithTheSizeAllocated)
+{
+    {
+        Array<TextString, 1, SizedStorage> strings;
+        for (int32_t i = 0; i < 40; ++i)
+        {
+            strings.SetElementCount(i + 1);
+            strings[i] = TextString(std::to_string(i).c_str());
+        }
+        Array<TextString, 1, SizedStorage> copy(strings);
+        ASSERT_EQ(copy.GetElementCount(), 40);
+        EXPECT_STREQ(copy[39], "39");
+        strings.Reset();
+        strings.AddElement(copy[7]);
+        EXPECT_TRUE(UsesLocalStorage(strings));
+        strings.AddElement(copy[8]);
+        EXPECT_STREQ(strings[1], "8");
+
+        Array<int32_t, 0, SizedStorage> plain;
+        for (int32_t i = 0; i < 100; ++i) plain.AddElement(i);
+        EXPECT_EQ(plain[99], 99);
+    }
+    EXPECT_TRUE(SizedStorage::Blocks().empty());
+    EXPECT_EQ(SizedStorage::Mismatches(), 0);
+}
+
 }  // namespace
 }  // namespace oq

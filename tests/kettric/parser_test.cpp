@@ -438,6 +438,53 @@ TEST(KettricParser, LongFlatLists)
     }
 }
 
+// String and reference lists (one element in place, larger blocks from the structure pool) of every
+// length around their growth steps, flat and in subarrays, keep every value in order; a failure deep
+// in one takes back what it read.
+TEST(KettricParser, StringAndReferenceListsOfEveryLength)
+{
+    for (int32_t length : {1, 2, 3, 4, 5, 8, 9, 16, 17, 100})
+    {
+        std::string strings = "string {";
+        std::string references = "ref {";
+        std::string triples = "string[3] {";
+        for (int32_t i = 0; i < length; ++i)
+        {
+            std::string value = "item " + std::to_string(i) + std::string(size_t(i % 40), 'x');
+            strings += (i != 0 ? ",\n" : "") + ("\"" + value + "\"");
+            references += (i != 0 ? ", " : "") + ("$r" + std::to_string(i) + "%p");
+            triples += (i != 0 ? ", {" : "{") + ("\"" + value + "\", \"b\", \"\"}");
+        }
+        std::string text = strings + "}\n" + references + "}\n" + triples + "}";
+        KettricDocument document;
+        ASSERT_EQ(document.ParseAndResolve(text.c_str()), 0u) << length;
+        KettricStructure *root = document.GetRootStructure();
+        auto *list = static_cast<KettricStringList *>(root->GetFirstSubstructure('STRG'));
+        auto *refs = static_cast<KettricReferenceList *>(root->GetFirstSubstructure('RFNC'));
+        auto *grouped = static_cast<KettricStringList *>(root->GetLastSubstructure('STRG'));
+        ASSERT_EQ(list->GetElementCount(), length);
+        ASSERT_EQ(refs->GetElementCount(), length);
+        ASSERT_EQ(grouped->GetElementCount(), 3 * length);
+        for (int32_t i = 0; i < length; ++i)
+        {
+            std::string value = "item " + std::to_string(i) + std::string(size_t(i % 40), 'x');
+            ASSERT_STREQ((*list)[i], value.c_str()) << length << " " << i;
+            ASSERT_EQ((*refs)[i].GetNamePartCount(), 2) << length << " " << i;
+            ASSERT_STREQ((*refs)[i].GetNamePart(0), ("r" + std::to_string(i)).c_str());
+            ASSERT_STREQ((*grouped)[3 * i], value.c_str());
+            ASSERT_STREQ((*grouped)[3 * i + 1], "b");
+            ASSERT_STREQ((*grouped)[3 * i + 2], "");
+        }
+
+        std::string bad = strings + ", \"open}";
+        ASSERT_EQ(document.ParseAndResolve(bad.c_str()), uint32_t(kResultStringInvalid)) << length;
+        EXPECT_EQ(document.GetRootStructure()->GetFirstSubnode(), nullptr);
+        bad = references + ", $}";
+        ASSERT_NE(document.ParseAndResolve(bad.c_str()), 0u) << length;
+        EXPECT_EQ(document.GetErrorLine(), 1) << length;
+    }
+}
+
 // Records every virtual operation that the parser calls and what the structure holds at that moment.
 class ProtocolDocument : public KettricDocument
 {
