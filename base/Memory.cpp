@@ -100,6 +100,13 @@ bool MemoryFailureScope::Failed() const { return failed; }
 
 bool MemoryFailureScope::HasFailed() { return innermostScope != nullptr && innermostScope->failed; }
 
+bool MemoryFailureScope::MarkFailed()
+{
+    if (innermostScope == nullptr) return false;
+    innermostScope->failed = true;
+    return true;
+}
+
 void SetAllocator(AllocateFunction allocate, ReleaseFunction release)
 {
     allocateFunction = allocate ? allocate : DefaultAllocate;
@@ -123,6 +130,8 @@ void *MemoryAllocate(size_t size)
     }
     EndOutOfMemory();
 }
+
+void *MemoryTryAllocate(size_t size) { return allocateFunction(size != 0 ? size : 1); }
 
 void MemoryRelease(void *block)
 {

@@ -20,6 +20,10 @@ bool HasInstalledAllocator();
 // through EndOutOfMemory.
 void *MemoryAllocate(size_t size);
 
+// The allocator's block, or null when it has none: no reserve, no scope marked, the program goes on.
+// For blocks whose failure the caller handles itself (a growing output).
+void *MemoryTryAllocate(size_t size);
+
 // Null is ignored; a block of the reserve goes back to it.
 void MemoryRelease(void *block);
 
@@ -52,6 +56,9 @@ public:
     bool Failed() const;
     // Whether an allocation failed in the innermost scope alive; false outside one.
     static bool HasFailed();
+    // Marks the innermost scope alive failed, for a failure its work found itself (a MemoryTryAllocate
+    // that gave null); false when no scope is alive.
+    [[nodiscard]] static bool MarkFailed();
 
 private:
     MemoryFailureScope *outer;
