@@ -84,14 +84,13 @@ bool CopiedPictureSource::MakeBytes(const std::vector<ClipboardFormat> &contents
     }
     if (equation == nullptr) return false;
 
-    Preferences preferences;
-    preferences.options[kOptionObfuscateRectangles] = obfuscateRectangles;
-    preferences.options[kOptionAlternativeText] = alternativeText;
-    preferences.alternativeTextFormat = alternativeTextFormat;
-
     MemoryFailureScope scope;
     bool made = false;
     {
+        Preferences preferences;
+        preferences.options[kOptionObfuscateRectangles] = obfuscateRectangles;
+        preferences.options[kOptionAlternativeText] = alternativeText;
+        preferences.alternativeTextFormat = alternativeTextFormat;
         // The design block, then the copied structures, as an export file carries them.
         TextBuffer text(uint32_t(designBlock.size() + equation->bytes.size() + 1));
         if (!designBlock.empty()) std::memcpy(text.Reserve(designBlock.size()), designBlock.data(), designBlock.size());
