@@ -138,7 +138,8 @@ Outcome Editor::SaveToFile(const char *path, bool keepModified)
     text.Free();
     if (outOfMemory)
     {
-        ShowSaveFailure(path, "there is not enough memory");
+        // A save that gave way to the session end says nothing: the session end follows.
+        if (!scope.Interrupted()) ShowSaveFailure(path, "there is not enough memory");
         return Outcome::Failure();
     }
     if (refused)

@@ -148,6 +148,7 @@ Outcome Editor::CopySelection()
     std::vector<ClipboardFormat> formats;
     bool picturesOffered = true;
     bool failed = false;
+    bool interrupted = false;
     {
         MemoryFailureScope scope;
         if (SelectsWholeEquation(document))
@@ -164,12 +165,13 @@ Outcome Editor::CopySelection()
             formats = PrepareCopyFormats(copied, settings.preferences, &picturesOffered);
         }
         failed = scope.Failed();
+        interrupted = scope.Interrupted();
     }
-    // A copy that ran out of memory leaves the clipboard as it was.
+    // A copy that ran out of memory (or gave way to the session end) leaves the clipboard as it was.
     if (failed)
     {
         formats.clear();
-        ShowMemoryFailure("copy");
+        if (!interrupted) ShowMemoryFailure("copy");
         return Outcome::Failure();
     }
     if (clipboard->SetFormats(std::move(formats)).Failed())
@@ -185,11 +187,14 @@ bool Editor::Paste()
 {
     bool pasted = false;
     bool failed = false;
+    bool interrupted = false;
     UndoStep *stepBefore = currentStep;
+    const int32_t movingBefore = movingEnd;
     {
         MemoryFailureScope scope;
         pasted = PasteFromClipboard();
         failed = scope.Failed();
+        interrupted = scope.Interrupted();
     }
     if (!failed) return pasted;
     // Memory ran out after the work took itself back (capturing the step): the step goes too.
@@ -203,7 +208,9 @@ bool Editor::Paste()
             EnableMenuItem(kMenuRedoAll, false);
         }
     }
-    ShowMemoryFailure("paste into");
+    // The snapshot put back the selection, not which of its ends moves.
+    movingEnd = movingBefore;
+    if (!interrupted) ShowMemoryFailure("paste into");
     return false;
 }
 

@@ -2,6 +2,7 @@
 // brushes, one filled path per item and the end record, written byte by byte.
 #include "editor/app/ExportEmf.h"
 
+#include "base/Memory.h"
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
 #include "editor/app/ExportCubic.h"
@@ -317,7 +318,9 @@ Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
         writer.Put32(colors[i] & 0x00FFFFFFu);
         writer.Put32(0);
     }
-    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    // Work that failed or was interrupted stops here; its caller drops the output.
+    for (const ListElement *e = list->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
+         e = e->GetNextListElement())
     {
         const ExportCurveItem *item = GetDrawnExportItem(e);
         if (item != nullptr) PutItemPath(writer, *item, brushOf[item->color]);

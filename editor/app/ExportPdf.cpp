@@ -2,6 +2,7 @@
 // cross-reference table and the trailer.
 #include "editor/app/ExportPdf.h"
 
+#include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
@@ -99,7 +100,9 @@ void AppendItemPath(TextBuffer *content, const ExportCurveItem &item)
 void BuildPageContent(const DisplayList *list, TextBuffer *content)
 {
     uint32_t current = kOpaqueBlack;
-    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    // Work that failed or was interrupted stops here; its caller drops the output.
+    for (const ListElement *e = list->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
+         e = e->GetNextListElement())
     {
         const ExportCurveItem *item = GetDrawnExportItem(e);
         if (item == nullptr) continue;
