@@ -13,24 +13,20 @@
 
 #include <malloc.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
 
 using oq::bench::FrameServices;
 
-double CpuMilliseconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
+// The process's CPU time (every thread).
+double CpuMilliseconds() { return double(std::clock()) * 1000.0 / double(CLOCKS_PER_SEC); }
 
 // A field of /proc/self/status in bytes (VmRSS, VmHWM).
 double StatusBytes(const char *field)
