@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,28 @@ void BM_Copy(benchmark::State &state)
     oq::SetClipboard(nullptr);
 }
 BENCHMARK(BM_Copy)->ArgName("kib")->Arg(4)->Arg(64)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Select All + Copy, then a program asking for both pictures (as a clipboard manager does): the
+// whole cost of a copy that had every format made at once before.
+void BM_CopyAndPictures(benchmark::State &state)
+{
+    static_cast<void>(FrameServices::Get());
+    oq::InProcessClipboard clipboard;
+    oq::SetClipboard(&clipboard);
+    MeasureStep(state, state.range(0), [&](oq::Editor *editor) -> int64_t {
+        if (editor->CopySelection().Failed()) return -1;
+        std::vector<uint8_t> bytes;
+        int64_t total = 0;
+        for (const char *name : {oq::kSvgClipboardFormat, oq::kEmfClipboardFormat})
+        {
+            if (!clipboard.ReadFormat(name, oq::kPasteTimeLimit, SIZE_MAX, &bytes)) return -1;
+            total += int64_t(bytes.size());
+        }
+        return total;
+    });
+    oq::SetClipboard(nullptr);
+}
+BENCHMARK(BM_CopyAndPictures)->ArgName("kib")->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const char *const kExtensions[] = {"quist", "svg", "pdf", "emf"};
 
