@@ -10,14 +10,14 @@
 
 namespace oq {
 
-class Preferences;
-
 class EquationDocument;
+class Preferences;
 
 // A picture larger than this is not put on the clipboard (bytes).
 inline constexpr size_t kClipboardPictureLimit = size_t(64) << 20;
-// What a picture is reckoned to take: per visible character of the symbol runs (glyph outlines)
-// and per node (rules, bars, drawings), above the most that ordinary fonts were seen to take.
+// What a picture is reckoned to take: per visible character of the symbol runs (glyph outlines; the
+// SVG of "a+b=" takes 2.2 KB a character, of "@g%$" 4 KB) and per node (rules, bars, drawings). A
+// picture the reckoning lets through but that passes the limit is refused when it is asked for.
 inline constexpr size_t kPictureBytesPerCharacter = 4096;
 inline constexpr size_t kPictureBytesPerNode = 512;
 
