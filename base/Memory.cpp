@@ -23,6 +23,7 @@ std::atomic<bool> allocatorInstalled{false};
 
 OutOfMemoryHandler outOfMemoryHandler = nullptr;
 thread_local MemoryFailureScope *innermostScope = nullptr;
+std::atomic<bool> workInterrupted{false};
 
 // The reserve: one block, handed out from its start and taken back whole once every block given
 // from it came back.
@@ -59,7 +60,17 @@ Reserve reserve;
 
 }  // namespace
 
+// Marks the innermost scope failed and interrupted once the session end asked for it.
+void NoteInterruption()
+{
+    if (innermostScope == nullptr || !workInterrupted.load(std::memory_order_relaxed)) return;
+    innermostScope->failed = true;
+    innermostScope->interrupted = true;
+}
+
 void SetOutOfMemoryHandler(OutOfMemoryHandler handler) { outOfMemoryHandler = handler; }
+
+void SetScopedWorkInterrupted(bool interrupted) { workInterrupted.store(interrupted, std::memory_order_relaxed); }
 
 void SetMemoryReserve(size_t size)
 {
@@ -93,12 +104,26 @@ MemoryFailureScope::~MemoryFailureScope()
 {
     // The work around a failed scope failed too.
     if (failed && outer != nullptr) outer->failed = true;
+    if (interrupted && outer != nullptr) outer->interrupted = true;
     innermostScope = outer;
 }
 
 bool MemoryFailureScope::Failed() const { return failed; }
 
-bool MemoryFailureScope::HasFailed() { return innermostScope != nullptr && innermostScope->failed; }
+bool MemoryFailureScope::Interrupted() const { return interrupted; }
+
+bool MemoryFailureScope::HasFailed()
+{
+    NoteInterruption();
+    return innermostScope != nullptr && innermostScope->failed;
+}
+
+bool MemoryFailureScope::MarkFailed()
+{
+    if (innermostScope == nullptr) return false;
+    innermostScope->failed = true;
+    return true;
+}
 
 void SetAllocator(AllocateFunction allocate, ReleaseFunction release)
 {
@@ -114,6 +139,7 @@ bool HasInstalledAllocator()
 
 void *MemoryAllocate(size_t size)
 {
+    NoteInterruption();
     void *block = allocateFunction(size != 0 ? size : 1);
     if (block != nullptr) return block;
     if (innermostScope != nullptr)
@@ -122,6 +148,12 @@ void *MemoryAllocate(size_t size)
         if (void *reserved = reserve.Take(size != 0 ? size : 1)) return reserved;
     }
     EndOutOfMemory();
+}
+
+void *MemoryTryAllocate(size_t size)
+{
+    NoteInterruption();
+    return allocateFunction(size != 0 ? size : 1);
 }
 
 void MemoryRelease(void *block)

@@ -20,6 +20,10 @@ bool HasInstalledAllocator();
 // through EndOutOfMemory.
 void *MemoryAllocate(size_t size);
 
+// The allocator's block, or null when it has none: no reserve, no scope marked, the program goes on.
+// For blocks whose failure the caller handles itself (a growing output).
+void *MemoryTryAllocate(size_t size);
+
 // Null is ignored; a block of the reserve goes back to it.
 void MemoryRelease(void *block);
 
@@ -37,6 +41,11 @@ void SetMemoryReserve(size_t size);
 // program.
 [[noreturn]] void EndOutOfMemory();
 
+// Set from any thread when the session ends (cleared when a new watch starts): while it is set,
+// work in a MemoryFailureScope stops as if memory ran out, at its next allocation or HasFailed check,
+// so that it puts back what it did and the session end is served; its scope tells Interrupted().
+void SetScopedWorkInterrupted(bool interrupted);
+
 // While one lives, an allocation that fails does not end the program: work that grows with the
 // document (paste, copy, export, save) runs inside one, stops once HasFailed says so, undoes what it
 // did and tells the user. The blocks it got meanwhile come from the reserve.
@@ -48,14 +57,21 @@ public:
     MemoryFailureScope(const MemoryFailureScope &) = delete;
     MemoryFailureScope &operator=(const MemoryFailureScope &) = delete;
 
-    // Whether an allocation failed since this scope began.
+    // Whether an allocation failed (or the work was interrupted) since this scope began.
     bool Failed() const;
+    // Whether the work was interrupted by the session end: nothing is told, the session end follows.
+    bool Interrupted() const;
     // Whether an allocation failed in the innermost scope alive; false outside one.
     static bool HasFailed();
+    // Marks the innermost scope alive failed, for a failure its work found itself (a MemoryTryAllocate
+    // that gave null); false when no scope is alive.
+    [[nodiscard]] static bool MarkFailed();
 
 private:
     MemoryFailureScope *outer;
     bool failed = false;
+    bool interrupted = false;
+    friend void NoteInterruption();
     friend void *MemoryAllocate(size_t size);
 };
 

@@ -48,6 +48,26 @@ int32_t FindSaveType(const char *answer)
     return -1;
 }
 
+// Export files go to the file in pieces of this size, so a save's memory does not grow with the file.
+constexpr uint32_t kExportPieceSize = uint32_t(1) << 20;
+
+// Writes a buffer's pieces into the file being saved; keeps the first error.
+class AtomicFileSink : public TextSink
+{
+public:
+    explicit AtomicFileSink(AtomicFile *file) : file(file) {}
+
+    void Take(const char *bytes, size_t size) override
+    {
+        if (result == kFileOkay) result = file->Write(bytes, size);
+    }
+
+    int32_t result = kFileOkay;
+
+private:
+    AtomicFile *file;
+};
+
 void ShowSaveFailure(const char *path, const char *reason)
 {
     TextString text("The equation could not be saved to \u201C", path);
@@ -105,44 +125,45 @@ Outcome Editor::SaveToFile(const char *path, bool keepModified)
     MemoryFailureScope scope;
     TextBuffer text(1024);
     document.WriteText(&text, kind == kDocumentFileEquation ? kEquationFileText : kExportPayloadText);
-    // Export files: the picture of the current layout, carrying the text; a refused export writes nothing.
-    TextBuffer exported;
-    if (kind != kDocumentFileEquation && !scope.Failed())
-    {
-        exported = TextBuffer(kind == kDocumentFileEmf ? 8192 : 1024);
-        if (settings.layoutDue)
-        {
-            TextString missing[kDesignFontSlotCount];
-            document.UpdateLayout(missing);
-        }
-        if (!WriteExportFile(kind, document, ExportPayload{text.data, text.size}, settings.preferences, &exported))
-        {
-            text.Free();
-            exported.Free();
-            ShowSaveFailure(path, scope.Failed() ? "there is not enough memory"
-                                                 : "the equation cannot be written in this file type");
-            return Outcome::Failure();
-        }
-    }
-    if (scope.Failed())
-    {
-        text.Free();
-        exported.Free();
-        ShowSaveFailure(path, "there is not enough memory");
-        return Outcome::Failure();
-    }
-    const TextBuffer &content = kind == kDocumentFileEquation ? text : exported;
     AtomicFile file;
-    int32_t result = file.Open(path, true);
-    if (result == kFileOkay) result = file.Write(content.data, content.size);
-    // Out of memory on the way, the old file stays.
+    int32_t result = scope.Failed() ? kFileOkay : file.Open(path, true);
+    bool refused = false;
+    if (result == kFileOkay && !scope.Failed())
+    {
+        if (kind == kDocumentFileEquation)
+            result = file.Write(text.data, text.size);
+        else
+        {
+            // Export files: the picture of the current layout, carrying the text, written to the file
+            // a piece at a time.
+            if (settings.layoutDue)
+            {
+                TextString missing[kDesignFontSlotCount];
+                document.UpdateLayout(missing);
+            }
+            AtomicFileSink sink(&file);
+            TextBuffer exported(kExportPieceSize);
+            exported.sink = &sink;
+            refused = WriteExportFile(kind, document, ExportPayload{text.data, text.size}, settings.preferences, &exported)
+                          .Failed();
+            exported.Flush();
+            exported.Free();
+            result = sink.result;
+        }
+    }
+    // Out of memory on the way, or a refused export: the old file stays.
     bool outOfMemory = scope.Failed();
-    if (result == kFileOkay && !outOfMemory) result = file.Commit();
+    if (result == kFileOkay && !outOfMemory && !refused) result = file.Commit();
     text.Free();
-    exported.Free();
     if (outOfMemory)
     {
-        ShowSaveFailure(path, "there is not enough memory");
+        // A save that gave way to the session end says nothing: the session end follows.
+        if (!scope.Interrupted()) ShowSaveFailure(path, "there is not enough memory");
+        return Outcome::Failure();
+    }
+    if (refused)
+    {
+        ShowSaveFailure(path, "the equation cannot be written in this file type");
         return Outcome::Failure();
     }
     if (result != kFileOkay)

@@ -3,10 +3,8 @@
 #include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/app/ClipboardFormats.h"
+#include "editor/app/CopiedPicture.h"
 #include "editor/app/DocumentFiles.h"
-#include "editor/app/ExportEmf.h"
-#include "editor/app/ExportFiles.h"
-#include "editor/app/ExportSvg.h"
 #include "editor/app/LatexParser.h"
 #include "editor/document/GroupNode.h"
 #include "editor/editing/CaretRules.h"
@@ -18,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace oq {
@@ -34,37 +34,39 @@ ClipboardFormat TakeFormat(const char *name, TextBuffer *buffer)
     return format;
 }
 
+// The design block of the document alone, which the pictures of a copy are laid out with.
+std::string WriteDesignBlock(const EquationDocument &source)
+{
+    EquationDocument designOnly;
+    designOnly.design.CopyFrom(source.design);
+    TextBuffer text(1024);
+    designOnly.WriteText(&text, false, true, false);
+    std::string block(text.data != nullptr ? text.data : "", text.size);
+    text.Free();
+    return block;
+}
+
 // Every format of a copy of the document, in the order they are offered: the equation text, the
-// SVG (described by this document), the EMF under both names, the alternative text when there is
-// any. The document is laid out.
-std::vector<ClipboardFormat> PrepareCopyFormats(EquationDocument &source, const Preferences &preferences)
+// SVG (described by this document) and the EMF under both names, made when first asked for, unless
+// they would be too large (picturesOffered false), and the alternative text when there is any.
+std::vector<ClipboardFormat> PrepareCopyFormats(EquationDocument &source, const Preferences &preferences,
+                                                bool *picturesOffered)
 {
     std::vector<ClipboardFormat> formats;
     TextBuffer text(1024);
     source.WriteText(&text, kClipboardEquationText);
     formats.push_back(TakeFormat(kEquationClipboardFormat, &text));
 
-    // Copies carry no payload: the equation travels only in its own format.
-    DisplayList list;
-    BuildExportDisplayList(source, &list);
-    TextBuffer svg(1024);
-    if (ExportSvg(&source, &list, &svg, nullptr, preferences))
-        formats.push_back(TakeFormat(kSvgClipboardFormat, &svg));
-    else
-        svg.Free();
-    TextBuffer emf(8192);
-    if (ExportEmf(&list, &emf, nullptr, preferences, nullptr))
+    *picturesOffered = EstimatePictureBytes(source) <= kClipboardPictureLimit;
+    if (*picturesOffered)
     {
-        ClipboardFormat format = TakeFormat(kEmfClipboardFormat, &emf);
-        ClipboardFormat alias{kEmfClipboardFormatAlias, format.bytes};
-        formats.push_back(std::move(format));
-        formats.push_back(std::move(alias));
+        std::string design = WriteDesignBlock(source);
+        formats.push_back(ClipboardFormat{kSvgClipboardFormat, {},
+                                          std::make_shared<CopiedPictureSource>(kDocumentFileSvg, design, preferences)});
+        auto emf = std::make_shared<CopiedPictureSource>(kDocumentFileEmf, std::move(design), preferences);
+        formats.push_back(ClipboardFormat{kEmfClipboardFormat, {}, emf});
+        formats.push_back(ClipboardFormat{kEmfClipboardFormatAlias, {}, emf});
     }
-    else
-    {
-        emf.Free();
-    }
-    list.Purge();
 
     TextString alternative;
     source.WriteAltText(preferences.clipboardFormat, &alternative);
@@ -107,6 +109,10 @@ int32_t GetPastedLevels(const GroupNode *main)
     return levels;
 }
 
+// A copy too large for a picture on the clipboard.
+constexpr const char *kPicturesLeftOutMessage =
+    "The copy holds the equation and its text only: its picture is too large for the clipboard.";
+
 // A copy the clipboard did not take (or no clipboard at all); the old contents stay.
 constexpr const char *kClipboardRefusedMessage = "The equation could not be copied: the clipboard did not take it.";
 
@@ -139,16 +145,15 @@ Outcome Editor::CopySelection()
         ReportToUser(kClipboardRefusedMessage);
         return Outcome::Failure();
     }
-    TextString missing[kDesignFontSlotCount];
     std::vector<ClipboardFormat> formats;
+    bool picturesOffered = true;
     bool failed = false;
+    bool interrupted = false;
     {
         MemoryFailureScope scope;
         if (SelectsWholeEquation(document))
         {
-            // The picture of the current layout, as saving takes it.
-            if (settings.layoutDue) document.UpdateLayout(missing);
-            formats = PrepareCopyFormats(document, settings.preferences);
+            formats = PrepareCopyFormats(document, settings.preferences, &picturesOffered);
         }
         else
         {
@@ -157,16 +162,16 @@ Outcome Editor::CopySelection()
             copied.design.CopyFrom(document.design);
             // The selection is always a range of siblings; were it not, an empty equation is copied.
             static_cast<void>(document.CopySelectionTo(&copied));
-            copied.UpdateLayout(missing);
-            formats = PrepareCopyFormats(copied, settings.preferences);
+            formats = PrepareCopyFormats(copied, settings.preferences, &picturesOffered);
         }
         failed = scope.Failed();
+        interrupted = scope.Interrupted();
     }
-    // A copy that ran out of memory leaves the clipboard as it was.
+    // A copy that ran out of memory (or gave way to the session end) leaves the clipboard as it was.
     if (failed)
     {
         formats.clear();
-        ShowMemoryFailure("copy");
+        if (!interrupted) ShowMemoryFailure("copy");
         return Outcome::Failure();
     }
     if (clipboard->SetFormats(std::move(formats)).Failed())
@@ -174,6 +179,7 @@ Outcome Editor::CopySelection()
         ReportToUser(kClipboardRefusedMessage);
         return Outcome::Failure();
     }
+    if (!picturesOffered) ReportToUser(kPicturesLeftOutMessage);
     return Outcome::Ok();
 }
 
@@ -181,11 +187,14 @@ bool Editor::Paste()
 {
     bool pasted = false;
     bool failed = false;
+    bool interrupted = false;
     UndoStep *stepBefore = currentStep;
+    const int32_t movingBefore = movingEnd;
     {
         MemoryFailureScope scope;
         pasted = PasteFromClipboard();
         failed = scope.Failed();
+        interrupted = scope.Interrupted();
     }
     if (!failed) return pasted;
     // Memory ran out after the work took itself back (capturing the step): the step goes too.
@@ -199,7 +208,9 @@ bool Editor::Paste()
             EnableMenuItem(kMenuRedoAll, false);
         }
     }
-    ShowMemoryFailure("paste into");
+    // The snapshot put back the selection, not which of its ends moves.
+    movingEnd = movingBefore;
+    if (!interrupted) ShowMemoryFailure("paste into");
     return false;
 }
 

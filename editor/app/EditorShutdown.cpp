@@ -2,6 +2,7 @@
 #include "editor/editing/Editor.h"
 #include "editor/editing/SharedUiResources.h"
 #include "editor/fonts/EditorSettings.h"
+#include "editor/platform/Clipboard.h"
 
 namespace oq {
 
@@ -12,6 +13,8 @@ void Editor::Shutdown()
         if (SavePreferencesFile(settings) != 0) Log("The settings could not be saved.");
         settings.preferencesChanged = false;
     }
+    // A clipboard manager takes the copy at exit: its pictures are made while the fonts live.
+    if (Clipboard *clipboard = GetClipboard()) clipboard->MakeFormatsForHandOver();
     ReleaseSharedUiResources();
     ReleaseToolPanelResources();
     DiscardSelectionOverlay();

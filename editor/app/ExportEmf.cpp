@@ -2,6 +2,7 @@
 // brushes, one filled path per item and the end record, written byte by byte.
 #include "editor/app/ExportEmf.h"
 
+#include "base/Memory.h"
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
 #include "editor/app/ExportCubic.h"
@@ -54,7 +55,6 @@ constexpr uint32_t kMaxCommentBytes = 0x7FFFFF00u;
 struct EmfWriter
 {
     TextBuffer *output;
-    uint32_t start;
     uint32_t records = 0;
 
     void Put32(uint32_t value)
@@ -75,10 +75,19 @@ struct EmfWriter
         Put32(size);
         ++records;
     }
-    void Patch32(uint32_t offset, uint32_t value)
+};
+
+// The bytes and records of a file, counted before it is written: the header holds them, and the
+// output may have gone out in pieces by the time the end is reached.
+struct EmfSize
+{
+    uint64_t bytes = 0;
+    uint64_t records = 0;
+
+    void Add(uint64_t recordBytes, uint64_t count = 1)
     {
-        char *p = output->data + start + offset;
-        for (int32_t i = 0; i < 4; ++i) p[i] = char((value >> (8 * i)) & 0xFF);
+        bytes += recordBytes;
+        records += count;
     }
 };
 
@@ -142,6 +151,20 @@ void PutContour(EmfWriter &writer, const ExportCurveItem &item, const LogicalBox
         PutPoint(writer, p2);
     }
     writer.Begin(kEmrCloseFigure, 8);
+}
+
+// What PutItemPath writes for the item.
+void MeasureItemPath(const ExportCurveItem &item, EmfSize *size)
+{
+    size->Add(8);
+    for (int32_t first = 0; first < item.curveCount;)
+    {
+        int32_t end = FindExportContourEnd(item, first);
+        size->Add(36 + 24 * uint64_t(end - first));
+        size->Add(8);
+        first = end;
+    }
+    size->Add(8 + 12 + 24, 3);
 }
 
 void PutItemPath(EmfWriter &writer, const ExportCurveItem &item, uint32_t brush)
@@ -235,10 +258,23 @@ Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
     const int32_t bottom = -ClampLogical(double(std::floor(box.minY)) * 1024.0);
     const int32_t width = right - left;
     const int32_t height = bottom - top;
+    const uint32_t headerSize = kHeaderSize + kDescriptionUnits * 2;
+    const uint32_t paddedText = (uint32_t(textLength) + 3) & ~3u;
+    EmfSize size;
+    size.Add(headerSize);
+    if (payload != nullptr) size.Add(12 + uint64_t(paddedText));
+    size.Add(3 * 12 + 4 * 16 + 32, 8);
+    size.Add(24 * uint64_t(colors.size()), colors.size());
+    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    {
+        if (const ExportCurveItem *item = GetDrawnExportItem(e)) MeasureItemPath(*item, &size);
+    }
+    size.Add(20);
+    // The header counts bytes in 32 bits.
+    if (size.bytes > UINT32_MAX) return Outcome::Failure();
     if (baselineDepth != nullptr) *baselineDepth = -int32_t(std::floor(box.minY));
 
-    EmfWriter writer{output, output->size};
-    const uint32_t headerSize = kHeaderSize + kDescriptionUnits * 2;
+    EmfWriter writer{output};
     writer.Begin(kEmrHeader, headerSize);
     PutBox(writer, {ToPixelFloor(left), ToPixelFloor(top), ToPixelCeil(right), ToPixelCeil(bottom)});
     writer.PutInt(int32_t(std::floor(float(left) * kFrameScale)));
@@ -247,8 +283,8 @@ Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
     writer.PutInt(int32_t(std::ceil(float(bottom) * kFrameScale)));
     writer.Put32(0x464D4520u);
     writer.Put32(0x10000u);
-    writer.Put32(0);  // total bytes, filled in at the end
-    writer.Put32(0);  // record count, filled in at the end
+    writer.Put32(uint32_t(size.bytes));
+    writer.Put32(uint32_t(size.records));
     writer.Put32(uint32_t(colors.size() + 1));  // handles (16 bits), reserved (16 bits)
     writer.Put32(kDescriptionUnits);
     writer.Put32(kHeaderSize);
@@ -266,12 +302,11 @@ Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
 
     if (payload != nullptr)
     {
-        uint32_t padded = (uint32_t(textLength) + 3) & ~3u;
-        writer.Begin(kEmrGdiComment, 12 + padded);
+        writer.Begin(kEmrGdiComment, 12 + paddedText);
         writer.Put32(uint32_t(textLength));
-        char *bytes = output->Reserve(padded);
+        char *bytes = output->Reserve(paddedText);
         if (textLength != 0) std::memcpy(bytes, payload->data, textLength);
-        std::memset(bytes + textLength, 0, padded - textLength);
+        std::memset(bytes + textLength, 0, paddedText - textLength);
     }
 
     PutStateRecords(writer, width, height);
@@ -283,7 +318,9 @@ Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
         writer.Put32(colors[i] & 0x00FFFFFFu);
         writer.Put32(0);
     }
-    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    // Work that failed or was interrupted stops here; its caller drops the output.
+    for (const ListElement *e = list->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
+         e = e->GetNextListElement())
     {
         const ExportCurveItem *item = GetDrawnExportItem(e);
         if (item != nullptr) PutItemPath(writer, *item, brushOf[item->color]);
@@ -292,9 +329,6 @@ Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
     writer.Put32(0);
     writer.Put32(0);
     writer.Put32(20);
-
-    writer.Patch32(48, output->size - writer.start);
-    writer.Patch32(52, writer.records);
     return Outcome::Ok();
 }
 

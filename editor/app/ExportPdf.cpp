@@ -2,6 +2,7 @@
 // cross-reference table and the trailer.
 #include "editor/app/ExportPdf.h"
 
+#include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
@@ -33,14 +34,14 @@ void AppendNumber(TextBuffer *output, float value)
     AppendBytes(output, text, size_t(WritePdfNumber(value, text)));
 }
 
-void AppendUnsigned(TextBuffer *output, uint32_t value)
+void AppendUnsigned(TextBuffer *output, uint64_t value)
 {
     char digits[16];
     AppendBytes(output, digits, size_t(Int64ToText(int64_t(value), digits, 15)));
 }
 
 // The offset as ten decimal digits with leading zeros (one cross-reference entry's field).
-void AppendOffset(TextBuffer *output, uint32_t offset)
+void AppendOffset(TextBuffer *output, uint64_t offset)
 {
     char *digits = output->Reserve(10);
     for (int32_t i = 9; i >= 0; --i)
@@ -99,7 +100,9 @@ void AppendItemPath(TextBuffer *content, const ExportCurveItem &item)
 void BuildPageContent(const DisplayList *list, TextBuffer *content)
 {
     uint32_t current = kOpaqueBlack;
-    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    // Work that failed or was interrupted stops here; its caller drops the output.
+    for (const ListElement *e = list->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
+         e = e->GetNextListElement())
     {
         const ExportCurveItem *item = GetDrawnExportItem(e);
         if (item == nullptr) continue;
@@ -128,6 +131,30 @@ void AppendCommentLines(TextBuffer *output, const ExportPayload &payload)
     }
 }
 
+// Counts the bytes a buffer hands over and drops them.
+class CountingSink : public TextSink
+{
+public:
+    void Take(const char *, size_t size) override { count += size; }
+
+    uint64_t count = 0;
+};
+
+// The length of the page content, written once to count it: the content goes out after its length.
+uint64_t MeasurePageContent(const DisplayList *list)
+{
+    CountingSink counter;
+    TextBuffer content(8192);
+    content.sink = &counter;
+    BuildPageContent(list, &content);
+    content.Flush();
+    content.Free();
+    return counter.count;
+}
+
+// Cross-reference offsets have ten digits.
+constexpr uint64_t kMaxPdfOffset = 9999999999u;
+
 }  // namespace
 
 int32_t WritePdfNumber(float value, char *buffer)
@@ -151,40 +178,41 @@ Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
     if (payload != nullptr && payload->size != 0 && std::memchr(payload->data, '\r', payload->size) != nullptr)
         return Outcome::Failure();
     ExportBox box = ComputeExportBox(list, preferences.options[kOptionObfuscateRectangles]);
+    const uint64_t contentLength = MeasurePageContent(list);
+    // A file too long for the ten digits of the table's offsets cannot be read back (each payload
+    // line adds three bytes at most; the objects take less than 1024).
+    uint64_t payloadBytes = payload != nullptr ? uint64_t(payload->size) * 3 : 0;
+    if (contentLength + payloadBytes + 1024 > kMaxPdfOffset) return Outcome::Failure();
 
-    TextBuffer content;
-    BuildPageContent(list, &content);
-
-    const uint32_t start = output->size;
-    uint32_t offsets[6];
+    const uint64_t start = output->GetWrittenSize();
+    uint64_t offsets[6];
     AppendString(output, "%PDF-1.4\n");
-    offsets[0] = output->size - start;
+    offsets[0] = output->GetWrittenSize() - start;
     AppendString(output, "1 0 obj\n<< /Type /Catalog\n/Pages 3 0 R\n>>\nendobj\n");
-    offsets[1] = output->size - start;
+    offsets[1] = output->GetWrittenSize() - start;
     AppendString(output, "2 0 obj\n<< /Title (Orlendo Quist Equation)\n/Producer (Orlendo Quist)\n>>\nendobj\n");
     if (payload != nullptr && payload->size != 0) AppendCommentLines(output, *payload);
-    offsets[2] = output->size - start;
+    offsets[2] = output->GetWrittenSize() - start;
     AppendString(output, "3 0 obj\n<< /Type /Pages\n/Kids [4 0 R]\n/Count 1\n>>\nendobj\n");
-    offsets[3] = output->size - start;
+    offsets[3] = output->GetWrittenSize() - start;
     AppendString(output, "4 0 obj\n<< /Type /Page\n/Parent 3 0 R\n/MediaBox [");
     output->AppendInteger(int32_t(std::floor(box.minX))).AppendText(" ");
     output->AppendInteger(int32_t(std::floor(box.minY))).AppendText(" ");
     output->AppendInteger(int32_t(std::ceil(box.maxX))).AppendText(" ");
     output->AppendInteger(int32_t(std::ceil(box.maxY)));
     AppendString(output, "]\n/Contents 5 0 R\n/Resources << /ProcSet 6 0 R >>\n>>\nendobj\n");
-    offsets[4] = output->size - start;
+    offsets[4] = output->GetWrittenSize() - start;
     AppendString(output, "5 0 obj\n<< /Length ");
-    AppendUnsigned(output, content.size);
+    AppendUnsigned(output, contentLength);
     AppendString(output, " >>\nstream\n");
-    AppendBytes(output, content.data, content.size);
-    content.Free();
+    BuildPageContent(list, output);
     AppendString(output, "endstream\nendobj\n");
-    offsets[5] = output->size - start;
+    offsets[5] = output->GetWrittenSize() - start;
     AppendString(output, "6 0 obj\n[/PDF]\nendobj\n");
 
-    const uint32_t xref = output->size - start;
+    const uint64_t xref = output->GetWrittenSize() - start;
     AppendString(output, "xref\n0 7\n0000000000 65535 f \n");
-    for (uint32_t offset : offsets)
+    for (uint64_t offset : offsets)
     {
         AppendOffset(output, offset);
         AppendString(output, " 00000 n \n");

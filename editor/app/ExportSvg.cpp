@@ -1,6 +1,7 @@
 // The SVG export.
 #include "editor/app/ExportSvg.h"
 
+#include "base/Memory.h"
 #include "base/TextString.h"
 #include "base/TextUtils.h"
 #include "editor/app/ExportBox.h"
@@ -137,7 +138,9 @@ Outcome ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffe
         AppendBytes(output, payload->data, payload->size);
         output->AppendText("-->\n");
     }
-    for (ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    // Work that failed or was interrupted stops here; its caller drops the output.
+    for (ListElement *e = list->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
+         e = e->GetNextListElement())
     {
         if (const ExportCurveItem *item = GetDrawnExportItem(e)) AppendPath(output, *item);
     }

@@ -1,6 +1,7 @@
 // The document node base: copying, the node text form, the countdown step and destruction over links.
 #include "editor/document/DocumentNode.h"
 
+#include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/document/ConnectionStructure.h"
 #include "editor/document/FrameWindow.h"
@@ -121,7 +122,9 @@ bool DocumentNode::WriteKettricProperties(TextBuffer *) const
 
 void DocumentNode::BuildExportItems(const Design *design, DisplayList *list) const
 {
-    for (TreeBase *subnode = GetFirstSubnode(); subnode != nullptr; subnode = subnode->GetNextNode())
+    // An export that ran out of memory or gave way to the session end stops walking.
+    for (TreeBase *subnode = GetFirstSubnode(); subnode != nullptr && !MemoryFailureScope::HasFailed();
+         subnode = subnode->GetNextNode())
     {
         if (DocumentNode *node = FromStructure(static_cast<KettricStructure *>(subnode))) node->BuildExportItems(design, list);
     }

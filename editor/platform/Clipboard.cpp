@@ -64,12 +64,39 @@ Outcome InProcessClipboard::SetFormats(std::vector<ClipboardFormat> newFormats)
     return Outcome::Ok();
 }
 
+bool MakeClipboardFormatBytes(std::vector<ClipboardFormat> &contents, size_t index)
+{
+    ClipboardFormat &format = contents[index];
+    if (format.withdrawn) return false;
+    if (format.source == nullptr) return true;
+    std::shared_ptr<ClipboardFormatSource> source = std::move(format.source);
+    std::vector<uint8_t> made;
+    bool ok = source->MakeBytes(contents, &made);
+    // Formats that share the source (one picture under two names) share its result.
+    for (ClipboardFormat &other : contents)
+    {
+        if (&other == &format || other.source != source) continue;
+        other.source = nullptr;
+        if (ok)
+            other.bytes = made;
+        else
+            other.withdrawn = true;
+    }
+    if (ok)
+        format.bytes = std::move(made);
+    else
+        format.withdrawn = true;
+    return ok;
+}
+
 bool InProcessClipboard::ReadFormat(const char *name, uint32_t, size_t maxBytes, std::vector<uint8_t> *bytes)
 {
-    for (const ClipboardFormat &format : formats)
+    for (size_t i = 0; i < formats.size(); ++i)
     {
+        const ClipboardFormat &format = formats[i];
         if (format.name == name)
         {
+            if (!MakeClipboardFormatBytes(formats, i)) return false;
             bytes->assign(format.bytes.begin(), format.bytes.begin() + ptrdiff_t(std::min(maxBytes, format.bytes.size())));
             return true;
         }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,33 @@ inline constexpr const char *kClipboardTextFormat = "text/plain;charset=utf-8";
 // Latin-1 text of older X clients, read when no UTF-8 text is offered.
 inline constexpr const char *kClipboardLatin1Format = "STRING";
 
-// One format offered on the clipboard: its MIME name and its bytes.
+struct ClipboardFormat;
+
+// Makes a format's bytes when a program first asks for them (a picture of what was copied), from
+// the other formats of the same contents. Runs on the thread that serves the clipboard.
+class ClipboardFormatSource
+{
+public:
+    virtual ~ClipboardFormatSource() = default;
+
+    // The format's bytes into bytes; false when they cannot be made (the format is then withdrawn).
+    [[nodiscard]] virtual bool MakeBytes(const std::vector<ClipboardFormat> &contents, std::vector<uint8_t> *bytes) = 0;
+};
+
+// One format offered on the clipboard: its MIME name and its bytes, or the source that makes them
+// on the first request.
 struct ClipboardFormat
 {
     std::string name;
     std::vector<uint8_t> bytes;
+    std::shared_ptr<ClipboardFormatSource> source = nullptr;
+    // Its source failed: no longer offered.
+    bool withdrawn = false;
 };
+
+// Makes the bytes of a format of the contents that has a source (once: the source is dropped); false
+// when the format is withdrawn.
+[[nodiscard]] bool MakeClipboardFormatBytes(std::vector<ClipboardFormat> &contents, size_t index);
 
 // The system clipboard as the editor uses it: replace the whole contents with a set of formats,
 // read one format back.
@@ -36,6 +58,9 @@ public:
     // answer within the time limit (milliseconds, for the whole transfer).
     [[nodiscard]] virtual bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
                                           std::vector<uint8_t> *bytes) = 0;
+    // Before the program's data goes: makes the formats still to be made when the contents will
+    // outlive the program (a clipboard manager takes them at exit); nothing by default.
+    virtual void MakeFormatsForHandOver() {}
 };
 
 // A clipboard that lives inside the process: the offscreen driver's, and the tests'. It can be

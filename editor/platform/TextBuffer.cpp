@@ -3,8 +3,6 @@
 #include "base/Memory.h"
 #include "base/TextUtils.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace oq {
@@ -13,12 +11,6 @@ namespace {
 
 constexpr uint64_t kMinimumCapacity = 8192;
 constexpr uint64_t kMaximumSize = 0xFFFFFFFFu;
-
-[[noreturn]] void StopOutOfMemory()
-{
-    std::fputs("Error: out of memory\n", stderr);
-    std::abort();
-}
 
 }  // namespace
 
@@ -31,15 +23,26 @@ TextBuffer::TextBuffer(uint32_t initialCapacity)
 
 char *TextBuffer::Grow(size_t n)
 {
+    // A full piece goes to the sink; the storage is used again.
+    if ((sink != nullptr || failed) && size != 0)
+    {
+        Flush();
+        if (n <= capacity)
+        {
+            size = uint32_t(n);
+            return data;
+        }
+    }
     uint64_t need = uint64_t(size) + uint64_t(n);
-    if (n > kMaximumSize || need > kMaximumSize) StopOutOfMemory();
+    if (n > kMaximumSize || need > kMaximumSize) return FailGrowth(n);
     if (need > capacity)
     {
         uint64_t grown = need + ((need / 2 + 15) & ~uint64_t(15));
         if (grown < uint64_t(capacity) * 2) grown = uint64_t(capacity) * 2;
         if (grown < kMinimumCapacity) grown = kMinimumCapacity;
         if (grown > kMaximumSize) grown = kMaximumSize;
-        char *storage = static_cast<char *>(MemoryAllocate(size_t(grown)));
+        char *storage = static_cast<char *>(MemoryTryAllocate(size_t(grown)));
+        if (storage == nullptr) return FailGrowth(n);
         if (size != 0) std::memcpy(storage, data, size);
         MemoryRelease(data);
         data = storage;
@@ -48,6 +51,36 @@ char *TextBuffer::Grow(size_t n)
     uint32_t old = size;
     size = uint32_t(need);
     return data + old;
+}
+
+char *TextBuffer::FailGrowth(size_t n)
+{
+    if (!MemoryFailureScope::MarkFailed()) EndOutOfMemory();
+    failed = true;
+    size = 0;
+    if (n > capacity)
+    {
+        if (n > kMaximumSize) EndOutOfMemory();
+        // Room for this one request, from the reserve when nothing else is left.
+        MemoryRelease(data);
+        data = nullptr;
+        capacity = 0;
+        data = static_cast<char *>(MemoryAllocate(n));
+        capacity = uint32_t(n);
+    }
+    size = uint32_t(n);
+    return data;
+}
+
+void TextBuffer::Flush()
+{
+    if (sink == nullptr && !failed) return;
+    if (!failed && size != 0)
+    {
+        sink->Take(data, size);
+        sent += size;
+    }
+    size = 0;
 }
 
 TextBuffer &TextBuffer::AppendInteger(int32_t value)
@@ -93,6 +126,8 @@ void TextBuffer::Free()
     data = nullptr;
     size = 0;
     capacity = 0;
+    sent = 0;
+    failed = false;
 }
 
 }  // namespace oq

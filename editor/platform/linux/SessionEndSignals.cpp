@@ -1,5 +1,6 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 
+#include "base/Memory.h"
 #include "editor/platform/linux/EventTranslation.h"
 #include "editor/platform/linux/LoopWait.h"
 
@@ -89,6 +90,8 @@ void *WatchSignals(void *)
         if (sigwait(&signals, &signal) != 0) continue;
         if (stopping.load()) return nullptr;
         signalled.store(true);
+        // Long work on the main thread gives up, so the event is taken soon.
+        SetScopedWorkInterrupted(true);
         uint32_t type = SessionEndEventType();
         if (type == 0) continue;
         SDL_Event event = {};
@@ -119,6 +122,7 @@ Outcome StartSessionEndWatcher()
     static_cast<void>(SessionEndEventType());
     stopping.store(false);
     signalled.store(false);
+    SetScopedWorkInterrupted(false);
     watcherRunning = pthread_create(&watcher, nullptr, &WatchSignals, nullptr) == 0;
     // The mask that was just read back is valid: putting it back cannot fail.
     static_cast<void>(pthread_sigmask(SIG_SETMASK, &previous, nullptr));

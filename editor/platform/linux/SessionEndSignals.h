@@ -7,7 +7,8 @@ namespace oq {
 // SIGTERM and SIGHUP (the session ends) as an event of the main loop. SDL's event queue takes a lock,
 // so no signal handler pushes it: the program's main blocks both signals before any thread starts
 // (threads inherit the mask), and one watcher thread takes them with sigwait and pushes the
-// session-end event (SessionEndEventType). Every signal pushes one event.
+// session-end event (SessionEndEventType). Every signal pushes one event, and first interrupts the
+// scoped work of the main thread (SetScopedWorkInterrupted), so a long copy, export or paste gives up.
 
 // Blocks SIGTERM and SIGHUP in the calling thread; fails when the mask cannot be changed.
 Outcome BlockSessionEndSignals();

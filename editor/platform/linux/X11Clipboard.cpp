@@ -143,13 +143,17 @@ Outcome X11Clipboard::SetFormats(std::vector<ClipboardFormat> newFormats)
 const ClipboardFormat *X11Clipboard::FindFormat(Atom target, Atom *type)
 {
     bool utf8 = target == Intern(display, "UTF8_STRING");
-    for (const ClipboardFormat &format : formats)
+    for (size_t i = 0; i < formats.size(); ++i)
     {
+        const ClipboardFormat &format = formats[i];
+        if (format.withdrawn) continue;
         Atom named = Intern(display, format.name.c_str());
         if (target == named || (utf8 && format.name == kClipboardTextFormat))
         {
+            // A format made on request is made now, once; one that cannot be made is refused.
+            if (!MakeClipboardFormatBytes(formats, i)) return nullptr;
             *type = target;
-            return &format;
+            return &formats[i];
         }
     }
     return nullptr;
@@ -163,6 +167,7 @@ std::vector<Atom> X11Clipboard::OfferedTargets()
     };
     for (const ClipboardFormat &format : formats)
     {
+        if (format.withdrawn) continue;
         if (format.name == kClipboardTextFormat) add(Intern(display, "UTF8_STRING"));
         add(Intern(display, format.name.c_str()));
     }
@@ -356,6 +361,13 @@ bool X11Clipboard::HandOver(uint32_t timeLimit)
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimit);
     // The property names the targets to save.
     Atom property = Intern(display, "OQ_SAVE_TARGETS");
+    // Formats not made yet stay behind: at exit nothing is left to make them from.
+    for (ClipboardFormat &format : formats)
+    {
+        if (format.source == nullptr) continue;
+        format.source = nullptr;
+        format.withdrawn = true;
+    }
     std::vector<Atom> list = OfferedTargets();
     XChangeProperty(display, owner, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(list.data()), int(list.size()));
@@ -388,6 +400,15 @@ bool X11Clipboard::HandOver(uint32_t timeLimit)
     return saved;
 }
 
+void X11Clipboard::MakeFormatsForHandOver()
+{
+    if (owner == 0 || !holding || XGetSelectionOwner(display, Intern(display, "CLIPBOARD")) != owner ||
+        XGetSelectionOwner(display, Intern(display, "CLIPBOARD_MANAGER")) == None)
+        return;
+    // A format that cannot be made is withdrawn and not handed over.
+    for (size_t i = 0; i < formats.size(); ++i) static_cast<void>(MakeClipboardFormatBytes(formats, i));
+}
+
 bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes, std::vector<uint8_t> *bytes)
 {
     bytes->clear();
@@ -397,10 +418,12 @@ bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBy
     if (XGetSelectionOwner(display, clipboard) == owner)
     {
         if (!holding) return false;
-        for (const ClipboardFormat &format : formats)
+        for (size_t i = 0; i < formats.size(); ++i)
         {
+            const ClipboardFormat &format = formats[i];
             if (format.name == name)
             {
+                if (!MakeClipboardFormatBytes(formats, i)) return false;
                 bytes->assign(format.bytes.begin(),
                               format.bytes.begin() + ptrdiff_t(std::min(maxBytes, format.bytes.size())));
                 return true;

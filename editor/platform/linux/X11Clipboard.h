@@ -15,7 +15,8 @@ namespace oq {
 
 // The X11 CLIPBOARD selection: an unmapped window of ours on the given connection owns it and
 // serves TARGETS, TIMESTAMP, MULTIPLE and each format (text as UTF8_STRING and
-// text/plain;charset=utf-8), by INCR above the largest request. Requests reach it through HandleEvent from the caller's event
+// text/plain;charset=utf-8), by INCR above the largest request; a format with a source is made on
+// its first request. Requests reach it through HandleEvent from the caller's event
 // loop. Reading runs on a private connection of its own within one deadline for the whole transfer
 // and stops an INCR transfer once the caller's byte limit is reached, so no event of the caller's
 // connection is handled while waiting and no owner can hold the reader.
@@ -34,6 +35,8 @@ public:
     Outcome SetFormats(std::vector<ClipboardFormat> formats) override;
     [[nodiscard]] bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
                                   std::vector<uint8_t> *bytes) override;
+    // When we own CLIPBOARD and a clipboard manager runs.
+    void MakeFormatsForHandOver() override;
 
     // Serves selection requests, drops the data on SelectionClear, sends INCR chunks and forgets the
     // transfers of requestors that are destroyed or stalled; true when the event was the clipboard's.
@@ -41,7 +44,8 @@ public:
 
     // Before the connection closes: when we own CLIPBOARD and a clipboard manager runs, asks it to
     // save our targets (SAVE_TARGETS) and serves its requests, taking only the clipboard's own
-    // events from the connection, until it answers or the time limit (milliseconds) passes. True
+    // events from the connection, until it answers or the time limit (milliseconds) passes; formats
+    // not made yet are withdrawn first. True
     // when the manager reported the contents saved; false at once without a manager.
     [[nodiscard]] bool HandOver(uint32_t timeLimit);
 

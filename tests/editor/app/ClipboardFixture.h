@@ -11,6 +11,7 @@
 #include "editor/document/EquationTextForms.h"
 #include "editor/platform/Clipboard.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,16 +42,14 @@ protected:
         return names;
     }
 
-    // The bytes of the format; false when it is not there.
-    bool FindFormat(const char *name, std::string *bytes) const
+    // The bytes of the format, read as a program reads them (a picture is made then); false when
+    // it is not there.
+    bool FindFormat(const char *name, std::string *bytes)
     {
-        for (const ClipboardFormat &format : clipboard.formats)
-        {
-            if (format.name != name) continue;
-            bytes->assign(format.bytes.begin(), format.bytes.end());
-            return true;
-        }
-        return false;
+        std::vector<uint8_t> read;
+        if (!clipboard.ReadFormat(name, kPasteTimeLimit, SIZE_MAX, &read)) return false;
+        bytes->assign(read.begin(), read.end());
+        return true;
     }
 
     // Puts these formats on the clipboard, as another program would.

@@ -1,5 +1,5 @@
 // Work that grows with the document under an allocator that fails at the Nth block: a LaTeX paste,
-// an equation-format paste, Copy, Save and an SVG export each stop, tell the user once and leave the
+// an equation-format paste, Copy, Save and an SVG, PDF and EMF export each stop, tell the user once and leave the
 // document, the undo history, the clipboard and the folder as they were, and run again afterwards
 // (a save whose commit alone met the failure, served by the reserve, writes the whole file).
 // A failure outside such work ends the program after the out-of-memory handler ran.
@@ -101,6 +101,8 @@ TEST_F(MemoryFailure, WorkThatRunsOutOfMemoryChangesNothingAndSaysSo)
     equation += "}";
     const std::string saved = folder.File("saved.quist");
     const std::string exported = folder.File("exported.svg");
+    const std::string exportedPdf = folder.File("exported.pdf");
+    const std::string exportedEmf = folder.File("exported.emf");
 
     struct Case
     {
@@ -116,6 +118,10 @@ TEST_F(MemoryFailure, WorkThatRunsOutOfMemoryChangesNothingAndSaysSo)
         {"copy", nullptr, nullptr, [](Editor *e) { return !e->CopySelection().Failed(); }, nullptr},
         {"save", nullptr, nullptr, [&](Editor *e) { return !e->SaveToFile(saved.c_str(), false).Failed(); }, &saved},
         {"export", nullptr, nullptr, [&](Editor *e) { return !e->SaveToFile(exported.c_str(), true).Failed(); }, &exported},
+        {"PDF export", nullptr, nullptr, [&](Editor *e) { return !e->SaveToFile(exportedPdf.c_str(), true).Failed(); },
+         &exportedPdf},
+        {"EMF export", nullptr, nullptr, [&](Editor *e) { return !e->SaveToFile(exportedEmf.c_str(), true).Failed(); },
+         &exportedEmf},
     };
     for (const Case &c : cases)
     {
@@ -186,6 +192,44 @@ TEST_F(MemoryFailure, WorkThatRunsOutOfMemoryChangesNothingAndSaysSo)
             }
         }
         EXPECT_GE(failures, 4) << c.label;
+    }
+}
+
+// A copied picture whose making runs out of memory is withdrawn: the read finds nothing, nothing
+// is told (no program waits on a message), the other picture and the text are still served.
+TEST_F(MemoryFailure, APictureThatRunsOutOfMemoryIsWithdrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    editor->SelectAll();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(editor->CopySelection());
+    CountdownAllocator::Arm(-1);
+    ASSERT_TRUE(clipboard.ReadFormat(kSvgClipboardFormat, kPasteTimeLimit, SIZE_MAX, &bytes));
+    const int64_t blocks = CountdownAllocator::blocks;
+    const std::vector<uint8_t> svg = bytes;
+    ASSERT_GT(blocks, 0);
+    for (int64_t failing : {int64_t(0), blocks / 3, blocks / 2, blocks - 1})
+    {
+        SCOPED_TRACE(failing);
+        ASSERT_TRUE(editor->CopySelection());
+        const std::string state = test::DumpState(editor);
+        CountdownAllocator::Arm(failing);
+        bool read = clipboard.ReadFormat(kSvgClipboardFormat, kPasteTimeLimit, SIZE_MAX, &bytes);
+        const bool failed = CountdownAllocator::countdown < 0;
+        CountdownAllocator::Arm(-1);
+        if (failed)
+        {
+            EXPECT_FALSE(read);
+            EXPECT_FALSE(clipboard.ReadFormat(kSvgClipboardFormat, kPasteTimeLimit, SIZE_MAX, &bytes));
+        }
+        else
+        {
+            EXPECT_TRUE(read && bytes == svg);
+        }
+        EXPECT_TRUE(windows.messages.empty());
+        EXPECT_EQ(test::DumpState(editor), state);
+        EXPECT_TRUE(clipboard.ReadFormat(kEmfClipboardFormat, kPasteTimeLimit, SIZE_MAX, &bytes));
+        EXPECT_TRUE(clipboard.ReadFormat(kClipboardTextFormat, kPasteTimeLimit, SIZE_MAX, &bytes));
     }
 }
 

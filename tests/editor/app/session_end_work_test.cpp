@@ -1,0 +1,103 @@
+// Work that the session end interrupts (the watcher sets the flag from its thread) gives up at once:
+// a copy, a paste, a save and each export change nothing, write nothing and tell nothing, so the
+// session end that follows keeps the document as it was before the step; cleared, the same work runs.
+#include "ClipboardFixture.h"
+
+#include "base/Memory.h"
+#include "editor/editing/EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace oq {
+namespace {
+
+class SessionEndWork : public test::ClipboardFixture
+{
+protected:
+    void TearDown() override
+    {
+        SetScopedWorkInterrupted(false);
+        ClipboardFixture::TearDown();
+    }
+};
+
+TEST_F(SessionEndWork, InterruptedWorkChangesNothingAndSaysNothing)
+{
+    std::string equation = "Gr { Bg {} ";
+    for (int i = 0; i < 50; ++i)
+        equation += "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } ";
+    equation += "}";
+    struct Case
+    {
+        const char *label;
+        const char *format;  // what the clipboard offers for a paste
+        std::string file;    // what the work writes
+    };
+    const std::vector<Case> cases = {
+        {"copy", nullptr, ""},
+        {"LaTeX paste", kClipboardTextFormat, ""},
+        {"equation paste", kEquationClipboardFormat, ""},
+        {"save", nullptr, folder.File("x.quist")},
+        {"SVG export", nullptr, folder.File("x.svg")},
+        {"PDF export", nullptr, folder.File("x.pdf")},
+        {"EMF export", nullptr, folder.File("x.emf")},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(test::LoadTestDocument(editor, "Gr { Bg {} Sb {s{\"x\"}} }\n", 0, 0));
+        ASSERT_TRUE(test::LayoutTestDocument(editor));
+        editor->SelectAll();
+        Offer({{c.format != nullptr ? c.format : kClipboardTextFormat,
+                c.format == kEquationClipboardFormat ? equation : std::string("\\frac{1}{2}+y")}});
+        auto work = [&] {
+            if (!c.file.empty()) return !editor->SaveToFile(c.file.c_str(), false).Failed();
+            if (c.format != nullptr) return editor->Paste();
+            return !editor->CopySelection().Failed();
+        };
+        const std::string state = test::DumpState(editor);
+        const std::vector<std::string> names = FormatNames();
+
+        SetScopedWorkInterrupted(true);
+        EXPECT_FALSE(work());
+        SetScopedWorkInterrupted(false);
+        EXPECT_EQ(test::DumpState(editor), state);
+        EXPECT_EQ(FormatNames(), names);
+        EXPECT_EQ(windows.messages.size(), 0u);
+        if (!c.file.empty())
+        {
+            EXPECT_FALSE(std::filesystem::exists(c.file));
+            EXPECT_TRUE(test::ListFolder(folder.Path()).empty());
+        }
+
+        EXPECT_TRUE(work());
+        EXPECT_TRUE(windows.messages.empty());
+        if (!c.file.empty())
+        {
+            EXPECT_TRUE(std::filesystem::exists(c.file));
+            std::remove(c.file.c_str());
+        }
+    }
+}
+
+// A picture asked for after the session end began is not made.
+TEST_F(SessionEndWork, APictureAskedForDuringTheSessionEndIsWithdrawn)
+{
+    ASSERT_TRUE(test::LoadTestDocument(editor, "Gr { Bg {} Sb {s{\"x\"}} }\n", 0, 0));
+    editor->SelectAll();
+    ASSERT_TRUE(editor->CopySelection());
+    SetScopedWorkInterrupted(true);
+    std::string bytes;
+    EXPECT_FALSE(FindFormat(kSvgClipboardFormat, &bytes));
+    SetScopedWorkInterrupted(false);
+    EXPECT_TRUE(FindFormat(kClipboardTextFormat, &bytes));
+    EXPECT_TRUE(windows.messages.empty());
+}
+
+}  // namespace
+}  // namespace oq

@@ -1,0 +1,88 @@
+// The session end during a long export: the built editor on Xvfb saves a large generated equation
+// as SVG; SIGTERM one second into the save ends the program within 3 s with exit code 0, a recovery
+// copy holding the modified equation, and the file and folder as they were.
+#include "EditorProgram.h"
+#include "XvfbProgramFixture.h"
+#include "editor/app/RunEditor.h"
+#include "editor/platform/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XvfbDesktop.h"
+
+namespace oq {
+namespace {
+
+using SessionEndXvfb = test::XvfbProgramFixture;
+
+// Occurrences of the part in the text.
+size_t Count(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
+{
+    // 100 rows of 1,000 symbols: their SVG (some 400 MB) takes the editor over ten seconds to write.
+    constexpr int kRuns = 100;
+    std::string symbols;
+    while (symbols.size() < 1000) symbols += "@g%$";
+    const std::string run = "Sb {s{\"" + symbols + "\"}}";
+    std::string equation = "Gr { Bg {} ";
+    for (int i = 0; i < kRuns; ++i) equation += (i == 0 ? "" : "Bg {} ") + run + " ";
+    equation += "}\n";
+    const std::string file = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<!--\n" + equation + "-->\n</svg>\n";
+
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    std::string path = program.folder.File("big.svg");
+    ASSERT_TRUE(test::WriteFile(path, file));
+    ASSERT_TRUE(program.Start({"big.svg"}));
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    test::ScreenWindow main;
+    ASSERT_TRUE(desktop.WaitFor("big.svg - Orlendo Quist", true, &main, 120000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(main.id, 60000)) << program.Output();
+    ASSERT_TRUE(desktop.TypeInto(main.id, "type --delay 40 '7'")) << program.Output();
+    ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The save is under way: its temporary file stands beside the file.
+    bool saving = false;
+    for (const std::string &name : test::ListFolder(program.folder.Path()))
+        saving = saving || name.find(".oqsave-") != std::string::npos;
+    ASSERT_TRUE(saving) << "no save under way a second after Ctrl+S: " << program.Output();
+
+    program.Signal(SIGTERM);
+    auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(program.Wait(3), kExitSuccess) << program.Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+
+    // The interrupted save left the file as it was and no temporary file beside it.
+    EXPECT_TRUE(test::ReadFile(path) == file);
+    std::vector<std::string> names = test::ListFolder(program.folder.Path());
+    for (const std::string &name : names)
+        EXPECT_TRUE(name == "big.svg" || name == "output.txt" || name == "lsan.supp" || name == "home" ||
+                    name == "config" || name == "data" || name == "state")
+            << name;
+
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::vector<std::string> copies = test::ListFolder(folder);
+    ASSERT_EQ(copies.size(), 1u) << program.Output();
+    std::string copy = test::ReadFile(folder + "/" + copies[0]);
+    EXPECT_EQ(Count(copy, symbols), size_t(kRuns)) << copy.substr(0, 300);
+    EXPECT_NE(copy.find("s{\"7\"}"), std::string::npos) << copy.substr(0, 300);
+}
+
+}  // namespace
+}  // namespace oq
