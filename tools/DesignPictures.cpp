@@ -2,6 +2,7 @@
 
 #include "editor/fonts/Design.h"
 #include "tools/DesignPictureSamples.h"
+#include "tools/IconText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,25 +37,17 @@ bool HasNoLayoutEffect(int32_t group, const DesignParamRow &row)
     return false;
 }
 
-std::string Number(float value)
+// Appends "Color {float[3] {{r, g, b}}}".
+void AppendColor(std::string *text, const PictureColor &c)
 {
-    // Three decimals are far finer than an icon's texels; trailing zeros go.
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.3f", double(value));
-    std::string number = text;
-    while (!number.empty() && number.back() == '0') number.pop_back();
-    if (!number.empty() && number.back() == '.') number.pop_back();
-    return number == "-0" ? "0" : number;
+    *text += "Color {float[3] {{";
+    *text += IconNumber(c.r);
+    *text += ", ";
+    *text += IconNumber(c.g);
+    *text += ", ";
+    *text += IconNumber(c.b);
+    *text += "}}}";
 }
-
-std::string PointText(const Point2D &p) { return "{" + Number(p.x) + ", " + Number(p.y) + "}"; }
-
-std::string ColorText(const PictureColor &c)
-{
-    return "Color {float[3] {{" + Number(c.r) + ", " + Number(c.g) + ", " + Number(c.b) + "}}}";
-}
-
-bool SamePoint(const Point2D &a, const Point2D &b) { return std::fabs(a.x - b.x) < 1e-4F && std::fabs(a.y - b.y) < 1e-4F; }
 
 // The ink's contours placed by the frame, as one shape of the colour.
 PictureShape PlaceInk(const Ink &ink, const PictureFrame &frame, const PictureColor &color)
@@ -134,27 +127,50 @@ bool SameColor(const PictureColor &a, const PictureColor &b) { return a.r == b.r
 
 std::string ShapeText(const PictureShape &shape)
 {
+    std::string text = "Path {Fill {";
+    AppendColor(&text, shape.color);
+    text += "} ";
     if (shape.curves.empty())
     {
         // A zone: the pale fill under a frame of the mark colour.
         const InkBox &z = shape.zone;
         const Point2D corners[4] = {{z.minX, z.minY}, {z.maxX, z.minY}, {z.maxX, z.maxY}, {z.minX, z.maxY}};
-        std::string fill = "Path {Fill {" + ColorText(shape.color) + "} float[2]* {M" + PointText(corners[0]);
+        text += "float[2]* {M";
+        AppendIconPoint(&text, corners[0]);
         for (int32_t i = 1; i <= 4; ++i)
-            fill += ", Q" + PointText(corners[i % 4]) + ", " + PointText(corners[i % 4]);
-        fill += "}}";
-        return fill + " Rect {Stroke {" + ColorText(kPictureMark) + " float {" + Number(kPictureMarkWidth) +
-               "}} float[2] {" + PointText(corners[0]) + ", " + PointText(corners[2]) + "}}";
+        {
+            text += ", Q";
+            AppendIconPoint(&text, corners[i % 4]);
+            text += ", ";
+            AppendIconPoint(&text, corners[i % 4]);
+        }
+        text += "}} Rect {Stroke {";
+        AppendColor(&text, kPictureMark);
+        text += " float {";
+        text += IconNumber(kPictureMarkWidth);
+        text += "}} float[2] {";
+        AppendIconPoint(&text, corners[0]);
+        text += ", ";
+        AppendIconPoint(&text, corners[2]);
+        text += "}}";
+        return text;
     }
-    std::string text = "Path {Fill {" + ColorText(shape.color) + "} ";
     for (size_t i = 0; i < shape.curves.size(); ++i)
     {
         const QuadraticBezier2D &curve = shape.curves[i];
-        if (i == 0 || !SamePoint(shape.curves[i - 1].p2, curve.p0))
-            text += std::string(i == 0 ? "" : "} ") + "float[2]* {M" + PointText(curve.p0);
-        text += ", Q" + PointText(curve.p1) + ", " + PointText(curve.p2);
+        if (i == 0 || !SameIconPoint(shape.curves[i - 1].p2, curve.p0))
+        {
+            if (i != 0) text += "} ";
+            text += "float[2]* {M";
+            AppendIconPoint(&text, curve.p0);
+        }
+        text += ", Q";
+        AppendIconPoint(&text, curve.p1);
+        text += ", ";
+        AppendIconPoint(&text, curve.p2);
     }
-    return text + "}}";
+    text += "}}";
+    return text;
 }
 
 }  // namespace
@@ -358,7 +374,11 @@ std::string WriteDesignPictures(const std::vector<DesignPicture> &pictures)
     for (const DesignPicture &picture : pictures)
     {
         text += "Layer {";
-        for (size_t i = 0; i < picture.shapes.size(); ++i) text += (i == 0 ? "" : " ") + ShapeText(picture.shapes[i]);
+        for (size_t i = 0; i < picture.shapes.size(); ++i)
+        {
+            if (i != 0) text += ' ';
+            text += ShapeText(picture.shapes[i]);
+        }
         text += "}\n";
     }
     return text;

@@ -7,6 +7,7 @@
 #include "editor/drawing/ToolPictures.h"
 #include "editor/fonts/Design.h"
 #include "editor/platform/DisplayItems.h"
+#include "tools/IconText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,30 +19,6 @@
 
 namespace oq {
 namespace {
-
-std::string Number(float value)
-{
-    // Three decimals are far finer than an icon's texels; trailing zeros go.
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.3f", double(value));
-    std::string number = text;
-    while (!number.empty() && number.back() == '0') number.pop_back();
-    if (!number.empty() && number.back() == '.') number.pop_back();
-    return number == "-0" ? "0" : number;
-}
-
-// Appends "{x, y}". Built by appending: g++ 12 at -O3 reports a false -Wrestrict overlap in
-// `"literal" + std::string&&` (its insert at the front).
-void AppendPoint(std::string *text, const Point2D &p)
-{
-    *text += '{';
-    *text += Number(p.x);
-    *text += ", ";
-    *text += Number(p.y);
-    *text += '}';
-}
-
-bool SamePoint(const Point2D &a, const Point2D &b) { return std::fabs(a.x - b.x) < 1e-4F && std::fabs(a.y - b.y) < 1e-4F; }
 
 // The Ambrel layer of one tool's picture: one filled Path per item, in the item's colour.
 std::string ToolLayer(int32_t code)
@@ -86,20 +63,20 @@ std::string ToolLayer(int32_t code)
         for (int32_t i = 0; i < item->curveCount; ++i)
         {
             const QuadraticBezier2D &curve = item->curves[i];
-            if (i == 0 || !SamePoint(item->curves[i - 1].p2, curve.p0))
+            if (i == 0 || !SameIconPoint(item->curves[i - 1].p2, curve.p0))
             {
                 contours += i == 0 ? "float[2]* {M" : "} float[2]* {M";
-                AppendPoint(&contours, place(curve.p0));
+                AppendIconPoint(&contours, place(curve.p0));
             }
             contours += ", Q";
-            AppendPoint(&contours, place(curve.p1));
+            AppendIconPoint(&contours, place(curve.p1));
             contours += ", ";
-            AppendPoint(&contours, place(curve.p2));
+            AppendIconPoint(&contours, place(curve.p2));
         }
         const uint32_t c = item->color;
         layer += std::string(layer.empty() ? "" : " ") + "Path {Fill {Color {float[3] {{" +
-                 Number(float(c & 0xFF) / 255.0F) + ", " + Number(float((c >> 8) & 0xFF) / 255.0F) + ", " +
-                 Number(float((c >> 16) & 0xFF) / 255.0F) + "}}}} " + contours + "}}";
+                 IconNumber(float(c & 0xFF) / 255.0F) + ", " + IconNumber(float((c >> 8) & 0xFF) / 255.0F) + ", " +
+                 IconNumber(float((c >> 16) & 0xFF) / 255.0F) + "}}}} " + contours + "}}";
     }
     return layer;
 }
