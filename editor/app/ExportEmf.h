@@ -9,6 +9,7 @@
 
 namespace oq {
 
+class ExportItemSource;
 class Preferences;
 
 // Logical coordinates (1/1024 point) are held to this magnitude, so that widths, heights and the
@@ -22,6 +23,9 @@ inline constexpr int32_t kEmfMaxBrushes = 65534;
 // equation below its baseline in whole points when asked. Refuses (a failure, output untouched) a list
 // with more distinct colour words than the header can count and a payload too long for one record.
 // With 'drct' on, the rectangles of the list are reshaped.
+Outcome ExportEmf(ExportItemSource *items, TextBuffer *output, const ExportPayload *payload,
+                  const Preferences &preferences, int32_t *baselineDepth);
+// The same for a display list already built.
 Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload,
                   const Preferences &preferences, int32_t *baselineDepth);
 

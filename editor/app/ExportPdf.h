@@ -9,6 +9,7 @@
 
 namespace oq {
 
+class ExportItemSource;
 class Preferences;
 
 // Room for every number WritePdfNumber writes, with its NUL.
@@ -23,6 +24,9 @@ int32_t WritePdfNumber(float value, char *buffer);
 // equation text, when given, in comment lines. Refuses (a failure, output untouched) a payload
 // holding a carriage return, which would end its comment line early. With 'drct' on, the
 // rectangles of the list are reshaped.
+Outcome ExportPdf(ExportItemSource *items, TextBuffer *output, const ExportPayload *payload,
+                  const Preferences &preferences);
+// The same for a display list already built.
 Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *payload,
                   const Preferences &preferences);
 

@@ -8,6 +8,7 @@
 namespace oq {
 
 class EquationDocument;
+class ExportItemSource;
 class Preferences;
 struct TextBuffer;
 
@@ -27,6 +28,9 @@ bool IsXmlCommentPayload(const ExportPayload &payload);
 // payload as a comment when one is given (Save; Copy gives none), then one filled path per drawn
 // item. The items are reshaped under 'drct'. A failure, with the output untouched, for a payload that
 // no comment can hold.
+Outcome ExportSvg(const EquationDocument *document, ExportItemSource *items, TextBuffer *output,
+                  const ExportPayload *payload, const Preferences &preferences);
+// The same for a display list already built.
 Outcome ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffer *output,
                   const ExportPayload *payload, const Preferences &preferences);
 
