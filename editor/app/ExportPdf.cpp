@@ -6,8 +6,8 @@
 #include "base/TextUtils.h"
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
-#include "editor/app/ExportItemSource.h"
 #include "editor/app/ExportCubic.h"
+#include "editor/app/ExportItemSource.h"
 #include "editor/fonts/Preferences.h"
 
 #include <charconv>
