@@ -3,7 +3,8 @@
 // temporary folder. Counters: the step's milliseconds of process CPU time and of wall time, the
 // resident memory the step leaves added (MiB) and the peak resident memory during the step over the
 // resident memory before it (MiB; the peak is reset through /proc/self/clear_refs first), and the
-// bytes the step wrote. One case per process (--benchmark_filter) keeps the figures apart.
+// bytes the step wrote, and the peak over the resident memory before (peak_ratio). One case per
+// process (--benchmark_filter) keeps the figures apart.
 #include "EditorFrameServices.h"
 
 #include "editor/app/ClipboardFormats.h"
@@ -131,6 +132,7 @@ void MeasureStep(benchmark::State &state, int64_t kib, Step step)
         state.counters["before_mib"] = before / 1048576.0;
         state.counters["added_mib"] = (StatusBytes("VmRSS") - before) / 1048576.0;
         state.counters["peak_added_mib"] = (StatusBytes("VmHWM") - before) / 1048576.0;
+        state.counters["peak_ratio"] = StatusBytes("VmHWM") / before;
         state.counters["written_mib"] = double(written) / 1048576.0;
         CloseEditor(editor);
         state.ResumeTiming();

@@ -41,19 +41,38 @@ const ExportCurveItem *GetDrawnExportItem(const ListElement *element)
     return item != nullptr && item->curveCount > 0 ? item : nullptr;
 }
 
+void AddToExportBox(const ExportCurveItem &item, ExportBox *box)
+{
+    box->minX = MinFloat(box->minX, ClampExportCoordinate(item.box[0]));
+    box->minY = MinFloat(box->minY, ClampExportCoordinate(item.box[1]));
+    box->maxX = MaxFloat(box->maxX, ClampExportCoordinate(item.box[2]));
+    box->maxY = MaxFloat(box->maxY, ClampExportCoordinate(item.box[3]));
+}
+
+void ExportBoxMeasure::TakeExportItems(DisplayList *batch)
+{
+    for (ListElement *e = batch->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    {
+        if (const ExportCurveItem *item = GetFiniteExportItem(e)) AddToExportBox(*item, &box);
+    }
+}
+
+void ReshapeExportRectangles(DisplayList *list)
+{
+    for (ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    {
+        if (GetFiniteExportItem(e) != nullptr) static_cast<ExportCurveItem *>(e)->ReshapeRectangle();
+    }
+}
+
 ExportBox ComputeExportBox(DisplayList *list, bool reshapeRectangles)
 {
     ExportBox box;
     for (ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
     {
-        if (GetFiniteExportItem(e) == nullptr) continue;
-        auto *item = static_cast<ExportCurveItem *>(e);
-        box.minX = MinFloat(box.minX, ClampExportCoordinate(item->box[0]));
-        box.minY = MinFloat(box.minY, ClampExportCoordinate(item->box[1]));
-        box.maxX = MaxFloat(box.maxX, ClampExportCoordinate(item->box[2]));
-        box.maxY = MaxFloat(box.maxY, ClampExportCoordinate(item->box[3]));
-        if (reshapeRectangles) item->ReshapeRectangle();
+        if (const ExportCurveItem *item = GetFiniteExportItem(e)) AddToExportBox(*item, &box);
     }
+    if (reshapeRectangles) ReshapeExportRectangles(list);
     return box;
 }
 

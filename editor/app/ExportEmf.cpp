@@ -6,6 +6,7 @@
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
 #include "editor/app/ExportCubic.h"
+#include "editor/app/ExportItemSource.h"
 #include "editor/fonts/Preferences.h"
 
 #include <algorithm>
@@ -227,31 +228,80 @@ void PutStateRecords(EmfWriter &writer, int32_t width, int32_t height)
     for (float value : identity) writer.PutFloat(value);
 }
 
+// What the header needs of the items handed over: the distinct colour words in order of first use
+// (items without curves included), whether any item counts, the box, and the size of the paths.
+class EmfMeasure : public ExportItemConsumer
+{
+public:
+    void TakeExportItems(DisplayList *batch) override
+    {
+        box.TakeExportItems(batch);
+        for (const ListElement *e = batch->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+        {
+            const ExportCurveItem *item = GetFiniteExportItem(e);
+            if (item == nullptr) continue;
+            empty = false;
+            if (item->curveCount > 0) MeasureItemPath(*item, &paths);
+            if (brushOf.count(item->color) != 0) continue;
+            if (colors.size() == size_t(kEmfMaxBrushes))
+            {
+                tooManyColors = true;
+                continue;
+            }
+            colors.push_back(item->color);
+            brushOf.emplace(item->color, uint32_t(colors.size()));
+        }
+    }
+
+    ExportBoxMeasure box;
+    std::vector<uint32_t> colors;
+    std::unordered_map<uint32_t, uint32_t> brushOf;
+    EmfSize paths;
+    bool empty = true;
+    bool tooManyColors = false;
+};
+
+// Writes one filled path per drawn item with its colour's brush.
+class EmfPathWriter : public ExportItemConsumer
+{
+public:
+    EmfPathWriter(EmfWriter *records, const std::unordered_map<uint32_t, uint32_t> *brushes)
+        : writer(records), brushOf(brushes)
+    {
+    }
+    void TakeExportItems(DisplayList *batch) override
+    {
+        // Work that failed or was interrupted stops here; its caller drops the output.
+        for (const ListElement *e = batch->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
+             e = e->GetNextListElement())
+        {
+            const ExportCurveItem *item = GetDrawnExportItem(e);
+            if (item == nullptr) continue;
+            auto brush = brushOf->find(item->color);
+            PutItemPath(*writer, *item, brush != brushOf->end() ? brush->second : 0);
+        }
+    }
+
+private:
+    EmfWriter *writer;
+    const std::unordered_map<uint32_t, uint32_t> *brushOf;
+};
+
 }  // namespace
 
-Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences,
-               int32_t *baselineDepth)
+Outcome ExportEmf(ExportItemSource *items, TextBuffer *output, const ExportPayload *payload,
+                  const Preferences &preferences, int32_t *baselineDepth)
 {
     size_t textLength = payload != nullptr ? payload->size : 0;
     if (textLength > kMaxCommentBytes) return Outcome::Failure();
 
-    // Brushes: the distinct colour words in order of first use, items without curves included.
-    std::vector<uint32_t> colors;
-    std::unordered_map<uint32_t, uint32_t> brushOf;
-    bool empty = true;
-    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
-    {
-        const ExportCurveItem *item = GetFiniteExportItem(e);
-        if (item == nullptr) continue;
-        empty = false;
-        if (brushOf.count(item->color) != 0) continue;
-        if (colors.size() == size_t(kEmfMaxBrushes)) return Outcome::Failure();
-        colors.push_back(item->color);
-        brushOf.emplace(item->color, uint32_t(colors.size()));
-    }
-
-    ExportBox box = ComputeExportBox(list, preferences.options[kOptionObfuscateRectangles]);
-    if (empty) box = {0.0F, 0.0F, 5.0F, 7.0F};
+    const bool reshape = preferences.options[kOptionObfuscateRectangles];
+    EmfMeasure measure;
+    items->WalkExportItems(reshape, &measure);
+    if (measure.tooManyColors) return Outcome::Failure();
+    const std::vector<uint32_t> &colors = measure.colors;
+    ExportBox box = measure.box.box;
+    if (measure.empty) box = {0.0F, 0.0F, 5.0F, 7.0F};
     const int32_t left = ToLogicalFloor(box.minX);
     const int32_t right = ToLogicalCeil(box.maxX);
     const int32_t top = -ClampLogical(double(std::ceil(box.maxY)) * 1024.0);
@@ -265,10 +315,7 @@ Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
     if (payload != nullptr) size.Add(12 + uint64_t(paddedText));
     size.Add(3 * 12 + 4 * 16 + 32, 8);
     size.Add(24 * uint64_t(colors.size()), colors.size());
-    for (const ListElement *e = list->GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
-    {
-        if (const ExportCurveItem *item = GetDrawnExportItem(e)) MeasureItemPath(*item, &size);
-    }
+    size.Add(measure.paths.bytes, measure.paths.records);
     size.Add(20);
     // The header counts bytes in 32 bits.
     if (size.bytes > UINT32_MAX) return Outcome::Failure();
@@ -318,18 +365,20 @@ Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
         writer.Put32(colors[i] & 0x00FFFFFFu);
         writer.Put32(0);
     }
-    // Work that failed or was interrupted stops here; its caller drops the output.
-    for (const ListElement *e = list->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
-         e = e->GetNextListElement())
-    {
-        const ExportCurveItem *item = GetDrawnExportItem(e);
-        if (item != nullptr) PutItemPath(writer, *item, brushOf[item->color]);
-    }
+    EmfPathWriter paths(&writer, &measure.brushOf);
+    items->WalkExportItems(reshape, &paths);
     writer.Begin(kEmrEof, 20);
     writer.Put32(0);
     writer.Put32(0);
     writer.Put32(20);
     return Outcome::Ok();
+}
+
+Outcome ExportEmf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences,
+                  int32_t *baselineDepth)
+{
+    ListExportItems items(list);
+    return ExportEmf(&items, output, payload, preferences, baselineDepth);
 }
 
 }  // namespace oq

@@ -2,6 +2,7 @@
 #include "editor/app/ExportFiles.h"
 
 #include "editor/app/ExportEmf.h"
+#include "editor/app/ExportItemSource.h"
 #include "editor/app/ExportPdf.h"
 #include "editor/document/DocumentNode.h"
 #include "editor/document/EquationDocument.h"
@@ -20,17 +21,16 @@ void BuildExportDisplayList(EquationDocument &document, DisplayList *list)
 Outcome WriteExportFile(DocumentFileKind kind, EquationDocument &document, const ExportPayload &payload,
                      const Preferences &preferences, TextBuffer *output)
 {
-    DisplayList list;
-    BuildExportDisplayList(document, &list);
+    // The items are built and written in batches, once to measure them and once to write them.
+    DocumentExportItems items(&document);
     Outcome written = Outcome::Failure();
     switch (kind)
     {
-    case kDocumentFileSvg: written = ExportSvg(&document, &list, output, &payload, preferences); break;
-    case kDocumentFilePdf: written = ExportPdf(&list, output, &payload, preferences); break;
-    case kDocumentFileEmf: written = ExportEmf(&list, output, &payload, preferences, nullptr); break;
+    case kDocumentFileSvg: written = ExportSvg(&document, &items, output, &payload, preferences); break;
+    case kDocumentFilePdf: written = ExportPdf(&items, output, &payload, preferences); break;
+    case kDocumentFileEmf: written = ExportEmf(&items, output, &payload, preferences, nullptr); break;
     default: break;
     }
-    list.Purge();
     return written;
 }
 

@@ -14,7 +14,7 @@ struct TextBuffer;
 void BuildExportDisplayList(EquationDocument &document, DisplayList *list);
 
 // The content of an export file of the kind, carrying the payload: the document's export items
-// through the kind's writer. A failure when the kind has no writer or the writer refuses; the output
+// through the kind's writer, built and written in batches. A failure when the kind has no writer or the writer refuses; the output
 // is then untouched.
 Outcome WriteExportFile(DocumentFileKind kind, EquationDocument &document, const ExportPayload &payload,
                         const Preferences &preferences, TextBuffer *output);

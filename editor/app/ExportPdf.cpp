@@ -7,6 +7,7 @@
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
 #include "editor/app/ExportCubic.h"
+#include "editor/app/ExportItemSource.h"
 #include "editor/fonts/Preferences.h"
 
 #include <charconv>
@@ -97,23 +98,33 @@ void AppendItemPath(TextBuffer *content, const ExportCurveItem &item)
     AppendString(content, "f\n");
 }
 
-void BuildPageContent(const DisplayList *list, TextBuffer *content)
+// Appends the page content of the items handed over: a colour operator where the colour changes,
+// then one filled path per drawn item.
+class PdfPageWriter : public ExportItemConsumer
 {
-    uint32_t current = kOpaqueBlack;
-    // Work that failed or was interrupted stops here; its caller drops the output.
-    for (const ListElement *e = list->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
-         e = e->GetNextListElement())
+public:
+    explicit PdfPageWriter(TextBuffer *text) : content(text) {}
+    void TakeExportItems(DisplayList *batch) override
     {
-        const ExportCurveItem *item = GetDrawnExportItem(e);
-        if (item == nullptr) continue;
-        if (item->color != current)
+        // Work that failed or was interrupted stops here; its caller drops the output.
+        for (const ListElement *e = batch->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
+             e = e->GetNextListElement())
         {
-            AppendColor(content, item->color);
-            current = item->color;
+            const ExportCurveItem *item = GetDrawnExportItem(e);
+            if (item == nullptr) continue;
+            if (item->color != current)
+            {
+                AppendColor(content, item->color);
+                current = item->color;
+            }
+            AppendItemPath(content, *item);
         }
-        AppendItemPath(content, *item);
     }
-}
+
+private:
+    TextBuffer *content;
+    uint32_t current = kOpaqueBlack;
+};
 
 // "%%" and each line of the text, the last one ended with a line feed even when the text is not.
 void AppendCommentLines(TextBuffer *output, const ExportPayload &payload)
@@ -140,17 +151,31 @@ public:
     uint64_t count = 0;
 };
 
-// The length of the page content, written once to count it: the content goes out after its length.
-uint64_t MeasurePageContent(const DisplayList *list)
+// The box of the items and the length of their page content, written once to count it: the
+// content goes out after its length.
+class PdfPageMeasure : public ExportItemConsumer
 {
+public:
+    PdfPageMeasure() : content(8192), writer(&content) { content.sink = &counter; }
+    ~PdfPageMeasure() override { content.Free(); }
+    void TakeExportItems(DisplayList *batch) override
+    {
+        box.TakeExportItems(batch);
+        writer.TakeExportItems(batch);
+    }
+    uint64_t GetContentLength()
+    {
+        content.Flush();
+        return counter.count;
+    }
+
+    ExportBoxMeasure box;
+
+private:
     CountingSink counter;
-    TextBuffer content(8192);
-    content.sink = &counter;
-    BuildPageContent(list, &content);
-    content.Flush();
-    content.Free();
-    return counter.count;
-}
+    TextBuffer content;
+    PdfPageWriter writer;
+};
 
 // Cross-reference offsets have ten digits.
 constexpr uint64_t kMaxPdfOffset = 9999999999u;
@@ -173,12 +198,15 @@ int32_t WritePdfNumber(float value, char *buffer)
     return int32_t(result.ptr - buffer);
 }
 
-Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences)
+Outcome ExportPdf(ExportItemSource *items, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences)
 {
     if (payload != nullptr && payload->size != 0 && std::memchr(payload->data, '\r', payload->size) != nullptr)
         return Outcome::Failure();
-    ExportBox box = ComputeExportBox(list, preferences.options[kOptionObfuscateRectangles]);
-    const uint64_t contentLength = MeasurePageContent(list);
+    const bool reshape = preferences.options[kOptionObfuscateRectangles];
+    PdfPageMeasure measure;
+    items->WalkExportItems(reshape, &measure);
+    const ExportBox box = measure.box.box;
+    const uint64_t contentLength = measure.GetContentLength();
     // A file too long for the ten digits of the table's offsets cannot be read back (each payload
     // line adds three bytes at most; the objects take less than 1024).
     uint64_t payloadBytes = payload != nullptr ? uint64_t(payload->size) * 3 : 0;
@@ -205,7 +233,8 @@ Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
     AppendString(output, "5 0 obj\n<< /Length ");
     AppendUnsigned(output, contentLength);
     AppendString(output, " >>\nstream\n");
-    BuildPageContent(list, output);
+    PdfPageWriter page(output);
+    items->WalkExportItems(reshape, &page);
     AppendString(output, "endstream\nendobj\n");
     offsets[5] = output->GetWrittenSize() - start;
     AppendString(output, "6 0 obj\n[/PDF]\nendobj\n");
@@ -221,6 +250,12 @@ Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *pa
     AppendUnsigned(output, xref);
     AppendString(output, "\n%%EOF");
     return Outcome::Ok();
+}
+
+Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *payload, const Preferences &preferences)
+{
+    ListExportItems items(list);
+    return ExportPdf(&items, output, payload, preferences);
 }
 
 }  // namespace oq

@@ -9,6 +9,7 @@
 
 namespace oq {
 
+class ExportItemSource;
 class Preferences;
 
 // Room for every number WritePdfNumber writes, with its NUL.
@@ -19,10 +20,13 @@ inline constexpr int32_t kPdfNumberBufferSize = 32;
 // decimal that reads back to the same float above. The value must be finite. Returns the count.
 int32_t WritePdfNumber(float value, char *buffer);
 
-// Appends the display list as a one-page PDF 1.4 file whose page is the export box, with the
-// equation text, when given, in comment lines. Refuses (a failure, output untouched) a payload
-// holding a carriage return, which would end its comment line early. With 'drct' on, the
-// rectangles of the list are reshaped.
+// Appends the items (walked twice: box and length, then the content) as a one-page PDF 1.4 file whose page
+// is the export box, with the equation text, when given, in comment lines. Refuses (a failure, output
+// untouched) a payload holding a carriage return, which would end its comment line early. With 'drct' on,
+// the rectangles are reshaped.
+Outcome ExportPdf(ExportItemSource *items, TextBuffer *output, const ExportPayload *payload,
+                  const Preferences &preferences);
+// The same for a display list already built.
 Outcome ExportPdf(DisplayList *list, TextBuffer *output, const ExportPayload *payload,
                   const Preferences &preferences);
 

@@ -6,6 +6,7 @@
 #include "base/TextUtils.h"
 #include "editor/app/ExportBox.h"
 #include "editor/app/ExportContour.h"
+#include "editor/app/ExportItemSource.h"
 #include "editor/document/EquationDocument.h"
 #include "editor/document/EquationTextForms.h"
 #include "editor/fonts/Preferences.h"
@@ -94,6 +95,25 @@ void AppendDescription(const EquationDocument &document, uint32_t format, TextBu
     output->AppendText("</desc>\n");
 }
 
+// Appends one path per drawn item.
+class SvgPathWriter : public ExportItemConsumer
+{
+public:
+    explicit SvgPathWriter(TextBuffer *text) : output(text) {}
+    void TakeExportItems(DisplayList *batch) override
+    {
+        // Work that failed or was interrupted stops here; its caller drops the output.
+        for (ListElement *e = batch->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
+             e = e->GetNextListElement())
+        {
+            if (const ExportCurveItem *item = GetDrawnExportItem(e)) AppendPath(output, *item);
+        }
+    }
+
+private:
+    TextBuffer *output;
+};
+
 }  // namespace
 
 bool IsXmlCommentPayload(const ExportPayload &payload)
@@ -107,11 +127,14 @@ bool IsXmlCommentPayload(const ExportPayload &payload)
     return true;
 }
 
-Outcome ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffer *output, const ExportPayload *payload,
-               const Preferences &preferences)
+Outcome ExportSvg(const EquationDocument *document, ExportItemSource *items, TextBuffer *output,
+                  const ExportPayload *payload, const Preferences &preferences)
 {
     if (payload != nullptr && !IsXmlCommentPayload(*payload)) return Outcome::Failure();
-    ExportBox box = ComputeExportBox(list, preferences.options[kOptionObfuscateRectangles]);
+    const bool reshape = preferences.options[kOptionObfuscateRectangles];
+    ExportBoxMeasure measure;
+    items->WalkExportItems(reshape, &measure);
+    const ExportBox box = measure.box;
     float width = box.maxX - box.minX;
     float top = std::ceil(box.maxY);
     float height = top - std::floor(box.minY);
@@ -138,14 +161,17 @@ Outcome ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffe
         AppendBytes(output, payload->data, payload->size);
         output->AppendText("-->\n");
     }
-    // Work that failed or was interrupted stops here; its caller drops the output.
-    for (ListElement *e = list->GetFirstListElement(); e != nullptr && !MemoryFailureScope::HasFailed();
-         e = e->GetNextListElement())
-    {
-        if (const ExportCurveItem *item = GetDrawnExportItem(e)) AppendPath(output, *item);
-    }
+    SvgPathWriter paths(output);
+    items->WalkExportItems(reshape, &paths);
     output->AppendText("</svg>\n");
     return Outcome::Ok();
+}
+
+Outcome ExportSvg(const EquationDocument *document, DisplayList *list, TextBuffer *output, const ExportPayload *payload,
+                  const Preferences &preferences)
+{
+    ListExportItems items(list);
+    return ExportSvg(document, &items, output, payload, preferences);
 }
 
 }  // namespace oq

@@ -4,6 +4,7 @@
 #include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/document/ConnectionStructure.h"
+#include "editor/document/ExportItemBatches.h"
 #include "editor/document/FrameWindow.h"
 #include "editor/document/MathNode.h"
 #include "editor/document/NodeLink.h"
@@ -127,6 +128,7 @@ void DocumentNode::BuildExportItems(const Design *design, DisplayList *list) con
          subnode = subnode->GetNextNode())
     {
         if (DocumentNode *node = FromStructure(static_cast<KettricStructure *>(subnode))) node->BuildExportItems(design, list);
+        ExportItemBatches::Offer(list);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/document/CharacterStyleMapping.h"
+#include "editor/document/ExportItemBatches.h"
 #include "editor/document/FrameWindow.h"
 #include "editor/document/GlyphExport.h"
 #include "editor/document/GlyphMeshGathering.h"
@@ -539,6 +540,7 @@ void SymbolRunNode::BuildExportItems(const Design *design, DisplayList *list) co
         Point2D at(absolutePosition.x + glyphPositions[2 * i], absolutePosition.y - glyphPositions[2 * i + 1]);
         const Matrix2D &m = glyphTransforms[i];
         BuildGlyphExportItems(font, glyphRequest, glyphIndexes[i], false, at, Vector2D(m(0, 0), m(1, 1)), color, list);
+        ExportItemBatches::Offer(list);
     }
     DocumentNode::BuildExportItems(design, list);
 }

@@ -32,7 +32,7 @@ size_t Count(const std::string &text, const std::string &part)
 
 TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
 {
-    // 100 rows of 1,000 symbols: their SVG (some 400 MB) takes the editor over ten seconds to write.
+    // 100 rows of 1,000 symbols: their SVG (some 400 MB) takes the editor seconds to write.
     constexpr int kRuns = 100;
     std::string symbols;
     while (symbols.size() < 1000) symbols += "@g%$";
