@@ -284,6 +284,21 @@ TEST_F(LatexBlanksEnvironmentsTest, EditorEquationsWriteLatexThatReadsBack)
         {"Gr { Bg {} Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} } } Sc { Gr (t='sups') { Bg {} Sb {s{\"n\"}} } } }",
          "\\overbrace{a}{}^{n}"},
         {"Gr { Bg {} Sb (ro='text') {s{\"\u00A7 a \u03B1 b\"}} }", "\\text{\\S\\ a \\(\\alpha\\) b}"},
+        // Typed parentheses and a typed slash are characters, not a bracket or a fraction.
+        {"Gr { Bg {} Sb (st='uprt') {s{\"(\"}} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} "
+         "Sb (st='uprt') {s{\")\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } }",
+         "\\mathrm{(}a + b\\mathrm{)}^{2}"},
+        {"Gr { Bg {} Sb (st='uprt') {s{\"[\"}} Sb {s{\"x\"}} Sb (st='uprt') {s{\")\"}} "
+         "Sb {s{\"a\"}} Sb (st='uprt') {s{\"/\"}} Sb (ro='nmbr') {s{\"2\"}} }",
+         "\\mathrm{[}x\\mathrm{)}a\\mathrm{{/}}2"},
+        // Scripts and a prime on a slash fraction are the whole fraction's.
+        {"Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "
+         "Sc { Gr (t='subs') { Bg {} Sb {s{\"n\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "
+         "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"c\"}} } Gr (t='dnom') { Bg {} Sb {s{\"d\"}} } } Pr {} }",
+         "{{a}/{b}}_{n}^{2}{{c}/{d}}'"},
+        // TeX's special characters in text, by their codes.
+        {"Gr { Bg {} Sb (ro='text') {s{\"\\\"q\\\" `b' ~1 x^2 m/s\"}} }",
+         "\\text{{\\char34}q{\\char34} {\\char96}b' {\\char126}1 x{\\char94}2 m/s}"},
     };
     std::vector<std::string> written;
     for (const auto &c : cases)
