@@ -161,6 +161,13 @@ const FormulaCase kFormulaCases[] = {
     {"\\text{if $\\alpha$ is \\(\\le\\) 1}",
      "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='text') {s{\" is \u2264 1\"}} ",
      "\\text{if }\\alpha\\text{ is \\(\\le\\) 1}"},
+    // Scripts and limits in the other order are the same scripts and limits.
+    {"x^2_1 + \\int^b_a f + \\sum^{n}_{k} k",
+     OQ_RUN("x") "Sc { Gr (t='subs') { Bg {} " OQ_NUMBER("1") "} Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } "
+     "Sb (ro='oper') {s{\"+\"}} In { Gr { Bg {} " OQ_RUN("f") "} Gr (t='lowr') { Bg {} " OQ_RUN("a") "} "
+     "Gr (t='uppr') { Bg {} " OQ_RUN("b") "} } Sb (ro='oper') {s{\"+\"}} It { Gr { Bg {} " OQ_RUN("k") "} "
+     "Gr (t='lowr') { Bg {} " OQ_RUN("k") "} Gr (t='uppr') { Bg {} " OQ_RUN("n") "} } ",
+     "x_{1}^{2} + \\int\\limits_{a}^{b}{f} + \\sum_{k}^{n}{k}"},
 };
 
 #undef OQ_RUN
