@@ -161,6 +161,15 @@ const FormulaCase kFormulaCases[] = {
     {"\\text{if $\\alpha$ is \\(\\le\\) 1}",
      "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='text') {s{\" is \u2264 1\"}} ",
      "\\text{if }\\alpha\\text{ is \\(\\le\\) 1}"},
+    // A bracket opened in a cell ends with the cell: the cells stay apart, and the closer is a character.
+    {"\\begin{pmatrix} (a & b) \\\\ \\lfloor c & d \\rfloor \\end{pmatrix}",
+     "Br { Gr (ba='mddl') { Bg {} Mx (r=2,c=2) { "
+     OQ_CELL("Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} " OQ_RUN("a") "} } ")
+     OQ_CELL(OQ_RUN("b") "Sb (st='uprt') {s{\")\"}} ")
+     OQ_CELL("Br { u32{0x230A,0x00} Gr (ba='mddl') { Bg {} " OQ_RUN("c") "} } ")
+     OQ_CELL(OQ_RUN("d") "Sb (st='uprt') {s{\"\u230B\"}} ") "} } } ",
+     "\\left(\\begin{matrix}\\left(a\\right. & b\\mathrm{)} \\\\ \\left\\lfloor c\\right. & "
+     "d\\mathrm{\\rfloor}\\end{matrix}\\right)"},
     // Scripts and limits in the other order are the same scripts and limits.
     {"x^2_1 + \\int^b_a f + \\sum^{n}_{k} k",
      OQ_RUN("x") "Sc { Gr (t='subs') { Bg {} " OQ_NUMBER("1") "} Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } "
