@@ -39,7 +39,8 @@ const char *const kAsciiLatex[128] = {
 constexpr uint32_t kTextModeCommandCodePoints[] = {0x00A7, 0x00A9, 0x00B6, 0x2020, 0x2021};
 
 // The text-mode LaTeX of the ASCII characters whose math form text refuses or reads otherwise:
-// TeX's special characters by their codes, braced so that a digit after them stays a digit.
+// most are themselves; TeX's special characters go by their codes, braced so that a digit after
+// them stays a digit.
 struct TextEscape
 {
     uint32_t codePoint;
@@ -47,7 +48,7 @@ struct TextEscape
 };
 
 constexpr TextEscape kTextEscapes[] = {
-    {'"', "{\\char34}"}, {'\'', "'"}, {'/', "/"}, {'^', "{\\char94}"}, {'`', "{\\char96}"}, {'~', "{\\char126}"},
+    {'"', "\""}, {'\'', "'"}, {'/', "/"}, {'^', "{\\char94}"}, {'`', "`"}, {'~', "{\\char126}"},
 };
 
 bool IsAsciiLetter(uint32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }

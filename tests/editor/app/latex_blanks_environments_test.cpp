@@ -170,6 +170,10 @@ const FormulaCase kFormulaCases[] = {
      OQ_CELL(OQ_RUN("d") "Sb (st='uprt') {s{\"\u230B\"}} ") "} } } ",
      "\\left(\\begin{matrix}\\left(a\\right. & b\\mathrm{)} \\\\ \\left\\lfloor c\\right. & "
      "d\\mathrm{\\rfloor}\\end{matrix}\\right)"},
+    // Quotes in text are themselves (math's \unicode is no text command).
+    {"\\text{\\unicode{x22}a\\unicode{x22} \\unicode{x60}b'}",
+     "Sb (ro='text') {s{\"\\\"a\\\" `b\\'\"}} ",
+     "\\text{\"a\" `b'}"},
     // Scripts and limits in the other order are the same scripts and limits.
     {"x^2_1 + \\int^b_a f + \\sum^{n}_{k} k",
      OQ_RUN("x") "Sc { Gr (t='subs') { Bg {} " OQ_NUMBER("1") "} Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } "
@@ -312,9 +316,9 @@ TEST_F(LatexBlanksEnvironmentsTest, EditorEquationsWriteLatexThatReadsBack)
          "Sc { Gr (t='subs') { Bg {} Sb {s{\"n\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "
          "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"c\"}} } Gr (t='dnom') { Bg {} Sb {s{\"d\"}} } } Pr {} }",
          "{{a}/{b}}_{n}^{2}{{c}/{d}}'"},
-        // TeX's special characters in text, by their codes.
+        // TeX's special characters in text by their codes, quotes as themselves.
         {"Gr { Bg {} Sb (ro='text') {s{\"\\\"q\\\" `b' ~1 x^2 m/s\"}} }",
-         "\\text{{\\char34}q{\\char34} {\\char96}b' {\\char126}1 x{\\char94}2 m/s}"},
+         "\\text{\"q\" `b' {\\char126}1 x{\\char94}2 m/s}"},
     };
     std::vector<std::string> written;
     for (const auto &c : cases)
