@@ -282,6 +282,20 @@ void EndLatexTextColumn(Editor &editor, LatexParseState &state)
     state.textArgument = false;
 }
 
+// At a cell's end ("&", "\\") a bracket opened in the cell and still open ends there, without a
+// right delimiter, as at a braced group's "}": the caret comes back to the cell of the innermost
+// matrix it lies in.
+void LeaveLatexCellStructures(Editor &editor)
+{
+    for (MathNode *node = GetLatexCaretGroup(editor); node != nullptr; node = node->GetSuperMathNode())
+    {
+        const MathNode *holder = node->GetSuperMathNode();
+        if (holder == nullptr || holder->GetKind() != kMatrixKind) continue;
+        LeaveLatexStructuresTo(editor, node);
+        return;
+    }
+}
+
 }  // namespace
 
 void SkipLatexRowBreakLength(const char *&cursor)
@@ -384,6 +398,7 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
         }
         return;
     }
+    LeaveLatexCellStructures(editor);
     auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));
     if (matrix == nullptr || state.matrixColumn + 1 >= kMaxMatrixCells) return;
     ++state.matrixColumn;
@@ -404,6 +419,7 @@ void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state)
         (void)editor.InsertRowBreak();
         return;
     }
+    LeaveLatexCellStructures(editor);
     auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));
     if (matrix == nullptr || state.matrixRow + 1 >= kMaxMatrixCells) return;
     ++state.matrixRow;

@@ -92,6 +92,10 @@ void ReadLatexScript(Editor &editor, bool subscript, LatexCursor &cursor, LatexP
 {
     bool inserted = subscript ? editor.InsertSubscript(false, state.newScript)
                               : editor.InsertSuperscript(false, state.newScript);
+    // A subscript added to a superscript (x^2_1) stands before it, as x_1^2 reads.
+    MathNode *caret = inserted && subscript ? GetLatexCaretStructure(editor, kScriptKind) : nullptr;
+    auto *scripts = dynamic_cast<ScriptNode *>(caret);
+    if (scripts != nullptr) scripts->PutSlotGroupBefore(scripts->GetSubscripts(), scripts->GetSuperscripts());
     LatexParseState child;
     InheritLatexState(state, &child);
     (void)ParseLatexItem(editor, cursor, child);

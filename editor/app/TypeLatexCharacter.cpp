@@ -335,7 +335,10 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
         return true;
     }
     uint8_t characterClass = GetCharacterClass(codePoint);
-    if (characterClass == '(' || characterClass == ')' || characterClass == '|')
+    // In a style command's argument a delimiter without a prefix is a glyph of that style, as TeX
+    // sets it (\mathrm{(}, the writer's typed parenthesis), not a bracket.
+    const bool glyph = state.style != 0 && prefix == 0;
+    if (!glyph && (characterClass == '(' || characterClass == ')' || characterClass == '|'))
     {
         bool open = false;
         if (prefix == kOpeningPrefix)

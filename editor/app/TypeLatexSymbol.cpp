@@ -124,6 +124,8 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
         node = FindCaretAncestor(editor, inserted, kind);
         if (node == nullptr) return;
         GroupNode *limit = *cursor.at == '_' ? node->GetOrCreateLower() : node->GetOrCreateUpper();
+        // A lower limit read after the upper one (\int^b_a) stands before it, as \int_a^b reads.
+        if (*cursor.at == '_') node->PutSlotGroupBefore(limit, node->GetUpper());
         ++cursor.at;
         PutLatexCaretAtStart(editor, limit);
         (void)ParseLatexItem(editor, cursor, child);

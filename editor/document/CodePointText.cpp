@@ -15,13 +15,13 @@ namespace {
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 // The LaTeX of each ASCII character in math mode; null writes the character itself. A backslash
-// is the control word \backslash (TeX's \\ would break the row) and a caret is written by its
-// code (\^ is a text accent, which math mode refuses).
+// is the control word \backslash (TeX's \\ would break the row), a caret is written by its code
+// (\^ is a text accent, which math mode refuses) and a slash in braces, where it divides nothing.
 const char *const kAsciiLatex[128] = {
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     nullptr, nullptr, "\\unicode{x22}", "\\#", "\\$", "\\%", "\\&", "\\unicode{x27}",
-    nullptr, nullptr, nullptr, " + ", nullptr, " - ", nullptr, "\\unicode{x2F}",
+    nullptr, nullptr, nullptr, " + ", nullptr, " - ", nullptr, "{/}",
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, " < ", " = ", " > ", nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -37,6 +37,19 @@ const char *const kAsciiLatex[128] = {
 // The code points whose command is one of LaTeX's text symbols (\S, \copyright, \P, \dag, \ddag):
 // text mode takes them. Other commands that LaTeX also takes in text (\ldots) are math in MathJax.
 constexpr uint32_t kTextModeCommandCodePoints[] = {0x00A7, 0x00A9, 0x00B6, 0x2020, 0x2021};
+
+// The text-mode LaTeX of the ASCII characters whose math form text refuses or reads otherwise:
+// most are themselves; TeX's special characters go by their codes, braced so that a digit after
+// them stays a digit.
+struct TextEscape
+{
+    uint32_t codePoint;
+    const char *text;
+};
+
+constexpr TextEscape kTextEscapes[] = {
+    {'"', "\""}, {'\'', "'"}, {'/', "/"}, {'^', "{\\char94}"}, {'`', "`"}, {'~', "{\\char126}"},
+};
 
 bool IsAsciiLetter(uint32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
@@ -118,6 +131,15 @@ void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString
     text[length++] = '}';
     text[length] = '\0';
     output->AppendText(text);
+}
+
+const char *FindLatexTextEscape(uint32_t codePoint)
+{
+    for (const TextEscape &escape : kTextEscapes)
+    {
+        if (escape.codePoint == codePoint) return escape.text;
+    }
+    return nullptr;
 }
 
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)

@@ -29,6 +29,10 @@ void AppendHexCodePoint(TextBuffer &buffer, uint32_t codePoint);
 // U+2212 is " - "; anything else is "\unicode{x" with 4 or 6 hexadecimal digits and "}".
 void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString *output);
 
+// The LaTeX of an ASCII character inside \text{} where its math form is no text (a double quote is
+// itself, a tilde "{\char126}"); null for the others.
+const char *FindLatexTextEscape(uint32_t codePoint);
+
 // Whether AppendLatexCodePoint writes the character between blanks (+ - < = > and U+2212), which
 // text mode would keep as content.
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint);

@@ -190,11 +190,18 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
             state->controlWord = 0;
             continue;
         }
-        // In text the blanks math puts around + - < = > would be read back as content; an apostrophe
-        // is itself there (math's \unicode{x27} is no text command).
-        if (role == 'text' && !inMath && (IsBlankPaddedLatexCodePoint(codePoint) || codePoint == '\''))
+        // In text the blanks math puts around + - < = > would be read back as content, and math's
+        // escapes (\unicode) are no text commands.
+        if (role == 'text' && !inMath && IsBlankPaddedLatexCodePoint(codePoint))
         {
             output->AppendChar(codePoint == 0x2212 ? '-' : char(codePoint));
+            state->controlWord = 0;
+            continue;
+        }
+        const char *escape = role == 'text' && !inMath ? FindLatexTextEscape(codePoint) : nullptr;
+        if (escape != nullptr)
+        {
+            output->AppendText(escape);
             state->controlWord = 0;
             continue;
         }

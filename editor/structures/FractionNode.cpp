@@ -9,6 +9,7 @@
 #include "editor/document/SpacingNeighbors.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/platform/DisplayItems.h"
+#include "editor/structures/ScriptNode.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -320,6 +321,10 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
     bool stacked = fractionType == kFractionVertical;
     SlotStyle style = stacked ? SlotStyle::kCleared : SlotStyle::kUnchanged;
+    // Scripts after a slash fraction are the whole fraction's: unbraced, TeX would set them on the
+    // denominator.
+    bool braced = !stacked && IsFollowedByLatexScripts(this);
+    if (braced) output->AppendText("{");
     if (stacked) output->AppendText(small ? "\\tfrac{" : "\\dfrac{");
     else output->AppendText("{");
     state->controlWord = 0;
@@ -327,7 +332,7 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
     output->AppendText(stacked ? "}{" : "}/{");
     state->controlWord = 0;
     WriteSlotGroupLatex(GetDenominator(), style, state, output);
-    output->AppendText("}");
+    output->AppendText(braced ? "}}" : "}");
     state->controlWord = 0;
 }
 

@@ -120,6 +120,18 @@ const MathNode *FindPreviousLatexWriter(const MathNode *node)
     return nullptr;
 }
 
+bool IsFollowedByLatexScripts(const MathNode *node)
+{
+    for (const MathNode *n = node->GetNextMathNode(); n != nullptr; n = n->GetNextMathNode())
+    {
+        if (n->GetKind() == kRowBeginKind) return false;
+        if (WritesNoLatex(n)) continue;
+        const ScriptNode *scripts = AsScripts(n);
+        return (scripts != nullptr && !scripts->pre) || AsLatexPrime(n) != nullptr;
+    }
+    return false;
+}
+
 uint32_t GetTrailingLatexScripts(const MathNode *node, uint32_t wanted)
 {
     if (node == nullptr || wanted == 0) return 0;

@@ -83,6 +83,9 @@ bool IsBracketFlatOnLeft(const MathNode *node);
 // The last node before this one in its row that writes LaTeX (tabs, overlay phantoms and primes
 // without a LaTeX form write none); null at the row's start.
 const MathNode *FindPreviousLatexWriter(const MathNode *node);
+// Whether the next node in the node's row that writes LaTeX is a post-script node or a prime, which
+// TeX sets on the atom the node's LaTeX ends.
+bool IsFollowedByLatexScripts(const MathNode *node);
 // Of the wanted scripts (kLatexSubscriptFlag, kLatexSuperscriptFlag), those on the TeX atom that the
 // node's LaTeX ends: a script node's, a prime's superscript, a labelled brace's own; 0 for anything
 // else. It may answer more than asked; asking for less keeps the search short.

@@ -127,6 +127,14 @@ GroupNode *StructureNode::GetOrCreateSlot(int32_t index)
     return slots[index] != nullptr ? slots[index] : CreateSlotGroup(index);
 }
 
+void StructureNode::PutSlotGroupBefore(GroupNode *group, GroupNode *following)
+{
+    if (group == nullptr || following == nullptr || group == following) return;
+    if (group->GetSuperNode() != this || following->GetSuperNode() != this) return;
+    RemoveSubnode(group);
+    InsertSubnodeBefore(group, following);
+}
+
 void StructureNode::DeleteSlot(int32_t index)
 {
     if (index < 0 || index >= slotRowCount || slots[index] == nullptr) return;

@@ -64,6 +64,9 @@ public:
     // The slot's group, made first when absent: a group of the role with one row whose line gap is
     // the design's least one, appended as the last subnode.
     GroupNode *GetOrCreateSlot(int32_t index);
+    // Moves a slot group of the node right before another one (a subscript or lower limit read
+    // after its partner stands where it would when read first); nothing when either is null.
+    void PutSlotGroupBefore(GroupNode *group, GroupNode *following);
     // Deletes the slot's group with its content; nothing while it is absent.
     void DeleteSlot(int32_t index);
     // The same for role 0 (the kinds that have a main slot).

@@ -161,6 +161,26 @@ const FormulaCase kFormulaCases[] = {
     {"\\text{if $\\alpha$ is \\(\\le\\) 1}",
      "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='text') {s{\" is \u2264 1\"}} ",
      "\\text{if }\\alpha\\text{ is \\(\\le\\) 1}"},
+    // A bracket opened in a cell ends with the cell: the cells stay apart, and the closer is a character.
+    {"\\begin{pmatrix} (a & b) \\\\ \\lfloor c & d \\rfloor \\end{pmatrix}",
+     "Br { Gr (ba='mddl') { Bg {} Mx (r=2,c=2) { "
+     OQ_CELL("Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} " OQ_RUN("a") "} } ")
+     OQ_CELL(OQ_RUN("b") "Sb (st='uprt') {s{\")\"}} ")
+     OQ_CELL("Br { u32{0x230A,0x00} Gr (ba='mddl') { Bg {} " OQ_RUN("c") "} } ")
+     OQ_CELL(OQ_RUN("d") "Sb (st='uprt') {s{\"\u230B\"}} ") "} } } ",
+     "\\left(\\begin{matrix}\\left(a\\right. & b\\mathrm{)} \\\\ \\left\\lfloor c\\right. & "
+     "d\\mathrm{\\rfloor}\\end{matrix}\\right)"},
+    // Quotes in text are themselves (math's \unicode is no text command).
+    {"\\text{\\unicode{x22}a\\unicode{x22} \\unicode{x60}b'}",
+     "Sb (ro='text') {s{\"\\\"a\\\" `b\\'\"}} ",
+     "\\text{\"a\" `b'}"},
+    // Scripts and limits in the other order are the same scripts and limits.
+    {"x^2_1 + \\int^b_a f + \\sum^{n}_{k} k",
+     OQ_RUN("x") "Sc { Gr (t='subs') { Bg {} " OQ_NUMBER("1") "} Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } "
+     "Sb (ro='oper') {s{\"+\"}} In { Gr { Bg {} " OQ_RUN("f") "} Gr (t='lowr') { Bg {} " OQ_RUN("a") "} "
+     "Gr (t='uppr') { Bg {} " OQ_RUN("b") "} } Sb (ro='oper') {s{\"+\"}} It { Gr { Bg {} " OQ_RUN("k") "} "
+     "Gr (t='lowr') { Bg {} " OQ_RUN("k") "} Gr (t='uppr') { Bg {} " OQ_RUN("n") "} } ",
+     "x_{1}^{2} + \\int\\limits_{a}^{b}{f} + \\sum_{k}^{n}{k}"},
 };
 
 #undef OQ_RUN
@@ -284,6 +304,21 @@ TEST_F(LatexBlanksEnvironmentsTest, EditorEquationsWriteLatexThatReadsBack)
         {"Gr { Bg {} Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} } } Sc { Gr (t='sups') { Bg {} Sb {s{\"n\"}} } } }",
          "\\overbrace{a}{}^{n}"},
         {"Gr { Bg {} Sb (ro='text') {s{\"\u00A7 a \u03B1 b\"}} }", "\\text{\\S\\ a \\(\\alpha\\) b}"},
+        // Typed parentheses and a typed slash are characters, not a bracket or a fraction.
+        {"Gr { Bg {} Sb (st='uprt') {s{\"(\"}} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} "
+         "Sb (st='uprt') {s{\")\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } }",
+         "\\mathrm{(}a + b\\mathrm{)}^{2}"},
+        {"Gr { Bg {} Sb (st='uprt') {s{\"[\"}} Sb {s{\"x\"}} Sb (st='uprt') {s{\")\"}} "
+         "Sb {s{\"a\"}} Sb (st='uprt') {s{\"/\"}} Sb (ro='nmbr') {s{\"2\"}} }",
+         "\\mathrm{[}x\\mathrm{)}a\\mathrm{{/}}2"},
+        // Scripts and a prime on a slash fraction are the whole fraction's.
+        {"Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "
+         "Sc { Gr (t='subs') { Bg {} Sb {s{\"n\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "
+         "Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"c\"}} } Gr (t='dnom') { Bg {} Sb {s{\"d\"}} } } Pr {} }",
+         "{{a}/{b}}_{n}^{2}{{c}/{d}}'"},
+        // TeX's special characters in text by their codes, quotes as themselves.
+        {"Gr { Bg {} Sb (ro='text') {s{\"\\\"q\\\" `b' ~1 x^2 m/s\"}} }",
+         "\\text{\"q\" `b' {\\char126}1 x{\\char94}2 m/s}"},
     };
     std::vector<std::string> written;
     for (const auto &c : cases)

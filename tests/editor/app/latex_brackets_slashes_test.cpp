@@ -195,11 +195,11 @@ const FormulaCase kFormulas[] = {
          R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='unry') {s{"∂"}} Sb {s{"f"}} } Gr (t='dnom') { Bg {} )"
          R"(Sb (ro='unry') {s{"∂"}} Sb {s{"x"}} } } )"},
         {R"(a\,/\,b)",
-         R"(a\,\mathrm{\unicode{x2F}}\,b)",
+         R"(a\,\mathrm{{/}}\,b)",
          R"(Sb {s{"a"}} Sp (s=3.0) {} Sb (st='uprt') {s{"/"}} Sp (s=3.0) {} Sb {s{"b"}} )"},
         // A slash in text is a character.
         {R"(v = 5\,\text{m/s})",
-         R"(v = 5\,\text{m\unicode{x2F}s})",
+         R"(v = 5\,\text{m/s})",
          R"(Sb {s{"v"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"5"}} Sp (s=3.0) {} Sb (ro='text') {s{"m/s"}} )"},
         // Braced sides are the terms, as the writer sets them.
         {R"({a}/{b}\quad c)",

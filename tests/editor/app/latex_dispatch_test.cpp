@@ -23,7 +23,7 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
         {"x+{a+b \\over c}", "Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "},
         {"\\binom{n}{k}", "Br { Gr (ba='mddl') { Bg {} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"n\"}} } Gr (t='dnom') { Bg {} Sb {s{\"k\"}} } } } } "},
         {"n \\choose k", "Br { Gr (ba='mddl') { Bg {} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"n\"}} } Gr (t='dnom') { Bg {} Sb {s{\"k\"}} } } } } "},
-        {"x^2_1", "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
+        {"x^2_1", "Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "},
         {"{x}^2", "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "},
         {"x^2{}_1", "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
         {"\\lim_{x\\to 0} f", "St { Gr { Bg {} Sb (ro='func') {s{\"lim\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} Sb (ro='arrw') {s{\"\u2192\"}} Sb (ro='nmbr') {s{\"0\"}} } } Sb {s{\"f\"}} "},

@@ -91,8 +91,8 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
          "Sb (ro='nmbr') {s{\"1\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } } "
          "Sc { Gr (t='subs') { Bg {} Sb {s{\"i\"}} } } "},
         {"\\int^1_0 f",
-         "In { Gr { Bg {} Sb {s{\"f\"}} } Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } "
-         "Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } } "},
+         "In { Gr { Bg {} Sb {s{\"f\"}} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } "
+         "Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
         {"\\textstyle\\sum", "It (sm,il) { Gr { Bg {} } } "},
         // Braces over and under take a label after them, blanks passed over.
         {"\\overbrace{a+b}^{n}",
@@ -104,8 +104,8 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         {"\\underbrace{x}_y", "Wm (t='brac',un) { Gr { Bg {} Sb {s{\"x\"}} } Gr (t='labl') { Bg {} Sb {s{\"y\"}} } } "},
         // Scripts join the script node before them, except right after a braced group.
         {"x^2_1",
-         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } "
-         "Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
+         "Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } "
+         "Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "},
         {"{x^2}_1",
          "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "
          "Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},

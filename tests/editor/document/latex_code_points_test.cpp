@@ -96,7 +96,7 @@ TEST(AppendLatexCodePoint, FormsAndControlWordFlag)
         {"greater, equals, plus, hyphen", {'>', '=', '+', '-'}, 0, " >  =  +  - ", 0},
         {"double quote", {0x22}, 0, "\\unicode{x22}", 0},
         {"apostrophe, slash, grave, tilde", {0x27, 0x2F, 0x60, 0x7E}, 0,
-         "\\unicode{x27}\\unicode{x2F}\\unicode{x60}\\unicode{x7E}", 0},
+         "\\unicode{x27}{/}\\unicode{x60}\\unicode{x7E}", 0},
         {"TeX specials", {'#', '$', '%', '&', '_', '{', '}'}, 0, "\\#\\$\\%\\&\\_\\{\\}", 0},
         {"backslash is a control word", {0x5C}, 0, "\\backslash", 1},
         {"backslash then letter", {'a', 0x5C, 'b'}, 0, "a\\backslash b", 0},
