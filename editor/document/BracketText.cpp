@@ -17,6 +17,13 @@ void WriteLatexDelimiter(const char *command, uint32_t codePoint, MathWriterStat
 {
     output->AppendText(command);
     state->controlWord = 1;
+    if (codePoint == '/')
+    {
+        // A slash delimiter is the character: its braced math form is no delimiter.
+        output->AppendText("/");
+        state->controlWord = 0;
+        return;
+    }
     if (codePoint != 0)
     {
         AppendLatexCodePoint(state, codePoint, output);
