@@ -1,6 +1,6 @@
-// The session end during a long export: the built editor on Xvfb saves a large generated equation
-// as SVG; SIGTERM one second into the save ends the program within 3 s with exit code 0, a recovery
-// copy holding the modified equation, and the file and folder as they were.
+// The session end during long work: the built editor on Xvfb saves a large generated equation as
+// SVG, or opens one at start-up; SIGTERM one second in ends the program within 3 s with exit code 0,
+// a recovery copy holding the modified equation (none for the unmodified one), and the files as they were.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -82,6 +82,39 @@ TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
     std::string copy = test::ReadFile(folder + "/" + copies[0]);
     EXPECT_EQ(Count(copy, symbols), size_t(kRuns)) << copy.substr(0, 300);
     EXPECT_NE(copy.find("s{\"7\"}"), std::string::npos) << copy.substr(0, 300);
+}
+
+// 400,000 fractions named at start-up take the editor some 5 s to open and lay out: SIGTERM one
+// second in ends the program within 3 s with code 0. The open gave way before the window named the
+// file; the file is untouched and no recovery copy is written (the empty equation was not modified).
+TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
+{
+    constexpr int kFractions = 400000;
+    const std::string fraction = "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } ";
+    std::string equation = "Gr { Bg {} ";
+    for (int i = 0; i < kFractions; ++i) equation += fraction;
+    equation += "}\n";
+
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    std::string path = program.folder.File("big.quist");
+    ASSERT_TRUE(test::WriteFile(path, equation));
+    ASSERT_TRUE(program.Start({"big.quist"}));
+    auto started = std::chrono::steady_clock::now();
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    std::this_thread::sleep_until(started + std::chrono::seconds(1));
+    // Still opening: the window does not name the file yet.
+    ASSERT_FALSE(desktop.WaitFor("big.quist - Orlendo Quist", true, nullptr, 0)) << "opened within 1 s";
+
+    program.Signal(SIGTERM);
+    auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(program.Wait(3), kExitSuccess) << program.Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+
+    EXPECT_TRUE(test::ReadFile(path) == equation);
+    EXPECT_TRUE(test::ListFolder(program.folder.File("state") + "/OrlendoQuist").empty()) << program.Output();
 }
 
 }  // namespace
