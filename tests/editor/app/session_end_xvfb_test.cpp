@@ -30,6 +30,14 @@ size_t Count(const std::string &text, const std::string &part)
     return count;
 }
 
+// The program on the Xvfb display, started on a file of its folder holding the bytes.
+bool StartOnFile(test::EditorProgram &program, const std::string &name, const std::string &bytes)
+{
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    return test::WriteFile(program.folder.File(name.c_str()), bytes) && program.Start({name});
+}
+
 TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
 {
     // 100 rows of 1,000 symbols: their SVG (some 400 MB) takes the editor over ten seconds to write.
@@ -43,11 +51,8 @@ TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
     const std::string file = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<!--\n" + equation + "-->\n</svg>\n";
 
     test::EditorProgram program;
-    program.SkipLeakCheckForGL();
-    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     std::string path = program.folder.File("big.svg");
-    ASSERT_TRUE(test::WriteFile(path, file));
-    ASSERT_TRUE(program.Start({"big.svg"}));
+    ASSERT_TRUE(StartOnFile(program, "big.svg", file));
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
     test::ScreenWindow main;
@@ -96,11 +101,8 @@ TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
     equation += "}\n";
 
     test::EditorProgram program;
-    program.SkipLeakCheckForGL();
-    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     std::string path = program.folder.File("big.quist");
-    ASSERT_TRUE(test::WriteFile(path, equation));
-    ASSERT_TRUE(program.Start({"big.quist"}));
+    ASSERT_TRUE(StartOnFile(program, "big.quist", equation));
     auto started = std::chrono::steady_clock::now();
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
