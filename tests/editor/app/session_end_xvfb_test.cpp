@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "XvfbDesktop.h"
+#include "LongSave.h"
 
 namespace oq {
 namespace {
@@ -40,33 +40,13 @@ bool StartOnFile(test::EditorProgram &program, const std::string &name, const st
 
 TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
 {
-    // 100 rows of 1,000 symbols: their SVG (some 400 MB) takes the editor over ten seconds to write.
-    constexpr int kRuns = 100;
-    std::string symbols;
-    while (symbols.size() < 1000) symbols += "@g%$";
-    const std::string run = "Sb {s{\"" + symbols + "\"}}";
-    std::string equation = "Gr { Bg {} ";
-    for (int i = 0; i < kRuns; ++i) equation += (i == 0 ? "" : "Bg {} ") + run + " ";
-    equation += "}\n";
-    const std::string file = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<!--\n" + equation + "-->\n</svg>\n";
-
+    const std::string file = test::LongSaveFile();
     test::EditorProgram program;
     std::string path = program.folder.File("big.svg");
     ASSERT_TRUE(StartOnFile(program, "big.svg", file));
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
-    test::ScreenWindow main;
-    ASSERT_TRUE(desktop.WaitFor("big.svg - Orlendo Quist", true, &main, 120000)) << program.Output();
-    ASSERT_TRUE(desktop.WaitForDrawn(main.id, 60000)) << program.Output();
-    ASSERT_TRUE(desktop.TypeInto(main.id, "type --delay 40 '7'")) << program.Output();
-    ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    // The save is under way: its temporary file stands beside the file.
-    bool saving = false;
-    for (const std::string &name : test::ListFolder(program.folder.Path()))
-        saving = saving || name.find(".oqsave-") != std::string::npos;
-    ASSERT_TRUE(saving) << "no save under way a second after Ctrl+S: " << program.Output();
+    ASSERT_NO_FATAL_FAILURE(test::StartLongSave(desktop, program, "big.svg - Orlendo Quist"));
 
     program.Signal(SIGTERM);
     auto signalled = std::chrono::steady_clock::now();
@@ -85,20 +65,15 @@ TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
     std::vector<std::string> copies = test::ListFolder(folder);
     ASSERT_EQ(copies.size(), 1u) << program.Output();
     std::string copy = test::ReadFile(folder + "/" + copies[0]);
-    EXPECT_EQ(Count(copy, symbols), size_t(kRuns)) << copy.substr(0, 300);
+    EXPECT_EQ(Count(copy, test::LongSaveSymbols()), size_t(test::kLongSaveRows)) << copy.substr(0, 300);
     EXPECT_NE(copy.find("s{\"7\"}"), std::string::npos) << copy.substr(0, 300);
 }
 
-// 400,000 fractions named at start-up take the editor some 5 s to open and lay out: SIGTERM one
-// second in ends the program within 3 s with code 0. The open gave way before the window named the
+// 400,000 fractions named at start-up: SIGTERM one second into their open ends the program within 3 s with code 0. The open gave way before the window named the
 // file; the file is untouched and no recovery copy is written (the empty equation was not modified).
 TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
 {
-    constexpr int kFractions = 400000;
-    const std::string fraction = "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } ";
-    std::string equation = "Gr { Bg {} ";
-    for (int i = 0; i < kFractions; ++i) equation += fraction;
-    equation += "}\n";
+    const std::string equation = test::ManyFractionsDocument(400000);
 
     test::EditorProgram program;
     std::string path = program.folder.File("big.quist");
