@@ -72,6 +72,8 @@ void SetOutOfMemoryHandler(OutOfMemoryHandler handler) { outOfMemoryHandler = ha
 
 void SetScopedWorkInterrupted(bool interrupted) { workInterrupted.store(interrupted, std::memory_order_relaxed); }
 
+bool ScopedWorkInterrupted() { return workInterrupted.load(std::memory_order_relaxed); }
+
 void SetMemoryReserve(size_t size)
 {
     // A reserve with blocks out stays until they come back.

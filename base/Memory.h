@@ -45,6 +45,8 @@ void SetMemoryReserve(size_t size);
 // work in a MemoryFailureScope stops as if memory ran out, at its next allocation or HasFailed check,
 // so that it puts back what it did and the session end is served; its scope tells Interrupted().
 void SetScopedWorkInterrupted(bool interrupted);
+// Whether the session end asked long work to stop: one relaxed load, for loops outside a scope (layout).
+bool ScopedWorkInterrupted();
 
 // While one lives, an allocation that fails does not end the program: work that grows with the
 // document (paste, copy, export, save) runs inside one, stops once HasFailed says so, undoes what it

@@ -30,7 +30,7 @@ void BM_PasteText(benchmark::State &state)
     bool latex = state.range(0) != 0;
     oq::InProcessClipboard clipboard;
     std::string text = MakeText(latex, state.range(1) * 1024);
-    clipboard.formats.push_back(oq::ClipboardFormat{oq::kClipboardTextFormat, std::vector<uint8_t>(text.begin(), text.end())});
+    clipboard.formats.push_back(oq::ClipboardFormat{oq::kClipboardTextFormat, oq::ClipboardBytes(text.begin(), text.end())});
     oq::SetClipboard(&clipboard);
     for (auto _ : state)
     {

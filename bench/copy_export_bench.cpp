@@ -75,7 +75,7 @@ std::unique_ptr<oq::Editor> MakePastedEditor(benchmark::State &state, FrameServi
     const std::string text = Repeat("a+b=", kib * 1024);
     oq::InProcessClipboard clipboard;
     clipboard.formats.push_back(
-        oq::ClipboardFormat{oq::kClipboardTextFormat, std::vector<uint8_t>(text.begin(), text.end())});
+        oq::ClipboardFormat{oq::kClipboardTextFormat, oq::ClipboardBytes(text.begin(), text.end())});
     oq::Clipboard *previous = oq::GetClipboard();
     oq::SetClipboard(&clipboard);
     if (!editor->Paste()) state.SkipWithError("the paste failed");

@@ -105,7 +105,7 @@ bool PasteAndDraw(oq::Editor *editor, const std::string &text)
 {
     oq::InProcessClipboard clipboard;
     clipboard.formats.push_back(
-        oq::ClipboardFormat{oq::kClipboardTextFormat, std::vector<uint8_t>(text.begin(), text.end())});
+        oq::ClipboardFormat{oq::kClipboardTextFormat, oq::ClipboardBytes(text.begin(), text.end())});
     oq::SetClipboard(&clipboard);
     bool pasted = editor->Paste();
     oq::RenderEditorFrame();
@@ -162,7 +162,7 @@ void BM_LargePaste(benchmark::State &state)
     const std::string text = Repeat(kUnits[state.range(0)], state.range(1) * 1024);
     oq::InProcessClipboard clipboard;
     clipboard.formats.push_back(
-        oq::ClipboardFormat{oq::kClipboardTextFormat, std::vector<uint8_t>(text.begin(), text.end())});
+        oq::ClipboardFormat{oq::kClipboardTextFormat, oq::ClipboardBytes(text.begin(), text.end())});
     oq::SetClipboard(&clipboard);
     MeasureInEmptyEditor(state, services, double(text.size()), "paste_ms",
                          [](oq::Editor *editor) { return editor->Paste(); });

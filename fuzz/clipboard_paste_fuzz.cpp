@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     editor->SetEditMode(kModes[(data[0] >> 1) & 3]);
     const char *format = (data[0] & 1) != 0 ? oq::kEquationClipboardFormat : oq::kClipboardTextFormat;
     clipboard.formats.clear();
-    clipboard.formats.push_back(oq::ClipboardFormat{format, std::vector<uint8_t>(data + 1, data + size)});
+    clipboard.formats.push_back(oq::ClipboardFormat{format, oq::ClipboardBytes(data + 1, data + size)});
 
     const std::string before = oq::test::DocumentText(editor);
     const std::string steps = oq::test::DescribeSteps(editor);

@@ -97,6 +97,13 @@ KettricResult KettricDocument::ParseAndResolve(const char *text)
 {
     KettricResult result = ParseTree(text);
     if (result != 0) return result;
+    // A stopped parse may have finished its text first: the resolve does not start.
+    if (stopCheck != 0 && MemoryFailureScope::HasFailed())
+    {
+        globalNameMap.RemoveAll();
+        rootStructure.TreeBase::PurgeSubtree();
+        return kResultParseStopped;
+    }
     result = ResolveData();
     if (result != 0 && failingStructure != nullptr) errorLine = CountLine(text, failingStructure->GetTextOffset());
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Map.h"
+#include "base/Memory.h"
 #include "base/TextString.h"
 #include "kettric/KettricLiterals.h"
 #include "kettric/KettricRoot.h"
@@ -34,6 +35,17 @@ public:
     // The same without the resolution step.
     [[nodiscard]] KettricResult ParseText(const char *text);
 
+    // A stoppable parse (off by default) gives up with kResultParseStopped once the innermost
+    // MemoryFailureScope failed or was interrupted, checked every kStopCheckInterval structures.
+    void SetStoppable(bool stoppable) { stopCheck = stoppable ? kStopCheckInterval : 0; }
+    // Called for each structure; true when a stoppable parse must give up.
+    bool ShouldStop()
+    {
+        if (stopCheck == 0 || --stopCheck != 0) return false;
+        stopCheck = kStopCheckInterval;
+        return MemoryFailureScope::HasFailed();
+    }
+
     // The structure that a global reference names, or null.
     KettricStructure *LookUpStructure(const StructureReference &reference) const;
 
@@ -51,8 +63,12 @@ private:
 
     Map globalNameMap;
     KettricRoot rootStructure;
+    static constexpr int32_t kStopCheckInterval = 4096;
+
     KettricStructure *failingStructure;
     int32_t errorLine;
+    // Structures left until the next stop check; 0 when the parse is not stoppable.
+    int32_t stopCheck = 0;
 };
 
 // Parses a sequence of structures into the super structure; textEnd is the text's NUL. The cursor

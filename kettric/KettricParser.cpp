@@ -173,6 +173,12 @@ KettricResult ParseStructureList(KettricDocument *document, const char *textStar
             structure = super;
             break;
         }
+        if (document->ShouldStop())
+        {
+            result = kResultParseStopped;
+            structure = super;
+            break;
+        }
         KettricPrimitive *primitive = CreatePrimitiveFromText(p, length);
         structure = primitive;
         if (structure == nullptr) structure = document->MakeStructure(TextString(p, length));

@@ -44,6 +44,10 @@ inline constexpr uint32_t kResultInvalidDataFormat = 'IVDF';     // a data list 
 inline constexpr uint32_t kResultInvalidPropertyValue = 'IVPV';  // a property value outside what the kind takes
 inline constexpr uint32_t kResultBadReference = 'BREF';          // a reference that names no fitting structure
 
+// A stoppable parse gave up because its memory failure scope failed or the session end interrupted it
+// (KettricDocument::SetStoppable); not a fault of the text, so in neither list below.
+inline constexpr uint32_t kResultParseStopped = 'STOP';
+
 // The structure kinds' names of the substructure codes (their substructures are slot groups).
 inline constexpr uint32_t kResultMissingSlotGroup = kResultMissingSubstructure;
 inline constexpr uint32_t kResultExtraSlotGroup = kResultExtraSubstructure;

@@ -22,7 +22,7 @@ namespace {
 class BoundedCopySink : public TextSink
 {
 public:
-    BoundedCopySink(std::vector<uint8_t> *out, size_t limit) : out(out), limit(limit) {}
+    BoundedCopySink(ClipboardBytes *out, size_t limit) : out(out), limit(limit) {}
 
     void Take(const char *bytes, size_t size) override
     {
@@ -37,7 +37,7 @@ public:
     bool over = false;
 
 private:
-    std::vector<uint8_t> *out;
+    ClipboardBytes *out;
     size_t limit;
 };
 
@@ -75,7 +75,7 @@ CopiedPictureSource::CopiedPictureSource(DocumentFileKind pictureKind, std::stri
 {
 }
 
-bool CopiedPictureSource::MakeBytes(const std::vector<ClipboardFormat> &contents, std::vector<uint8_t> *bytes)
+bool CopiedPictureSource::MakeBytes(const std::vector<ClipboardFormat> &contents, ClipboardBytes *bytes)
 {
     const ClipboardFormat *equation = nullptr;
     for (const ClipboardFormat &format : contents)
@@ -98,6 +98,7 @@ bool CopiedPictureSource::MakeBytes(const std::vector<ClipboardFormat> &contents
             std::memcpy(text.Reserve(equation->bytes.size()), equation->bytes.data(), equation->bytes.size());
         *text.Reserve(1) = 0;
         EquationDocument copied;
+        copied.SetStoppable(true);
         bool parsed = !scope.Failed() && copied.ParseAndResolve(text.data) == 0 && copied.GetMainGroup() != nullptr;
         text.Free();
         if (parsed && !scope.Failed())

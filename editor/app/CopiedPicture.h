@@ -34,7 +34,7 @@ class CopiedPictureSource : public ClipboardFormatSource
 public:
     CopiedPictureSource(DocumentFileKind kind, std::string designBlock, const Preferences &preferences);
 
-    [[nodiscard]] bool MakeBytes(const std::vector<ClipboardFormat> &contents, std::vector<uint8_t> *bytes) override;
+    [[nodiscard]] bool MakeBytes(const std::vector<ClipboardFormat> &contents, ClipboardBytes *bytes) override;
 
 private:
     DocumentFileKind kind;

@@ -91,8 +91,11 @@ Outcome Editor::OpenEquationFile(const char *path)
     bool opened = false;
     if (text != nullptr)
     {
+        // Out of memory or at the session end the parse gives up and the document stays as it was.
+        MemoryFailureScope scope;
         EquationDocument parsed;
-        if (parsed.ParseAndResolve(text) == 0 && parsed.GetMainGroup() != nullptr)
+        parsed.SetStoppable(true);
+        if (parsed.ParseAndResolve(text) == 0 && parsed.GetMainGroup() != nullptr && !scope.Failed())
         {
             ReplaceDocumentTree(&parsed);
             parsed.GetGlobalNameMap()->RemoveAll();

@@ -73,7 +73,7 @@ std::vector<ClipboardFormat> PrepareCopyFormats(EquationDocument &source, const 
     if (!alternative.IsEmpty())
     {
         const char *begin = alternative;
-        formats.push_back(ClipboardFormat{kClipboardTextFormat, std::vector<uint8_t>(begin, begin + alternative.GetLength())});
+        formats.push_back(ClipboardFormat{kClipboardTextFormat, ClipboardBytes(begin, begin + alternative.GetLength())});
     }
     return formats;
 }
@@ -264,6 +264,7 @@ bool Editor::PasteKettricText(const char *text)
     MathNode *caretNode = document.selection.start.node;
     if (text == nullptr || caretNode == nullptr) return false;
     EquationDocument parsed;
+    parsed.SetStoppable(true);
     if (parsed.ParseAndResolve(text) != 0 || parsed.GetMainGroup() == nullptr || MemoryFailureScope::HasFailed())
         return false;
     parsed.GetGlobalNameMap()->RemoveAll();

@@ -1,6 +1,7 @@
 #include "editor/app/RecoveryOffer.h"
 
 #include "base/File.h"
+#include "base/Memory.h"
 #include "editor/app/MainWindow.h"
 #include "editor/editing/Editor.h"
 #include "editor/fonts/AtomicFile.h"
@@ -150,6 +151,8 @@ bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows)
     if (answer == kAnswerNo) return false;
     if (editor.OpenEquationFile(offer.path).Failed())
     {
+        // An open that gave way to the session end says nothing: the session end follows.
+        if (ScopedWorkInterrupted()) return false;
         TextString text("The recovery copy \u201C", offer.path.GetText());
         text.AppendText("\u201D cannot be opened because it does not contain valid Orlendo Quist equation data.");
         windows.ShowMessage("Orlendo Quist", text);

@@ -1,6 +1,8 @@
 // The editor program's start-up, main loop and shut-down over its services.
 #include "editor/app/RunEditor.h"
 
+#include "base/Memory.h"
+
 #include "editor/app/EquationClassFactory.h"
 #include "editor/app/MainWindow.h"
 #include "editor/app/RecoveryOffer.h"
@@ -229,7 +231,8 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     else
     {
         fonts.Load();
-        if (!ChooseDocument(*editor, request))
+        // An open that gave way to the session end opened nothing: the loop takes the session end.
+        if (!ChooseDocument(*editor, request) && !ScopedWorkInterrupted())
         {
             services.ShowFatalMessage(DescribeDocumentOpenFailure(request.documentPath));
             exitCode = kExitFailure;

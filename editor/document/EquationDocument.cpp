@@ -1,6 +1,8 @@
 // The equation document: the factory, reading and link-ordered layout.
 #include "editor/document/EquationDocument.h"
 
+#include "base/Memory.h"
+
 #include "editor/document/GroupNode.h"
 #include "editor/document/NodeFactory.h"
 #include "editor/document/NodeLink.h"
@@ -109,6 +111,13 @@ bool EquationDocument::UpdateLayout(TextString missingFontNames[kDesignFontSlotC
     }
     while (ListElement *element = ready.GetFirstListElement())
     {
+        // The session end stops the layout: the caller keeps it due and draws nothing from it. The
+        // work elements belong to their nodes, so the list lets go of them.
+        if (ScopedWorkInterrupted())
+        {
+            ready.RemoveAll();
+            break;
+        }
         ready.Remove(element);
         DocumentNode *node = static_cast<NodeWorkElement *>(element)->GetNode();
         node->Layout(&design);

@@ -1,6 +1,8 @@
 // The math node base: its properties, the three layout passes and the default operations.
 #include "editor/document/MathNode.h"
 
+#include "base/Memory.h"
+
 #include "editor/document/GroupNode.h"
 #include "editor/document/PropertyListWriter.h"
 #include "editor/fonts/Design.h"
@@ -126,8 +128,11 @@ float MathNode::GetEm(const Design *design) const
 
 void MathNode::Layout(const Design *design)
 {
+    // At the session end the passes stop early; the caller then draws nothing from the layout.
     ScalePass(design);
+    if (ScopedWorkInterrupted()) return;
     MeasurePass(design);
+    if (ScopedWorkInterrupted()) return;
     PlacePass(design);
 }
 
@@ -143,7 +148,9 @@ void MathNode::ScalePass(const Design *design)
     }
     effectiveScale = std::clamp(effectiveScale, kMinLayoutScale, kMaxLayoutScale);
     LayoutBeforeChildren(design);
-    for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode()) node->ScalePass(design);
+    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkInterrupted();
+         node = node->GetNextMathNode())
+        node->ScalePass(design);
     LayoutAfterChildren(design);
 }
 
@@ -155,7 +162,9 @@ void MathNode::MeasurePass(const Design *design)
         if (const MathNode *previous = GetPreviousMathNode())
             position = Point2D(previous->position.x + previous->width, previous->position.y);
     }
-    for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode()) node->MeasurePass(design);
+    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkInterrupted();
+         node = node->GetNextMathNode())
+        node->MeasurePass(design);
     for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
         node->AdjustAfterSiblings(design);
     Measure(design);
@@ -170,7 +179,9 @@ void MathNode::PlacePass(const Design *design)
         absolutePosition.x += super->absolutePosition.x;
         absolutePosition.y += super->absolutePosition.y;
     }
-    for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode()) node->PlacePass(design);
+    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkInterrupted();
+         node = node->GetNextMathNode())
+        node->PlacePass(design);
     FinishPlacement(design);
 }
 

@@ -1,6 +1,7 @@
 // The frame render: the layout when due, the cached GPU objects, and the draw in its fixed order.
 #include "editor/editing/FrameLayers.h"
 
+#include "base/Memory.h"
 #include "editor/document/DocumentNode.h"
 #include "editor/document/FrameWindow.h"
 #include "editor/document/GlyphMeshGathering.h"
@@ -110,6 +111,12 @@ void Editor::ReleasePreviewOverlay() { ReleaseOverlayObject(&previewOverlay); }
 void Editor::LayoutFrame(Renderer &renderer)
 {
     UpdateFrameLayout();
+    // A layout that gave way to the session end is incomplete: it stays due and nothing is built from it.
+    if (ScopedWorkInterrupted())
+    {
+        settings.layoutDue = true;
+        return;
+    }
     BuildFrameGeometry(renderer);
     // A large layout's temporary items and replaced meshes leave the process.
     static_cast<void>(ReturnFreeMemoryManagerPages());
@@ -224,6 +231,8 @@ void Editor::DrawFrame(Renderer &renderer)
     {
         settings.layoutDue = false;
         LayoutFrame(renderer);
+        // Interrupted: the session end is next, and this frame draws nothing.
+        if (settings.layoutDue) return;
     }
     if (selectionOverlay == nullptr)
     {

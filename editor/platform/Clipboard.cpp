@@ -70,17 +70,21 @@ bool MakeClipboardFormatBytes(std::vector<ClipboardFormat> &contents, size_t ind
     if (format.withdrawn) return false;
     if (format.source == nullptr) return true;
     std::shared_ptr<ClipboardFormatSource> source = std::move(format.source);
-    std::vector<uint8_t> made;
+    ClipboardBytes made;
     bool ok = source->MakeBytes(contents, &made);
-    // Formats that share the source (one picture under two names) share its result.
+    // Formats that share the source (one picture under two names) share its result; a copy that
+    // runs out of memory withdraws its format.
     for (ClipboardFormat &other : contents)
     {
         if (&other == &format || other.source != source) continue;
         other.source = nullptr;
-        if (ok)
-            other.bytes = made;
-        else
+        MemoryFailureScope scope;
+        if (ok) other.bytes = made;
+        if (!ok || scope.Failed())
+        {
+            ClipboardBytes().swap(other.bytes);
             other.withdrawn = true;
+        }
     }
     if (ok)
         format.bytes = std::move(made);

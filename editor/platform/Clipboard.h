@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/MemoryBlockAllocator.h"
 #include "editor/platform/Outcome.h"
 
 #include <cstddef>
@@ -17,6 +18,9 @@ inline constexpr const char *kClipboardLatin1Format = "STRING";
 
 struct ClipboardFormat;
 
+// A format's bytes: their growth fails into the MemoryFailureScope of the work that makes them.
+using ClipboardBytes = std::vector<uint8_t, MemoryBlockAllocator<uint8_t>>;
+
 // Makes a format's bytes when a program first asks for them (a picture of what was copied), from
 // the other formats of the same contents. Runs on the thread that serves the clipboard.
 class ClipboardFormatSource
@@ -25,7 +29,7 @@ public:
     virtual ~ClipboardFormatSource() = default;
 
     // The format's bytes into bytes; false when they cannot be made (the format is then withdrawn).
-    [[nodiscard]] virtual bool MakeBytes(const std::vector<ClipboardFormat> &contents, std::vector<uint8_t> *bytes) = 0;
+    [[nodiscard]] virtual bool MakeBytes(const std::vector<ClipboardFormat> &contents, ClipboardBytes *bytes) = 0;
 };
 
 // One format offered on the clipboard: its MIME name and its bytes, or the source that makes them
@@ -33,7 +37,7 @@ public:
 struct ClipboardFormat
 {
     std::string name;
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     std::shared_ptr<ClipboardFormatSource> source = nullptr;
     // Its source failed: no longer offered.
     bool withdrawn = false;

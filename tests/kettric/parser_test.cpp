@@ -1,6 +1,7 @@
 // Kettric documents: grammar, result codes and error lines, a small format, name maps and deep nesting.
 #include "SketchFormat.h"
 
+#include "base/Memory.h"
 #include "kettric/KettricLiterals.h"
 
 #include <gtest/gtest.h>
@@ -850,6 +851,72 @@ TEST(KettricParser, TextLengthLimit)
         EXPECT_EQ(document.GetErrorLine(), c.line) << c.length;
         EXPECT_EQ(document.resolveCalls, 0) << c.length;
     }
+}
+
+// A stoppable parse gives up within a few thousand structures once its memory failure scope failed
+// or the session end interrupted it, and leaves no tree; any other parse runs to the end (the undo
+// restore of a failed paste parses inside the failed scope).
+TEST(KettricParser, StoppableParseGivesUpWithItsScope)
+{
+    struct CountingDocument : SketchDocument
+    {
+        KettricStructure *MakeStructure(const TextString &identifier) override
+        {
+            ++made;
+            return SketchDocument::MakeStructure(identifier);
+        }
+        int32_t made = 0;
+    };
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "Group $g" + std::to_string(i) + " { Circle {} }\n";
+    const std::string few = "Group $a { Circle {} } Group $b {}";
+    struct Case
+    {
+        const char *label;
+        const std::string *text;
+        bool stoppable;
+        bool interrupted;  // else the scope is marked failed (no memory)
+        bool stops;
+    } cases[] = {
+        {"interrupted", &many, true, true, true},
+        {"out of memory", &many, true, false, true},
+        {"short text, interrupted", &few, true, true, true},
+        {"not stoppable", &many, false, true, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CountingDocument document;
+        document.SetStoppable(c.stoppable);
+        KettricResult result = 0;
+        {
+            MemoryFailureScope scope;
+            if (c.interrupted)
+                SetScopedWorkInterrupted(true);
+            else
+                ASSERT_TRUE(MemoryFailureScope::MarkFailed());
+            result = document.ParseAndResolve(c.text->c_str());
+            SetScopedWorkInterrupted(false);
+        }
+        if (c.stops)
+        {
+            EXPECT_EQ(CodeText(result), CodeText(kResultParseStopped));
+            EXPECT_LE(document.made, 4096);
+            EXPECT_EQ(document.resolveCalls, 0);
+            EXPECT_EQ(document.GetRootStructure()->GetFirstSubnodeStructure(), nullptr);
+            EXPECT_EQ(document.GetGlobalNameMap()->GetFirstMapElement(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(result, 0u);
+            EXPECT_EQ(document.made, 40000);
+        }
+    }
+    // Outside a scope the stoppable parse runs whole.
+    CountingDocument document;
+    document.SetStoppable(true);
+    EXPECT_EQ(document.ParseAndResolve(many.c_str()), 0u);
+    EXPECT_EQ(document.made, 40000);
 }
 
 }  // namespace

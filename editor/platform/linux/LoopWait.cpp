@@ -17,6 +17,7 @@ namespace oq {
 namespace {
 
 std::atomic<Display *> loopDisplay{nullptr};
+std::atomic<int> loopConnection{-1};
 
 // Made once, never closed: other threads may signal it until the process ends.
 int WakeDescriptor()
@@ -31,8 +32,11 @@ void SetLoopDisplay(_XDisplay *display)
 {
     // Made before the display is shared; without one the wait falls back to SDL's.
     static_cast<void>(WakeDescriptor());
+    loopConnection.store(display != nullptr ? ConnectionNumber(display) : -1);
     loopDisplay.store(display);
 }
+
+int GetLoopConnection() { return loopConnection.load(); }
 
 void SignalLoopWake()
 {

@@ -15,6 +15,8 @@ namespace oq {
 
 // The X connection of SDL's windows; null: none (SDL's own wait).
 void SetLoopDisplay(_XDisplay *display);
+// The descriptor of that connection; -1: none.
+int GetLoopConnection();
 // Waits until an event is queued, the wake descriptor is signalled or the milliseconds pass.
 void WaitForLoopEvent(int32_t milliseconds);
 // Ends a running or the next wait early; safe from any thread and from a signal handler.

@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <poll.h>
+#include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -81,17 +83,47 @@ sigset_t SessionEndSignals()
     return signals;
 }
 
+// Long work on the main thread gives up, and the loop wakes.
+void InterruptWork()
+{
+    SetScopedWorkInterrupted(true);
+    SignalLoopWake();
+}
+
+// Takes the session-end signals from a signalfd and watches the loop's X connection meanwhile: when
+// the server hangs up, long work gives up at once, so the next X call (which ends the program with
+// the recovery copy) comes soon. The watcher itself never calls Xlib.
 void *WatchSignals(void *)
 {
     sigset_t signals = SessionEndSignals();
+    int signalDescriptor = signalfd(-1, &signals, SFD_CLOEXEC);
+    int hungUp = -1;  // the connection that hung up, watched no more
     for (;;)
     {
-        int signal = 0;
-        if (sigwait(&signals, &signal) != 0) continue;
-        if (stopping.load()) return nullptr;
+        if (signalDescriptor < 0)
+        {
+            int signal = 0;
+            if (sigwait(&signals, &signal) != 0) continue;
+        }
+        else
+        {
+            int connection = GetLoopConnection();
+            pollfd watched[2] = {{signalDescriptor, POLLIN, 0}, {connection, POLLRDHUP, 0}};
+            bool watching = connection >= 0 && connection != hungUp;
+            // A new connection is taken up within the timeout.
+            if (poll(watched, watching ? 2 : 1, 200) <= 0) continue;
+            if (watching && (watched[1].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+            {
+                hungUp = connection;
+                InterruptWork();
+            }
+            if ((watched[0].revents & POLLIN) == 0) continue;
+            signalfd_siginfo taken = {};
+            if (read(signalDescriptor, &taken, sizeof taken) != ssize_t(sizeof taken)) continue;
+        }
+        if (stopping.load()) break;
         signalled.store(true);
-        // Long work on the main thread gives up, so the event is taken soon.
-        SetScopedWorkInterrupted(true);
+        InterruptWork();
         uint32_t type = SessionEndEventType();
         if (type == 0) continue;
         SDL_Event event = {};
@@ -101,6 +133,8 @@ void *WatchSignals(void *)
         SignalLoopWake();
         EndModalChildren();
     }
+    if (signalDescriptor >= 0) close(signalDescriptor);
+    return nullptr;
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ bool X11Clipboard::ServeTarget(Window requestor, Atom target, Atom property)
                         reinterpret_cast<const unsigned char *>(&size), 1);
         size_t index = size_t(format - formats.data());
         incrCopies.resize(formats.size());
-        if (!incrCopies[index]) incrCopies[index] = std::make_shared<const std::vector<uint8_t>>(format->bytes);
+        if (!incrCopies[index]) incrCopies[index] = std::make_shared<const ClipboardBytes>(format->bytes);
         transfers.push_back({requestor, property, type, incrCopies[index], 0, Clock::now()});
         ++incrTransfersServed;
     }

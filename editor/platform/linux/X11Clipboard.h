@@ -69,7 +69,7 @@ private:
         Window requestor;
         Atom property;
         Atom type;
-        std::shared_ptr<const std::vector<uint8_t>> bytes;
+        std::shared_ptr<const ClipboardBytes> bytes;
         size_t offset;
         // When the requestor last took a chunk (or asked).
         Clock::time_point progress;
@@ -110,7 +110,7 @@ private:
     Time ownedSince = 0;
     std::vector<ClipboardFormat> formats;
     // One copy per format that goes by INCR, by index, shared by all its transfers.
-    std::vector<std::shared_ptr<const std::vector<uint8_t>>> incrCopies;
+    std::vector<std::shared_ptr<const ClipboardBytes>> incrCopies;
     std::vector<Transfer> transfers;
 };
 

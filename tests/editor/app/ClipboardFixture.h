@@ -57,7 +57,7 @@ protected:
     {
         clipboard.formats.clear();
         for (const auto &[name, bytes] : formats)
-            clipboard.formats.push_back(ClipboardFormat{name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+            clipboard.formats.push_back(ClipboardFormat{name, ClipboardBytes(bytes.begin(), bytes.end())});
     }
 
     // Equation text as the clipboard's equation format writes it; "" when it does not read.

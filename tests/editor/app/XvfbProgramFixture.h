@@ -118,4 +118,14 @@ std::string StartOnEmptyDocument(Program &program, const std::string &path)
     return WaitUntilTakingKeys(window, path) ? window : "";
 }
 
+// An equation file of the count of fractions a/b in one row: 400,000 take the editor some 5 s to
+// open and lay out.
+inline std::string ManyFractionsDocument(int count)
+{
+    const std::string fraction = "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } ";
+    std::string equation = "Gr { Bg {} ";
+    for (int i = 0; i < count; ++i) equation += fraction;
+    return equation + "}\n";
+}
+
 }  // namespace oq::test

@@ -26,9 +26,12 @@ struct CountdownAllocator
     static inline int64_t countdown = -1;  // -1: never fails
     static inline int64_t blocks = 0;      // blocks asked for since the last Arm
 
+    static inline size_t refusedSize = 0;  // 0: none; else every block of this size fails
+
     static void *Allocate(size_t size)
     {
         ++blocks;
+        if (refusedSize != 0 && size == refusedSize) return nullptr;
         if (countdown >= 0 && countdown-- == 0) return nullptr;
         return ::operator new(size, std::nothrow);
     }
@@ -71,6 +74,7 @@ protected:
 
     void TearDown() override
     {
+        CountdownAllocator::refusedSize = 0;
         CountdownAllocator::Arm(-1);
         SetMemoryReserve(0);
         SetAllocator(nullptr, nullptr);
@@ -230,6 +234,36 @@ TEST_F(MemoryFailure, APictureThatRunsOutOfMemoryIsWithdrawn)
         EXPECT_EQ(test::DumpState(editor), state);
         EXPECT_TRUE(clipboard.ReadFormat(kEmfClipboardFormat, kPasteTimeLimit, SIZE_MAX, &bytes));
         EXPECT_TRUE(clipboard.ReadFormat(kClipboardTextFormat, kPasteTimeLimit, SIZE_MAX, &bytes));
+    }
+}
+
+// A clipboard format's bytes come from the program's allocator: when their block fails, the copy
+// fails into its scope (no exception leaves it), says so once and leaves the clipboard as it was.
+TEST_F(MemoryFailure, ACopyWhoseFormatBytesFailChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    editor->SelectAll();
+    ASSERT_TRUE(editor->CopySelection());
+    for (const char *format : {kEquationClipboardFormat, kClipboardTextFormat})
+    {
+        SCOPED_TRACE(format);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(clipboard.ReadFormat(format, kPasteTimeLimit, SIZE_MAX, &bytes));
+        ASSERT_GT(bytes.size(), 16u);
+
+        ASSERT_NO_FATAL_FAILURE(Prepare());
+        editor->SelectAll();
+        const std::string state = test::DumpState(editor);
+        const std::vector<std::string> names = FormatNames();
+        CountdownAllocator::refusedSize = bytes.size();
+        const bool copied = !editor->CopySelection().Failed();
+        CountdownAllocator::refusedSize = 0;
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(test::DumpState(editor), state);
+        EXPECT_EQ(FormatNames(), names);
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_NE(windows.messages[0].find("memory"), std::string::npos);
+        EXPECT_TRUE(editor->CopySelection());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "EmbeddingFakes.h"
 #include "StartupFixture.h"
 #include "XvfbProgramFixture.h"
+#include "base/Memory.h"
 #include "editor/app/RecoveryOffer.h"
 #include "editor/app/RunEditor.h"
 #include "editor/editing/Editor.h"
@@ -121,9 +122,12 @@ struct AnsweringWindows : test::StartupServices::Windows
     uint32_t AskQuestion(const char *, const char *text) override
     {
         questions.push_back(text);
+        // The session end comes while the answer is taken: the work after it gives way.
+        if (sessionEndsOnAnswer) SetScopedWorkInterrupted(true);
         return answer;
     }
     uint32_t answer = 0;
+    bool sessionEndsOnAnswer = false;
     std::vector<std::string> questions;
 };
 
@@ -233,6 +237,20 @@ TEST_F(RecoveryStartPlain, ACopyThatDoesNotReadIsToldAndTheEmptyEquationStays)
     EXPECT_NE(services.answering.messages[0].find(copy), std::string::npos);
     EXPECT_EQ(seen.sketch, kEmptySketch);
     EXPECT_FALSE(seen.modified);
+}
+
+TEST_F(RecoveryStartPlain, AnOpenTheSessionEndInterruptsSaysNothingAndLeavesTheEmptyEquation)
+{
+    services.answering.answer = kAnswerYes;
+    services.answering.sessionEndsOnAnswer = true;
+    const int code = RunAndSee({});
+    SetScopedWorkInterrupted(false);
+    EXPECT_EQ(code, kExitSuccess);
+    EXPECT_EQ(Questions().size(), 1u);
+    EXPECT_TRUE(services.answering.messages.empty());
+    EXPECT_EQ(seen.sketch, kEmptySketch);
+    EXPECT_FALSE(seen.modified);
+    EXPECT_EQ(test::ReadFile(copy), text);
 }
 
 using RecoveryStartEmbedded = RecoveryStart<AnsweringServices<test::EmbeddingServices>>;

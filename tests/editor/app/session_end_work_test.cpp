@@ -85,6 +85,36 @@ TEST_F(SessionEndWork, InterruptedWorkChangesNothingAndSaysNothing)
     }
 }
 
+// An open that the session end interrupts opens nothing: the document, its path and the title stay,
+// and nothing is told; cleared, the same file opens.
+TEST_F(SessionEndWork, AnInterruptedOpenOpensNothing)
+{
+    std::string equation = "Gr { Bg {} ";
+    for (int i = 0; i < 5000; ++i) equation += "Sb {s{\"ab\"}} Fr { Gr (t='numr') { Bg {} } Gr (t='dnom') { Bg {} } } ";
+    equation += "}\n";
+    const std::vector<std::string> files = {folder.File("open.quist"), folder.File("open.svg")};
+    ASSERT_TRUE(test::WriteFile(files[0], equation));
+    ASSERT_TRUE(test::WriteFile(files[1], "<svg>\n<!--\n" + equation + "-->\n</svg>\n"));
+    for (const std::string &file : files)
+    {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(test::LoadTestDocument(editor, "Gr { Bg {} Sb {s{\"x\"}} }\n", 0, 0));
+        const std::string state = test::DumpState(editor);
+        const std::string path(editor->documentPath.GetText());
+
+        SetScopedWorkInterrupted(true);
+        EXPECT_TRUE(editor->OpenEquationFile(file.c_str()).Failed());
+        SetScopedWorkInterrupted(false);
+        EXPECT_EQ(test::DumpState(editor), state);
+        EXPECT_EQ(std::string(editor->documentPath.GetText()), path);
+        EXPECT_TRUE(windows.messages.empty());
+
+        EXPECT_FALSE(editor->OpenEquationFile(file.c_str()).Failed());
+        EXPECT_NE(test::DumpState(editor), state);
+        EXPECT_EQ(std::string(editor->documentPath.GetText()), file);
+    }
+}
+
 // A picture asked for after the session end began is not made.
 TEST_F(SessionEndWork, APictureAskedForDuringTheSessionEndIsWithdrawn)
 {

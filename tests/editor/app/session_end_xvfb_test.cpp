@@ -1,6 +1,6 @@
-// The session end during a long export: the built editor on Xvfb saves a large generated equation
-// as SVG; SIGTERM one second into the save ends the program within 3 s with exit code 0, a recovery
-// copy holding the modified equation, and the file and folder as they were.
+// The session end during long work: the built editor on Xvfb saves a large generated equation as
+// SVG, or opens one at start-up; SIGTERM one second in ends the program within 3 s with exit code 0,
+// a recovery copy holding the modified equation (none for the unmodified one), and the files as they were.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "XvfbDesktop.h"
+#include "LongSave.h"
 
 namespace oq {
 namespace {
@@ -30,38 +30,23 @@ size_t Count(const std::string &text, const std::string &part)
     return count;
 }
 
-TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
+// The program on the Xvfb display, started on a file of its folder holding the bytes.
+bool StartOnFile(test::EditorProgram &program, const std::string &name, const std::string &bytes)
 {
-    // 100 rows of 1,000 symbols: their SVG (some 400 MB) takes the editor seconds to write.
-    constexpr int kRuns = 100;
-    std::string symbols;
-    while (symbols.size() < 1000) symbols += "@g%$";
-    const std::string run = "Sb {s{\"" + symbols + "\"}}";
-    std::string equation = "Gr { Bg {} ";
-    for (int i = 0; i < kRuns; ++i) equation += (i == 0 ? "" : "Bg {} ") + run + " ";
-    equation += "}\n";
-    const std::string file = "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<!--\n" + equation + "-->\n</svg>\n";
-
-    test::EditorProgram program;
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    return test::WriteFile(program.folder.File(name.c_str()), bytes) && program.Start({name});
+}
+
+TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
+{
+    const std::string file = test::LongSaveFile();
+    test::EditorProgram program;
     std::string path = program.folder.File("big.svg");
-    ASSERT_TRUE(test::WriteFile(path, file));
-    ASSERT_TRUE(program.Start({"big.svg"}));
+    ASSERT_TRUE(StartOnFile(program, "big.svg", file));
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
-    test::ScreenWindow main;
-    ASSERT_TRUE(desktop.WaitFor("big.svg - Orlendo Quist", true, &main, 120000)) << program.Output();
-    ASSERT_TRUE(desktop.WaitForDrawn(main.id, 60000)) << program.Output();
-    ASSERT_TRUE(desktop.TypeInto(main.id, "type --delay 40 '7'")) << program.Output();
-    ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    // The save is under way: its temporary file stands beside the file.
-    bool saving = false;
-    for (const std::string &name : test::ListFolder(program.folder.Path()))
-        saving = saving || name.find(".oqsave-") != std::string::npos;
-    ASSERT_TRUE(saving) << "no save under way a second after Ctrl+S: " << program.Output();
+    ASSERT_NO_FATAL_FAILURE(test::StartLongSave(desktop, program, "big.svg - Orlendo Quist"));
 
     program.Signal(SIGTERM);
     auto signalled = std::chrono::steady_clock::now();
@@ -80,8 +65,33 @@ TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
     std::vector<std::string> copies = test::ListFolder(folder);
     ASSERT_EQ(copies.size(), 1u) << program.Output();
     std::string copy = test::ReadFile(folder + "/" + copies[0]);
-    EXPECT_EQ(Count(copy, symbols), size_t(kRuns)) << copy.substr(0, 300);
+    EXPECT_EQ(Count(copy, test::LongSaveSymbols()), size_t(test::kLongSaveRows)) << copy.substr(0, 300);
     EXPECT_NE(copy.find("s{\"7\"}"), std::string::npos) << copy.substr(0, 300);
+}
+
+// 400,000 fractions named at start-up: SIGTERM one second into their open ends the program within 3 s with code 0. The open gave way before the window named the
+// file; the file is untouched and no recovery copy is written (the empty equation was not modified).
+TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
+{
+    const std::string equation = test::ManyFractionsDocument(400000);
+
+    test::EditorProgram program;
+    std::string path = program.folder.File("big.quist");
+    ASSERT_TRUE(StartOnFile(program, "big.quist", equation));
+    auto started = std::chrono::steady_clock::now();
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    std::this_thread::sleep_until(started + std::chrono::seconds(1));
+    // Still opening: the window does not name the file yet.
+    ASSERT_FALSE(desktop.WaitFor("big.quist - Orlendo Quist", true, nullptr, 0)) << "opened within 1 s";
+
+    program.Signal(SIGTERM);
+    auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(program.Wait(3), kExitSuccess) << program.Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+
+    EXPECT_TRUE(test::ReadFile(path) == equation);
+    EXPECT_TRUE(test::ListFolder(program.folder.File("state") + "/OrlendoQuist").empty()) << program.Output();
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "XvfbDesktop.h"
+#include "LongSave.h"
 
 namespace oq {
 namespace {
@@ -46,15 +48,27 @@ void TypeAndWait(test::XvfbDesktop &desktop, const char *title, const char *text
     ASSERT_TRUE(desktop.WaitForMoreInk(main.id, before + 60)) << program.Output();
 }
 
-TEST(EditorLostDisplay, TheModifiedEquationIsKeptAndTheProgramExitsOne)
+// Starts a server of the test's own and the program on it with the arguments; the first argument,
+// if any, names a file of the program's folder that is written with the bytes first.
+void StartOnOwnServer(test::XvfbServer &server, test::EditorProgram &program, const std::vector<std::string> &arguments,
+                      const std::string &bytes)
 {
-    test::XvfbServer server;
     ASSERT_TRUE(server.Start("1280x1024x24")) << server.error;
-    test::EditorProgram program;
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", server.display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
-    ASSERT_TRUE(program.Start({}));
+    if (!arguments.empty())
+    {
+        ASSERT_TRUE(test::WriteFile(program.folder.File(arguments[0].c_str()), bytes));
+    }
+    ASSERT_TRUE(program.Start(arguments));
+}
+
+TEST(EditorLostDisplay, TheModifiedEquationIsKeptAndTheProgramExitsOne)
+{
+    test::XvfbServer server;
+    test::EditorProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartOnOwnServer(server, program, {}, ""));
     {
         // Closed before the server goes.
         test::XvfbDesktop desktop;
@@ -66,6 +80,37 @@ TEST(EditorLostDisplay, TheModifiedEquationIsKeptAndTheProgramExitsOne)
     EXPECT_EQ(program.Wait(30), kExitFailure) << program.Output();
     EXPECT_NE(program.Output().find("connection to the X server was lost"), std::string::npos) << program.Output();
     EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"y\" oper\"+\" nmbr\"2\u2038\" ]") << program.Output();
+}
+
+// The server goes one second into a long save (some 400 MB of SVG, no X call meanwhile): the watcher
+// sees the connection hang up and the save gives way, so the program reaches its next X call and ends
+// within 3 s with code 1, the file as it was and the modified equation kept.
+TEST(EditorLostDisplay, ALostDisplayDuringALongSaveEndsTheProgramSoon)
+{
+    const std::string file = test::LongSaveFile();
+    test::XvfbServer server;
+    test::EditorProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartOnOwnServer(server, program, {"big.svg"}, file));
+    const std::string path = program.folder.File("big.svg");
+    {
+        // Closed before the server goes.
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        ASSERT_NO_FATAL_FAILURE(test::StartLongSave(desktop, program, "big.svg - Orlendo Quist"));
+    }
+
+    server.Kill();
+    auto lost = std::chrono::steady_clock::now();
+    EXPECT_EQ(program.Wait(30), kExitFailure) << program.Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(3));
+    EXPECT_NE(program.Output().find("connection to the X server was lost"), std::string::npos) << program.Output();
+    EXPECT_TRUE(test::ReadFile(path) == file);
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::vector<std::string> copies = test::ListFolder(folder);
+    ASSERT_EQ(copies.size(), 1u) << program.Output();
+    std::string copy = test::ReadFile(folder + "/" + copies[0]);
+    EXPECT_NE(copy.find("s{\"7\"}"), std::string::npos) << copy.substr(0, 300);
+    EXPECT_NE(copy.find(test::LongSaveSymbols()), std::string::npos) << copy.substr(0, 300);
 }
 
 using EditorMessageBoxXvfb = test::XvfbProgramFixture;

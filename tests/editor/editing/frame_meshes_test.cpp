@@ -3,6 +3,7 @@
 // with everything rebuilt draws (after typing, undo, a colour, a zoom, a design change and a font
 // reload).
 #include "EditorFixture.h"
+#include "base/Memory.h"
 #include "editor/document/GlyphMeshGathering.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
@@ -172,6 +173,29 @@ TEST_F(FrameMeshes, ALayoutRebuildsTheChangedMeshesAndDrawsAsAFullRebuild)
         ExpectTheFrameOfAFullRebuild(c.label);
         EXPECT_EQ(test::CheckEditorInvariants(editor), "") << c.label;
     }
+}
+
+// A layout that the session end interrupts (typing "x" made it due) draws nothing and builds no mesh;
+// it stays due, the document holds the whole equation, and once cleared the frame is a full rebuild's.
+TEST_F(FrameMeshes, AnInterruptedLayoutDrawsNothingAndStaysDue)
+{
+    ASSERT_TRUE(editor->TypeCharacter('x', 0));
+    const std::string text = test::DumpState(editor);
+    const EditorCounters before = editor->counters;
+    SetScopedWorkInterrupted(true);
+    const std::vector<std::string> frame = DrawFrame();
+    SetScopedWorkInterrupted(false);
+    EXPECT_TRUE(frame.empty());
+    EXPECT_TRUE(editor->settings.layoutDue);
+    EXPECT_EQ(editor->counters.meshBuilds, before.meshBuilds);
+    EXPECT_EQ(editor->counters.frames, before.frames);
+    EXPECT_EQ(test::DumpState(editor), text);
+
+    RenderEditorFrame();
+    EXPECT_FALSE(editor->settings.layoutDue);
+    EXPECT_EQ(editor->counters.meshBuilds - before.meshBuilds, 1);
+    ExpectTheFrameOfAFullRebuild("after the interrupted layout");
+    EXPECT_EQ(test::CheckEditorInvariants(editor), "");
 }
 
 // Past the first nodes, runs share meshes: a row of 6,000 two-character runs draws every glyph with

@@ -26,7 +26,7 @@ class CountingSource : public ClipboardFormatSource
 public:
     CountingSource(std::string name, bool fails) : name(std::move(name)), fails(fails) {}
 
-    bool MakeBytes(const std::vector<ClipboardFormat> &contents, std::vector<uint8_t> *bytes) override
+    bool MakeBytes(const std::vector<ClipboardFormat> &contents, ClipboardBytes *bytes) override
     {
         ++calls;
         if (fails) return false;

@@ -11,7 +11,7 @@ namespace {
 InProcessClipboard Holding(const char *name, const std::string &bytes)
 {
     InProcessClipboard clipboard;
-    clipboard.formats.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    clipboard.formats.push_back({name, ClipboardBytes(bytes.begin(), bytes.end())});
     return clipboard;
 }
 

@@ -47,6 +47,9 @@ void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
     file.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Bytes as a clipboard format holds them.
+ClipboardBytes Held(const std::vector<uint8_t> &bytes) { return ClipboardBytes(bytes.begin(), bytes.end()); }
+
 std::vector<uint8_t> Pattern(size_t size)
 {
     std::vector<uint8_t> bytes(size);
@@ -298,7 +301,7 @@ TEST_F(ClipboardXvfb, XclipReadsWhatWeSet)
 TEST_F(ClipboardXvfb, LargeFormatsGoWholeWithAndWithoutIncr)
 {
     std::vector<uint8_t> payload = Pattern(2 << 20);
-    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", payload}}));
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Held(payload)}}));
     std::string direct = XclipOut("image/svg+xml");
     EXPECT_EQ(clipboard->incrTransfersServed, 0);
     EXPECT_TRUE(direct == std::string(payload.begin(), payload.end())) << direct.size();
@@ -311,7 +314,7 @@ TEST_F(ClipboardXvfb, LargeFormatsGoWholeWithAndWithoutIncr)
 
 TEST_F(ClipboardXvfb, IncrTransferEndsWithItsRequestor)
 {
-    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Pattern(300000)}}));
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Held(Pattern(300000))}}));
     clipboard->incrThreshold = 4096;
     // A requestor that asks, takes nothing and goes away.
     Display *requestor = XOpenDisplay(nullptr);
@@ -467,11 +470,11 @@ std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t
 
 TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
 {
-    ASSERT_TRUE(clipboard->SetFormats({{"application/orlendo-quist+kettric", Bytes("{}")},
-                                       {"image/svg+xml", Bytes("<svg/>")},
+    ASSERT_TRUE(clipboard->SetFormats({{"application/orlendo-quist+kettric", Held(Bytes("{}"))},
+                                       {"image/svg+xml", Held(Bytes("<svg/>"))},
                                        {"image/emf", {1, 0, 0, 0}},
                                        {"image/x-emf", {1, 0, 0, 0}},
-                                       {kClipboardTextFormat, Bytes("x")}}));
+                                       {kClipboardTextFormat, Held(Bytes("x"))}}));
     std::vector<std::string> expected = {"MULTIPLE", "TARGETS", "TIMESTAMP", "UTF8_STRING",
                                          "application/orlendo-quist+kettric", "image/emf", "image/svg+xml",
                                          "image/x-emf", "text/plain;charset=utf-8"};
@@ -479,7 +482,7 @@ TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
     EXPECT_EQ(SortedLines(XclipOut("TARGETS")), expected);
 
     // Without text there is no UTF8_STRING either.
-    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Bytes("<svg/>")}}));
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Held(Bytes("<svg/>"))}}));
     EXPECT_EQ(SortedLines(XclipOut("TARGETS")),
               (std::vector<std::string>{"MULTIPLE", "TARGETS", "TIMESTAMP", "image/svg+xml"}));
 }
@@ -487,7 +490,7 @@ TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
 TEST_F(ClipboardXvfb, MultipleServesEachPairAsOneRequest)
 {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
-    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Bytes(svg)}, {kClipboardTextFormat, Bytes("a+b")}}));
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Held(Bytes(svg))}, {kClipboardTextFormat, Held(Bytes("a+b"))}}));
     Requestor requestor;
     ASSERT_NE(requestor.connection, nullptr);
     requestor.SetPairs("PAIRS", {"image/svg+xml", "P_SVG", "UTF8_STRING", "P_TEXT", "image/png", "P_PNG",
@@ -540,7 +543,7 @@ const OneAnswerCase kOneAnswerCases[] = {
 template <typename Pump>
 void ExpectOneAnswerEach(Clipboard *clipboard, Pump pump)
 {
-    ASSERT_TRUE(clipboard->SetFormats({{kClipboardTextFormat, Bytes("one")}, {"image/svg+xml", Pattern(1 << 20)}}));
+    ASSERT_TRUE(clipboard->SetFormats({{kClipboardTextFormat, Held(Bytes("one"))}, {"image/svg+xml", Held(Pattern(1 << 20))}}));
     for (const OneAnswerCase &c : kOneAnswerCases)
     {
         SCOPED_TRACE(std::string(c.target) + " into " + (c.property ? c.property : "no property"));
@@ -571,7 +574,7 @@ TEST_F(ClipboardXvfb, StalledIncrTransferIsDropped)
     for (const Case &c : {Case{"checked on an event", true}, Case{"checked on new contents", false}})
     {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Pattern(300000)}}));
+        ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Held(Pattern(300000))}}));
         clipboard->incrThreshold = 4096;
         clipboard->incrStallLimit = std::chrono::milliseconds(1000);
         // The requestor reads the INCR announcement and stops.
@@ -600,7 +603,7 @@ TEST_F(ClipboardXvfb, StalledIncrTransferIsDropped)
 TEST_F(ClipboardXvfb, SlowIncrTransferThatProgressesIsKept)
 {
     std::vector<uint8_t> payload = Pattern(40000);
-    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", payload}}));
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Held(payload)}}));
     clipboard->incrThreshold = 4096;
     clipboard->incrStallLimit = std::chrono::milliseconds(300);
     Requestor requestor;
@@ -638,7 +641,7 @@ TEST_F(ClipboardXvfb, SlowIncrTransferThatProgressesIsKept)
 TEST_F(ClipboardXvfb, HandOverToAClipboardManager)
 {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
-    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Bytes(svg)}, {kClipboardTextFormat, Bytes("saved")}}));
+    ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Held(Bytes(svg))}, {kClipboardTextFormat, Held(Bytes("saved"))}}));
     FakeClipboardManager manager;
     ASSERT_TRUE(manager.Start());
     EXPECT_TRUE(clipboard->HandOver(2000));
