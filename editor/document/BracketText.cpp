@@ -46,9 +46,9 @@ void WriteMathMLDelimiter(const char *head, bool asymmetric, uint32_t codePoint,
 // Whether the node is the gap a mark of cases follows.
 bool IsCasesGap(const MathNode *node)
 {
-    if (node == nullptr || node->GetKind() != kSpaceKind) return false;
-    const auto *space = static_cast<const SpaceNode *>(node);
-    return !space->isTab && space->size == kCasesColumnGap;
+    // By class, not kind: a stand-in of the space kind may be no SpaceNode.
+    const auto *space = dynamic_cast<const SpaceNode *>(node);
+    return space != nullptr && !space->isTab && space->size == kCasesColumnGap;
 }
 
 // Whether the group is the body of cases: rows of one column, or of two whose flush-left mark follows

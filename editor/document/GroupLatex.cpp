@@ -56,10 +56,9 @@ bool EndsLatexColumnPair(const LatexColumns &columns, int32_t mark)
 // The space that stands for aligned's gap before a mark that ends a column pair; null when there is none.
 const MathNode *FindLatexPairGap(const MathNode *mark)
 {
-    const MathNode *previous = mark->GetPreviousMathNode();
-    if (previous == nullptr || previous->GetKind() != kSpaceKind) return nullptr;
-    const auto *space = static_cast<const SpaceNode *>(previous);
-    return !space->isTab && space->size == kAlignedPairGap ? space : nullptr;
+    // By class, not kind: a stand-in of the space kind may be no SpaceNode.
+    const auto *space = dynamic_cast<const SpaceNode *>(mark->GetPreviousMathNode());
+    return space != nullptr && !space->isTab && space->size == kAlignedPairGap ? space : nullptr;
 }
 
 // Whether every mark that ends a column pair has the gap before it (then "aligned" sets the gaps and
