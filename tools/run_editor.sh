@@ -53,6 +53,8 @@ rm -f "$fifo"
 export DISPLAY=":$number"
 
 export XDG_CONFIG_HOME="$output/config" XDG_DATA_HOME="$output/data" XDG_STATE_HOME="$output/state"
+# A recovery copy an earlier run left would be offered at start and take the typed keys.
+rm -rf "$output/state"
 # The Save dialog is answered as a user would: the output folder's formula.quist.
 mkdir -p "$output/bin" || fail "making the dialog stand-in"
 printf '#!/bin/sh\necho "%s/formula.quist"\n' "$output" >"$output/bin/zenity" && chmod +x "$output/bin/zenity" ||
