@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace oq {
@@ -31,6 +32,17 @@ inline void AppendIconPoint(std::string *text, const Point2D &p)
     *text += ", ";
     *text += IconNumber(p.y);
     *text += '}';
+}
+
+// Writes a generated drawing to its file; false, with one "Error: " line on stderr, when it cannot.
+[[nodiscard]] inline bool WriteIconDrawing(const char *path, const std::string &text)
+{
+    std::ofstream file(path);
+    file << text;
+    file.close();
+    if (file) return true;
+    std::fprintf(stderr, "Error: cannot write %s\n", path);
+    return false;
 }
 
 inline bool SameIconPoint(const Point2D &a, const Point2D &b)

@@ -3,9 +3,9 @@
 // its picture. Fails when a row's change moves nothing in its sample.
 // Usage: make_design_icons <Data folder with the fonts> <output Design.ambrel>
 #include "tools/DesignPictures.h"
+#include "tools/IconText.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace oq {
 namespace {
@@ -30,15 +30,7 @@ int Run(int argc, char **argv)
         std::fprintf(stderr, "Error: %s\n", error.c_str());
         return 1;
     }
-    std::ofstream file(argv[2]);
-    file << WriteDesignPictures(maker.pictures);
-    file.close();
-    if (!file)
-    {
-        std::fprintf(stderr, "Error: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return WriteIconDrawing(argv[2], WriteDesignPictures(maker.pictures)) ? 0 : 1;
 }
 
 }  // namespace

@@ -122,15 +122,7 @@ int Run(int argc, char **argv)
         std::fprintf(stderr, "Error: %s holds %d layers, too few for the tool pictures\n", argv[1], int(layer));
         return 1;
     }
-    std::ofstream file(argv[2]);
-    file << out.str();
-    file.close();
-    if (!file)
-    {
-        std::fprintf(stderr, "Error: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return WriteIconDrawing(argv[2], out.str()) ? 0 : 1;
 }
 
 }  // namespace
