@@ -138,6 +138,9 @@ constexpr float kPanelX = 16.0F;
 constexpr float kPanelY = 38.0F;
 constexpr Vector2D kPanelSize(372.0F, 392.0F);
 constexpr float kNumberRuleX = 50.0F;
+// The grey rule between the Style Mapping's hints and its rows, across both columns and their boxes' frames.
+constexpr float kStyleRuleY = 100.0F;
+constexpr float kStyleRuleRight = 848.0F;
 constexpr uint8_t kListPanelWhite[4] = {255, 255, 255, 255};
 constexpr uint8_t kListFrameGrey[4] = {192, 192, 192, 255};
 
@@ -210,6 +213,9 @@ FontManagerDialog::FontManagerDialog(WindowHandle ownerWindow)
     AddLabel("For each style, enter up to four font numbers separated by commas.", kStyleColumnX[0], 80.0F);
     AddLabel("List fonts in order from most preferred to last resort.", kStyleColumnX[0], 94.0F);
     ResetTextStyle();
+    styleRule = new QuadWidget(Point2D(kStyleColumnX[0], kStyleRuleY),
+                               Vector2D(kStyleRuleRight - kStyleColumnX[0], 1.0F), kListFrameGrey);
+    AppendSubnode(styleRule);
     SetTextStyle(kDialogTextSize, 'LEFT');
     for (int32_t style = 0; style < kCharacterStyleCount; ++style)
     {

@@ -59,6 +59,8 @@ public:
     QuadWidget *namePanel = nullptr;
     ShapeWidget *namePanelFrame = nullptr;
     QuadWidget *numberRule = nullptr;
+    // The grey rule under the Style Mapping's hints.
+    QuadWidget *styleRule = nullptr;
     TextWidget *nameFields[kDesignFontSlotCount] = {};
     TextButton *changeButtons[kDesignFontSlotCount] = {};
     TextButton *removeButtons[kDesignFontSlotCount] = {};

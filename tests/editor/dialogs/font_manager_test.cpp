@@ -207,6 +207,32 @@ TEST_F(FontManagerWindow, TheSlotRowsLieOnAWhitePanelWithTheNumbersRuledOff)
     Escape();
 }
 
+TEST_F(FontManagerWindow, AGreyRuleSeparatesTheStyleHintsFromTheStyleRows)
+{
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->styleRule, nullptr);
+    dialog->UpdatePosition();
+    const Point2D rule = dialog->styleRule->GetGlobalPosition();
+    const Vector2D ruleSize = dialog->styleRule->GetWidgetSize();
+    const Point2D origin = dialog->GetGlobalPosition();
+    // Under the second hint line (baseline 94, 10-point text) and above the first row's box frames
+    // (14 points above their baselines) in both columns.
+    EXPECT_GT(rule.y - origin.y, 94.0F + 3.0F);
+    for (int32_t style : {0, 13})
+    {
+        const Point2D box = dialog->styleBoxes[style]->GetGlobalPosition();
+        EXPECT_LT(rule.y + ruleSize.y, box.y - 14.0F - 2.0F) << style;
+    }
+    // Across both columns: from the left labels to the right boxes' frames (4 points past the text).
+    const Point2D lastBox = dialog->styleBoxes[kCharacterStyleCount - 1]->GetGlobalPosition();
+    EXPECT_FLOAT_EQ(rule.x, dialog->separateStylesBox->GetGlobalPosition().x);
+    EXPECT_GE(rule.x + ruleSize.x, lastBox.x + dialog->styleBoxes[kCharacterStyleCount - 1]->GetWidgetSize().x + 4.0F);
+    EXPECT_LE(rule.x + ruleSize.x, origin.x + float(dialog->width) - 16.0F);
+    EXPECT_EQ(ruleSize.y, 1.0F);
+    Escape();
+}
+
 TEST_F(FontManagerWindow, RemoveShowsADashAndOkDropsTheSlotFromTheStyleMaps)
 {
     FontManagerDialog *dialog = OpenManager();

@@ -133,6 +133,13 @@ TEST_F(FontsAboutXvfb, FontManagerShowsItsSlotsAndBoxesAndTheChoiceOfTheChooserF
         const float x = style < 13 ? 396.0F : 632.0F;
         EXPECT_TRUE(HasInk(*dialog, x, 120.0F + 24.0F * float(style % 13) - 11.0F, 150.0F, 12.0F)) << style;
     }
+    // The grey rule under the style hints, with clear grey just above and below it, in both columns.
+    for (float x : {420.0F, 640.0F, 840.0F})
+    {
+        EXPECT_FALSE(IsClearAt(*dialog, x, 100.5F)) << x;
+        EXPECT_TRUE(IsClearAt(*dialog, x, 98.0F)) << x;
+        EXPECT_TRUE(IsClearAt(*dialog, x, 103.0F)) << x;
+    }
 
     FontChooserDialog *chooser = ChangeSlotThree(dialog);
     ASSERT_NE(chooser, nullptr);
