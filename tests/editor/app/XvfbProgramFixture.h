@@ -103,6 +103,15 @@ inline bool WaitUntilTakingKeys(const std::string &window, const std::string &pa
     return false;
 }
 
+// The editor's window id as xdotool finds it, focused; empty when there is none within 30 s.
+inline std::string FindEditorWindow()
+{
+    std::string window = FirstLine("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
+    while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+    if (!window.empty()) std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
+    return window;
+}
+
 // Starts the program on a new empty document at the path and waits until its window takes keys;
 // the window's id, empty when that fails.
 template <typename Program>
@@ -111,11 +120,8 @@ std::string StartOnEmptyDocument(Program &program, const std::string &path)
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", XvfbServer::Get().display.c_str(), 1);
     if (!WriteFile(path, TypedDocumentText("")) || !program.Start({path})) return "";
-    std::string window = FirstLine("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
-    while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
-    if (window.empty()) return "";
-    std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
-    return WaitUntilTakingKeys(window, path) ? window : "";
+    std::string window = FindEditorWindow();
+    return !window.empty() && WaitUntilTakingKeys(window, path) ? window : "";
 }
 
 // An equation file of the count of fractions a/b in one row: 400,000 take the editor some 5 s to

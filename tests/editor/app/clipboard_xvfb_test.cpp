@@ -14,6 +14,7 @@
 #include "editor/editing/SdlEditorFixture.h"
 #include "editor/fonts/FolderFiles.h"
 #include "editor/platform/ClipboardPeers.h"
+#include "ProgramPaste.h"
 #include "editor/platform/XclipPeer.h"
 #include "editor/platform/XvfbServer.h"
 #include "editor/platform/linux/X11Clipboard.h"
@@ -211,19 +212,6 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // The editor's window id as xdotool finds it; empty when there is none within 30 s.
-    static std::string FindWindow()
-    {
-        char line[128] = {};
-        FILE *pipe = popen("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1", "r");
-        if (pipe == nullptr) return "";
-        bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-        pclose(pipe);
-        std::string window = read ? line : "";
-        while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
-        return window;
-    }
-
     // Readies a run on the test's display and writes a new document of the typed text at the path.
     [[nodiscard]] static bool WriteStartDocument(test::EditorProgram &program, const std::string &path,
                                                  const char *typed)
@@ -238,10 +226,8 @@ protected:
     static std::string StartTakingKeys(test::EditorProgram &program, const std::string &path)
     {
         if (!program.Start({std::filesystem::path(path).filename().string()})) return "";
-        std::string window = FindWindow();
-        if (window.empty()) return "";
-        std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
-        return test::WaitUntilTakingKeys(window, path) ? window : "";
+        std::string window = test::FindEditorWindow();
+        return !window.empty() && test::WaitUntilTakingKeys(window, path) ? window : "";
     }
 };
 
@@ -306,17 +292,8 @@ TEST_F(ClipboardProgramXvfb, PastedAlignedColumnPairsKeepTheirGap)
     std::string window = StartTakingKeys(program, path);
     ASSERT_FALSE(window.empty()) << program.Output();
 
-    Display *probe = XOpenDisplay(nullptr);
-    ASSERT_NE(probe, nullptr);
-    std::string input = program.folder.File("latex");
-    ASSERT_TRUE(test::WriteFile(input, "\\begin{aligned} a &= b & c &= d \\end{aligned}"));
-    pid_t xclip = test::XclipIn("UTF8_STRING", input, probe);
-    ASSERT_NE(xclip, 0);
-    Keys(window, "ctrl+v");
-    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(10))) << program.Output();
-    kill(xclip, SIGTERM);
-    waitpid(xclip, nullptr, 0);
-    XCloseDisplay(probe);
+    ASSERT_TRUE(test::PasteTextAndSave(window, path, "\\begin{aligned} a &= b & c &= d \\end{aligned}"))
+        << program.Output();
 
     // The saved file: three marks, the gap before the one between the pairs.
     std::string saved = test::ReadFile(path);

@@ -15,8 +15,8 @@
 #include <thread>
 #include <utility>
 
-// Last: Xlib's macros (None, Bool) would break the headers above.
-#include "editor/platform/XclipPeer.h"
+// Last: it brings Xlib, whose macros (None, Bool) would break the headers above.
+#include "ProgramPaste.h"
 
 namespace oq {
 namespace {
@@ -81,16 +81,7 @@ TEST_F(LatexPasteXvfb, BayesRulePastedFromAnotherProgramKeepsItsDenominator)
     std::string window = test::StartOnEmptyDocument(program, path);
     ASSERT_FALSE(window.empty()) << program.Output();
 
-    Display *connection = XOpenDisplay(nullptr);
-    ASSERT_NE(connection, nullptr);
-    std::string latex = program.folder.File("bayes.tex");
-    ASSERT_TRUE(test::WriteFile(latex, "P(A|B) = \\frac{P(B|A)P(A)}{P(B)}"));
-    pid_t xclip = test::XclipIn("UTF8_STRING", latex, connection);
-    ASSERT_NE(xclip, 0);
-    EXPECT_EQ(std::system(("timeout 20 xdotool key --window " + window + " ctrl+v >/dev/null 2>&1").c_str()), 0);
-    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30))) << program.Output();
-    test::Stop(xclip);
-    XCloseDisplay(connection);
+    ASSERT_TRUE(test::PasteTextAndSave(window, path, "P(A|B) = \\frac{P(B|A)P(A)}{P(B)}")) << program.Output();
 
     EXPECT_EQ(test::SketchSavedFile(path),
               "row[ math\"P\" brck{[ math\"A\" rltn\"\u2223\" math\"B\" ]} rltn\"=\" "

@@ -1,0 +1,33 @@
+#pragma once
+
+// Another program's copy pasted into the running editor: xclip owns the clipboard with the text,
+// xdotool presses Ctrl+V, then Ctrl+S saves.
+#include "XvfbProgramFixture.h"
+
+#include "editor/fonts/FolderFiles.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include "editor/platform/XclipPeer.h"
+
+namespace oq::test {
+
+// Pastes the UTF-8 text into the editor's window and waits until the editor saved the document at
+// the path (the text waits in a file beside it); false when a step failed.
+[[nodiscard]] inline bool PasteTextAndSave(const std::string &window, const std::string &path, const std::string &text)
+{
+    Display *probe = XOpenDisplay(nullptr);
+    if (probe == nullptr) return false;
+    const std::string input = path + ".clip";
+    pid_t xclip = WriteFile(input, text) ? XclipIn("UTF8_STRING", input, probe) : 0;
+    const std::string paste = "timeout 20 xdotool key --window " + window + " ctrl+v >/dev/null 2>&1";
+    bool saved = xclip != 0 && std::system(paste.c_str()) == 0 && SaveAndWait(window, path, std::chrono::seconds(30));
+    if (xclip != 0) Stop(xclip);
+    XCloseDisplay(probe);
+    return saved;
+}
+
+}  // namespace oq::test
