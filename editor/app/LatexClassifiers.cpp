@@ -52,6 +52,24 @@ uint32_t FindNamedValue(const NamedValue (&table)[N], const LatexName &name)
 
 }  // namespace
 
+uint8_t GetLatexDelimiterPrefix(const LatexName &name)
+{
+    static constexpr const char *kPrefixes[3][5] = {
+        {"left", "bigl", "Bigl", "biggl", "Biggl"},
+        {"right", "bigr", "Bigr", "biggr", "Biggr"},
+        {"middle", "bigm", "Bigm", "biggm", "Biggm"},
+    };
+    static_assert(kLatexOpeningPrefix == 1 && kLatexClosingPrefix == 2 && kLatexMiddlePrefix == 3);
+    for (int32_t prefix = 0; prefix < 3; ++prefix)
+    {
+        for (const char *word : kPrefixes[prefix])
+        {
+            if (IsLatexName(name, word)) return uint8_t(prefix + 1);
+        }
+    }
+    return 0;
+}
+
 uint32_t GetLatexStyleCommand(const LatexName &name) { return FindNamedValue(kStyleCommands, name); }
 
 uint32_t GetLatexOverMarkCommand(const LatexName &name) { return FindNamedValue(kOverMarkCommands, name); }

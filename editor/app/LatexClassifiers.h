@@ -12,6 +12,13 @@ class TextString;
 uint32_t GetLatexStyleCommand(const LatexName &name);
 // The wide-mark type of an over-mark command (\overline 'line' .. \widetilde 'tild'); 0 otherwise.
 uint32_t GetLatexOverMarkCommand(const LatexName &name);
+// The delimiter prefixes (\left, \bigr, \Biggm ..): which side the next delimiter stands on.
+constexpr uint8_t kLatexOpeningPrefix = 1;
+constexpr uint8_t kLatexClosingPrefix = 2;
+constexpr uint8_t kLatexMiddlePrefix = 3;
+// The prefix a command sets (\left, \bigl .. opening; \right, \bigr .. closing; \middle, \bigm ..
+// middle); 0 for any other name.
+uint8_t GetLatexDelimiterPrefix(const LatexName &name);
 // Reads an environment name with ReadLatexBracedText into the buffer (emptied first) and gives its
 // kind: 1 matrices and arrays, 2 aligned rows, 3 cases (each with their starred, small and amsmath
 // variants), 0 anything else.

@@ -45,24 +45,6 @@ uint32_t FindNamedCommand(const NamedCommand (&table)[N], const LatexName &name)
     return 0;
 }
 
-// The delimiter prefix a command sets: 1 opening, 2 closing, 3 middle; 0 for other names.
-uint8_t GetDelimiterPrefix(const LatexName &name)
-{
-    static constexpr const char *kPrefixes[3][5] = {
-        {"left", "bigl", "Bigl", "biggl", "Biggl"},
-        {"right", "bigr", "Bigr", "biggr", "Biggr"},
-        {"middle", "bigm", "Bigm", "biggm", "Biggm"},
-    };
-    for (int32_t prefix = 0; prefix < 3; ++prefix)
-    {
-        for (const char *word : kPrefixes[prefix])
-        {
-            if (IsLatexName(name, word)) return uint8_t(prefix + 1);
-        }
-    }
-    return 0;
-}
-
 constexpr NamedCommand kClassCommands[] = {
     {"mathbin", 'oper'}, {"mathrel", 'rltn'}, {"mathord", 'math'}, {"mathpunct", 'pnct'}};
 constexpr NamedCommand kStrikeCommands[] = {
@@ -470,7 +452,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         state.textStyle = name.text[0] == 't';
         return kItem;
     }
-    if (uint8_t prefix = GetDelimiterPrefix(name))
+    if (uint8_t prefix = GetLatexDelimiterPrefix(name))
     {
         state.delimiterPrefix = prefix;
         return kItem;

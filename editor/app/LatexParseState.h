@@ -20,7 +20,7 @@ struct LatexParseState
     bool inlineMath = false;       // math of "$...$" inside \text{}: "$" ends it
     uint32_t mathMode = 0;         // inside \text{}: the edit mode around it
     uint8_t pendingLeaves = 0;     // structures the caret leaves when the group ends
-    uint8_t delimiterPrefix = 0;   // 0 none, 1 opening, 2 closing, 3 middle; taken by the next character
+    uint8_t delimiterPrefix = 0;   // 0 none, else its kLatex..Prefix; taken by the next character
     uint8_t environment = 0;       // 0 none, 1 matrix kind, 2 aligned rows, 3 cases, 4 any other name
     uint8_t fenceLetter = 0;       // matrix kind: 'm' no fence, else the environment's first letter
     uint8_t matrixRow = 0;

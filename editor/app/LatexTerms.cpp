@@ -35,10 +35,6 @@ bool IsAnyLatexName(const LatexName &name, const char *const (&words)[N])
     return false;
 }
 
-constexpr const char *kOpeningPrefixes[] = {"left", "bigl", "Bigl", "biggl", "Biggl"};
-constexpr const char *kClosingPrefixes[] = {"right", "bigr", "Bigr", "biggr", "Biggr"};
-constexpr const char *kMiddlePrefixes[] = {"middle", "bigm", "Bigm", "biggm", "Biggm"};
-
 // Commands that end a term: infix fractions, negations, class and style switches, spaces.
 constexpr const char *kBreakingCommands[] = {
     "over", "atop", "choose", "not", "mathbin", "mathrel", "mathpunct", "displaystyle", "textstyle",
@@ -90,8 +86,8 @@ LatexTermItem ClassifyTermCommand(const LatexName &name, const char *after)
 {
     if (name.length == 0) return *after == 0 ? LatexTermItem::kEnd : LatexTermItem::kBreak;
     if (IsLatexName(name, "\\") || IsLatexName(name, "cr") || IsLatexName(name, "end")) return LatexTermItem::kEnd;
-    if (IsAnyLatexName(name, kOpeningPrefixes)) return LatexTermItem::kPart;
-    if (IsAnyLatexName(name, kClosingPrefixes) || IsAnyLatexName(name, kMiddlePrefixes)) return LatexTermItem::kCloser;
+    if (uint8_t prefix = GetLatexDelimiterPrefix(name))
+        return prefix == kLatexOpeningPrefix ? LatexTermItem::kPart : LatexTermItem::kCloser;
     if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
         return ClassifyTermCodePoint(command->codePoint, after);
     if (IsAnyLatexName(name, kBreakingCommands)) return LatexTermItem::kBreak;
@@ -224,8 +220,8 @@ bool IsLatexBodyEnd(const char *at, bool closers)
     ++at;
     LatexName name = ReadLatexCommandName(at);
     if (IsLatexName(name, "\\") || IsLatexName(name, "cr") || IsLatexName(name, "end")) return true;
-    if (IsAnyLatexName(name, kClosingPrefixes) || IsAnyLatexName(name, kMiddlePrefixes)) return closers;
-    return false;
+    uint8_t prefix = GetLatexDelimiterPrefix(name);
+    return prefix != 0 && prefix != kLatexOpeningPrefix && closers;
 }
 
 LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *closer)
@@ -267,10 +263,10 @@ LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *cl
                 SkipLatexEnvironmentName(at);
                 continue;
             }
-            bool opening = IsAnyLatexName(name, kOpeningPrefixes);
-            bool closing = IsAnyLatexName(name, kClosingPrefixes);
-            if (opening || closing || IsAnyLatexName(name, kMiddlePrefixes))
+            if (uint8_t prefix = GetLatexDelimiterPrefix(name))
             {
+                bool opening = prefix == kLatexOpeningPrefix;
+                bool closing = prefix == kLatexClosingPrefix;
                 uint32_t delimiter = ReadLatexDelimiter(at);
                 if (braces != 0) continue;
                 if (opening) ++brackets;

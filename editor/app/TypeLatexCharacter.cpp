@@ -1,6 +1,7 @@
 // Character entry of the LaTeX reader: delimiters become brackets, "/" a fraction of what precedes
 // it, everything else is typed with the state's role, style and pending marks.
 #include "editor/app/LatexCaret.h"
+#include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexTerms.h"
 
@@ -16,9 +17,6 @@ namespace oq {
 
 namespace {
 
-constexpr uint8_t kOpeningPrefix = 1;
-constexpr uint8_t kClosingPrefix = 2;
-constexpr uint8_t kMiddlePrefix = 3;
 
 BracketNode *GetCaretBracket(const Editor &editor)
 {
@@ -316,9 +314,9 @@ bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &st
 // After a delimiter prefix "." stands for no delimiter on that side.
 void EnterNullDelimiter(Editor &editor, uint8_t prefix, LatexParseState &state)
 {
-    if (prefix == kOpeningPrefix)
+    if (prefix == kLatexOpeningPrefix)
         (void)OpenBracket(editor, 0, state, true);
-    else if (prefix == kClosingPrefix)
+    else if (prefix == kLatexClosingPrefix)
         (void)CloseBracket(editor, 0, state);
 }
 
@@ -341,11 +339,11 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
     if (!glyph && (characterClass == '(' || characterClass == ')' || characterClass == '|'))
     {
         bool open = false;
-        if (prefix == kOpeningPrefix)
+        if (prefix == kLatexOpeningPrefix)
         {
             open = true;
         }
-        else if (prefix == kClosingPrefix || characterClass == ')')
+        else if (prefix == kLatexClosingPrefix || characterClass == ')')
         {
             if (CloseBracket(editor, codePoint, state)) return true;
         }
@@ -353,7 +351,7 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
         {
             open = true;
         }
-        else if (prefix == kMiddlePrefix)
+        else if (prefix == kLatexMiddlePrefix)
         {
             if (BracketNode *bracket = GetCaretBracket(editor))
             {
@@ -368,7 +366,7 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
             return true;
         }
         // A bracket the nesting guard refuses leaves the delimiter typed as a character.
-        if (open && OpenBracket(editor, codePoint, state, prefix == kOpeningPrefix)) return true;
+        if (open && OpenBracket(editor, codePoint, state, prefix == kLatexOpeningPrefix)) return true;
     }
     if (codePoint == '/')
     {
