@@ -1,8 +1,9 @@
-// Large documents on the offscreen window: LaTeX pastes of 64 KiB and 1 MiB of "\frac{a}{b}+" and of
-// "a+b=" into an empty equation, then the frame that lays them out and draws them; the 1 MiB "a+b="
-// paste saved and opened again; a file of 200,000 fractions opened and drawn. Counters: the phases in
-// milliseconds of the whole process's CPU time, the resident memory the document adds over the empty
-// editor (MiB and bytes per pasted byte) and the process's peak resident memory (MiB).
+// Large documents on the offscreen window: LaTeX pastes of 64 KiB and 1 MiB of "\frac{a}{b}+", of
+// "a+b=", and of "a+=" beside "a|=" (each bar looks ahead for its partner, never past the next bar
+// after a relation) into an empty equation, then the frame that lays them out and draws them; the
+// 1 MiB "a+b=" paste saved and opened again; a file of 200,000 fractions opened and drawn. Counters:
+// the phases in milliseconds of the whole process's CPU time, the resident memory the document adds
+// over the empty editor (MiB and bytes per pasted byte) and the process's peak resident memory (MiB).
 //
 // The memory figure, one method for every report ("added_per_byte"; each byte of "a+b=" is one
 // symbol, so for that paste it is the memory per symbol):
@@ -73,7 +74,7 @@ std::string Repeat(const std::string &unit, int64_t bytes)
     return text;
 }
 
-const char *const kUnits[] = {"\\frac{a}{b}+", "a+b="};
+const char *const kUnits[] = {"\\frac{a}{b}+", "a+b=", "a+=", "a|="};
 
 // An empty editor on the window, drawn once, as the program starts.
 std::unique_ptr<oq::Editor> MakeEmptyEditor(FrameServices *services)
@@ -170,7 +171,7 @@ void BM_LargePaste(benchmark::State &state)
 }
 BENCHMARK(BM_LargePaste)
     ->ArgNames({"unit", "kib"})
-    ->ArgsProduct({{0, 1}, {64, 1024}})
+    ->ArgsProduct({{0, 1, 2, 3}, {64, 1024}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

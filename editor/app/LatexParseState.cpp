@@ -10,6 +10,7 @@ void InheritLatexState(const LatexParseState &parent, LatexParseState *child)
     child->newScript = parent.newScript;
     child->textArgument = parent.textArgument;
     child->mathMode = parent.mathMode;
+    child->textDepth = parent.textDepth;
 }
 
 }  // namespace oq

@@ -29,6 +29,7 @@ struct LatexParseState
     uint8_t alignColumn = 0;       // aligned rows: 0 in an even (flush-right) column, 1 in an odd one
     uint32_t rowAlignment = 0;     // aligned rows that are one flush-left or flush-right column: no marks
     const char *environmentName = nullptr;  // the environment's name, as its \begin gave it
+    int32_t textDepth = 0;         // the caret node's tree depth where the text began: brackets above are the document's
     LatexPosition groupStart;      // the caret where the current group began
     LatexPosition bracedStart;     // where the last braced group read with this state began
     LatexPosition bracedEnd;       // and where it ended
@@ -37,8 +38,8 @@ struct LatexParseState
     Array<uint32_t, 1> runMarks;      // marks pending before \text{}: decorations of its first character's run
 };
 
-// Gives the child the parent's role, style, text style, new-script flag, text-argument flag and math mode; everything
-// else of the child stays as a new state has it.
+// Gives the child the parent's role, style, text style, new-script flag, text-argument flag, math mode and text
+// depth; everything else of the child stays as a new state has it.
 void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
 
 }  // namespace oq

@@ -7,10 +7,13 @@
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexLexing.h"
 #include "editor/app/LatexParseState.h"
+#include "editor/app/LatexParser.h"
 
+#include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/MathNode.h"
 #include "editor/document/RunCommandTables.h"
+#include "editor/document/SpaceNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/BackslashCommands.h"
 #include "editor/editing/CharacterClasses.h"
@@ -133,6 +136,36 @@ bool SeparatesBars(uint32_t codePoint, uint8_t characterClass)
            codePoint == 0xEE50;
 }
 
+// Blanks and thin spaces (\, \: \; \! and the tie) are no content of an absolute value.
+bool IsThinSpace(uint32_t codePoint, uint8_t characterClass)
+{
+    return (characterClass == ' ' && codePoint != 0x2001) || codePoint == '~' || codePoint == 0xEE51 ||
+           codePoint == 0xF382;
+}
+
+// Whether a bar after the character opens a pair rather than closing one: operators, large operators,
+// slashes and bonds stand before a term, not after one.
+bool PrecedesOpeningBar(uint8_t characterClass)
+{
+    return characterClass == 'O' || characterClass == 'U' || characterClass == 'T' || characterClass == 'I' ||
+           characterClass == '-' || characterClass == '/';
+}
+
+// Whether a term starts right after a bar (scripts and primes after it are the bar's own).
+bool StartsTermAfterBar(const char *at)
+{
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at == '^' || *at == '_' || *at == '\'') return false;
+    LatexTermItem item = PeekLatexTermItem(at);
+    return item == LatexTermItem::kPart || item == LatexTermItem::kFunction;
+}
+
+// The bars after a bar that open pairs of their own nest at most this deep; deeper, no partner is sought.
+constexpr int32_t kMaxOpenBars = 16;
+
+// Spaces narrower than this (in mu) are thin: no content between a term and a bar.
+constexpr float kThinSpaceLimit = 18.0f;
+
 // How a node of the caret's group stands toward the term before a "/".
 enum class TermNode
 {
@@ -224,89 +257,280 @@ bool IsLatexBodyEnd(const char *at, bool closers)
     return prefix != 0 && prefix != kLatexOpeningPrefix && closers;
 }
 
-LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *closer)
+LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTerm, uint32_t *closer)
 {
     *closer = 0;
     int32_t braces = 0;
     int32_t brackets = 0;
     int32_t environments = 0;
-    // After a relation, punctuation or text at the bar's level a bar is no partner (a | b \implies a | c).
+    // After a relation, punctuation or text at the bar's level a bar is no partner (a | b \implies a | c),
+    // and a bar there ends the scan: only the closer that ends the level is sought.
     bool separated = false;
+    // Whether the last item at the bar's level is a term, after which a bar closes; right after the
+    // bar a bar opens (||x||).
+    bool term = false;
+    // Whether anything but blanks and thin spaces came after the bar.
+    bool content = false;
+    // The bars after it that opened pairs of their own, still open; the first of them, where its
+    // text goes on, and whether nothing came before it.
+    int32_t open = 0;
+    const char *firstOpen = nullptr;
+    bool firstEmpty = false;
+    // The partner found (the text after it, whether nothing stands between the bars) is refused when
+    // the bars would hold nothing, or stand between terms (a | b \vee a | c: divisibility, conditioning).
+    auto judge = [afterTerm](const char *partner, bool empty) {
+        if (empty || (afterTerm && StartsTermAfterBar(partner))) return LatexBarFollower::kUnknown;
+        return LatexBarFollower::kPartner;
+    };
+    // Where the level ends, stops or is separated: an odd count of bars still open leaves the first of
+    // them without a partner of its own (the others pair among themselves), so it is the partner.
+    auto partnerOfOpenBars = [&]() { return (open & 1) != 0; };
     for (;;)
     {
+        if (braces + brackets + environments > kMaxLatexNesting) return LatexBarFollower::kUnknown;
         SkipLatexBlanks(at, kLatexMathBlank);
+        const bool level = braces == 0 && brackets == 0 && environments == 0;
         char byte = *at;
-        if (byte == 0) return LatexBarFollower::kNone;
-        if (byte == '{' || byte == '}' || byte == '&')
+        LatexBarFollower end = LatexBarFollower::kNone;
+        bool ends = false;
+        if (byte == 0)
+        {
+            ends = true;
+        }
+        else if (byte == '{' || byte == '}' || byte == '&')
         {
             ++at;
+            content = true;
             if (byte == '{') ++braces;
-            else if (byte == '}' && braces-- == 0) return LatexBarFollower::kNone;
-            else if (byte == '&' && environments == 0) return LatexBarFollower::kNone;
-            continue;
+            else if (byte == '}' && braces-- == 0) ends = true;
+            else if (byte == '&' && environments == 0) ends = true;
+            if (byte == '}' && braces == 0 && brackets == 0 && environments == 0) term = true;
+            if (!ends) continue;
         }
         uint32_t codePoint = 0;
-        if (byte == '\\')
+        if (!ends && byte == '\\')
         {
             ++at;
             LatexName name = ReadLatexCommandName(at);
             if (name.length == 0) continue;
             if (IsLatexName(name, "\\") || IsLatexName(name, "cr"))
             {
-                if (environments == 0) return LatexBarFollower::kNone;
-                continue;
+                if (environments != 0) continue;
+                ends = true;
             }
-            if (IsLatexName(name, "begin") || IsLatexName(name, "end"))
+            else if (IsLatexName(name, "begin") || IsLatexName(name, "end"))
             {
-                if (name.text[0] == 'e' && environments-- == 0) return LatexBarFollower::kNone;
-                if (name.text[0] == 'b') ++environments;
+                content = true;
                 SkipLatexEnvironmentName(at);
-                continue;
+                if (name.text[0] == 'b') ++environments;
+                else if (environments-- == 0) ends = true;
+                else if (braces == 0 && brackets == 0 && environments == 0) term = true;
+                if (!ends) continue;
             }
-            if (uint8_t prefix = GetLatexDelimiterPrefix(name))
+            else if (uint8_t prefix = GetLatexDelimiterPrefix(name))
             {
-                bool opening = prefix == kLatexOpeningPrefix;
-                bool closing = prefix == kLatexClosingPrefix;
                 uint32_t delimiter = ReadLatexDelimiter(at);
+                content = true;
                 if (braces != 0) continue;
-                if (opening) ++brackets;
-                if (closing && brackets-- == 0)
+                if (prefix == kLatexOpeningPrefix) ++brackets;
+                if (prefix != kLatexClosingPrefix) continue;
+                if (brackets-- != 0)
                 {
-                    *closer = delimiter;
-                    return LatexBarFollower::kCloser;
+                    if (brackets == 0 && environments == 0) term = true;
+                    continue;
                 }
-                continue;
+                *closer = delimiter;
+                end = LatexBarFollower::kCloser;
+                ends = true;
             }
-            const BackslashCommand *command = FindBackslashCommand(name.text, name.length);
-            if (command == nullptr)
+            else if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
             {
-                if (braces == 0 && brackets == 0 && (IsLatexName(name, "text") || IsLatexName(name, "mbox")))
-                    separated = true;
-                continue;
+                codePoint = command->codePoint;
             }
-            codePoint = command->codePoint;
+            else
+            {
+                content = true;
+                if (!level) continue;
+                if (IsLatexName(name, "text") || IsLatexName(name, "mbox"))
+                    separated = true;
+                else
+                    term = !IsStandardFunctionName(name.text, name.length);
+                if (!separated) continue;
+                // Separated: the bars still open decide, below.
+            }
         }
-        else
+        else if (!ends)
         {
             codePoint = ReadLatexCharacter(at);
         }
-        // Brackets inside braces are the braced group's own.
-        if (braces != 0) continue;
-        uint8_t characterClass = GetCharacterClass(codePoint);
-        if (brackets == 0 && SeparatesBars(codePoint, characterClass)) separated = true;
-        if (characterClass == '(')
+        uint8_t characterClass = codePoint != 0 ? GetCharacterClass(codePoint) : 0;
+        if (!ends && codePoint != 0)
         {
-            ++brackets;
+            // Brackets inside braces are the braced group's own.
+            if (braces != 0)
+            {
+                content = true;
+                continue;
+            }
+            if (characterClass == '(')
+            {
+                content = true;
+                ++brackets;
+                continue;
+            }
+            if (characterClass == ')')
+            {
+                content = true;
+                if (brackets-- != 0)
+                {
+                    if (brackets == 0 && environments == 0) term = true;
+                    continue;
+                }
+                *closer = codePoint;
+                end = LatexBarFollower::kCloser;
+                ends = true;
+            }
+            else if (!level)
+            {
+                content = true;
+                continue;
+            }
+            else if (characterClass == '|' && codePoint == bar)
+            {
+                if (separated) return LatexBarFollower::kUnknown;
+                if (term && open == 0) return judge(at, !content);
+                if (term)
+                {
+                    --open;
+                }
+                else
+                {
+                    if (open == 0)
+                    {
+                        firstOpen = at;
+                        firstEmpty = !content;
+                    }
+                    if (++open > kMaxOpenBars) return LatexBarFollower::kUnknown;
+                }
+                content = true;
+                continue;
+            }
+            else if (IsThinSpace(codePoint, characterClass))
+            {
+                continue;
+            }
+            else if (SeparatesBars(codePoint, characterClass))
+            {
+                separated = true;
+            }
+            else
+            {
+                content = true;
+                term = !PrecedesOpeningBar(characterClass);
+                continue;
+            }
         }
-        else if (characterClass == ')' && brackets-- == 0)
+        // The level ends or is separated: the bars still open may hold the partner.
+        if (!separated || ends)
         {
-            *closer = codePoint;
-            return LatexBarFollower::kCloser;
+            if (partnerOfOpenBars()) return judge(firstOpen, firstEmpty);
+            return end;
         }
-        else if (characterClass == '|' && codePoint == bar && brackets == 0 && !separated)
+        if (partnerOfOpenBars()) return judge(firstOpen, firstEmpty);
+        open = 0;
+    }
+}
+
+bool IsLatexCaretAfterTerm(const Editor &editor)
+{
+    const CaretPosition end = editor.document.selection.end;
+    for (const MathNode *node = end.node; node != nullptr; node = node->GetPreviousMathNode())
+    {
+        switch (node->GetKind())
         {
-            return LatexBarFollower::kPartner;
+        case kSymbolRunKind:
+        {
+            const auto *run = static_cast<const SymbolRunNode *>(node);
+            const int32_t length = run->text.GetLength();
+            int32_t index = node == end.node ? end.index : length;
+            if (index > length) index = length;
+            // Nothing of a run the caret stands at the start of.
+            if (index <= 0) continue;
+            uint32_t role = run->role;
+            if (role == 'oper' || role == 'rltn' || role == 'pnct' || role == 'arrw' || role == 'bond' ||
+                role == 'unry' || role == 'func' || role == 'text')
+                return false;
+            // The character before the caret: an opening delimiter or a bar typed as a character
+            // (P(A|B)) is no term.
+            int32_t start = index - 1;
+            while (start > 0 && (static_cast<unsigned char>(run->text[start]) & 0xC0) == 0x80) --start;
+            uint32_t codePoint = 0;
+            if (DecodeUtf8(run->text.GetText() + start, &codePoint) <= 0) return true;
+            uint8_t characterClass = GetCharacterClass(codePoint);
+            return characterClass != '(' && characterClass != '|' && !PrecedesOpeningBar(characterClass);
         }
+        case kSpaceKind:
+        {
+            const auto *space = static_cast<const SpaceNode *>(node);
+            if (!space->isTab && space->size > -kThinSpaceLimit && space->size < kThinSpaceLimit) continue;
+            return false;
+        }
+        case kRowBeginKind:
+        case kAlignmentMarkKind:
+        case kIterationKind:
+        case kIntegralKind:
+        case kArrowKind:
+        case kBondKind:
+            return false;
+        default:
+            // A function with limits (\lim_{x\to 0}) stands before its term, as a large operator does.
+            return ClassifyTermNode(node, false) != TermNode::kStop;
+        }
+    }
+    return false;
+}
+
+const char *FindLatexTermSlash(const char *at)
+{
+    int32_t depth = 0;
+    for (;;)
+    {
+        if (depth > kMaxLatexNesting) return nullptr;
+        SkipLatexBlanks(at, kLatexMathBlank);
+        if (depth == 0)
+        {
+            if (*at == '/') return at;
+            LatexTermItem item = PeekLatexTermItem(at);
+            if (item != LatexTermItem::kPart && item != LatexTermItem::kFunction) return nullptr;
+        }
+        char byte = *at;
+        if (byte == 0) return nullptr;
+        if (byte == '{' || byte == '}')
+        {
+            ++at;
+            depth += byte == '{' ? 1 : -1;
+            continue;
+        }
+        if (byte == '\\')
+        {
+            ++at;
+            LatexName name = ReadLatexCommandName(at);
+            if (IsLatexName(name, "begin") || IsLatexName(name, "end"))
+            {
+                SkipLatexEnvironmentName(at);
+                depth += name.text[0] == 'b' ? 1 : -1;
+            }
+            else if (uint8_t prefix = GetLatexDelimiterPrefix(name))
+            {
+                (void)ReadLatexDelimiter(at);
+                if (prefix == kLatexOpeningPrefix) ++depth;
+                else if (prefix == kLatexClosingPrefix) --depth;
+            }
+            continue;
+        }
+        uint8_t characterClass = GetCharacterClass(ReadLatexCharacter(at));
+        if (characterClass == '(') ++depth;
+        else if (characterClass == ')') --depth;
     }
 }
 

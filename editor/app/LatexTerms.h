@@ -32,15 +32,28 @@ bool IsLatexBodyEnd(const char *at, bool closers);
 // What follows a bar at the same nesting level (braces, brackets, environments).
 enum class LatexBarFollower
 {
-    kPartner,  // a bar of the same code point
+    kPartner,  // the bar of the same code point that closes the pair it opens
     kCloser,   // a closing delimiter that ends the enclosing bracket
     kNone,     // the end of the enclosing group, cell, row or text
+    kUnknown,  // no partner, and what ends the level was not sought (a bar after a separator, deep nesting)
 };
 
-// Scans the text after a bar for what comes first at its level: its partner (unless a relation,
-// arrow, punctuation, wide space or text came before it), a closer (its code point to closer; 0 for
-// "\right."), or the end.
-LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, uint32_t *closer);
+// Scans the text after a bar for what comes first at its level: its partner, a closer (its code
+// point to closer; 0 for "\right."), or the end. Bars after it that open pairs of their own (after an
+// operator, relation, opening delimiter or right after it) are passed over with their partners; a
+// bar after a term closes. No partner follows a relation, arrow, punctuation, wide space or text;
+// none holds only blanks and thin spaces; and when the bar stands after a term (afterTerm), none
+// stands before a term (a | b \vee a | c: divisibility, conditioning).
+LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTerm, uint32_t *closer);
+
+// Whether the caret stands right after a term (thin spaces passed over): a letter, digit, structure
+// or closed bracket; not after an operator, relation, punctuation, function name, text, large
+// operator, a bar typed as a character, or at the start of its row.
+bool IsLatexCaretAfterTerm(const Editor &editor);
+
+// The "/" that the term at the cursor runs into ("(x)/x" after a large operator's body "f"), or null
+// when the term ends before one (the group, an operator, relation, space or closer comes first).
+const char *FindLatexTermSlash(const char *at);
 
 // Where the term before the caret starts in the caret's group: the braced group just read, or else
 // back from the caret over what juxtaposition binds, never before the state's group start, the

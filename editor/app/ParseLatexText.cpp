@@ -15,6 +15,7 @@ void ParseLatexText(Editor &editor, const char *text)
     LatexParseState state;
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
     LatexCursor cursor{text, 0, editor.document.selection.start.node->GetNodeDepth()};
+    state.textDepth = cursor.startDepth;
     // A paste that ran out of memory reads no further.
     while (!MemoryFailureScope::HasFailed() && ParseLatexItem(editor, cursor, state))
     {

@@ -101,12 +101,15 @@ MathNode *GetStructureAbove(const MathNode *structure)
 
 // The bracket a closer closes: the caret's own, or the innermost open one (no right delimiter
 // yet) that the caret reaches by leaving only fractions and the brackets of \choose that the
-// state's pending leaves opened. Steps: how many structures the caret leaves first.
+// state's pending leaves opened; never one the text was pasted into. Steps: how many structures
+// the caret leaves first.
 BracketNode *FindClosableBracket(const Editor &editor, const LatexParseState &state, int32_t *steps)
 {
     MathNode *structure = GetLatexCaretStructure(editor);
     for (int32_t step = 0; structure != nullptr; ++step)
     {
+        // The document's own structures stand above where the text began.
+        if (structure->GetNodeDepth() < state.textDepth) return nullptr;
         if (structure->GetKind() == kBracketKind)
         {
             auto *bracket = static_cast<BracketNode *>(structure);
@@ -149,14 +152,6 @@ bool CloseBracket(Editor &editor, uint32_t right, LatexParseState &state)
     return true;
 }
 
-// Whether the caret's group holds nothing yet.
-bool IsCaretGroupEmpty(const Editor &editor)
-{
-    const MathNode *group = GetLatexCaretGroup(editor);
-    const MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
-    return first == nullptr || (first->GetKind() == kRowBeginKind && first->GetNextMathNode() == nullptr);
-}
-
 // Whether a closing delimiter is the partner of an opening one.
 bool IsDelimiterPair(uint32_t left, uint32_t right)
 {
@@ -164,20 +159,27 @@ bool IsDelimiterPair(uint32_t left, uint32_t right)
     return right == left + 1;
 }
 
-// A bar without a prefix. It closes the innermost open bracket it opened (straight after the
-// opening bar only when no partner follows: "||x||" nests; never one that \left opened). Else it opens a bracket when its
-// partner follows at the same level, or a ket's angle closes what it begins (|\psi\rangle); a
-// bra's bar closes the angle bracket that no angle closes later (\langle n|). Any other bar is no
-// delimiter (false) and is typed.
+// A bar without a prefix. After a term it closes the innermost open bracket it opened (never one
+// that \left opened); elsewhere it closes that bracket only when no partner follows (|| x || and
+// | |a| - |b| | nest). Else it opens a bracket when its partner follows at the same level, or a
+// ket's angle closes what it begins (|\psi\rangle); a bra's bar closes the angle bracket that no
+// angle closes later (\langle n|). Any other bar is no delimiter (false) and is typed.
 bool EnterLatexBar(Editor &editor, uint32_t bar, const char *next, LatexParseState &state)
 {
-    uint32_t closer = 0;
-    LatexBarFollower follower = next != nullptr ? FindLatexBarFollower(next, bar, &closer) : LatexBarFollower::kNone;
+    const bool afterTerm = IsLatexCaretAfterTerm(editor);
     int32_t steps = 0;
     BracketNode *bracket = FindClosableBracket(editor, state, &steps);
     // A bracket that "\left|" opened is closed by its "\right", not by a plain bar.
-    if (bracket != nullptr && bracket->left == bar && !IsPrefixedBracket(state, bracket) &&
-        (steps > 0 || follower != LatexBarFollower::kPartner || !IsCaretGroupEmpty(editor)))
+    const bool closable = bracket != nullptr && bracket->left == bar && !IsPrefixedBracket(state, bracket);
+    if (closable && afterTerm)
+    {
+        CloseFoundBracket(editor, bracket, steps, bar, state);
+        return true;
+    }
+    uint32_t closer = 0;
+    LatexBarFollower follower =
+        next != nullptr ? FindLatexBarFollower(next, bar, afterTerm, &closer) : LatexBarFollower::kNone;
+    if (closable && follower != LatexBarFollower::kPartner)
     {
         CloseFoundBracket(editor, bracket, steps, bar, state);
         return true;

@@ -80,20 +80,26 @@ void ReadWideBraceArguments(Editor &editor, uint32_t codePoint, LatexCursor &cur
 // The body of a large operator: one whole item. An item that opens a bracket runs until the bracket
 // closes, a delimiter prefix or an accent waits for its character, and scripts and primes right after
 // an item that is no braced group belong to it (after a braced body they are the operator's own).
-// The end of the row or group ends the body in any case.
+// When the term the item begins runs into a "/" (f(x)/x), the body takes the term and the slash's
+// fraction. The end of the row or group ends the body in any case.
 void ReadLatexBody(Editor &editor, const MathNode *body, LatexCursor &cursor, LatexParseState &child)
 {
     if (IsLatexBodyEnd(cursor.at, true)) return;
     const char *start = cursor.at;
     SkipLatexBlanks(start, kLatexMathBlank);
     const bool braced = *start == '{';
+    // The slash the body's term runs into: the items before it are read without looking again.
+    const char *slash = nullptr;
     while (ParseLatexItem(editor, cursor, child) && !IsLatexBodyEnd(cursor.at, false))
     {
         if (IsLatexCaretBelow(editor, body) || child.delimiterPrefix != 0 || child.pendingMarks.GetElementCount() != 0)
             continue;
         const char *at = cursor.at;
         SkipLatexBlanks(at, kLatexMathBlank);
-        if (braced || (*at != '_' && *at != '^' && *at != '\'')) return;
+        if (braced) return;
+        if (*at == '_' || *at == '^' || *at == '\'' || (slash != nullptr && at < slash)) continue;
+        slash = FindLatexTermSlash(at);
+        if (slash == nullptr) return;
     }
 }
 

@@ -48,7 +48,7 @@ class SymbolRunNode;
 class Widget;
 
 // Flags of Editor::TypeCharacter: type while drawing objects are selected (palettes); control
-// characters act (pasted text); literal, no automatic conversion (LaTeX input).
+// characters act (pasted text); literal, no automatic conversion and "|" the ordinary bar (LaTeX input).
 constexpr uint32_t kTypePalette = 1;
 constexpr uint32_t kTypePasted = 2;
 constexpr uint32_t kTypeLiteral = 4;

@@ -246,6 +246,13 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
     bool join = false;
     typedCommandChanged = false;
     uint32_t c = InterpretTypedCharacter(codePoint, &role, &style, &join, true, (flags & kTypeLiteral) == 0);
+    // A literal bar with no role given is the ordinary symbol LaTeX makes of it; the keyboard's is
+    // the divides relation.
+    if ((flags & kTypeLiteral) != 0 && pendingRole == 0 && codePoint == 0x7C && c == 0x2223)
+    {
+        c = codePoint;
+        role = 'math';
+    }
     // A code point that is not a Unicode scalar value has no UTF-8 form: nothing is typed. 0 is
     // a command that ran.
     if (!IsScalarValue(c) || selection.start.node == nullptr)

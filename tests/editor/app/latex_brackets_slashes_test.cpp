@@ -1,9 +1,11 @@
 // Bars, closers and slashes in pasted LaTeX read as LaTeX means them: a table of real formulas with
 // the equation each gives, the LaTeX the editor writes for it (which pdflatex compiles), and that
-// LaTeX read back to the same equation and written again the same (one round trip, a fixed point).
+// LaTeX read back to the same equation and written again the same (one round trip, a fixed point);
+// closers pasted into a document's bracket leave that bracket alone.
 #include "LatexPasteFixture.h"
 #include "OutputOracleOptions.h"
 
+#include "editor/document/SymbolRunNode.h"
 #include "kettric/KettricStructure.h"
 #include "support/LatexOracles.h"
 
@@ -31,40 +33,40 @@ struct FormulaCase
 const FormulaCase kFormulas[] = {
         // Conditional probability and expectation: the bar inside the bracket is no bracket.
         {R"(P(A|B) = \frac{P(B|A)P(A)}{P(B)})",
-         R"(P\left(A\mid B\right) = \dfrac{P\left(B\mid A\right)P\left(A\right)}{P\left(B\right)})",
-         R"(Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"B"}} } } Sb )"
+         R"(P\left(A|B\right) = \dfrac{P\left(B|A\right)P\left(A\right)}{P\left(B\right)})",
+         R"(Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} Sb (st='sym1') {s{"|"}} Sb {s{"B"}} } } Sb )"
          R"((ro='rltn') {s{"="}} Fr { Gr (t='numr') { Bg {} Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"B"}} )"
-         R"(Sb (ro='rltn') {s{"∣"}} Sb {s{"A"}} } } Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} } } } )"
+         R"(Sb (st='sym1') {s{"|"}} Sb {s{"A"}} } } Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} } } } )"
          R"(Gr (t='dnom') { Bg {} Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"B"}} } } } } )"},
         {R"(E(X|Y))",
-         R"(E\left(X\mid Y\right))",
-         R"(Sb {s{"E"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"Y"}} } } )"},
+         R"(E\left(X|Y\right))",
+         R"(Sb {s{"E"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (st='sym1') {s{"|"}} Sb {s{"Y"}} } } )"},
         {R"(\Pr(X = x | Y = y))",
-         R"(\Pr\left(X = x\mid Y = y\right))",
+         R"(\Pr\left(X = x|Y = y\right))",
          R"(Sb (ro='func') {s{"Pr"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (ro='rltn') {s{"="}} Sb )"
-         R"({s{"x"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"Y"}} Sb (ro='rltn') {s{"="}} Sb {s{"y"}} } } )"},
+         R"({s{"x"}} Sb (st='sym1') {s{"|"}} Sb {s{"Y"}} Sb (ro='rltn') {s{"="}} Sb {s{"y"}} } } )"},
         {R"(\mathbb{E}[X | \mathcal{F}_t])",
-         R"(\mathbb{E}\left[X\mid\mathcal{F}_{t}\right])",
-         R"(Sb (st='doub') {s{"𝔼"}} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (ro='rltn') )"
-         R"({s{"∣"}} Sb (st='scpt') {s{"ℱ"}} Sc { Gr (t='subs') { Bg {} Sb {s{"t"}} } } } } )"},
+         R"(\mathbb{E}\left[X|\mathcal{F}_{t}\right])",
+         R"(Sb (st='doub') {s{"𝔼"}} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (st='sym1') )"
+         R"({s{"|"}} Sb (st='scpt') {s{"ℱ"}} Sc { Gr (t='subs') { Bg {} Sb {s{"t"}} } } } } )"},
         {R"(\{x | x > 0\})",
-         R"(\left\{x\mid x > 0\right\})",
-         R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"x"}} Sb )"
+         R"(\left\{x|x > 0\right\})",
+         R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Sb {s{"x"}} Sb )"
          R"((ro='rltn') {s{"\x3E"}} Sb (ro='nmbr') {s{"0"}} } } )"},
         {R"(f(x)|_{x=0})",
-         R"(f\left(x\right)\mid_{x = 0})",
-         R"(Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"∣"}} Sc { Gr (t='subs') )"
+         R"(f\left(x\right)|_{x = 0})",
+         R"(Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (st='sym1') {s{"|"}} Sc { Gr (t='subs') )"
          R"({ Bg {} Sb {s{"x"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"0"}} } } )"},
         // Divisibility: a relation or arrow between two bars keeps them bars.
         {R"(a | b \Rightarrow a | bc)",
-         R"(a\mid b\Rightarrow a\mid bc)",
-         R"(Sb {s{"a"}} Sb (ro='rltn') {s{"∣"}} Sb {s{"b"}} Sb (ro='arrw') {s{"⇒"}} Sb {s{"a"}} Sb (ro='rltn') {s{"∣"}} )"
+         R"(a|b\Rightarrow a|bc)",
+         R"(Sb {s{"a"}} Sb (st='sym1') {s{"|"}} Sb {s{"b"}} Sb (ro='arrw') {s{"⇒"}} Sb {s{"a"}} Sb (st='sym1') {s{"|"}} )"
          R"(Sb {s{"bc"}} )"},
         // Bra-kets: a bar inside angle brackets is no bracket; a ket's bar opens what its angle
         // closes, a bra's closes its angle.
         {R"(\langle\psi|\phi\rangle)",
-         R"(\left\langle\psi\mid\phi\right\rangle)",
-         R"(Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ψ"}} Sb (ro='rltn') {s{"∣"}} Sb )"
+         R"(\left\langle\psi|\phi\right\rangle)",
+         R"(Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ψ"}} Sb (st='sym1') {s{"|"}} Sb )"
          R"((st='itgk') {s{"ϕ"}} } } )"},
         {R"(|\psi\rangle = \alpha|0\rangle + \beta|1\rangle)",
          R"(\left|\psi\right\rangle = \alpha\left|0\right\rangle + \beta\left|1\right\rangle)",
@@ -105,6 +107,83 @@ const FormulaCase kFormulas[] = {
          R"(Sb (ro='oper') {s{"−"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } } } )"
          R"(Sb (ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') {s{"−"}} )"
          R"(Sb {s{"y"}} } } )"},
+        // Set builders: the bar after the variable is no partner of an absolute value's bar.
+        {R"(\{ x | |x| < 1 \})",
+         R"(\left\{x|\left|x\right| < 1\right\})",
+         R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Br { )"
+         R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') )"
+         R"({s{"1"}} } } )"},
+        {R"(\{ x | \, |x| < 1 \})",
+         R"(\left\{x|\,\left|x\right| < 1\right\})",
+         R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Sp (s=3.0) {} Br { )"
+         R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') )"
+         R"({s{"1"}} } } )"},
+        {R"(\{x \mid |x|<1\})",
+         R"(\left\{x\mid\left|x\right| < 1\right\})",
+         R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='rltn') {s{"∣"}} Br { )"
+         R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') )"
+         R"({s{"1"}} } } )"},
+        {R"(\{ z \in \mathbb{C} | |z - a| = r \})",
+         R"(\left\{z\in\mathbb{C}|\left|z - a\right| = r\right\})",
+         R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"z"}} Sb (ro='rltn') {s{"∈"}} Sb (st='doub') )"
+         R"({s{"ℂ"}} Sb (st='sym1') {s{"|"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"z"}} Sb )"
+         R"((ro='oper') {s{"−"}} Sb {s{"a"}} } } Sb (ro='rltn') {s{"="}} Sb {s{"r"}} } } )"},
+        // Divisibility and conditioning: bars between terms are ordinary symbols, as LaTeX sets "|".
+        {R"(a | b \vee a | c)",
+         R"(a|b\vee a|c)",
+         R"(Sb {s{"a"}} Sb (st='sym1') {s{"|"}} Sb {s{"b"}} Sb (ro='oper') {s{"∨"}} Sb {s{"a"}} Sb )"
+         R"((st='sym1') {s{"|"}} Sb {s{"c"}} )"},
+        {R"(a | b + b | c)",
+         R"(a|b + b|c)",
+         R"(Sb {s{"a"}} Sb (st='sym1') {s{"|"}} Sb {s{"b"}} Sb (ro='oper') {s{"+"}} Sb {s{"b"}} Sb )"
+         R"((st='sym1') {s{"|"}} Sb {s{"c"}} )"},
+        {R"(d | \gcd(a, b))",
+         R"(d|\gcd\left(a,b\right))",
+         R"(Sb {s{"d"}} Sb (st='sym1') {s{"|"}} Sb (ro='func') {s{"gcd"}} Br { Gr (ba='mddl') { Bg {} Sb )"
+         R"({s{"a"}} Sb (ro='pnct') {s{","}} Sb {s{"b"}} } } )"},
+        {R"(P(A|B))",
+         R"(P\left(A|B\right))",
+         R"(Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} Sb (st='sym1') {s{"|"}} Sb {s{"B"}} } } )"},
+        {R"((i|i) = \int \phi_i^2)",
+         R"(\left(i|i\right) = \int{\phi_{i}^{2}})",
+         R"(Br { Gr (ba='mddl') { Bg {} Sb {s{"i"}} Sb (st='sym1') {s{"|"}} Sb {s{"i"}} } } Sb (ro='rltn') )"
+         R"({s{"="}} In { Gr { Bg {} Sb (st='itgk') {s{"ϕ"}} Sc { Gr (t='subs') { Bg {} Sb {s{"i"}} } Gr )"
+         R"((t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
+        {R"(p(x | y, z))",
+         R"(p\left(x|y,z\right))",
+         R"(Sb {s{"p"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Sb {s{"y"}} Sb )"
+         R"((ro='pnct') {s{","}} Sb {s{"z"}} } } )"},
+        // Absolute values and norms stay brackets, nested ones too.
+        {R"(\bigl|\,|a|-|b|\,\bigr| \le |a-b|)",
+         R"(\left|\,\left|a\right| - \left|b\right|\,\right|\le\left|a - b\right|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sp (s=3.0) {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg )"
+         R"({} Sb {s{"a"}} } } Sb (ro='oper') {s{"−"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"b"}} )"
+         R"(} } Sp (s=3.0) {} } } Sb (ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb )"
+         R"({s{"a"}} Sb (ro='oper') {s{"−"}} Sb {s{"b"}} } } )"},
+        {R"(| |x| - |y| | \le |x - y|)",
+         R"(\left|\left|x\right| - \left|y\right|\right|\le\left|x - y\right|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} )"
+         R"(} } Sb (ro='oper') {s{"−"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } } } Sb )"
+         R"((ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') )"
+         R"({s{"−"}} Sb {s{"y"}} } } )"},
+        {R"(||x|| = \sqrt{\langle x, x \rangle})",
+         R"(\left|\left|x\right|\right| = \sqrt{\left\langle x,x\right\rangle})",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} )"
+         R"(} } } } Sb (ro='rltn') {s{"="}} Rd { Gr { Bg {} Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
+         R"({s{"x"}} Sb (ro='pnct') {s{","}} Sb {s{"x"}} } } } } )"},
+        {R"(|x||y| = |xy|)",
+         R"(\left|x\right|\left|y\right| = \left|xy\right|)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Br { u32{0x7C,0x7C} Gr (ba='mddl') { )"
+         R"(Bg {} Sb {s{"y"}} } } Sb (ro='rltn') {s{"="}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb )"
+         R"({s{"xy"}} } } )"},
+        {R"(2|x| + 1)",
+         R"(2\left|x\right| + 1)",
+         R"(Sb (ro='nmbr') {s{"2"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='oper') )"
+         R"({s{"+"}} Sb (ro='nmbr') {s{"1"}} )"},
+        {R"(\langle \phi | A | \psi \rangle)",
+         R"(\left\langle\phi|A|\psi\right\rangle)",
+         R"(Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ϕ"}} Sb (st='sym1') {s{"|"}} Sb )"
+         R"({s{"A"}} Sb (st='sym1') {s{"|"}} Sb (st='itgk') {s{"ψ"}} } } )"},
         // A bracket opened in braces ends at their "}".
         {R"(\frac{(a}{b})",
          R"(\dfrac{\left(a\right.}{b})",
@@ -197,6 +276,30 @@ const FormulaCase kFormulas[] = {
         {R"(a\,/\,b)",
          R"(a\,\mathrm{{/}}\,b)",
          R"(Sb {s{"a"}} Sp (s=3.0) {} Sb (st='uprt') {s{"/"}} Sp (s=3.0) {} Sb {s{"b"}} )"},
+        // A slash after a large operator's body divides the whole term: function and argument.
+        {R"(\int_0^1 f(x)/x\,dx)",
+         R"(\int\limits_{0}^{1}{{f\left(x\right)}/{x}}\,dx)",
+         R"(In { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb )"
+         R"({s{"x"}} } } } Gr (t='dnom') { Bg {} Sb {s{"x"}} } } } Gr (t='lowr') { Bg {} Sb (ro='nmbr') )"
+         R"({s{"0"}} } Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{"1"}} } } Sp (s=3.0) {} Sb {s{"dx"}} )"},
+        {R"(\sum_{i=1}^{n} x_i y_i / n)",
+         R"(\sum_{i = 1}^{n}{{x_{i}y_{i}}/{n}})",
+         R"(It { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"x"}} Sc { Gr (t='subs') { Bg {} Sb )"
+         R"({s{"i"}} } } Sb {s{"y"}} Sc { Gr (t='subs') { Bg {} Sb {s{"i"}} } } } Gr (t='dnom') { Bg {} Sb )"
+         R"({s{"n"}} } } } Gr (t='lowr') { Bg {} Sb {s{"i"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} )"
+         R"(} Gr (t='uppr') { Bg {} Sb {s{"n"}} } } )"},
+        {R"(\int_0^\infty e^{-t} t^{s-1}/\Gamma(s)\,dt)",
+         R"(\int\limits_{0}^{\mathrm{\infty}}{{e^{ - t}t^{s - 1}}/{\Gamma\left(s\right)}}\,dt)",
+         R"(In { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"e"}} Sc { Gr (t='sups') { Bg {} Sb )"
+         R"((ro='oper') {s{"−"}} Sb {s{"t"}} } } Sb {s{"t"}} Sc { Gr (t='sups') { Bg {} Sb {s{"s"}} Sb )"
+         R"((ro='oper') {s{"−"}} Sb (ro='nmbr') {s{"1"}} } } } Gr (t='dnom') { Bg {} Sb (st='grek') {s{"Γ"}} )"
+         R"(Br { Gr (ba='mddl') { Bg {} Sb {s{"s"}} } } } } } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{"0"}} } )"
+         R"(Gr (t='uppr') { Bg {} Sb (st='uprt') {s{"∞"}} } } Sp (s=3.0) {} Sb {s{"dt"}} )"},
+        {R"(\sum_n 1/n^2)",
+         R"(\sum_{n}{{1}/{n^{2}}})",
+         R"(It { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { )"
+         R"(Bg {} Sb {s{"n"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } } Gr (t='lowr') { Bg )"
+         R"({} Sb {s{"n"}} } } )"},
         // A slash in text is a character.
         {R"(v = 5\,\text{m/s})",
          R"(v = 5\,\text{m/s})",
@@ -216,6 +319,54 @@ const FormulaCase kFormulas[] = {
          R"((t='dnom') { Bg {} Sb {s{"c"}} } } )"},
 };
 
+// A formula pasted into a document: the document's LaTeX, the run the caret goes to (at its start),
+// the pasted text, and the main group's content and the LaTeX written after the paste.
+struct PastedIntoCase
+{
+    const char *document;
+    const char *run;
+    const char *pasted;
+    const char *written;
+    const char *content;
+};
+
+const PastedIntoCase kPastedInto[] = {
+        // A closer closes only what the paste opened; the document's own bracket keeps its content.
+        {R"(\left( x \right) = 1)", "x", R"(+ y) + z)",
+         R"(\left( + y\mathrm{)} + zx\right) = 1)",
+         R"x(Br { Gr (ba='mddl') { Bg {} Sb (ro='oper') {s{"+"}} Sb {s{"y"}} Sb (st='uprt') {s{")"}} Sb )x"
+         R"((ro='oper') {s{"+"}} Sb {s{"zx"}} } } Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} )"},
+        {R"(f\left( x \right))", "x", R"(g(x)) + )",
+         R"(f\left(g\left(x\right)\mathrm{)} + x\right))",
+         R"(Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"g"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"
+         R"x(Sb (st='uprt') {s{")"}} Sb (ro='oper') {s{"+"}} Sb {s{"x"}} } } )x"},
+        {R"(\left( x \right))", "x", R"((a+b) c) + )",
+         R"(\left(\left(a + b\right)c\mathrm{)} + x\right))",
+         R"(Br { Gr (ba='mddl') { Bg {} Br { Gr (ba='mddl') { Bg {} Sb {s{"a"}} Sb (ro='oper') {s{"+"}} Sb )"
+         R"x({s{"b"}} } } Sb {s{"c"}} Sb (st='uprt') {s{")"}} Sb (ro='oper') {s{"+"}} Sb {s{"x"}} } } )x"},
+        {R"(|x| = 1)", "x", R"(y|)",
+         R"(\left|y|x\right| = 1)",
+         R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"y"}} Sb (st='sym1') {s{"|"}} Sb {s{"x"}} } } Sb )"
+         R"((ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} )"},
+        {R"(\left\{ x \right\})", "x", R"(a \right\} b)",
+         R"(\left\{a\mathrm{\}}bx\right\})",
+         R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"a"}} Sb (st='uprt') {s{"}"}} Sb {s{"bx"}} } } )"},
+};
+
+// Puts the caret at the start of the first run whose text is the one given.
+bool PutCaretBeforeRun(Editor *editor, const char *text)
+{
+    KettricStructure *root = editor->document.GetRootStructure();
+    for (TreeBase *node = root; node != nullptr; node = root->GetNextTreeNode(node))
+    {
+        auto *run = dynamic_cast<SymbolRunNode *>(node);
+        if (run == nullptr || std::string(run->text.GetText()) != text) continue;
+        editor->SetSelection({run, 0}, {run, 0});
+        return true;
+    }
+    return false;
+}
+
 TEST_F(LatexBracketsSlashesTest, RealFormulasReadAsLatexMeansThem)
 {
     for (const FormulaCase &c : kFormulas)
@@ -230,10 +381,32 @@ TEST_F(LatexBracketsSlashesTest, RealFormulasReadAsLatexMeansThem)
     }
 }
 
+TEST_F(LatexBracketsSlashesTest, ClosersPastedIntoABracketCloseOnlyWhatThePasteOpened)
+{
+    for (const PastedIntoCase &c : kPastedInto)
+    {
+        SCOPED_TRACE(std::string(c.document) + " <- " + c.pasted);
+        (void)Paste(c.document);
+        ASSERT_TRUE(PutCaretBeforeRun(editor, c.run));
+        ParseInBatch(c.pasted);
+        EXPECT_EQ(CheckEditorInvariants(editor), "");
+        std::string content = CompactDocumentText(editor);
+        const std::string head = kMainGroupHead;
+        if (content.compare(0, head.size(), head) == 0) content = content.substr(head.size());
+        if (content.size() >= 2) content.resize(content.size() - 2);
+        EXPECT_EQ(content, c.content);
+        const std::string written = WriteDocumentLatex();
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(Paste(written), c.content);
+        EXPECT_EQ(WriteDocumentLatex(), written);
+    }
+}
+
 TEST_F(LatexBracketsSlashesTest, WrittenLatexCompilesWithPdflatex)
 {
     std::vector<std::string> written;
     for (const FormulaCase &c : kFormulas) written.push_back(c.written);
+    for (const PastedIntoCase &c : kPastedInto) written.push_back(c.written);
     std::map<size_t, std::string> failures = CompileEachWithPdflatex(written, OutputOracleOptions());
     for (const auto &[index, error] : failures)
         ADD_FAILURE() << (index < written.size() ? written[index] : std::string("the batch")) << "\n" << error;

@@ -43,10 +43,10 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
         {"\\right)", "Sb (st='uprt') {s{\")\"}} "},
         {"(", "Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} } } "},
         {"|x|", "Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "},
-        {"|x", "Sb (ro='rltn') {s{\"\u2223\"}} Sb {s{\"x\"}} "},
+        {"|x", "Sb (st='sym1') {s{\"|\"}} Sb {s{\"x\"}} "},
         {"\\left( a \\middle| b \\right)",
          "Br { u32{0x28,0x29,0x7C} Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } "},
-        {"\\middle|", "Sb (ro='rltn') {s{\"\u2223\"}} "},
+        {"\\middle|", "Sb (st='sym1') {s{\"|\"}} "},
         {"[0,1)",
          "Br { u32{0x5B,0x29} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{\"0\"}} Sb (ro='pnct') {s{\",\"}} "
          "Sb (ro='nmbr') {s{\"1\"}} } } "},
@@ -287,7 +287,7 @@ TEST_F(LatexStructuresTest, RefusedStructuresLeaveTheirContentInPlace)
         if (SymbolRunNode *typed = AsRun(node)) text += typed->text.GetText();
     }
     // Structure characters are commands: a refused one leaves no character either.
-    EXPECT_EQ(text, "azbcd(e)\u2223f\u2223[3]ghijklm");
+    EXPECT_EQ(text, "azbcd(e)|f|[3]ghijklm");
     EXPECT_EQ(editor->document.selection.end.node, container->GetLastMathSubnode());
 }
 
