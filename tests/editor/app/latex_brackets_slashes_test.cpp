@@ -353,18 +353,16 @@ const PastedIntoCase kPastedInto[] = {
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"a"}} Sb (st='uprt') {s{"}"}} Sb {s{"bx"}} } } )"},
 };
 
-// Puts the caret at the start of the first run whose text is the one given.
-bool PutCaretBeforeRun(Editor *editor, const char *text)
+// The document's first run whose text is the one given; null without one.
+SymbolRunNode *FindRun(Editor *editor, const char *text)
 {
     KettricStructure *root = editor->document.GetRootStructure();
     for (TreeBase *node = root; node != nullptr; node = root->GetNextTreeNode(node))
     {
         auto *run = dynamic_cast<SymbolRunNode *>(node);
-        if (run == nullptr || std::string(run->text.GetText()) != text) continue;
-        editor->SetSelection({run, 0}, {run, 0});
-        return true;
+        if (run != nullptr && std::string(run->text.GetText()) == text) return run;
     }
-    return false;
+    return nullptr;
 }
 
 TEST_F(LatexBracketsSlashesTest, RealFormulasReadAsLatexMeansThem)
@@ -387,7 +385,9 @@ TEST_F(LatexBracketsSlashesTest, ClosersPastedIntoABracketCloseOnlyWhatThePasteO
     {
         SCOPED_TRACE(std::string(c.document) + " <- " + c.pasted);
         (void)Paste(c.document);
-        ASSERT_TRUE(PutCaretBeforeRun(editor, c.run));
+        SymbolRunNode *run = FindRun(editor, c.run);
+        ASSERT_NE(run, nullptr);
+        editor->SetSelection({run, 0}, {run, 0});
         ParseInBatch(c.pasted);
         EXPECT_EQ(CheckEditorInvariants(editor), "");
         std::string content = CompactDocumentText(editor);
@@ -399,6 +399,36 @@ TEST_F(LatexBracketsSlashesTest, ClosersPastedIntoABracketCloseOnlyWhatThePasteO
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(Paste(written), c.content);
         EXPECT_EQ(WriteDocumentLatex(), written);
+    }
+}
+
+// A plain bar (|, \vert) is drawn as LaTeX draws it, an ordinary symbol with no space around it;
+// \mid keeps a relation's spaces.
+TEST_F(LatexBracketsSlashesTest, PlainBarsAreOrdinaryAndMidIsARelation)
+{
+    const struct
+    {
+        const char *latex;
+        const char *bar;
+        bool spaced;
+    } cases[] = {
+        {"P(A|B)", "|", false},
+        {"P(A \\vert B)", "|", false},
+        {"a | b + b | c", "|", false},
+        {"P(A \\mid B)", "\u2223", true},
+        {"\\{x \\mid x > 0\\}", "\u2223", true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        (void)Paste(c.latex);
+        const SymbolRunNode *bar = FindRun(editor, c.bar);
+        ASSERT_NE(bar, nullptr);
+        float before = 0.0f;
+        float after = 0.0f;
+        bar->GetRoleSpacing(&editor->document.design, &before, &after);
+        EXPECT_EQ(before > 0.0f && after > 0.0f, c.spaced);
+        EXPECT_EQ(before == 0.0f && after == 0.0f, !c.spaced);
     }
 }
 
