@@ -169,7 +169,64 @@ const Sample kSamples[] = {
     {"alone tabb", MAIN(RUN("a") "Sp (t) {} " RUN("b"))},
 };
 
+#define RADICAL(degree, body) "Rd { " degree BODY(body) "} "
+#define ITERATION(flags, body) "It " flags " { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) BODY(body) "} "
+#define STACK(flags) "St " flags " { " BODY(RUN("f")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} "
+
+// Samples of row groups in which the rows' effect shows alone, larger than in the construct's.
+struct RowSample
+{
+    uint32_t group;
+    const char *rows;  // keys, separated by spaces
+    const char *text;
+};
+
+const RowSample kRowSamples[] = {
+    {'rdcl', "exsp", MAIN(RUN("a") RADICAL("", RUN("x")) RUN("b"))},
+    {'rdcl', "insp vtsp dssp rule rsc0 rsc1 rsc2 swd0 swd1 swd2 shs0 shs1", MAIN(RADICAL("", RUN("x")))},
+    {'rdcl', "vtgp", MAIN(RADICAL("", FRACTION("", RUN("a"), RUN("b"))))},
+    {'rdcl', "dsc0 dghs dgvs dgvg", MAIN(RADICAL(SLOT("degr", RUN("n")), RUN("x")))},
+    {'frac', "scal", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(sm)", RUN("a"), RUN("b")))},
+    {'frac', "exsp", MAIN(RUN("x") FRACTION("", RUN("a"), RUN("b")) RUN("y"))},
+    {'frac', "insp", MAIN(FRACTION("", RUN("ab"), RUN("c")))},
+    {'frac', "rule nms0 dns0 vtg0", MAIN(FRACTION("", RUN("a"), RUN("b")))},
+    {'frac', "nms1 dns1 vtg1", MAIN(FRACTION("(sm)", RUN("a"), RUN("b")))},
+    {'frac', "hzsp slsh hslp", MAIN(FRACTION("(t='horz')", RUN("a"), RUN("b")))},
+    {'frac', "dgs0 dslp sie0 soe0", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag')", RUN("a"), RUN("b")))},
+    {'frac', "dgs1 sie1 soe1", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag',sm)", RUN("a"), RUN("b")))},
+    {'divs', "exsp", MAIN(RUN("a") "Dv { " SLOT("quot", RUN("q")) BODY(RUN("b")) "} ")},
+    {'divs', "ispl ispr vtsp vtgp dssp rule curv", MAIN("Dv { " SLOT("quot", RUN("q")) BODY(RUN("ab")) "} ")},
+    {'stck', "scl0 vtsp vtgp", MAIN(STACK(""))},
+    {'stck', "ssc0 svsp svgp", MAIN(STACK("(sm)"))},
+    {'iter', "lgsz sbsp vtsp vtgp scl0 lwof upof", MAIN(ITERATION("", RUN("x")))},
+    {'iter', "mdsp mdof", MAIN("It { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) SLOT("mdfr", RUN("m")) BODY(RUN("x")) "} ")},
+    {'iter', "exsp", MAIN(RUN("a") ITERATION("", RUN("x")))},
+    {'iter', "smsz", MAIN(ITERATION("(sm)", RUN("y")))},
+    {'iter', "lmsp", MAIN(ITERATION("(il)", RUN("z")))},
+};
+
+bool ListsKey(const char *keys, uint32_t key)
+{
+    for (const char *k = keys; *k != 0; k += k[4] == ' ' ? 5 : 4)
+    {
+        const uint32_t value = uint32_t(static_cast<unsigned char>(k[0])) << 24 | uint32_t(static_cast<unsigned char>(k[1])) << 16 |
+                               uint32_t(static_cast<unsigned char>(k[2])) << 8 | uint32_t(static_cast<unsigned char>(k[3]));
+        if (value == key) return true;
+        if (k[4] == 0) break;
+    }
+    return false;
+}
+
 }  // namespace
+
+const char *FindDesignRowSample(uint32_t group, uint32_t row)
+{
+    for (const RowSample &sample : kRowSamples)
+    {
+        if (sample.group == group && ListsKey(sample.rows, row)) return sample.text;
+    }
+    return nullptr;
+}
 
 const char *FindDesignPictureSample(const char *construct)
 {
