@@ -247,73 +247,114 @@ struct Gap
 };
 
 // The part is given by its contours and, for each, the curves that face the space (all of a
-// contour that moved whole, those that moved of one that changed its shape).
+// contour that moved whole, those that moved of one that changed its shape). Lines across the
+// part, along the way it moved, find the nearest ink on the side it moved away from (else the
+// other side); the narrowest space wins.
 Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, const Vector2D &offset)
 {
     Gap best;
     const bool across = std::fabs(offset.y) > std::fabs(offset.x);  // the space runs along y
     const InkBox partBox = BoxOfInk(pieces);
-    auto along = [&](const InkBox &b, bool low) { return across ? (low ? b.minY : b.maxY) : (low ? b.minX : b.maxX); };
-    auto side0 = [&](const InkBox &b) { return across ? b.minX : b.minY; };
-    auto side1 = [&](const InkBox &b) { return across ? b.maxX : b.maxY; };
     const float moved = across ? offset.y : offset.x;
+    const float lo = across ? partBox.minX : partBox.minY, hi = across ? partBox.maxX : partBox.maxY;
     float bestWidth = 1e30F;
-    // The side the part moved away from first, then the other.
     for (int32_t pass = 0; pass < 2 && !best.found; ++pass)
     {
-        const bool before = (moved > 0.0F) == (pass == 0);  // the neighbour lies at lower coordinates
-        for (size_t n = 0; n < ink.size(); ++n)
+        const bool before = (moved > 0.0F) == (pass == 0);  // the other ink lies at lower coordinates
+        for (int32_t k = 1; k < 24; ++k)
         {
-            if (std::find(part.begin(), part.end(), n) != part.end()) continue;
-            const InkBox &b = ink[n].box;
-            if (before ? along(b, false) > along(partBox, true) + 1e-3F : along(b, true) < along(partBox, false) - 1e-3F)
-                continue;
-            const float lo = std::max(side0(b), side0(partBox)), hi = std::min(side1(b), side1(partBox));
-            if (hi <= lo) continue;
-            for (int32_t k = 1; k < 16; ++k)
+            const float at = lo + (hi - lo) * float(k) / 24.0F;
+            std::vector<float> crossings;
+            size_t touched = 0;
+            float edge = before ? 1e30F : -1e30F;
+            for (size_t p = 0; p < pieces.size(); ++p)
             {
-                const float at = lo + (hi - lo) * float(k) / 16.0F;
-                std::vector<float> mine, theirs;
-                size_t touched = 0;
-                float edge = before ? 1e30F : -1e30F;
-                for (size_t k = 0; k < part.size(); ++k)
+                crossings.clear();
+                AppendCrossings(pieces[p].curves, across, at, &crossings);
+                for (float v : crossings)
                 {
-                    mine.clear();
-                    AppendCrossings(pieces[k].curves, across, at, &mine);
-                    for (float v : mine)
+                    if (before ? v < edge : v > edge)
                     {
-                        if (before ? v < edge : v > edge)
-                        {
-                            edge = v;
-                            touched = k;
-                        }
+                        edge = v;
+                        touched = p;
                     }
                 }
-                AppendCrossings(ink[n].curves, across, at, &theirs);
-                if (theirs.empty() || std::fabs(edge) > 1e29F) continue;
-                const float other = before ? *std::max_element(theirs.begin(), theirs.end())
-                                           : *std::min_element(theirs.begin(), theirs.end());
-                const float width = before ? edge - other : other - edge;
-                if (width <= 0.05F || width >= bestWidth) continue;
-                bestWidth = width;
-                best.found = true;
-                best.from = across ? Point2D(at, other) : Point2D(other, at);
-                best.to = across ? Point2D(at, edge) : Point2D(edge, at);
-                best.inks = {n, part[touched]};
-                best.box = InkBox();
-                best.box.Add(best.from);
-                best.box.Add(best.to);
-                const InkBox &t = pieces[touched].box;
-                const float l = std::max(side0(b), side0(t)), h = std::min(side1(b), side1(t));
-                if (h > l)
+            }
+            if (std::fabs(edge) > 1e29F) continue;
+            // The nearest ink beyond the part's edge, the part's own contours included.
+            size_t nearest = ink.size();
+            float other = before ? -1e30F : 1e30F;
+            for (size_t n = 0; n < ink.size(); ++n)
+            {
+                crossings.clear();
+                AppendCrossings(ink[n].curves, across, at, &crossings);
+                for (float v : crossings)
                 {
-                    best.box.Add(across ? Point2D(l, best.from.y) : Point2D(best.from.x, l));
-                    best.box.Add(across ? Point2D(h, best.from.y) : Point2D(best.from.x, h));
+                    if (before ? (v < edge - 1e-3F && v > other) : (v > edge + 1e-3F && v < other))
+                    {
+                        other = v;
+                        nearest = n;
+                    }
                 }
+            }
+            if (nearest == ink.size() || std::find(part.begin(), part.end(), nearest) != part.end()) continue;
+            const float width = before ? edge - other : other - edge;
+            if (width <= 0.05F || width >= bestWidth) continue;
+            bestWidth = width;
+            best.found = true;
+            best.from = across ? Point2D(at, other) : Point2D(other, at);
+            best.to = across ? Point2D(at, edge) : Point2D(edge, at);
+            best.inks = {nearest, part[touched]};
+            // The space: across the two inks' overlap, within a few points of the line.
+            const InkBox &n = ink[nearest].box, &t = pieces[touched].box;
+            const float reach = std::max(2.0F * width, 4.0F);
+            const float l = std::max({across ? n.minX : n.minY, across ? t.minX : t.minY, at - reach});
+            const float h = std::min({across ? n.maxX : n.maxY, across ? t.maxX : t.maxY, at + reach});
+            best.box = InkBox();
+            best.box.Add(best.from);
+            best.box.Add(best.to);
+            if (h > l)
+            {
+                best.box.Add(across ? Point2D(l, best.from.y) : Point2D(best.from.x, l));
+                best.box.Add(across ? Point2D(h, best.from.y) : Point2D(best.from.x, h));
             }
         }
     }
     return best;
+}
+
+InkBox BoxOfCurves(const std::vector<QuadraticBezier2D> &curves)
+{
+    InkBox box;
+    for (const QuadraticBezier2D &c : curves)
+    {
+        float x0 = 0.0F, x1 = 0.0F, y0 = 0.0F, y1 = 0.0F;
+        c.GetXExtent(&x0, &x1);
+        c.GetYExtent(&y0, &y1);
+        box.Add(Point2D(x0, y0));
+        box.Add(Point2D(x1, y1));
+    }
+    return box;
+}
+
+// The first run of curved pieces among the curves (a rounded corner among the straight sides).
+std::vector<QuadraticBezier2D> FirstBend(const std::vector<QuadraticBezier2D> &curves)
+{
+    std::vector<QuadraticBezier2D> bend;
+    for (const QuadraticBezier2D &c : curves)
+    {
+        const float cross = (c.p1.x - c.p0.x) * (c.p2.y - c.p0.y) - (c.p1.y - c.p0.y) * (c.p2.x - c.p0.x);
+        const float dx = c.p2.x - c.p0.x, dy = c.p2.y - c.p0.y;
+        const bool straight = std::fabs(cross) <= 1e-3F * (dx * dx + dy * dy) + 1e-6F;
+        if (straight)
+        {
+            if (!bend.empty()) break;
+            continue;
+        }
+        if (!bend.empty() && !SamePoint(bend.back().p2, c.p0)) break;
+        bend.push_back(c);
+    }
+    return bend;
 }
 
 float SideOf(const InkBox &box) { return std::max(box.maxX - box.minX, box.maxY - box.minY); }
@@ -341,9 +382,9 @@ constexpr float kPartReach = 2.0F;
 // How near two contours lie to belong to one structure of the sample (document points).
 constexpr float kStructureReach = 1.0F;
 
-// The structure each contour belongs to: contours within reach of each other share one (the
-// number of its first contour).
-std::vector<int32_t> SortIntoParts(const Ink &ink)
+// The structure each contour belongs to: contours within reach of each other, both of letters or
+// both not, share one (the number of its first contour).
+std::vector<int32_t> SortIntoParts(const Ink &ink, const std::vector<bool> &isLetter)
 {
     std::vector<int32_t> part(ink.size());
     for (size_t i = 0; i < ink.size(); ++i) part[i] = int32_t(i);
@@ -354,7 +395,7 @@ std::vector<int32_t> SortIntoParts(const Ink &ink)
         {
             for (size_t j = i + 1; j < ink.size(); ++j)
             {
-                if (part[i] != part[j] && Near(ink[i].box, ink[j].box, kStructureReach))
+                if (part[i] != part[j] && isLetter[i] == isLetter[j] && Near(ink[i].box, ink[j].box, kStructureReach))
                 {
                     const int32_t from = std::max(part[i], part[j]), to = std::min(part[i], part[j]);
                     for (int32_t &p : part) p = p == from ? to : p;
@@ -370,8 +411,28 @@ constexpr float kUsableSide = kPictureSide - 2.0F * (kPictureMargin + kZonePaddi
 
 // The row's picture from the sample laid out at its changed value: what the row marks, the window
 // that shows it with letters tall enough, the frame that fills the square with that window's ink.
-DesignPicture FrameRow(const Ink &ink, const std::vector<InkBox> &letters, bool inert, RowPicture *row)
+DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool inert, RowPicture *row)
 {
+    // Each letter's box and contours in the ink.
+    std::vector<InkBox> letters;
+    std::vector<std::vector<bool>> ofLetter;
+    for (const Ink &letter : letterInk)
+    {
+        letters.push_back(BoxOfInk(letter));
+        ofLetter.emplace_back(ink.size(), false);
+        std::vector<bool> &mine = ofLetter.back();
+        for (const InkContour &contour : letter)
+        {
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                if (!mine[i] && SameContourAt(contour, ink[i]))
+                {
+                    mine[i] = true;
+                    break;
+                }
+            }
+        }
+    }
     std::vector<size_t> marked;
     std::vector<size_t> forced;
     std::vector<QuadraticBezier2D> outline;  // the changed piece of an outline, traced
@@ -437,19 +498,24 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<InkBox> &letters, bool 
         {
             std::vector<size_t> moved = parts.moved;
             marked = FirstCluster(ink, parts.reshaped.empty() ? moved : parts.reshaped, kPartReach);
-            // One outline of which a small piece changed (a stroke of a radical sign): that piece.
-            if (marked.size() == 1 && !parts.reshaped.empty() && marked[0] == parts.reshaped[0])
+            // One outline of which a small piece changed (a stroke of a radical sign, a rounded
+            // corner): that piece.
+            if (!marked.empty() && !parts.reshaped.empty() && marked[0] == parts.reshaped[0])
             {
-                const InkBox &piece = parts.changedCurves[0].box;
-                const InkBox &whole = ink[marked[0]].box;
-                if (!parts.changedCurves[0].curves.empty() &&
-                    (piece.maxX - piece.minX) * (piece.maxY - piece.minY) <
-                        0.4F * (whole.maxX - whole.minX) * (whole.maxY - whole.minY))
+                const InkBox whole = BoxOf(ink, marked);
+                auto small = [&](const InkBox &piece) {
+                    return (piece.maxX - piece.minX) * (piece.maxY - piece.minY) <
+                           0.4F * (whole.maxX - whole.minX) * (whole.maxY - whole.minY);
+                };
+                std::vector<QuadraticBezier2D> piece = parts.changedCurves[0].curves;
+                if (piece.empty()) piece = ink[marked[0]].curves;
+                if (!small(BoxOfCurves(piece))) piece = FirstBend(piece);
+                if (!piece.empty() && small(BoxOfCurves(piece)))
                 {
-                    outline = parts.changedCurves[0].curves;
-                    forced.push_back(marked[0]);
+                    outline = piece;
+                    forced.insert(forced.end(), marked.begin(), marked.end());
                     marked.clear();
-                    mark = piece;
+                    mark = BoxOfCurves(piece);
                 }
             }
         }
@@ -470,13 +536,18 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<InkBox> &letters, bool 
     {
         for (size_t i : forced)
         {
-            if (letters[l].Contains(ink[i].box, 1e-3F)) forcedLetter[l] = true;
+            if (ofLetter[l][i]) forcedLetter[l] = true;
         }
         if (forcedLetter[l]) must.Add(letters[l]);
     }
 
     // What may show: the structures level with the mark or above or below it (the whole sample for a row without effect).
-    const std::vector<int32_t> partOf = SortIntoParts(ink);
+    std::vector<bool> isLetter(ink.size(), false);
+    for (const std::vector<bool> &mine : ofLetter)
+    {
+        for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
+    }
+    const std::vector<int32_t> partOf = SortIntoParts(ink, isLetter);
     std::vector<InkBox> partBox(ink.size());
     for (size_t i = 0; i < ink.size(); ++i) partBox[size_t(partOf[i])].Add(ink[i].box);
     std::vector<bool> candidate(ink.size(), true);
@@ -495,7 +566,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<InkBox> &letters, bool 
     {
         for (size_t i = 0; i < ink.size(); ++i)
         {
-            if (candidate[i] && letters[l].Contains(ink[i].box, 1e-3F)) letterCandidate[l] = true;
+            if (candidate[i] && ofLetter[l][i]) letterCandidate[l] = true;
         }
     }
 
@@ -539,14 +610,45 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<InkBox> &letters, bool 
         const InkBox &letter = letters[l];
         const bool fits = window.Contains(letter, 1e-3F) &&
                           (letter.maxY - letter.minY) * scale >= kPictureLetterHeight * 0.999F;
+        const bool allowed = forcedLetter[l] || fits || inert;
         bool any = false;
+        for (size_t i = 0; i < ink.size(); ++i) any = any || (ofLetter[l][i] && shown[i]);
+        // A letter shows whole or not at all.
         for (size_t i = 0; i < ink.size(); ++i)
         {
-            if (!letter.Contains(ink[i].box, 1e-3F)) continue;
-            if (!forcedLetter[l] && !fits && !inert) shown[i] = false;
-            any = any || shown[i];
+            if (ofLetter[l][i]) shown[i] = any && allowed;
         }
-        if (any) drawnLetters.push_back(letter);
+        if (any && allowed) drawnLetters.push_back(letter);
+    }
+
+    // A space measured across ink the sample does not show, or across ink it shows, is not the
+    // space between two inks: the part that moved is the mark instead.
+    if (row->markKind == PictureMarkKind::kDistance)
+    {
+        const bool across = std::fabs(gap.to.y - gap.from.y) > std::fabs(gap.to.x - gap.from.x);
+        const float at = across ? gap.from.x : gap.from.y;
+        const float a = across ? gap.from.y : gap.from.x, b = across ? gap.to.y : gap.to.x;
+        const float low = std::min(a, b), high = std::max(a, b);
+        bool touchesLow = false, touchesHigh = false, clear = true;
+        std::vector<float> crossings;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!shown[i]) continue;
+            crossings.clear();
+            AppendCrossings(ink[i].curves, across, at, &crossings);
+            for (float v : crossings)
+            {
+                touchesLow = touchesLow || std::fabs(v - low) <= 1e-3F;
+                touchesHigh = touchesHigh || std::fabs(v - high) <= 1e-3F;
+                if (v > low + 1e-2F && v < high - 1e-2F) clear = false;
+            }
+        }
+        if (!touchesLow || !touchesHigh || !clear)
+        {
+            row->markKind = PictureMarkKind::kMoved;
+            marked = {gap.inks[1]};
+            mark = ink[gap.inks[1]].box;
+        }
     }
 
     // The frame: what is shown fills the square.
@@ -581,8 +683,6 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<InkBox> &letters, bool 
     }
     row->letters.clear();
     for (const InkBox &letter : drawnLetters) row->letters.push_back(frame.Place(letter));
-    if (!neutral.curves.empty()) picture.shapes.push_back(neutral);
-    if (!marks.curves.empty()) picture.shapes.push_back(marks);
     if (!outline.empty())
     {
         // The piece traced in the mark colour along its curves.
@@ -599,6 +699,8 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<InkBox> &letters, bool 
             }
         }
     }
+    if (!neutral.curves.empty()) picture.shapes.push_back(neutral);
+    if (!marks.curves.empty()) picture.shapes.push_back(marks);
     if (row->markKind == PictureMarkKind::kDistance)
     {
         row->dimension[0] = frame.Place(gap.from);
@@ -741,7 +843,7 @@ bool IsDistanceRow(const DesignParamRow &row)
 {
     std::string label = row.label;
     for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char *word : {"spacing", "gap", "distance", "offset", "padding", "inset"})
+    for (const char *word : {"spacing", "gap", "distance", "offset", "padding", "inset", "kern"})
     {
         if (label.find(word) != std::string::npos) return true;
     }
@@ -800,7 +902,7 @@ bool DesignPictureMaker::Make(std::string *error)
             const char *construct = FindDesignPictureSample(kDesignPictureConstructs[picture.construct]);
             const char *own = FindDesignRowSample(table.key, row.key);
             Ink ink;
-            std::vector<InkBox> letters;
+            std::vector<Ink> letters;
             for (const char *sample : {own, construct})
             {
                 if (sample == nullptr) continue;

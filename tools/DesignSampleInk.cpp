@@ -88,8 +88,8 @@ bool IsLetterRun(const SymbolRunNode &run)
     return length != 0 && length == run.GetGlyphCount();
 }
 
-// The ink boxes of the letters of the node and its subnodes.
-void AppendLetters(const TreeBase *node, const Design &design, std::vector<InkBox> *letters)
+// The contours of each letter of the node and its subnodes.
+void AppendLetters(const TreeBase *node, const Design &design, std::vector<Ink> *letters)
 {
     for (TreeBase *subnode = node->GetFirstSubnode(); subnode != nullptr; subnode = subnode->GetNextNode())
     {
@@ -102,18 +102,21 @@ void AppendLetters(const TreeBase *node, const Design &design, std::vector<InkBo
             const uint32_t *indexes = run->GetGlyphIndexes();
             const float *positions = run->GetGlyphPositions();
             const Matrix2D *transforms = run->GetGlyphTransforms();
+            const uint8_t *colors = run->GetGlyphColors();
             for (int32_t i = 0; i < run->GetGlyphCount(); ++i)
             {
                 if (slots[i] >= DocumentFontSet::kSlotCount || design.fonts.slots[slots[i]] == nullptr) continue;
+                const uint8_t *c = colors + 4 * i;
+                const uint32_t color = c[0] | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16 | uint32_t(c[3]) << 24;
                 const Point2D at(run->absolutePosition.x + positions[2 * i], run->absolutePosition.y - positions[2 * i + 1]);
                 DisplayList list;
                 BuildGlyphExportItems(design.fonts.slots[slots[i]], run->glyphRequest, indexes[i], true, at,
-                                      Vector2D(transforms[i](0, 0), transforms[i](1, 1)), 0, &list);
+                                      Vector2D(transforms[i](0, 0), transforms[i](1, 1)), color, &list);
                 Ink ink;
                 for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
                     AppendContours(*static_cast<const ExportCurveItem *>(e), &ink);
                 list.Purge();
-                if (!ink.empty()) letters->push_back(BoxOfInk(ink));
+                if (!ink.empty()) letters->push_back(ink);
             }
         }
         AppendLetters(subnode, design, letters);
@@ -171,7 +174,7 @@ SampleLayouter::~SampleLayouter()
 }
 
 bool SampleLayouter::LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error,
-                            std::vector<InkBox> *letters)
+                            std::vector<Ink> *letters)
 {
     ink->clear();
     if (letters != nullptr) letters->clear();

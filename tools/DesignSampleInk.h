@@ -66,10 +66,10 @@ public:
     bool IsReady() const { return ready; }
 
     // The ink of the equation text laid out with the design's parameters (its fonts are not used:
-    // the document resolves the factory fonts), and when asked the ink box of every letter (a glyph
-    // of a run of Latin letters). False when the text does not read or a font is missing.
+    // the document resolves the factory fonts), and when asked the contours of every letter (a
+    // glyph of a run of Latin letters). False when the text does not read or a font is missing.
     [[nodiscard]] bool LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error,
-                              std::vector<InkBox> *letters = nullptr);
+                              std::vector<Ink> *letters = nullptr);
 
 private:
     std::string folder;
