@@ -14,7 +14,7 @@ namespace oq {
 namespace {
 
 // The zone around what moved reaches this far beyond it (picture units).
-constexpr float kZonePadding = 1.5F;
+constexpr float kZonePadding = 2.2F;
 // A row without a secondary picture.
 constexpr uint16_t kNoPicture = 0xFFFF;
 
@@ -701,6 +701,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     }
     if (!neutral.curves.empty()) picture.shapes.push_back(neutral);
     if (!marks.curves.empty()) picture.shapes.push_back(marks);
+    picture.shapes.push_back(PictureShape{kPictureMark, {}, zone.zone, PictureShapeKind::kZoneFrame});
     if (row->markKind == PictureMarkKind::kDistance)
     {
         row->dimension[0] = frame.Place(gap.from);
@@ -712,14 +713,28 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
 
 std::string ShapeText(const PictureShape &shape)
 {
+    const InkBox &z = shape.zone;
+    const Point2D corners[4] = {{z.minX, z.minY}, {z.maxX, z.minY}, {z.maxX, z.maxY}, {z.minX, z.maxY}};
+    if (shape.kind == PictureShapeKind::kZoneFrame)
+    {
+        // The zone's frame in the mark colour, over the sample's ink.
+        std::string text = "Rect {Stroke {";
+        AppendColor(&text, shape.color);
+        text += " float {";
+        text += IconNumber(kPictureMarkWidth);
+        text += "}} float[2] {";
+        AppendIconPoint(&text, corners[0]);
+        text += ", ";
+        AppendIconPoint(&text, corners[2]);
+        text += "}}";
+        return text;
+    }
     std::string text = "Path {Fill {";
     AppendColor(&text, shape.color);
     text += "} ";
     if (shape.curves.empty())
     {
-        // A zone: the pale fill under a frame of the mark colour.
-        const InkBox &z = shape.zone;
-        const Point2D corners[4] = {{z.minX, z.minY}, {z.maxX, z.minY}, {z.maxX, z.maxY}, {z.minX, z.maxY}};
+        // A zone: the pale fill under the sample.
         text += "float[2]* {M";
         AppendIconPoint(&text, corners[0]);
         for (int32_t i = 1; i <= 4; ++i)
@@ -729,14 +744,6 @@ std::string ShapeText(const PictureShape &shape)
             text += ", ";
             AppendIconPoint(&text, corners[i % 4]);
         }
-        text += "}} Rect {Stroke {";
-        AppendColor(&text, kPictureMark);
-        text += " float {";
-        text += IconNumber(kPictureMarkWidth);
-        text += "}} float[2] {";
-        AppendIconPoint(&text, corners[0]);
-        text += ", ";
-        AppendIconPoint(&text, corners[2]);
         text += "}}";
         return text;
     }

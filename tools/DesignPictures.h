@@ -53,7 +53,8 @@ enum class PictureShapeKind : uint8_t
 {
     kSample,     // the sample's ink that the row does not mark
     kMark,       // the part the row's parameter sets
-    kZone,       // the pale framed zone under the mark
+    kZone,       // the pale zone under the mark
+    kZoneFrame,  // its frame, over the sample
     kDimension,  // a dimension line across a distance
     kFrame,      // the secondary picture's rule
 };
