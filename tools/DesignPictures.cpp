@@ -507,9 +507,13 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                     return (piece.maxX - piece.minX) * (piece.maxY - piece.minY) <
                            0.4F * (whole.maxX - whole.minX) * (whole.maxY - whole.minY);
                 };
-                std::vector<QuadraticBezier2D> piece = parts.changedCurves[0].curves;
-                if (piece.empty()) piece = ink[marked[0]].curves;
-                if (!small(BoxOfCurves(piece))) piece = FirstBend(piece);
+                // The curves that changed when others of the outline did not; for a radius, the
+                // bends of an outline whose straight sides move with them.
+                std::vector<QuadraticBezier2D> piece;
+                if (parts.changedCurves[0].curves.size() < ink[marked[0]].curves.size())
+                    piece = parts.changedCurves[0].curves;
+                if (std::string(row->row->label).find("radius") != std::string::npos && !small(BoxOfCurves(piece)))
+                    piece = FirstBend(piece.empty() ? ink[marked[0]].curves : piece);
                 if (!piece.empty() && small(BoxOfCurves(piece)))
                 {
                     outline = piece;
@@ -517,6 +521,17 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                     marked.clear();
                     mark = BoxOfCurves(piece);
                 }
+            }
+        }
+        // A letter is marked whole.
+        for (const std::vector<bool> &mine : ofLetter)
+        {
+            bool touched = false;
+            for (size_t i : marked) touched = touched || mine[i];
+            if (!touched) continue;
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                if (mine[i] && std::find(marked.begin(), marked.end(), i) == marked.end()) marked.push_back(i);
             }
         }
         if (row->markKind != PictureMarkKind::kDistance && outline.empty()) mark = BoxOf(ink, marked);
