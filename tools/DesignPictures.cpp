@@ -447,7 +447,14 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     else
     {
         const ChangedParts parts = SortChange(ink, row->change);
-        if (IsDistanceRow(*row->row) && !parts.moved.empty())
+        // A row that reshapes every contour (a base size) sets the whole sample.
+        const bool everything = parts.reshaped.size() == ink.size();
+        if (everything)
+        {
+            row->markKind = PictureMarkKind::kWhole;
+            mark = BoxOfInk(ink);
+        }
+        else if (IsDistanceRow(*row->row) && !parts.moved.empty())
         {
             // The part moved least sits next to the space the parameter sets.
             size_t least = 0;
@@ -534,10 +541,12 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 if (mine[i] && std::find(marked.begin(), marked.end(), i) == marked.end()) marked.push_back(i);
             }
         }
-        if (row->markKind != PictureMarkKind::kDistance && outline.empty()) mark = BoxOf(ink, marked);
+        if (row->markKind != PictureMarkKind::kDistance && row->markKind != PictureMarkKind::kWhole && outline.empty())
+            mark = BoxOf(ink, marked);
         forced.insert(forced.end(), marked.begin(), marked.end());
     }
 
+    const bool whole = row->markKind == PictureMarkKind::kWhole;
     // What must show: the mark, its contours and the letters they belong to.
     InkBox must = mark;
     std::vector<bool> isForced(ink.size(), false);
@@ -570,12 +579,22 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     for (size_t i = 0; i < ink.size(); ++i)
     {
         const InkBox &box = partBox[size_t(partOf[i])];
-        candidate[i] = inert || isForced[i] || (box.minY <= must.maxY && must.minY <= box.maxY) ||
+        candidate[i] = whole || isForced[i] || (box.minY <= must.maxY && must.minY <= box.maxY) ||
                        (box.minX <= must.maxX && must.minX <= box.maxX);
+    }
+    // A letter may show whole (the dot of an i with its stem).
+    for (const std::vector<bool> &mine : ofLetter)
+    {
+        bool any = false;
+        for (size_t i = 0; i < ink.size(); ++i) any = any || (mine[i] && candidate[i]);
+        for (size_t i = 0; i < ink.size(); ++i) candidate[i] = candidate[i] || (any && mine[i]);
+    }
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
         if (candidate[i]) sample.Add(ink[i].box);
     }
     sample.Add(must);
-    if (inert) must = sample;
+    if (whole) must = sample;
     std::vector<bool> letterCandidate(letters.size(), false);
     for (size_t l = 0; l < letters.size(); ++l)
     {
@@ -625,7 +644,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         const InkBox &letter = letters[l];
         const bool fits = window.Contains(letter, 1e-3F) &&
                           (letter.maxY - letter.minY) * scale >= kPictureLetterHeight * 0.999F;
-        const bool allowed = forcedLetter[l] || fits || inert;
+        const bool allowed = forcedLetter[l] || fits || whole;
         bool any = false;
         for (size_t i = 0; i < ink.size(); ++i) any = any || (ofLetter[l][i] && shown[i]);
         // A letter shows whole or not at all.
@@ -865,7 +884,7 @@ bool IsDistanceRow(const DesignParamRow &row)
 {
     std::string label = row.label;
     for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char *word : {"spacing", "gap", "distance", "offset", "padding", "inset", "kern"})
+    for (const char *word : {"spacing", "gap", "distance", "offset", "padding", "inset", "kern", "advance"})
     {
         if (label.find(word) != std::string::npos) return true;
     }

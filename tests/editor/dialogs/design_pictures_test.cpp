@@ -285,6 +285,8 @@ struct WholeRow
     const char *why;
 };
 const WholeRow kWholeRows[] = {
+    {0, 'fsiz', "it scales every part of the sample"},
+    {0, 'tabb', "the tab's advance, measured between its two letters, is most of the sample"},
     {0, 'escl', "no layout reads it: the whole sample is framed"},
     {0, 'als1', "no layout reads it (annotations stand at depth 0): the whole sample is framed"},
     {0, 'alg1', "no layout reads it (annotations stand at depth 0): the whole sample is framed"},
