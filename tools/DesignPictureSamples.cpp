@@ -208,7 +208,7 @@ const RowSample kRowSamples[] = {
     {'iter', "lgsz", MAIN(RUN("a") ROLE("oper", "+") ITERATION("", RUN("x")))},
     {'iter', "mdsp mdof", MAIN("It { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) SLOT("mdfr", RUN("m")) BODY(RUN("x")) "} ")},
     {'iter', "exsp", MAIN(RUN("a") ITERATION("", RUN("x")))},
-    {'iter', "scl1", MAIN(RUN("w") SUP(ITERATION("", RUN("v"))))},
+    {'iter', "scl1", MAIN(RUN("w") SUP("It { " SLOT("lowr", RUN("k")) BODY(RUN("v")) "} "))},
     {'strk', "rule", MAIN(RUN("a") ROLE("oper", "+") "Kt { " BODY(RUN("xy")) "} " ROLE("rltn", "=") RUN("b"))},
     {'mark', "enth", MAIN(RUN("x") ROLE("oper", "+") "Sb {s{\"b\"} En (t='circ') {}} " ROLE("rltn", "=") RUN("c"))},
     {'iter', "smsz", MAIN(ITERATION("(sm)", RUN("y")))},

@@ -292,7 +292,6 @@ const WholeRow kWholeRows[] = {
     {0, 'alg1', "no layout reads it (annotations stand at depth 0): the whole sample is framed"},
     {'mark', 'ensr', "no layout reads it (enclosures take the round corner radius): the whole sample is framed"},
     {'intg', 'ogsh', "it moves both limits outwards, and they and the integral sign are the whole sample"},
-    {'iter', 'scl1', "second-level limits are about 1.2 points tall: at 16 pixels only the limit fits the panel"},
 };
 
 bool IsListed(const TableRow &row, const WholeRow *list, size_t count)
