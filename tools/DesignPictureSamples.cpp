@@ -172,6 +172,8 @@ const Sample kSamples[] = {
 // A main group of one row, and an annotation group at an anchor of an object.
 #define ROW1 "Gr $g { Bg {} " RUN("abcdefgh") "}\n"
 #define ANNOTATION(flags, object, anchor, body) "Gr (t='anno'" flags ") { Bg {} " body "X { ref{" object "} u32{'anno'} i32{" anchor "} } }\n"
+#define CHEM(text) ROLE("chem", text)
+#define BOND(bonds, steps, slots) "Bd { u32[2]{" bonds "} " steps BODY(CHEM("C")) slots "} "
 #define RADICAL(degree, body) "Rd { " degree BODY(body) "} "
 #define ITERATION(flags, body) "It " flags " { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) BODY(body) "} "
 #define STACK(flags) "St " flags " { " BODY(RUN("f")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} "
@@ -213,6 +215,14 @@ const RowSample kRowSamples[] = {
     {'mark', "enth", MAIN(RUN("x") ROLE("oper", "+") "Sb {s{\"b\"} En (t='circ') {}} " ROLE("rltn", "=") RUN("c"))},
     {'iter', "smsz", MAIN(ITERATION("(sm)", RUN("y")))},
     {'iter', "lmsp", MAIN(ITERATION("(il)", RUN("z")))},
+    {'bond', "rul1", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','sing'},{'lowr','sing'}", "", SLOT("uppr", CHEM("O")) SLOT("lowr", CHEM("H"))))},
+    {'bond', "rul2", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'lowr','hevy'}", "", SLOT("lowr", CHEM("S"))))},
+    {'bond', "wth1 wth2 wdsh", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'lwlf','dwgi'}", "", SLOT("lwlf", CHEM("F"))))},
+    {'bond', "hsln hisp", MAIN(BOND("{0,'sing'}", "", "") CHEM("O"))},
+    {'bond', "hlln", MAIN(BOND("{0,'Sing'}", "", "") CHEM("O"))},
+    {'bond', "vsln visp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','sing'}", "", SLOT("uppr", CHEM("O"))))},
+    {'bond', "vlln", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','Sing'}", "", SLOT("uppr", CHEM("O"))))},
+    {'bond', "mbsp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','doub'}", "", SLOT("uppr", CHEM("O"))))},
     {'anno', "lned lnmd", ROW1 "Ln $l { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{2,3} } }\n"
                           ANNOTATION("", "$l", "0", RUN("p")) ANNOTATION("", "$l", "2", RUN("q"))},
     {'anno', "jost", ROW1 "Jo $j (t='brac') { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{3,2} } }\n"
