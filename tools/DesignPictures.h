@@ -1,11 +1,12 @@
 #pragma once
 
 // The pictures of the design dialogs ("Design" icon file): for every row a primary picture that
-// marks what its parameter sets, for every shared construct a secondary picture of the construct.
-// A primary picture is the construct's sample laid out at a changed value of the row's parameter,
-// framed for the row: the part the parameter sets in the mark colour on a pale zone (the space
-// itself, with a dimension line, for a distance), the rest in a neutral ink. A secondary picture
-// is the construct's frame, a pale rule around the square.
+// marks what its parameter sets, for every shared construct a secondary picture drawn over it.
+// A primary picture is the row's sample (its row group's, else its construct's) laid out at a
+// changed value of the row's parameter, framed for the row so that its letters stand 16 pixels
+// tall: the part the parameter sets in the mark colour on a pale zone (the space itself, with a
+// dimension line, for a distance), the rest in a neutral ink. A secondary picture is the pale
+// rule around the square that the construct's rows share.
 
 #include "editor/fonts/DesignTables.h"
 #include "tools/DesignSampleInk.h"
@@ -122,7 +123,7 @@ public:
 
     [[nodiscard]] bool Make(std::string *error);
 
-    // The factory ink of a construct.
+    // The factory ink of each construct's sample (every construct's sample lays out).
     std::vector<Ink> constructInk;
     std::vector<RowPicture> rows;  // by the row's primary picture index
     std::vector<DesignPicture> pictures;
