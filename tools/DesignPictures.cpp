@@ -546,6 +546,13 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         forced.insert(forced.end(), marked.begin(), marked.end());
     }
 
+    // Ink that only went away is marked where it was; else the whole sample.
+    if (mark.IsEmpty()) mark = BoxOfInk(row->change.left);
+    if (mark.IsEmpty())
+    {
+        row->markKind = PictureMarkKind::kWhole;
+        mark = BoxOfInk(ink);
+    }
     const bool whole = row->markKind == PictureMarkKind::kWhole;
     // What must show: the mark, its contours and the letters they belong to.
     InkBox must = mark;
