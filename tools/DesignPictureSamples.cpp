@@ -77,7 +77,7 @@ const Sample kSamples[] = {
                   "St (sm) { " BODY(RUN("g")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} " RUN("x")
                   SUP(RUN("y") "St { " BODY(RUN("h")) SLOT("lowr", "St { " BODY(RUN("M")) SLOT("lowr", RUN("N")) "} ") SLOT("uppr", RUN("U")) "} "
                                    "St (sm) { " BODY(RUN("k")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} "))},
-    {"boxx", MAIN(RUN("a") "Bx { " BODY(RUN("x")) "} " RUN("b"))},
+    {"boxx", MAIN(RUN("a") ROLE("oper", "+") "Bx { " BODY(RUN("x")) "} " ROLE("rltn", "=") RUN("b"))},
     {"strk", MAIN(RUN("a") "Kt { " BODY(RUN("xy")) "} Kt (t='lwup') { " BODY(RUN("xy")) "} " RUN("b"))},
     {"arrw", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("f")) SLOT("lowr", RUN("g")) "} "
                       RUN("b") "Ar { u32{'long'} u32{'rarw','cent','circ'} " SLOT("uppr", RUN("k")) "} " RUN("c")
@@ -159,7 +159,7 @@ const Sample kSamples[] = {
     {"alone fsiz", MAIN(RUN("x") ROLE("oper", "+") RUN("y"))},
     {"alone escl", MAIN(RUN("x") ROLE("oper", "+") ROLE("text", "text"))},
     {"alone axis", MAIN(RUN("x") ROLE("oper", "+") FRACTION("", RUN("a"), RUN("b")))},
-    {"alone cptl", MAIN("Sb {s{\"a\"} Sl {}} " RUN("b"))},
+    {"alone cptl", MAIN(RUN("x") ROLE("rltn", "=") "Sb {s{\"a\"} Sl {}} " RUN("b"))},
     {"alone slnt", MAIN(RUN("f") SUP(RUN("2")) "Sb (st='ital') {s{\"W\"}} Sc { " SLOT("subs", RUN("i")) "} ")},
     {"alone als1", MAIN(RUN("x") ROLE("oper", "+") "Sb $m {s{\"y\"}} ")
                        "Gr (t='anno') { Bg {} " RUN("a") "Bg {} " RUN("b") "X { ref{$m} u32{'cent'} i32{3} } }\n"},
@@ -169,7 +169,91 @@ const Sample kSamples[] = {
     {"alone tabb", MAIN(RUN("a") "Sp (t) {} " RUN("b"))},
 };
 
+// A main group of one row, and an annotation group at an anchor of an object.
+#define ROW1 "Gr $g { Bg {} " RUN("abcdefgh") "}\n"
+#define ANNOTATION(flags, object, anchor, body) "Gr (t='anno'" flags ") { Bg {} " body "X { ref{" object "} u32{'anno'} i32{" anchor "} } }\n"
+#define CHEM(text) ROLE("chem", text)
+#define BOND(bonds, steps, slots) "Bd { u32[2]{" bonds "} " steps BODY(CHEM("C")) slots "} "
+#define RADICAL(degree, body) "Rd { " degree BODY(body) "} "
+#define ITERATION(flags, body) "It " flags " { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) BODY(body) "} "
+#define STACK(flags) "St " flags " { " BODY(RUN("f")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} "
+
+// Samples of row groups in which the rows' effect shows alone, larger than in the construct's.
+struct RowSample
+{
+    uint32_t group;
+    const char *rows;  // keys, separated by spaces
+    const char *text;
+};
+
+const RowSample kRowSamples[] = {
+    {'rdcl', "exsp", MAIN(RUN("a") RADICAL("", RUN("x")) RUN("b"))},
+    {'rdcl', "insp vtsp dssp", MAIN(RADICAL("", RUN("x")))},
+    {'rdcl', "rule rsc0 rsc1 rsc2 swd0 swd1 swd2 shs0 shs1", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") RADICAL("", RUN("x")))},
+    {'rdcl', "vtgp", MAIN(RADICAL("", FRACTION("", RUN("a"), RUN("b"))))},
+    {'rdcl', "dsc0 dghs dgvs dgvg", MAIN(RADICAL(SLOT("degr", RUN("n")), RUN("x")))},
+    {'frac', "scal", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(sm)", RUN("a"), RUN("b")))},
+    {'frac', "exsp", MAIN(RUN("x") FRACTION("", RUN("a"), RUN("b")) RUN("y"))},
+    {'frac', "insp", MAIN(FRACTION("", RUN("ab"), RUN("c")))},
+    {'frac', "rule nms0 dns0 vtg0", MAIN(FRACTION("", RUN("a"), RUN("b")))},
+    {'frac', "nms1 dns1 vtg1", MAIN(FRACTION("(sm)", RUN("a"), RUN("b")))},
+    {'frac', "hzsp slsh hslp", MAIN(FRACTION("(t='horz')", RUN("a"), RUN("b")))},
+    {'frac', "dgs0 dslp sie0 soe0", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag')", RUN("a"), RUN("b")))},
+    {'frac', "dgs1 sie1 soe1", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag',sm)", RUN("a"), RUN("b")))},
+    {'divs', "exsp", MAIN(RUN("a") "Dv { " SLOT("quot", RUN("q")) BODY(RUN("b")) "} ")},
+    {'divs', "ispl ispr vtsp vtgp dssp", MAIN("Dv { " SLOT("quot", RUN("q")) BODY(RUN("ab")) "} ")},
+    {'divs', "rule curv", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") "Dv { " SLOT("quot", RUN("q")) BODY(RUN("b")) "} ")},
+    {'scpt', "spas sbas vtgp", MAIN(RUN("a") ROLE("oper", "+") RUN("x") "Sc { " SLOT("subs", RUN("i")) SLOT("sups", RUN("y")) "} ")},
+    {'stck', "scl0 vtsp vtgp", MAIN(STACK(""))},
+    {'stck', "ssc0 svsp svgp", MAIN(STACK("(sm)"))},
+    {'iter', "sbsp vtsp vtgp scl0 lwof upof", MAIN(ITERATION("", RUN("x")))},
+    {'iter', "lgsz", MAIN(RUN("a") ROLE("oper", "+") ITERATION("", RUN("x")))},
+    {'iter', "mdsp mdof", MAIN("It { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) SLOT("mdfr", RUN("m")) BODY(RUN("x")) "} ")},
+    {'iter', "exsp", MAIN(RUN("a") ITERATION("", RUN("x")))},
+    {'iter', "scl1", MAIN(RUN("w") SUP("It { " SLOT("lowr", RUN("k")) BODY(RUN("v")) "} "))},
+    {'strk', "rule", MAIN(RUN("a") ROLE("oper", "+") "Kt { " BODY(RUN("xy")) "} " ROLE("rltn", "=") RUN("b"))},
+    {'mark', "enth", MAIN(RUN("x") ROLE("oper", "+") "Sb {s{\"b\"} En (t='circ') {}} " ROLE("rltn", "=") RUN("c"))},
+    {'iter', "smsz", MAIN(ITERATION("(sm)", RUN("y")))},
+    {'iter', "lmsp", MAIN(ITERATION("(il)", RUN("z")))},
+    {'bond', "rul1", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','sing'},{'lowr','sing'}", "", SLOT("uppr", CHEM("O")) SLOT("lowr", CHEM("H"))))},
+    {'bond', "rul2", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'lowr','hevy'}", "", SLOT("lowr", CHEM("S"))))},
+    {'bond', "wth1 wth2 wdsh", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'lwlf','dwgi'}", "", SLOT("lwlf", CHEM("F"))))},
+    {'bond', "hsln hisp", MAIN(BOND("{0,'sing'}", "", "") CHEM("O"))},
+    {'bond', "hlln", MAIN(BOND("{0,'Sing'}", "", "") CHEM("O"))},
+    {'bond', "vsln visp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','sing'}", "", SLOT("uppr", CHEM("O"))))},
+    {'bond', "vlln", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','Sing'}", "", SLOT("uppr", CHEM("O"))))},
+    {'bond', "mbsp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','doub'}", "", SLOT("uppr", CHEM("O"))))},
+    {'anno', "lned lnmd", ROW1 "Ln $l { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{2,3} } }\n"
+                          ANNOTATION("", "$l", "0", RUN("p")) ANNOTATION("", "$l", "2", RUN("q"))},
+    {'anno', "jost", ROW1 "Jo $j (t='brac') { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{3,2} } }\n"
+                     ANNOTATION("", "$j", "0", RUN("r"))},
+    {'anno', "shap grup iset", ROW1 "Rr $s (s) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{0,3} } }\n"
+                               "Gr $n (t='anno') { Bg {} " RUN("s") "X { ref{$s} u32{'anno'} i32{0} } }\n"
+                               ANNOTATION(",al='left'", "$n", "0", RUN("tu") "Bg {} " RUN("v"))},
+};
+
+bool ListsKey(const char *keys, uint32_t key)
+{
+    for (const char *k = keys; *k != 0; k += k[4] == ' ' ? 5 : 4)
+    {
+        const uint32_t value = uint32_t(static_cast<unsigned char>(k[0])) << 24 | uint32_t(static_cast<unsigned char>(k[1])) << 16 |
+                               uint32_t(static_cast<unsigned char>(k[2])) << 8 | uint32_t(static_cast<unsigned char>(k[3]));
+        if (value == key) return true;
+        if (k[4] == 0) break;
+    }
+    return false;
+}
+
 }  // namespace
+
+const char *FindDesignRowSample(uint32_t group, uint32_t row)
+{
+    for (const RowSample &sample : kRowSamples)
+    {
+        if (sample.group == group && ListsKey(sample.rows, row)) return sample.text;
+    }
+    return nullptr;
+}
 
 const char *FindDesignPictureSample(const char *construct)
 {

@@ -5,6 +5,7 @@
 #include "tools/IconText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -13,7 +14,7 @@ namespace oq {
 namespace {
 
 // The zone around what moved reaches this far beyond it (picture units).
-constexpr float kZonePadding = 1.5F;
+constexpr float kZonePadding = 2.2F;
 // A row without a secondary picture.
 constexpr uint16_t kNoPicture = 0xFFFF;
 
@@ -49,47 +50,10 @@ void AppendColor(std::string *text, const PictureColor &c)
     *text += "}}}";
 }
 
-// The ink's contours placed by the frame, as one shape of the colour.
-PictureShape PlaceInk(const Ink &ink, const PictureFrame &frame, const PictureColor &color)
-{
-    PictureShape shape{color, {}, {}};
-    for (const InkContour &contour : ink)
-    {
-        for (const QuadraticBezier2D &c : contour.curves)
-            shape.curves.emplace_back(frame.Place(c.p0), frame.Place(c.p1), frame.Place(c.p2));
-    }
-    return shape;
-}
-
-// How far the moved ink went when it moved whole: every arrived contour is its left one shifted by
-// one offset (document points). False when the ink changed its shape or count.
-bool FindShift(const InkChange &change, Vector2D *shift)
-{
-    if (change.left.empty() || change.left.size() != change.arrived.size()) return false;
-    const Point2D &a = change.left[0].curves[0].p0;
-    const Point2D &b = change.arrived[0].curves[0].p0;
-    *shift = Vector2D(b.x - a.x, b.y - a.y);
-    for (size_t i = 0; i < change.left.size(); ++i)
-    {
-        const InkContour &from = change.left[i];
-        const InkContour &to = change.arrived[i];
-        if (from.curves.size() != to.curves.size()) return false;
-        for (size_t j = 0; j < from.curves.size(); ++j)
-        {
-            for (const auto &[p, q] : {std::pair(from.curves[j].p0, to.curves[j].p0), std::pair(from.curves[j].p1, to.curves[j].p1),
-                                       std::pair(from.curves[j].p2, to.curves[j].p2)})
-            {
-                if (std::fabs(q.x - p.x - shift->x) > 1e-3F || std::fabs(q.y - p.y - shift->y) > 1e-3F) return false;
-            }
-        }
-    }
-    return true;
-}
-
 // A bar of the mark's width from p to q (picture units) as a closed contour.
-void AppendBar(const Point2D &p, const Point2D &q, PictureShape *shape)
+void AppendBar(const Point2D &p, const Point2D &q, float width, PictureShape *shape)
 {
-    const float h = kPictureMarkWidth / 2.0F;
+    const float h = width / 2.0F;
     const bool level = std::fabs(q.x - p.x) >= std::fabs(q.y - p.y);
     const float x0 = std::min(p.x, q.x) - (level ? 0.0F : h), x1 = std::max(p.x, q.x) + (level ? 0.0F : h);
     const float y0 = std::min(p.y, q.y) - (level ? h : 0.0F), y1 = std::max(p.y, q.y) + (level ? h : 0.0F);
@@ -97,44 +61,721 @@ void AppendBar(const Point2D &p, const Point2D &q, PictureShape *shape)
     for (int32_t i = 0; i < 4; ++i) shape->curves.emplace_back(corners[i], corners[(i + 1) % 4], corners[(i + 1) % 4]);
 }
 
-// The dimension line of a shift, inside the zone along its lower or left edge: a bar from where the
-// ink's box began to where it begins now, with a tick across each end.
-PictureShape DimensionLine(const InkChange &change, const Vector2D &shift, const PictureFrame &frame, const InkBox &zone)
+// A segment of the width from p to q (picture units) as a closed contour.
+void AppendSegment(const Point2D &p, const Point2D &q, float width, PictureShape *shape)
 {
-    PictureShape shape{kPictureMark, {}, {}};
-    const InkBox from = frame.Place(BoxOfInk(change.left));
+    const float dx = q.x - p.x, dy = q.y - p.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length < 1e-4F) return;
+    const float nx = -dy / length * width / 2.0F, ny = dx / length * width / 2.0F;
+    const Point2D corners[4] = {{p.x + nx, p.y + ny}, {p.x - nx, p.y - ny}, {q.x - nx, q.y - ny}, {q.x + nx, q.y + ny}};
+    for (int32_t i = 0; i < 4; ++i) shape->curves.emplace_back(corners[i], corners[(i + 1) % 4], corners[(i + 1) % 4]);
+}
+
+// The dimension line between p and q (picture units, level or upright): a bar with a tick across
+// each end.
+PictureShape DimensionLine(const Point2D &p, const Point2D &q)
+{
+    PictureShape shape{kPictureMark, {}, {}, PictureShapeKind::kDimension};
     const float tick = kZonePadding * 0.8F;
-    if (std::fabs(shift.x) >= std::fabs(shift.y))
+    AppendBar(p, q, kPictureMarkWidth, &shape);
+    const bool level = std::fabs(q.x - p.x) >= std::fabs(q.y - p.y);
+    for (const Point2D &end : {p, q})
     {
-        const float y = zone.minY + kZonePadding / 2.0F;
-        const float x0 = from.minX, x1 = from.minX + shift.x * frame.scale;
-        AppendBar(Point2D(x0, y), Point2D(x1, y), &shape);
-        AppendBar(Point2D(x0, y - tick / 2.0F), Point2D(x0, y + tick / 2.0F), &shape);
-        AppendBar(Point2D(x1, y - tick / 2.0F), Point2D(x1, y + tick / 2.0F), &shape);
-    }
-    else
-    {
-        const float x = zone.minX + kZonePadding / 2.0F;
-        const float y0 = from.minY, y1 = from.minY + shift.y * frame.scale;
-        AppendBar(Point2D(x, y0), Point2D(x, y1), &shape);
-        AppendBar(Point2D(x - tick / 2.0F, y0), Point2D(x + tick / 2.0F, y0), &shape);
-        AppendBar(Point2D(x - tick / 2.0F, y1), Point2D(x + tick / 2.0F, y1), &shape);
+        if (level) AppendBar(Point2D(end.x, end.y - tick / 2.0F), Point2D(end.x, end.y + tick / 2.0F), kPictureMarkWidth, &shape);
+        else AppendBar(Point2D(end.x - tick / 2.0F, end.y), Point2D(end.x + tick / 2.0F, end.y), kPictureMarkWidth, &shape);
     }
     return shape;
 }
 
-bool SameColor(const PictureColor &a, const PictureColor &b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+// The offset that carries one contour onto another of the same colour and shape; false when none does.
+bool CongruentOffset(const InkContour &from, const InkContour &to, Vector2D *offset)
+{
+    if (from.color != to.color || from.curves.size() != to.curves.size() || from.curves.empty()) return false;
+    *offset = Vector2D(to.curves[0].p0.x - from.curves[0].p0.x, to.curves[0].p0.y - from.curves[0].p0.y);
+    for (size_t j = 0; j < from.curves.size(); ++j)
+    {
+        for (const auto &[p, q] : {std::pair(from.curves[j].p0, to.curves[j].p0), std::pair(from.curves[j].p1, to.curves[j].p1),
+                                   std::pair(from.curves[j].p2, to.curves[j].p2)})
+        {
+            if (std::fabs(q.x - p.x - offset->x) > 1e-3F || std::fabs(q.y - p.y - offset->y) > 1e-3F) return false;
+        }
+    }
+    return true;
+}
+
+// The changed sample's contours sorted by what the change did to them.
+struct ChangedParts
+{
+    std::vector<size_t> reshaped;           // indexes into the changed ink
+    std::vector<InkContour> changedCurves;  // of each reshaped one: the curves that moved, when it kept its curve count
+    std::vector<Vector2D> shifts;           // of each reshaped one: how far those curves' points went on average
+    std::vector<size_t> moved;              // moved whole
+    std::vector<Vector2D> offsets;          // of the moved ones
+};
+
+bool SamePoint(const Point2D &a, const Point2D &b) { return std::fabs(a.x - b.x) <= 1e-3F && std::fabs(a.y - b.y) <= 1e-3F; }
+
+bool SameContourAt(const InkContour &a, const InkContour &b)
+{
+    Vector2D offset(0.0F, 0.0F);
+    return CongruentOffset(a, b, &offset) && std::fabs(offset.x) <= 1e-3F && std::fabs(offset.y) <= 1e-3F;
+}
+
+// Which contours of the changed ink are new, and of those which moved whole (matched in order
+// against the factory contours that left).
+ChangedParts SortChange(const Ink &changed, const InkChange &change)
+{
+    ChangedParts parts;
+    std::vector<bool> arrived(changed.size(), false);
+    {
+        std::vector<bool> used(changed.size(), false);
+        for (const InkContour &contour : change.arrived)
+        {
+            for (size_t i = 0; i < changed.size(); ++i)
+            {
+                if (!used[i] && SameContourAt(contour, changed[i]))
+                {
+                    used[i] = arrived[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<bool> taken(change.left.size(), false);
+    for (size_t i = 0; i < changed.size(); ++i)
+    {
+        if (!arrived[i]) continue;
+        bool found = false;
+        for (size_t j = 0; j < change.left.size() && !found; ++j)
+        {
+            Vector2D offset(0.0F, 0.0F);
+            if (!taken[j] && CongruentOffset(change.left[j], changed[i], &offset))
+            {
+                taken[j] = found = true;
+                parts.moved.push_back(i);
+                parts.offsets.push_back(offset);
+            }
+        }
+        if (!found) parts.reshaped.push_back(i);
+    }
+    // A reshaped contour's factory form: the next one left of its colour and curve count.
+    for (size_t i : parts.reshaped)
+    {
+        InkContour curves;
+        Vector2D shift(0.0F, 0.0F);
+        for (size_t j = 0; j < change.left.size(); ++j)
+        {
+            const InkContour &from = change.left[j];
+            if (taken[j] || from.color != changed[i].color || from.curves.size() != changed[i].curves.size()) continue;
+            taken[j] = true;
+            float count = 0.0F;
+            for (size_t k = 0; k < from.curves.size(); ++k)
+            {
+                const QuadraticBezier2D &a = from.curves[k], &b = changed[i].curves[k];
+                if (SamePoint(a.p0, b.p0) && SamePoint(a.p1, b.p1) && SamePoint(a.p2, b.p2)) continue;
+                curves.curves.push_back(b);
+                for (const auto &[p, q] : {std::pair(a.p0, b.p0), std::pair(a.p1, b.p1), std::pair(a.p2, b.p2)})
+                {
+                    shift = Vector2D(shift.x + (q.x - p.x), shift.y + (q.y - p.y));
+                    count += 1.0F;
+                }
+                float x0 = 0.0F, x1 = 0.0F, y0 = 0.0F, y1 = 0.0F;
+                b.GetXExtent(&x0, &x1);
+                b.GetYExtent(&y0, &y1);
+                curves.box.Add(Point2D(x0, y0));
+                curves.box.Add(Point2D(x1, y1));
+            }
+            if (count > 0.0F) shift = Vector2D(shift.x / count, shift.y / count);
+            break;
+        }
+        parts.changedCurves.push_back(curves);
+        parts.shifts.push_back(shift);
+    }
+    return parts;
+}
+
+bool Near(const InkBox &a, const InkBox &b, float reach)
+{
+    return a.minX <= b.maxX + reach && b.minX <= a.maxX + reach && a.minY <= b.maxY + reach && b.minY <= a.maxY + reach;
+}
+
+// The contours of the list that touch the first one, directly or through each other (document points).
+std::vector<size_t> FirstCluster(const Ink &ink, const std::vector<size_t> &list, float reach)
+{
+    std::vector<size_t> cluster;
+    if (list.empty()) return cluster;
+    std::vector<bool> in(list.size(), false);
+    in[0] = true;
+    cluster.push_back(list[0]);
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            if (in[i]) continue;
+            for (size_t c : cluster)
+            {
+                if (Near(ink[list[i]].box, ink[c].box, reach))
+                {
+                    in[i] = grew = true;
+                    cluster.push_back(list[i]);
+                    break;
+                }
+            }
+        }
+    }
+    std::sort(cluster.begin(), cluster.end());
+    return cluster;
+}
+
+InkBox BoxOf(const Ink &ink, const std::vector<size_t> &list)
+{
+    InkBox box;
+    for (size_t i : list) box.Add(ink[i].box);
+    return box;
+}
+
+// A space the row's parameter sets: between the moved part and the nearest ink beside it, along
+// the line where the two come closest (document points).
+struct Gap
+{
+    bool found = false;
+    Point2D from, to;          // on the neighbour's ink, on the moved part's ink
+    std::vector<size_t> inks;  // the contours the line touches
+    InkBox box;                // the space, across the two inks' overlap
+};
+
+// The part is given by its contours and, for each, the curves that face the space (all of a
+// contour that moved whole, those that moved of one that changed its shape). Lines across the
+// part, along the way it moved, find the nearest ink on the side it moved away from (else the
+// other side); the narrowest space wins.
+Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, const Vector2D &offset)
+{
+    Gap best;
+    const bool across = std::fabs(offset.y) > std::fabs(offset.x);  // the space runs along y
+    const InkBox partBox = BoxOfInk(pieces);
+    const float moved = across ? offset.y : offset.x;
+    const float lo = across ? partBox.minX : partBox.minY, hi = across ? partBox.maxX : partBox.maxY;
+    float bestWidth = 1e30F;
+    for (int32_t pass = 0; pass < 2 && !best.found; ++pass)
+    {
+        const bool before = (moved > 0.0F) == (pass == 0);  // the other ink lies at lower coordinates
+        for (int32_t k = 1; k < 24; ++k)
+        {
+            const float at = lo + (hi - lo) * float(k) / 24.0F;
+            std::vector<float> crossings;
+            size_t touched = 0;
+            float edge = before ? 1e30F : -1e30F;
+            for (size_t p = 0; p < pieces.size(); ++p)
+            {
+                crossings.clear();
+                AppendCrossings(pieces[p].curves, across, at, &crossings);
+                for (float v : crossings)
+                {
+                    if (before ? v < edge : v > edge)
+                    {
+                        edge = v;
+                        touched = p;
+                    }
+                }
+            }
+            if (std::fabs(edge) > 1e29F) continue;
+            // The nearest ink beyond the part's edge, the part's own contours included.
+            size_t nearest = ink.size();
+            float other = before ? -1e30F : 1e30F;
+            for (size_t n = 0; n < ink.size(); ++n)
+            {
+                crossings.clear();
+                AppendCrossings(ink[n].curves, across, at, &crossings);
+                for (float v : crossings)
+                {
+                    if (before ? (v < edge - 1e-3F && v > other) : (v > edge + 1e-3F && v < other))
+                    {
+                        other = v;
+                        nearest = n;
+                    }
+                }
+            }
+            if (nearest == ink.size() || std::find(part.begin(), part.end(), nearest) != part.end()) continue;
+            const float width = before ? edge - other : other - edge;
+            if (width <= 0.05F || width >= bestWidth) continue;
+            bestWidth = width;
+            best.found = true;
+            best.from = across ? Point2D(at, other) : Point2D(other, at);
+            best.to = across ? Point2D(at, edge) : Point2D(edge, at);
+            best.inks = {nearest, part[touched]};
+            // The space: across the two inks' overlap, within a few points of the line.
+            const InkBox &n = ink[nearest].box, &t = pieces[touched].box;
+            const float reach = std::max(2.0F * width, 4.0F);
+            const float l = std::max({across ? n.minX : n.minY, across ? t.minX : t.minY, at - reach});
+            const float h = std::min({across ? n.maxX : n.maxY, across ? t.maxX : t.maxY, at + reach});
+            best.box = InkBox();
+            best.box.Add(best.from);
+            best.box.Add(best.to);
+            if (h > l)
+            {
+                best.box.Add(across ? Point2D(l, best.from.y) : Point2D(best.from.x, l));
+                best.box.Add(across ? Point2D(h, best.from.y) : Point2D(best.from.x, h));
+            }
+        }
+    }
+    return best;
+}
+
+InkBox BoxOfCurves(const std::vector<QuadraticBezier2D> &curves)
+{
+    InkBox box;
+    for (const QuadraticBezier2D &c : curves)
+    {
+        float x0 = 0.0F, x1 = 0.0F, y0 = 0.0F, y1 = 0.0F;
+        c.GetXExtent(&x0, &x1);
+        c.GetYExtent(&y0, &y1);
+        box.Add(Point2D(x0, y0));
+        box.Add(Point2D(x1, y1));
+    }
+    return box;
+}
+
+// The first run of curved pieces among the curves (a rounded corner among the straight sides).
+std::vector<QuadraticBezier2D> FirstBend(const std::vector<QuadraticBezier2D> &curves)
+{
+    std::vector<QuadraticBezier2D> bend;
+    for (const QuadraticBezier2D &c : curves)
+    {
+        const float cross = (c.p1.x - c.p0.x) * (c.p2.y - c.p0.y) - (c.p1.y - c.p0.y) * (c.p2.x - c.p0.x);
+        const float dx = c.p2.x - c.p0.x, dy = c.p2.y - c.p0.y;
+        const bool straight = std::fabs(cross) <= 1e-3F * (dx * dx + dy * dy) + 1e-6F;
+        if (straight)
+        {
+            if (!bend.empty()) break;
+            continue;
+        }
+        if (!bend.empty() && !SamePoint(bend.back().p2, c.p0)) break;
+        bend.push_back(c);
+    }
+    return bend;
+}
+
+float SideOf(const InkBox &box) { return std::max(box.maxX - box.minX, box.maxY - box.minY); }
+
+// A square window of the side over the sample that holds the must-see box, centred on it but
+// moved inside the sample where the sample is longer than the side.
+InkBox Window(const InkBox &sample, const InkBox &must, float side)
+{
+    auto centre = [&](float sampleLow, float sampleHigh, float mustLow, float mustHigh) {
+        if (side >= sampleHigh - sampleLow) return (sampleLow + sampleHigh) / 2.0F;
+        float c = std::clamp((mustLow + mustHigh) / 2.0F, sampleLow + side / 2.0F, sampleHigh - side / 2.0F);
+        if (mustHigh - mustLow <= side) c = std::clamp(c, mustHigh - side / 2.0F, mustLow + side / 2.0F);
+        return c;
+    };
+    const float cx = centre(sample.minX, sample.maxX, must.minX, must.maxX);
+    const float cy = centre(sample.minY, sample.maxY, must.minY, must.maxY);
+    InkBox window;
+    window.Add(Point2D(cx - side / 2.0F, cy - side / 2.0F));
+    window.Add(Point2D(cx + side / 2.0F, cy + side / 2.0F));
+    return window;
+}
+
+// How near two contours lie to count as one part (document points).
+constexpr float kPartReach = 2.0F;
+// How near two contours lie to belong to one structure of the sample (document points).
+constexpr float kStructureReach = 1.0F;
+
+// The structure each contour belongs to: contours within reach of each other, both of letters or
+// both not, share one (the number of its first contour).
+std::vector<int32_t> SortIntoParts(const Ink &ink, const std::vector<bool> &isLetter)
+{
+    std::vector<int32_t> part(ink.size());
+    for (size_t i = 0; i < ink.size(); ++i) part[i] = int32_t(i);
+    for (bool joined = true; joined;)
+    {
+        joined = false;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            for (size_t j = i + 1; j < ink.size(); ++j)
+            {
+                if (part[i] != part[j] && isLetter[i] == isLetter[j] && Near(ink[i].box, ink[j].box, kStructureReach))
+                {
+                    const int32_t from = std::max(part[i], part[j]), to = std::min(part[i], part[j]);
+                    for (int32_t &p : part) p = p == from ? to : p;
+                    joined = true;
+                }
+            }
+        }
+    }
+    return part;
+}
+// The sample keeps this much room on every side of the square.
+constexpr float kUsableSide = kPictureSide - 2.0F * (kPictureMargin + kZonePadding);
+
+// The row's picture from the sample laid out at its changed value: what the row marks, the window
+// that shows it with letters tall enough, the frame that fills the square with that window's ink.
+DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool inert, RowPicture *row)
+{
+    // Each letter's box and contours in the ink.
+    std::vector<InkBox> letters;
+    std::vector<std::vector<bool>> ofLetter;
+    for (const Ink &letter : letterInk)
+    {
+        letters.push_back(BoxOfInk(letter));
+        ofLetter.emplace_back(ink.size(), false);
+        std::vector<bool> &mine = ofLetter.back();
+        for (const InkContour &contour : letter)
+        {
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                if (!mine[i] && SameContourAt(contour, ink[i]))
+                {
+                    mine[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<size_t> marked;
+    std::vector<size_t> forced;
+    std::vector<QuadraticBezier2D> outline;  // the changed piece of an outline, traced
+    InkBox mark;
+    Gap gap;
+    row->markKind = PictureMarkKind::kPart;
+    if (inert)
+    {
+        row->markKind = PictureMarkKind::kWhole;
+        mark = BoxOfInk(ink);
+    }
+    else
+    {
+        const ChangedParts parts = SortChange(ink, row->change);
+        // A row that reshapes every contour (a base size) sets the whole sample.
+        const bool everything = parts.reshaped.size() == ink.size();
+        if (everything)
+        {
+            row->markKind = PictureMarkKind::kWhole;
+            mark = BoxOfInk(ink);
+        }
+        else if (IsDistanceRow(*row->row) && !parts.moved.empty())
+        {
+            // The part moved least sits next to the space the parameter sets.
+            size_t least = 0;
+            auto reach = [](const Vector2D &v) { return std::max(std::fabs(v.x), std::fabs(v.y)); };
+            for (size_t i = 1; i < parts.moved.size(); ++i)
+            {
+                if (reach(parts.offsets[i]) < reach(parts.offsets[least]) - 1e-3F) least = i;
+            }
+            std::vector<size_t> alike;
+            for (size_t i = 0; i < parts.moved.size(); ++i)
+            {
+                if (std::fabs(parts.offsets[i].x - parts.offsets[least].x) <= 1e-3F &&
+                    std::fabs(parts.offsets[i].y - parts.offsets[least].y) <= 1e-3F)
+                    alike.push_back(parts.moved[i]);
+            }
+            const std::vector<size_t> part = FirstCluster(ink, alike, kPartReach);
+            Ink pieces;
+            for (size_t i : part) pieces.push_back(ink[i]);
+            gap = FindGap(ink, part, pieces, parts.offsets[least]);
+            if (gap.found)
+            {
+                row->markKind = PictureMarkKind::kDistance;
+                mark = gap.box;
+                forced = gap.inks;
+            }
+            else
+            {
+                row->markKind = PictureMarkKind::kMoved;
+                marked = part;
+            }
+        }
+        // A distance inside a contour that changed its shape: from the curves that moved.
+        if (row->markKind == PictureMarkKind::kPart && IsDistanceRow(*row->row) && parts.moved.empty())
+        {
+            for (size_t k = 0; k < parts.reshaped.size() && !gap.found; ++k)
+            {
+                if (parts.changedCurves[k].curves.empty()) continue;
+                gap = FindGap(ink, {parts.reshaped[k]}, {parts.changedCurves[k]}, parts.shifts[k]);
+            }
+            if (gap.found)
+            {
+                row->markKind = PictureMarkKind::kDistance;
+                mark = gap.box;
+                forced = gap.inks;
+            }
+        }
+        if (row->markKind == PictureMarkKind::kPart)
+        {
+            std::vector<size_t> moved = parts.moved;
+            marked = FirstCluster(ink, parts.reshaped.empty() ? moved : parts.reshaped, kPartReach);
+            // One outline of which a small piece changed (a stroke of a radical sign, a rounded
+            // corner): that piece.
+            if (!marked.empty() && !parts.reshaped.empty() && marked[0] == parts.reshaped[0])
+            {
+                const InkBox whole = BoxOf(ink, marked);
+                auto small = [&](const InkBox &piece) {
+                    return (piece.maxX - piece.minX) * (piece.maxY - piece.minY) <
+                           0.4F * (whole.maxX - whole.minX) * (whole.maxY - whole.minY);
+                };
+                // The curves that changed when others of the outline did not; for a radius, the
+                // bends of an outline whose straight sides move with them.
+                std::vector<QuadraticBezier2D> piece;
+                if (parts.changedCurves[0].curves.size() < ink[marked[0]].curves.size())
+                    piece = parts.changedCurves[0].curves;
+                if (std::string(row->row->label).find("radius") != std::string::npos && !small(BoxOfCurves(piece)))
+                    piece = FirstBend(piece.empty() ? ink[marked[0]].curves : piece);
+                if (!piece.empty() && small(BoxOfCurves(piece)))
+                {
+                    outline = piece;
+                    forced.insert(forced.end(), marked.begin(), marked.end());
+                    marked.clear();
+                    mark = BoxOfCurves(piece);
+                }
+            }
+        }
+        // A letter is marked whole.
+        for (const std::vector<bool> &mine : ofLetter)
+        {
+            bool touched = false;
+            for (size_t i : marked) touched = touched || mine[i];
+            if (!touched) continue;
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                if (mine[i] && std::find(marked.begin(), marked.end(), i) == marked.end()) marked.push_back(i);
+            }
+        }
+        if (row->markKind != PictureMarkKind::kDistance && row->markKind != PictureMarkKind::kWhole && outline.empty())
+            mark = BoxOf(ink, marked);
+        forced.insert(forced.end(), marked.begin(), marked.end());
+    }
+
+    // Ink that only went away is marked where it was; else the whole sample.
+    if (mark.IsEmpty()) mark = BoxOfInk(row->change.left);
+    if (mark.IsEmpty())
+    {
+        row->markKind = PictureMarkKind::kWhole;
+        mark = BoxOfInk(ink);
+    }
+    const bool whole = row->markKind == PictureMarkKind::kWhole;
+    // What must show: the mark, its contours and the letters they belong to.
+    InkBox must = mark;
+    std::vector<bool> isForced(ink.size(), false);
+    for (size_t i : forced)
+    {
+        isForced[i] = true;
+        must.Add(ink[i].box);
+    }
+    std::vector<bool> forcedLetter(letters.size(), false);
+    for (size_t l = 0; l < letters.size(); ++l)
+    {
+        for (size_t i : forced)
+        {
+            if (ofLetter[l][i]) forcedLetter[l] = true;
+        }
+        if (forcedLetter[l]) must.Add(letters[l]);
+    }
+
+    // What may show: the structures level with the mark or above or below it (the whole sample for a row without effect).
+    std::vector<bool> isLetter(ink.size(), false);
+    for (const std::vector<bool> &mine : ofLetter)
+    {
+        for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
+    }
+    const std::vector<int32_t> partOf = SortIntoParts(ink, isLetter);
+    std::vector<InkBox> partBox(ink.size());
+    for (size_t i = 0; i < ink.size(); ++i) partBox[size_t(partOf[i])].Add(ink[i].box);
+    std::vector<bool> candidate(ink.size(), true);
+    InkBox sample;
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
+        const InkBox &box = partBox[size_t(partOf[i])];
+        candidate[i] = whole || isForced[i] || (box.minY <= must.maxY && must.minY <= box.maxY) ||
+                       (box.minX <= must.maxX && must.minX <= box.maxX);
+    }
+    // A letter may show whole (the dot of an i with its stem).
+    for (const std::vector<bool> &mine : ofLetter)
+    {
+        bool any = false;
+        for (size_t i = 0; i < ink.size(); ++i) any = any || (mine[i] && candidate[i]);
+        for (size_t i = 0; i < ink.size(); ++i) candidate[i] = candidate[i] || (any && mine[i]);
+    }
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
+        if (candidate[i]) sample.Add(ink[i].box);
+    }
+    sample.Add(must);
+    if (whole) must = sample;
+    std::vector<bool> letterCandidate(letters.size(), false);
+    for (size_t l = 0; l < letters.size(); ++l)
+    {
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (candidate[i] && ofLetter[l][i]) letterCandidate[l] = true;
+        }
+    }
+
+    // The scale: the whole sample at first, larger while a letter in the window is too small.
+    const float least = 1e-3F;
+    float scale = kUsableSide / std::max(SideOf(sample), least);
+    const float largest = std::max(scale, kUsableSide / std::max(SideOf(must), least));
+    InkBox window = Window(sample, must, kUsableSide / scale);
+    for (int32_t round = 0; round < 16; ++round)
+    {
+        float lowest = 1e30F;
+        for (size_t l = 0; l < letters.size(); ++l)
+        {
+            if (letterCandidate[l] && window.Contains(letters[l], 1e-3F))
+                lowest = std::min(lowest, letters[l].maxY - letters[l].minY);
+        }
+        if (lowest > 1e29F || lowest * scale >= kPictureLetterHeight) break;
+        scale = std::min(kPictureLetterHeight / lowest, largest);
+        window = Window(sample, must, kUsableSide / scale);
+        if (scale >= largest) break;
+    }
+
+    // The contours shown: structures wholly inside the window, letters whole and tall enough, the
+    // mark's always.
+    std::vector<bool> shown(ink.size(), false);
+    std::vector<bool> partInside(ink.size(), true), partForced(ink.size(), false);
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
+        if (!window.Contains(ink[i].box, 1e-3F)) partInside[size_t(partOf[i])] = false;
+        if (isForced[i]) partForced[size_t(partOf[i])] = true;
+    }
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
+        const size_t part = size_t(partOf[i]);
+        shown[i] = isForced[i] ||
+                   (candidate[i] && window.Contains(ink[i].box, 1e-3F) && (partInside[part] || partForced[part]));
+    }
+    std::vector<InkBox> drawnLetters;
+    for (size_t l = 0; l < letters.size(); ++l)
+    {
+        const InkBox &letter = letters[l];
+        const bool fits = window.Contains(letter, 1e-3F) &&
+                          (letter.maxY - letter.minY) * scale >= kPictureLetterHeight * 0.999F;
+        const bool allowed = forcedLetter[l] || fits || whole;
+        bool any = false;
+        for (size_t i = 0; i < ink.size(); ++i) any = any || (ofLetter[l][i] && shown[i]);
+        // A letter shows whole or not at all.
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (ofLetter[l][i]) shown[i] = any && allowed;
+        }
+        if (any && allowed) drawnLetters.push_back(letter);
+    }
+
+    // A space measured across ink the sample does not show, or across ink it shows, is not the
+    // space between two inks: the part that moved is the mark instead.
+    if (row->markKind == PictureMarkKind::kDistance)
+    {
+        const bool across = std::fabs(gap.to.y - gap.from.y) > std::fabs(gap.to.x - gap.from.x);
+        const float at = across ? gap.from.x : gap.from.y;
+        const float a = across ? gap.from.y : gap.from.x, b = across ? gap.to.y : gap.to.x;
+        const float low = std::min(a, b), high = std::max(a, b);
+        bool touchesLow = false, touchesHigh = false, clear = true;
+        std::vector<float> crossings;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!shown[i]) continue;
+            crossings.clear();
+            AppendCrossings(ink[i].curves, across, at, &crossings);
+            for (float v : crossings)
+            {
+                touchesLow = touchesLow || std::fabs(v - low) <= 1e-3F;
+                touchesHigh = touchesHigh || std::fabs(v - high) <= 1e-3F;
+                if (v > low + 1e-2F && v < high - 1e-2F) clear = false;
+            }
+        }
+        if (!touchesLow || !touchesHigh || !clear)
+        {
+            row->markKind = PictureMarkKind::kMoved;
+            marked = {gap.inks[1]};
+            mark = ink[gap.inks[1]].box;
+        }
+    }
+
+    // The frame: what is shown fills the square.
+    InkBox kept = mark;
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
+        if (shown[i]) kept.Add(ink[i].box);
+    }
+    PictureFrame &frame = row->frame;
+    frame.scale = kUsableSide / std::max(SideOf(kept), least);
+    frame.centreX = (kept.minX + kept.maxX) / 2.0F;
+    frame.centreY = (kept.minY + kept.maxY) / 2.0F;
+
+    DesignPicture picture;
+    PictureShape zone{kPictureZone, {}, frame.Place(mark), PictureShapeKind::kZone};
+    zone.zone.minX -= kZonePadding;
+    zone.zone.minY -= kZonePadding;
+    zone.zone.maxX += kZonePadding;
+    zone.zone.maxY += kZonePadding;
+    row->zone = zone.zone;
+    picture.shapes.push_back(zone);
+    PictureShape neutral{kPictureInk, {}, {}, PictureShapeKind::kSample};
+    PictureShape marks{kPictureMark, {}, {}, PictureShapeKind::kMark};
+    row->sampleBox = InkBox();
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
+        if (!shown[i]) continue;
+        const bool red = std::find(marked.begin(), marked.end(), i) != marked.end();
+        for (const QuadraticBezier2D &c : ink[i].curves)
+            (red ? marks : neutral).curves.emplace_back(frame.Place(c.p0), frame.Place(c.p1), frame.Place(c.p2));
+        row->sampleBox.Add(frame.Place(ink[i].box));
+    }
+    row->letters.clear();
+    for (const InkBox &letter : drawnLetters) row->letters.push_back(frame.Place(letter));
+    if (!outline.empty())
+    {
+        // The piece traced in the mark colour along its curves.
+        for (const QuadraticBezier2D &c : outline)
+        {
+            Point2D last = frame.Place(c.p0);
+            for (int32_t k = 1; k <= 4; ++k)
+            {
+                const float t = float(k) / 4.0F, u = 1.0F - t;
+                const Point2D next = frame.Place(Point2D(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x,
+                                                         u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y));
+                AppendSegment(last, next, kPictureMarkWidth, &marks);
+                last = next;
+            }
+        }
+    }
+    if (!neutral.curves.empty()) picture.shapes.push_back(neutral);
+    if (!marks.curves.empty()) picture.shapes.push_back(marks);
+    picture.shapes.push_back(PictureShape{kPictureMark, {}, zone.zone, PictureShapeKind::kZoneFrame});
+    if (row->markKind == PictureMarkKind::kDistance)
+    {
+        row->dimension[0] = frame.Place(gap.from);
+        row->dimension[1] = frame.Place(gap.to);
+        picture.shapes.push_back(DimensionLine(row->dimension[0], row->dimension[1]));
+    }
+    return picture;
+}
 
 std::string ShapeText(const PictureShape &shape)
 {
+    const InkBox &z = shape.zone;
+    const Point2D corners[4] = {{z.minX, z.minY}, {z.maxX, z.minY}, {z.maxX, z.maxY}, {z.minX, z.maxY}};
+    if (shape.kind == PictureShapeKind::kZoneFrame)
+    {
+        // The zone's frame in the mark colour, over the sample's ink.
+        std::string text = "Rect {Stroke {";
+        AppendColor(&text, shape.color);
+        text += " float {";
+        text += IconNumber(kPictureMarkWidth);
+        text += "}} float[2] {";
+        AppendIconPoint(&text, corners[0]);
+        text += ", ";
+        AppendIconPoint(&text, corners[2]);
+        text += "}}";
+        return text;
+    }
     std::string text = "Path {Fill {";
     AppendColor(&text, shape.color);
     text += "} ";
     if (shape.curves.empty())
     {
-        // A zone: the pale fill under a frame of the mark colour.
-        const InkBox &z = shape.zone;
-        const Point2D corners[4] = {{z.minX, z.minY}, {z.maxX, z.minY}, {z.maxX, z.maxY}, {z.minX, z.maxY}};
+        // A zone: the pale fill under the sample.
         text += "float[2]* {M";
         AppendIconPoint(&text, corners[0]);
         for (int32_t i = 1; i <= 4; ++i)
@@ -144,14 +785,6 @@ std::string ShapeText(const PictureShape &shape)
             text += ", ";
             AppendIconPoint(&text, corners[i % 4]);
         }
-        text += "}} Rect {Stroke {";
-        AppendColor(&text, kPictureMark);
-        text += " float {";
-        text += IconNumber(kPictureMarkWidth);
-        text += "}} float[2] {";
-        AppendIconPoint(&text, corners[0]);
-        text += ", ";
-        AppendIconPoint(&text, corners[2]);
         text += "}}";
         return text;
     }
@@ -189,7 +822,7 @@ InkBox DesignPicture::MarkBox() const
     InkBox box;
     for (const PictureShape &shape : shapes)
     {
-        if (SameColor(shape.color, kPictureInk)) continue;
+        if (shape.kind == PictureShapeKind::kSample || shape.kind == PictureShapeKind::kFrame) continue;
         if (shape.curves.empty()) box.Add(shape.zone);
         for (const QuadraticBezier2D &c : shape.curves)
         {
@@ -254,6 +887,17 @@ std::vector<float> PictureValuesOfRow(const DesignParamRow &row, float factory)
     return values;
 }
 
+bool IsDistanceRow(const DesignParamRow &row)
+{
+    std::string label = row.label;
+    for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char *word : {"spacing", "gap", "distance", "offset", "padding", "inset", "kern", "advance"})
+    {
+        if (label.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
 int32_t CountSharedConstructs()
 {
     int32_t count = 0;
@@ -273,7 +917,6 @@ bool DesignPictureMaker::Make(std::string *error)
 {
     const Design factory;
     constructInk.assign(kDesignPictureConstructCount, Ink());
-    frames.assign(kDesignPictureConstructCount, PictureFrame());
     rows.assign(kDesignRowCount, RowPicture());
     for (int32_t c = 0; c < kDesignPictureConstructCount; ++c)
     {
@@ -289,6 +932,7 @@ bool DesignPictureMaker::Make(std::string *error)
             return false;
         }
     }
+    std::vector<DesignPicture> rowPictures(static_cast<size_t>(kDesignRowCount));
     std::string unmoved;
     for (int32_t g = 0; g < kDesignGroupCount; ++g)
     {
@@ -302,21 +946,42 @@ bool DesignPictureMaker::Make(std::string *error)
             picture.construct = kDesignRowConstructs[row.picture];
             picture.factory = factory.GetParam(g, row);
             // A threshold may show only further away: larger steps and then the range's ends follow.
-            const char *sample = FindDesignPictureSample(kDesignPictureConstructs[picture.construct]);
-            for (float value : PictureValuesOfRow(row, picture.factory))
+            // The row group's own sample, else (or when it shows nothing) the construct's.
+            const char *construct = FindDesignPictureSample(kDesignPictureConstructs[picture.construct]);
+            const char *own = FindDesignRowSample(table.key, row.key);
+            Ink ink;
+            std::vector<Ink> letters;
+            for (const char *sample : {own, construct})
             {
-                picture.changed = value;
-                Design changed;
-                changed.GetGroupSlots(g)[row.offset / 4] = value;
-                Ink ink;
-                if (!layouter.LayOut(sample, changed, &ink, error)) return false;
-                picture.change = CompareInk(constructInk[picture.construct], ink);
+                if (sample == nullptr) continue;
+                picture.sample = sample;
+                if (!layouter.LayOut(sample, factory, &picture.factoryInk, error))
+                {
+                    *error = std::string(row.label) + ": " + *error;
+                    return false;
+                }
+                for (float value : PictureValuesOfRow(row, picture.factory))
+                {
+                    picture.changed = value;
+                    Design changed;
+                    changed.GetGroupSlots(g)[row.offset / 4] = value;
+                    if (!layouter.LayOut(sample, changed, &ink, error, &letters)) return false;
+                    picture.change = CompareInk(picture.factoryInk, ink);
+                    if (!picture.change.region.IsEmpty()) break;
+                }
                 if (!picture.change.region.IsEmpty()) break;
             }
+            const char *sample = picture.sample;
             const bool inert = HasNoLayoutEffect(g, row);
             if (picture.change.region.IsEmpty() != inert)
                 unmoved += std::string(unmoved.empty() ? "" : ", ") + row.label;
-            if (inert) picture.change.region = BoxOfInk(constructInk[picture.construct]);
+            if (inert)
+            {
+                picture.changed = picture.factory;
+                if (!layouter.LayOut(sample, factory, &ink, error, &letters)) return false;
+                picture.change.region = BoxOfInk(ink);
+            }
+            rowPictures[row.picture] = FrameRow(ink, letters, inert, &picture);
         }
     }
     if (!unmoved.empty())
@@ -325,44 +990,21 @@ bool DesignPictureMaker::Make(std::string *error)
         return false;
     }
 
-    // One frame per construct: its factory ink and every row's changed ink fill the square.
-    for (int32_t c = 0; c < kDesignPictureConstructCount; ++c)
-    {
-        InkBox box = BoxOfInk(constructInk[c]);
-        for (const RowPicture &row : rows)
-        {
-            if (row.construct == c) box.Add(BoxOfInk(row.change.arrived));
-        }
-        float side = std::max(box.maxX - box.minX, box.maxY - box.minY);
-        PictureFrame &frame = frames[c];
-        frame.scale = side > 0.0F ? (kPictureSide - 2.0F * (kPictureMargin + kZonePadding)) / side : 1.0F;
-        frame.centreX = (box.minX + box.maxX) / 2.0F;
-        frame.centreY = (box.minY + box.maxY) / 2.0F;
-    }
-
     const int32_t shared = CountSharedConstructs();
     pictures.assign(size_t(kDesignRowCount + shared), DesignPicture());
-    for (int32_t i = 0; i < kDesignRowCount; ++i)
-    {
-        const RowPicture &row = rows[i];
-        const PictureFrame &frame = frames[row.construct];
-        DesignPicture &picture = pictures[i];
-        PictureShape zone{kPictureZone, {}, frame.Place(row.change.region)};
-        zone.zone.minX -= kZonePadding;
-        zone.zone.minY -= kZonePadding;
-        zone.zone.maxX += kZonePadding;
-        zone.zone.maxY += kZonePadding;
-        picture.shapes.push_back(zone);
-        if (!row.change.arrived.empty()) picture.shapes.push_back(PlaceInk(row.change.arrived, frame, kPictureMark));
-        // Ink that moved whole shows the distance it went.
-        Vector2D shift(0.0F, 0.0F);
-        if (FindShift(row.change, &shift)) picture.shapes.push_back(DimensionLine(row.change, shift, frame, zone.zone));
-        // A row that stands alone draws its construct itself.
-        if (row.row->groupPicture == kNoPicture)
-            picture.shapes.push_back(PlaceInk(constructInk[row.construct], frame, kPictureInk));
-    }
+    for (int32_t i = 0; i < kDesignRowCount; ++i) pictures[i] = std::move(rowPictures[i]);
+    rowPictures.clear();
+    // The secondary picture: a pale rule around the square.
     for (int32_t c = 0; c < shared; ++c)
-        pictures[kDesignRowCount + c].shapes.push_back(PlaceInk(constructInk[c], frames[c], kPictureInk));
+    {
+        PictureShape frame{kPictureFrame, {}, {}, PictureShapeKind::kFrame};
+        const float a = 0.6F, b = kPictureSide - 0.6F, w = 0.3F;
+        AppendBar(Point2D(a, a), Point2D(b, a), w, &frame);
+        AppendBar(Point2D(b, a), Point2D(b, b), w, &frame);
+        AppendBar(Point2D(b, b), Point2D(a, b), w, &frame);
+        AppendBar(Point2D(a, b), Point2D(a, a), w, &frame);
+        pictures[kDesignRowCount + c].shapes.push_back(frame);
+    }
     return true;
 }
 

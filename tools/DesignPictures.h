@@ -1,9 +1,12 @@
 #pragma once
 
 // The pictures of the design dialogs ("Design" icon file): for every row a primary picture that
-// marks what its parameter sets, for every shared construct a secondary picture of the construct.
-// Both come from the editor's layout of the construct's sample: at the factory design in a neutral
-// ink, and at a changed value of the row's parameter, where the ink that moved is the mark.
+// marks what its parameter sets, for every shared construct a secondary picture drawn over it.
+// A primary picture is the row's sample (its row group's, else its construct's) laid out at a
+// changed value of the row's parameter, framed for the row so that its letters stand 16 pixels
+// tall: the part the parameter sets in the mark colour on a pale zone (the space itself, with a
+// dimension line, for a distance), the rest in a neutral ink. A secondary picture is the pale
+// rule around the square that the construct's rows share.
 
 #include "editor/fonts/DesignTables.h"
 #include "tools/DesignSampleInk.h"
@@ -22,14 +25,17 @@ struct PictureColor
 constexpr PictureColor kPictureInk = {0.045F, 0.045F, 0.05F};     // sRGB about 60, 60, 63
 constexpr PictureColor kPictureMark = {0.58F, 0.012F, 0.012F};   // sRGB about 200, 28, 28
 constexpr PictureColor kPictureZone = {1.0F, 0.76F, 0.76F};      // sRGB about 255, 226, 226
+constexpr PictureColor kPictureFrame = {0.6F, 0.6F, 0.63F};      // sRGB about 203, 203, 207
 
 // The pictures' square: 72 units (y up) shown 200 points wide; the construct keeps a margin.
 constexpr float kPictureSide = 72.0F;
 constexpr float kPictureMargin = 5.0F;
 // Marks are drawn at least this wide (1.5 points in the 200-point panel).
 constexpr float kPictureMarkWidth = 0.6F;
+// The least ink height of a letter: 16 pixels of the 200-point panel at 96 dpi are 4.32 units.
+constexpr float kPictureLetterHeight = 4.4F;
 
-// How a construct's document points map into its pictures: one scale for all its rows.
+// How a row's document points map into its picture.
 struct PictureFrame
 {
     float scale = 1.0F;
@@ -43,12 +49,24 @@ struct PictureFrame
     InkBox Place(const InkBox &box) const;
 };
 
+// What a shape of a picture shows.
+enum class PictureShapeKind : uint8_t
+{
+    kSample,     // the sample's ink that the row does not mark
+    kMark,       // the part the row's parameter sets
+    kZone,       // the pale zone under the mark
+    kZoneFrame,  // its frame, over the sample
+    kDimension,  // a dimension line across a distance
+    kFrame,      // the secondary picture's rule
+};
+
 // One filled shape of a picture: closed contours of curves, or (no curves) a framed zone.
 struct PictureShape
 {
     PictureColor color;
     std::vector<QuadraticBezier2D> curves;  // contours follow one another; empty for a zone
     InkBox zone;                            // the zone's box, for a zone
+    PictureShapeKind kind = PictureShapeKind::kSample;
 };
 
 // One layer of the icon file: its shapes in drawing order.
@@ -59,15 +77,32 @@ struct DesignPicture
     InkBox Bounds() const;   // every shape
 };
 
+// How a row's picture marks its parameter.
+enum class PictureMarkKind : uint8_t
+{
+    kPart,      // the contours the parameter reshapes (a thickness, scale, angle, size)
+    kDistance,  // the space between two inks, with a dimension line
+    kMoved,     // a distance with no ink beside the part it moves: that part
+    kWhole,     // the whole sample (no layout reads the parameter)
+};
+
 // What the maker found for one row.
 struct RowPicture
 {
     int32_t group = 0;
     const DesignParamRow *row = nullptr;
     float factory = 0.0F;
-    float changed = 0.0F;  // the value whose layout the picture marks
+    float changed = 0.0F;  // the value whose layout the picture shows
     int32_t construct = 0;
+    const char *sample = nullptr;  // the equation text laid out: the row group's, else the construct's
+    Ink factoryInk;                // the sample at the factory design
     InkChange change;
+    PictureMarkKind markKind = PictureMarkKind::kPart;
+    PictureFrame frame;                 // the row's own
+    InkBox zone;                        // the marked zone (picture units)
+    InkBox sampleBox;                   // the drawn sample's ink (picture units)
+    std::vector<InkBox> letters;        // the drawn letters (picture units)
+    Point2D dimension[2];               // the dimension line's ends, for a distance (picture units)
 };
 
 // The value a row's picture first lays its sample out at: the factory value moved by a step of its
@@ -88,9 +123,8 @@ public:
 
     [[nodiscard]] bool Make(std::string *error);
 
-    // The factory ink of a construct and its frame.
+    // The factory ink of each construct's sample (every construct's sample lays out).
     std::vector<Ink> constructInk;
-    std::vector<PictureFrame> frames;
     std::vector<RowPicture> rows;  // by the row's primary picture index
     std::vector<DesignPicture> pictures;
 
@@ -100,6 +134,9 @@ private:
 
 // The number of constructs that have a secondary picture.
 int32_t CountSharedConstructs();
+
+// True for rows whose label names a distance (spacing, gap, distance, offset, padding, inset).
+bool IsDistanceRow(const DesignParamRow &row);
 
 // The Ambrel text of the icon file: one Layer per picture, in the 72-unit square.
 std::string WriteDesignPictures(const std::vector<DesignPicture> &pictures);

@@ -2,6 +2,8 @@
 
 #include "editor/document/DocumentNode.h"
 #include "editor/document/EquationDocument.h"
+#include "editor/document/GlyphExport.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/fonts/Design.h"
 #include "editor/platform/DisplayItems.h"
@@ -73,6 +75,54 @@ Ink Unmatched(const Ink &from, const Ink &other)
     return rest;
 }
 
+// True for a run of Latin letters only, one glyph each.
+bool IsLetterRun(const SymbolRunNode &run)
+{
+    const char *text = run.GetRunText().GetText();
+    int32_t length = 0;
+    for (; text[length] != 0; ++length)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[length]);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return length != 0 && length == run.GetGlyphCount();
+}
+
+// The contours of each letter of the node and its subnodes.
+void AppendLetters(const TreeBase *node, const Design &design, std::vector<Ink> *letters)
+{
+    for (TreeBase *subnode = node->GetFirstSubnode(); subnode != nullptr; subnode = subnode->GetNextNode())
+    {
+        const DocumentNode *child = DocumentNode::FromStructure(static_cast<KettricStructure *>(subnode));
+        if (child == nullptr) continue;
+        const auto *run = dynamic_cast<const SymbolRunNode *>(child);
+        if (run != nullptr && IsLetterRun(*run))
+        {
+            const uint8_t *slots = run->GetGlyphSlots();
+            const uint32_t *indexes = run->GetGlyphIndexes();
+            const float *positions = run->GetGlyphPositions();
+            const Matrix2D *transforms = run->GetGlyphTransforms();
+            const uint8_t *colors = run->GetGlyphColors();
+            for (int32_t i = 0; i < run->GetGlyphCount(); ++i)
+            {
+                if (slots[i] >= DocumentFontSet::kSlotCount || design.fonts.slots[slots[i]] == nullptr) continue;
+                const uint8_t *c = colors + 4 * i;
+                const uint32_t color = c[0] | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16 | uint32_t(c[3]) << 24;
+                const Point2D at(run->absolutePosition.x + positions[2 * i], run->absolutePosition.y - positions[2 * i + 1]);
+                DisplayList list;
+                BuildGlyphExportItems(design.fonts.slots[slots[i]], run->glyphRequest, indexes[i], true, at,
+                                      Vector2D(transforms[i](0, 0), transforms[i](1, 1)), color, &list);
+                Ink ink;
+                for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+                    AppendContours(*static_cast<const ExportCurveItem *>(e), &ink);
+                list.Purge();
+                if (!ink.empty()) letters->push_back(ink);
+            }
+        }
+        AppendLetters(subnode, design, letters);
+    }
+}
+
 }  // namespace
 
 void InkBox::Add(const Point2D &p)
@@ -123,9 +173,11 @@ SampleLayouter::~SampleLayouter()
     renderer.Shutdown();
 }
 
-bool SampleLayouter::LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error)
+bool SampleLayouter::LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error,
+                            std::vector<Ink> *letters)
 {
     ink->clear();
+    if (letters != nullptr) letters->clear();
     EquationDocument document;
     if (document.ParseAndResolve(text) != 0)
     {
@@ -153,6 +205,7 @@ bool SampleLayouter::LayOut(const char *text, const Design &parameters, Ink *ink
     for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
         AppendContours(*static_cast<const ExportCurveItem *>(e), ink);
     list.Purge();
+    if (letters != nullptr) AppendLetters(root, document.design, letters);
     return true;
 }
 
@@ -171,6 +224,48 @@ InkBox BoxOfInk(const Ink &ink)
     InkBox box;
     for (const InkContour &contour : ink) box.Add(contour.box);
     return box;
+}
+
+}  // namespace oq
+
+namespace oq {
+
+void AppendCrossings(const std::vector<QuadraticBezier2D> &curves, bool across, float at, std::vector<float> *crossings)
+{
+    for (const QuadraticBezier2D &curve : curves)
+    {
+        // The curve's coordinate along the line's normal: a t^2 + b t + c = 0.
+        const float v0 = across ? curve.p0.x : curve.p0.y;
+        const float v1 = across ? curve.p1.x : curve.p1.y;
+        const float v2 = across ? curve.p2.x : curve.p2.y;
+        const float a = v0 - 2.0F * v1 + v2, b = 2.0F * (v1 - v0), c = v0 - at;
+        float roots[2];
+        int32_t count = 0;
+        if (std::fabs(a) < 1e-6F)
+        {
+            if (std::fabs(b) > 1e-9F) roots[count++] = -c / b;
+        }
+        else
+        {
+            const float d = b * b - 4.0F * a * c;
+            if (d >= 0.0F)
+            {
+                const float r = std::sqrt(d);
+                roots[count++] = (-b - r) / (2.0F * a);
+                roots[count++] = (-b + r) / (2.0F * a);
+            }
+        }
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float t = roots[i];
+            if (t < 0.0F || t > 1.0F) continue;
+            const float u = 1.0F - t;
+            const float w0 = across ? curve.p0.y : curve.p0.x;
+            const float w1 = across ? curve.p1.y : curve.p1.x;
+            const float w2 = across ? curve.p2.y : curve.p2.x;
+            crossings->push_back(u * u * w0 + 2.0F * u * t * w1 + t * t * w2);
+        }
+    }
 }
 
 }  // namespace oq

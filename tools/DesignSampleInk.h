@@ -66,9 +66,10 @@ public:
     bool IsReady() const { return ready; }
 
     // The ink of the equation text laid out with the design's parameters (its fonts are not used:
-    // the document resolves the factory fonts). False when the text does not read or a font is
-    // missing.
-    [[nodiscard]] bool LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error);
+    // the document resolves the factory fonts), and when asked the contours of every letter (a
+    // glyph of a run of Latin letters). False when the text does not read or a font is missing.
+    [[nodiscard]] bool LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error,
+                              std::vector<Ink> *letters = nullptr);
 
 private:
     std::string folder;
@@ -84,5 +85,9 @@ InkChange CompareInk(const Ink &before, const Ink &after);
 
 // The bounding box of every contour.
 InkBox BoxOfInk(const Ink &ink);
+
+// Where the curves cross the line y = at (across false) or x = at (across true): the other
+// coordinate of every crossing, appended.
+void AppendCrossings(const std::vector<QuadraticBezier2D> &curves, bool across, float at, std::vector<float> *crossings);
 
 }  // namespace oq

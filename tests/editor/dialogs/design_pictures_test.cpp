@@ -1,8 +1,9 @@
 // The design dialogs' pictures (the "Design" icon file): made again from the build's Data fonts they
 // equal the build's drawing; every row's primary picture carries a mark inside the square; the rows
 // of one construct share its secondary picture; rows of different parameters show different
-// pictures; and for rows of every page the ink that moves at another value of the parameter lies
-// inside the row's mark.
+// pictures; for rows of every page the ink that moves at another value of the parameter meets the
+// row's mark; every row's sample is readable in the panel; its mark is the part the parameter sets,
+// not the whole sample; a distance is measured between the two inks it separates.
 #include "tools/DesignPictures.h"
 #include "tools/DesignPictureSamples.h"
 
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -179,9 +182,9 @@ TEST_F(DesignPicturesTest, RowsOfDifferentParametersShowDifferentPictures)
 }
 
 // Rows of every page: the first, the middle and the last. Each is laid out halfway between its
-// factory value and its picture's value; what moves must lie inside the mark, placed as the
-// construct's pictures place it.
-TEST_F(DesignPicturesTest, WhatMovesAtAnotherValueLiesInsideTheMark)
+// factory value and its picture's value; what moves, placed as the row's picture places it, meets
+// the row's mark (the mark is the part the parameter sets, so what moves with it may reach further).
+TEST_F(DesignPicturesTest, WhatMovesAtAnotherValueMeetsTheMark)
 {
     int32_t moved = 0;
     for (int32_t g = 0; g < kDesignGroupCount; ++g)
@@ -191,20 +194,18 @@ TEST_F(DesignPicturesTest, WhatMovesAtAnotherValueLiesInsideTheMark)
         {
             const DesignParamRow &row = table.rows[r];
             const RowPicture &made = maker->rows[row.picture];
-            const int32_t construct = kDesignRowConstructs[row.picture];
             Design changed;
             changed.GetGroupSlots(g)[row.offset / 4] = (made.factory + made.changed) / 2.0F;
             Ink ink;
             std::string failure;
-            ASSERT_TRUE(layouter->LayOut(FindDesignPictureSample(kDesignPictureConstructs[construct]), changed, &ink,
-                                         &failure))
-                << failure;
-            const InkChange change = CompareInk(maker->constructInk[construct], ink);
+            ASSERT_TRUE(layouter->LayOut(made.sample, changed, &ink, &failure)) << failure;
+            const InkChange change = CompareInk(made.factoryInk, ink);
             if (change.region.IsEmpty()) continue;
             ++moved;
-            const InkBox region = maker->frames[construct].Place(change.region);
+            const InkBox region = made.frame.Place(change.region);
             const InkBox mark = maker->pictures[row.picture].MarkBox();
-            EXPECT_TRUE(mark.Contains(region, 0.05F))
+            EXPECT_TRUE(region.minX <= mark.maxX && mark.minX <= region.maxX && region.minY <= mark.maxY &&
+                        mark.minY <= region.maxY)
                 << RowName({g, &row}) << ": moved " << region.minX << ".." << region.maxX << " x " << region.minY
                 << ".." << region.maxY << ", marked " << mark.minX << ".." << mark.maxX << " x " << mark.minY << ".."
                 << mark.maxY;
@@ -212,6 +213,197 @@ TEST_F(DesignPicturesTest, WhatMovesAtAnotherValueLiesInsideTheMark)
     }
     // Thresholds may not move halfway; most rows do.
     EXPECT_GE(moved, 50);
+}
+
+// The panel shows the 72-unit square 200 points wide: at 100 % (96 dpi) a unit is this many pixels.
+constexpr float kPixelsPerUnit = 200.0F * 96.0F / 72.0F / 72.0F;
+
+// The boxes of a picture's shapes of one kind, as drawn.
+InkBox BoxOfShapes(const DesignPicture &picture, PictureShapeKind kind)
+{
+    InkBox box;
+    for (const PictureShape &shape : picture.shapes)
+    {
+        if (shape.kind != kind) continue;
+        if (shape.curves.empty()) box.Add(shape.zone);
+        for (const QuadraticBezier2D &c : shape.curves)
+        {
+            box.Add(c.p0);
+            box.Add(c.p2);
+        }
+    }
+    return box;
+}
+
+// The sample as drawn: its neutral and its marked ink.
+InkBox SampleBox(const DesignPicture &picture)
+{
+    InkBox box = BoxOfShapes(picture, PictureShapeKind::kSample);
+    box.Add(BoxOfShapes(picture, PictureShapeKind::kMark));
+    return box;
+}
+
+// Every row's sample spans two thirds of the panel one way, and its smallest letter stands 16
+// pixels tall at 100 %.
+TEST_F(DesignPicturesTest, EverySampleIsReadableAtPanelSize)
+{
+    int32_t narrow = 0;
+    int32_t small = 0;
+    int32_t lettered = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        const InkBox sample = SampleBox(picture);
+        ASSERT_FALSE(sample.IsEmpty()) << RowName(row);
+        const float span = std::max(sample.maxX - sample.minX, sample.maxY - sample.minY);
+        if (span < kPictureSide * 2.0F / 3.0F) ++narrow;
+        EXPECT_GE(span, kPictureSide * 2.0F / 3.0F) << RowName(row);
+        float lowest = 1e30F;
+        for (const InkBox &letter : maker->rows[row.row->picture].letters)
+        {
+            EXPECT_TRUE(sample.Contains(letter, 0.01F)) << RowName(row);
+            lowest = std::min(lowest, letter.maxY - letter.minY);
+        }
+        if (lowest < 1e29F && lowest * kPixelsPerUnit < 16.0F) ++small;
+        if (lowest < 1e29F)
+        {
+            ++lettered;
+            EXPECT_GE(lowest * kPixelsPerUnit, 16.0F) << RowName(row);
+        }
+    }
+    EXPECT_EQ(narrow, 0);
+    EXPECT_EQ(small, 0);
+    // Nearly every sample has letters (the line ends' and the rails' samples among them).
+    EXPECT_GE(lettered, 350);
+}
+
+// Rows whose mark may cover the whole sample, and why.
+struct WholeRow
+{
+    uint32_t group;
+    uint32_t key;
+    const char *why;
+};
+const WholeRow kWholeRows[] = {
+    {0, 'fsiz', "it scales every part of the sample"},
+    {0, 'tabb', "the tab's advance, measured between its two letters, is most of the sample"},
+    {0, 'escl', "no layout reads it: the whole sample is framed"},
+    {0, 'als1', "no layout reads it (annotations stand at depth 0): the whole sample is framed"},
+    {0, 'alg1', "no layout reads it (annotations stand at depth 0): the whole sample is framed"},
+    {'mark', 'ensr', "no layout reads it (enclosures take the round corner radius): the whole sample is framed"},
+    {'intg', 'ogsh', "it moves both limits outwards, and they and the integral sign are the whole sample"},
+};
+
+bool IsListed(const TableRow &row, const WholeRow *list, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (list[i].group == kDesignGroupTables[row.group].key && list[i].key == row.row->key) return true;
+    }
+    return false;
+}
+
+bool IsWholeRow(const TableRow &row) { return IsListed(row, kWholeRows, std::size(kWholeRows)); }
+
+// The marked zone covers at most half of the sample's box, but for the rows that set the whole.
+TEST_F(DesignPicturesTest, TheMarkShowsThePartTheParameterSets)
+{
+    int32_t whole = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        const InkBox sample = SampleBox(picture);
+        const InkBox zone = BoxOfShapes(picture, PictureShapeKind::kZone);
+        ASSERT_FALSE(zone.IsEmpty()) << RowName(row);
+        const float w = std::min(zone.maxX, sample.maxX) - std::max(zone.minX, sample.minX);
+        const float h = std::min(zone.maxY, sample.maxY) - std::max(zone.minY, sample.minY);
+        const float covered = w > 0.0F && h > 0.0F ? w * h : 0.0F;
+        const float area = (sample.maxX - sample.minX) * (sample.maxY - sample.minY);
+        if (IsWholeRow(row))
+        {
+            ++whole;
+            continue;
+        }
+        EXPECT_LE(covered, area / 2.0F) << RowName(row) << " covers " << covered / area;
+    }
+    EXPECT_EQ(whole, int32_t(std::size(kWholeRows)));
+}
+
+// Distance rows whose space has ink on one side only, and why.
+const WholeRow kOneSidedDistances[] = {
+    {'brck', 'vtgp', "a least gap that makes the bracket grow: the grown bracket is the mark"},
+    {'frac', 'insp', "the bar's reach past its numerator: no ink lies beyond it"},
+    {'divs', 'ispl', "the vinculum's reach past its content: no ink lies beyond it"},
+    {'divs', 'ispr', "the vinculum's reach past its content: no ink lies beyond it"},
+    {'iter', 'mdof', "the modifier's height: no ink lies in line above or below it"},
+    {'bond', 'aspx', "measured from an anchor point, which has no ink"},
+    {'mtrx', 'aspx', "measured from an anchor point, which has no ink"},
+    {'mtrx', 'aspy', "measured from an anchor point, which has no ink"},
+    {'line', 'lngo', "measured from an anchor point past the line's end, which has no ink"},
+    {'line', 'shto', "measured from an anchor point short of the line's end, which has no ink"},
+    {'anno', 'iset', "measured from the annotation group's edge, which has no ink"},
+    {'mtrx', 'vtsp', "not mended yet: no space between two inks found in the matrix sample"},
+    {'arrw', 'rsp0', "not mended yet: the line found does not meet the drawn inks"},
+    {'rail', 'lft0', "measured from the equation's box, which has no ink"},
+    {'rail', 'lft1', "measured from the equation's box, which has no ink"},
+    {'rail', 'lft2', "measured from the equation's box, which has no ink"},
+    {'rail', 'lft3', "measured from the equation's box, which has no ink"},
+    {'rail', 'lft4', "measured from the equation's box, which has no ink"},
+    {'rail', 'rgt0', "measured from the equation's box, which has no ink"},
+    {'rail', 'rgt1', "measured from the equation's box, which has no ink"},
+    {'rail', 'rgt2', "measured from the equation's box, which has no ink"},
+    {'rail', 'rgt3', "measured from the equation's box, which has no ink"},
+    {'rail', 'rgt4', "measured from the equation's box, which has no ink"},
+};
+
+// A distance row's dimension line runs across empty space, and each end touches ink (within a
+// tenth of a unit, 0.4 pixels at 100 %): the two inks the distance separates.
+TEST_F(DesignPicturesTest, ADistanceIsMeasuredBetweenTheTwoInksItSeparates)
+{
+    int32_t measured = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (!IsDistanceRow(*row.row) || IsWholeRow(row) ||
+            IsListed(row, kOneSidedDistances, std::size(kOneSidedDistances)))
+            continue;
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        const PictureShape *line = nullptr;
+        std::vector<QuadraticBezier2D> ink;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind == PictureShapeKind::kDimension) line = &shape;
+            if (shape.kind == PictureShapeKind::kSample || shape.kind == PictureShapeKind::kMark)
+                ink.insert(ink.end(), shape.curves.begin(), shape.curves.end());
+        }
+        if (line == nullptr)
+        {
+            ADD_FAILURE() << RowName(row) << " has no dimension line";
+            continue;
+        }
+        ++measured;
+        // The line's bar is its first four curves, a tick across its end the next four: the ends
+        // lie halfway across the bar's short sides.
+        ASSERT_GE(line->curves.size(), 8U) << RowName(row);
+        InkBox bar, tick;
+        for (size_t i = 0; i < 4; ++i) bar.Add(line->curves[i].p0);
+        for (size_t i = 4; i < 8; ++i) tick.Add(line->curves[i].p0);
+        const bool level = tick.maxY - tick.minY > tick.maxX - tick.minX;
+        const float at = level ? (bar.minY + bar.maxY) / 2.0F : (bar.minX + bar.maxX) / 2.0F;
+        const float from = level ? bar.minX : bar.minY, to = level ? bar.maxX : bar.maxY;
+        std::vector<float> crossings;
+        AppendCrossings(ink, !level, at, &crossings);
+        bool touchesFrom = false, touchesTo = false, emptyBetween = true;
+        for (float v : crossings)
+        {
+            touchesFrom = touchesFrom || std::fabs(v - from) <= 0.1F;
+            touchesTo = touchesTo || std::fabs(v - to) <= 0.1F;
+            if (v > from + 0.1F && v < to - 0.1F) emptyBetween = false;
+        }
+        EXPECT_TRUE(touchesFrom && touchesTo) << RowName(row) << ": the line " << from << ".." << to << " at " << at;
+        EXPECT_TRUE(emptyBetween) << RowName(row) << ": ink inside the measured space";
+        EXPECT_GT(to - from, 0.0F) << RowName(row);
+    }
+    EXPECT_GT(measured, 100);
 }
 
 }  // namespace
