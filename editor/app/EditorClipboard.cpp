@@ -12,6 +12,7 @@
 #include "editor/editing/Editor.h"
 #include "editor/editing/MenuState.h"
 #include "editor/platform/Clipboard.h"
+#include "editor/platform/Heap.h"
 #include "editor/platform/WindowSystem.h"
 
 #include <algorithm>
@@ -113,6 +114,9 @@ int32_t GetPastedLevels(const GroupNode *main)
 constexpr const char *kPicturesLeftOutMessage =
     "The copy holds the equation and its text only: its picture is too large for the clipboard.";
 
+// Texts of a copy from which the memory they were written in is handed back to the system.
+constexpr size_t kLargeCopyBytes = size_t(4) << 20;
+
 // A copy the clipboard did not take (or no clipboard at all); the old contents stay.
 constexpr const char *kClipboardRefusedMessage = "The equation could not be copied: the clipboard did not take it.";
 
@@ -174,6 +178,10 @@ Outcome Editor::CopySelection()
         if (!interrupted) ShowMemoryFailure("copy");
         return Outcome::Failure();
     }
+    // The buffers a large copy's texts grew through stay resident once freed: they go back at once.
+    size_t copiedBytes = 0;
+    for (const ClipboardFormat &format : formats) copiedBytes += format.bytes.size();
+    if (copiedBytes >= kLargeCopyBytes) ReturnAllFreePages();
     if (clipboard->SetFormats(std::move(formats)).Failed())
     {
         ReportToUser(kClipboardRefusedMessage);

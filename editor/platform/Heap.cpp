@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -322,6 +325,16 @@ size_t Heap::ReturnFreePages(uint64_t threshold)
 }
 
 size_t ReturnFreeMemoryManagerPages() { return GetMemoryManagerHeap().ReturnFreePages(uint64_t(64) << 20); }
+
+size_t ReturnAllFreePages()
+{
+    size_t returned = GetMemoryManagerHeap().ReturnFreePages(0);
+#if defined(__GLIBC__)
+    // Large blocks come from malloc, whose freed memory stays in its heap until trimmed.
+    malloc_trim(0);
+#endif
+    return returned;
+}
 
 Heap &GetMemoryManagerHeap() { return GetNamedHeaps().memoryManager; }
 

@@ -140,6 +140,10 @@ void InstallMemoryManager();
 // The "MemoryManager" heap's ReturnFreePages once 64 MB were freed since the last return: after large
 // documents went away, their memory leaves the process instead of staying resident between blocks.
 size_t ReturnFreeMemoryManagerPages();
+// Every whole free page of the "MemoryManager" heap and of the C library's heap back to the system at
+// once, however little was freed since the last return: after work that made and dropped large
+// temporary blocks (a large copy's text buffers), whose pages would otherwise stay resident.
+size_t ReturnAllFreePages();
 
 // Raw storage (flags 4) of a heap: the memory, or null when the heap has none or the size does
 // not fit; FreeMemory ignores null.

@@ -440,11 +440,12 @@ TEST(KettricParser, LongFlatLists)
 }
 
 // String and reference lists (one element in place, larger blocks from the structure pool) of every
-// length around their growth steps, flat and in subarrays, keep every value in order; a failure deep
-// in one takes back what it read.
+// length around their growth steps and the string reader's batches, flat and in subarrays, keep every
+// value in order, plain strings beside escaped and split ones; a failure deep in one takes back what
+// it read.
 TEST(KettricParser, StringAndReferenceListsOfEveryLength)
 {
-    for (int32_t length : {1, 2, 3, 4, 5, 8, 9, 16, 17, 100})
+    for (int32_t length : {1, 2, 3, 4, 5, 8, 9, 16, 17, 31, 32, 33, 64, 65, 100})
     {
         std::string strings = "string {";
         std::string references = "ref {";
@@ -452,7 +453,11 @@ TEST(KettricParser, StringAndReferenceListsOfEveryLength)
         for (int32_t i = 0; i < length; ++i)
         {
             std::string value = "item " + std::to_string(i) + std::string(size_t(i % 40), 'x');
-            strings += (i != 0 ? ",\n" : "") + ("\"" + value + "\"");
+            // Two strings in three of the flat list take the checked path: an escape, or two literals.
+            std::string literal = "\"" + value + "\"";
+            if (i % 3 == 1) literal = "\"" + value.substr(0, 4) + "\\x20" + value.substr(5) + "\"";
+            if (i % 3 == 2) literal = "\"" + value.substr(0, 3) + "\" /* split */ \"" + value.substr(3) + "\"";
+            strings += (i != 0 ? ",\n" : "") + literal;
             references += (i != 0 ? ", " : "") + ("$r" + std::to_string(i) + "%p");
             triples += (i != 0 ? ", {" : "{") + ("\"" + value + "\", \"b\", \"\"}");
         }

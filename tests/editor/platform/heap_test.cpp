@@ -528,5 +528,27 @@ TEST(Heap, NamedHeapsServeTheEditorAllocator)
     SetAllocator(nullptr, nullptr);
 }
 
+// A large copy's freed buffers go back at once: every free page of the editor's heap, however little
+// was freed since the last return (ReturnFreeMemoryManagerPages waits for 64 MB).
+TEST(Heap, AllFreePagesGoBackAtOnce)
+{
+    Heap &memoryManager = GetMemoryManagerHeap();
+    HeapBlock *kept = memoryManager.Allocate(4096, 4);
+    ASSERT_NE(kept, nullptr);
+    if (kept->flags & kHeapBlockLarge)
+    {
+        memoryManager.Free(kept);
+        GTEST_SKIP() << "this build hands every block of the named heaps to malloc";
+    }
+    constexpr size_t kBlock = size_t(1) << 20;
+    HeapBlock *block = memoryManager.Allocate(kBlock, 4);
+    ASSERT_NE(block, nullptr);
+    std::memset(block->GetMemory(), 0xAB, kBlock);
+    memoryManager.Free(block);
+    EXPECT_GE(ReturnAllFreePages(), kBlock - 8192);
+    ASSERT_TRUE(HeapIsConsistent(memoryManager));
+    memoryManager.Free(kept);
+}
+
 }  // namespace
 }  // namespace oq
