@@ -407,8 +407,9 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         InheritLatexState(state, &child);
         child.rowBreaks = true;
         (void)ParseLatexItem(editor, cursor, child);
-        // TeX centres the rows.
-        if (CountLatexCaretGroupRows(editor) >= 2) AlignLatexCaretGroup(editor, kAlignCentre);
+        // TeX centres the rows; in a slot (a limit, a script) they are the slot's alignment.
+        if (GetLatexCaretStructure(editor) != nullptr && CountLatexCaretGroupRows(editor) >= 2)
+            AlignLatexCaretGroup(editor, kAlignCentre);
         return kItem;
     }
     if (IsLatexName(name, "boxed"))

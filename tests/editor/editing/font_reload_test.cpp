@@ -158,7 +158,7 @@ TEST_F(FontReload, ADamagedDataFolderIsToldOnceAndTheSavedDesignKeepsItsStyleMap
 // and offers no import of it.
 TEST_F(FontReload, EveryMissingDataFontIsADamagedInstallationNotAnImport)
 {
-    const std::vector<uint8_t> face = MakeLoadableFont(2);
+    const std::vector<uint8_t> face = test::MakeLoadableFont(2);
     for (int32_t row = 0; row < kMasterFontRowCount; ++row)
     {
         const MasterFontRow &master = MasterFontTable[row];
@@ -168,9 +168,9 @@ TEST_F(FontReload, EveryMissingDataFontIsADamagedInstallationNotAnImport)
         windows.messages.clear();
         for (const MasterFontRow &shipped : MasterFontTable)
         {
-            if (shipped.fileNumber >= 0)
-                ASSERT_TRUE(WriteBytes(r.data.File((std::to_string(shipped.fileNumber) + ".vorl").c_str()), face.data(),
-                                       face.size()));
+            if (shipped.fileNumber < 0) continue;
+            const std::string name = std::to_string(shipped.fileNumber) + ".vorl";
+            ASSERT_TRUE(test::WriteBytes(r.data.File(name.c_str()), face.data(), face.size()));
         }
         const std::string file = r.data.File((std::to_string(master.fileNumber) + ".vorl").c_str());
         ASSERT_EQ(std::remove(file.c_str()), 0);
