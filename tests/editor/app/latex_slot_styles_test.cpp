@@ -186,7 +186,7 @@ TEST_F(LatexSlotStylesTest, PdflatexSetsTheWrittenLatexAsTallAsThePastedFormula)
     for (const LatexFormulaCase &c : kFormulas)
     {
         formulas.push_back(c.latex);
-        formulas.push_back(c.written);
+        formulas.push_back(PasteToLatex(c.latex));
     }
     std::string error;
     const std::vector<double> sizes = MeasureWithPdflatex(formulas, &error);
