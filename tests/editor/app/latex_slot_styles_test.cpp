@@ -77,6 +77,15 @@ const LatexFormulaCase kFormulas[] = {
      R"(\sqrt[{\frac{1}{2}}]{x})",
      R"(Rd { Gr { Bg {} Sb {s{"x"}} } Gr (t='degr') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') )"
      R"({s{"1"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
+    {R"(\int\limits_{\frac{1}{2}}^{1} x \, dx)",
+     R"(\int\limits_{\frac{1}{2}}^{1}{x}\,dx)",
+     R"(In { Gr { Bg {} Sb {s{"x"}} } Gr (t='lowr') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } )"
+     R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{"1"}} } } )"
+     R"(Sp (s=3.0) {} Sb {s{"dx"}} )"},
+    {R"(\underset{\frac{a}{b}}{\longrightarrow})",
+     R"(\underset{\frac{a}{b}}{\longrightarrow})",
+     R"(St { Gr { Bg {} Sb (ro='arrw') {s{"⟶"}} } Gr (t='lowr') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"a"}} } )"
+     R"(Gr (t='dnom') { Bg {} Sb {s{"b"}} } } } } )"},
     // Stacked limit rows: \substack when centred, subarray when flush left.
     {R"(\sum_{\substack{0 \le i \le m \\ 0 < j < n}} P(i,j))",
      R"(\sum_{\substack{0\le i\le m \\ 0 < j < n}}{P}\left(i,j\right))",
@@ -98,6 +107,11 @@ const LatexFormulaCase kFormulas[] = {
      R"({s{"∈"}} Sb {s{"X"}} Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"x"}} } Gr (t='dnom') { Bg {} Sb )"
      R"((ro='nmbr') {s{"2"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') {s{"1"}} } } Sb {s{"g"}} Br { Gr )"
      R"((ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
+    {R"(\lim_{\substack{x \to 0 \\ y \to 0}} f(x,y))",
+     R"(\underset{\substack{x\rightarrow0 \\ y\rightarrow0}}{\lim}f\left(x,y\right))",
+     R"(St { Gr { Bg {} Sb (ro='func') {s{"lim"}} } Gr (t='lowr') { Bg {} Sb {s{"x"}} Sb (ro='arrw') {s{"→"}} Sb )"
+     R"((ro='nmbr') {s{"0"}} Bg {} Sb {s{"y"}} Sb (ro='arrw') {s{"→"}} Sb (ro='nmbr') {s{"0"}} } } Sb {s{"f"}} Br { )"
+     R"(Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='pnct') {s{","}} Sb {s{"y"}} } } )"},
     // After \textstyle the reader's \frac is small: a small fraction in a script is \frac there.
     {R"(\textstyle\sum_{i} x^{\frac{1}{2}})",
      R"(\textstyle\sum_{i}{x^{\frac{1}{2}}})",
@@ -164,8 +178,8 @@ std::vector<double> MeasureWithPdflatex(const std::vector<std::string> &formulas
         unsigned index = 0;
         double height = 0.0;
         double depth = 0.0;
-        if (std::sscanf(log.c_str() + at, "OQBOX %u %lfpt %lfpt", &index, &height, &depth) == 3 && index == sizes.size())
-            sizes.push_back(height + depth);
+        const int read = std::sscanf(log.c_str() + at, "OQBOX %u %lfpt %lfpt", &index, &height, &depth);
+        if (read == 3 && index == sizes.size()) sizes.push_back(height + depth);
     }
     if (sizes.size() != formulas.size()) *error = "the log holds " + std::to_string(sizes.size()) + " sizes";
     return sizes;
