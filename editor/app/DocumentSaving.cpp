@@ -48,6 +48,40 @@ int32_t FindSaveType(const char *answer)
     return -1;
 }
 
+// The chooser keeps the extension of the name it was opened on when the user types over the name's
+// stem (GTK selects "work" of "work.quist": typing "work.svg" gives "work.svg.quist"). A typed name
+// that ends in a known type's extension chooses that type: the kept extension goes.
+void DropKeptExtension(const char *opened, TextString *chosen)
+{
+    if (GetDocumentFileKind(opened) == kDocumentFileNone) return;
+    const char *extension = std::strrchr(opened, '.');
+    const size_t keptLength = std::strlen(extension);
+    const size_t length = size_t(chosen->GetLength());
+    if (length <= keptLength || strcasecmp(static_cast<const char *>(*chosen) + length - keptLength, extension) != 0)
+        return;
+    TextString typed;
+    typed.SetTextMax(*chosen, int32_t(length - keptLength));
+    if (GetDocumentFileKind(typed) != kDocumentFileNone) *chosen = typed;
+}
+
+// Tells the user that the answer of the type choice names no type, and which ones do.
+void ShowUnknownSaveType(const char *answer)
+{
+    TextString text("\u201C", answer);
+    text.AppendText("\u201D is not a file type the equation can be saved as. Choose one of");
+    const int32_t count = int32_t(sizeof(kSaveTypes) / sizeof(kSaveTypes[0]));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        text.AppendText(i == 0 ? " " : i + 1 == count ? " or " : ", ");
+        text.AppendText(kSaveTypes[i].name);
+        text.AppendText(" (");
+        text.AppendText(kSaveTypes[i].pattern + 2);
+        text.AppendText(")");
+    }
+    text.AppendText(".");
+    ReportToUser(text);
+}
+
 // Export files go to the file in pieces of this size, so a save's memory does not grow with the file.
 constexpr uint32_t kExportPieceSize = uint32_t(1) << 20;
 
@@ -217,19 +251,24 @@ SaveResult Editor::SaveAs(bool copy)
     FileDialogResult shown = GetFileDialogs()->ShowFileDialog(request, &chosen);
     if (shown == FileDialogResult::kFailed) return SaveResult::kFailed;
     if (shown != FileDialogResult::kChosen || chosen.IsEmpty()) return SaveResult::kCancelled;
+    DropKeptExtension(request.currentPath, &chosen);
     // A name without a known extension: the user chooses the type (the current one marked), and the
-    // name gets that type's extension, so the format chosen is the format saved.
+    // name gets that type's extension, so the format chosen is the format saved. An answer that
+    // names no type is told and asked again.
     if (GetDocumentFileKind(chosen) == kDocumentFileNone)
     {
         FileDialogRequest typeRequest = request;
         typeRequest.typeChoice = true;
-        TextString typeName;
-        shown = GetFileDialogs()->ShowFileDialog(typeRequest, &typeName);
-        if (shown == FileDialogResult::kFailed) return SaveResult::kFailed;
-        if (shown != FileDialogResult::kChosen) return SaveResult::kCancelled;
-        int32_t type = FindSaveType(typeName);
-        // An answer that names no type chooses none: as a cancel.
-        if (type < 0) return SaveResult::kCancelled;
+        int32_t type = -1;
+        while (type < 0)
+        {
+            TextString typeName;
+            shown = GetFileDialogs()->ShowFileDialog(typeRequest, &typeName);
+            if (shown == FileDialogResult::kFailed) return SaveResult::kFailed;
+            if (shown != FileDialogResult::kChosen) return SaveResult::kCancelled;
+            type = FindSaveType(typeName);
+            if (type < 0) ShowUnknownSaveType(typeName);
+        }
         chosen.AppendText(".");
         chosen.AppendText(kSaveTypes[type].pattern + 2);
     }

@@ -151,8 +151,8 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     {
         uint32_t size = output.size;
         while (size > 0 && (output.data[size - 1] == '\n' || output.data[size - 1] == '\r')) --size;
-        // A path holds no NUL; empty output is no answer.
-        if (size > 0 && std::memchr(output.data, 0, size) == nullptr)
+        // A path holds no NUL; empty output is no answer, but for the type choice an emptied entry.
+        if (size == 0 ? request.typeChoice : std::memchr(output.data, 0, size) == nullptr)
         {
             path->SetTextMax(output.data, int32_t(size));
             result = FileDialogResult::kChosen;

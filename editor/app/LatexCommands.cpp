@@ -265,6 +265,19 @@ void EnterPhantom(Editor &editor, uint32_t type, LatexCursor &cursor, const Late
 
 // \text: one item in text mode, then the mode before. Marks pending in math decorate the first
 // character the argument types (\hat{\text{a}}); when it types none they stay pending.
+// The rows of the caret's group.
+int32_t CountLatexCaretGroupRows(const Editor &editor)
+{
+    const MathNode *group = GetLatexCaretGroup(editor);
+    int32_t rows = 0;
+    for (const MathNode *node = group != nullptr ? group->GetFirstMathSubnode() : nullptr; node != nullptr;
+         node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kRowBeginKind) ++rows;
+    }
+    return rows;
+}
+
 void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     SkipLatexArgumentBlanks(cursor.at);
@@ -394,6 +407,9 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         InheritLatexState(state, &child);
         child.rowBreaks = true;
         (void)ParseLatexItem(editor, cursor, child);
+        // TeX centres the rows; in a slot (a limit, a script) they are the slot's alignment.
+        if (GetLatexCaretStructure(editor) != nullptr && CountLatexCaretGroupRows(editor) >= 2)
+            AlignLatexCaretGroup(editor, kAlignCentre);
         return kItem;
     }
     if (IsLatexName(name, "boxed"))

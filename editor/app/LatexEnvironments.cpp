@@ -162,6 +162,8 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr)
     return left ? kAlignLeft : right ? kAlignRight : 0;
 }
 
+}  // namespace
+
 // Rows without marks take the alignment the environment gives them: the group they go into gets it
 // unless it already shows it. A slot group shows the default its structure gives it before layout,
 // which the structure is asked for here (the document may not be laid out since the slot was made).
@@ -174,6 +176,8 @@ void AlignLatexCaretGroup(Editor &editor, uint32_t alignment)
     if (rows->alignment == 0 && structure != nullptr) structure->LayoutBeforeChildren(&editor.document.design);
     if (rows->GetEffectiveAlignment() != alignment) rows->alignment = alignment;
 }
+
+namespace {
 
 // Whether the environment's name ends with a star.
 bool IsStarredName(const char *name)

@@ -59,6 +59,8 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
 bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state);
+// Gives the caret's group the rows' alignment unless it shows that already (its structure's default).
+void AlignLatexCaretGroup(Editor &editor, uint32_t alignment);
 // After a row break: a "[..]" holding a TeX length (2pt, -1.5em) is passed over; anything else is
 // left for the items that follow.
 void SkipLatexRowBreakLength(const char *&cursor);

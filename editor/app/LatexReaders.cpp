@@ -200,9 +200,11 @@ void ReadLatexNameText(const char *&cursor, TextString *buffer)
                 codePoint = uint8_t(name.text[0]);
             else if (name.length > 1 || (name.length == 1 && IsAsciiLetterByte(name.text[0])))
                 buffer->AppendTextMax(name.text, name.length);
-            // Characters of the escapes that name one; spacing and other one-byte escapes add none.
+            // Characters of the escapes that name one; spacing and other one-byte escapes add none but
+            // the thin space ("arg\,max"), which the name keeps.
             bool character = codePoint >= 0x20 && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
-            if (character && !(codePoint >= 0x2000 && codePoint <= 0x200A) && codePoint != 0x205F)
+            bool space = (codePoint >= 0x2000 && codePoint <= 0x200A && codePoint != 0x2006) || codePoint == 0x205F;
+            if (character && !space)
             {
                 char text[4];
                 buffer->AppendTextMax(text, EncodeUtf8(text, codePoint));

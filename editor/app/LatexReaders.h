@@ -22,7 +22,8 @@ void ReadLatexBalancedText(const char *&cursor, TextString *buffer);
 uint32_t GetLatexColumnAlignment(const char *specification);
 // Blanks and comments; with a "{", the text of a name up to its matching "}" (consumed): braces
 // nest and are dropped, the escapes of characters ("\\_", "\\{", "\\alpha", "\\unicode{x5E}") give
-// those characters, spacing commands nothing, other command names their letters; blanks are kept.
+// those characters, spacing commands nothing but the thin space "\\," (U+2006), other command names
+// their letters; blanks are kept.
 void ReadLatexNameText(const char *&cursor, TextString *buffer);
 // Where "\limits" or "\nolimits" after an operator puts its limits.
 enum class LatexLimitPlacement

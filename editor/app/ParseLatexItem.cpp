@@ -87,9 +87,49 @@ bool EndLatexGroup(Editor &editor, LatexParseState &state)
     return false;
 }
 
-// "_" and "^": a script of one item.
+// A superscript of primes only ("^\prime", "^{\prime\prime}"): TeX's own form of "'" and "''". The
+// count of primes with the cursor after the argument; 0 with the cursor unmoved for any other.
+int32_t ReadLatexPrimeSuperscript(const char *&cursor)
+{
+    const char *at = cursor;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    const bool braced = *at == '{';
+    if (braced) ++at;
+    int32_t count = 0;
+    for (;;)
+    {
+        SkipLatexBlanks(at, kLatexMathBlank);
+        if (*at != '\\') break;
+        const char *after = at + 1;
+        if (!IsLatexName(ReadLatexCommandName(after), "prime")) break;
+        at = after;
+        ++count;
+        if (!braced) break;
+    }
+    if (count == 0) return 0;
+    if (braced)
+    {
+        SkipLatexBlanks(at, kLatexMathBlank);
+        if (*at != '}') return 0;
+        ++at;
+    }
+    cursor = at;
+    return count;
+}
+
+void EnterLatexPrime(Editor &editor, const LatexParseState &state);
+
+// "_" and "^": a script of one item; a superscript of primes is those primes.
 void ReadLatexScript(Editor &editor, bool subscript, LatexCursor &cursor, LatexParseState &state)
 {
+    if (!subscript && editor.GetEditMode() != kEditModeText)
+    {
+        if (int32_t primes = ReadLatexPrimeSuperscript(cursor.at))
+        {
+            for (int32_t i = 0; i < primes; ++i) EnterLatexPrime(editor, state);
+            return;
+        }
+    }
     bool inserted = subscript ? editor.InsertSubscript(false, state.newScript)
                               : editor.InsertSuperscript(false, state.newScript);
     // A subscript added to a superscript (x^2_1) stands before it, as x_1^2 reads.

@@ -1,5 +1,6 @@
 // The LaTeX of groups: rows with alignment marks as the columns of "aligned" or "alignedat", rows
-// without marks as "gathered" (centred) or as one "aligned" column (flush left or right). Several
+// without marks as "gathered" (centred) or as one "aligned" column (flush left or right), in a script
+// slot as \substack or "subarray". Several
 // column pairs are "aligned" when each pair ends with aligned's gap, else "alignedat" (no gap).
 #include "editor/document/GroupNode.h"
 
@@ -133,6 +134,18 @@ void WriteLatexColumns(const GroupNode *group, MathWriterState *state, TextStrin
     state->controlWord = 0;
 }
 
+// Rows without marks in a script, limit or label, set in the slot's style: centred rows as \substack,
+// flush-left ones as a subarray.
+void WriteLatexScriptRows(const GroupNode *group, bool centred, MathWriterState *state, TextString *output)
+{
+    output->AppendText(centred ? "\\substack{" : "\\begin{subarray}{l}");
+    state->controlWord = 0;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+        node->WriteLatex(state, output);
+    output->AppendText(centred ? "}" : "\\end{subarray}");
+    state->controlWord = 0;
+}
+
 // Rows without marks: centred rows are gathered; flush-left rows stand after "&" and flush-right rows
 // before it in one column pair.
 void WriteLatexRows(const GroupNode *group, MathWriterState *state, TextString *output)
@@ -140,6 +153,12 @@ void WriteLatexRows(const GroupNode *group, MathWriterState *state, TextString *
     uint32_t alignment = group->GetEffectiveAlignment();
     const bool centred = alignment == kAlignCentre;
     const bool right = alignment == kAlignRight;
+    // amsmath's subarray has no flush-right column: such rows stay an aligned column.
+    if (state->scriptSlot != 0 && !right)
+    {
+        WriteLatexScriptRows(group, centred, state, output);
+        return;
+    }
     output->AppendText(centred ? "\\begin{gathered}" : "\\begin{aligned}");
     state->controlWord = 0;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())

@@ -28,12 +28,24 @@ inline constexpr float kMaxNodeScale = 64.0f;
 inline constexpr float kMinLayoutScale = 1.0f / 4096.0f;
 inline constexpr float kMaxLayoutScale = kMaxNodeScale;
 
+// Whether the LaTeX reader's text style (in which its \frac is a small fraction) is in force at a
+// point of the output: after a slot the reader may have kept the slot's style or its holder's.
+enum class LatexTextStyle : uint8_t
+{
+    kOff,
+    kOn,
+    kUnknown,
+};
+
 // What the LaTeX and MathML writers share along one output: whether the LaTeX so far ends with a
-// control word (a following letter needs a blank) and whether display style is in force.
+// control word (a following letter needs a blank), whether display style is in force, whether the
+// output stands in a script, limit or label (TeX's script styles), and the reader's text style.
 struct MathWriterState
 {
     uint8_t controlWord = 0;
     uint8_t displayStyle = 1;
+    uint8_t scriptSlot = 0;
+    LatexTextStyle textStyle = LatexTextStyle::kOff;
 };
 
 // Base of every equation node: the properties "as", "ax" and "ay", the layout box, and the three

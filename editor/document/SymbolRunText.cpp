@@ -198,6 +198,13 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
             state->controlWord = 0;
             continue;
         }
+        // The thin space of an operator name ("arg\,max").
+        if (role == 'func' && codePoint == 0x2006)
+        {
+            output->AppendText("\\,");
+            state->controlWord = 0;
+            continue;
+        }
         const char *escape = role == 'text' && !inMath ? FindLatexTextEscape(codePoint) : nullptr;
         if (escape != nullptr)
         {

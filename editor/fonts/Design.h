@@ -20,7 +20,7 @@ constexpr uint8_t kStyleMapEnd = 255;
 extern const int32_t kCharacterStyles[kCharacterStyleCount];
 
 // What ResolveFonts did: nothing (slot 0 was loaded), all loaded, some slot replaced by a fallback,
-// or slot 0 itself could not be loaded (the Data folder is damaged; reported once).
+// or a font the Data folder ships could not be loaded (the installation is damaged; reported once).
 enum class FontResolveResult : uint32_t
 {
     kUnchanged,
@@ -33,8 +33,8 @@ enum class FontResolveResult : uint32_t
 // reported again (after a rescan of the installed fonts).
 void ClearReportedMissingFonts();
 
-// True once after ResolveFonts found the Data folder damaged (slot 0's font cannot be loaded), with
-// the file that is missing or damaged; the user is told of it once.
+// True once after ResolveFonts found the Data folder damaged (a shipped font cannot be loaded), with
+// the first file that is missing or damaged; the user is told of it once.
 [[nodiscard]] bool TakeDataDamagedReport(TextString *file);
 
 // The typographic and drawing style of one equation: its fonts and which of them serve each
@@ -75,7 +75,8 @@ public:
 
     // Loads the font of every named slot unless slot 0 is loaded already. A slot whose font cannot be
     // loaded keeps its name and gets the fallback font (row 2, else slot 0's font); its name goes into
-    // missing at the slot's index unless reported before. The drawn StyleMaps are the design's own
+    // missing at the slot's index unless reported before or the Data folder ships it (then the
+    // installation is damaged). The drawn StyleMaps are the design's own
     // cut at their first slot without a font (made again on every call); the design's own StyleMaps,
     // which a document saves, never change here.
     [[nodiscard]] FontResolveResult ResolveFonts(TextString missing[kDesignFontSlotCount]);

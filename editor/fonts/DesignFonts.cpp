@@ -2,6 +2,7 @@
 #include "base/TextUtils.h"
 #include "editor/fonts/Design.h"
 #include "editor/fonts/FontLoader.h"
+#include "editor/fonts/MasterFontTable.h"
 #include "editor/platform/FontFile.h"
 
 #include <cstring>
@@ -42,11 +43,19 @@ bool ReportOnce(const TextString &name)
     return true;
 }
 
+// Whether the name is a row the Data folder ships: its file missing is a damaged installation, not
+// a font to import.
+bool IsShippedFontName(const TextString &name)
+{
+    int32_t row = FindMasterFontRow(name);
+    return row >= 0 && MasterFontTable[row].fileNumber >= 0;
+}
+
 // Loads every named slot of a design whose slot 0 is not loaded (see ResolveFonts).
 FontResolveResult LoadSlotFonts(Design &design, TextString missing[kDesignFontSlotCount])
 {
     bool replaced = false;
-    bool damaged = false;
+    int32_t damaged = -1;  // the first slot whose shipped font could not be loaded
     for (int32_t slot = 0; slot < kDesignFontSlotCount; ++slot)
     {
         if (design.fontNames[slot].IsEmpty()) continue;
@@ -59,13 +68,20 @@ FontResolveResult LoadSlotFonts(Design &design, TextString missing[kDesignFontSl
         }
         else if (slot == 0)
         {
-            damaged = true;
+            damaged = 0;
             continue;
         }
         else
         {
             // The slot keeps the requested name, so saving the design keeps the user's choice.
-            if (ReportOnce(design.fontNames[slot])) missing[slot] = design.fontNames[slot];
+            if (IsShippedFontName(design.fontNames[slot]))
+            {
+                if (damaged < 0) damaged = slot;
+            }
+            else if (ReportOnce(design.fontNames[slot]))
+            {
+                missing[slot] = design.fontNames[slot];
+            }
             font = LoadFontByIndex(kFallbackFontRow);
             if (font == nullptr && design.fonts.slots[0] != nullptr)
             {
@@ -79,15 +95,15 @@ FontResolveResult LoadSlotFonts(Design &design, TextString missing[kDesignFontSl
         if (font != nullptr) font->Release();
     }
 
-    if (damaged)
+    if (damaged >= 0)
     {
         MissingFontReports &reports = GetReports();
         if (!reports.dataDamaged)
         {
             reports.dataDamaged = true;
             reports.damageToTell = true;
-            reports.damagedFile = GetFontFilePath(design.fontNames[0]);
-            if (reports.damagedFile.IsEmpty()) reports.damagedFile = design.fontNames[0];
+            reports.damagedFile = GetFontFilePath(design.fontNames[damaged]);
+            if (reports.damagedFile.IsEmpty()) reports.damagedFile = design.fontNames[damaged];
             return FontResolveResult::kDataDamaged;
         }
     }

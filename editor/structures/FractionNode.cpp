@@ -42,6 +42,14 @@ float AlignedX(const GroupNode *group, float left, float barWidth, float inner)
     return left + inner;
 }
 
+// Whether the node is a run of punctuation or begins with a comma or full stop.
+bool StartsWithStop(const MathNode *node)
+{
+    const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+    if (run == nullptr) return false;
+    return run->role == 'pnct' || run->text[0] == ',' || run->text[0] == '.';
+}
+
 }  // namespace
 
 FractionNode::FractionNode(uint32_t type, bool isSmall, bool isAtop)
@@ -156,6 +164,8 @@ void FractionNode::Measure(const Design *design)
     bool rowEdges = fractionType != kFractionHorizontal;
     float left = GetSpaceBefore(this, exterior, rowEdges);
     float right = GetSpaceAfter(this, exterior, rowEdges);
+    // A slash fraction is set as a row of characters: a comma or full stop follows it closely.
+    if (fractionType == kFractionHorizontal && StartsWithStop(FindNextSpacingNeighbor(this))) right = 0.0f;
     leftSpacing = left;
     rightSpacing = right;
     if (GetNumerator() == nullptr || GetDenominator() == nullptr) return;
@@ -295,18 +305,24 @@ GroupNode *FractionNode::GetGroupBelow(const GroupNode *group) const
 
 void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
+    // In a script, limit or label TeX sets a plain fraction in the slot's style, as the editor draws
+    // it; the reader makes it small when its text style is in force, else full-size.
+    const bool slotStyle =
+        state->scriptSlot != 0 && state->textStyle == (small ? LatexTextStyle::kOn : LatexTextStyle::kOff);
     if (atop)
     {
         if (small && state->displayStyle != 0)
         {
             output->AppendText("\\textstyle");
             state->displayStyle = 0;
+            state->textStyle = LatexTextStyle::kOn;
             state->controlWord = 1;
         }
-        else if (!small && state->displayStyle == 0)
+        else if (!small && state->displayStyle == 0 && !slotStyle)
         {
             output->AppendText("\\displaystyle");
             state->displayStyle = 1;
+            state->textStyle = LatexTextStyle::kOff;
             state->controlWord = 1;
         }
         output->AppendText("{");
@@ -325,7 +341,7 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
     // denominator.
     bool braced = !stacked && IsFollowedByLatexScripts(this);
     if (braced) output->AppendText("{");
-    if (stacked) output->AppendText(small ? "\\tfrac{" : "\\dfrac{");
+    if (stacked) output->AppendText(slotStyle ? "\\frac{" : small ? "\\tfrac{" : "\\dfrac{");
     else output->AppendText("{");
     state->controlWord = 0;
     WriteSlotGroupLatex(GetNumerator(), style, state, output);

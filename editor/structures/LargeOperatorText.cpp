@@ -87,14 +87,14 @@ void WriteOperatorSlots(const GroupNode *lower, const GroupNode *upper, const Gr
     {
         output->AppendText("_{");
         state->controlWord = 0;
-        WriteSlotGroupLatex(lower, SlotStyle::kCleared, state, output);
+        WriteSlotGroupLatex(lower, SlotStyle::kScript, state, output);
         output->AppendText("}");
     }
     if (upper != nullptr)
     {
         output->AppendText("^{");
         state->controlWord = 0;
-        WriteSlotGroupLatex(upper, SlotStyle::kCleared, state, output);
+        WriteSlotGroupLatex(upper, SlotStyle::kScript, state, output);
         output->AppendText("}");
     }
     output->AppendText("{");
@@ -109,6 +109,7 @@ void SwitchLatexStyle(bool display, MathWriterState *state, TextString *output)
 {
     if ((state->displayStyle != 0) == display) return;
     state->displayStyle = display ? 1 : 0;
+    state->textStyle = display ? LatexTextStyle::kOff : LatexTextStyle::kOn;
     output->AppendText(display ? "\\displaystyle" : "\\textstyle");
 }
 

@@ -215,7 +215,7 @@ void RadicalNode::WriteLatex(MathWriterState *state, TextString *output) const
     {
         output->AppendText("[{");
         state->controlWord = 0;
-        WriteSlotGroupLatex(degree, SlotStyle::kCleared, state, output);
+        WriteSlotGroupLatex(degree, SlotStyle::kScript, state, output);
         output->AppendText("}]");
     }
     output->AppendText("{");

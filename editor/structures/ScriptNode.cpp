@@ -473,7 +473,7 @@ void ScriptNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (group == nullptr) return;
         output->AppendText(opening);
         state->controlWord = 0;
-        WriteSlotGroupLatex(group, SlotStyle::kCleared, state, output);
+        WriteSlotGroupLatex(group, SlotStyle::kScript, state, output);
         output->AppendText("}");
         state->controlWord = 0;
     };

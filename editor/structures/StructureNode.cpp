@@ -212,7 +212,7 @@ namespace {
 
 uint8_t SlotDisplayStyle(SlotStyle style, uint8_t current)
 {
-    if (style == SlotStyle::kCleared) return 0;
+    if (style == SlotStyle::kCleared || style == SlotStyle::kScript) return 0;
     if (style == SlotStyle::kSet) return 1;
     return current;
 }
@@ -223,9 +223,16 @@ void WriteSlotGroupLatex(const GroupNode *group, SlotStyle style, MathWriterStat
 {
     if (group == nullptr) return;
     uint8_t saved = state->displayStyle;
+    uint8_t savedScript = state->scriptSlot;
+    LatexTextStyle savedTextStyle = state->textStyle;
     state->displayStyle = SlotDisplayStyle(style, saved);
+    if (style == SlotStyle::kScript) state->scriptSlot = 1;
+    if (style == SlotStyle::kSet) state->scriptSlot = 0;
     group->WriteLatex(state, output);
     state->displayStyle = saved;
+    state->scriptSlot = savedScript;
+    // The reader reads most slots with a state of their own, some with the holder's.
+    if (state->textStyle != savedTextStyle) state->textStyle = LatexTextStyle::kUnknown;
 }
 
 void WriteUnderOverLatexOpening(const GroupNode *lower, const GroupNode *upper, MathWriterState *state,
@@ -235,7 +242,7 @@ void WriteUnderOverLatexOpening(const GroupNode *lower, const GroupNode *upper, 
     {
         output->AppendText("\\underset{");
         state->controlWord = 0;
-        WriteSlotGroupLatex(lower, SlotStyle::kCleared, state, output);
+        WriteSlotGroupLatex(lower, SlotStyle::kScript, state, output);
         output->AppendText("}");
         state->controlWord = 0;
     }
@@ -243,7 +250,7 @@ void WriteUnderOverLatexOpening(const GroupNode *lower, const GroupNode *upper, 
     {
         output->AppendText(lower != nullptr ? "{\\overset{" : "\\overset{");
         state->controlWord = 0;
-        WriteSlotGroupLatex(upper, SlotStyle::kCleared, state, output);
+        WriteSlotGroupLatex(upper, SlotStyle::kScript, state, output);
         output->AppendText("}");
         state->controlWord = 0;
     }

@@ -22,7 +22,8 @@ struct SlotGroupRow
 enum class SlotStyle : uint8_t
 {
     kUnchanged,
-    kCleared,  // \dfrac, \tfrac and atop parts, scripts, limits, labels, the degree, matrix cells
+    kCleared,  // \dfrac, \tfrac and atop parts, matrix cells
+    kScript,   // scripts, limits, labels, the degree: TeX's script styles
     kSet,      // \boxed, \overbrace and \underbrace bodies
 };
 

@@ -243,7 +243,7 @@ void WideMarkNode::WriteLatex(MathWriterState *state, TextString *output) const
     if (!brace || label == nullptr) return;
     output->AppendText(under ? "_{" : "^{");
     state->controlWord = 0;
-    WriteSlotGroupLatex(label, SlotStyle::kCleared, state, output);
+    WriteSlotGroupLatex(label, SlotStyle::kScript, state, output);
     output->AppendText("}");
     state->controlWord = 0;
 }

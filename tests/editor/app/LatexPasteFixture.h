@@ -35,6 +35,14 @@ struct LatexOutCase
     const char *written;
 };
 
+// A pasted formula, the LaTeX the editor writes for it and the main group's content it gives.
+struct LatexFormulaCase
+{
+    const char *latex;
+    const char *written;
+    const char *content;
+};
+
 // One pasted text and the main group's content it gives.
 struct PasteCase
 {
@@ -92,11 +100,24 @@ protected:
         TextString text;
         editor->document.WriteAltText(kLatexAltText, &text);
         std::string written = text.GetText();
-        if (written.find("\\begin{gathered}") == std::string::npos && written.find("\\begin{aligned}") == std::string::npos)
+        if (written.find("\\begin{gathered}") == std::string::npos && written.find("\\begin{aligned}") == std::string::npos &&
+            written.find("\\substack{") == std::string::npos && written.find("{subarray}") == std::string::npos)
             return written;
         EXPECT_TRUE(LayoutTestDocument(editor));
         editor->document.WriteAltText(kLatexAltText, &text);
         return text.GetText();
+    }
+
+    // The pasted formula gives the content and the editor writes the LaTeX for it, which reads back to
+    // the same content and writes itself again (one round trip, a fixed point).
+    void ExpectLatexRoundTrip(const LatexFormulaCase &formula)
+    {
+        SCOPED_TRACE(formula.latex);
+        EXPECT_EQ(Paste(formula.latex), formula.content);
+        const std::string written = WriteDocumentLatex();
+        EXPECT_EQ(written, formula.written);
+        EXPECT_EQ(Paste(written), formula.content);
+        EXPECT_EQ(WriteDocumentLatex(), written);
     }
 
     // Reads the text into a fresh empty document as Paste does; the LaTeX the document then writes.

@@ -394,7 +394,8 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
     EXPECT_EQ(Title(), "first.quist - Orlendo Quist");
     EXPECT_TRUE(editor->modified);
 
-    // Cancel and a failed dialog change nothing, nor does a cancelled or unknown type choice.
+    // Cancel and a failed dialog change nothing, nor does a cancelled type choice, nor an unknown one
+    // (told, and asked again: the cancel of that question).
     dialogs.answers.push_back({FileDialogResult::kCancelled, ""});
     dialogs.answers.push_back({FileDialogResult::kFailed, ""});
     dialogs.answers.push_back({FileDialogResult::kChosen, folder.File("second")});
@@ -408,7 +409,8 @@ TEST_F(DocumentFilesTest, SaveAsChoosesThePathAndSaveACopyLeavesTheDocumentAlone
     EXPECT_TRUE(dialogs.answers.empty());
     EXPECT_STREQ(editor->documentPath, first.c_str());
     EXPECT_TRUE(editor->modified);
-    EXPECT_TRUE(windows.messages.empty());
+    ASSERT_EQ(windows.messages.size(), 1u);
+    EXPECT_NE(windows.messages[0].find("\u201CPlain Text\u201D"), std::string::npos) << windows.messages[0];
 }
 
 TEST_F(DocumentFilesTest, SaveAsSavesTheTypeTheUserChose)

@@ -87,7 +87,7 @@ const FormulaCase kFormulaCases[] = {
     {"\\sum_{\\begin{subarray}{l} i \\in I \\\\ j < n \\end{subarray}} a",
      "It { Gr { Bg {} " OQ_RUN("a") "} Gr (t='lowr',al='left') { Bg {} " OQ_RUN("i") "Sb (ro='rltn') {s{\"\u2208\"}} "
      OQ_RUN("I") "Bg {} " OQ_RUN("j") "Sb (ro='rltn') {s{\"\\x3C\"}} " OQ_RUN("n") "} } ",
-     "\\sum_{\\begin{aligned}&i\\in I \\\\ &j < n\\end{aligned}}{a}"},
+     "\\sum_{\\begin{subarray}{l}i\\in I \\\\ j < n\\end{subarray}}{a}"},
     {"\\begin{multline} a+b \\\\ +c \\end{multline}",
      "Gr (al='cent') { Bg {} " OQ_RUN("a") "Sb (ro='oper') {s{\"+\"}} " OQ_RUN("b") "Bg {} Sb (ro='oper') {s{\"+\"}} "
      OQ_RUN("c") "} ",

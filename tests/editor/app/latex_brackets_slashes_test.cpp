@@ -22,15 +22,7 @@ using LatexBracketsSlashesTest = LatexPasteFixture;
 
 namespace {
 
-// A pasted formula, the main group's content it gives and the LaTeX the editor writes for it.
-struct FormulaCase
-{
-    const char *latex;
-    const char *written;
-    const char *content;
-};
-
-const FormulaCase kFormulas[] = {
+const LatexFormulaCase kFormulas[] = {
         // Conditional probability and expectation: the bar inside the bracket is no bracket.
         {R"(P(A|B) = \frac{P(B|A)P(A)}{P(B)})",
          R"(P\left(A|B\right) = \dfrac{P\left(B|A\right)P\left(A\right)}{P\left(B\right)})",
@@ -367,16 +359,7 @@ SymbolRunNode *FindRun(Editor *editor, const char *text)
 
 TEST_F(LatexBracketsSlashesTest, RealFormulasReadAsLatexMeansThem)
 {
-    for (const FormulaCase &c : kFormulas)
-    {
-        SCOPED_TRACE(c.latex);
-        EXPECT_EQ(Paste(c.latex), c.content);
-        const std::string written = WriteDocumentLatex();
-        EXPECT_EQ(written, c.written);
-        // The written LaTeX reads back to the same equation and writes itself again.
-        EXPECT_EQ(Paste(written), c.content);
-        EXPECT_EQ(WriteDocumentLatex(), written);
-    }
+    for (const LatexFormulaCase &c : kFormulas) ExpectLatexRoundTrip(c);
 }
 
 TEST_F(LatexBracketsSlashesTest, ClosersPastedIntoABracketCloseOnlyWhatThePasteOpened)
@@ -435,7 +418,7 @@ TEST_F(LatexBracketsSlashesTest, PlainBarsAreOrdinaryAndMidIsARelation)
 TEST_F(LatexBracketsSlashesTest, WrittenLatexCompilesWithPdflatex)
 {
     std::vector<std::string> written;
-    for (const FormulaCase &c : kFormulas) written.push_back(c.written);
+    for (const LatexFormulaCase &c : kFormulas) written.push_back(c.written);
     for (const PastedIntoCase &c : kPastedInto) written.push_back(c.written);
     std::map<size_t, std::string> failures = CompileEachWithPdflatex(written, OutputOracleOptions());
     for (const auto &[index, error] : failures)

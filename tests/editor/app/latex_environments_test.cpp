@@ -61,7 +61,7 @@ TEST_F(LatexEnvironmentsTest, FractionsStayInTheirRowAndCell)
          "Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "
          "Bg {} Sb {s{\"d\"}} "},
         {"x^{\\substack{a/b \\\\ c}}",
-         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } "
+         "Sb {s{\"x\"}} Sc { Gr (t='sups',al='cent') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } "
          "Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Bg {} Sb {s{\"c\"}} } } "},
     };
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;

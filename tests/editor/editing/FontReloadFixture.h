@@ -64,6 +64,30 @@ protected:
         FontImportFixture::TearDown();
     }
 
+    // A fresh editor on the fonts and Data folder as they are now (none loaded yet).
+    void RestartEditor()
+    {
+        DestroyTheEditor();
+        DestroyLoadedFonts();
+        ResetTheEditor();
+        editor = TheEditor;
+        editor->AttachMainWindow(FakeWindowSystem::kMainWindow, 400, 300);
+        SetPopupHost(editor);
+    }
+
+    // Loop turns with a layout due in each, as a document that keeps changing has them.
+    void RunTicksWithLayouts()
+    {
+        editor->settings.layoutDue = true;
+        for (uint64_t now = 1000; now < 1100; now += 16)
+        {
+            uint64_t next = 0;
+            static_cast<void>(editor->TickAt(now, false, &next));
+            editor->settings.layoutDue = true;
+            Frame();
+        }
+    }
+
     // One of the fake compilers, with a limit of a few seconds.
     void UseCompiler(const char *name)
     {

@@ -1,6 +1,7 @@
 #include "FontReloadFixture.h"
 
 #include "editor/fonts/FontImportJob.h"
+#include "editor/fonts/MasterFontTable.h"
 #include "editor/platform/TextWidget.h"
 
 #include <gtest/gtest.h>
@@ -124,26 +125,14 @@ TEST_F(FontReload, ADamagedDataFolderIsToldOnceAndTheSavedDesignKeepsItsStyleMap
 {
     // An editor started on a Data folder without row 0's file, on a document whose design names a
     // map of its own.
-    test::DestroyTheEditor();
-    DestroyLoadedFonts();
     ASSERT_EQ(std::remove(r.data.File("0.vorl").c_str()), 0);
-    test::ResetTheEditor();
-    editor = TheEditor;
-    editor->AttachMainWindow(test::FakeWindowSystem::kMainWindow, 400, 300);
-    SetPopupHost(editor);
+    RestartEditor();
     Design &design = editor->document.design;
     const uint8_t upright[kStyleMapLength] = {1, 0, 255, 255};
     std::memcpy(design.styleMaps[0], upright, kStyleMapLength);
     std::string opened = SavedText();
 
-    editor->settings.layoutDue = true;
-    for (uint64_t now = 1000; now < 1100; now += 16)
-    {
-        uint64_t next = 0;
-        static_cast<void>(editor->TickAt(now, false, &next));
-        editor->settings.layoutDue = true;
-        Frame();
-    }
+    RunTicksWithLayouts();
     ASSERT_EQ(windows.messages.size(), 1u);
     EXPECT_NE(windows.messages[0].find(r.data.File("0.vorl")), std::string::npos) << windows.messages[0];
     EXPECT_EQ(std::memcmp(design.styleMaps[0], upright, kStyleMapLength), 0);
@@ -162,6 +151,38 @@ TEST_F(FontReload, ADamagedDataFolderIsToldOnceAndTheSavedDesignKeepsItsStyleMap
     uint64_t next = 0;
     static_cast<void>(editor->TickAt(2000, false, &next));
     EXPECT_EQ(windows.messages.size(), 1u);
+}
+
+// Every font the Data folder ships is part of the installation: started without one of its files,
+// on a design that names that font, the editor tells of the damaged installation (naming the file)
+// and offers no import of it.
+TEST_F(FontReload, EveryMissingDataFontIsADamagedInstallationNotAnImport)
+{
+    const std::vector<uint8_t> face = test::MakeLoadableFont(2);
+    for (int32_t row = 0; row < kMasterFontRowCount; ++row)
+    {
+        const MasterFontRow &master = MasterFontTable[row];
+        if (master.fileNumber < 0) continue;
+        SCOPED_TRACE(master.name);
+        ClearReportedMissingFonts();
+        windows.messages.clear();
+        for (const MasterFontRow &shipped : MasterFontTable)
+        {
+            if (shipped.fileNumber < 0) continue;
+            const std::string name = std::to_string(shipped.fileNumber) + ".vorl";
+            ASSERT_TRUE(test::WriteBytes(r.data.File(name.c_str()), face.data(), face.size()));
+        }
+        const std::string file = r.data.File((std::to_string(master.fileNumber) + ".vorl").c_str());
+        ASSERT_EQ(std::remove(file.c_str()), 0);
+        RestartEditor();
+        NameSlots(&editor->document.design, {{2, master.name}});
+        RunTicksWithLayouts();
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_NE(windows.messages[0].find(file), std::string::npos) << windows.messages[0];
+        EXPECT_EQ(Window(), nullptr);
+        EXPECT_FALSE(editor->fontLoadPending);
+        EXPECT_EQ(Names(editor->missingFontNames), std::vector<std::string>(kDesignFontSlotCount));
+    }
 }
 
 }  // namespace
