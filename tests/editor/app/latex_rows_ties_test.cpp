@@ -162,8 +162,7 @@ TEST_F(LatexRowsTiesTest, RowBreakBeforeTheEndAddsNoRow)
 }
 
 // Rows of aligned, gathered, alignedat and split beside other content are one block (a matrix of one
-// cell, centred on the axis) and are written back as they came; rows that fill their group are the
-// group's own rows, as before.
+// cell, centred on the axis) and are written back as they came.
 TEST_F(LatexRowsTiesTest, RowsBesideContentStayOneBlock)
 {
     ExpectCases({
@@ -195,17 +194,6 @@ TEST_F(LatexRowsTiesTest, RowsBesideContentStayOneBlock)
          "Mx (r=1,c=1) { " OQ_CELL(OQ_ALIGNED_AB "Bg {} Al (al='rght') {} " OQ_REL("=") OQ_RUN("c"))
          "} Sp (s=5.0) {} Br { Gr (ba='mddl') { Bg {} Sb (st='uprt') {s{\"*\"}} } } ",
          "\\begin{aligned}a& = b \\\\ & = c\\end{aligned}\\;\\left(\\mathrm{*}\\right)"},
-        // One row without "&" beside content is the row's content; rows that fill their group are its rows.
-        {"x = \\begin{gathered} a \\end{gathered}", OQ_RUN("x") OQ_REL("=") OQ_RUN("a"), "x = a"},
-        {"\\left\\{ \\begin{aligned} x + y &= 1 \\\\ x - y &= 0 \\end{aligned} \\right.",
-         "Br { u32{0x7B,0x00} Gr (ba='mddl') { Bg {} " OQ_RUN("x") OQ_OP("+") OQ_RUN("y") "Al (al='rght') {} "
-         OQ_REL("=") OQ_NUMBER("1") "Bg {} " OQ_RUN("x") OQ_OP("\u2212") OQ_RUN("y") "Al (al='rght') {} " OQ_REL("=")
-         OQ_NUMBER("0") "} } ",
-         "\\left\\{\\begin{aligned}x + y& = 1 \\\\ x - y& = 0\\end{aligned}\\right."},
-        {"\\begin{equation} \\begin{split} a &= b + c \\\\ &= d \\end{split} \\end{equation}",
-         OQ_RUN("a") "Al (al='rght') {} " OQ_REL("=") OQ_RUN("b") OQ_OP("+") OQ_RUN("c") "Bg {} Al (al='rght') {} "
-         OQ_REL("=") OQ_RUN("d"),
-         "\\begin{aligned}a& = b + c \\\\ & = d\\end{aligned}"},
     });
 }
 
@@ -238,7 +226,6 @@ TEST_F(LatexRowsTiesTest, MultlineRowsStandLeftCentredAndRight)
          OQ_RUN("a") OQ_OP("+") OQ_RUN("b") "Al {} Bg {} " OQ_OP("+") OQ_RUN("c") "Al (al='rght') {} ",
          "\\begin{gathered}a + b \\\\  + c\\end{gathered}",
          OQ_ROWS2(OQ_RUN("a") OQ_OP("+") OQ_RUN("b"), OQ_OP("+") OQ_RUN("c"))},
-        {"\\begin{multline*} a = b \\end{multline*}", OQ_RUN("a") OQ_REL("=") OQ_RUN("b"), "a = b"},
     });
 }
 
@@ -278,6 +265,26 @@ TEST_F(LatexRowsTiesTest, MultlineRowsAndBlocksAreLaidOutAsAmsmathSetsThem)
     EXPECT_NEAR(matrices[0]->top + matrices[0]->bottom, matrices[1]->top + matrices[1]->bottom, 0.02f);
 }
 
+// What keeps its reading: one row without "&" beside content is the row's content, rows that fill their
+// group are its rows, a multline of one row is that row, and "&" outside an environment adds nothing.
+TEST_F(LatexRowsTiesTest, SingleRowsAndRowsThatFillTheirGroupKeepTheirReading)
+{
+    ExpectCases({
+        {"x = \\begin{gathered} a \\end{gathered}", OQ_RUN("x") OQ_REL("=") OQ_RUN("a"), "x = a"},
+        {"\\left\\{ \\begin{aligned} x + y &= 1 \\\\ x - y &= 0 \\end{aligned} \\right.",
+         "Br { u32{0x7B,0x00} Gr (ba='mddl') { Bg {} " OQ_RUN("x") OQ_OP("+") OQ_RUN("y") "Al (al='rght') {} "
+         OQ_REL("=") OQ_NUMBER("1") "Bg {} " OQ_RUN("x") OQ_OP("\u2212") OQ_RUN("y") "Al (al='rght') {} " OQ_REL("=")
+         OQ_NUMBER("0") "} } ",
+         "\\left\\{\\begin{aligned}x + y& = 1 \\\\ x - y& = 0\\end{aligned}\\right."},
+        {"\\begin{equation} \\begin{split} a &= b + c \\\\ &= d \\end{split} \\end{equation}",
+         OQ_RUN("a") "Al (al='rght') {} " OQ_REL("=") OQ_RUN("b") OQ_OP("+") OQ_RUN("c") "Bg {} Al (al='rght') {} "
+         OQ_REL("=") OQ_RUN("d"),
+         "\\begin{aligned}a& = b + c \\\\ & = d\\end{aligned}"},
+        {"\\begin{multline*} a = b \\end{multline*}", OQ_RUN("a") OQ_REL("=") OQ_RUN("b"), "a = b"},
+        {"a & b", OQ_RUN("ab"), "ab"},
+    });
+}
+
 // Outside an environment "\\" starts a row of the equation (centred, as gathered rows) and "&" is
 // passed over; neither is typed.
 TEST_F(LatexRowsTiesTest, RowBreaksAndAmpersandsOutsideEnvironments)
@@ -286,7 +293,6 @@ TEST_F(LatexRowsTiesTest, RowBreaksAndAmpersandsOutsideEnvironments)
         {"a \\\\ b", OQ_ROWS2(OQ_RUN("a"), OQ_RUN("b")), "\\begin{gathered}a \\\\ b\\end{gathered}"},
         {"x &= 1 \\\\ y &= 2", OQ_ROWS2(OQ_RUN("x") OQ_REL("=") OQ_NUMBER("1"), OQ_RUN("y") OQ_REL("=") OQ_NUMBER("2")),
          "\\begin{gathered}x = 1 \\\\ y = 2\\end{gathered}"},
-        {"a & b", OQ_RUN("ab"), "ab"},
         {"a \\\\ b \\\\", OQ_ROWS2(OQ_RUN("a"), OQ_RUN("b")), "\\begin{gathered}a \\\\ b\\end{gathered}"},
         {"\\nabla \\cdot E = \\rho \\\\[4pt] \\nabla \\cdot B = 0",
          OQ_ROWS2("Sb (ro='unry') {s{\"\u2207\"}} " OQ_OP("\u22C5") OQ_RUN("E") OQ_REL("=")
