@@ -236,15 +236,17 @@ bool EndsLatexCaretGroup(Editor &editor, const char *at, const LatexParseState &
 // row without "&", go into the group itself.
 void BeginLatexRowsBlock(Editor &editor, const char *at, const LatexParseState &state, LatexParseState &environment)
 {
+    const MathNode *group = GetLatexCaretGroup(editor);
+    const MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
+    if (first == nullptr || first->GetNextMathNode() == nullptr)
+    {
+        const char *end = FindLatexEnvironmentEnd(at);
+        if (end == nullptr || EndsLatexCaretGroup(editor, end, state)) return;
+    }
     int32_t rows = 0;
     bool separated = false;
     (void)ScanLatexRowAlignment(at, &rows, &separated);
     if (rows < 2 && !separated) return;
-    const MathNode *group = GetLatexCaretGroup(editor);
-    const MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
-    const bool alone = first == nullptr || first->GetNextMathNode() == nullptr;
-    const char *end = FindLatexEnvironmentEnd(at);
-    if (alone && (end == nullptr || EndsLatexCaretGroup(editor, end, state))) return;
     if (!editor.InsertMatrix(1, 1, kAlignCentre, false, false, false, false)) return;
     ++environment.environmentLeaves;
     // Centred on the axis, not on a row's baseline.
@@ -527,12 +529,14 @@ void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     if (cells) LeaveLatexCellStructures(editor);
     // As TeX's \crcr, a break that only ends the last row adds none.
     if (last) return;
+    // In text outside rows ("\text{a \\ b}") TeX ends no line: nothing.
+    const bool ownRows = state.environment != 0 || state.rowBreaks;
+    if (!ownRows && editor.GetEditMode() == kEditModeText) return;
     if (!cells)
     {
         EndLatexMultlineRow(editor, state, false);
         // Outside an environment the rows are the group's own, centred as gathered rows are.
-        if (editor.InsertRowBreak() && state.environment == 0 && !state.rowBreaks)
-            AlignLatexCaretGroup(editor, kAlignCentre);
+        if (editor.InsertRowBreak() && !ownRows) AlignLatexCaretGroup(editor, kAlignCentre);
         return;
     }
     auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));

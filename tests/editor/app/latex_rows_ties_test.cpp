@@ -285,8 +285,8 @@ TEST_F(LatexRowsTiesTest, SingleRowsAndRowsThatFillTheirGroupKeepTheirReading)
     });
 }
 
-// Outside an environment "\\" starts a row of the equation (centred, as gathered rows) and "&" is
-// passed over; neither is typed.
+// Outside an environment "\\" starts a row of the equation (centred, as gathered rows), in text it
+// adds nothing, and "&" is passed over; neither is typed.
 TEST_F(LatexRowsTiesTest, RowBreaksAndAmpersandsOutsideEnvironments)
 {
     ExpectCases({
@@ -294,6 +294,8 @@ TEST_F(LatexRowsTiesTest, RowBreaksAndAmpersandsOutsideEnvironments)
         {"x &= 1 \\\\ y &= 2", OQ_ROWS2(OQ_RUN("x") OQ_REL("=") OQ_NUMBER("1"), OQ_RUN("y") OQ_REL("=") OQ_NUMBER("2")),
          "\\begin{gathered}x = 1 \\\\ y = 2\\end{gathered}"},
         {"a \\\\ b \\\\", OQ_ROWS2(OQ_RUN("a"), OQ_RUN("b")), "\\begin{gathered}a \\\\ b\\end{gathered}"},
+        // In text TeX ends no line there.
+        {"\\text{a \\\\ b}", "Sb (ro='text') {s{\"a  b\"}} ", "\\text{a  b}"},
         {"\\nabla \\cdot E = \\rho \\\\[4pt] \\nabla \\cdot B = 0",
          OQ_ROWS2("Sb (ro='unry') {s{\"\u2207\"}} " OQ_OP("\u22C5") OQ_RUN("E") OQ_REL("=")
                   "Sb (st='itgk') {s{\"\u03C1\"}} ",
