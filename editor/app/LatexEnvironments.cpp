@@ -150,6 +150,7 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool
             if (IsLatexName(name, "\\") && level)
             {
                 endRow();
+                if (*at == '*') ++at;
                 SkipLatexRowBreakLength(at);
             }
             else if (IsLatexName(name, "end") && environments == 0)
@@ -519,6 +520,8 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
 
 void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
+    // amsmath's "\\*" breaks the row as "\\" does.
+    if (*cursor.at == '*') ++cursor.at;
     const bool last = IsLatexLastRowBreak(cursor.at);
     SkipLatexRowBreakLength(cursor.at);
     // A fraction the row opened ("/", \over) ends with the row.

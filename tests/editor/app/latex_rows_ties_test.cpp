@@ -1,6 +1,7 @@
 // Real formulas pasted as LaTeX: ties, row breaks that end the last row, blocks of rows beside other
 // content, multline's rows, and "&" and "\\" outside an environment. Each gives its equation and
-// writes LaTeX that pdflatex compiles, and that LaTeX pasted back writes itself again.
+// writes LaTeX that pdflatex compiles and MathJax converts, and that LaTeX pasted back writes itself
+// again.
 #include "LatexPasteFixture.h"
 #include "OutputOracleOptions.h"
 
@@ -41,7 +42,7 @@ class LatexRowsTiesTest : public LatexPasteFixture
 {
 protected:
     // Each case gives its equation and LaTeX; that LaTeX gives its equation and writes itself again;
-    // every LaTeX written compiles.
+    // every LaTeX written compiles and converts.
     void ExpectCases(const std::vector<RowsCase> &cases)
     {
         std::vector<std::string> written;
@@ -57,6 +58,8 @@ protected:
         const LatexOracleOptions options = OutputOracleOptions();
         for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
             ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "") << "\n" << error;
+        for (const auto &[index, error] : ConvertEachWithMathJax(written, options))
+            ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "") << "\n" << error;
     }
 };
 
@@ -141,6 +144,8 @@ TEST_F(LatexRowsTiesTest, RowBreakBeforeTheEndAddsNoRow)
          OQ_RUN("x") "Al (al='rght') {} " OQ_REL("=") OQ_NUMBER("1") "Al {} Sp (s=18.0) {} " OQ_RUN("y")
          "Al (al='rght') {} " OQ_REL("=") OQ_NUMBER("2"),
          "\\begin{alignedat}{2}x& = 1&\\quad y& = 2\\end{alignedat}"},
+        {"\\begin{align*} a &= b \\\\* c &= d \\\\*[3pt] \\end{align*}", OQ_ALIGNED_AB "Bg {} " OQ_ALIGNED_CD,
+         "\\begin{aligned}a& = b \\\\ c& = d\\end{aligned}"},
         {"\\begin{split} a &= b + c \\\\ &= d \\\\ \\end{split}",
          OQ_RUN("a") "Al (al='rght') {} " OQ_REL("=") OQ_RUN("b") OQ_OP("+") OQ_RUN("c") "Bg {} Al (al='rght') {} "
          OQ_REL("=") OQ_RUN("d"),
@@ -184,7 +189,7 @@ TEST_F(LatexRowsTiesTest, RowsBesideContentStayOneBlock)
          OQ_RUN("z") "Al (al='rght') {} " OQ_REL("=") OQ_NUMBER("3") "Al {} Sp (s=18.0) {} " OQ_RUN("w")
          "Al (al='rght') {} " OQ_REL("=") OQ_NUMBER("4")) "} ",
          "\\Rightarrow\\begin{alignedat}{2}x& = 1&\\quad y& = 2 \\\\ z& = 3&\\quad w& = 4\\end{alignedat}"},
-        {"P = \\begin{aligned}[t] & a + b \\\\ & c \\end{aligned}",
+        {"P = \\begin{aligned}[t] & a + b \\\\* & c \\end{aligned}",
          OQ_RUN("P") OQ_REL("=") "Mx (r=1,c=1) { Gr (al='left',ba='mddl') { Bg {} " OQ_RUN("a") OQ_OP("+") OQ_RUN("b")
          "Bg {} " OQ_RUN("c") "} } ",
          "P = \\begin{aligned}&a + b \\\\ &c\\end{aligned}"},
