@@ -251,7 +251,8 @@ void BeginLatexRowsBlock(Editor &editor, const char *at, const LatexParseState &
     if (!editor.InsertMatrix(1, 1, kAlignCentre, false, false, false, false)) return;
     ++environment.environmentLeaves;
     // Centred on the axis, not on a row's baseline.
-    if (auto *block = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind))) block->middleBaseline = false;
+    if (auto *block = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind)))
+        block->middleBaseline = false;
 }
 
 // Whether the environment's name ends with a star.
