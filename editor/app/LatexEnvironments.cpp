@@ -201,6 +201,18 @@ const char *FindLatexEnvironmentEnd(const char *at)
     }
 }
 
+// Whether a row break at the text ends its rows: only blanks, comments and a length stand between it
+// and the "\end", "}" or end of the text that closes them.
+bool IsLatexLastRowBreak(const char *at)
+{
+    SkipLatexRowBreakLength(at);
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at == 0 || *at == '}') return true;
+    if (*at != '\\') return false;
+    ++at;
+    return IsLatexName(ReadLatexCommandName(at), "end");
+}
+
 // Whether the text after an environment ends the caret's group: the end of the text, a "}", an
 // "\end", a closer of the caret's bracket, a cell's end in a matrix, the "]" of an optional
 // argument, the "$" of math in text.
@@ -217,7 +229,8 @@ bool EndsLatexCaretGroup(Editor &editor, const char *at, const LatexParseState &
         ++at;
         LatexName name = ReadLatexCommandName(at);
         if (IsLatexName(name, "end")) return true;
-        if (IsLatexName(name, "\\") || IsLatexName(name, "cr")) return cells;
+        if (IsLatexName(name, "cr")) return cells;
+        if (IsLatexName(name, "\\")) return cells || IsLatexLastRowBreak(at + (*at == '*' ? 1 : 0));
         uint8_t prefix = GetLatexDelimiterPrefix(name);
         if (prefix != 0) return prefix != kLatexOpeningPrefix;
         const BackslashCommand *command = name.length > 0 ? FindBackslashCommand(name.text, name.length) : nullptr;
@@ -392,18 +405,6 @@ void LeaveLatexCellStructures(Editor &editor)
         LeaveLatexStructuresTo(editor, node);
         return;
     }
-}
-
-// Whether a row break at the text ends its rows: only blanks, comments and a length stand between it
-// and the "\end", "}" or end of the text that closes them.
-bool IsLatexLastRowBreak(const char *at)
-{
-    SkipLatexRowBreakLength(at);
-    SkipLatexBlanks(at, kLatexMathBlank);
-    if (*at == 0 || *at == '}') return true;
-    if (*at != '\\') return false;
-    ++at;
-    return IsLatexName(ReadLatexCommandName(at), "end");
 }
 
 }  // namespace

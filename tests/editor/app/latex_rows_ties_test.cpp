@@ -299,6 +299,8 @@ TEST_F(LatexRowsTiesTest, RowBreaksAndAmpersandsOutsideEnvironments)
         {"x &= 1 \\\\ y &= 2", OQ_ROWS2(OQ_RUN("x") OQ_REL("=") OQ_NUMBER("1"), OQ_RUN("y") OQ_REL("=") OQ_NUMBER("2")),
          "\\begin{gathered}x = 1 \\\\ y = 2\\end{gathered}"},
         {"a \\\\ b \\\\", OQ_ROWS2(OQ_RUN("a"), OQ_RUN("b")), "\\begin{gathered}a \\\\ b\\end{gathered}"},
+        {"\\begin{aligned} a &= b \\\\ c &= d \\end{aligned} \\\\", OQ_ALIGNED_AB "Bg {} " OQ_ALIGNED_CD,
+         "\\begin{aligned}a& = b \\\\ c& = d\\end{aligned}"},
         // In text TeX ends no line there.
         {"\\text{a \\\\ b}", "Sb (ro='text') {s{\"a  b\"}} ", "\\text{a  b}"},
         {"\\nabla \\cdot E = \\rho \\\\[4pt] \\nabla \\cdot B = 0",
