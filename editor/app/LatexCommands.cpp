@@ -516,19 +516,8 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, L
     if (name.length == 0) return LatexCommandResult::kItem;
     if (IsLatexName(name, "\\"))
     {
-        if (state.environment != 0)
-        {
-            BreakLatexEnvironmentRow(editor, state);
-            SkipLatexRowBreakLength(cursor.at);
-            return LatexCommandResult::kItem;
-        }
-        if (state.rowBreaks)
-        {
-            LeaveLatexStructures(editor, state.pendingLeaves);
-            state.pendingLeaves = 0;
-            if (editor.InsertRowBreak()) SkipLatexRowBreakLength(cursor.at);
-            return LatexCommandResult::kItem;
-        }
+        BreakLatexRow(editor, cursor, state);
+        return LatexCommandResult::kItem;
     }
     if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
     {

@@ -1,12 +1,16 @@
 // The environments of the LaTeX reader: matrices and arrays grow while they are read, aligned
-// rows and cases go into the caret's group, any other environment keeps its cells in a matrix.
+// rows and cases go into the caret's group (aligned rows beside other content into a block), any
+// other environment keeps its cells in a matrix.
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexReaders.h"
 
 #include "base/TextString.h"
+#include "editor/document/BracketNode.h"
 #include "editor/document/GroupNode.h"
+#include "editor/editing/BackslashCommands.h"
+#include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
 #include "editor/structures/MatrixNode.h"
 
@@ -94,9 +98,11 @@ struct ScannedRow
 // Aligned rows that are one flush-left column ("&" first in every row, nothing else separated) or
 // one flush-right column ("&" last in every row) are rows without marks: 'left' or 'rght'; 0
 // otherwise. Scans to the environment's end without building anything; rows without items or "&"
-// do not count (the rows that count go to rowCount), and it takes two rows.
-uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr)
+// do not count (the rows that count go to rowCount; whether an "&" stands at the rows' level to
+// separated), and it takes two rows.
+uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool *separated = nullptr)
 {
+    if (separated != nullptr) *separated = false;
     int32_t braces = 0;
     int32_t environments = 0;
     int32_t rows = 0;
@@ -124,6 +130,7 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr)
         ++at;
         if (byte == '&' && braces == 0 && environments == 0)
         {
+            if (separated != nullptr) *separated = true;
             ++row.separators;
             row.itemAfter = false;
         }
@@ -143,6 +150,7 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr)
             if (IsLatexName(name, "\\") && level)
             {
                 endRow();
+                if (*at == '*') ++at;
                 SkipLatexRowBreakLength(at);
             }
             else if (IsLatexName(name, "end") && environments == 0)
@@ -179,6 +187,91 @@ void AlignLatexCaretGroup(Editor &editor, uint32_t alignment)
 
 namespace {
 
+// The text after the "\end{..}" that closes the environment whose content starts at the text; null
+// when none closes it.
+const char *FindLatexEnvironmentEnd(const char *at)
+{
+    for (int32_t depth = 0;;)
+    {
+        SkipLatexBlanks(at, kLatexMathBlank);
+        if (*at == 0) return nullptr;
+        if (*at++ != '\\') continue;
+        LatexName name = ReadLatexCommandName(at);
+        if (IsLatexName(name, "begin")) ++depth;
+        if (!IsLatexName(name, "end") || depth-- > 0) continue;
+        TextString ended;
+        ReadLatexBracedText(at, &ended);
+        return at;
+    }
+}
+
+// Whether a row break at the text ends its rows: only blanks, comments and a length stand between it
+// and the "\end", "}" or end of the text that closes them.
+bool IsLatexLastRowBreak(const char *at)
+{
+    SkipLatexRowBreakLength(at);
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at == 0 || *at == '}') return true;
+    if (*at != '\\') return false;
+    ++at;
+    return IsLatexName(ReadLatexCommandName(at), "end");
+}
+
+// Whether the text after an environment ends the caret's group: the end of the text, a "}", an
+// "\end", a closer of the caret's bracket, a cell's end in a matrix, the "]" of an optional
+// argument, the "$" of math in text.
+bool EndsLatexCaretGroup(Editor &editor, const char *at, const LatexParseState &state)
+{
+    SkipLatexBlanks(at, kLatexMathBlank);
+    const bool cells = state.environment == kMatrixEnvironment || state.environment == kOtherEnvironment;
+    if (*at == 0 || *at == '}' || (*at == '&' && cells)) return true;
+    if (*at == ']') return state.optionalArgument;
+    if (*at == '$') return state.inlineMath;
+    uint32_t codePoint = 0;
+    if (*at == '\\')
+    {
+        ++at;
+        LatexName name = ReadLatexCommandName(at);
+        if (IsLatexName(name, "end")) return true;
+        if (IsLatexName(name, "cr")) return cells;
+        if (IsLatexName(name, "\\")) return cells || IsLatexLastRowBreak(at + (*at == '*' ? 1 : 0));
+        uint8_t prefix = GetLatexDelimiterPrefix(name);
+        if (prefix != 0) return prefix != kLatexOpeningPrefix;
+        const BackslashCommand *command = name.length > 0 ? FindBackslashCommand(name.text, name.length) : nullptr;
+        if (command == nullptr) return false;
+        codePoint = command->codePoint;
+    }
+    else
+    {
+        codePoint = ReadLatexCharacter(at);
+    }
+    uint8_t characterClass = GetCharacterClass(codePoint);
+    return (characterClass == ')' || characterClass == '|') && GetLatexCaretStructure(editor, kBracketKind) != nullptr;
+}
+
+// Aligned rows beside other content of the caret's group stay one block, as amsmath sets them: a
+// matrix of one cell that holds the rows, centred on the axis. Rows that fill the group, and one
+// row without "&", go into the group itself.
+void BeginLatexRowsBlock(Editor &editor, const char *at, const LatexParseState &state, LatexParseState &environment)
+{
+    const MathNode *group = GetLatexCaretGroup(editor);
+    const MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
+    if (first == nullptr || first->GetNextMathNode() == nullptr)
+    {
+        const char *end = FindLatexEnvironmentEnd(at);
+        if (end == nullptr || EndsLatexCaretGroup(editor, end, state)) return;
+    }
+    int32_t rows = 0;
+    bool separated = false;
+    (void)ScanLatexRowAlignment(at, &rows, &separated);
+    if (rows < 2 && !separated) return;
+    if (!editor.InsertMatrix(1, 1, kAlignCentre, false, false, false, false)) return;
+    ++environment.environmentLeaves;
+    // Centred on the axis, not on a row's baseline.
+    if (auto *block = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind)))
+        block->middleBaseline = false;
+}
+
 // Whether the environment's name ends with a star.
 bool IsStarredName(const char *name)
 {
@@ -189,30 +282,36 @@ bool IsStarredName(const char *name)
 // Whether the environment's name starts with the prefix.
 bool IsNamed(const char *name, const char *prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
-// Aligned rows: "alignat" and "alignedat" pass over their column count; gathered rows and multline
-// are centred (an equation's one row keeps its group's alignment), a subarray takes the alignment of
-// its column specification; rows that are one flush-left or flush-right column make no marks.
-void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, LatexParseState &environment)
+// Aligned rows: "alignat" and "alignedat" pass over their column count; gathered rows are centred
+// (an equation's one row keeps its group's alignment), a subarray takes the alignment of its column
+// specification; rows that are one flush-left or flush-right column make no marks. Beside other
+// content the rows go into a block of their own.
+void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, const LatexParseState &state,
+                      LatexParseState &environment)
 {
     if (IsNamed(name, "align") && std::strchr(name, 't') != nullptr)
     {
         TextString count;
         ReadLatexBracedText(cursor.at, &count);
     }
+    const bool subarray = std::strcmp(name, "subarray") == 0;
+    TextString columns;
+    if (subarray) ReadLatexBalancedText(cursor.at, &columns);
+    BeginLatexRowsBlock(editor, cursor.at, state, environment);
     // The alignment of whole rows goes to the group only when there are rows to align: one row is
     // written without it.
     int32_t rows = 0;
-    if (std::strcmp(name, "subarray") == 0)
+    if (subarray)
     {
-        TextString columns;
-        ReadLatexBalancedText(cursor.at, &columns);
         uint32_t alignment = GetLatexColumnAlignment(columns.GetText());
         environment.rowAlignment = alignment != 0 ? alignment : kAlignCentre;
         (void)ScanLatexRowAlignment(cursor.at, &rows);
         if (rows >= 2) AlignLatexCaretGroup(editor, environment.rowAlignment);
         return;
     }
-    if (IsNamed(name, "gather") || IsNamed(name, "multline"))
+    // multline marks its rows' ends instead (EndLatexMultlineRow).
+    if (IsNamed(name, "multline")) return;
+    if (IsNamed(name, "gather"))
     {
         (void)ScanLatexRowAlignment(cursor.at, &rows);
         if (rows >= 2) AlignLatexCaretGroup(editor, kAlignCentre);
@@ -286,6 +385,18 @@ void EndLatexTextColumn(Editor &editor, LatexParseState &state)
     state.textArgument = false;
 }
 
+// The end of a row of multline: a mark after it sets the first row flush left, the last flush right
+// and the others centred; one row alone gets none. The rows are counted as a matrix counts them.
+void EndLatexMultlineRow(Editor &editor, LatexParseState &state, bool last)
+{
+    if (state.environment != kAlignedEnvironment || state.environmentName == nullptr ||
+        !IsNamed(state.environmentName, "multline"))
+        return;
+    if (last && state.matrixRow == 0) return;
+    (void)editor.InsertAligner(last ? kAlignRight : state.matrixRow == 0 ? kAlignLeft : kAlignCentre);
+    if (!last && state.matrixRow < 255) ++state.matrixRow;
+}
+
 // At a cell's end ("&", "\\") a bracket opened in the cell and still open ends there, without a
 // right delimiter, as at a braced group's "}": the caret comes back to the cell of the innermost
 // matrix it lies in.
@@ -338,7 +449,7 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
     else if (kind == kAlignedEnvironment)
     {
         SkipEnvironmentOption(cursor.at);
-        BeginAlignedRows(editor, name.GetText(), cursor, environment);
+        BeginAlignedRows(editor, name.GetText(), cursor, state, environment);
     }
     else
     {
@@ -367,6 +478,7 @@ bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &s
     if (!own) return true;
     EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
+    EndLatexMultlineRow(editor, state, true);
     LeaveLatexStructures(editor, state.environmentLeaves);
     state.environmentLeaves = 0;
     return false;
@@ -412,18 +524,30 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
     (void)editor.MoveToNextField(false);
 }
 
-void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state)
+void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
+    // amsmath's "\\*" breaks the row as "\\" does.
+    if (*cursor.at == '*') ++cursor.at;
+    const bool last = IsLatexLastRowBreak(cursor.at);
+    SkipLatexRowBreakLength(cursor.at);
     // A fraction the row opened ("/", \over) ends with the row.
     EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
     state.alignColumn = 0;
-    if (state.environment != kMatrixEnvironment && state.environment != kOtherEnvironment)
+    const bool cells = state.environment == kMatrixEnvironment || state.environment == kOtherEnvironment;
+    if (cells) LeaveLatexCellStructures(editor);
+    // As TeX's \crcr, a break that only ends the last row adds none.
+    if (last) return;
+    // In text outside rows ("\text{a \\ b}") TeX ends no line: nothing.
+    const bool ownRows = state.environment != 0 || state.rowBreaks;
+    if (!ownRows && editor.GetEditMode() == kEditModeText) return;
+    if (!cells)
     {
-        (void)editor.InsertRowBreak();
+        EndLatexMultlineRow(editor, state, false);
+        // Outside an environment the rows are the group's own, centred as gathered rows are.
+        if (editor.InsertRowBreak() && !ownRows) AlignLatexCaretGroup(editor, kAlignCentre);
         return;
     }
-    LeaveLatexCellStructures(editor);
     auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));
     if (matrix == nullptr || state.matrixRow + 1 >= kMaxMatrixCells) return;
     ++state.matrixRow;

@@ -53,12 +53,15 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, L
 [[nodiscard]] bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length);
 
 // Environments: "\begin" opens one (true), "\end" closes the state's own (false; any other is
-// passed over, true), "&" moves to the next column or aligns (into text in starred cases), "\\"
-// breaks the row.
+// passed over, true), "&" moves to the next column or aligns (into text in starred cases; outside
+// an environment it is passed over).
 bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseState &state);
-void BreakLatexEnvironmentRow(Editor &editor, LatexParseState &state);
+// "\\": the next row of the environment, of \substack, or outside both of the caret's group
+// (centred, as gathered rows). A break with nothing but blanks, comments and a length before the
+// end of its rows ends the last row and adds none.
+void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 // Gives the caret's group the rows' alignment unless it shows that already (its structure's default).
 void AlignLatexCaretGroup(Editor &editor, uint32_t alignment);
 // After a row break: a "[..]" holding a TeX length (2pt, -1.5em) is passed over; anything else is

@@ -68,10 +68,9 @@ bool SkipLatexItem(LatexCursor &cursor)
 // A backslash before a blank byte: TeX's control space.
 bool IsLatexControlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
-// The control space: a space character in text, an interword space (6 mu) in math.
-void EnterLatexControlSpace(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+// The control space and the tie "~": a space character in text, an interword space (6 mu) in math.
+void EnterLatexInterwordSpace(Editor &editor, LatexParseState &state)
 {
-    ++cursor.at;
     if (editor.GetEditMode() == kEditModeText)
         (void)TypeLatexCharacter(editor, ' ', state);
     else
@@ -243,6 +242,9 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         case '&':
             EnterLatexColumnSeparator(editor, cursor, state);
             return true;
+        case '~':
+            EnterLatexInterwordSpace(editor, state);
+            return true;
         case '$':
             if (state.inlineMath) return EndLatexGroup(editor, state);
             if (state.textArgument && editor.GetEditMode() == kEditModeText)
@@ -256,7 +258,8 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         {
             if (IsLatexControlSpace(*cursor.at))
             {
-                EnterLatexControlSpace(editor, cursor, state);
+                ++cursor.at;
+                EnterLatexInterwordSpace(editor, state);
                 return true;
             }
             LatexName name = ReadLatexCommandName(cursor.at);

@@ -177,6 +177,38 @@ void WriteLatexRows(const GroupNode *group, MathWriterState *state, TextString *
     state->controlWord = 0;
 }
 
+// Whether each row ends with its one mark, the first row's flush left, the last row's flush right and
+// the others' centred: multline's rows, for which amsmath has no environment inside math.
+bool IsLatexMultlineRows(const GroupNode *group)
+{
+    int32_t rows = 0;
+    int32_t marks = 0;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kRowBeginKind) ++rows;
+        if (node->GetKind() != kAlignmentMarkKind) continue;
+        const MathNode *next = node->GetNextMathNode();
+        if (next != nullptr && next->GetKind() != kRowBeginKind) return false;
+        uint32_t expected = rows == 1 ? kAlignLeft : next == nullptr ? kAlignRight : kAlignCentre;
+        if (static_cast<const AlignmentMarkNode *>(node)->markAlignment != expected) return false;
+        ++marks;
+    }
+    return rows > 1 && marks == rows;
+}
+
+// multline's rows are written gathered, without their marks.
+void WriteLatexMultlineRows(const GroupNode *group, MathWriterState *state, TextString *output)
+{
+    output->AppendText("\\begin{gathered}");
+    state->controlWord = 0;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() != kAlignmentMarkKind) node->WriteLatex(state, output);
+    }
+    output->AppendText("\\end{gathered}");
+    state->controlWord = 0;
+}
+
 }  // namespace
 
 void GroupNode::WriteLatex(MathWriterState *state, TextString *output) const
@@ -188,7 +220,9 @@ void GroupNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (node->GetKind() == kRowBeginKind) ++rowBegins;
         if (node->GetKind() == kAlignmentMarkKind) hasMark = true;
     }
-    if (hasMark)
+    if (hasMark && IsLatexMultlineRows(this))
+        WriteLatexMultlineRows(this, state, output);
+    else if (hasMark)
         WriteLatexColumns(this, state, output);
     else if (rowBegins > 1)
         WriteLatexRows(this, state, output);

@@ -77,6 +77,33 @@ int32_t ResizedAnchorIndex(uint32_t kind, int32_t i, int32_t r, int32_t c, int32
     }
 }
 
+// A matrix that only carries rows beside other content: one plain cell at full size whose rows are
+// several or aligned, in a group that holds more than the matrix. Such a block is written as its
+// rows' environment alone (aligned, gathered), which reads back as this block.
+const GroupNode *GetLatexRowsBlock(const MatrixNode *matrix)
+{
+    if (matrix->rowCount != 1 || matrix->columnCount != 1 || matrix->alignment != kAlignCentre ||
+        matrix->scale != 1.0f || matrix->middleBaseline || matrix->equalHeights || matrix->equalWidths ||
+        matrix->rowGaps || matrix->columnGaps)
+        return nullptr;
+    const MathNode *cell = matrix->GetFirstMathSubnode();
+    if (cell == nullptr || cell->GetKind() != kGroupKind || cell->GetNextMathNode() != nullptr) return nullptr;
+    int32_t rowBegins = 0;
+    bool marks = false;
+    for (const MathNode *node = cell->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        rowBegins += node->GetKind() == kRowBeginKind ? 1 : 0;
+        marks = marks || node->GetKind() == kAlignmentMarkKind;
+    }
+    // Beside the matrix its group holds more than its first row begin.
+    const MathNode *holder = matrix->GetSuperMathNode();
+    int32_t nodes = 0;
+    for (const MathNode *node = holder != nullptr ? holder->GetFirstMathSubnode() : nullptr; node != nullptr;
+         node = node->GetNextMathNode())
+        ++nodes;
+    return (rowBegins > 1 || marks) && nodes > 2 ? static_cast<const GroupNode *>(cell) : nullptr;
+}
+
 }  // namespace
 
 MatrixNode::MatrixNode(int32_t rows, int32_t columns) : ColoredMathNode(kMatrixKind), rowCount(rows), columnCount(columns)
@@ -463,6 +490,12 @@ bool MatrixNode::TakesPartInSpacing() const
 
 void MatrixNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
+    if (const GroupNode *rows = GetLatexRowsBlock(this))
+    {
+        // The rows' environment sets its cells in display style.
+        WriteSlotGroupLatex(rows, SlotStyle::kSet, state, output);
+        return;
+    }
     // A matrix at text size is a smallmatrix (whose cells amsmath centres); flush-left or flush-right
     // columns are an array's.
     const bool small = scale == kSmallMatrixScale;

@@ -67,6 +67,8 @@ public:
     GroupNode *GetGroupAbove(const GroupNode *group) const override;
     GroupNode *GetGroupBelow(const GroupNode *group) const override;
     bool TakesPartInSpacing() const override;
+    // "matrix", "smallmatrix" or "array"; a one-cell block of rows beside other content as the rows'
+    // environment alone.
     void WriteLatex(MathWriterState *state, TextString *output) const override;
     void WriteMathML(MathWriterState *state, TextString *output) const override;
 

@@ -88,10 +88,6 @@ const FormulaCase kFormulaCases[] = {
      "It { Gr { Bg {} " OQ_RUN("a") "} Gr (t='lowr',al='left') { Bg {} " OQ_RUN("i") "Sb (ro='rltn') {s{\"\u2208\"}} "
      OQ_RUN("I") "Bg {} " OQ_RUN("j") "Sb (ro='rltn') {s{\"\\x3C\"}} " OQ_RUN("n") "} } ",
      "\\sum_{\\begin{subarray}{l}i\\in I \\\\ j < n\\end{subarray}}{a}"},
-    {"\\begin{multline} a+b \\\\ +c \\end{multline}",
-     "Gr (al='cent') { Bg {} " OQ_RUN("a") "Sb (ro='oper') {s{\"+\"}} " OQ_RUN("b") "Bg {} Sb (ro='oper') {s{\"+\"}} "
-     OQ_RUN("c") "} ",
-     "\\begin{gathered}a + b \\\\  + c\\end{gathered}"},
     {"\\begin{gather*} a=b \\\\ c \\end{gather*}",
      "Gr (al='cent') { Bg {} " OQ_RUN("a") "Sb (ro='rltn') {s{\"=\"}} " OQ_RUN("b") "Bg {} " OQ_RUN("c") "} ",
      "\\begin{gathered}a = b \\\\ c\\end{gathered}"},

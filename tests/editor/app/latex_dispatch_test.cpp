@@ -81,7 +81,7 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
         {"\\hphantom{x}", "Ph (t='horz') { Bg {} Sb {s{\"x\"}} } "},
         {"x\\phantom{}", "Sb {s{\"x\"}} "},
         {"a \\cr b", "Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} "},
-        {"a \\\\ b", "Sb {s{\"a\"}} Sb (ro='unry',st='uprt') {s{\"\\\\\"}} Sb {s{\"b\"}} "},
+        {"a \\\\ b", "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} } "},
         {"\\substack{a\\\\b}", "Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} "},
         {"\\max^{n}_{k} x", "St { Gr { Bg {} Sb (ro='func') {s{\"max\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } Gr (t='lowr') { Bg {} Sb {s{\"k\"}} } } Sb {s{\"x\"}} "},
         {"\\mathbin{x}", "Sb (ro='oper',st='ital') {s{\"x\"}} "},

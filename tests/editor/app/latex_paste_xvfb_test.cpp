@@ -1,6 +1,7 @@
 // LaTeX copied in another program and pasted into the running editor on Xvfb (xclip owns the
 // clipboard, xdotool presses Ctrl+V and Ctrl+S): the saved document holds the formula as LaTeX
-// means it, and the screenshot shows a stacked fraction with ink above and below its rule.
+// means it, and the screenshot shows a stacked fraction with ink above and below its rule, and a
+// block of aligned rows centred on the axis beside "x =".
 #include "EditorProgram.h"
 #include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
@@ -9,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // Last: it brings Xlib, whose macros (None, Bool) would break the headers above.
 #include "ProgramPaste.h"
@@ -71,6 +74,86 @@ RuleInk FindFractionRule(const test::Screenshot &shot, int32_t top, int32_t bott
 }
 
 using LatexPasteXvfb = test::XvfbProgramFixture;
+
+// The columns of a screenshot band that hold ink, in runs: each run's columns and the rows its ink spans.
+struct InkRun
+{
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
+
+std::vector<InkRun> FindInkRuns(const test::Screenshot &shot, int32_t top, int32_t bottom)
+{
+    std::vector<InkRun> runs;
+    bool open = false;
+    for (int32_t x = 0; x < shot.width; ++x)
+    {
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t y = top; y < bottom; ++y)
+        {
+            if (!shot.Dark(x, y)) continue;
+            if (first < 0) first = y;
+            last = y;
+        }
+        if (first < 0)
+        {
+            open = false;
+            continue;
+        }
+        if (!open) runs.push_back({x, x, first, last});
+        open = true;
+        InkRun &run = runs.back();
+        run.right = x;
+        run.top = std::min(run.top, first);
+        run.bottom = std::max(run.bottom, last);
+    }
+    return runs;
+}
+
+// Aligned rows pasted after "x =" stay one block beside it, centred on the axis: the saved document
+// holds them in a block of their own, and on screen the block's ink reaches as far above the "=" as
+// below it.
+TEST_F(LatexPasteXvfb, AlignedRowsBesideContentStayOneBlockCentredOnTheAxis)
+{
+    test::EditorProgram program;
+    std::string path = program.folder.File("x.quist");
+    std::string window = test::StartOnEmptyDocument(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+
+    ASSERT_TRUE(test::PasteTextAndSave(window, path, "x = \\begin{aligned} a &= b + c \\\\ d &= e \\\\ \\end{aligned}"))
+        << program.Output();
+    EXPECT_EQ(test::SketchSavedFile(path),
+              "row[ math\"x\" rltn\"=\" mtrx{[ math\"a\" algn rltn\"=\" math\"b\" oper\"+\" math\"c\" ] "
+              "[ math\"d\" algn rltn\"=\" math\"e\" ]}\u2038 ]");
+
+    // The runs of ink: "x", "=", then the block (a screenshot every quarter second, 10 s at most).
+    std::vector<InkRun> runs;
+    for (int32_t attempt = 0; attempt < 40 && runs.size() < 3; ++attempt)
+    {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        test::Screenshot shot;
+        if (shot.Take(window, program.folder.File("shot.png"), program.folder.File("shot.rgb")))
+            runs = FindInkRuns(shot, shot.height / 8, shot.height - 30);
+    }
+    ASSERT_GE(runs.size(), 3u);
+    const InkRun &equals = runs[1];
+    int32_t blockTop = runs[2].top;
+    int32_t blockBottom = runs[2].bottom;
+    for (size_t i = 2; i < runs.size(); ++i)
+    {
+        blockTop = std::min(blockTop, runs[i].top);
+        blockBottom = std::max(blockBottom, runs[i].bottom);
+    }
+    EXPECT_LT(blockTop, equals.top - 10);
+    EXPECT_GT(blockBottom, equals.bottom + 10);
+    EXPECT_NEAR(blockTop + blockBottom, equals.top + equals.bottom, 6);
+
+    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
 
 // Bayes' rule with conditional bars: the bars stay bars inside their parentheses, and the fraction
 // keeps its denominator.
