@@ -306,7 +306,7 @@ TEST_F(ClipboardProgramXvfb, PastedAlignedColumnPairsKeepTheirGap)
     // The screenshot: a, =, b, c, =, d as six runs of ink (a caret bar may follow), the gap between b
     // and c more than twice the gaps around the first "=".
     test::Screenshot shot;
-    ASSERT_TRUE(shot.Take(window, program.folder.File("pasted.png"), program.folder.File("pasted.rgb")));
+    ASSERT_TRUE(shot.TakeDrawn(window, program.folder.File("pasted.png"), program.folder.File("pasted.rgb")));
     ASSERT_TRUE(shot.TakeClientArea(ComputeMenuStripHeight(96.0f)));
     std::vector<std::pair<int32_t, int32_t>> runs = FindInkColumns(shot);
     ASSERT_GE(runs.size(), 6u) << program.folder.File("pasted.png");
