@@ -38,7 +38,8 @@ run_target() {
 # is slower than the limit (the log then says which).
 time_seeds() {
     local target=$1 work=$2 seeds=("$work"/corpus/*)
-    [ -e "${seeds[0]}" ] || { echo "0 (no seeds)" > "$work/slowest"; return 0; }
+    : > "$work/slowest"
+    [ -e "${seeds[0]}" ] || return 0
     if ! "$target" -timeout="$timeout" -rss_limit_mb=4096 "${seeds[@]}" > "$work/log" 2>&1; then
         echo "a seed failed" >> "$work/log"
         return 1
@@ -89,8 +90,11 @@ for target in "${targets[@]}"; do
         continue
     fi
     grep -E '^stat::number_of_executed_units' "$scratch/$name/log" || true
-    read -r ms seed < "$scratch/$name/slowest"
-    echo "slowest seed: ${seed##*/} $ms ms (limit $seed_limit_ms ms)"
+    if read -r ms seed < "$scratch/$name/slowest"; then
+        echo "slowest seed: ${seed##*/} $ms ms (limit $seed_limit_ms ms)"
+    else
+        echo "slowest seed: none (no seeds)"
+    fi
 done
 if [ "$failed" -ne 0 ]; then
     echo "$failed of ${#targets[@]} fuzz targets failed"

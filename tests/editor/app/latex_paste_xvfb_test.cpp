@@ -102,7 +102,7 @@ TEST_F(LatexPasteXvfb, BayesRulePastedFromAnotherProgramKeepsItsDenominator)
     EXPECT_GE(rule.above, 40);
     EXPECT_GE(rule.below, 30);
 
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 

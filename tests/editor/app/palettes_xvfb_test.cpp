@@ -212,7 +212,7 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
     }
     // Palettes 1-7 and their Ctrl forms: 403 character cells and the forms that repeat them.
     EXPECT_GT(cellsChecked, 403);
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 
