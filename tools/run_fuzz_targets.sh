@@ -35,16 +35,17 @@ run_target() {
 
 # Runs each seed of the target once (libFuzzer prints "Executed <file> in <n> ms" for each file
 # argument) and writes the slowest as "<ms> <seed>" to <work>/slowest; false when a seed fails or
-# is slower than the limit (the log then says which).
+# is slower than the limit (the log then says which). The first seed runs once more before them,
+# untimed: it pays what the target sets up once (tables, fonts) rather than any seed's own cost.
 time_seeds() {
     local target=$1 work=$2 seeds=("$work"/corpus/*)
     : > "$work/slowest"
     [ -e "${seeds[0]}" ] || return 0
-    if ! "$target" -timeout="$timeout" -rss_limit_mb=4096 "${seeds[@]}" > "$work/log" 2>&1; then
+    if ! "$target" -timeout="$timeout" -rss_limit_mb=4096 "${seeds[0]}" "${seeds[@]}" > "$work/log" 2>&1; then
         echo "a seed failed" >> "$work/log"
         return 1
     fi
-    sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' "$work/log" | sort -n | tail -n 1 > "$work/slowest"
+    sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' "$work/log" | tail -n +2 | sort -n | tail -n 1 > "$work/slowest"
     local ms
     ms=$(cut -d' ' -f1 "$work/slowest")
     if [ -z "$ms" ]; then
