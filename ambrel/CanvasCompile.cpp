@@ -85,16 +85,26 @@ uint32_t CompileCanvasFile(AmbrelDocument *document, OutputSink *sink, const Vor
     units.Prepare(document, report);
     int32_t n = units.GetUnitCount();
 
+    // A counting pass finds the texture rows the shapes use; the second stores into buffers of those.
     CompileTextures textures;
     ZeroedBlock shapeBlock;
-    uint32_t result = textures.Allocate(kTexelFormatHalf4, rows);
-    if (result != 0) return result;
-    if (!shapeBlock.Allocate(uint64_t(n) * sizeof(VorlShapeRecord))) return kResultOutOfMemory;
-    auto *shapes = shapeBlock.Get<VorlShapeRecord>();
-    for (int32_t unit = 0; unit < n; ++unit)
+    VorlShapeRecord *shapes = nullptr;
+    textures.Count(kTexelFormatHalf4, rows);
+    for (int32_t pass = 0; pass < 2; ++pass)
     {
-        result = BuildLayerFillShape(document, units, unit, &textures, &shapes[unit], scratch, report);
-        if (result != 0) return result;
+        if (pass == 1)
+        {
+            uint32_t result = textures.Allocate(kTexelFormatHalf4, textures.GetUsedRows());
+            if (result != 0) return result;
+        }
+        if (!shapeBlock.Allocate(uint64_t(n) * sizeof(VorlShapeRecord))) return kResultOutOfMemory;
+        shapes = shapeBlock.Get<VorlShapeRecord>();
+        for (int32_t unit = 0; unit < n; ++unit)
+        {
+            uint32_t result = BuildLayerFillShape(document, units, unit, &textures, &shapes[unit], scratch,
+                                                  pass == 1 ? report : nullptr);
+            if (result != 0) return result;
+        }
     }
 
     VorlGraphicsHeader header{};

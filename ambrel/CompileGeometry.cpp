@@ -5,6 +5,8 @@
 #include "ambrel/ParameterStructures.h"
 #include "ambrel/StyleStructures.h"
 
+#include <algorithm>
+
 namespace oq {
 
 namespace {
@@ -108,6 +110,23 @@ void AppendCanvasCurves(const AmbrelDocument *document, const CompileGeometry &g
     {
         curves->AddElement(QuadraticBezier2D(map(curve.p0), map(curve.p1), map(curve.p2)));
     }
+}
+
+void CompileTextures::Count(uint32_t curveFormat, const CompileTextureRows &rows)
+{
+    curve = {nullptr, curveFormat, kWidth, rows.curveRows, 0, 0};
+    band = {nullptr, kTexelFormatUint16x2, kWidth, rows.bandRows, 0, 0};
+}
+
+CompileTextureRows CompileTextures::GetUsedRows() const
+{
+    auto used = [](const TexelBuffer &buffer) {
+        return buffer.cursorY < buffer.height ? std::max(buffer.cursorY, 0) + 1 : buffer.height;
+    };
+    CompileTextureRows rows;
+    rows.curveRows = used(curve);
+    rows.bandRows = used(band);
+    return rows;
 }
 
 uint32_t CompileTextures::Allocate(uint32_t curveFormat, const CompileTextureRows &rows)

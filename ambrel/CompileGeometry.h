@@ -60,7 +60,8 @@ struct CompileTextureRows
     int32_t bandRows = 8192;
 };
 
-// The two texture buffers of a compile at their full size, zeroed, cursors at (0, 0).
+// The two texture buffers of a compile, cursors at (0, 0): without storage for a counting pass (the
+// builders move the cursors alike and store nothing), or zeroed with the rows that pass used.
 struct CompileTextures
 {
     ZeroedBlock curveBlock;
@@ -70,7 +71,11 @@ struct CompileTextures
 
     static constexpr int32_t kWidth = 4096;
 
-    // 0 or 'MEMY'.
+    // Buffers of the rows given, without texels.
+    void Count(uint32_t curveFormat, const CompileTextureRows &rows);
+    // The rows the counted compile reached (its cursors' rows, within the counted rows).
+    CompileTextureRows GetUsedRows() const;
+    // Zeroed buffers of the rows given: 0 or 'MEMY'.
     [[nodiscard]] uint32_t Allocate(uint32_t curveFormat, const CompileTextureRows &rows);
 };
 

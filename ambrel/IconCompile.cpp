@@ -188,46 +188,58 @@ uint32_t CompileIconFile(AmbrelDocument *document, OutputSink *sink, const VorlH
     if (total.vertices > int64_t(kMaxVertices16) || total.triangles > INT32_MAX / 16) return kResultSizeExceeded;
     int64_t items = total.filled + total.stroked;
 
+    // A counting pass finds the texture rows the shapes and strokes use; the second stores into
+    // buffers of those.
+    uint32_t curveFormat = floatTexels ? kTexelFormatFloat4 : kTexelFormatHalf4;
     CompileTextures textures;
-    uint32_t result = textures.Allocate(floatTexels ? kTexelFormatFloat4 : kTexelFormatHalf4, rows);
-    if (result != 0) return result;
+    textures.Count(curveFormat, rows);
     ZeroedBlock shapeBlock, iconBlock, itemBlock, meshBlock, vertexBlock, triangleBlock, fileVertexBlock;
-    if (!shapeBlock.Allocate(uint64_t(total.filled) * sizeof(VorlShapeRecord)) ||
-        !iconBlock.Allocate(uint64_t(n) * sizeof(VorlIconRecord)) ||
-        !itemBlock.Allocate(uint64_t(items) * sizeof(VorlIconLayer)) ||
-        !meshBlock.Allocate(uint64_t(total.stroked) * sizeof(VorlIconMesh)) ||
-        !vertexBlock.Allocate(uint64_t(total.vertices) * sizeof(AttribStruct)) ||
-        !triangleBlock.Allocate(uint64_t(total.triangles) * sizeof(VorlTriangle)) ||
-        !fileVertexBlock.Allocate(uint64_t(total.vertices) * sizeof(VorlMeshVertex)))
-        return kResultOutOfMemory;
-
     IconArrays arrays;
-    arrays.shapes = shapeBlock.Get<VorlShapeRecord>();
-    arrays.items = itemBlock.Get<VorlIconLayer>();
-    arrays.meshes = meshBlock.Get<VorlIconMesh>();
-    arrays.vertices = vertexBlock.Get<AttribStruct>();
-    arrays.triangles = triangleBlock.Get<VorlTriangle>();
-    arrays.vertexCapacity = total.vertices;
-    arrays.triangleCapacity = total.triangles;
-    auto *icons = iconBlock.Get<VorlIconRecord>();
-    const CanvasView &view = document->canvasView;
-    for (int32_t unit = 0; unit < n; ++unit)
+    VorlIconRecord *icons = nullptr;
+    for (int32_t pass = 0; pass < 2; ++pass)
     {
-        const UnitCounts &c = counts[unit];
-        if (c.filled + c.stroked == 0) continue;
-        VorlIconRecord *icon = &icons[unit];
-        icon->range[0] = view.xMinimum;
-        icon->range[1] = view.yMinimum;
-        icon->range[2] = view.xMaximum;
-        icon->range[3] = view.yMaximum;
-        icon->layerCount = int32_t(c.filled + c.stroked);
-        int32_t toEnd = 64 * (n - unit);
-        icon->layerOffset = toEnd + 32 * arrays.itemIndex;
-        // Set whenever the icon has meshes, even meshes without vertices.
-        if (c.stroked != 0) icon->meshOffset = toEnd + int32_t(32 * items) + 16 * arrays.meshIndex;
-        result = BuildIconLayerItems(document, units, unit, &textures, &arrays, icon, fillScratch, strokeScratch);
-        if (result != 0) return result;
+        if (pass == 1)
+        {
+            uint32_t result = textures.Allocate(curveFormat, textures.GetUsedRows());
+            if (result != 0) return result;
+        }
+        if (!shapeBlock.Allocate(uint64_t(total.filled) * sizeof(VorlShapeRecord)) ||
+            !iconBlock.Allocate(uint64_t(n) * sizeof(VorlIconRecord)) ||
+            !itemBlock.Allocate(uint64_t(items) * sizeof(VorlIconLayer)) ||
+            !meshBlock.Allocate(uint64_t(total.stroked) * sizeof(VorlIconMesh)) ||
+            !vertexBlock.Allocate(uint64_t(total.vertices) * sizeof(AttribStruct)) ||
+            !triangleBlock.Allocate(uint64_t(total.triangles) * sizeof(VorlTriangle)))
+            return kResultOutOfMemory;
+        arrays = IconArrays();
+        arrays.shapes = shapeBlock.Get<VorlShapeRecord>();
+        arrays.items = itemBlock.Get<VorlIconLayer>();
+        arrays.meshes = meshBlock.Get<VorlIconMesh>();
+        arrays.vertices = vertexBlock.Get<AttribStruct>();
+        arrays.triangles = triangleBlock.Get<VorlTriangle>();
+        arrays.vertexCapacity = total.vertices;
+        arrays.triangleCapacity = total.triangles;
+        icons = iconBlock.Get<VorlIconRecord>();
+        const CanvasView &view = document->canvasView;
+        for (int32_t unit = 0; unit < n; ++unit)
+        {
+            const UnitCounts &c = counts[unit];
+            if (c.filled + c.stroked == 0) continue;
+            VorlIconRecord *icon = &icons[unit];
+            icon->range[0] = view.xMinimum;
+            icon->range[1] = view.yMinimum;
+            icon->range[2] = view.xMaximum;
+            icon->range[3] = view.yMaximum;
+            icon->layerCount = int32_t(c.filled + c.stroked);
+            int32_t toEnd = 64 * (n - unit);
+            icon->layerOffset = toEnd + 32 * arrays.itemIndex;
+            // Set whenever the icon has meshes, even meshes without vertices.
+            if (c.stroked != 0) icon->meshOffset = toEnd + int32_t(32 * items) + 16 * arrays.meshIndex;
+            uint32_t result =
+                BuildIconLayerItems(document, units, unit, &textures, &arrays, icon, fillScratch, strokeScratch);
+            if (result != 0) return result;
+        }
     }
+    if (!fileVertexBlock.Allocate(uint64_t(total.vertices) * sizeof(VorlMeshVertex))) return kResultOutOfMemory;
 
     auto *fileVertices = fileVertexBlock.Get<VorlMeshVertex>();
     for (int64_t v = 0; v < total.vertices; ++v)

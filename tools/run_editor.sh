@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the editor on an empty equation. With DISPLAY set it simply runs on that display. Without
 # one it starts Xvfb (1280 x 1024 x 24), keeps the user's folders out (XDG folders in the output
-# folder), types a formula, saves a screenshot as <output>/formula.png, saves the equation with Ctrl+S
+# folder), types a formula, saves a screenshot as <output>/formula.png once the editor has drawn what
+# was typed (it answers a draw request on its window), saves the equation with Ctrl+S
 # (untitled: Save As, answered by a zenity stand-in that chooses <output>/formula.quist) and quits
 # with Ctrl+Q, expecting exit status 0.
 # Usage: tools/run_editor.sh <program> <output folder>
@@ -67,8 +68,21 @@ editor_pid=$!
 window=$(timeout "$(left)" xdotool search --sync --name "Orlendo Quist" | head -n 1)
 [ -n "$window" ] || fail "waiting for the editor's window"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowactivate "$window" 2>/dev/null
-# The first frames draw while the fonts load.
-sleep 1
+
+# Sets a new value on the window's draw request property and waits until the editor answers with
+# it: it has then handled every key sent before and drawn the frame that shows them.
+request=0
+wait_drawn() {
+    request=$((request + 1))
+    xprop -id "$window" -f _ORLENDOQUIST_DRAW_REQUEST 32c -set _ORLENDOQUIST_DRAW_REQUEST "$request" ||
+        fail "asking for a drawn frame"
+    while [ "$(xprop -id "$window" _ORLENDOQUIST_DRAWN 2>/dev/null)" != "_ORLENDOQUIST_DRAWN(CARDINAL) = $request" ]; do
+        [ "$(left)" -gt 1 ] || fail "waiting for a drawn frame"
+        sleep 0.05
+    done
+}
+# The editor's loop runs and its first frame is drawn.
+wait_drawn
 type_keys() {
     timeout "$(left)" xdotool type --delay 60 --window "$window" "$1" || fail "typing '$1'"
 }
@@ -80,7 +94,7 @@ press Right
 type_keys "+b^2"
 press Right
 type_keys "=c^2"
-sleep 1
+wait_drawn
 timeout "$(left)" import -window "$window" "$output/formula.png" || fail "taking the screenshot"
 
 press ctrl+s

@@ -3,11 +3,15 @@
 # JOBS at a time. Prints each target's executed-unit count in name order; a target that fails
 # fails the run after the others end, with the tail of its log.
 # A target with a dictionary (fuzz/<name>.dict) runs with it.
+# Before fuzzing, each target runs every seed once and the slowest seed's time is printed; a seed
+# slower than a tenth of the time-out fails the target (under load it would come near the time-out).
 # Usage: tools/run_fuzz_targets.sh FOLDER SECONDS JOBS
 set -uo pipefail
 folder=$1
 seconds=$2
 jobs=$3
+timeout=10
+seed_limit_ms=$((timeout * 100))
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -20,9 +24,38 @@ run_target() {
     mkdir -p "$work/corpus"
     if [ -d "$source_dir/fuzz/corpus/$name" ]; then cp -r "$source_dir/fuzz/corpus/$name/." "$work/corpus/"; fi
     if [ -f "$source_dir/fuzz/$name.dict" ]; then dictionary=(-dict="$source_dir/fuzz/$name.dict"); fi
-    "$target" "${dictionary[@]}" -max_total_time="$seconds" -artifact_prefix="$work/artifact-" -timeout=10 -rss_limit_mb=4096 \
-        -print_final_stats=1 "$work/corpus" > "$work/log" 2>&1
+    if ! time_seeds "$target" "$work"; then
+        echo 1 > "$work/status"
+        return
+    fi
+    "$target" "${dictionary[@]}" -max_total_time="$seconds" -artifact_prefix="$work/artifact-" -timeout="$timeout" \
+        -rss_limit_mb=4096 -print_final_stats=1 "$work/corpus" > "$work/log" 2>&1
     echo $? > "$work/status"
+}
+
+# Runs each seed of the target once (libFuzzer prints "Executed <file> in <n> ms" for each file
+# argument) and writes the slowest as "<ms> <seed>" to <work>/slowest; false when a seed fails or
+# is slower than the limit (the log then says which). The first seed runs once more before them,
+# untimed: it pays what the target sets up once (tables, fonts) rather than any seed's own cost.
+time_seeds() {
+    local target=$1 work=$2 seeds=("$work"/corpus/*)
+    : > "$work/slowest"
+    [ -e "${seeds[0]}" ] || return 0
+    if ! "$target" -timeout="$timeout" -rss_limit_mb=4096 "${seeds[0]}" "${seeds[@]}" > "$work/log" 2>&1; then
+        echo "a seed failed" >> "$work/log"
+        return 1
+    fi
+    sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' "$work/log" | tail -n +2 | sort -n | tail -n 1 > "$work/slowest"
+    local ms
+    ms=$(cut -d' ' -f1 "$work/slowest")
+    if [ -z "$ms" ]; then
+        echo "no seed times in the log" >> "$work/log"
+        return 1
+    fi
+    if [ "$ms" -gt "$seed_limit_ms" ]; then
+        echo "the slowest seed took $ms ms, more than $seed_limit_ms ms (a tenth of the ${timeout} s time-out)" >> "$work/log"
+        return 1
+    fi
 }
 
 targets=()
@@ -58,6 +91,11 @@ for target in "${targets[@]}"; do
         continue
     fi
     grep -E '^stat::number_of_executed_units' "$scratch/$name/log" || true
+    if read -r ms seed < "$scratch/$name/slowest"; then
+        echo "slowest seed: ${seed##*/} $ms ms (limit $seed_limit_ms ms)"
+    else
+        echo "slowest seed: none (no seeds)"
+    fi
 done
 if [ "$failed" -ne 0 ]; then
     echo "$failed of ${#targets[@]} fuzz targets failed"

@@ -195,6 +195,11 @@ TEST_F(VorlFontProgram, FailuresLeaveNoOutputBehind)
     EXPECT_FALSE(Exists("a.ambrel"));
     std::filesystem::remove(folder.File("huge.ambrel"));
 
+#if defined(__SANITIZE_ADDRESS__)
+    // The texture buffers are mapped past the sanitizer's allocator, whose limit shows this, and a
+    // sanitizer build reserves far more address space than any limit of the address space would.
+    ExpectSuccess({"plain.ambrel", "-g", "a.ambrel"});
+#else
     ChildLimits noMemory;
     noMemory.noLargeBlocks = true;
     ExpectFailure({"plain.ambrel", "-o", "a.vorl"}, "Error: Out of memory.", noMemory);
@@ -202,6 +207,7 @@ TEST_F(VorlFontProgram, FailuresLeaveNoOutputBehind)
     // With -g as well, the complete Ambrel output stays: only the compile failed.
     ExpectFailure({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"}, "Error: Out of memory.", noMemory);
     EXPECT_FALSE(Exists("a.vorl"));
+#endif
     ExpectSuccess({"plain.ambrel", "-g", "b.ambrel"});
     EXPECT_EQ(ReadWholeFile(folder.File("a.ambrel")), ReadWholeFile(folder.File("b.ambrel")));
 

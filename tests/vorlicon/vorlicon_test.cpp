@@ -215,33 +215,28 @@ TEST(VorlIconToolTest, WriteFailuresDeleteOnlyTheCreatedFile)
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(VorlIconToolTest, OutOfMemoryIsReported)
 {
     EXPECT_STREQ(GetGraphicsCompileMessage('MEMY'), "Error: Out of memory.");
     EXPECT_EQ(GetGraphicsCompileMessage(0), nullptr);
-    // The address-space limit leaves room for the program but not for its 192 MB of textures;
-    // sanitizer builds reserve far more address space than any limit that would show this.
-    if (kSanitized) return;
+}
+
+// A small drawing takes texture buffers of the rows its shapes use, not of the format's largest
+// textures (192 MB and more): every kind compiles where blocks of 32 MB and more fail.
+TEST(VorlIconToolTest, ASmallDrawingCompilesWithoutLargeBlocks)
+{
     test::TempDirectory folder;
     WriteTextFile(folder.File("in.ambrel"), kGradient);
-    test::ChildLimits noMemory;
-    noMemory.noLargeBlocks = true;
-    RunOutcome outcome = RunTool(folder, "in.ambrel -o out.alb", noMemory);
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.output, "Error: Out of memory.\n");
-    EXPECT_FALSE(Exists(folder.File("out.alb")));
+    test::ChildLimits noLargeBlocks;
+    noLargeBlocks.noLargeBlocks = true;
+    for (const char *options : {"", " -canvas", " -float", " -float -compress"})
+    {
+        SCOPED_TRACE(options);
+        RunOutcome outcome = RunTool(folder, std::string("in.ambrel -o out.alb") + options, noLargeBlocks);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+        EXPECT_TRUE(Exists(folder.File("out.alb")));
+        std::remove(folder.File("out.alb").c_str());
+    }
 }
 
 }  // namespace

@@ -4,23 +4,61 @@
 #include "base/Compression.h"
 #include "base/Memory.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace oq {
 
-ZeroedBlock::~ZeroedBlock()
+namespace {
+
+// Blocks from this size on are mapped straight from the system, with an inaccessible page on each
+// side: fresh pages are zero and only the touched ones cost a fault. A sanitizer's allocator would
+// otherwise mark and quarantine every byte of a texture buffer that a small input barely touches.
+constexpr size_t kMappedBlockBytes = size_t(1) << 20;
+constexpr size_t kGuardBytes = 4096;
+
+}  // namespace
+
+ZeroedBlock::~ZeroedBlock() { Free(); }
+
+void ZeroedBlock::Free()
 {
-    std::free(block);
+    if (mappedBytes != 0)
+        munmap(block, mappedBytes);
+    else
+        std::free(block);
+    block = data = nullptr;
+    mappedBytes = 0;
 }
 
 bool ZeroedBlock::Allocate(uint64_t size, uint64_t alignment)
 {
-    std::free(block);
-    block = data = nullptr;
-    if (alignment > SIZE_MAX || size > SIZE_MAX - alignment) return false;
-    block = std::calloc(size_t(size == 0 ? 1 : size) + size_t(alignment), 1);
+    Free();
+    if (alignment > SIZE_MAX || size > SIZE_MAX - alignment - 2 * kGuardBytes) return false;
+    size_t bytes = size_t(size == 0 ? 1 : size) + size_t(alignment);
+    if (bytes >= kMappedBlockBytes)
+    {
+        size_t whole = (bytes + 2 * kGuardBytes + kGuardBytes - 1) & ~(kGuardBytes - 1);
+        void *mapped = mmap(nullptr, whole, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED) return false;
+        auto *inner = static_cast<uint8_t *>(mapped) + kGuardBytes;
+        if (mprotect(inner, whole - 2 * kGuardBytes, PROT_READ | PROT_WRITE) != 0)
+        {
+            munmap(mapped, whole);
+            return false;
+        }
+        mappedBytes = whole;
+        block = mapped;
+        // The data ends at the upper guard page (within 15 bytes) when no alignment moves it.
+        uintptr_t address = reinterpret_cast<uintptr_t>(inner) + ((whole - 2 * kGuardBytes - bytes) & ~size_t(15));
+        if (alignment != 0) address = (reinterpret_cast<uintptr_t>(inner) + uintptr_t(alignment) - 1) & ~uintptr_t(alignment - 1);
+        data = reinterpret_cast<void *>(address);
+        return true;
+    }
+    block = std::calloc(bytes, 1);
     if (block == nullptr) return false;
     uintptr_t address = reinterpret_cast<uintptr_t>(block);
     if (alignment != 0) address = (address + uintptr_t(alignment) - 1) & ~uintptr_t(alignment - 1);

@@ -19,8 +19,9 @@ struct VorlHeaderStart
 
 static_assert(sizeof(VorlHeaderStart) == 12);
 
-// A zero-filled block from the system allocator, for the large buffers of a file writer (texture
-// buffers, record arrays): unlike MemoryAllocate, allocating may fail. Freed with the object.
+// A zero-filled block for the large buffers of a file writer (texture buffers, record arrays):
+// unlike MemoryAllocate, allocating may fail. From 1 MiB on it is mapped from the system between two
+// inaccessible pages, its data ending at the upper one unless aligned. Freed with the object.
 class ZeroedBlock
 {
 public:
@@ -37,8 +38,11 @@ public:
     template <typename T> T *Get() const { return static_cast<T *>(data); }
 
 private:
+    void Free();
+
     void *data = nullptr;
     void *block = nullptr;  // the allocation holding the data
+    size_t mappedBytes = 0;  // the mapping's size when the block is mapped, else 0
 };
 
 // One texture of a file being written: its descriptor and the bytes stored for it (the texels, or

@@ -3,6 +3,7 @@
 #include "editor/platform/ChildProcesses.h"
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/ShellServices.h"
+#include "editor/platform/linux/DrawRequests.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
 
@@ -144,7 +145,7 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
-        if (HandleSystemClipboardEvent(event)) continue;
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event)) continue;
         InputState state;
         int x = 0;
         int y = 0;
@@ -158,12 +159,16 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     // The clock is read once per turn, after the drain and before the tick.
     SetElapsedMilliseconds(loopClock());
     PopupHost *host = GetPopupHost();
-    if (host == nullptr) return;
-    if (host->TickFrame(KeyModifierBits(modifiers), nextDeadline)) redraw = true;
-    CloseDeferredDialogs();
-    if (QuitRequested()) return;
-    if (redraw) host->RenderFrame();
-    if (DialogWindow *popup = host->GetActivePopup()) RenderDialogChain(popup);
+    if (host != nullptr)
+    {
+        if (host->TickFrame(KeyModifierBits(modifiers), nextDeadline)) redraw = true;
+        CloseDeferredDialogs();
+        if (QuitRequested()) return;
+        if (redraw) host->RenderFrame();
+        if (DialogWindow *popup = host->GetActivePopup()) RenderDialogChain(popup);
+    }
+    // Every event before a draw request is handled and drawn now.
+    AnswerDrawRequests();
 }
 
 void RunMainLoopTurn()

@@ -3,6 +3,7 @@
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/DialogLoop.h"
+#include "editor/platform/linux/DrawRequests.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SdlWindowSystem.h"
@@ -45,7 +46,7 @@ bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
-        if (HandleSystemClipboardEvent(event) || DropUserInput(event)) continue;
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || DropUserInput(event)) continue;
         InputState state;
         state.keyModifiers = uint32_t(SDL_GetModState());
         if (DispatchWindowEvent(event, state)) redraw = true;
@@ -56,6 +57,7 @@ bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
         if (redraw) host->RenderFrame();
         if (DialogWindow *popup = host->GetActivePopup()) RenderDialogChain(popup);
     }
+    AnswerDrawRequests();
     WaitForLoopEvent(waitMilliseconds);
     return true;
 }

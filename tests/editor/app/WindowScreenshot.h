@@ -3,10 +3,12 @@
 // Shell commands and window screenshots for the tests that drive the built program on Xvfb.
 #include "editor/fonts/FolderFiles.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace oq::test {
 
@@ -21,6 +23,25 @@ inline std::string Capture(const std::string &command)
     while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
     int status = pclose(pipe);
     return status == 0 ? output : std::string();
+}
+
+// Asks the editor's window for a drawn frame and waits for the answer, 60 s at most: the program
+// answers once it has handled every event sent to it before and drawn the frame they made due.
+inline bool WaitForDrawnFrame(const std::string &window)
+{
+    static uint32_t request = 0;
+    std::string value = std::to_string(++request);
+    if (Capture("xprop -id " + window + " -f _ORLENDOQUIST_DRAW_REQUEST 32c -set _ORLENDOQUIST_DRAW_REQUEST " + value +
+                " && echo ok")
+            .empty())
+        return false;
+    std::string answer = "_ORLENDOQUIST_DRAWN(CARDINAL) = " + value + "\n";
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < end;)
+    {
+        if (Capture("xprop -id " + window + " _ORLENDOQUIST_DRAWN 2>/dev/null") == answer) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // A screenshot's pixels, RGB, top row first.
@@ -44,6 +65,11 @@ struct Screenshot
     bool Take(const std::string &window, const std::string &png, const std::string &scratch)
     {
         return !Capture("import -window " + window + " '" + png + "' && echo ok").empty() && Load(png, scratch);
+    }
+    // Takes the picture of the editor's window once it has drawn what it was sent before.
+    bool TakeDrawn(const std::string &window, const std::string &png, const std::string &scratch)
+    {
+        return WaitForDrawnFrame(window) && Take(window, png, scratch);
     }
     const uint8_t *At(int32_t x, int32_t y) const
     {

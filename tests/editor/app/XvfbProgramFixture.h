@@ -103,6 +103,15 @@ inline bool WaitUntilTakingKeys(const std::string &window, const std::string &pa
     return false;
 }
 
+// Presses Ctrl+Q in the editor's window. The program may end, and its window go, before xdotool has
+// released the keys: xdotool then stops on the missing window and the server keeps Q (and Ctrl)
+// down, repeating Q into the next program the process starts on it. Both keys are released after.
+inline void PressCtrlQ(const std::string &window)
+{
+    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    std::system("timeout 20 xdotool keyup q keyup Control_L >/dev/null 2>&1");
+}
+
 // The editor's window id as xdotool finds it, focused; empty when there is none within 30 s.
 inline std::string FindEditorWindow()
 {

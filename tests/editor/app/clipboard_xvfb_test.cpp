@@ -184,11 +184,14 @@ TEST_F(ClipboardEditorXvfb, LargeEquationTextRoundTripsByIncr)
     size_t runs = 0;
     for (; text.size() < (3u << 20); ++runs) text += run;
     text += "}\n";
+    // The clipboard lives as long as the process: its counts go on from earlier runs of the case.
+    const int32_t read = clipboard->incrTransfersRead;
+    const int32_t served = clipboard->incrTransfersServed;
     pid_t pid = XclipIn(kEquationClipboardFormat, text);
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(TheEditor->Paste());
     test::Stop(pid);
-    EXPECT_EQ(clipboard->incrTransfersRead, 1);
+    EXPECT_EQ(clipboard->incrTransfersRead, read + 1);
     std::string pasted = EquationText(TheEditor);
     // The pasted runs merge into one.
     EXPECT_TRUE(pasted == "Gr\n{\n\tBg {}\n\tSb {s{\"" + std::string(runs * 1000, ' ') + "\"}}\n}\n") << pasted.size();
@@ -197,7 +200,7 @@ TEST_F(ClipboardEditorXvfb, LargeEquationTextRoundTripsByIncr)
     TheEditor->SelectAll();
     ASSERT_TRUE(TheEditor->CopySelection());
     std::string back = XclipOut(kEquationClipboardFormat);
-    EXPECT_EQ(clipboard->incrTransfersServed, 1);
+    EXPECT_EQ(clipboard->incrTransfersServed, served + 1);
     EXPECT_TRUE(back == pasted) << back.size() << " bytes of " << pasted.size();
 }
 
@@ -243,7 +246,7 @@ TEST_F(ClipboardProgramXvfb, CopyIsHandedToTheClipboardManagerAtExit)
     Keys(window, "ctrl+a");
     Keys(window, "ctrl+c");
     // The window may go before xdotool is done with it.
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    test::PressCtrlQ(window);
     ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 
     ASSERT_EQ(manager.saveRequests, 1);
@@ -306,7 +309,7 @@ TEST_F(ClipboardProgramXvfb, PastedAlignedColumnPairsKeepTheirGap)
     // The screenshot: a, =, b, c, =, d as six runs of ink (a caret bar may follow), the gap between b
     // and c more than twice the gaps around the first "=".
     test::Screenshot shot;
-    ASSERT_TRUE(shot.Take(window, program.folder.File("pasted.png"), program.folder.File("pasted.rgb")));
+    ASSERT_TRUE(shot.TakeDrawn(window, program.folder.File("pasted.png"), program.folder.File("pasted.rgb")));
     ASSERT_TRUE(shot.TakeClientArea(ComputeMenuStripHeight(96.0f)));
     std::vector<std::pair<int32_t, int32_t>> runs = FindInkColumns(shot);
     ASSERT_GE(runs.size(), 6u) << program.folder.File("pasted.png");
@@ -314,7 +317,7 @@ TEST_F(ClipboardProgramXvfb, PastedAlignedColumnPairsKeepTheirGap)
     EXPECT_GT(space(2), 2 * std::max(space(0), space(1)))
         << space(0) << " " << space(1) << " " << space(2) << " " << space(3) << " " << space(4);
 
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 

@@ -49,7 +49,7 @@ TEST_F(CommandsXvfb, AcceleratorAddsACircumflexThatUndoRemoves)
     EXPECT_EQ(test::SketchSavedFile(path), "row[ math\"a\u2038\" ]");
     EXPECT_EQ(test::ReadFile(path).find("Mk"), std::string::npos) << test::ReadFile(path);
 
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 

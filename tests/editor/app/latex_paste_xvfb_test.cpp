@@ -179,14 +179,14 @@ TEST_F(LatexPasteXvfb, BayesRulePastedFromAnotherProgramKeepsItsDenominator)
     {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
         test::Screenshot shot;
-        if (shot.Take(window, program.folder.File("shot.png"), program.folder.File("shot.rgb")))
+        if (shot.TakeDrawn(window, program.folder.File("shot.png"), program.folder.File("shot.rgb")))
             rule = FindFractionRule(shot, shot.height / 8, shot.height - 30);
     }
     EXPECT_GE(rule.width, 40);
     EXPECT_GE(rule.above, 40);
     EXPECT_GE(rule.below, 20);
 
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 

@@ -172,7 +172,7 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
     bool drawn = false;
     for (int32_t attempt = 0; attempt < 120 && !drawn; ++attempt)
     {
-        if (shot.Take(window, png, scratch))
+        if (shot.TakeDrawn(window, png, scratch))
             for (int32_t x = 0; x < shot.width && !drawn; ++x)
                 for (int32_t y = strip + 2; y < strip + 50 && !drawn; ++y) drawn = shot.Dark(x, y, kInkLimit);
         if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -195,7 +195,7 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
         std::string blank = "no screenshot";
         for (int32_t attempt = 0; attempt < 80 && !blank.empty(); ++attempt)
         {
-            if (shot.Take(window, png, scratch)) blank = BlankCells(shot, view);
+            if (shot.TakeDrawn(window, png, scratch)) blank = BlankCells(shot, view);
             if (!blank.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
         EXPECT_EQ(blank, "");
@@ -205,14 +205,14 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
         std::string left = "no screenshot";
         for (int32_t attempt = 0; attempt < 80 && !left.empty(); ++attempt)
         {
-            if (shot.Take(window, png, scratch)) left = InkLeft(shot, view);
+            if (shot.TakeDrawn(window, png, scratch)) left = InkLeft(shot, view);
             if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
         ASSERT_EQ(left, "");
     }
     // Palettes 1-7 and their Ctrl forms: 403 character cells and the forms that repeat them.
     EXPECT_GT(cellsChecked, 403);
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 

@@ -235,8 +235,8 @@ InkBox WaitForInk(Window window, const test::EditorProgram &program, Ready ready
     for (int32_t attempt = 0; attempt < 120; ++attempt)
     {
         Screenshot shot;
-        if (!Capture("import -window " + std::to_string(window) + " '" + png + "' && echo ok").empty() &&
-            shot.Load(png, program.folder.File("shot.rgb")) && shot.TakeClientArea(kMenuStrip))
+        if (shot.TakeDrawn(std::to_string(window), png, program.folder.File("shot.rgb")) &&
+            shot.TakeClientArea(kMenuStrip))
         {
             ink = FindInk(shot);
             // An unpainted window is dark all over.
@@ -355,8 +355,7 @@ TEST_F(EditorProgramXvfb, AFileDialogKeepsTheWindowDrawnAndSigtermEndsBoth)
          unpainted != 0 && std::chrono::steady_clock::now() < end;)
     {
         Screenshot shot;
-        if (!Capture("import -window " + id + " '" + png + "' && echo ok").empty() &&
-            shot.Load(png, program.folder.File("wide.rgb")) && (width = shot.width) == wider &&
+        if (shot.TakeDrawn(id, png, program.folder.File("wide.rgb")) && (width = shot.width) == wider &&
             shot.TakeClientArea(kMenuStrip))
         {
             unpainted = 0;

@@ -25,6 +25,7 @@ TEST(VorlFileWriterTest, ZeroedBlocksAreZeroAlignedAndRefuseSizesPastTheAddressS
     };
     // Sizes that cannot fit with their alignment fail before any allocation is asked for.
     const Case cases[] = {{0, 0, true},          {100, 0, true},  {100, 64, true}, {(uint64_t(3) << 20) + 5, 2 << 20, true},
+                          {(uint64_t(2) << 20) + 7, 0, true}, {uint64_t(64) << 20, 0, true},
                           {UINT64_MAX - 10, 4096, false}, {UINT64_MAX, 1, false}};
     ZeroedBlock block;
     for (const Case &c : cases)
@@ -38,10 +39,22 @@ TEST(VorlFileWriterTest, ZeroedBlocksAreZeroAlignedAndRefuseSizesPastTheAddressS
         }
         auto *bytes = block.Get<uint8_t>();
         ASSERT_NE(bytes, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % (c.alignment != 0 ? c.alignment : 1), 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % (c.alignment != 0 ? c.alignment : 16), 0u);
         EXPECT_EQ(uint64_t(std::count(bytes, bytes + c.size, 0)), c.size);
         std::memset(bytes, 0xA5, size_t(c.size));  // the whole size is writable (sanitizer builds check it)
     }
+}
+
+// A large block is mapped from the system with an inaccessible page after it: a write just past its
+// end stops the program (the sanitizer's own checks do not see such a block).
+TEST(VorlFileWriterTest, AWritePastALargeBlockStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ZeroedBlock block;
+    ASSERT_TRUE(block.Allocate(uint64_t(4) << 20));
+    auto *bytes = block.Get<volatile uint8_t>();
+    bytes[(size_t(4) << 20) - 1] = 1;
+    EXPECT_DEATH(bytes[size_t(4) << 20] = 1, "");
 }
 
 TEST(VorlFileWriterTest, TextureSizeFollowsTheCursor)

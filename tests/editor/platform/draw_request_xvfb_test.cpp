@@ -1,0 +1,112 @@
+// The drawn-frame handshake on an X server of the test's own: a value set on a window's draw request
+// property comes back on its drawn property once the loop has taken the events before it and drawn,
+// in the main loop's turn and in a modal wait's.
+#include "SdlDialogFixture.h"
+#include "XvfbServer.h"
+#include "editor/platform/linux/DrawRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+
+namespace oq::test {
+namespace {
+
+class DrawRequestXvfb : public SdlDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(XvfbServer::Get().Start("1280x1024x24")) << XvfbServer::Get().error;
+        StartDriver("x11");
+        // The program's X11 clipboard turns these on; this test has none.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_Window *main = windows.GetGLWindow(windows.GetMainWindow())->window;
+        ASSERT_TRUE(SDL_GetWindowWMInfo(main, &info));
+        window = info.info.x11.window;
+        probe = XOpenDisplay(nullptr);
+        ASSERT_NE(probe, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (probe != nullptr) XCloseDisplay(probe);
+        SdlDialogTest::TearDown();
+    }
+
+    void Request(unsigned long value)
+    {
+        Atom request = XInternAtom(probe, kDrawRequestProperty, False);
+        XChangeProperty(probe, window, request, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&value), 1);
+        XSync(probe, False);
+    }
+
+    // The drawn property's value; -1 when it is not set.
+    int64_t Drawn()
+    {
+        Atom drawn = XInternAtom(probe, kDrawnProperty, False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        int64_t value = -1;
+        if (XGetWindowProperty(probe, window, drawn, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                Success &&
+            data != nullptr && format == 32 && count == 1)
+            value = int64_t(*reinterpret_cast<const unsigned long *>(data));
+        if (data != nullptr) XFree(data);
+        return value;
+    }
+
+    // Runs turns until the drawn property holds the value, 10 s at most.
+    bool TurnUntilDrawn(int64_t value, const std::function<void()> &turn)
+    {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             std::chrono::steady_clock::now() < end;)
+        {
+            turn();
+            if (Drawn() == value) return true;
+            SDL_Delay(5);
+        }
+        return false;
+    }
+
+    Window window = 0;
+    Display *probe = nullptr;
+};
+
+TEST_F(DrawRequestXvfb, TheLoopAnswersEachRequestWithItsValue)
+{
+    const std::function<void()> mainTurn = [this] { Turn(1); };
+    const std::function<void()> modalTurn = [this] { static_cast<void>(windows.RunModalWaitTurn(0)); };
+    const struct
+    {
+        const char *name;
+        const std::function<void()> &turn;
+    } loops[] = {{"main loop", mainTurn}, {"modal wait", modalTurn}};
+    unsigned long value = 100;
+    for (const auto &loop : loops)
+    {
+        SCOPED_TRACE(loop.name);
+        // Two requests before a turn: the later value stands.
+        Request(++value);
+        Request(++value);
+        EXPECT_TRUE(TurnUntilDrawn(int64_t(value), loop.turn)) << Drawn();
+        // No answer without a turn.
+        Request(++value);
+        EXPECT_EQ(Drawn(), int64_t(value - 1));
+        EXPECT_TRUE(TurnUntilDrawn(int64_t(value), loop.turn)) << Drawn();
+    }
+}
+
+}  // namespace
+}  // namespace oq::test

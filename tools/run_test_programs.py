@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Runs every test program of a build whole, one process for all its cases, as a developer runs
+build/tests/<program>: state one case leaves behind for the next shows here and not under ctest,
+which runs each case alone.
+
+The programs, their cases, labels, working folders and environment come from ctest's list, so a
+program runs where and as ctest runs its cases. Programs of a single case are left out (ctest ran
+them whole already); "heavy" ones start first. JOBS run at a time; a program that fails fails the
+run once all are done, with the tail of its output.
+
+Usage: run_test_programs.py <build folder> <jobs> [ctest arguments that select tests, e.g. -LE gl]
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+# A whole program may take as long as all its cases together; none takes longer than this.
+PROGRAM_TIMEOUT = 3600
+
+
+def list_programs(build, selection):
+    """The test programs of ctest's list: {path: {"cases", "heavy", "folder", "environment"}}."""
+    listing = subprocess.run(["ctest", "--show-only=json-v1"] + selection, cwd=build, check=True,
+                             capture_output=True, text=True).stdout
+    programs = {}
+    for test in json.loads(listing).get("tests", []):
+        command = test.get("command") or []
+        if not command:
+            continue
+        program = programs.setdefault(command[0], {"cases": 0, "heavy": False, "folder": build,
+                                                    "environment": {}})
+        program["cases"] += 1
+        for item in test.get("properties", []):
+            name, value = item.get("name"), item.get("value")
+            if name == "LABELS" and "heavy" in value:
+                program["heavy"] = True
+            elif name == "WORKING_DIRECTORY":
+                program["folder"] = value
+            elif name == "ENVIRONMENT":
+                for assignment in value:
+                    key, _, text = assignment.partition("=")
+                    program["environment"][key] = text
+            elif name == "ENVIRONMENT_MODIFICATION":
+                for modification in value:
+                    key, _, rest = modification.partition("=")
+                    operation, _, text = rest.partition(":")
+                    base = program["environment"].get(key, os.environ.get(key, ""))
+                    if operation == "string_append":
+                        program["environment"][key] = base + text
+                    elif operation == "set":
+                        program["environment"][key] = text
+    return programs
+
+
+def run_program(path, program, scratch):
+    """Runs the program whole; (path, exit status, seconds, log file)."""
+    log = os.path.join(scratch, os.path.basename(path) + ".log")
+    environment = dict(os.environ)
+    environment.update(program["environment"])
+    start = time.monotonic()
+    with open(log, "w") as output:
+        try:
+            status = subprocess.run([path, "--gtest_brief=1"], cwd=program["folder"], env=environment,
+                                    stdout=output, stderr=subprocess.STDOUT,
+                                    timeout=PROGRAM_TIMEOUT).returncode
+        except subprocess.TimeoutExpired:
+            output.write("\nTimed out after %d s\n" % PROGRAM_TIMEOUT)
+            status = -1
+    return path, status, time.monotonic() - start, log
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    jobs = int(sys.argv[2])
+    programs = list_programs(build, sys.argv[3:])
+    chosen = [path for path, program in programs.items() if program["cases"] > 1]
+    chosen.sort(key=lambda path: (not programs[path]["heavy"], path))
+    print("Running %d test programs whole (of %d; the others hold one case), %d at a time"
+          % (len(chosen), len(programs), jobs), flush=True)
+    start = time.monotonic()
+    with tempfile.TemporaryDirectory() as scratch:
+        with ThreadPoolExecutor(max_workers=jobs) as pool:
+            results = list(pool.map(lambda path: run_program(path, programs[path], scratch), chosen))
+        failed = [result for result in results if result[1] != 0]
+        for path, status, seconds, log in failed:
+            print("== %s FAILED run whole (exit %d, %.0f s); the output's tail:" % (os.path.basename(path), status,
+                                                                                  seconds))
+            with open(log, errors="replace") as output:
+                print("".join(output.readlines()[-60:]), end="")
+    slowest = max(results, key=lambda result: result[2], default=None)
+    if slowest is not None:
+        print("Slowest whole program: %s, %.0f s" % (os.path.basename(slowest[0]), slowest[2]))
+    print("%d of %d test programs passed run whole in %.0f s"
+          % (len(results) - len(failed), len(results), time.monotonic() - start))
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
