@@ -154,12 +154,12 @@ TEST_F(LatexRowsTiesTest, RowBreakBeforeTheEndAddsNoRow)
         {"\\sum_{\\begin{subarray}{l} i \\in I \\\\ j < n \\\\ \\end{subarray}} a_{ij}",
          "It { Gr { Bg {} " OQ_RUN("a") "Sc { Gr (t='subs') { Bg {} " OQ_RUN("ij") "} } } Gr (t='lowr',al='left') { Bg {} "
          OQ_RUN("i") OQ_REL("\u2208") OQ_RUN("I") "Bg {} " OQ_RUN("j") OQ_REL("\\x3C") OQ_RUN("n") "} } ",
-         "\\sum_{\\begin{aligned}&i\\in I \\\\ &j < n\\end{aligned}}{a_{ij}}"},
+         "\\sum_{\\begin{subarray}{l}i\\in I \\\\ j < n\\end{subarray}}{a_{ij}}"},
         {"\\sum_{\\substack{0 \\le i \\le m \\\\ 0 < j < n \\\\}} P(i,j)",
          "It { Gr { Bg {} " OQ_RUN("P") "} Gr (t='lowr') { Bg {} " OQ_NUMBER("0") OQ_REL("\u2264") OQ_RUN("i")
          OQ_REL("\u2264") OQ_RUN("m") "Bg {} " OQ_NUMBER("0") OQ_REL("\\x3C") OQ_RUN("j") OQ_REL("\\x3C") OQ_RUN("n")
          "} } Br { Gr (ba='mddl') { Bg {} " OQ_RUN("i") "Sb (ro='pnct') {s{\",\"}} " OQ_RUN("j") "} } ",
-         "\\sum_{\\begin{gathered}0\\le i\\le m \\\\ 0 < j < n\\end{gathered}}{P}\\left(i,j\\right)"},
+         "\\sum_{\\substack{0\\le i\\le m \\\\ 0 < j < n}}{P}\\left(i,j\\right)"},
         {"\\begin{foo} a & b \\\\ c & d \\\\ \\end{foo}",
          "Sb (ro='func') {s{\"foo\"}} Mx (r=2,c=2) { " OQ_CELLS_ABCD "} ",
          "\\operatorname{foo}\\begin{matrix}a & b \\\\ c & d\\end{matrix}"},
