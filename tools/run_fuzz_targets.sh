@@ -37,15 +37,24 @@ run_target() {
 # argument) and writes the slowest as "<ms> <seed>" to <work>/slowest; false when a seed fails or
 # is slower than the limit (the log then says which). The first seed runs once more before them,
 # untimed: it pays what the target sets up once (tables, fonts) rather than any seed's own cost.
+# libFuzzer's times are wall times: each is scaled by the share of a processor the run had (its
+# processor time over its wall time), so that a busy machine does not fail a cheap seed.
 time_seeds() {
     local target=$1 work=$2 seeds=("$work"/corpus/*)
     : > "$work/slowest"
     [ -e "${seeds[0]}" ] || return 0
-    if ! "$target" -timeout="$timeout" -rss_limit_mb=4096 "${seeds[0]}" "${seeds[@]}" > "$work/log" 2>&1; then
+    local TIMEFORMAT='%R %U %S' real user system status=0
+    { time "$target" -timeout="$timeout" -rss_limit_mb=4096 "${seeds[0]}" "${seeds[@]}" > "$work/log" 2>&1 || status=$?; } \
+        2> "$work/times"
+    if [ "$status" -ne 0 ]; then
         echo "a seed failed" >> "$work/log"
         return 1
     fi
-    sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' "$work/log" | tail -n +2 | sort -n | tail -n 1 > "$work/slowest"
+    read -r real user system < "$work/times"
+    sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' "$work/log" | tail -n +2 |
+        awk -v real="$real" -v cpu="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" '{
+            share = real > 0 ? cpu / real : 1; if (share > 1) share = 1
+            $1 = int($1 * share + 0.5); print }' | sort -n | tail -n 1 > "$work/slowest"
     local ms
     ms=$(cut -d' ' -f1 "$work/slowest")
     if [ -z "$ms" ]; then
@@ -92,7 +101,7 @@ for target in "${targets[@]}"; do
     fi
     grep -E '^stat::number_of_executed_units' "$scratch/$name/log" || true
     if read -r ms seed < "$scratch/$name/slowest"; then
-        echo "slowest seed: ${seed##*/} $ms ms (limit $seed_limit_ms ms)"
+        echo "slowest seed: ${seed##*/} $ms ms of processor time (limit $seed_limit_ms ms)"
     else
         echo "slowest seed: none (no seeds)"
     fi
