@@ -223,6 +223,10 @@ const RowSample kRowSamples[] = {
     {'bond', "vsln visp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','sing'}", "", SLOT("uppr", CHEM("O"))))},
     {'bond', "vlln", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','Sing'}", "", SLOT("uppr", CHEM("O"))))},
     {'bond', "mbsp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','doub'}", "", SLOT("uppr", CHEM("O"))))},
+    {'arrw', "rsp0", MAIN(RUN("a") "Ar { u32{'long','long'} u32{'rarw'} u32{'left','larw'} } " RUN("b"))},
+    {'mtrx', "vtsp", MAIN("Mx $m (r=2,c=2) { " BODY(RUN("b")) BODY(RUN("d")) BODY(RUN("h")) BODY(RUN("k")) "} ")
+                         "Ln { X { ref{$m,$m} u32{'cell','cell'} i32{0,2} } }\n"
+                         "Ln { X { ref{$m,$m} u32{'cell','cell'} i32{6,8} } }\n"},
     {'anno', "lned lnmd", ROW1 "Ln $l { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{2,3} } }\n"
                           ANNOTATION("", "$l", "0", RUN("p")) ANNOTATION("", "$l", "2", RUN("q"))},
     {'anno', "jost", ROW1 "Jo $j (t='brac') { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{3,2} } }\n"

@@ -342,8 +342,6 @@ const WholeRow kOneSidedDistances[] = {
     {'line', 'lngo', "measured from an anchor point past the line's end, which has no ink"},
     {'line', 'shto', "measured from an anchor point short of the line's end, which has no ink"},
     {'anno', 'iset', "measured from the annotation group's edge, which has no ink"},
-    {'mtrx', 'vtsp', "not mended yet: no space between two inks found in the matrix sample"},
-    {'arrw', 'rsp0', "not mended yet: the line found does not meet the drawn inks"},
     {'rail', 'lft0', "measured from the equation's box, which has no ink"},
     {'rail', 'lft1', "measured from the equation's box, which has no ink"},
     {'rail', 'lft2', "measured from the equation's box, which has no ink"},
