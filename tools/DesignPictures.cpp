@@ -586,8 +586,9 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     for (size_t i = 0; i < ink.size(); ++i)
     {
         const InkBox &box = partBox[size_t(partOf[i])];
+        // Structures beside it count too (the atom at a diagonal bond's end).
         candidate[i] = whole || isForced[i] || (box.minY <= must.maxY && must.minY <= box.maxY) ||
-                       (box.minX <= must.maxX && must.minX <= box.maxX);
+                       (box.minX <= must.maxX && must.minX <= box.maxX) || Near(box, must, kPartReach);
     }
     // A letter may show whole (the dot of an i with its stem).
     for (const std::vector<bool> &mine : ofLetter)
