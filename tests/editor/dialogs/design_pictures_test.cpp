@@ -3,7 +3,8 @@
 // of one construct share its secondary picture; rows of different parameters show different
 // pictures; for rows of every page the ink that moves at another value of the parameter meets the
 // row's mark; every row's sample is readable in the panel; its mark is the part the parameter sets,
-// not the whole sample; a distance is measured between the two inks it separates.
+// not the whole sample (a structure that moves whole is marked whole); a distance is measured
+// between the two inks it separates.
 #include "tools/DesignPictures.h"
 #include "tools/DesignPictureSamples.h"
 
@@ -327,6 +328,24 @@ TEST_F(DesignPicturesTest, TheMarkShowsThePartTheParameterSets)
         EXPECT_LE(covered, area / 2.0F) << RowName(row) << " covers " << covered / area;
     }
     EXPECT_EQ(whole, int32_t(std::size(kWholeRows)));
+}
+
+// Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
+const WholeRow kStructuresMovedWhole[] = {
+    {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
+};
+
+TEST_F(DesignPicturesTest, AStructureMovedWholeIsMarkedWhole)
+{
+    for (const TableRow &row : AllRows())
+    {
+        if (!IsListed(row, kStructuresMovedWhole, std::size(kStructuresMovedWhole))) continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const InkBox moved = made.frame.Place(BoxOfInk(made.change.arrived));
+        const InkBox zone = BoxOfShapes(maker->pictures[row.row->picture], PictureShapeKind::kZone);
+        EXPECT_TRUE(zone.Contains(moved, 0.01F)) << RowName(row) << ": moved " << moved.minY << ".." << moved.maxY
+                                                 << ", marked " << zone.minY << ".." << zone.maxY;
+    }
 }
 
 // Distance rows whose space has ink on one side only, and why.
