@@ -229,6 +229,13 @@ const RowSample kRowSamples[] = {
     {'bond', "astp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uprt','sing'}", "u32[2]{{'uprt','step'}} ", SLOT("uprt", CHEM("N"))))},
     {'bond', "ashl", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uprt','sing'}", "u32[2]{{'uprt','shal'}} ", SLOT("uprt", CHEM("N"))))},
     {'bond', "mbsp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','doub'}", "", SLOT("uppr", CHEM("O"))))},
+    {'arrw', "scl0 clsp vspe vgpe rule", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("f")) SLOT("lowr", RUN("g")) "} " RUN("b"))},
+    {'arrw', "exs0", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} } " RUN("b"))},
+    {'arrw', "scl1 exs1", MAIN(RUN("f") SUP(RUN("p") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("q")) "} " RUN("r")))},
+    {'arrw', "insp mlsp", MAIN("Ar { u32{'long'} u32{'rarw'} Gr (t='uppr',al='left') { Bg {} " RUN("ab") "} } ")},
+    {'arrw', "casp vspc vgpc", MAIN(RUN("b") "Ar { u32{'long'} u32{'rarw','cent','circ'} " SLOT("uppr", RUN("k")) "} " RUN("c"))},
+    {'arrw', "rsp1 srin", MAIN(RUN("a") "Ar { u32{'rght','cent'} u32{'rarw'} u32{'rarw'} } " RUN("d"))},
+    {'arrw', "rsp2", MAIN(RUN("a") "Ar { u32{'long','long'} u32{} u32{} } " RUN("b"))},
     {'arrw', "rsp0", MAIN(RUN("a") "Ar { u32{'long','long'} u32{'rarw'} u32{'left','larw'} } " RUN("b"))},
     {'mtrx', "vtsp", MAIN("Mx $m (r=2,c=2) { " BODY(RUN("b")) BODY(RUN("d")) BODY(RUN("h")) BODY(RUN("k")) "} ")
                          "Ln { X { ref{$m,$m} u32{'cell','cell'} i32{0,2} } }\n"
