@@ -225,6 +225,7 @@ const RowSample kRowSamples[] = {
     {'bond', "pdsh pgap", MAIN(BOND("{0,'Part'}", "", "") CHEM("O"))},
     {'bond', "wave wamp", MAIN(BOND("{0,'Wavy'}", "", "") CHEM("O"))},
     {'bond', "dsln", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uprt','sing'}", "", SLOT("uprt", CHEM("N"))))},
+    {'bond', "disp", MAIN(BOND("{'uprt','sing'},{'lwrt','sing'}", "", SLOT("uprt", CHEM("N")) SLOT("lwrt", CHEM("O"))))},
     {'bond', "dlln", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uprt','Sing'}", "", SLOT("uprt", CHEM("N"))))},
     {'bond', "astp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uprt','sing'}", "u32[2]{{'uprt','step'}} ", SLOT("uprt", CHEM("N"))))},
     {'bond', "ashl", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uprt','sing'}", "u32[2]{{'uprt','shal'}} ", SLOT("uprt", CHEM("N"))))},
