@@ -218,7 +218,9 @@ const RowSample kRowSamples[] = {
     {'bond', "rul1", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','sing'},{'lowr','sing'}", "", SLOT("uppr", CHEM("O")) SLOT("lowr", CHEM("H"))))},
     {'bond', "rul2", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'lowr','hevy'}", "", SLOT("lowr", CHEM("S"))))},
     {'bond', "wth1 wth2 wdsh wgap", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'lwlf','dwgi'}", "", SLOT("lwlf", CHEM("F"))))},
-    {'bond', "hsln hisp", MAIN(BOND("{0,'sing'}", "", "") CHEM("O"))},
+    {'bond', "hsln", MAIN(BOND("{0,'sing'}", "", "") CHEM("O"))},
+    // An atom closed on the bond's side, so the interior spacing runs from its ink.
+    {'bond', "hisp", MAIN("Bd { u32[2]{{0,'sing'}} " BODY(CHEM("N")) "} " CHEM("O"))},
     {'bond', "hlln", MAIN(BOND("{0,'Sing'}", "", "") CHEM("O"))},
     {'bond', "vsln visp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','sing'}", "", SLOT("uppr", CHEM("O"))))},
     {'bond', "vlln", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','Sing'}", "", SLOT("uppr", CHEM("O"))))},
