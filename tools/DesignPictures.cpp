@@ -379,6 +379,8 @@ InkBox Window(const InkBox &sample, const InkBox &must, float side)
 
 // How near two contours lie to count as one part (document points).
 constexpr float kPartReach = 2.0F;
+// How near two contours that moved alike lie to count as one part (document points).
+constexpr float kMovedReach = 3.0F * kPartReach;
 // How near two contours lie to belong to one structure of the sample (document points).
 constexpr float kStructureReach = 1.0F;
 
@@ -503,8 +505,23 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         }
         if (row->markKind == PictureMarkKind::kPart)
         {
-            std::vector<size_t> moved = parts.moved;
-            marked = FirstCluster(ink, parts.reshaped.empty() ? moved : parts.reshaped, kPartReach);
+            std::vector<size_t> moved;
+            // Of what moved whole, what went with the first part (a fraction's terms with its bar).
+            for (size_t i = 0; i < parts.moved.size(); ++i)
+            {
+                if (std::fabs(parts.offsets[i].x - parts.offsets[0].x) <= 1e-3F &&
+                    std::fabs(parts.offsets[i].y - parts.offsets[0].y) <= 1e-3F)
+                    moved.push_back(parts.moved[i]);
+            }
+            marked = FirstCluster(ink, parts.reshaped.empty() ? parts.moved : parts.reshaped, kPartReach);
+            if (parts.reshaped.empty())
+            {
+                for (size_t i : FirstCluster(ink, moved, kMovedReach))
+                {
+                    if (std::find(marked.begin(), marked.end(), i) == marked.end()) marked.push_back(i);
+                }
+                std::sort(marked.begin(), marked.end());
+            }
             // One outline of which a small piece changed (a stroke of a radical sign, a rounded
             // corner): that piece.
             if (!marked.empty() && !parts.reshaped.empty() && marked[0] == parts.reshaped[0])
@@ -586,8 +603,9 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     for (size_t i = 0; i < ink.size(); ++i)
     {
         const InkBox &box = partBox[size_t(partOf[i])];
+        // Structures beside it count too (the atom at a diagonal bond's end).
         candidate[i] = whole || isForced[i] || (box.minY <= must.maxY && must.minY <= box.maxY) ||
-                       (box.minX <= must.maxX && must.minX <= box.maxX);
+                       (box.minX <= must.maxX && must.minX <= box.maxX) || Near(box, must, kPartReach);
     }
     // A letter may show whole (the dot of an i with its stem).
     for (const std::vector<bool> &mine : ofLetter)

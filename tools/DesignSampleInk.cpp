@@ -250,9 +250,10 @@ void AppendCrossings(const std::vector<QuadraticBezier2D> &curves, bool across, 
             const float d = b * b - 4.0F * a * c;
             if (d >= 0.0F)
             {
-                const float r = std::sqrt(d);
-                roots[count++] = (-b - r) / (2.0F * a);
-                roots[count++] = (-b + r) / (2.0F * a);
+                // Without cancellation when the curve is nearly straight (a small against b).
+                const float q = -0.5F * (b + std::copysign(std::sqrt(d), b));
+                roots[count++] = q / a;
+                if (std::fabs(q) > 1e-12F) roots[count++] = c / q;
             }
         }
         for (int32_t i = 0; i < count; ++i)

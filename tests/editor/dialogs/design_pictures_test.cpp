@@ -3,7 +3,8 @@
 // of one construct share its secondary picture; rows of different parameters show different
 // pictures; for rows of every page the ink that moves at another value of the parameter meets the
 // row's mark; every row's sample is readable in the panel; its mark is the part the parameter sets,
-// not the whole sample; a distance is measured between the two inks it separates.
+// not the whole sample (a structure that moves whole is marked whole); a distance is measured
+// between the two inks it separates.
 #include "tools/DesignPictures.h"
 #include "tools/DesignPictureSamples.h"
 
@@ -329,6 +330,24 @@ TEST_F(DesignPicturesTest, TheMarkShowsThePartTheParameterSets)
     EXPECT_EQ(whole, int32_t(std::size(kWholeRows)));
 }
 
+// Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
+const WholeRow kStructuresMovedWhole[] = {
+    {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
+};
+
+TEST_F(DesignPicturesTest, AStructureMovedWholeIsMarkedWhole)
+{
+    for (const TableRow &row : AllRows())
+    {
+        if (!IsListed(row, kStructuresMovedWhole, std::size(kStructuresMovedWhole))) continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const InkBox moved = made.frame.Place(BoxOfInk(made.change.arrived));
+        const InkBox zone = BoxOfShapes(maker->pictures[row.row->picture], PictureShapeKind::kZone);
+        EXPECT_TRUE(zone.Contains(moved, 0.01F)) << RowName(row) << ": moved " << moved.minY << ".." << moved.maxY
+                                                 << ", marked " << zone.minY << ".." << zone.maxY;
+    }
+}
+
 // Distance rows whose space has ink on one side only, and why.
 const WholeRow kOneSidedDistances[] = {
     {'brck', 'vtgp', "a least gap that makes the bracket grow: the grown bracket is the mark"},
@@ -342,8 +361,6 @@ const WholeRow kOneSidedDistances[] = {
     {'line', 'lngo', "measured from an anchor point past the line's end, which has no ink"},
     {'line', 'shto', "measured from an anchor point short of the line's end, which has no ink"},
     {'anno', 'iset', "measured from the annotation group's edge, which has no ink"},
-    {'mtrx', 'vtsp', "not mended yet: no space between two inks found in the matrix sample"},
-    {'arrw', 'rsp0', "not mended yet: the line found does not meet the drawn inks"},
     {'rail', 'lft0', "measured from the equation's box, which has no ink"},
     {'rail', 'lft1', "measured from the equation's box, which has no ink"},
     {'rail', 'lft2', "measured from the equation's box, which has no ink"},
