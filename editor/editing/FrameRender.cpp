@@ -225,8 +225,20 @@ void Editor::BuildFramePaths(Renderer &renderer)
     aidList.Purge();
 }
 
+bool Editor::CanDrawKeptFrame() const
+{
+    return blinkOnlyTick && frameKept && keptLoopEvents == GetLoopEventCount() && !settings.layoutDue &&
+           !viewChanged && !viewReset && selectionOverlay != nullptr && previewObject == nullptr &&
+           openDropDown.GetTarget() == nullptr && openMenu.GetTarget() == nullptr &&
+           frameWindow.Contains(GetVisibleDocumentBox());
+}
+
 void Editor::DrawFrame(Renderer &renderer)
 {
+    // A blink alone shows the kept frame with the caret in its new phase: an idle editor does not
+    // draw its equation twice a second.
+    bool blinkOnly = CanDrawKeptFrame();
+    blinkOnlyTick = false;
     if (settings.layoutDue)
     {
         settings.layoutDue = false;
@@ -264,7 +276,38 @@ void Editor::DrawFrame(Renderer &renderer)
     target.clearColor[3] = float((back >> 24) & 0xFFu) * 0.003921569f;
     // A refused frame draws and shows nothing; every frame draws the whole window, so the next one
     // makes up for it.
-    if (!target.BeginFrame()) return;
+    if (!target.BeginFrame())
+    {
+        frameKept = false;
+        return;
+    }
+    // With a drop-down or menu above the equation the caret is drawn in its place among the layers
+    // and nothing is kept.
+    bool keep = openDropDown.GetTarget() == nullptr && openMenu.GetTarget() == nullptr;
+    int32_t strip = menuStrip != nullptr && menuStripHeight > 0 && clientWidth > 0 ? menuStripHeight : 0;
+    if (!blinkOnly || !target.DrawKeptFrame(strip))
+    {
+        DrawFrameContent(renderer, !keep);
+        frameKept = keep && target.KeepFrame(strip);
+        keptLoopEvents = GetLoopEventCount();
+    }
+    if (keep) DrawCaret(renderer);
+    ++counters.frames;
+    if (frameObserver != nullptr) frameObserver();
+    target.Present();
+}
+
+void Editor::DrawCaret(Renderer &renderer)
+{
+    if (selectionOverlayKind != 0 || !caretVisible || !ApplicationActive()) return;
+    renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
+    DrawShape(renderer, selectionOverlay, GetDocumentTransform());
+    renderer.SetScissor(0, 0, clientWidth, clientHeight);
+}
+
+void Editor::DrawFrameContent(Renderer &renderer, bool caretInside)
+{
+    WindowTarget &target = renderer.mainTarget;
     renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
 
     Matrix4D d = GetDocumentTransform();
@@ -287,7 +330,8 @@ void Editor::DrawFrame(Renderer &renderer)
     DrawShape(renderer, anchorOverlay, d);
     DrawShape(renderer, highlightOverlay, d);
     DrawShape(renderer, handleOverlay, d);
-    if (selectionOverlayKind == 0 && caretVisible && ApplicationActive()) DrawShape(renderer, selectionOverlay, d);
+    if (caretInside && selectionOverlayKind == 0 && caretVisible && ApplicationActive())
+        DrawShape(renderer, selectionOverlay, d);
 
     renderer.SetScissor(0, 0, clientWidth, clientHeight);
     if (toolBandRoot != nullptr && toolBandRoot->GetFirstSubwidget() == nullptr) BuildToolPanel();
@@ -310,9 +354,6 @@ void Editor::DrawFrame(Renderer &renderer)
         target.DrawInStrip(0);
         renderer.SetScissor(0, 0, clientWidth, clientHeight);
     }
-    ++counters.frames;
-    if (frameObserver != nullptr) frameObserver();
-    target.Present();
 }
 
 void RenderEditorFrame()

@@ -309,6 +309,8 @@ size_t Heap::ReturnFreePages(uint64_t threshold)
     {
         for (HeapBlock *block = freeLists[k]; block; block = block->nextFreeBlock)
         {
+            // The session end is served first: the pages go with the process.
+            if (ScopedWorkInterrupted()) return returned;
             // The header stays; a later split writes its new headers into fresh zero pages.
             auto start = reinterpret_cast<uintptr_t>(block->GetMemory());
             uintptr_t first = (start + page - 1) & ~(page - 1);

@@ -101,7 +101,8 @@ public:
 
     // Hands the whole pages inside free blocks of a page or more back to the system (they read as
     // zeros when touched again), once the chunks' blocks freed since the last return pass the
-    // threshold; returns the bytes handed back. The blocks stay free blocks of their chunks.
+    // threshold; returns the bytes handed back. The blocks stay free blocks of their chunks. Stops
+    // at once when scoped work is interrupted (the session ends).
     size_t ReturnFreePages(uint64_t threshold);
 
     // Appends the heap to the process-wide chain of named heaps.

@@ -85,6 +85,26 @@ void RecordingDevice::ReleaseTarget(GpuHandle target)
 {
     Record('rtgt', target);
     targets.erase(target);
+    keptFrames.erase(target);
+}
+
+bool RecordingDevice::KeepFrame(GpuHandle target, int32_t stripHeight)
+{
+    Record('keep', target, stripHeight);
+    keptFrames.erase(target);
+    auto found = targets.find(target);
+    if (failKeeps || found == targets.end()) return false;
+    keptFrames[target] = {found->second.width, found->second.height + stripHeight};
+    return true;
+}
+
+bool RecordingDevice::DrawKeptFrame(GpuHandle target, int32_t stripHeight)
+{
+    Record('kept', target, stripHeight);
+    auto kept = keptFrames.find(target);
+    auto found = targets.find(target);
+    return kept != keptFrames.end() && found != targets.end() && kept->second.width == found->second.width &&
+           kept->second.height == found->second.height + stripHeight;
 }
 
 GpuHandle RecordingDevice::CreateShader(uint32_t stage, const char *text, uint32_t length)

@@ -78,6 +78,13 @@ void WindowTarget::DrawInStrip(int32_t stripHeight)
     renderer->targetHeight = float(shown > 0 ? shown : height);
 }
 
+bool WindowTarget::KeepFrame(int32_t stripHeight) { return renderer->GetDevice()->KeepFrame(surface, stripHeight); }
+
+bool WindowTarget::DrawKeptFrame(int32_t stripHeight)
+{
+    return renderer->GetDevice()->DrawKeptFrame(surface, stripHeight);
+}
+
 void WindowTarget::Present() { renderer->GetDevice()->Present(surface); }
 
 void WindowTarget::Release()
