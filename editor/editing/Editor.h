@@ -540,12 +540,11 @@ public:
     // nodes (a mesh whose inputs, fonts and renderer did not change keeps its buffers), and the path
     // objects of the three layers with the editing aids.
     void DrawFrame(Renderer &renderer);
-    // Everything of the frame after its begin but the caret, which the frame draws last while the
-    // drawing is kept for the caret's blink (no drop-down or menu open above it).
-    void DrawFrameContent(Renderer &renderer, bool caretInside);
-    // The collapsed caret in its phase, on the equation's area.
-    void DrawCaret(Renderer &renderer);
-    // Whether the frame may be the kept one with the caret in its new phase: the tick's only change
+    // The frame's layers of the equation's area below the collapsed caret (kept for the caret's
+    // blink), and the bands, drop-down, menu and strip drawn over everything.
+    void DrawFrameLayers(Renderer &renderer);
+    void DrawFrameBands(Renderer &renderer);
+    // Whether the frame may be the kept area with the caret in its new phase: the tick's only change
     // was the blink, no event came since the copy, and the view and overlays are as they were.
     bool CanDrawKeptFrame() const;
     void LayoutFrame(Renderer &renderer);
@@ -620,7 +619,7 @@ public:
     int64_t nextBlinkTime = 0;     // ms, when the caret bar next changes phase
     uint32_t blinkPeriod = kCaretBlinkTime;
     bool blinkOnlyTick = false;    // the last tick asked for a frame only for the caret's blink
-    bool frameKept = false;        // the main target keeps the last frame without its caret
+    bool frameKept = false;        // the main target keeps the last frame's area without the caret
     uint64_t keptLoopEvents = 0;   // GetLoopEventCount() when it was kept
     ShapeRenderObject *anchorOverlay = nullptr;
     List anchorItems;              // the squares and guides of anchorRecords

@@ -229,14 +229,13 @@ bool Editor::CanDrawKeptFrame() const
 {
     return blinkOnlyTick && frameKept && keptLoopEvents == GetLoopEventCount() && !settings.layoutDue &&
            !viewChanged && !viewReset && selectionOverlay != nullptr && previewObject == nullptr &&
-           openDropDown.GetTarget() == nullptr && openMenu.GetTarget() == nullptr &&
            frameWindow.Contains(GetVisibleDocumentBox());
 }
 
 void Editor::DrawFrame(Renderer &renderer)
 {
-    // A blink alone shows the kept frame with the caret in its new phase: an idle editor does not
-    // draw its equation twice a second.
+    // A blink alone shows the kept equation area with the caret in its new phase: an idle editor
+    // does not draw its equation twice a second.
     bool blinkOnly = CanDrawKeptFrame();
     blinkOnlyTick = false;
     if (settings.layoutDue)
@@ -281,35 +280,27 @@ void Editor::DrawFrame(Renderer &renderer)
         frameKept = false;
         return;
     }
-    // With a drop-down or menu above the equation the caret is drawn in its place among the layers
-    // and nothing is kept.
-    bool keep = openDropDown.GetTarget() == nullptr && openMenu.GetTarget() == nullptr;
-    int32_t strip = menuStrip != nullptr && menuStripHeight > 0 && clientWidth > 0 ? menuStripHeight : 0;
-    if (!blinkOnly || !target.DrawKeptFrame(strip))
+    if (blinkOnly && target.DrawKeptFrame())
     {
-        DrawFrameContent(renderer, !keep);
-        frameKept = keep && target.KeepFrame(strip);
+        renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
+    }
+    else
+    {
+        DrawFrameLayers(renderer);
+        frameKept = target.KeepFrame();
         keptLoopEvents = GetLoopEventCount();
     }
-    if (keep) DrawCaret(renderer);
+    if (selectionOverlayKind == 0 && caretVisible && ApplicationActive())
+        DrawShape(renderer, selectionOverlay, GetDocumentTransform());
+    DrawFrameBands(renderer);
     ++counters.frames;
     if (frameObserver != nullptr) frameObserver();
     target.Present();
 }
 
-void Editor::DrawCaret(Renderer &renderer)
+void Editor::DrawFrameLayers(Renderer &renderer)
 {
-    if (selectionOverlayKind != 0 || !caretVisible || !ApplicationActive()) return;
     renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
-    DrawShape(renderer, selectionOverlay, GetDocumentTransform());
-    renderer.SetScissor(0, 0, clientWidth, clientHeight);
-}
-
-void Editor::DrawFrameContent(Renderer &renderer, bool caretInside)
-{
-    WindowTarget &target = renderer.mainTarget;
-    renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
-
     Matrix4D d = GetDocumentTransform();
     bool foregroundPreview = settings.state.toolPanel.drawInForeground;
     DrawShapes(renderer, backgroundPaths, d);
@@ -330,9 +321,11 @@ void Editor::DrawFrameContent(Renderer &renderer, bool caretInside)
     DrawShape(renderer, anchorOverlay, d);
     DrawShape(renderer, highlightOverlay, d);
     DrawShape(renderer, handleOverlay, d);
-    if (caretInside && selectionOverlayKind == 0 && caretVisible && ApplicationActive())
-        DrawShape(renderer, selectionOverlay, d);
+}
 
+void Editor::DrawFrameBands(Renderer &renderer)
+{
+    WindowTarget &target = renderer.mainTarget;
     renderer.SetScissor(0, 0, clientWidth, clientHeight);
     if (toolBandRoot != nullptr && toolBandRoot->GetFirstSubwidget() == nullptr) BuildToolPanel();
     Matrix4D ui = uiProjection * Matrix4D(1.0f, 0.0f, 0.0f, -halfClientWidth * uiScale, 0.0f, 1.0f, 0.0f,

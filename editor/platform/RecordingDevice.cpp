@@ -88,23 +88,23 @@ void RecordingDevice::ReleaseTarget(GpuHandle target)
     keptFrames.erase(target);
 }
 
-bool RecordingDevice::KeepFrame(GpuHandle target, int32_t stripHeight)
+bool RecordingDevice::KeepFrame(GpuHandle target)
 {
-    Record('keep', target, stripHeight);
+    Record('keep', target);
     keptFrames.erase(target);
     auto found = targets.find(target);
     if (failKeeps || found == targets.end()) return false;
-    keptFrames[target] = {found->second.width, found->second.height + stripHeight};
+    keptFrames[target] = found->second;
     return true;
 }
 
-bool RecordingDevice::DrawKeptFrame(GpuHandle target, int32_t stripHeight)
+bool RecordingDevice::DrawKeptFrame(GpuHandle target)
 {
-    Record('kept', target, stripHeight);
+    Record('kept', target);
     auto kept = keptFrames.find(target);
     auto found = targets.find(target);
     return kept != keptFrames.end() && found != targets.end() && kept->second.width == found->second.width &&
-           kept->second.height == found->second.height + stripHeight;
+           kept->second.height == found->second.height;
 }
 
 GpuHandle RecordingDevice::CreateShader(uint32_t stage, const char *text, uint32_t length)

@@ -78,12 +78,9 @@ void WindowTarget::DrawInStrip(int32_t stripHeight)
     renderer->targetHeight = float(shown > 0 ? shown : height);
 }
 
-bool WindowTarget::KeepFrame(int32_t stripHeight) { return renderer->GetDevice()->KeepFrame(surface, stripHeight); }
+bool WindowTarget::KeepFrame() { return renderer->GetDevice()->KeepFrame(surface); }
 
-bool WindowTarget::DrawKeptFrame(int32_t stripHeight)
-{
-    return renderer->GetDevice()->DrawKeptFrame(surface, stripHeight);
-}
+bool WindowTarget::DrawKeptFrame() { return renderer->GetDevice()->DrawKeptFrame(surface); }
 
 void WindowTarget::Present() { renderer->GetDevice()->Present(surface); }
 

@@ -179,9 +179,9 @@ void GLDevice::ReleaseKeptFrame(Target &target)
     target.keptHeight = 0;
 }
 
-void GLDevice::CopySurface(uint32_t from, uint32_t to, int32_t width, int32_t height)
+void GLDevice::CopyArea(uint32_t from, uint32_t to, int32_t width, int32_t height)
 {
-    // No sRGB conversion and no scissor: the bytes as they are, the whole surface.
+    // No sRGB conversion and no scissor: the bytes as they are, the whole area.
     glDisable(GL_FRAMEBUFFER_SRGB);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
@@ -191,13 +191,14 @@ void GLDevice::CopySurface(uint32_t from, uint32_t to, int32_t width, int32_t he
     glEnable(GL_FRAMEBUFFER_SRGB);
 }
 
-bool GLDevice::KeepFrame(GpuHandle handle, int32_t stripHeight)
+bool GLDevice::KeepFrame(GpuHandle handle)
 {
     auto found = targets.find(handle);
     if (found == targets.end()) return false;
     Target &target = found->second;
+    // The area is the bottom of the surface, below any strip.
     int32_t width = boundWidth;
-    int32_t height = boundHeight + (stripHeight > 0 ? stripHeight : 0);
+    int32_t height = boundHeight;
     if (target.keptWidth != width || target.keptHeight != height)
     {
         ReleaseKeptFrame(target);
@@ -217,21 +218,20 @@ bool GLDevice::KeepFrame(GpuHandle handle, int32_t stripHeight)
         target.keptWidth = width;
         target.keptHeight = height;
     }
-    CopySurface(target.framebuffer, target.keptFramebuffer, width, height);
+    CopyArea(target.framebuffer, target.keptFramebuffer, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     if (NoError()) return true;
     ReleaseKeptFrame(target);
     return false;
 }
 
-bool GLDevice::DrawKeptFrame(GpuHandle handle, int32_t stripHeight)
+bool GLDevice::DrawKeptFrame(GpuHandle handle)
 {
     auto found = targets.find(handle);
     if (found == targets.end()) return false;
     Target &target = found->second;
-    int32_t height = boundHeight + (stripHeight > 0 ? stripHeight : 0);
-    if (target.keptFramebuffer == 0 || target.keptWidth != boundWidth || target.keptHeight != height) return false;
-    CopySurface(target.keptFramebuffer, target.framebuffer, boundWidth, height);
+    if (target.keptFramebuffer == 0 || target.keptWidth != boundWidth || target.keptHeight != boundHeight) return false;
+    CopyArea(target.keptFramebuffer, target.framebuffer, boundWidth, boundHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     return NoError();
 }

@@ -34,8 +34,8 @@ public:
     void SetStripArea(int32_t height) override;
     void Present(GpuHandle target) override;
     void ReleaseTarget(GpuHandle target) override;
-    [[nodiscard]] bool KeepFrame(GpuHandle target, int32_t stripHeight) override;
-    [[nodiscard]] bool DrawKeptFrame(GpuHandle target, int32_t stripHeight) override;
+    [[nodiscard]] bool KeepFrame(GpuHandle target) override;
+    [[nodiscard]] bool DrawKeptFrame(GpuHandle target) override;
     GpuHandle CreateShader(uint32_t stage, const char *text, uint32_t length) override;
     void ReleaseShader(GpuHandle shader) override;
     GpuHandle LinkProgram(GpuHandle vertexShader, GpuHandle pixelShader, uint32_t kind) override;
@@ -67,14 +67,14 @@ private:
         uint32_t renderbuffer;
         int32_t width;
         int32_t height;
-        // The kept copy of the surface (0: none) and its size.
+        // The kept copy of the area (0: none) and its size.
         uint32_t keptFramebuffer = 0;
         uint32_t keptRenderbuffer = 0;
         int32_t keptWidth = 0;
         int32_t keptHeight = 0;
     };
-    // Copies the surface of the bound size between the two framebuffers, byte for byte.
-    void CopySurface(uint32_t from, uint32_t to, int32_t width, int32_t height);
+    // Copies the area of the size from the bottom of one framebuffer to the other, byte for byte.
+    void CopyArea(uint32_t from, uint32_t to, int32_t width, int32_t height);
     void ReleaseKeptFrame(Target &target);
 
     bool MakeRenderbuffer(Target &target, int32_t width, int32_t height);

@@ -151,7 +151,7 @@ TEST_F(ShellOffscreen, TheSessionEndGoesBeforeQueuedInputAndWithoutItsEvent)
         Turn();
         EXPECT_TRUE(QuitRequested());
         EXPECT_FALSE(TheEditor->modified);
-        EXPECT_EQ(test::SketchDocument(TheEditor), "row[ \u2038 ]");
+        EXPECT_EQ(test::SketchDocument(TheEditor), "row[\u2038 ]");
         StopSessionEndWatcher();
         SDL_EventState(SessionEndEventType(), SDL_ENABLE);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -65,24 +65,24 @@ int64_t CountInk(const test::Screenshot &shot, int x0, int x1)
 
 using MessageBoxXvfb = test::XvfbProgramFixture;
 
-// Starts a copy of the program whose Data folder lacks the font of design slot 0 and waits for the
-// damaged installation's box.
-void StartDamaged(test::EditorProgram &program, test::XvfbDesktop &desktop, test::ScreenWindow *box)
+// Starts a copy of the program whose Data folder lacks the font of design slot 0 (its start shows
+// the damaged installation's box) on the test's display.
+bool StartDamaged(test::EditorProgram &program)
 {
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     program.program = InstallWithout(program, "0.vorl");
-    ASSERT_TRUE(program.Start({}));
-    ASSERT_TRUE(desktop.Connected());
-    ASSERT_TRUE(test::WaitForMessageBox(desktop, box)) << program.Output();
+    return program.Start({});
 }
 
 TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
 {
     test::EditorProgram program;
+    ASSERT_TRUE(StartDamaged(program));
     test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
     test::ScreenWindow box;
-    ASSERT_NO_FATAL_FAILURE(StartDamaged(program, desktop, &box));
+    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
     EXPECT_GE(box.x, kMargin) << box.width;
     EXPECT_LE(box.x + box.width, kScreenWidth - kMargin) << box.x << " + " << box.width;
     EXPECT_GE(box.y, 0);
@@ -108,9 +108,11 @@ TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
 TEST_F(MessageBoxXvfb, TheBoxGoesWithAKilledProgram)
 {
     test::EditorProgram program;
+    ASSERT_TRUE(StartDamaged(program));
     test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
     test::ScreenWindow box;
-    ASSERT_NO_FATAL_FAILURE(StartDamaged(program, desktop, &box));
+    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
     program.Signal(SIGKILL);
     EXPECT_EQ(program.Wait(30), -1);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);

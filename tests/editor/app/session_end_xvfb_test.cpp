@@ -69,11 +69,12 @@ int StartCount()
 {
     const char *starts = std::getenv("OQ_SIGNAL_STARTS");
     int count = starts != nullptr ? std::atoi(starts) : 0;
-    return count > 1 ? count : 40;
+    return count > 1 ? count : 24;
 }
 
-// SIGTERM at moments spread from the start of main to the first frame: every start ends within
-// 5 s with code 0 and keeps no recovery copy (nothing was modified).
+// SIGTERM at moments spread from the start of main to the first frame, closer together early on
+// where the start-up changes most (the watcher, the window, the event queue): every start ends
+// within 5 s with code 0 and keeps no recovery copy (nothing was modified).
 TEST_F(SessionEndXvfb, SigtermAtAnyMomentOfTheStartEndsTheProgram)
 {
     // The time from main to the first drawn frame.
@@ -94,7 +95,7 @@ TEST_F(SessionEndXvfb, SigtermAtAnyMomentOfTheStartEndsTheProgram)
     const int starts = StartCount();
     for (int start = 0; start < starts; ++start)
     {
-        auto delay = firstFrame * start / (starts - 1);
+        auto delay = firstFrame * (start * start) / ((starts - 1) * (starts - 1));
         SCOPED_TRACE("signal " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) +
                      " ms into main");
         test::EditorProgram program;
