@@ -9,18 +9,11 @@
 #include "editor/platform/ShellServices.h"
 
 #include <string>
-#include <time.h>
 
 namespace {
 
+using oq::bench::CpuMilliseconds;
 using oq::bench::FrameServices;
-
-double CpuMilliseconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
 
 // √(a / √(a / … b)) to the depth.
 std::string MakeNestText(int depth)
