@@ -18,8 +18,18 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <time.h>
 
 namespace oq::bench {
+
+// The process's CPU time in milliseconds (every thread: the GL driver draws on its own), which a
+// shared machine disturbs less than the wall clock.
+inline double CpuMilliseconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
 
 // The window, context, renderer and fonts of the process, started once and kept.
 struct FrameServices

@@ -38,14 +38,7 @@ namespace {
 
 using oq::bench::FrameServices;
 
-// The process's CPU time in milliseconds (every thread: the GL driver draws on its own), which a
-// shared machine disturbs less than the wall clock.
-double CpuMilliseconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
+using oq::bench::CpuMilliseconds;
 
 // The process's resident memory now, in bytes.
 double ResidentBytes()

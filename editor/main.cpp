@@ -13,14 +13,16 @@
 
 int main(int argc, char **argv)
 {
+    // First, before any thread starts, so that only the watcher takes SIGTERM and SIGHUP and a
+    // signal at any moment of the start-up waits for it. Without it a session end may stop the
+    // program before it keeps a modified document: one line says so.
+    bool blocked = !oq::BlockSessionEndSignals().Failed();
     oq::EnableFlushToZero();
     oq::InstallMemoryManager();
     // Room for a failed paste or copy to undo itself, or for the recovery copy when memory runs out.
     oq::SetMemoryReserve(size_t(64) << 20);
     oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
-    // Before any thread starts, so that only the watcher takes SIGTERM and SIGHUP. Without it a
-    // session end may stop the program before it keeps a modified document: one line says so.
-    if (oq::BlockSessionEndSignals().Failed())
+    if (!blocked)
         std::fprintf(stderr, "The session-end signals could not be blocked: a session end may lose changes.\n");
     // Static: the services outlive every object the editor leaves to process exit.
     static oq::SdlEditorServices services;

@@ -143,9 +143,9 @@ Outcome Editor::OpenEquationFile(const char *path)
         }
     }
     FreeMemory(heap, contents.data);
-    // The parse's data structures and the old document are gone: their pool chunks go back.
+    // The parse's data structures and the old document are gone: their pool chunks go back. Free
+    // pages go back after the next frame's layout, which first takes much of this memory again.
     static_cast<void>(ReturnFreeStructureChunks());
-    static_cast<void>(ReturnFreeMemoryManagerPages());
     if (opened) SetDocumentPath(path);
     return Outcome::From(opened);
 }

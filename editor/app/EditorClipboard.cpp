@@ -8,6 +8,7 @@
 #include "editor/app/LatexParser.h"
 #include "editor/document/GroupNode.h"
 #include "editor/editing/CaretRules.h"
+#include "editor/editing/DialogFactory.h"
 #include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/MenuState.h"
@@ -131,6 +132,22 @@ void ShowMemoryFailure(const char *work)
         std::fprintf(stderr, "%s\n", static_cast<const char *>(text));
 }
 
+// Tells the user without holding the loop, which goes on serving the copy to other programs: the
+// factory's notice over the main window, else as any message.
+void TellWithoutHoldingTheLoop(Editor &editor, const char *text)
+{
+    NoticeFunction notice = GetDialogFactory().notice;
+    if (notice != nullptr && editor.mainWindow != 0 && editor.GetActivePopup() == nullptr)
+    {
+        if (DialogWindow *dialog = notice(editor.mainWindow, text))
+        {
+            editor.SetActivePopup(dialog);
+            return;
+        }
+    }
+    ReportToUser(text);
+}
+
 // Inside a paste's batch: after a failed allocation the document goes back to the batch's first
 // snapshot, so that the batch ends with no step and the history as it was.
 void TakeBackFailedPaste(Editor &editor)
@@ -187,7 +204,7 @@ Outcome Editor::CopySelection()
         ReportToUser(kClipboardRefusedMessage);
         return Outcome::Failure();
     }
-    if (!picturesOffered) ReportToUser(kPicturesLeftOutMessage);
+    if (!picturesOffered) TellWithoutHoldingTheLoop(*this, kPicturesLeftOutMessage);
     return Outcome::Ok();
 }
 

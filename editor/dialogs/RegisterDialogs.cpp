@@ -13,6 +13,7 @@
 #include "editor/dialogs/EquationDesignDialog.h"
 #include "editor/dialogs/FractionPropertiesDialog.h"
 #include "editor/dialogs/ColorDialog.h"
+#include "editor/dialogs/NoticeDialog.h"
 #include "editor/dialogs/SaveChangesDialog.h"
 #include "editor/dialogs/EditorConfigurationDialog.h"
 #include "editor/dialogs/SpecialShortcutsDialog.h"
@@ -73,9 +74,10 @@ void RegisterPropertyDialog(DialogFactory &factory, uint32_t kind, PropertyDialo
 void RegisterDialogs()
 {
     DialogFactory &factory = GetDialogFactory();
-    // The close rule's save prompt, the status band's two value prompts and the tool panel's colour
-    // dialog.
+    // The close rule's save prompt, the notice the loop serves, the status band's two value prompts
+    // and the tool panel's colour dialog.
     factory.saveChangesPrompt = ConstructSaveChangesDialog;
+    factory.notice = ConstructNoticeDialog;
     factory.fontSizeDialog = ConstructFontSizeDialog;
     factory.zoomDialog = ConstructZoomDialog;
     factory.colorDialog = ConstructColorDialog;

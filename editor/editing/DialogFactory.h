@@ -36,6 +36,9 @@ using ColorDialogFunction = DialogWindow *(*)(WindowHandle owner, const char *ti
 // and the embedded flag.
 using SaveChangesPromptFunction = DialogWindow *(*)(WindowHandle owner, const char *documentName, bool embedded);
 
+// A message with an OK button (UTF-8, wrapped by the dialog) that the loop serves: owner, text.
+using NoticeFunction = DialogWindow *(*)(WindowHandle owner, const char *text);
+
 // One menu command's dialog.
 struct MenuDialogEntry
 {
@@ -62,6 +65,8 @@ struct DialogFactory
     ColorDialogFunction colorDialog = nullptr;
     // Application shell: the close rule's prompt.
     SaveChangesPromptFunction saveChangesPrompt = nullptr;
+    // Messages that must not hold the loop (the clipboard is served meanwhile).
+    NoticeFunction notice = nullptr;
     MenuDialogEntry menuDialogs[kMenuDialogCapacity];
     int32_t menuDialogCount = 0;
     PropertyDialogEntry propertyDialogs[kPropertyDialogCapacity];

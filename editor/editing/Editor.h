@@ -540,6 +540,13 @@ public:
     // nodes (a mesh whose inputs, fonts and renderer did not change keeps its buffers), and the path
     // objects of the three layers with the editing aids.
     void DrawFrame(Renderer &renderer);
+    // The frame's layers of the equation's area below the collapsed caret (kept for the caret's
+    // blink), and the bands, drop-down, menu and strip drawn over everything.
+    void DrawFrameLayers(Renderer &renderer);
+    void DrawFrameBands(Renderer &renderer);
+    // Whether the frame may be the kept area with the caret in its new phase: the tick's only change
+    // was the blink, no event came since the copy, and the view and overlays are as they were.
+    bool CanDrawKeptFrame() const;
     void LayoutFrame(Renderer &renderer);
     void UpdateFrameLayout();
     void BuildFrameMeshes();
@@ -611,6 +618,9 @@ public:
     bool caretVisible = true;
     int64_t nextBlinkTime = 0;     // ms, when the caret bar next changes phase
     uint32_t blinkPeriod = kCaretBlinkTime;
+    bool blinkOnlyTick = false;    // the last tick asked for a frame only for the caret's blink
+    bool frameKept = false;        // the main target keeps the last frame's area without the caret
+    uint64_t keptLoopEvents = 0;   // GetLoopEventCount() when it was kept
     ShapeRenderObject *anchorOverlay = nullptr;
     List anchorItems;              // the squares and guides of anchorRecords
     ShapeRenderObject *highlightOverlay = nullptr;

@@ -225,8 +225,19 @@ void Editor::BuildFramePaths(Renderer &renderer)
     aidList.Purge();
 }
 
+bool Editor::CanDrawKeptFrame() const
+{
+    return blinkOnlyTick && frameKept && keptLoopEvents == GetLoopEventCount() && !settings.layoutDue &&
+           !viewChanged && !viewReset && selectionOverlay != nullptr && previewObject == nullptr &&
+           frameWindow.Contains(GetVisibleDocumentBox());
+}
+
 void Editor::DrawFrame(Renderer &renderer)
 {
+    // A blink alone shows the kept equation area with the caret in its new phase: an idle editor
+    // does not draw its equation twice a second.
+    bool blinkOnly = CanDrawKeptFrame();
+    blinkOnlyTick = false;
     if (settings.layoutDue)
     {
         settings.layoutDue = false;
@@ -264,9 +275,32 @@ void Editor::DrawFrame(Renderer &renderer)
     target.clearColor[3] = float((back >> 24) & 0xFFu) * 0.003921569f;
     // A refused frame draws and shows nothing; every frame draws the whole window, so the next one
     // makes up for it.
-    if (!target.BeginFrame()) return;
-    renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
+    if (!target.BeginFrame())
+    {
+        frameKept = false;
+        return;
+    }
+    if (blinkOnly && target.DrawKeptFrame())
+    {
+        renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
+    }
+    else
+    {
+        DrawFrameLayers(renderer);
+        frameKept = target.KeepFrame();
+        keptLoopEvents = GetLoopEventCount();
+    }
+    if (selectionOverlayKind == 0 && caretVisible && ApplicationActive())
+        DrawShape(renderer, selectionOverlay, GetDocumentTransform());
+    DrawFrameBands(renderer);
+    ++counters.frames;
+    if (frameObserver != nullptr) frameObserver();
+    target.Present();
+}
 
+void Editor::DrawFrameLayers(Renderer &renderer)
+{
+    renderer.SetScissor(0, toolBandHeight, clientWidth, clientHeight - statusBandHeight);
     Matrix4D d = GetDocumentTransform();
     bool foregroundPreview = settings.state.toolPanel.drawInForeground;
     DrawShapes(renderer, backgroundPaths, d);
@@ -287,8 +321,11 @@ void Editor::DrawFrame(Renderer &renderer)
     DrawShape(renderer, anchorOverlay, d);
     DrawShape(renderer, highlightOverlay, d);
     DrawShape(renderer, handleOverlay, d);
-    if (selectionOverlayKind == 0 && caretVisible && ApplicationActive()) DrawShape(renderer, selectionOverlay, d);
+}
 
+void Editor::DrawFrameBands(Renderer &renderer)
+{
+    WindowTarget &target = renderer.mainTarget;
     renderer.SetScissor(0, 0, clientWidth, clientHeight);
     if (toolBandRoot != nullptr && toolBandRoot->GetFirstSubwidget() == nullptr) BuildToolPanel();
     Matrix4D ui = uiProjection * Matrix4D(1.0f, 0.0f, 0.0f, -halfClientWidth * uiScale, 0.0f, 1.0f, 0.0f,
@@ -310,9 +347,6 @@ void Editor::DrawFrame(Renderer &renderer)
         target.DrawInStrip(0);
         renderer.SetScissor(0, 0, clientWidth, clientHeight);
     }
-    ++counters.frames;
-    if (frameObserver != nullptr) frameObserver();
-    target.Present();
 }
 
 void RenderEditorFrame()

@@ -41,6 +41,7 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
 {
     bool hoverDue = uint64_t(lastTickTime) < uint64_t(hoverDeadline);
     lastTickTime = int64_t(now);
+    blinkOnlyTick = false;
 
     if (verbRequest != 0)
     {
@@ -79,7 +80,11 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
             caretVisible = !caretVisible;
             next = now + blinkPeriod;
             nextBlinkTime = int64_t(next);
-            if (ApplicationActive()) redraw = true;
+            if (ApplicationActive())
+            {
+                blinkOnlyTick = !redraw;
+                redraw = true;
+            }
         }
     }
 
@@ -88,7 +93,11 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
         uint64_t due = uint64_t(hoverDeadline);
         if (now >= due)
         {
-            if (hoverDue) redraw = true;
+            if (hoverDue)
+            {
+                redraw = true;
+                blinkOnlyTick = false;
+            }
         }
         else if (next == 0 || due < next)
             next = due;
@@ -101,6 +110,7 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
         move.key = 0;
         bool wasShift = (lastDragEvent.modifiers & kModifierShift) != 0;
         move.modifiers = (lastDragEvent.modifiers & ~kModifierShift) | (shift ? kModifierShift : 0);
+        blinkOnlyTick = false;
         if (AutoscrollWhileDragging(move.position))
         {
             HandlePointerDrag(move);

@@ -86,6 +86,12 @@ public:
     virtual void SetStripArea(int32_t height) = 0;
     virtual void Present(GpuHandle target) = 0;
     virtual void ReleaseTarget(GpuHandle target) = 0;
+    // A copy of the bound target's area as drawn so far (not the strip above it) is kept for the
+    // target, replacing the one before; false when it cannot be.
+    [[nodiscard]] virtual bool KeepFrame(GpuHandle target) = 0;
+    // Draws the target's kept copy over its bound area; false (nothing drawn) without a copy of the
+    // area's size.
+    [[nodiscard]] virtual bool DrawKeptFrame(GpuHandle target) = 0;
 
     [[nodiscard]] virtual GpuHandle CreateShader(uint32_t stage, const char *text, uint32_t length) = 0;
     virtual void ReleaseShader(GpuHandle shader) = 0;

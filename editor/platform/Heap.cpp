@@ -308,15 +308,20 @@ size_t Heap::ReturnFreePages(uint64_t threshold)
     size_t returned = 0;
 #if defined(__linux__)
     const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    for (int k = GetSizeClass(page); k < kHeapClassCount; ++k)
+    // Each call costs the process's other threads a flush of their address caches (about a
+    // millisecond on a busy machine), so small runs of pages stay: their blocks are reused first.
+    const uintptr_t smallest = kSmallestPageReturn > page ? kSmallestPageReturn : page;
+    for (int k = GetSizeClass(smallest); k < kHeapClassCount; ++k)
     {
         for (HeapBlock *block = freeLists[k]; block; block = block->nextFreeBlock)
         {
+            // The session end is served first: the pages go with the process.
+            if (ScopedWorkInterrupted()) return returned;
             // The header stays; a later split writes its new headers into fresh zero pages.
             auto start = reinterpret_cast<uintptr_t>(block->GetMemory());
             uintptr_t first = (start + page - 1) & ~(page - 1);
             uintptr_t last = (start + block->capacity) & ~(page - 1);
-            if (last <= first) continue;
+            if (last <= first || last - first < smallest) continue;
             if (madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED) == 0) returned += last - first;
         }
     }

@@ -96,12 +96,16 @@ public:
     HeapBlock *GetFreeList(int sizeClass) const { return freeLists[sizeClass]; }
     uint64_t GetBytesInUse() const { return bytesInUse; }
 
+    // The fewest bytes of whole pages ReturnFreePages hands back in one run.
+    static constexpr uintptr_t kSmallestPageReturn = uintptr_t(64) << 10;
+
     // floor(log2(size)) - 4, clamped to 0..14.
     static int GetSizeClass(uint64_t size);
 
-    // Hands the whole pages inside free blocks of a page or more back to the system (they read as
-    // zeros when touched again), once the chunks' blocks freed since the last return pass the
-    // threshold; returns the bytes handed back. The blocks stay free blocks of their chunks.
+    // Hands the whole pages inside free blocks back to the system (they read as zeros when touched
+    // again), in runs of kSmallestPageReturn bytes or more, once the chunks' blocks freed since the
+    // last return pass the threshold; returns the bytes handed back. The blocks stay free blocks of their chunks. Stops
+    // at once when scoped work is interrupted (the session ends).
     size_t ReturnFreePages(uint64_t threshold);
 
     // Appends the heap to the process-wide chain of named heaps.

@@ -85,6 +85,26 @@ void RecordingDevice::ReleaseTarget(GpuHandle target)
 {
     Record('rtgt', target);
     targets.erase(target);
+    keptFrames.erase(target);
+}
+
+bool RecordingDevice::KeepFrame(GpuHandle target)
+{
+    Record('keep', target);
+    keptFrames.erase(target);
+    auto found = targets.find(target);
+    if (failKeeps || found == targets.end()) return false;
+    keptFrames[target] = found->second;
+    return true;
+}
+
+bool RecordingDevice::DrawKeptFrame(GpuHandle target)
+{
+    Record('kept', target);
+    auto kept = keptFrames.find(target);
+    auto found = targets.find(target);
+    return kept != keptFrames.end() && found != targets.end() && kept->second.width == found->second.width &&
+           kept->second.height == found->second.height;
 }
 
 GpuHandle RecordingDevice::CreateShader(uint32_t stage, const char *text, uint32_t length)

@@ -67,6 +67,9 @@ public:
     void SetStripArea(int32_t height) override;
     void Present(GpuHandle target) override;
     void ReleaseTarget(GpuHandle target) override;
+    // Record the calls; a kept copy is one of the target's size, none when failKeeps is set.
+    [[nodiscard]] bool KeepFrame(GpuHandle target) override;
+    [[nodiscard]] bool DrawKeptFrame(GpuHandle target) override;
     GpuHandle CreateShader(uint32_t stage, const char *text, uint32_t length) override;
     void ReleaseShader(GpuHandle shader) override;
     GpuHandle LinkProgram(GpuHandle vertexShader, GpuHandle pixelShader, uint32_t kind) override;
@@ -96,11 +99,13 @@ public:
     bool failTargets = false;
     bool failMaps = false;
     bool failBegins = false;
+    bool failKeeps = false;
 
     std::vector<Call> calls;
     std::map<GpuHandle, Buffer> buffers;
     std::map<GpuHandle, Texture> textures;
     std::map<GpuHandle, Target> targets;
+    std::map<GpuHandle, Target> keptFrames;  // the size of each kept copy
     std::map<GpuHandle, std::string> shaders;   // the source text of each live shader
     std::map<GpuHandle, std::string> programs;  // vertex text + "|" + pixel text
     std::map<GpuHandle, uint32_t> layouts;

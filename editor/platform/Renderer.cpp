@@ -78,6 +78,10 @@ void WindowTarget::DrawInStrip(int32_t stripHeight)
     renderer->targetHeight = float(shown > 0 ? shown : height);
 }
 
+bool WindowTarget::KeepFrame() { return renderer->GetDevice()->KeepFrame(surface); }
+
+bool WindowTarget::DrawKeptFrame() { return renderer->GetDevice()->DrawKeptFrame(surface); }
+
 void WindowTarget::Present() { renderer->GetDevice()->Present(surface); }
 
 void WindowTarget::Release()

@@ -30,6 +30,11 @@ struct WindowTarget
     // Between BeginFrame and Present: draws go to the strip of the height above the target's area
     // (its size becomes the one draws use), or back to the target itself for 0.
     void DrawInStrip(int32_t stripHeight);
+    // Between BeginFrame and Present: keeps a copy of the target's area as drawn so far (not the
+    // strip), or draws the kept copy over it; false when the copy cannot be kept, or none of this
+    // size is.
+    [[nodiscard]] bool KeepFrame();
+    [[nodiscard]] bool DrawKeptFrame();
     // Shows the frame without waiting.
     void Present();
     void Release();

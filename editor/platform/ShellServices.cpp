@@ -13,6 +13,7 @@ bool applicationActive = false;
 ColorRGBA selectionHighlightColor = {0.527115F, 0.527115F, 0.527115F, 1.0F};
 PopupHost *thePopupHost = nullptr;
 bool quitRequested = false;
+uint64_t loopEvents = 0;
 }  // namespace
 
 uint64_t ElapsedMilliseconds() { return elapsedMilliseconds; }
@@ -30,6 +31,9 @@ void PushWakeEvent()
 {
     if (WindowSystem *system = GetWindowSystem()) system->WakeLoop();
 }
+
+uint64_t GetLoopEventCount() { return loopEvents; }
+void CountLoopEvent() { ++loopEvents; }
 
 bool QuitRequested() { return quitRequested; }
 void SetQuitRequested(bool quit) { quitRequested = quit; }

@@ -39,6 +39,11 @@ bool IsShiftDown();
 // window system (WindowSystem::WakeLoop), nothing when there is none.
 void PushWakeEvent();
 
+// Events the loop took from the window system so far (any kind): a frame drawn with no event since
+// the last one may show what that one showed.
+uint64_t GetLoopEventCount();
+void CountLoopEvent();
+
 // Set to end the main loop after the current turn.
 bool QuitRequested();
 void SetQuitRequested(bool quit);

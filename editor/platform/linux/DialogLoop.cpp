@@ -6,6 +6,7 @@
 #include "editor/platform/linux/DrawRequests.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
+#include "editor/platform/linux/SessionEndSignals.h"
 
 #include <SDL2/SDL.h>
 
@@ -106,6 +107,17 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
     return false;
 }
 
+bool ServeSessionEndRequest()
+{
+    if (TakeSessionEndRequest())
+    {
+        WindowInput input;
+        input.kind = kInputSessionEnd;
+        if (PopupHost *host = GetPopupHost()) static_cast<void>(host->HandleMainWindowInput(input));
+    }
+    return QuitRequested();
+}
+
 bool UpdateApplicationActive()
 {
     bool active = GetWindowSystem()->AnyWindowFocused();
@@ -143,9 +155,13 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     SetKeyModifiers(KeyModifierBits(modifiers));
     bool redraw = false;
     SDL_Event event;
+    if (ServeSessionEndRequest()) return;
     while (SDL_PollEvent(&event))
     {
+        CountLoopEvent();
         if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event)) continue;
+        // The session end goes before the input queued ahead of its signal; the rest stays queued.
+        if (ServeSessionEndRequest()) return;
         InputState state;
         int x = 0;
         int y = 0;

@@ -14,6 +14,11 @@ namespace oq {
 // event. Whether the host asks for a frame.
 bool DispatchWindowEvent(const SDL_Event &event, const InputState &state);
 
+// A session-end signal not served yet goes to the popup host as the main window's session end;
+// whether the loop is to end (QuitRequested). The loop asks before every queued event, so input
+// queued before the signal is not worked off first.
+bool ServeSessionEndRequest();
+
 // The application is active while any of our windows has the focus (focus moving from the main
 // window to a dialog keeps it so): stores it; whether it changed (a frame is due).
 bool UpdateApplicationActive();

@@ -65,6 +65,7 @@ void GLDevice::Shutdown()
     {
         if (entry.second.framebuffer) glDeleteFramebuffers(1, &entry.second.framebuffer);
         if (entry.second.renderbuffer) glDeleteRenderbuffers(1, &entry.second.renderbuffer);
+        ReleaseKeptFrame(entry.second);
     }
     targets.clear();
     if (sampler) glDeleteSamplers(1, &sampler);
@@ -164,7 +165,75 @@ void GLDevice::ReleaseTarget(GpuHandle handle)
     if (found == targets.end()) return;
     if (found->second.framebuffer) glDeleteFramebuffers(1, &found->second.framebuffer);
     if (found->second.renderbuffer) glDeleteRenderbuffers(1, &found->second.renderbuffer);
+    ReleaseKeptFrame(found->second);
     targets.erase(found);
+}
+
+void GLDevice::ReleaseKeptFrame(Target &target)
+{
+    if (target.keptFramebuffer) glDeleteFramebuffers(1, &target.keptFramebuffer);
+    if (target.keptRenderbuffer) glDeleteRenderbuffers(1, &target.keptRenderbuffer);
+    target.keptFramebuffer = 0;
+    target.keptRenderbuffer = 0;
+    target.keptWidth = 0;
+    target.keptHeight = 0;
+}
+
+void GLDevice::CopyArea(uint32_t from, uint32_t to, int32_t width, int32_t height)
+{
+    // No sRGB conversion and no scissor: the bytes as they are, the whole area.
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+}
+
+bool GLDevice::KeepFrame(GpuHandle handle)
+{
+    auto found = targets.find(handle);
+    if (found == targets.end()) return false;
+    Target &target = found->second;
+    // The area is the bottom of the surface, below any strip.
+    int32_t width = boundWidth;
+    int32_t height = boundHeight;
+    if (target.keptWidth != width || target.keptHeight != height)
+    {
+        ReleaseKeptFrame(target);
+        glGenRenderbuffers(1, &target.keptRenderbuffer);
+        glGenFramebuffers(1, &target.keptFramebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.keptRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_SRGB8_ALPHA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.keptFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.keptRenderbuffer);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        if (!NoError() || !complete)
+        {
+            ReleaseKeptFrame(target);
+            return false;
+        }
+        target.keptWidth = width;
+        target.keptHeight = height;
+    }
+    CopyArea(target.framebuffer, target.keptFramebuffer, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (NoError()) return true;
+    ReleaseKeptFrame(target);
+    return false;
+}
+
+bool GLDevice::DrawKeptFrame(GpuHandle handle)
+{
+    auto found = targets.find(handle);
+    if (found == targets.end()) return false;
+    Target &target = found->second;
+    if (target.keptFramebuffer == 0 || target.keptWidth != boundWidth || target.keptHeight != boundHeight) return false;
+    CopyArea(target.keptFramebuffer, target.framebuffer, boundWidth, boundHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    return NoError();
 }
 
 bool GLDevice::ReadPixels(GpuHandle handle, uint8_t *rgba)

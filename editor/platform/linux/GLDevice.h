@@ -34,6 +34,8 @@ public:
     void SetStripArea(int32_t height) override;
     void Present(GpuHandle target) override;
     void ReleaseTarget(GpuHandle target) override;
+    [[nodiscard]] bool KeepFrame(GpuHandle target) override;
+    [[nodiscard]] bool DrawKeptFrame(GpuHandle target) override;
     GpuHandle CreateShader(uint32_t stage, const char *text, uint32_t length) override;
     void ReleaseShader(GpuHandle shader) override;
     GpuHandle LinkProgram(GpuHandle vertexShader, GpuHandle pixelShader, uint32_t kind) override;
@@ -65,7 +67,15 @@ private:
         uint32_t renderbuffer;
         int32_t width;
         int32_t height;
+        // The kept copy of the area (0: none) and its size.
+        uint32_t keptFramebuffer = 0;
+        uint32_t keptRenderbuffer = 0;
+        int32_t keptWidth = 0;
+        int32_t keptHeight = 0;
     };
+    // Copies the area of the size from the bottom of one framebuffer to the other, byte for byte.
+    void CopyArea(uint32_t from, uint32_t to, int32_t width, int32_t height);
+    void ReleaseKeptFrame(Target &target);
 
     bool MakeRenderbuffer(Target &target, int32_t width, int32_t height);
 

@@ -44,9 +44,12 @@ bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
 {
     bool redraw = false;
     SDL_Event event;
+    if (ServeSessionEndRequest()) return true;
     while (SDL_PollEvent(&event))
     {
+        CountLoopEvent();
         if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || DropUserInput(event)) continue;
+        if (ServeSessionEndRequest()) return true;
         InputState state;
         state.keyModifiers = uint32_t(SDL_GetModState());
         if (DispatchWindowEvent(event, state)) redraw = true;

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -30,11 +31,25 @@ bool watcherRunning = false;
 std::atomic<bool> stopping{false};
 std::atomic<int> pushed{0};
 std::atomic<bool> signalled{false};
+std::atomic<bool> requested{false};
 
 // The modal wait's thread and the children it had when the wait began.
 std::mutex modalLock;
 pid_t modalThread = 0;
 std::vector<pid_t> modalChildrenBefore;
+// Whether this thread waits for a modal child, and the process it waits in (read by the fork's child).
+thread_local bool waitingForModalChild = false;
+pid_t modalWaitProcess = 0;
+
+// In the child of a fork during a modal wait (the library's message box): it dies with the editor,
+// so that a box whose program was killed does not stay on the screen answering nothing.
+void DieWithTheEditor()
+{
+    if (!waitingForModalChild) return;
+    static_cast<void>(prctl(PR_SET_PDEATHSIG, SIGKILL));
+    // The editor may have gone before the line above.
+    if (getppid() != modalWaitProcess) _exit(1);
+}
 
 // The children the thread started that still exist (the kernel's list of the task).
 std::vector<pid_t> ReadChildren(pid_t thread)
@@ -123,6 +138,9 @@ void *WatchSignals(void *)
         }
         if (stopping.load()) break;
         signalled.store(true);
+        // The loop takes the request at its next turn or event, even while SDL's queue cannot take
+        // the event yet (the window is still being made).
+        requested.store(true);
         InterruptWork();
         uint32_t type = SessionEndEventType();
         if (type == 0) continue;
@@ -156,6 +174,7 @@ Outcome StartSessionEndWatcher()
     static_cast<void>(SessionEndEventType());
     stopping.store(false);
     signalled.store(false);
+    requested.store(false);
     SetScopedWorkInterrupted(false);
     watcherRunning = pthread_create(&watcher, nullptr, &WatchSignals, nullptr) == 0;
     // The mask that was just read back is valid: putting it back cannot fail.
@@ -177,8 +196,14 @@ int SessionEndEventsPushed() { return pushed.load(); }
 
 bool SessionEndSignalled() { return signalled.load(); }
 
+bool TakeSessionEndRequest() { return requested.exchange(false); }
+
 void BeginChildModalWait()
 {
+    static std::once_flag forkHandler;
+    std::call_once(forkHandler, [] { static_cast<void>(pthread_atfork(nullptr, nullptr, &DieWithTheEditor)); });
+    modalWaitProcess = getpid();
+    waitingForModalChild = true;
     pid_t thread = pid_t(syscall(SYS_gettid));
     std::vector<pid_t> before = ReadChildren(thread);
     std::lock_guard<std::mutex> guard(modalLock);
@@ -188,6 +213,7 @@ void BeginChildModalWait()
 
 void EndChildModalWait()
 {
+    waitingForModalChild = false;
     std::lock_guard<std::mutex> guard(modalLock);
     modalThread = 0;
     modalChildrenBefore.clear();

@@ -20,11 +20,15 @@ void StopSessionEndWatcher();
 int SessionEndEventsPushed();
 // Whether a session-end signal arrived since the watcher started.
 bool SessionEndSignalled();
+// Whether a session-end signal arrived since the last call: the loop serves it before any queued
+// input, whether or not its event reached SDL's queue.
+bool TakeSessionEndRequest();
 
 // A modal wait the loop does not run: SDL shows a message box in a child process of the calling
 // thread and waits for it. A session-end signal during the wait kills the children that thread
 // started since the wait began, so that the wait returns and the loop takes the session end.
-// Nested waits are not supported.
+// Children forked during the wait die with the program (a parent-death signal). Nested waits are
+// not supported.
 void BeginChildModalWait();
 void EndChildModalWait();
 

@@ -8,6 +8,7 @@
 #include "XvfbProgramFixture.h"
 
 #include "editor/app/ClipboardFormats.h"
+#include "editor/app/CopiedPicture.h"
 #include "editor/app/MenuBarView.h"
 #include "editor/document/EquationTextForms.h"
 #include "editor/drawing/DrawingKinds.h"
@@ -31,6 +32,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+// Last: Xlib's macros.
+#include "MessageBoxWindow.h"
+#include "XvfbDesktop.h"
 
 namespace oq {
 namespace {
@@ -262,6 +267,39 @@ TEST_F(ClipboardProgramXvfb, CopyIsHandedToTheClipboardManagerAtExit)
     ASSERT_TRUE(test::XclipOut(kEquationClipboardFormat, output,
                                [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
     EXPECT_NE(test::ReadFile(output).find("Sb {s{\"ab\"}}"), std::string::npos) << test::ReadFile(output);
+}
+
+// A copy whose picture is too large for the clipboard says so in a notice, and another program's
+// request meanwhile is served at once: the notice holds neither the loop nor the clipboard.
+TEST_F(ClipboardProgramXvfb, TheTooLargeNoticeHoldsNoClipboardRequest)
+{
+    test::EditorProgram program;
+    std::string path = program.folder.File("x.quist");
+    ASSERT_TRUE(WriteStartDocument(program, path, ""));
+    // One character more than a picture within the limit holds.
+    std::string run(kClipboardPictureLimit / kPictureBytesPerCharacter + 1, 'x');
+    ASSERT_TRUE(test::WriteFile(path, "Gr { Bg {} Sb {s{\"" + run + "\"}} }\n"));
+    std::string window = StartTakingKeys(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+    Keys(window, "ctrl+a");
+    Keys(window, "ctrl+c");
+    {
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        // The program's own dialog, or the library's box.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (desktop.Find("Orlendo Quist").id == 0 && test::FindMessageBox(desktop).id == 0)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << program.Output();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    std::string output = program.folder.File("out");
+    ASSERT_TRUE(test::XclipOut(kEquationClipboardFormat, output,
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
+    EXPECT_NE(test::ReadFile(output).find(run), std::string::npos);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 
 // The columns of dark ink in the rows between the tool band and the status band, as runs from left

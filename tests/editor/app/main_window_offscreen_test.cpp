@@ -1,10 +1,12 @@
 // The main window on SDL's offscreen driver (usable bounds 1024 x 768): its size, minimum size and
 // title at three dpi values, a size change drawn once, and the active popup held by the shell.
+#include "base/Memory.h"
 #include "editor/app/MainWindow.h"
 #include "editor/app/SessionState.h"
 #include "editor/app/ShellPopupHost.h"
 #include "editor/fonts/FolderEnvironment.h"
 #include "editor/fonts/FolderFiles.h"
+#include "editor/platform/linux/EventTranslation.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/editing/SdlEditorFixture.h"
 #include "editor/platform/FakeWindowSystem.h"
@@ -119,6 +121,43 @@ TEST_F(ShellOffscreen, SessionEndSignalsCloseThroughTheLoop)
     }
     StopSessionEndWatcher();
     EXPECT_FALSE(SignalSessionEndWatcher(SIGTERM));
+    SetQuitRequested(false);
+    SetSessionEnding(false);
+}
+
+// Waits until the watcher took a signal (5 s at most).
+bool WaitForSessionEndSignal()
+{
+    for (int i = 0; i < 500 && !SessionEndSignalled(); ++i) SDL_Delay(10);
+    return SessionEndSignalled();
+}
+
+// The session end goes before the input queued ahead of its signal, and is served even when SDL's
+// queue cannot take its event (as before the video starts): the document stays unmodified and no
+// recovery copy is kept.
+TEST_F(ShellOffscreen, TheSessionEndGoesBeforeQueuedInputAndWithoutItsEvent)
+{
+    test::FolderEnvironment environment;
+    for (bool eventTaken : {true, false})
+    {
+        SCOPED_TRACE(eventTaken);
+        SetQuitRequested(false);
+        SetSessionEnding(false);
+        ASSERT_TRUE(StartSessionEndWatcher());
+        if (!eventTaken) SDL_EventState(SessionEndEventType(), SDL_IGNORE);
+        for (int i = 0; i < 3; ++i) Push(TextEvent("z"));
+        ASSERT_TRUE(SignalSessionEndWatcher(SIGTERM));
+        ASSERT_TRUE(WaitForSessionEndSignal());
+        Turn();
+        EXPECT_TRUE(QuitRequested());
+        EXPECT_FALSE(TheEditor->modified);
+        EXPECT_EQ(test::SketchDocument(TheEditor), "row[\u2038 ]");
+        StopSessionEndWatcher();
+        SDL_EventState(SessionEndEventType(), SDL_ENABLE);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        EXPECT_TRUE(test::ListFolder(environment.Path("home") + "/.local/state/OrlendoQuist/").empty());
+    }
+    SetScopedWorkInterrupted(false);
     SetQuitRequested(false);
     SetSessionEnding(false);
 }

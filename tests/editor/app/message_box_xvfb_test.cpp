@@ -13,8 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 // Last: Xlib's macros.
 #include "MessageBoxWindow.h"
@@ -63,13 +65,20 @@ int64_t CountInk(const test::Screenshot &shot, int x0, int x1)
 
 using MessageBoxXvfb = test::XvfbProgramFixture;
 
-TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
+// Starts a copy of the program whose Data folder lacks the font of design slot 0 (its start shows
+// the damaged installation's box) on the test's display.
+bool StartDamaged(test::EditorProgram &program)
 {
-    test::EditorProgram program;
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     program.program = InstallWithout(program, "0.vorl");
-    ASSERT_TRUE(program.Start({}));
+    return program.Start({});
+}
+
+TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
+{
+    test::EditorProgram program;
+    ASSERT_TRUE(StartDamaged(program));
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
     test::ScreenWindow box;
@@ -92,6 +101,24 @@ TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// The box is a child process of the program: killed with SIGKILL, the program takes its box along
+// (within 5 s) instead of leaving it on the screen answering nothing.
+TEST_F(MessageBoxXvfb, TheBoxGoesWithAKilledProgram)
+{
+    test::EditorProgram program;
+    ASSERT_TRUE(StartDamaged(program));
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    test::ScreenWindow box;
+    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
+    program.Signal(SIGKILL);
+    EXPECT_EQ(program.Wait(30), -1);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(test::FindMessageBox(desktop).id, Window(0)) << "the box outlived its program";
 }
 
 TEST_F(MessageBoxXvfb, WithoutOpenGl33TheStartShowsTheGraphicsMessage)

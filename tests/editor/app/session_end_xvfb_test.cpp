@@ -10,12 +10,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LongSave.h"
+#include "XvfbDesktop.h"
 
 namespace oq {
 namespace {
@@ -36,6 +38,75 @@ bool StartOnFile(test::EditorProgram &program, const std::string &name, const st
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     return test::WriteFile(program.folder.File(name.c_str()), bytes) && program.Start({name});
+}
+
+// Whether the program blocked the session-end signals, its main's first step (its status says).
+bool SignalsBlocked(pid_t pid)
+{
+    std::string status = test::ReadFile("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("\nSigBlk:");
+    if (at == std::string::npos) return false;
+    uint64_t mask = std::strtoull(status.c_str() + at + 8, nullptr, 16);
+    return (mask & (uint64_t(1) << (SIGTERM - 1))) != 0;
+}
+
+// Starts the program without a document and waits until its main began (10 s at most).
+bool StartUntilMain(test::EditorProgram &program)
+{
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    if (!program.Start({})) return false;
+    for (int i = 0; i < 10000 && program.Running(); ++i)
+    {
+        if (SignalsBlocked(program.pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Starts of the signal test; OQ_SIGNAL_STARTS asks for more.
+int StartCount()
+{
+    const char *starts = std::getenv("OQ_SIGNAL_STARTS");
+    int count = starts != nullptr ? std::atoi(starts) : 0;
+    return count > 1 ? count : 24;
+}
+
+// SIGTERM at moments spread from the start of main to the first frame, closer together early on
+// where the start-up changes most (the watcher, the window, the event queue): every start ends
+// within 5 s with code 0 and keeps no recovery copy (nothing was modified).
+TEST_F(SessionEndXvfb, SigtermAtAnyMomentOfTheStartEndsTheProgram)
+{
+    // The time from main to the first drawn frame.
+    std::chrono::steady_clock::duration firstFrame;
+    {
+        test::EditorProgram program;
+        ASSERT_TRUE(StartUntilMain(program));
+        auto started = std::chrono::steady_clock::now();
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        test::ScreenWindow window;
+        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &window, 30000)) << program.Output();
+        ASSERT_TRUE(desktop.WaitForDrawn(window.id, 30000));
+        firstFrame = std::chrono::steady_clock::now() - started;
+        program.Signal(SIGTERM);
+        ASSERT_EQ(program.Wait(10), kExitSuccess) << program.Output();
+    }
+    const int starts = StartCount();
+    for (int start = 0; start < starts; ++start)
+    {
+        auto delay = firstFrame * (start * start) / ((starts - 1) * (starts - 1));
+        SCOPED_TRACE("signal " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) +
+                     " ms into main");
+        test::EditorProgram program;
+        ASSERT_TRUE(StartUntilMain(program));
+        std::this_thread::sleep_for(delay);
+        program.Signal(SIGTERM);
+        auto signalled = std::chrono::steady_clock::now();
+        EXPECT_EQ(program.Wait(10), kExitSuccess) << program.Output();
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+        EXPECT_TRUE(test::ListFolder(program.folder.File("state") + "/OrlendoQuist").empty()) << program.Output();
+    }
 }
 
 TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)

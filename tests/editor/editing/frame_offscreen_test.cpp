@@ -96,6 +96,30 @@ TEST_F(FrameOffscreen, TheCaretBarBlinksInTheBackgroundsContrast)
     }
 }
 
+// An idle editor's blink frames are the kept frame with the caret in its phase: pixel for pixel the
+// frames drawn whole in the same phases.
+TEST_F(FrameOffscreen, BlinkFramesShowWhatWholeFramesShow)
+{
+    ASSERT_EQ(test::RunEditorScript("sdl focus\nsdl text x\n"), "");
+    ASSERT_TRUE(TheEditor->frameKept);
+    std::vector<uint8_t> kept[2];
+    for (std::vector<uint8_t> &frame : kept)
+    {
+        EXPECT_EQ(TheEditor->keptLoopEvents, GetLoopEventCount());
+        int32_t count = MainFrame().count;
+        ASSERT_EQ(test::RunEditorScript("tick +530\n"), "");
+        ASSERT_EQ(MainFrame().count, count + 1);
+        frame = MainFrame().rgba;
+    }
+    EXPECT_FALSE(kept[0] == kept[1]) << "the caret blinks";
+    for (const std::vector<uint8_t> &frame : kept)
+    {
+        TheEditor->frameKept = false;
+        ASSERT_EQ(test::RunEditorScript("tick +530\n"), "");
+        EXPECT_TRUE(MainFrame().rgba == frame);
+    }
+}
+
 // Boxes lie under the glyphs: inside the selection and outside ink the selection colour at 0.75
 // over white, the glyph's ink in the box still dark.
 TEST_F(FrameOffscreen, ASelectedRangeShowsItsBoxUnderTheGlyphs)

@@ -329,20 +329,28 @@ TEST(Heap, EmptiedChunksAreReleasedExceptTheLast)
     }
 }
 
+constexpr size_t kPageTestBlock = 1 << 20;
+
+// Three blocks of kPageTestBlock bytes of 0xAB; the middle one freed.
+void AllocateThreeFreeTheMiddle(Heap &heap, HeapBlock *(&blocks)[3])
+{
+    for (HeapBlock *&block : blocks)
+    {
+        ASSERT_NE(block = heap.Allocate(kPageTestBlock, 4), nullptr);
+        std::memset(block->GetMemory(), 0xAB, kPageTestBlock);
+    }
+    heap.Free(blocks[1]);
+}
+
 // Free pages go back to the system once enough was freed: the blocks in use keep their bytes, the
 // chunk's blocks stay as they were, and a block made where the pages went reads zeros.
 TEST(Heap, FreePagesGoBackOnceEnoughWasFreed)
 {
-    constexpr size_t kBlock = 1 << 20;
+    constexpr size_t kBlock = kPageTestBlock;
     CountingBackEnd backEnd;
     Heap heap("test", &backEnd);
     HeapBlock *blocks[3];
-    for (HeapBlock *&block : blocks)
-    {
-        ASSERT_NE(block = heap.Allocate(kBlock, 4), nullptr);
-        std::memset(block->GetMemory(), 0xAB, kBlock);
-    }
-    heap.Free(blocks[1]);
+    ASSERT_NO_FATAL_FAILURE(AllocateThreeFreeTheMiddle(heap, blocks));
     EXPECT_EQ(heap.ReturnFreePages(2 * kBlock), 0u);
     size_t returned = heap.ReturnFreePages(kBlock);
     // The freed block's pages and the chunk's free remainder.
@@ -361,6 +369,23 @@ TEST(Heap, FreePagesGoBackOnceEnoughWasFreed)
     EXPECT_TRUE(std::all_of(bytes + 4096, bytes + kBlock - 4096, [](uint8_t b) { return b == 0; }));
     ASSERT_TRUE(HeapIsConsistent(heap));
     for (HeapBlock *block : {blocks[0], again, blocks[2]}) heap.Free(block);
+}
+
+// At the session end the return stops at once: the freed block keeps its bytes (no page went).
+TEST(Heap, FreePagesStayWhenTheSessionEnds)
+{
+    CountingBackEnd backEnd;
+    Heap heap("test", &backEnd);
+    HeapBlock *blocks[3];
+    ASSERT_NO_FATAL_FAILURE(AllocateThreeFreeTheMiddle(heap, blocks));
+    SetScopedWorkInterrupted(true);
+    size_t returned = heap.ReturnFreePages(1);
+    SetScopedWorkInterrupted(false);
+    EXPECT_EQ(returned, 0u);
+    const auto *bytes = static_cast<const uint8_t *>(blocks[1]->GetMemory());
+    EXPECT_EQ(bytes[kPageTestBlock / 2], 0xAB);
+    ASSERT_TRUE(HeapIsConsistent(heap));
+    for (HeapBlock *block : {blocks[0], blocks[2]}) heap.Free(block);
 }
 
 TEST(Heap, FreedBlockIsReusedOnlyWithRoomForAHeader)
