@@ -16,22 +16,34 @@ public:
     {
     };
     static constexpr Deferred kDeferred{};
+    // Marks a batch whose caller stops when it is refused: inside a memory failure scope, an
+    // outermost batch without memory for its undo step stays closed (IsOpen false), and one
+    // without memory for its after-snapshot is taken back (Editor::editRefused after End).
+    struct Refusable
+    {
+    };
+    static constexpr Refusable kRefusable{};
 
     explicit EditBatch(Editor &editor, EditBatchVariant variant = EditBatchVariant::kPlain) : editor(editor)
     {
         Begin(variant);
     }
     EditBatch(Editor &editor, Deferred) : editor(editor) {}
+    EditBatch(Editor &editor, Refusable) : editor(editor), refusable(true) { Begin(); }
+    EditBatch(Editor &editor, Deferred, Refusable) : editor(editor), refusable(true) {}
     ~EditBatch() { End(); }
     EditBatch(const EditBatch &) = delete;
     EditBatch &operator=(const EditBatch &) = delete;
 
-    // Begins the batch unless it is open already.
+    // Begins the batch unless it is open already; a refusable one may stay closed (see Refusable).
     void Begin(EditBatchVariant variant = EditBatchVariant::kPlain)
     {
         if (open) return;
+        editor.editRefused = false;
+        editor.refusalAllowed = refusable;
         editor.BeginEditBatch(variant);
-        open = true;
+        editor.refusalAllowed = false;
+        open = !editor.editRefused;
     }
     // Ends the batch when it is open.
     void End()
@@ -44,6 +56,7 @@ public:
 
 private:
     Editor &editor;
+    bool refusable = false;
     bool open = false;
 };
 

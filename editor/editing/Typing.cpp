@@ -2,7 +2,9 @@
 #include "editor/editing/Editor.h"
 #include "editor/editing/EditBatch.h"
 
+#include "base/Memory.h"
 #include "base/TextUtils.h"
+#include "editor/platform/WindowSystem.h"
 #include "editor/document/GlyphLayout.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
@@ -223,7 +225,32 @@ uint32_t Editor::InterpretTypedCharacter(uint32_t codePoint, uint32_t *role, uin
     }
 }
 
+namespace {
+
+// A typed character whose batch was refused or taken back for lack of memory: nothing changed.
+bool Refuse(bool *refused)
+{
+    *refused = true;
+    return false;
+}
+
+}  // namespace
+
 bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
+{
+    bool refused = false;
+    bool typed = false;
+    {
+        MemoryFailureScope scope;
+        typed = TypeCharacterInScope(codePoint, flags, &refused);
+        // Work around this (a paste) tells the user itself.
+        if (refused && scope.IsOutermost() && !scope.Interrupted())
+            ReportToUser("There is not enough memory to type into this equation; nothing was changed.");
+    }
+    return typed && !refused;
+}
+
+bool Editor::TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refused)
 {
     EquationDocument &doc = document;
     Selection &selection = doc.selection;
@@ -281,7 +308,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
                          owner->GetKind() == kScriptKind;
     }
 
-    EditBatch batch(*this, EditBatch::kDeferred);
+    EditBatch batch(*this, EditBatch::kDeferred, EditBatch::kRefusable);
     bool merge = true;
     MathNode *caret = selection.start.node;
     for (;;)
@@ -291,6 +318,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         {
             if (mode != kEditModeText && c == 0x20) return false;
             batch.Begin();
+            if (!batch.IsOpen()) return Refuse(refused);
             if (replacing)
             {
                 (void)SplitRunsAtSelection();
@@ -316,6 +344,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         if (replacing)
         {
             batch.Begin();
+            if (!batch.IsOpen()) return Refuse(refused);
             (void)SplitRunsAtSelection();
             (void)DeleteSelectionRange();
         }
@@ -341,6 +370,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
             if (!replacing)
             {
                 batch.Begin(EditBatchVariant::kTyping);
+                if (!batch.IsOpen()) return Refuse(refused);
                 doc.objectSelection.SetElementCount(0);
             }
             run->text.Insert(index, bytes, byteCount);
@@ -348,6 +378,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
             selection.end = selection.start;
             MergeAfterTyping();
             batch.End();
+            if (editRefused) return Refuse(refused);
             typingPosition = selection.end;
             if (mode == kEditModeMath && (flags & kTypeLiteral) == 0)
                 (void)RecognizeFunctionName(AsRun(selection.end.node), selection.end.index);
@@ -356,6 +387,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         if (!replacing)
         {
             batch.Begin();
+            if (!batch.IsOpen()) return Refuse(refused);
             doc.objectSelection.SetElementCount(0);
         }
         if (index == 0 && run->GetPreviousMathNode() != nullptr)
@@ -398,6 +430,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
     movingEnd = 0;
     if (merge) MergeAfterTyping();
     batch.End();
+    if (editRefused) return Refuse(refused);
     typingPosition = selection.end;
     return true;
 }
