@@ -1,4 +1,5 @@
 // Edit batches: the outermost one pushes an undo step and captures the document after the change.
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
 #include "base/Memory.h"
@@ -7,13 +8,6 @@
 #include "editor/platform/WindowSystem.h"
 
 namespace oq {
-
-namespace {
-
-constexpr const char *kUndoLostMessage =
-    "There is not enough memory to undo this change; the undo history was cleared.";
-
-}  // namespace
 
 Outcome Editor::PushUndoStep()
 {
@@ -112,7 +106,10 @@ void Editor::EndEditBatch()
     if (undoLostInBatch)
     {
         undoLostInBatch = false;
-        if (!MemoryFailureScope::HasFailed()) ReportToUser(kUndoLostMessage);
+        if (!MemoryFailureScope::HasFailed())
+            ReportToUser(kUndoLostMessage);
+        else
+            undoLostUntold = true;
     }
     if (currentStep == nullptr) return;
     if (stepPushedInBatch && currentStep->after.Equals(currentStep->before))

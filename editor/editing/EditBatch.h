@@ -4,6 +4,9 @@
 
 namespace oq {
 
+// Told once for a batch whose undo step found no memory (the edit is kept).
+constexpr const char *kUndoLostMessage = "There is not enough memory to undo this change; the undo history was cleared.";
+
 // One edit batch of the editor held by a scope, so that no path leaves a batch open: the
 // constructor begins it (or, deferred, the first Begin does), End closes it where the change is
 // complete, and the destructor closes it on every other way out. Batches nest; only the outermost

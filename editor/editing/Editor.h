@@ -734,6 +734,9 @@ public:
     // before-snapshot) or taken back (none for its after-snapshot): the document and the history
     // are as they were, and the work around it tells the user.
     bool editRefused = false;
+    // An outermost batch in a failed memory failure scope lost the history without telling: the
+    // work around it tells.
+    bool undoLostUntold = false;
     // Set by EditBatch while it begins a refusable batch (only such a batch is refused).
     bool refusalAllowed = false;
 

@@ -242,10 +242,17 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
     bool typed = false;
     {
         MemoryFailureScope scope;
+        undoLostUntold = false;
         typed = TypeCharacterInScope(codePoint, flags, &refused);
         // Work around this (a paste) tells the user itself.
-        if (refused && scope.IsOutermost() && !scope.Interrupted())
-            ReportToUser("There is not enough memory to type into this equation; nothing was changed.");
+        if (scope.IsOutermost() && !scope.Interrupted())
+        {
+            if (refused)
+                ReportToUser("There is not enough memory to type into this equation; nothing was changed.");
+            else if (undoLostUntold)
+                ReportToUser(kUndoLostMessage);
+        }
+        undoLostUntold = false;
     }
     return typed && !refused;
 }
