@@ -63,7 +63,8 @@ Reserve reserve;
 // Marks the innermost scope failed and interrupted once the session end asked for it.
 void NoteInterruption()
 {
-    if (innermostScope == nullptr || !workInterrupted.load(std::memory_order_relaxed)) return;
+    if (innermostScope == nullptr || !innermostScope->interruptible || !workInterrupted.load(std::memory_order_relaxed))
+        return;
     innermostScope->failed = true;
     innermostScope->interrupted = true;
 }
@@ -100,7 +101,11 @@ void EndOutOfMemory()
     std::abort();
 }
 
-MemoryFailureScope::MemoryFailureScope() : outer(innermostScope) { innermostScope = this; }
+MemoryFailureScope::MemoryFailureScope(Interruption interruption)
+    : outer(innermostScope), interruptible(interruption == Interruption::kStops)
+{
+    innermostScope = this;
+}
 
 MemoryFailureScope::~MemoryFailureScope()
 {

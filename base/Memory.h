@@ -54,7 +54,14 @@ bool ScopedWorkInterrupted();
 class MemoryFailureScope
 {
 public:
-    MemoryFailureScope();
+    // Whether the session end stops the work; a scope that must finish what it does (a snapshot
+    // written or read whole) is not interrupted, and its allocations still fail into it.
+    enum class Interruption
+    {
+        kStops,
+        kIgnored,
+    };
+    explicit MemoryFailureScope(Interruption interruption = Interruption::kStops);
     ~MemoryFailureScope();
     MemoryFailureScope(const MemoryFailureScope &) = delete;
     MemoryFailureScope &operator=(const MemoryFailureScope &) = delete;
@@ -63,6 +70,8 @@ public:
     bool Failed() const;
     // Whether the work was interrupted by the session end: nothing is told, the session end follows.
     bool Interrupted() const;
+    // Whether no other scope is alive around this one (its work tells the user itself).
+    bool IsOutermost() const { return outer == nullptr; }
     // Whether an allocation failed in the innermost scope alive; false outside one.
     static bool HasFailed();
     // Marks the innermost scope alive failed, for a failure its work found itself (a MemoryTryAllocate
@@ -71,6 +80,7 @@ public:
 
 private:
     MemoryFailureScope *outer;
+    bool interruptible = true;
     bool failed = false;
     bool interrupted = false;
     friend void NoteInterruption();

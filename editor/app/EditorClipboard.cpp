@@ -215,6 +215,7 @@ bool Editor::Paste()
     bool interrupted = false;
     UndoStep *stepBefore = currentStep;
     const int32_t movingBefore = movingEnd;
+    const bool modifiedBefore = modified;
     {
         MemoryFailureScope scope;
         pasted = PasteFromClipboard();
@@ -228,6 +229,7 @@ bool Editor::Paste()
         UndoStep *left = currentStep;
         if (Undo())
         {
+            modified = modifiedBefore;
             delete left;
             EnableMenuItem(kMenuRedo, false);
             EnableMenuItem(kMenuRedoAll, false);
@@ -257,7 +259,9 @@ bool Editor::PasteFromClipboard()
     // Plain text, whole or not at all.
     std::string text;
     if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text) || text.empty()) return false;
-    EditBatch batch(*this);
+    EditBatch batch(*this, EditBatch::kRefusable);
+    // No memory for the undo step: nothing is pasted (the paste tells).
+    if (!batch.IsOpen()) return false;
     SplitRunsAtSelection();
     DeleteSelectionRange();
     // Each typed character merges runs around the caret only, so a long text pastes in linear time.
@@ -306,7 +310,8 @@ bool Editor::PasteKettricText(const char *text)
         if (!FitsNestingLimit(group, GetPastedLevels(parsed.GetMainGroup()), nullptr, nullptr)) return false;
     }
 
-    EditBatch batch(*this);
+    EditBatch batch(*this, EditBatch::kRefusable);
+    if (!batch.IsOpen()) return false;
     SplitRunsAtSelection();
     DeleteSelectionRange();
     if (replace)

@@ -15,6 +15,7 @@ struct LatexCursor
     const char *at = nullptr;
     int32_t depth = 0;       // item levels open
     int32_t startDepth = 0;  // the caret node's tree depth where the text began
+    bool leftOut = false;    // an item nested deeper than the reader's limit was passed over
 };
 
 // A command name: bytes of the text, not NUL-ended.

@@ -109,7 +109,7 @@ void RunCloseRule(Editor &editor)
 
 void EndSession(Editor &editor)
 {
-    if (editor.modified && !SessionEnding())
+    if (editor.modified && !SessionEnding() && HoldsWorkToKeep(editor))
     {
         TextString path;
         // The copy logs where it went, or why it could not be kept.

@@ -33,7 +33,8 @@ int32_t GetTreeDepth(const Editor &editor, const LatexCursor &cursor)
 }
 
 // An item too deep to build: a braced group (to its matching brace), a command name or one
-// character is passed over. False at the end of the text and at "}".
+// character is passed over (and the cursor notes that a part was left out). False at the end of
+// the text and at "}".
 bool SkipLatexItem(LatexCursor &cursor)
 {
     SkipLatexBlanks(cursor.at, kLatexMathBlank);
@@ -62,6 +63,7 @@ bool SkipLatexItem(LatexCursor &cursor)
         --cursor.at;
         (void)ReadLatexCharacter(cursor.at);
     }
+    cursor.leftOut = true;
     return true;
 }
 

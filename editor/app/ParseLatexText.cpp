@@ -5,6 +5,7 @@
 #include "base/Memory.h"
 #include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
+#include "editor/platform/WindowSystem.h"
 
 namespace oq {
 
@@ -21,6 +22,10 @@ void ParseLatexText(Editor &editor, const char *text)
     {
     }
     batch.End();
+    // Once per text; a paste that failed tells that instead.
+    static_assert(kMaxLatexNesting == 200, "the message names the limit");
+    if (cursor.leftOut && !MemoryFailureScope::HasFailed())
+        ReportToUser("Parts of the pasted text nested deeper than 200 levels were left out.");
 }
 
 }  // namespace oq

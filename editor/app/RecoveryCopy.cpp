@@ -1,12 +1,18 @@
 #include "editor/app/RecoveryCopy.h"
 
+#include "editor/app/DocumentFiles.h"
+#include "editor/app/MainWindowProc.h"
 #include "editor/app/SessionState.h"
 #include "base/File.h"
 #include "base/Memory.h"
 #include "editor/editing/Editor.h"
 #include "editor/fonts/AtomicFile.h"
+#include "editor/document/EquationTextForms.h"
 #include "editor/fonts/Folders.h"
+#include "editor/platform/FileContents.h"
+#include "editor/platform/Heap.h"
 
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -30,6 +36,31 @@ TextString MakeRecoveryPath(const TextString &folder, std::time_t now, int32_t a
     }
     path.AppendText(".quist");
     return path;
+}
+
+// Whether the document, written as Save writes it into its file's kind, equals the file's text.
+bool EqualsItsFile(Editor &editor)
+{
+    DocumentFileKind kind = GetDocumentFileKind(editor.documentPath);
+    if (kind == kDocumentFileNone) return false;
+    Heap &heap = GetMemoryManagerHeap();
+    // Memory that runs out (or the session end) makes it count as different: the copy is written.
+    MemoryFailureScope scope(MemoryFailureScope::Interruption::kIgnored);
+    FileContents contents = ReadFileContents(heap, editor.documentPath, kMaxDocumentFileSize, 1);
+    if (contents.data == nullptr) return false;
+    const char *saved = ExtractDocumentText(kind, reinterpret_cast<char *>(contents.data), contents.size);
+    TextBuffer text(8192);
+    editor.document.WriteText(&text, kind == kDocumentFileEquation ? kEquationFileText : kExportPayloadText);
+    bool equal = false;
+    if (saved != nullptr && !scope.Failed())
+    {
+        size_t length = std::strlen(saved);
+        // An equation file is its text whole; an export's payload may end where its carrier goes on.
+        equal = length == text.size && std::memcmp(saved, text.data, length) == 0;
+    }
+    text.Free();
+    FreeMemory(heap, contents.data);
+    return equal;
 }
 
 bool Exists(const char *path)
@@ -77,15 +108,28 @@ Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
     return Outcome::Ok();
 }
 
+bool HoldsWorkToKeep(Editor &editor)
+{
+    if (editor.documentPath.IsEmpty()) return !IsEmptyEquation(editor);
+    return !EqualsItsFile(editor);
+}
+
 void KeepWorkOnDisplayLoss()
 {
     // The session end kept it already.
-    if (TheEditor == nullptr || !TheEditor->modified || SessionEnding()) return;
+    if (TheEditor == nullptr || !TheEditor->modified || SessionEnding() || !HoldsWorkToKeep(*TheEditor)) return;
     TextString path;
     // The copy logs where it went, or why it could not be kept.
     static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
 }
 
-void KeepWorkOnOutOfMemory() { KeepWorkOnDisplayLoss(); }
+void KeepWorkOnOutOfMemory()
+{
+    // No file is read back here: there is no memory for it.
+    if (TheEditor == nullptr || !TheEditor->modified || SessionEnding()) return;
+    if (TheEditor->documentPath.IsEmpty() && IsEmptyEquation(*TheEditor)) return;
+    TextString path;
+    static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
+}
 
 }  // namespace oq

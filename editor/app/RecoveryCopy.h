@@ -16,6 +16,11 @@ class Editor;
 // The time is local. A failure when no copy was written (the log says why); its path out.
 Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path);
 
+// Whether the editor's document holds work a recovery copy should keep: not the empty equation of
+// an untitled document, nor a document equal to its file (read back and compared as Save writes
+// it; a file that cannot be read or compared counts as different).
+bool HoldsWorkToKeep(Editor &editor);
+
 // The display is gone: the editor's document, when modified and not yet kept by a session end,
 // as a recovery copy. Makes no window-system call.
 void KeepWorkOnDisplayLoss();

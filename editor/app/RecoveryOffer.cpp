@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
@@ -104,6 +105,7 @@ RecoveryOffer FindRecoveryOffer(const TextString &folder)
     {
         if (IsNewer(copy, *newest)) newest = &copy;
     }
+    for (const RecoveryCopyEntry &copy : copies) offer.listed.insert(copy.name);
     if (ReadOfferedNames(folder).count(newest->name) != 0) return offer;
     std::string path = std::string(folder.GetText()) + newest->name;
     offer.path = TextString(path.c_str(), int32_t(path.size()));
@@ -111,13 +113,16 @@ RecoveryOffer FindRecoveryOffer(const TextString &folder)
     return offer;
 }
 
-Outcome RecordRecoveryCopiesOffered(const TextString &folder)
+Outcome RecordRecoveryCopiesOffered(const TextString &folder, const std::set<std::string> &listed)
 {
     if (folder.IsEmpty()) return Outcome::Failure();
-    std::set<std::string> names;
-    for (const RecoveryCopyEntry &copy : ListRecoveryCopies(folder)) names.insert(copy.name);
+    // Another start may have recorded copies meanwhile: its names stay.
+    std::set<std::string> recorded = ReadOfferedNames(folder);
     std::string text;
-    for (const std::string &name : names) text += name + '\n';
+    for (const RecoveryCopyEntry &copy : ListRecoveryCopies(folder))
+    {
+        if (listed.count(copy.name) != 0 || recorded.count(copy.name) != 0) text += copy.name + '\n';
+    }
     std::string path = std::string(folder.GetText()) + kOfferedCopiesFile;
     return Outcome::From(SaveFileAtomically(path.c_str(), text.data(), text.size()) == kFileOkay);
 }
@@ -146,7 +151,7 @@ bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows)
     if (offer.path.IsEmpty()) return false;
     uint32_t answer = windows.AskQuestion("Orlendo Quist", MakeRecoveryQuestion(offer, folder));
     if (answer != kAnswerYes && answer != kAnswerNo) return false;
-    if (RecordRecoveryCopiesOffered(folder).Failed())
+    if (RecordRecoveryCopiesOffered(folder, offer.listed).Failed())
         editor.Log("Orlendo Quist: which recovery copies were offered could not be recorded; they are offered again");
     if (answer == kAnswerNo) return false;
     if (editor.OpenEquationFile(offer.path).Failed())
@@ -154,7 +159,11 @@ bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows)
         // An open that gave way to the session end says nothing: the session end follows.
         if (ScopedWorkInterrupted()) return false;
         TextString text("The recovery copy \u201C", offer.path.GetText());
-        text.AppendText("\u201D cannot be opened because it does not contain valid Orlendo Quist equation data.");
+        struct stat status;
+        if (lstat(offer.path, &status) != 0 && errno == ENOENT)
+            text.AppendText("\u201D cannot be opened because it is no longer there.");
+        else
+            text.AppendText("\u201D cannot be opened because it does not contain valid Orlendo Quist equation data.");
         windows.ShowMessage("Orlendo Quist", text);
         return false;
     }

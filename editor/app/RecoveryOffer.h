@@ -24,6 +24,7 @@ struct RecoveryOffer
 {
     TextString path;        // empty: nothing to offer
     int32_t otherCopies = 0;
+    std::set<std::string> listed;  // the names of every copy the folder held when it was looked at
 };
 
 // Whether the name is a recovery copy's ("recovered-...quist", as WriteRecoveryCopy names them).
@@ -36,18 +37,20 @@ std::set<std::string> ParseOfferedCopies(const char *text, size_t size);
 // greater name) when the record does not name it. Regular files only; no offer without a folder.
 RecoveryOffer FindRecoveryOffer(const TextString &folder);
 
-// Records every recovery copy of the folder as offered (the names of copies that are gone drop
-// out); a failure when the record cannot be written.
-[[nodiscard]] Outcome RecordRecoveryCopiesOffered(const TextString &folder);
+// Records the listed copies as offered, with the names the record holds already; the names of
+// copies that are gone drop out, and a copy written since the listing stays to be offered. A
+// failure when the record cannot be written.
+[[nodiscard]] Outcome RecordRecoveryCopiesOffered(const TextString &folder, const std::set<std::string> &listed);
 
 // The question that offers the copy: its path, how many more copies the folder holds, and what
 // opening it does.
 TextString MakeRecoveryQuestion(const RecoveryOffer &offer, const TextString &folder);
 
 // At a start with no document argument, not embedded: asks once whether to open the state folder's
-// newest recovery copy that no start offered. Yes opens it as an untitled, modified equation; either
-// answer records the folder's copies as offered; no answer (the box could not be shown, the session
-// ended) records nothing. Whether the copy was opened.
+// newest recovery copy that no start offered. Yes opens it as an untitled, modified equation (a
+// copy gone meanwhile is told as such); either answer records the copies the question was asked
+// about as offered; no answer (the box could not be shown, the session ended) records nothing.
+// Whether the copy was opened.
 bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows);
 
 }  // namespace oq

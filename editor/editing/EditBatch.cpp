@@ -1,4 +1,5 @@
 // Edit batches: the outermost one pushes an undo step and captures the document after the change.
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 
 #include "base/Memory.h"
@@ -8,15 +9,18 @@
 
 namespace oq {
 
-namespace {
-
-constexpr const char *kUndoLostMessage =
-    "There is not enough memory to undo this change; the undo history was cleared.";
-
-}  // namespace
-
 Outcome Editor::PushUndoStep()
 {
+    // The step is made first: a capture that runs out of memory inside a memory failure scope
+    // leaves the history as it was, for the work around it to refuse the edit.
+    auto *step = new (*undoStepHeap) UndoStep;
+    if (step == nullptr || step->before.Capture(this).Failed())
+    {
+        const bool refused = step != nullptr && refusalAllowed && captureRanOut && MemoryFailureScope::HasFailed();
+        delete step;
+        if (!refused) ClearUndoHistory();
+        return Outcome::Failure();
+    }
     // The redo tail, and the steps a previous push set aside, are dropped; inside a batch the tail
     // is set aside instead, so that a batch which changes nothing can put it back.
     DropSetAsideSteps();
@@ -38,14 +42,6 @@ Outcome Editor::PushUndoStep()
         EnableMenuItem(kMenuRedo, false);
         EnableMenuItem(kMenuRedoAll, false);
     }
-
-    auto *step = new (*undoStepHeap) UndoStep;
-    if (step == nullptr || step->before.Capture(this).Failed())
-    {
-        delete step;
-        ClearUndoHistory();
-        return Outcome::Failure();
-    }
     undoHistory.Append(step);
     currentStep = step;
     typingPosition = CaretPosition();
@@ -55,6 +51,7 @@ Outcome Editor::PushUndoStep()
 void Editor::BeginEditBatch(EditBatchVariant variant)
 {
     if (editBatch++ != 0) return;
+    editRefused = false;
     bool continuesTyping = variant == EditBatchVariant::kTyping && currentStep != nullptr &&
                            typingPosition.node != nullptr && document.selection.start.node == typingPosition.node &&
                            document.selection.start.index == typingPosition.index;
@@ -63,10 +60,19 @@ void Editor::BeginEditBatch(EditBatchVariant variant)
     keepUnchangedStep = variant == EditBatchVariant::kDialog;
     if (!continuesTyping)
     {
-        // Without memory the history is cleared and the edit goes on without a step.
+        // Without memory the history is cleared and the edit goes on without a step, unless the
+        // work runs in a memory failure scope: then the batch is refused and nothing changes.
         stepPushedInBatch = !PushUndoStep().Failed();
+        if (!stepPushedInBatch && refusalAllowed && captureRanOut && MemoryFailureScope::HasFailed())
+        {
+            --editBatch;
+            editRefused = true;
+            return;
+        }
         undoLostInBatch = !stepPushedInBatch;
     }
+    modifiedBeforeBatch = modified;
+    refusableBatch = refusalAllowed;
     settings.layoutDue = true;
     viewChanged = variant != EditBatchVariant::kObject;
     SetStyleKey(0);
@@ -85,6 +91,13 @@ void Editor::EndEditBatch()
     if (selectionAnchor.node != nullptr) selectionAnchor = document.selection.start;
     if (currentStep != nullptr && currentStep->after.Capture(this).Failed())
     {
+        // In a memory failure scope the edit is taken back when its snapshot reads back: the
+        // document and the history stay as they were, and the work tells the user.
+        if (refusableBatch && captureRanOut && MemoryFailureScope::HasFailed() && TakeBackBatch())
+        {
+            editRefused = true;
+            return;
+        }
         ClearUndoHistory();
         undoLostInBatch = true;
     }
@@ -93,18 +106,22 @@ void Editor::EndEditBatch()
     if (undoLostInBatch)
     {
         undoLostInBatch = false;
-        if (!MemoryFailureScope::HasFailed()) ReportToUser(kUndoLostMessage);
+        if (!MemoryFailureScope::HasFailed())
+            ReportToUser(kUndoLostMessage);
+        else
+            undoLostUntold = true;
     }
     if (currentStep == nullptr) return;
-    if (stepPushedInBatch && !keepUnchangedStep && currentStep->after.Equals(currentStep->before))
+    if (stepPushedInBatch && currentStep->after.Equals(currentStep->before))
     {
-        // Nothing changed: the step goes and the history is as it was before the batch.
-        delete currentStep;
-        while (ListElement *step = setAsideSteps.GetFirstListElement()) undoHistory.Append(step);
-        currentStep = previousCurrentStep;
-        previousCurrentStep = nullptr;
-        stepPushedInBatch = false;
-        return;
+        // Nothing changed: the document is as saved (or not) before the batch.
+        modified = modifiedBeforeBatch;
+        if (!keepUnchangedStep)
+        {
+            // The step goes and the history is as it was before the batch.
+            DropUnchangedStep();
+            return;
+        }
     }
     bool droppedTail = !setAsideSteps.IsEmpty();
     DropSetAsideSteps();
@@ -116,6 +133,34 @@ void Editor::EndEditBatch()
         EnableMenuItem(kMenuRedo, false);
         EnableMenuItem(kMenuRedoAll, false);
     }
+}
+
+void Editor::DropUnchangedStep()
+{
+    delete currentStep;
+    while (ListElement *step = setAsideSteps.GetFirstListElement()) undoHistory.Append(step);
+    currentStep = previousCurrentStep;
+    previousCurrentStep = nullptr;
+    stepPushedInBatch = false;
+}
+
+bool Editor::TakeBackBatch()
+{
+    const bool wasModified = modifiedBeforeBatch;
+    if (stepPushedInBatch)
+    {
+        // The batch's own step: its before-snapshot is the document before the batch.
+        if (RestoreUndoSnapshot(currentStep, true).Failed()) return false;
+        DropUnchangedStep();
+    }
+    else
+    {
+        // Typing that went on at its spot: the step's after-snapshot is the document before it.
+        if (RestoreUndoSnapshot(currentStep, false).Failed()) return false;
+    }
+    typingPosition = CaretPosition();
+    modified = wasModified;
+    return true;
 }
 
 void Editor::DropSetAsideSteps()

@@ -4,6 +4,9 @@
 
 namespace oq {
 
+// Told once for a batch whose undo step found no memory (the edit is kept).
+constexpr const char *kUndoLostMessage = "There is not enough memory to undo this change; the undo history was cleared.";
+
 // One edit batch of the editor held by a scope, so that no path leaves a batch open: the
 // constructor begins it (or, deferred, the first Begin does), End closes it where the change is
 // complete, and the destructor closes it on every other way out. Batches nest; only the outermost
@@ -16,22 +19,34 @@ public:
     {
     };
     static constexpr Deferred kDeferred{};
+    // Marks a batch whose caller stops when it is refused: inside a memory failure scope, an
+    // outermost batch without memory for its undo step stays closed (IsOpen false), and one
+    // without memory for its after-snapshot is taken back (Editor::editRefused after End).
+    struct Refusable
+    {
+    };
+    static constexpr Refusable kRefusable{};
 
     explicit EditBatch(Editor &editor, EditBatchVariant variant = EditBatchVariant::kPlain) : editor(editor)
     {
         Begin(variant);
     }
     EditBatch(Editor &editor, Deferred) : editor(editor) {}
+    EditBatch(Editor &editor, Refusable) : editor(editor), refusable(true) { Begin(); }
+    EditBatch(Editor &editor, Deferred, Refusable) : editor(editor), refusable(true) {}
     ~EditBatch() { End(); }
     EditBatch(const EditBatch &) = delete;
     EditBatch &operator=(const EditBatch &) = delete;
 
-    // Begins the batch unless it is open already.
+    // Begins the batch unless it is open already; a refusable one may stay closed (see Refusable).
     void Begin(EditBatchVariant variant = EditBatchVariant::kPlain)
     {
         if (open) return;
+        editor.editRefused = false;
+        editor.refusalAllowed = refusable;
         editor.BeginEditBatch(variant);
-        open = true;
+        editor.refusalAllowed = false;
+        open = !editor.editRefused;
     }
     // Ends the batch when it is open.
     void End()
@@ -44,6 +59,7 @@ public:
 
 private:
     Editor &editor;
+    bool refusable = false;
     bool open = false;
 };
 

@@ -115,7 +115,9 @@ public:
 
     // Sets the redo tail aside (an outermost batch that changes nothing puts it back), pushes a
     // step holding the document as it is now and makes it current. A failure when memory ran out:
-    // the history is then cleared and the edit goes on without undo (the outermost end tells the user).
+    // the history is then cleared and the edit goes on without undo (the outermost end tells the
+    // user), unless a refusable batch's capture ran out inside a memory failure scope: the history
+    // then stays and the outermost begin refuses the batch (editRefused).
     Outcome PushUndoStep();
     // Makes the document equal to the before- or after-snapshot of a step. The snapshot is read
     // into a document of its own first: when it does not read back, nothing changes, the result
@@ -174,7 +176,8 @@ public:
 
     // Types one code point at the selection (replacing a range) as one undo step: interpreted by
     // mode, style key and class, put into the caret's run when the format allows, else into a new
-    // run; neighbouring runs merged. Whether the document changed.
+    // run; neighbouring runs merged. Whether the document changed. Runs in a memory failure scope:
+    // without memory for its undo step nothing changes and, outside other such work, the user is told.
     bool TypeCharacter(uint32_t codePoint, uint32_t flags);
     // What a typed code point becomes: the code point to type with its role and style, and in text
     // mode whether it joins the caret's run whatever its format. With commands on, the classes that
@@ -733,6 +736,19 @@ public:
     Heap *undoStepHeap;
     Heap *snapshotHeap;
     TextBuffer snapshotScratch;
+    // The last snapshot capture, or restore, ran out of memory (rather than finding no block in
+    // its heap or a text that does not read).
+    bool captureRanOut = false;
+    bool restoreRanOut = false;
+    // The last outermost batch inside a memory failure scope was refused (no memory for its
+    // before-snapshot) or taken back (none for its after-snapshot): the document and the history
+    // are as they were, and the work around it tells the user.
+    bool editRefused = false;
+    // An outermost batch in a failed memory failure scope lost the history without telling: the
+    // work around it tells.
+    bool undoLostUntold = false;
+    // Set by EditBatch while it begins a refusable batch (only such a batch is refused).
+    bool refusalAllowed = false;
 
     MenuState *menus = nullptr;
     void (*logSink)(const char *line) = nullptr;
@@ -821,6 +837,13 @@ private:
     void ClearUndoHistory();
     // Deletes the steps set aside by the last push.
     void DropSetAsideSteps();
+    // TypeCharacter's work; refused set when its batch was refused or taken back.
+    bool TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refused);
+    // Deletes the current step, pushed by the open batch, and puts back the history before it.
+    void DropUnchangedStep();
+    // Puts the document back as it was before the outermost batch (an after-capture ran out of
+    // memory); false when the snapshot did not read back either.
+    bool TakeBackBatch();
     void EnableMenuItem(int32_t id, bool enabled);
     void CheckMenuItem(int32_t id, bool checked);
     // After a restore: the selection and object selection from the names of the parsed document,
@@ -835,6 +858,10 @@ private:
     bool undoLostInBatch = false;
     // Dialogs: the outermost open batch is a dialog's OK (its step is kept unchanged).
     bool keepUnchangedStep = false;
+    // The modified flag before the outermost open batch: a batch that changes nothing puts it back.
+    bool modifiedBeforeBatch = false;
+    // The outermost open batch may be taken back when its after-snapshot finds no memory.
+    bool refusableBatch = false;
 };
 
 // The one editor of the process; null before the program makes it.

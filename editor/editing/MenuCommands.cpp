@@ -12,6 +12,7 @@
 #include "editor/editing/EditorDesignEffects.h"
 #include "editor/fonts/Folders.h"
 #include "editor/structures/MatrixNode.h"
+#include "editor/platform/WindowSystem.h"
 
 #include <iterator>
 
@@ -72,13 +73,19 @@ bool Editor::HandleMenuCommand(int32_t id)
     switch (id)
     {
     case kMenuUndo:
-        return Undo();
     case kMenuRedo:
-        return Redo();
     case kMenuUndoAll:
-        return UndoAll();
     case kMenuRedoAll:
-        return RedoAll();
+    {
+        restoreRanOut = false;
+        const bool undo = id == kMenuUndo || id == kMenuUndoAll;
+        const bool redraw = id == kMenuUndo ? Undo() : id == kMenuRedo ? Redo() : undo ? UndoAll() : RedoAll();
+        // A snapshot that needs more memory than is left changes nothing; the user is told once.
+        if (restoreRanOut)
+            ReportToUser(undo ? "There is not enough memory to undo this change; nothing was changed."
+                              : "There is not enough memory to redo this change; nothing was changed.");
+        return redraw;
+    }
     case kMenuNew:
     case kMenuOpen:
     case kMenuClose:

@@ -2,7 +2,9 @@
 #include "editor/editing/Editor.h"
 #include "editor/editing/EditBatch.h"
 
+#include "base/Memory.h"
 #include "base/TextUtils.h"
+#include "editor/platform/WindowSystem.h"
 #include "editor/document/GlyphLayout.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
@@ -223,7 +225,39 @@ uint32_t Editor::InterpretTypedCharacter(uint32_t codePoint, uint32_t *role, uin
     }
 }
 
+namespace {
+
+// A typed character whose batch was refused or taken back for lack of memory: nothing changed.
+bool Refuse(bool *refused)
+{
+    *refused = true;
+    return false;
+}
+
+}  // namespace
+
 bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
+{
+    bool refused = false;
+    bool typed = false;
+    {
+        MemoryFailureScope scope;
+        undoLostUntold = false;
+        typed = TypeCharacterInScope(codePoint, flags, &refused);
+        // Work around this (a paste) tells the user itself.
+        if (scope.IsOutermost() && !scope.Interrupted())
+        {
+            if (refused)
+                ReportToUser("There is not enough memory to type into this equation; nothing was changed.");
+            else if (undoLostUntold)
+                ReportToUser(kUndoLostMessage);
+        }
+        undoLostUntold = false;
+    }
+    return typed && !refused;
+}
+
+bool Editor::TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refused)
 {
     EquationDocument &doc = document;
     Selection &selection = doc.selection;
@@ -288,7 +322,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
                          owner->GetKind() == kScriptKind;
     }
 
-    EditBatch batch(*this, EditBatch::kDeferred);
+    EditBatch batch(*this, EditBatch::kDeferred, EditBatch::kRefusable);
     bool merge = true;
     MathNode *caret = selection.start.node;
     for (;;)
@@ -298,6 +332,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         {
             if (mode != kEditModeText && c == 0x20) return false;
             batch.Begin();
+            if (!batch.IsOpen()) return Refuse(refused);
             if (replacing)
             {
                 (void)SplitRunsAtSelection();
@@ -323,6 +358,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         if (replacing)
         {
             batch.Begin();
+            if (!batch.IsOpen()) return Refuse(refused);
             (void)SplitRunsAtSelection();
             (void)DeleteSelectionRange();
         }
@@ -348,6 +384,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
             if (!replacing)
             {
                 batch.Begin(EditBatchVariant::kTyping);
+                if (!batch.IsOpen()) return Refuse(refused);
                 doc.objectSelection.SetElementCount(0);
             }
             run->text.Insert(index, bytes, byteCount);
@@ -355,6 +392,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
             selection.end = selection.start;
             MergeAfterTyping();
             batch.End();
+            if (editRefused) return Refuse(refused);
             typingPosition = selection.end;
             if (mode == kEditModeMath && (flags & kTypeLiteral) == 0)
                 (void)RecognizeFunctionName(AsRun(selection.end.node), selection.end.index);
@@ -363,6 +401,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         if (!replacing)
         {
             batch.Begin();
+            if (!batch.IsOpen()) return Refuse(refused);
             doc.objectSelection.SetElementCount(0);
         }
         if (index == 0 && run->GetPreviousMathNode() != nullptr)
@@ -405,6 +444,7 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
     movingEnd = 0;
     if (merge) MergeAfterTyping();
     batch.End();
+    if (editRefused) return Refuse(refused);
     typingPosition = selection.end;
     return true;
 }

@@ -1,6 +1,7 @@
 // Undo and redo: restoring a snapshot and moving through the history.
 #include "editor/editing/Editor.h"
 
+#include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/document/DocumentNode.h"
 #include "editor/document/MathNode.h"
@@ -28,15 +29,26 @@ void LogUnreadableSnapshot(const Editor *editor, KettricResult result, int32_t l
 
 Outcome Editor::RestoreUndoSnapshot(UndoStep *step, bool useBefore)
 {
+    restoreRanOut = false;
     const UndoSnapshot &snapshot = useBefore ? step->before : step->after;
     if (snapshot.text == nullptr)
     {
         Log("Undo snapshot unreadable: no text");
         return Outcome::Failure();
     }
+    // Read whole or not at all: memory that runs out stops the parse and changes nothing (the work
+    // around it fails too); the session end does not cut it short. Once the tree is replaced, the
+    // reserve serves what is left.
+    MemoryFailureScope scope(MemoryFailureScope::Interruption::kIgnored);
     EquationDocument parsed;
+    parsed.SetStoppable(true);
     ++counters.parseAndResolve;
     KettricResult result = parsed.ParseAndResolve(snapshot.text);
+    if (scope.Failed())
+    {
+        restoreRanOut = true;
+        return Outcome::Failure();
+    }
     if (result != 0)
     {
         LogUnreadableSnapshot(this, result, parsed.GetErrorLine());

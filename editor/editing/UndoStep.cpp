@@ -1,6 +1,7 @@
 // Undo steps and their snapshots.
 #include "editor/editing/UndoStep.h"
 
+#include "base/Memory.h"
 #include "editor/editing/Editor.h"
 #include "editor/platform/Heap.h"
 
@@ -19,12 +20,28 @@ Outcome UndoSnapshot::Capture(Editor *editor)
 {
     constexpr uint32_t kKeptScratchBytes = 1u << 20;
     TextBuffer &scratch = editor->snapshotScratch;
-    scratch.size = 0;
-    scratch.depth = 0;
-    ++editor->counters.writeText;
-    editor->document.WriteText(&scratch, kUndoSnapshotText);
-    *scratch.Reserve(1) = 0;
-    void *block = AllocateMemory(*editor->snapshotHeap, scratch.size);
+    editor->captureRanOut = false;
+    void *block = nullptr;
+    bool ranOut = false;
+    {
+        // Written whole or not at all: memory that runs out fails into this scope (and the work
+        // around it), and the session end does not cut the text short.
+        MemoryFailureScope scope(MemoryFailureScope::Interruption::kIgnored);
+        scratch.size = 0;
+        scratch.depth = 0;
+        ++editor->counters.writeText;
+        editor->document.WriteText(&scratch, kUndoSnapshotText);
+        *scratch.Reserve(1) = 0;
+        if (!scope.Failed()) block = AllocateMemory(*editor->snapshotHeap, scratch.size);
+        ranOut = scope.Failed();
+    }
+    if (ranOut)
+    {
+        if (block != nullptr) FreeMemory(*editor->snapshotHeap, block);
+        scratch.Free();
+        editor->captureRanOut = true;
+        return Outcome::Failure();
+    }
     if (block == nullptr) return Outcome::Failure();
     std::memcpy(block, scratch.data, scratch.size);
     Release();

@@ -22,7 +22,9 @@ struct UndoSnapshot
     ~UndoSnapshot() { Release(); }
 
     // Writes the editor's document into its scratch buffer and copies the text into a block of the
-    // editor's snapshot heap. A failure when the heap has no block for it: the snapshot is unchanged.
+    // editor's snapshot heap. A failure when the heap has no block for it or memory ran out while
+    // writing (Editor::captureRanOut then; the work's memory failure scope failed too): the
+    // snapshot is unchanged.
     Outcome Capture(Editor *editor);
     // Whether both snapshots hold the same text, mode and indexes.
     bool Equals(const UndoSnapshot &other) const;

@@ -4,9 +4,14 @@
 #include "kettric/KettricLiterals.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +45,55 @@ mode_t ReadUmask()
         std::fclose(status);
     }
     return mask;
+}
+
+// A save's temporary file: ".oqsave-<pid>-XXXXXX" beside its target. Names without the pid come
+// from older versions of the program.
+constexpr char kTemporaryPrefix[] = ".oqsave-";
+constexpr size_t kTemporaryPrefixLength = sizeof(kTemporaryPrefix) - 1;
+constexpr size_t kTemporaryTailLength = 6;  // the "XXXXXX" mkostemp fills
+// A dead writer's temporary untouched for this long is left over; one without a pid after a day.
+constexpr time_t kStaleSeconds = 60;
+constexpr time_t kStaleWithoutPidSeconds = 24 * 60 * 60;
+
+// Whether the file of the name is a temporary that a save which can no longer finish left behind:
+// its writer (by the pid in the name) is gone, or, without a pid, it is old.
+bool IsLeftOverTemporary(const char *name, const struct stat &status, time_t now)
+{
+    if (std::strncmp(name, kTemporaryPrefix, kTemporaryPrefixLength) != 0) return false;
+    const char *rest = name + kTemporaryPrefixLength;
+    const time_t age = now - status.st_mtime;
+    if (rest[0] >= '0' && rest[0] <= '9')
+    {
+        char *end = nullptr;
+        long long pid = std::strtoll(rest, &end, 10);
+        if (*end == '-' && std::strlen(end + 1) == kTemporaryTailLength && pid > 0 && pid <= INT32_MAX)
+        {
+            if (pid_t(pid) == getpid()) return false;
+            // A process of the pid lives (ours or another user's): it may be that save.
+            if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) return false;
+            return age >= kStaleSeconds;
+        }
+    }
+    return std::strlen(rest) == kTemporaryTailLength && age >= kStaleWithoutPidSeconds;
+}
+
+// Removes the folder's left-over temporaries (regular files of this user only).
+void RemoveLeftOverTemporaries(const TextString &folder)
+{
+    DIR *directory = opendir(folder.IsEmpty() ? "." : folder.GetText());
+    if (directory == nullptr) return;
+    const time_t now = time(nullptr);
+    while (const dirent *entry = readdir(directory))
+    {
+        if (std::strncmp(entry->d_name, kTemporaryPrefix, kTemporaryPrefixLength) != 0) continue;
+        TextString path(folder, entry->d_name);
+        struct stat status;
+        if (lstat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid()) continue;
+        if (!IsLeftOverTemporary(entry->d_name, status, now)) continue;
+        static_cast<void>(GetAtomicFileCalls()->Unlink(path));  // only litter if it stays
+    }
+    closedir(directory);
 }
 
 }  // namespace
@@ -99,9 +153,12 @@ int32_t AtomicFile::Open(const char *path, bool userDocument)
     }
     path = targetPath;
     int32_t nameStart = GetFileNamePosition(path);
-    // A short hidden name beside the target, so a long target name still leaves room for it.
+    // A short hidden name beside the target, so a long target name still leaves room for it; the
+    // pid tells later saves whether its writer still lives.
     temporaryPath.SetTextMax(path, nameStart);
-    temporaryPath.AppendText(".oqsave-XXXXXX");
+    temporaryPath.AppendText(kTemporaryPrefix);
+    temporaryPath.AppendInt32(int32_t(getpid()));
+    temporaryPath.AppendText("-XXXXXX");
     error = 0;
     descriptor = calls->CreateTemporary(temporaryPath.GetBuffer());
     if (descriptor < 0)
@@ -109,6 +166,8 @@ int32_t AtomicFile::Open(const char *path, bool userDocument)
         temporaryPath.Purge();
         return MapFileError(errno, kFileOpenFailed);
     }
+    // Saves that were killed left their temporaries here: they go now.
+    RemoveLeftOverTemporaries(TextString(path, nameStart));
     if (calls->Status(path, &status) == 0 && S_ISREG(status.st_mode))
     {
         // The replacement keeps the old file's permissions; failing that it stays private.

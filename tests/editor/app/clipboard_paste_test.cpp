@@ -244,5 +244,48 @@ TEST_F(ClipboardPasteTest, NestingGuardRefusesTooDeepEquationText)
     }
 }
 
+// Pasted text nested deeper than the reader's limit loses those parts, and the paste says so once;
+// text within the limit pastes whole and says nothing.
+TEST_F(ClipboardPasteTest, PartsBeyondTheNestingLimitAreLeftOutAndToldOnce)
+{
+    auto nested = [](int32_t levels, const char *inner) {
+        std::string text;
+        for (int32_t i = 0; i < levels; ++i) text += "\\sqrt{a/";
+        text += inner;
+        for (int32_t i = 0; i < levels; ++i) text += "}";
+        return text;
+    };
+    const struct
+    {
+        std::string latex;
+        bool leftOut;
+    } cases[] = {
+        {nested(100, "b"), true},
+        {nested(100, "b") + "+" + nested(100, "c"), true},
+        {nested(20, "b"), false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex.substr(0, 40));
+        test::ResetTheEditor();
+        editor = TheEditor;
+        editor->SetEditMode(kEditModeMath);
+        windows.messages.clear();
+        Offer({{kClipboardTextFormat, c.latex}});
+        EXPECT_TRUE(editor->Paste());
+        EXPECT_EQ(test::CheckEditorInvariants(editor), "");
+        const std::string text = test::CompactDocumentText(editor);
+        if (!c.leftOut)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            EXPECT_NE(text.find("s{\"b\"}"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(text.find("s{\"b\"}"), std::string::npos);
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_NE(windows.messages[0].find("left out"), std::string::npos) << windows.messages[0];
+    }
+}
+
 }  // namespace
 }  // namespace oq

@@ -7,6 +7,7 @@
 
 #include "base/Memory.h"
 #include "editor/editing/EditorHarness.h"
+#include "editor/editing/MenuState.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,8 @@ protected:
         ASSERT_TRUE(editor->Paste());
         Offer({{kClipboardTextFormat, "old"}});
         windows.messages.clear();
+        // As if saved: work that changes nothing leaves it so.
+        editor->modified = false;
     }
 };
 
@@ -181,6 +184,7 @@ TEST_F(MemoryFailure, WorkThatRunsOutOfMemoryChangesNothingAndSaysSo)
             EXPECT_TRUE(after == state) << label << "\n" << state.substr(state.size() > 300 ? state.size() - 300 : 0)
                                         << "\n---\n" << after.substr(after.size() > 300 ? after.size() - 300 : 0);
             EXPECT_EQ(FormatNames(), names) << label;
+            EXPECT_FALSE(editor->modified) << label;
             ASSERT_EQ(windows.messages.size(), 1u) << label;
             EXPECT_NE(windows.messages[0].find("memory"), std::string::npos) << label;
             if (c.file != nullptr)
@@ -196,6 +200,77 @@ TEST_F(MemoryFailure, WorkThatRunsOutOfMemoryChangesNothingAndSaysSo)
             }
         }
         EXPECT_GE(failures, 4) << c.label;
+    }
+}
+
+// Typing, Undo and Redo after a paste, with a block of theirs failing: each either runs whole or
+// changes neither the document nor the undo history and tells the user once; none ends the
+// program. The undo snapshots are written and read whole, never cut short.
+TEST_F(MemoryFailure, TypingUndoAndRedoThatRunOutOfMemoryChangeNothingAndSaySo)
+{
+    struct Case
+    {
+        const char *label;
+        bool undoFirst;  // the paste is undone before the work
+        std::function<bool(Editor *)> work;
+    };
+    const Case cases[] = {
+        {"typing", false, [](Editor *e) { return e->TypeCharacter('x', 0); }},
+        {"undo", false, [](Editor *e) { return e->HandleMenuCommand(kMenuUndo); }},
+        {"redo", true, [](Editor *e) { return e->HandleMenuCommand(kMenuRedo); }},
+    };
+    std::string latex;
+    for (int i = 0; i < 200; ++i) latex += "\\frac{a}{b}+";
+    for (const Case &c : cases)
+    {
+        auto prepare = [&] {
+            ASSERT_NO_FATAL_FAILURE(Prepare());
+            Offer({{kClipboardTextFormat, latex}});
+            ASSERT_TRUE(editor->Paste());
+            windows.messages.clear();
+            if (c.undoFirst)
+            {
+                ASSERT_TRUE(editor->Undo());
+            }
+            // As after a large document's snapshot: the next one grows the scratch text anew.
+            editor->snapshotScratch.Free();
+        };
+        int64_t blocks = 0;
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            CountdownAllocator::Arm(-1);
+            ASSERT_TRUE(c.work(editor)) << c.label;
+            blocks = CountdownAllocator::blocks;
+        }
+        ASSERT_GT(blocks, 0) << c.label;
+        int32_t refusals = 0;
+        for (int64_t failing : {int64_t(0), blocks / 7, blocks / 3, blocks / 2, blocks - blocks / 5, blocks - 1})
+        {
+            const std::string label = std::string(c.label) + " failing at block " + std::to_string(failing);
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            const std::string state = test::DumpState(editor);
+            const bool modified = editor->modified;
+            CountdownAllocator::Arm(failing);
+            const bool worked = c.work(editor);
+            CountdownAllocator::Arm(-1);
+            EXPECT_EQ(test::CheckEditorInvariants(editor), "") << label;
+            if (worked)
+            {
+                // A block the reserve served: the work is whole and nothing is told.
+                EXPECT_TRUE(windows.messages.empty()) << label;
+                continue;
+            }
+            ++refusals;
+            EXPECT_TRUE(test::DumpState(editor) == state) << label;
+            EXPECT_EQ(editor->modified, modified) << label;
+            ASSERT_EQ(windows.messages.size(), 1u) << label;
+            EXPECT_NE(windows.messages[0].find("not enough memory"), std::string::npos) << label;
+            EXPECT_NE(windows.messages[0].find("nothing was changed"), std::string::npos) << label;
+            // With memory again the same work runs.
+            EXPECT_TRUE(c.work(editor)) << label;
+        }
+        EXPECT_GE(refusals, 3) << c.label;
     }
 }
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ protected:
     RecoveryOffer Find() const { return FindRecoveryOffer(TextString((folder.Path() + "/").c_str())); }
     [[nodiscard]] bool Record() const
     {
-        return !RecordRecoveryCopiesOffered(TextString((folder.Path() + "/").c_str())).Failed();
+        return !RecordRecoveryCopiesOffered(TextString((folder.Path() + "/").c_str()), Find().listed).Failed();
     }
 
     test::TempDirectory folder;
@@ -122,12 +123,14 @@ struct AnsweringWindows : test::StartupServices::Windows
     uint32_t AskQuestion(const char *, const char *text) override
     {
         questions.push_back(text);
+        if (whileAsked) whileAsked();
         // The session end comes while the answer is taken: the work after it gives way.
         if (sessionEndsOnAnswer) SetScopedWorkInterrupted(true);
         return answer;
     }
     uint32_t answer = 0;
     bool sessionEndsOnAnswer = false;
+    std::function<void()> whileAsked;  // what other programs do while the question is open
     std::vector<std::string> questions;
 };
 
@@ -251,6 +254,39 @@ TEST_F(RecoveryStartPlain, AnOpenTheSessionEndInterruptsSaysNothingAndLeavesTheE
     EXPECT_EQ(seen.sketch, kEmptySketch);
     EXPECT_FALSE(seen.modified);
     EXPECT_EQ(test::ReadFile(copy), text);
+}
+
+// Another editor ends while the question is open and writes a copy: the answer records only the
+// copy asked about, so the next start asks about the new one.
+TEST_F(RecoveryStartPlain, ACopyWrittenWhileTheQuestionIsOpenIsOfferedNextTime)
+{
+    const std::string later = std::string(GetStateFolder()) + "recovered-20260101-100500.quist";
+    services.answering.whileAsked = [&] { ASSERT_TRUE(test::WriteFile(later, test::TypedDocumentText("z"))); };
+    services.answering.answer = kAnswerNo;
+    EXPECT_EQ(RunAndSee({}), kExitSuccess);
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_NE(Questions()[0].find(copy), std::string::npos) << Questions()[0];
+    EXPECT_EQ(test::ReadFile(std::string(GetStateFolder()) + kOfferedCopiesFile), "recovered-20260101-100000.quist\n");
+
+    services.answering.whileAsked = nullptr;
+    EXPECT_EQ(RunAndSee({}), kExitSuccess);
+    ASSERT_EQ(Questions().size(), 2u);
+    EXPECT_NE(Questions()[1].find(later), std::string::npos) << Questions()[1];
+    EXPECT_EQ(RunAndSee({}), kExitSuccess);
+    EXPECT_EQ(Questions().size(), 2u);
+}
+
+TEST_F(RecoveryStartPlain, ACopyDeletedBeforeYesIsToldAsGone)
+{
+    services.answering.whileAsked = [&] { ASSERT_TRUE(std::filesystem::remove(copy)); };
+    services.answering.answer = kAnswerYes;
+    EXPECT_EQ(RunAndSee({}), kExitSuccess);
+    ASSERT_EQ(services.answering.messages.size(), 1u);
+    EXPECT_NE(services.answering.messages[0].find(copy), std::string::npos);
+    EXPECT_NE(services.answering.messages[0].find("no longer there"), std::string::npos)
+        << services.answering.messages[0];
+    EXPECT_EQ(seen.sketch, kEmptySketch);
+    EXPECT_FALSE(seen.modified);
 }
 
 using RecoveryStartEmbedded = RecoveryStart<AnsweringServices<test::EmbeddingServices>>;

@@ -4,7 +4,10 @@
 #include "ClipboardFixture.h"
 
 #include "base/Memory.h"
+#include "editor/app/MainWindowProc.h"
+#include "editor/app/SessionState.h"
 #include "editor/editing/EditorHarness.h"
+#include "editor/platform/ShellServices.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,63 @@ TEST_F(SessionEndWork, InterruptedWorkChangesNothingAndSaysNothing)
             std::remove(c.file.c_str());
         }
     }
+}
+
+// A paste that gives way to the session end or adds nothing puts the document back and leaves it as
+// modified as it was: the session end then keeps no recovery copy of the saved file, nor of the
+// empty equation. A change that is not saved is kept.
+TEST_F(SessionEndWork, APasteThatChangesNothingLeavesNoRecoveryCopy)
+{
+    setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
+    const std::string copies = folder.File("state") + "/OrlendoQuist";
+    const std::string saved = folder.File("saved.quist");
+    struct Case
+    {
+        const char *label;
+        bool titled;  // the document is a saved file, else the untitled empty equation
+        const char *latex;
+        bool interrupted;
+    };
+    const Case cases[] = {
+        {"interrupted paste into a saved file", true, "\\frac{1}{2}+y", true},
+        {"empty paste into a saved file", true, "{}", false},
+        {"empty paste into the empty equation", false, "{}", false},
+        {"interrupted paste into the empty equation", false, "x+y", true},
+    };
+    auto endSession = [&] {
+        EndSession(*editor);
+        SetSessionEnding(false);
+        SetQuitRequested(false);
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(test::LoadTestDocument(editor, c.titled ? "Gr { Bg {} Sb {s{\"x\"}} }\n" : "Gr { Bg {} }\n", 0, 0));
+        editor->documentPath = TextString();
+        if (c.titled)
+        {
+            ASSERT_FALSE(editor->SaveToFile(saved.c_str(), false).Failed());
+            editor->SetDocumentPath(saved.c_str());
+        }
+        editor->modified = false;
+        const std::string state = test::DumpState(editor);
+        Offer({{kClipboardTextFormat, c.latex}});
+        SetScopedWorkInterrupted(c.interrupted);
+        static_cast<void>(editor->Paste());
+        SetScopedWorkInterrupted(false);
+        EXPECT_EQ(test::DumpState(editor), state);
+        EXPECT_FALSE(editor->modified);
+        endSession();
+        EXPECT_TRUE(test::ListFolder(copies).empty());
+        // Modified but equal to its file, or the empty equation: nothing to keep either.
+        editor->modified = true;
+        endSession();
+        EXPECT_TRUE(test::ListFolder(copies).empty());
+    }
+    EXPECT_TRUE(editor->TypeCharacter('z', 0));
+    endSession();
+    EXPECT_EQ(test::ListFolder(copies).size(), 1u);
+    unsetenv("XDG_STATE_HOME");
 }
 
 // An open that the session end interrupts opens nothing: the document, its path and the title stay,

@@ -204,9 +204,13 @@ TEST_F(UndoHistoryTest, BatchThatChangesNothingKeepsTheStepCountAndRedoTail)
     EXPECT_EQ(DescribeSteps(editor), "1/2");
     EXPECT_EQ(editor->currentStep, current);
     EXPECT_EQ(DumpState(editor), dump);
-    // The flags of an edit stay set.
-    EXPECT_TRUE(editor->modified);
+    // The document is as saved (or not) before: the modified flag is as it was.
+    EXPECT_FALSE(editor->modified);
     EXPECT_TRUE(editor->settings.layoutDue);
+    editor->modified = true;
+    editor->BeginEditBatch();
+    editor->EndEditBatch();
+    EXPECT_TRUE(editor->modified);
     ASSERT_TRUE(editor->Redo());
     EXPECT_EQ(SketchDocument(editor), "row[ math\"a\" Sp\u2038 ]");
 }

@@ -12,7 +12,12 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace oq {
 namespace {
@@ -161,6 +166,52 @@ TEST_F(AtomicFileTest, AnUncommittedSaveLeavesNothing)
     file.Abandon();
     EXPECT_EQ(file.Commit(), kFileNotOpen);
     ExpectOldFileAlone();
+}
+
+// Sets the file's modification time the seconds back.
+void AgeFile(const std::string &path, time_t seconds)
+{
+    const timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A save killed while it writes leaves its temporary; the next save into the folder removes it,
+// and the temporaries of other saves: only those whose writer is gone (untouched for a minute) or,
+// without a writer in the name, a day old. Saves in progress and other files stay.
+TEST_F(AtomicFileTest, ASaveRemovesTheTemporaryAKilledSaveLeft)
+{
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        AtomicFile file;
+        if (file.Open(target.c_str()) == kFileOkay && file.Write("partial", 7) == kFileOkay) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::set<std::string> names = ListFolder(folder.Path());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string killed = *names.begin();
+    ASSERT_EQ(killed.rfind(".oqsave-" + std::to_string(child) + "-", 0), 0u) << killed;
+    AgeFile(folder.File(killed.c_str()), 120);
+
+    const std::string live = ".oqsave-" + std::to_string(getpid()) + "-aaaaaa";
+    const std::string recent = ".oqsave-" + std::to_string(child) + "-bbbbbb";
+    const std::string recentWithoutPid = ".oqsave-cccccc";
+    const std::string oldWithoutPid = ".oqsave-dddddd";
+    const std::string otherName = ".oqsave-notes";
+    for (const std::string &name : {live, recent, recentWithoutPid, oldWithoutPid, otherName})
+        WriteWhole(folder.File(name.c_str()), "x");
+    AgeFile(folder.File(live.c_str()), 3 * 24 * 3600);
+    AgeFile(folder.File(oldWithoutPid.c_str()), 2 * 24 * 3600);
+    AgeFile(folder.File(otherName.c_str()), 2 * 24 * 3600);
+
+    ASSERT_EQ(Save(newBytes), kFileOkay);
+    EXPECT_EQ(ReadWhole(target), newBytes);
+    EXPECT_EQ(ListFolder(folder.Path()),
+              (std::set<std::string>{"config.quist", live, recent, recentWithoutPid, otherName}));
 }
 
 TEST_F(AtomicFileTest, TheLastOfTwoSavesWins)
