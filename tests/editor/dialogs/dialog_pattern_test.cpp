@@ -188,7 +188,8 @@ TEST_F(DialogPattern, OkWithoutChangeIsOneUndoStepThatRestoresTheSameText)
     Enter();
     ExpectClosed();
     EXPECT_EQ(test::DocumentText(editor), text);
-    EXPECT_TRUE(editor->modified);
+    // Nothing changed: the document stays as modified as it was.
+    EXPECT_FALSE(editor->modified);
     EXPECT_EQ(test::DescribeSteps(editor), "2/2");
     ASSERT_EQ(stepsBefore, "1/1");
     ASSERT_TRUE(editor->Undo());

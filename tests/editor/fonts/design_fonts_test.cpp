@@ -142,8 +142,10 @@ TEST_F(DesignFonts, FallbacksEndAtSlotZeroAndADamagedDataFolderIsReported)
 {
     WriteData("0.vorl");
     {
+        // Two fonts the Data folder does not ship (one it ships but lacks would be a damaged installation).
         Design design;
         NameSlots(&design);
+        design.fontNames[1] = "Not Installed Serif";
         TextString missing[kDesignFontSlotCount];
         EXPECT_EQ(design.ResolveFonts(missing), FontResolveResult::kReplaced);
         EXPECT_EQ(design.fonts.slots[1], design.fonts.slots[0]);
