@@ -35,6 +35,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A connection to the test's server. Under load a connect can be refused for a moment while the
+// server's backlog of new clients is full (xclip peers come and go); it is tried again for 10 s.
+Display *OpenTestDisplay()
+{
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    Display *display = XOpenDisplay(nullptr);
+    while (display == nullptr && Clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        display = XOpenDisplay(nullptr);
+    }
+    return display;
+}
+
 std::vector<uint8_t> ReadFile(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -78,7 +92,7 @@ public:
 private:
     void Run() override
     {
-        Display *peer = XOpenDisplay(nullptr);
+        Display *peer = OpenTestDisplay();
         if (peer == nullptr)
         {
             failed = true;
@@ -164,7 +178,7 @@ class Requestor
 public:
     Requestor()
     {
-        connection = XOpenDisplay(nullptr);
+        connection = OpenTestDisplay();
         if (connection == nullptr) return;
         window = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(connection, window, PropertyChangeMask);
@@ -234,7 +248,7 @@ protected:
 
     void SetUp() override
     {
-        connection = XOpenDisplay(nullptr);
+        connection = OpenTestDisplay();
         ASSERT_NE(connection, nullptr);
         clipboard = new X11Clipboard(connection);
         ASSERT_TRUE(clipboard->Start());
@@ -317,7 +331,7 @@ TEST_F(ClipboardXvfb, IncrTransferEndsWithItsRequestor)
     ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", Held(Pattern(300000))}}));
     clipboard->incrThreshold = 4096;
     // A requestor that asks, takes nothing and goes away.
-    Display *requestor = XOpenDisplay(nullptr);
+    Display *requestor = OpenTestDisplay();
     ASSERT_NE(requestor, nullptr);
     Window window = XCreateSimpleWindow(requestor, DefaultRootWindow(requestor), 0, 0, 1, 1, 0, 0, 0);
     XConvertSelection(requestor, XInternAtom(requestor, "CLIPBOARD", False), XInternAtom(requestor, "image/svg+xml", False),
@@ -390,7 +404,7 @@ TEST_F(ClipboardXvfb, OwnDataIsReadAtOnceAndASilentOwnerGivesNothing)
     // Nothing serves our connection here: only the in-place read can answer.
     EXPECT_EQ(ReadClipboardText(clipboard, 60000, 256), "same");
 
-    Display *silent = XOpenDisplay(nullptr);
+    Display *silent = OpenTestDisplay();
     ASSERT_NE(silent, nullptr);
     Window window = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
     Atom selection = XInternAtom(silent, "CLIPBOARD", False);
