@@ -124,11 +124,6 @@ constexpr char kReplacementChar[3] = {char(0xEF), char(0xBF), char(0xBD)};
 
 }  // namespace
 
-TextString::TextString()
-{
-    SetEmpty();
-}
-
 TextString::TextString(const TextString &string)
 {
     SetEmpty();
@@ -136,12 +131,6 @@ TextString::TextString(const TextString &string)
     ProvideExactFit(n, 0);
     std::memcpy(textPointer, string.textPointer, size_t(n));
     textLength = n;
-}
-
-TextString::TextString(TextString &&string) noexcept
-{
-    SetEmpty();
-    MoveAssign(string);
 }
 
 TextString::TextString(const char *text) : TextString(text, INT32_MAX) {}
@@ -236,11 +225,6 @@ TextString::TextString(int64_t value, const char *text)
     textLength = length + Int64ToText(value, textPointer + length, 63) + 1;
 }
 
-TextString::~TextString()
-{
-    ReleaseBlock();
-}
-
 bool TextString::LiesInBuffer(const char *text) const
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(text);
@@ -248,17 +232,9 @@ bool TextString::LiesInBuffer(const char *text) const
     return address >= start && address < start + uintptr_t(textCapacity);
 }
 
-void TextString::SetEmpty()
+void TextString::ReleaseHeapText()
 {
-    textLength = 1;
-    textCapacity = kLocalBufferSize;
-    textPointer = localBuffer;
-    localBuffer[0] = 0;
-}
-
-void TextString::ReleaseBlock()
-{
-    if (!IsLocal()) ReleaseText(textPointer, textCapacity);
+    ReleaseText(textPointer, textCapacity);
 }
 
 // Room for n bytes by the exact-fit rule, keeping the first keep bytes of the text.
@@ -368,19 +344,7 @@ void TextString::MoveAssign(TextString &string)
 {
     if (&string == this) return;
     ReleaseBlock();
-    textLength = string.textLength;
-    if (string.IsLocal())
-    {
-        textCapacity = kLocalBufferSize;
-        textPointer = localBuffer;
-        std::memcpy(localBuffer, string.localBuffer, kLocalBufferSize);
-    }
-    else
-    {
-        textCapacity = string.textCapacity;
-        textPointer = string.textPointer;
-    }
-    string.SetEmpty();
+    TakeText(string);
 }
 
 void TextString::Purge()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace oq {
 
@@ -11,9 +12,9 @@ class TextString
 public:
     static constexpr int32_t kLocalBufferSize = 16;
 
-    TextString();
+    TextString() { SetEmpty(); }
     TextString(const TextString &string);
-    TextString(TextString &&string) noexcept;
+    TextString(TextString &&string) noexcept { TakeText(string); }
     TextString(const char *text);
     // The first n bytes of the text, fewer when a NUL comes earlier.
     TextString(const char *text, int32_t n);
@@ -27,7 +28,7 @@ public:
     TextString(int32_t value, const char *text);
     TextString(int64_t value, const char *text);
 
-    ~TextString();
+    ~TextString() { ReleaseBlock(); }
 
     TextString &operator=(const TextString &string)
     {
@@ -101,8 +102,36 @@ public:
 private:
     bool IsLocal() const { return textPointer == localBuffer; }
     bool LiesInBuffer(const char *text) const;
-    void SetEmpty();
-    void ReleaseBlock();
+    // Empty, in the local buffer (the state of a new string).
+    void SetEmpty()
+    {
+        textLength = 1;
+        textCapacity = kLocalBufferSize;
+        textPointer = localBuffer;
+        localBuffer[0] = 0;
+    }
+    void ReleaseBlock()
+    {
+        if (!IsLocal()) ReleaseHeapText();
+    }
+    void ReleaseHeapText();
+    // Takes the other string's text into this empty one (a copy of a local buffer), leaving it empty.
+    void TakeText(TextString &string)
+    {
+        textLength = string.textLength;
+        if (string.IsLocal())
+        {
+            textCapacity = kLocalBufferSize;
+            textPointer = localBuffer;
+            std::memcpy(localBuffer, string.localBuffer, kLocalBufferSize);
+        }
+        else
+        {
+            textCapacity = string.textCapacity;
+            textPointer = string.textPointer;
+        }
+        string.SetEmpty();
+    }
     void ProvideExactFit(int32_t n, int32_t keep);
     int64_t GetGrowthCapacity(int64_t n) const;
     void Grow(int64_t n);

@@ -154,7 +154,8 @@ public:
 
 private:
     ElementArray values;
-    Array<uint32_t, 4> states;
+    // Few lists have states, so they take no room in place.
+    Array<uint32_t, 0> states;
 };
 
 using KettricBoolList = KettricDataList<'BOOL'>;

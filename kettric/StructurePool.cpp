@@ -28,44 +28,14 @@ StructurePool::~StructurePool()
     }
 }
 
-void *StructurePool::Allocate(size_t size)
+void *StructurePool::AllocateLarge(size_t size)
 {
-    if (size == 0 || size > kLargestBlock) return MemoryAllocate(size);
-    SizeClass *sizeClass = &classes[(size - 1) / kGranule];
-    ++sizeClass->liveCount;
-    if (FreeBlock *block = sizeClass->freeBlocks)
-    {
-        sizeClass->freeBlocks = block->next;
-        return block;
-    }
-    size_t blockSize = (size + kGranule - 1) & ~(kGranule - 1);
-    char *block = sizeClass->cursor;
-    if (block != nullptr && size_t(sizeClass->end - block) >= blockSize)
-    {
-        sizeClass->cursor = block + blockSize;
-        return block;
-    }
-    return AllocateFresh(sizeClass, blockSize);
+    return MemoryAllocate(size);
 }
 
-void StructurePool::Release(void *block, size_t size)
+void StructurePool::ReleaseLarge(void *block)
 {
-    if (block == nullptr) return;
-    if (size == 0 || size > kLargestBlock)
-    {
-        MemoryRelease(block);
-        return;
-    }
-    SizeClass *sizeClass = &classes[(size - 1) / kGranule];
-    ++sizeClass->releasedSinceSweep;
-    if (--sizeClass->liveCount == 0)
-    {
-        Restart(sizeClass);
-        return;
-    }
-    FreeBlock *freeBlock = static_cast<FreeBlock *>(block);
-    freeBlock->next = sizeClass->freeBlocks;
-    sizeClass->freeBlocks = freeBlock;
+    MemoryRelease(block);
 }
 
 void *StructurePool::AllocateFresh(SizeClass *sizeClass, size_t blockSize)
@@ -238,42 +208,29 @@ int32_t StructurePool::Sweep(SizeClass *sizeClass, size_t blockSize)
     return released;
 }
 
-#ifndef OQ_STRUCTURE_POOL_PASSTHROUGH
-namespace {
-
-// The pool of the program's structures: structures of static documents may be deleted after exit
-// handlers ran.
-constinit ImmortalObject<StructurePool> programPool;
-
-}  // namespace
-#endif
-
+#ifdef OQ_STRUCTURE_POOL_PASSTHROUGH
 void *AllocateStructureBlock(size_t size)
 {
-#ifdef OQ_STRUCTURE_POOL_PASSTHROUGH
     return MemoryAllocate(size);
-#else
-    return programPool.object.Allocate(size);
-#endif
 }
 
 void ReleaseStructureBlock(void *block, size_t size)
 {
-#ifdef OQ_STRUCTURE_POOL_PASSTHROUGH
     static_cast<void>(size);
     MemoryRelease(block);
-#else
-    programPool.object.Release(block, size);
-#endif
 }
 
 int32_t ReturnFreeStructureChunks()
 {
-#ifdef OQ_STRUCTURE_POOL_PASSTHROUGH
     return 0;
-#else
-    return programPool.object.ReturnFreeChunks();
-#endif
 }
+#else
+constinit ImmortalObject<StructurePool> programStructurePool;
+
+int32_t ReturnFreeStructureChunks()
+{
+    return programStructurePool.object.ReturnFreeChunks();
+}
+#endif
 
 }  // namespace oq

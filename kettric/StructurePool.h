@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ImmortalObject.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,9 +26,48 @@ public:
     // Returns every chunk; blocks still out are lost with them.
     ~StructurePool();
 
-    // Never null. The size given back on release must be the size asked for here.
-    void *Allocate(size_t size);
-    void Release(void *block, size_t size);
+    // Never null. The size given back on release must be the size asked for here. The common cases
+    // (a free block, a fresh block from the current chunk) are decided inline; with a constant size
+    // the class is found at compile time.
+    void *Allocate(size_t size)
+    {
+        if (size - 1 >= kLargestBlock) return AllocateLarge(size);
+        SizeClass *sizeClass = &classes[(size - 1) / kGranule];
+        ++sizeClass->liveCount;
+        if (FreeBlock *block = sizeClass->freeBlocks)
+        {
+            sizeClass->freeBlocks = block->next;
+            return block;
+        }
+        size_t blockSize = (size + kGranule - 1) & ~(kGranule - 1);
+        char *block = sizeClass->cursor;
+        if (size_t(sizeClass->end - block) >= blockSize && block != nullptr)
+        {
+            sizeClass->cursor = block + blockSize;
+            return block;
+        }
+        return AllocateFresh(sizeClass, blockSize);
+    }
+
+    void Release(void *block, size_t size)
+    {
+        if (size - 1 >= kLargestBlock)
+        {
+            ReleaseLarge(block);
+            return;
+        }
+        if (block == nullptr) return;
+        SizeClass *sizeClass = &classes[(size - 1) / kGranule];
+        ++sizeClass->releasedSinceSweep;
+        if (--sizeClass->liveCount == 0)
+        {
+            Restart(sizeClass);
+            return;
+        }
+        FreeBlock *freeBlock = static_cast<FreeBlock *>(block);
+        freeBlock->next = sizeClass->freeBlocks;
+        sizeClass->freeBlocks = freeBlock;
+    }
 
     // Gives every chunk whose blocks are all free back to the program's allocator; the free blocks of
     // the other chunks stay, in their order. A class is looked at only once a chunk's worth of its
@@ -62,8 +103,10 @@ private:
         int64_t sweptFreeCount = 0;      // free blocks the last sweep kept
     };
 
-    void *AllocateFresh(SizeClass *sizeClass, size_t blockSize);
-    void Restart(SizeClass *sizeClass);
+    [[gnu::noinline]] static void *AllocateLarge(size_t size);
+    [[gnu::noinline]] static void ReleaseLarge(void *block);
+    [[gnu::noinline]] void *AllocateFresh(SizeClass *sizeClass, size_t blockSize);
+    [[gnu::noinline]] void Restart(SizeClass *sizeClass);
     int32_t Sweep(SizeClass *sizeClass, size_t blockSize);
     int32_t ReleaseAllChunks(SizeClass *sizeClass);
 
@@ -71,10 +114,27 @@ private:
     int32_t chunkCount = 0;
 };
 
-// The blocks of the program's Kettric structures, from one program-wide pool (sanitizer and fuzz
-// builds take every block straight from the program's allocator, so ASan sees each structure).
+#ifdef OQ_STRUCTURE_POOL_PASSTHROUGH
+// Sanitizer and fuzz builds take every block straight from the program's allocator, so ASan sees
+// each structure.
 void *AllocateStructureBlock(size_t size);
 void ReleaseStructureBlock(void *block, size_t size);
+#else
+// The pool of the program's structures; never destroyed, since structures of static documents may
+// be deleted after exit handlers ran.
+extern constinit ImmortalObject<StructurePool> programStructurePool;
+
+// The blocks of the program's Kettric structures, from the one program-wide pool.
+inline void *AllocateStructureBlock(size_t size)
+{
+    return programStructurePool.object.Allocate(size);
+}
+
+inline void ReleaseStructureBlock(void *block, size_t size)
+{
+    programStructurePool.object.Release(block, size);
+}
+#endif
 // Gives the program pool's free chunks back (StructurePool::ReturnFreeChunks); returns their count.
 int32_t ReturnFreeStructureChunks();
 
