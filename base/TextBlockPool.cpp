@@ -2,7 +2,6 @@
 #include "base/TextBlockPool.h"
 
 #include "base/ImmortalObject.h"
-#include "base/TextBlockCache.h"
 #include "base/Memory.h"
 
 #include <cstdio>
@@ -54,45 +53,6 @@ bool TextBlockPool::IsFull(const Chunk *chunk)
 void *TextBlockPool::Allocate()
 {
     Lock lock(&locked);
-    return AllocateLocked();
-}
-
-void TextBlockPool::Release(void *block)
-{
-    if (block == nullptr) return;
-    Lock lock(&locked);
-    ReleaseLocked(block);
-}
-
-void *TextBlockPool::AllocateList(int32_t count)
-{
-    Lock lock(&locked);
-    void *first = AllocateLocked();
-    void *last = first;
-    for (int32_t i = 1; i < count; ++i)
-    {
-        void *block = AllocateLocked();
-        *static_cast<void **>(last) = block;
-        last = block;
-    }
-    *static_cast<void **>(last) = nullptr;
-    return first;
-}
-
-void TextBlockPool::ReleaseList(void *first)
-{
-    if (first == nullptr) return;
-    Lock lock(&locked);
-    for (void *block = first; block != nullptr;)
-    {
-        void *next = *static_cast<void **>(block);
-        ReleaseLocked(block);
-        block = next;
-    }
-}
-
-void *TextBlockPool::AllocateLocked()
-{
     Chunk *chunk = current;
     if (chunk == nullptr || IsFull(chunk)) chunk = current = TakeChunk();
     ++chunk->liveCount;
@@ -107,8 +67,10 @@ void *TextBlockPool::AllocateLocked()
     return block;
 }
 
-void TextBlockPool::ReleaseLocked(void *block)
+void TextBlockPool::Release(void *block)
 {
+    if (block == nullptr) return;
+    Lock lock(&locked);
     Chunk *chunk = GetChunk(block);
     auto *freeBlock = static_cast<FreeBlock *>(block);
     freeBlock->next = chunk->freeBlocks;
@@ -227,45 +189,6 @@ namespace {
 // The pool of the program's strings: static strings may be released after exit handlers ran.
 constinit ImmortalObject<TextBlockPool> programPool;
 
-// This thread's blocks of the program's pool. Plain data, so that it is there without a guard
-// and still usable after the thread's destructors ran; the cache serves once it is armed.
-enum class ThreadCacheState : uint8_t
-{
-    unarmed,  // nothing cached yet
-    armed,    // the cache serves; it is flushed when the thread ends
-    closed,   // flushed at the thread's end: blocks go straight to the pool
-};
-
-struct ThreadTextBlocks
-{
-    TextBlockCache cache;
-    ThreadCacheState state = ThreadCacheState::unarmed;
-};
-
-constinit thread_local ThreadTextBlocks threadBlocks;
-
-// Hands this thread's cached blocks back when the thread ends.
-struct ThreadTextBlocksFlush
-{
-    ~ThreadTextBlocksFlush()
-    {
-        threadBlocks.cache.Flush(&programPool.object);
-        threadBlocks.state = ThreadCacheState::closed;
-    }
-    void Arm() { threadBlocks.state = ThreadCacheState::armed; }
-};
-
-thread_local ThreadTextBlocksFlush threadBlocksFlush;
-
-// True when this thread's cache serves, arming it on first use.
-bool UseThreadCache()
-{
-    if (threadBlocks.state == ThreadCacheState::armed) return true;
-    if (threadBlocks.state == ThreadCacheState::closed) return false;
-    threadBlocksFlush.Arm();
-    return true;
-}
-
 }  // namespace
 #endif
 
@@ -275,7 +198,6 @@ void *AllocateTextBlock()
     return nullptr;
 #else
     if (HasInstalledAllocator()) return nullptr;
-    if (UseThreadCache()) return threadBlocks.cache.Allocate(&programPool.object);
     return programPool.object.Allocate();
 #endif
 }
@@ -288,17 +210,8 @@ bool ReleaseTextBlock(void *block)
 #else
     // Until the program installs an allocator every 64-byte text comes from the pool; after that
     // only those made before.
-    if (HasInstalledAllocator())
-    {
-        if (!programPool.object.Owns(block)) return false;
-        programPool.object.Release(block);
-        return true;
-    }
-    if (block == nullptr) return true;
-    if (UseThreadCache())
-        threadBlocks.cache.Release(&programPool.object, block);
-    else
-        programPool.object.Release(block);
+    if (HasInstalledAllocator() && !programPool.object.Owns(block)) return false;
+    programPool.object.Release(block);
     return true;
 #endif
 }

@@ -32,11 +32,6 @@ public:
     void *Allocate();
     // The block must come from this pool's Allocate.
     void Release(void *block);
-    // count (at least 1) blocks under one lock, in the order Allocate would give them, each linked to
-    // the next through its first word, the last to null.
-    void *AllocateList(int32_t count);
-    // Releases blocks linked through their first word (the last to null) under one lock; null is none.
-    void ReleaseList(void *first);
 
     // True when the block lies in one of the pool's chunks.
     bool Owns(const void *block);
@@ -82,8 +77,6 @@ private:
         std::atomic<bool> *flag;
     };
 
-    void *AllocateLocked();
-    void ReleaseLocked(void *block);
     static Chunk *GetChunk(const void *block);
     static bool IsFull(const Chunk *chunk);
     Chunk *TakeChunk();
@@ -103,8 +96,7 @@ private:
 
 // The 64-byte heap texts of the program's strings come from one program-wide pool while the
 // program keeps the default allocator (HasInstalledAllocator); otherwise, and in sanitizer and fuzz
-// builds (so that ASan sees each text), from the program's allocator. Each thread keeps a few
-// blocks of the pool (TextBlockCache) and hands them back when it ends.
+// builds (so that ASan sees each text), from the program's allocator.
 // A block of the pool, or null when the text is to come from the program's allocator.
 void *AllocateTextBlock();
 // Takes back a block that AllocateTextBlock gave; false, with nothing done, for any other block.
