@@ -10,11 +10,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,20 +91,52 @@ public:
         if (pid <= 0) return -1;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0)
+        rusage usage{};
+        while (wait4(pid, &status, WNOHANG, &usage) == 0)
         {
             if (std::chrono::steady_clock::now() > end)
             {
                 kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
+                wait4(pid, &status, 0, &usage);
                 pid = 0;
+                endProcessorSeconds = GetSeconds(usage);
                 return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         pid = 0;
+        endProcessorSeconds = GetSeconds(usage);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // Processor seconds the running program has used so far, all its threads together (0 when it
+    // does not run). Unlike wall time, a busy machine does not stretch it.
+    double GetProcessorSeconds() const
+    {
+        if (pid <= 0) return 0;
+        std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 > stat.size()) return 0;
+        // The fields after the command's closing parenthesis start at the third; utime and stime
+        // are the fourteenth and fifteenth, in clock ticks.
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && (fields >> field); ++i)
+        {
+            if (i >= 14) ticks += std::strtod(field.c_str(), nullptr);
+        }
+        return ticks / double(sysconf(_SC_CLK_TCK));
+    }
+
+    static double GetSeconds(const rusage &usage)
+    {
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+
+    // Processor seconds the program had used when Wait saw it end.
+    double GetEndProcessorSeconds() const { return endProcessorSeconds; }
 
     // Whether the program still runs.
     bool Running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
@@ -112,6 +146,7 @@ public:
 
     TempDirectory folder;
     pid_t pid = 0;
+    double endProcessorSeconds = 0;
     // The program Start runs (a copy of the built one beside a Data folder of the test's own).
     std::string program = ORLENDOQUIST_PATH;
 };
