@@ -18,7 +18,7 @@ struct NamedValue
 
 constexpr NamedValue kStyleCommands[] = {
     {"mathbf", 'bold'},   {"mathrm", 'uprt'}, {"mathit", 'ital'},   {"mathbb", 'doub'},     {"mathcal", 'scpt'},
-    {"mathfrak", 'frkt'}, {"mathsf", 'sans'}, {"mathsfit", 'itsn'}, {"boldsymbol", 'bitl'},
+    {"mathfrak", 'frkt'}, {"mathsf", 'sans'}, {"mathsfit", 'itsn'}, {"boldsymbol", 'bitl'}, {"bm", 'bitl'},
 };
 
 constexpr NamedValue kOverMarkCommands[] = {

@@ -3,6 +3,7 @@
 #include "editor/app/LatexAccents.h"
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
+#include "editor/app/LatexLayoutCommands.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexReaders.h"
 
@@ -463,9 +464,11 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         EnterText(editor, cursor, state);
         return kItem;
     }
-    if (IsLatexName(name, "displaystyle") || IsLatexName(name, "textstyle"))
+    if (IsLatexName(name, "displaystyle") || IsLatexName(name, "textstyle") || IsLatexName(name, "scriptstyle") ||
+        IsLatexName(name, "scriptscriptstyle"))
     {
-        state.textStyle = name.text[0] == 't';
+        // The script styles are small as the text style is.
+        state.textStyle = name.text[0] != 'd';
         return kItem;
     }
     if (uint8_t prefix = GetLatexDelimiterPrefix(name))
@@ -480,6 +483,15 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (IsLatexName(name, "end"))
         return EndLatexEnvironment(editor, cursor, state) ? kItem : LatexCommandResult::kGroupEnd;
+    if (IsLatexLengthSpace(name))
+    {
+        float width = 0.0F;
+        if (!ReadLatexSpaceLength(name, cursor.at, &width)) return LatexCommandResult::kUnknown;
+        (void)editor.InsertSpace(std::clamp(width, -18.0F, 72.0F));
+        return kItem;
+    }
+    // Layout and numbering add nothing; the item after them counts in their place.
+    if (SkipLatexLayoutCommand(name, cursor.at)) return LatexCommandResult::kUnknown;
     return EnterUnknownCommand(editor, name, cursor, state);
 }
 

@@ -3,6 +3,7 @@
 // other environment keeps its cells in a matrix.
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
+#include "editor/app/LatexLayoutCommands.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexReaders.h"
 
@@ -157,7 +158,7 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool
             {
                 open = false;
             }
-            else
+            else if (!SkipLatexLayoutCommand(name, at))
             {
                 environments += IsLatexName(name, "begin") ? 1 : IsLatexName(name, "end") ? -1 : 0;
                 item();
@@ -205,12 +206,12 @@ const char *FindLatexEnvironmentEnd(const char *at)
     }
 }
 
-// Whether a row break at the text ends its rows: only blanks, comments and a length stand between it
-// and the "\end", "}" or end of the text that closes them.
+// Whether a row break at the text ends its rows: only blanks, comments, a length and rules stand
+// between it and the "\end", "}" or end of the text that closes them.
 bool IsLatexLastRowBreak(const char *at)
 {
     SkipLatexRowBreakLength(at);
-    SkipLatexBlanks(at, kLatexMathBlank);
+    SkipLatexRowRules(at);
     if (*at == 0 || *at == '}') return true;
     if (*at != '\\') return false;
     ++at;

@@ -311,6 +311,41 @@ TEST_F(LatexRowsTiesTest, RowBreaksAndAmpersandsOutsideEnvironments)
     });
 }
 
+// Rules between rows, labels, tags, break hints, struts and colours are page layout a formula does not
+// hold: they add nothing (a rule after the last row break adds no row). Spaces of TeX lengths are
+// spaces in mu, an em being 18 mu at 10 pt; a length in other terms gives none.
+TEST_F(LatexRowsTiesTest, LayoutCommandsAddNothingAndLengthsAreSpaces)
+{
+    ExpectCases({
+        {"\\begin{array}{|c|c|} \\hline 1 & 2 \\\\ \\hline 3 & 4 \\\\ \\hline \\end{array}",
+         "Mx (r=2,c=2) { " OQ_CELLS_1234 "} ", "\\begin{matrix}1 & 2 \\\\ 3 & 4\\end{matrix}"},
+        {"\\begin{array}{c} 1 \\\\ \\cline{1-1} \\end{array}", "Mx (r=1,c=1,mb) { " OQ_CELL(OQ_NUMBER("1")) "} ",
+         "\\begin{matrix}1\\end{matrix}"},
+        {"\\begin{array}{cc} a & b \\\\ \\noalign{\\vskip 2pt} c & d \\\\ \\hdashline \\end{array}",
+         "Mx (r=2,c=2) { " OQ_CELLS_ABCD "} ", "\\begin{matrix}a & b \\\\ c & d\\end{matrix}"},
+        {"\\begin{cases} x & x > 0 \\\\ 0 & x \\le 0 \\\\ \\hline \\end{cases}",
+         "Br { u32{0x7B,0x00} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "Sp (s=18.0) {} Al {} " OQ_RUN("x") OQ_REL("\\x3E")
+         OQ_NUMBER("0") "Bg {} " OQ_NUMBER("0") "Sp (s=18.0) {} Al {} " OQ_RUN("x") OQ_REL("\u2264") OQ_NUMBER("0") "} } ",
+         "\\begin{cases}x&x > 0 \\\\ 0&x\\le0\\end{cases}"},
+        {"\\begin{aligned} a &= b \\\\ \\hline \\end{aligned}", OQ_ALIGNED_AB, "\\begin{aligned}a& = b\\end{aligned}"},
+        {"\\begin{align} a &= b \\label{eq:ab} \\\\ c &= d \\nonumber \\\\ \\end{align}", OQ_ALIGNED_AB "Bg {} " OQ_ALIGNED_CD,
+         "\\begin{aligned}a& = b \\\\ c& = d\\end{aligned}"},
+        {"E = mc^2 \\tag{1}\\label{eq:e} \\notag",
+         OQ_RUN("E") OQ_REL("=") OQ_RUN("mc") "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } ", "E = mc^{2}"},
+        {"x^{\\label{a}2}", OQ_RUN("x") "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } ", "x^{2}"},
+        {"\\color{red} x + \\textcolor{blue}{y}", OQ_RUN("x") OQ_OP("+") OQ_RUN("y"), "x + y"},
+        {"a \\allowbreak + \\relax b \\strut", OQ_RUN("a") OQ_OP("+") OQ_RUN("b"), "a + b"},
+        {"\\bm{v} \\cdot w {\\scriptstyle \\frac12}",
+         "Sb (st='bitl') {s{\"v\"}} " OQ_OP("\u22C5") OQ_RUN("w") "Fr (sm) { Gr (t='numr') { Bg {} " OQ_NUMBER("1")
+         "} Gr (t='dnom') { Bg {} " OQ_NUMBER("2") "} } ",
+         "\\boldsymbol{v}\\cdot w\\tfrac{1}{2}"},
+        {"a \\hspace{1em} b \\hskip 3pt plus 1fil c \\kern-1.5pt d \\mspace{4mu} e \\hspace{0.5\\linewidth} f",
+         OQ_RUN("a") "Sp (s=18.0) {} " OQ_RUN("b") "Sp (s=5.4) {} " OQ_RUN("c") "Sp (s=-2.7) {} " OQ_RUN("d")
+         "Sp (s=4.0) {} " OQ_RUN("ef"),
+         "a\\quad b\\mkern5.4mu c\\mkern-2.7mu d\\>ef"},
+    });
+}
+
 #undef OQ_ROWS2
 #undef OQ_ALIGNED_AB
 #undef OQ_ALIGNED_CD

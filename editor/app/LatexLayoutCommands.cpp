@@ -1,0 +1,212 @@
+// Layout commands of LaTeX that a formula does not hold, and TeX lengths of horizontal spaces.
+#include "editor/app/LatexLayoutCommands.h"
+
+#include "base/TextString.h"
+#include "editor/app/LatexReaders.h"
+
+#include <cmath>
+
+namespace oq {
+
+namespace {
+
+// What a layout command reads after its name.
+enum class LayoutArguments : uint8_t
+{
+    kNone,
+    kOptional,          // [..]
+    kBraced,            // {..}, a star before it passed over
+    kOptionalBraced,    // [..]{..}
+};
+
+struct LayoutCommand
+{
+    const char *name;
+    LayoutArguments arguments;
+    bool rowRule;  // stands between rows
+};
+
+constexpr LayoutCommand kLayoutCommands[] = {
+    {"hline", LayoutArguments::kNone, true},
+    {"hdashline", LayoutArguments::kNone, true},
+    {"cline", LayoutArguments::kBraced, true},
+    {"noalign", LayoutArguments::kBraced, true},
+    {"label", LayoutArguments::kBraced, false},
+    {"tag", LayoutArguments::kBraced, false},
+    {"nonumber", LayoutArguments::kNone, false},
+    {"notag", LayoutArguments::kNone, false},
+    {"allowbreak", LayoutArguments::kNone, false},
+    {"nobreak", LayoutArguments::kNone, false},
+    {"displaybreak", LayoutArguments::kOptional, false},
+    {"relax", LayoutArguments::kNone, false},
+    {"protect", LayoutArguments::kNone, false},
+    {"nonscript", LayoutArguments::kNone, false},
+    {"strut", LayoutArguments::kNone, false},
+    {"mathstrut", LayoutArguments::kNone, false},
+    {"hfill", LayoutArguments::kNone, false},
+    {"hfil", LayoutArguments::kNone, false},
+    {"vspace", LayoutArguments::kBraced, false},
+    {"smallskip", LayoutArguments::kNone, false},
+    {"medskip", LayoutArguments::kNone, false},
+    {"bigskip", LayoutArguments::kNone, false},
+    {"color", LayoutArguments::kOptionalBraced, false},
+    {"textcolor", LayoutArguments::kOptionalBraced, false},
+    {"colorbox", LayoutArguments::kOptionalBraced, false},
+};
+
+const LayoutCommand *FindLayoutCommand(const LatexName &name)
+{
+    for (const LayoutCommand &command : kLayoutCommands)
+    {
+        if (IsLatexName(name, command.name)) return &command;
+    }
+    return nullptr;
+}
+
+void SkipBracedArgument(const char *&cursor)
+{
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+    if (*cursor == '*') ++cursor;
+    TextString ignored;
+    ReadLatexBalancedText(cursor, &ignored);
+}
+
+void SkipLayoutArguments(LayoutArguments arguments, const char *&cursor)
+{
+    if (arguments == LayoutArguments::kOptional || arguments == LayoutArguments::kOptionalBraced)
+    {
+        const char *at = cursor;
+        SkipLatexBlanks(at, kLatexMathBlank);
+        if (*at == '[') SkipLatexOptionalArgument(cursor);
+    }
+    if (arguments == LayoutArguments::kBraced || arguments == LayoutArguments::kOptionalBraced)
+        SkipBracedArgument(cursor);
+}
+
+bool IsAsciiLetter(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
+
+// TeX's units in mu, with an em of 18 mu at 10 pt (1 pt = 1.8 mu).
+struct LengthUnit
+{
+    char name[3];
+    double mu;
+};
+
+constexpr LengthUnit kLengthUnits[] = {
+    {"mu", 1.0},     {"em", 18.0},   {"ex", 7.75},     {"pt", 1.8},     {"bp", 1.80675},     {"pc", 21.6},
+    {"dd", 1.92612}, {"cc", 23.1135}, {"mm", 5.12146}, {"cm", 51.2146}, {"in", 130.086}, {"sp", 1.8 / 65536.0},
+};
+
+// The unit's two letters at the text; 0 when they name none.
+double FindLengthUnit(const char *text)
+{
+    if (!IsAsciiLetter(text[0]) || !IsAsciiLetter(text[1])) return 0.0;
+    for (const LengthUnit &unit : kLengthUnits)
+    {
+        if (text[0] == unit.name[0] && text[1] == unit.name[1]) return unit.mu;
+    }
+    return 0.0;
+}
+
+bool IsDigitOrPoint(char byte) { return (byte >= '0' && byte <= '9') || byte == '.'; }
+
+// A number with its unit: the width in mu, to a thousandth. False, with the cursor left alone,
+// without both.
+bool ReadLength(const char *&cursor, float *width)
+{
+    const char *at = cursor;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    const char *number = at + (*at == '-' || *at == '+');
+    if (!IsDigitOrPoint(*number)) return false;
+    if (*at == '+') ++at;
+    float value = ReadLatexNumber(at);
+    SkipLatexBlanks(at, kLatexMathBlank);
+    double unit = FindLengthUnit(at);
+    if (unit == 0.0) return false;
+    *width = float(std::round(double(value) * unit * 1000.0) / 1000.0);
+    cursor = at + 2;
+    return true;
+}
+
+// The stretch and shrink of glue ("plus 1fil minus 2pt"): passed over, the space keeps its width.
+void SkipGlue(const char *&cursor)
+{
+    static constexpr const char *kWords[] = {"plus", "minus"};
+    for (const char *word : kWords)
+    {
+        const char *at = cursor;
+        SkipLatexBlanks(at, kLatexMathBlank);
+        int32_t length = word[0] == 'p' ? 4 : 5;
+        int32_t i = 0;
+        while (i < length && at[i] == word[i]) ++i;
+        if (i < length) continue;
+        at += length;
+        float ignored = 0.0F;
+        if (ReadLength(at, &ignored))
+        {
+            cursor = at;
+            continue;
+        }
+        SkipLatexBlanks(at, kLatexMathBlank);
+        if (*at == '-' || *at == '+') ++at;
+        if (!IsDigitOrPoint(*at)) continue;
+        (void)ReadLatexNumber(at);
+        SkipLatexBlanks(at, kLatexMathBlank);
+        if (at[0] != 'f' || at[1] != 'i' || at[2] != 'l') continue;
+        at += 3;
+        for (int32_t l = 0; l < 2 && *at == 'l'; ++l) ++at;
+        cursor = at;
+    }
+}
+
+}  // namespace
+
+bool SkipLatexLayoutCommand(const LatexName &name, const char *&cursor)
+{
+    const LayoutCommand *command = FindLayoutCommand(name);
+    if (command == nullptr) return false;
+    SkipLayoutArguments(command->arguments, cursor);
+    return true;
+}
+
+void SkipLatexRowRules(const char *&cursor)
+{
+    for (;;)
+    {
+        SkipLatexBlanks(cursor, kLatexMathBlank);
+        if (*cursor != '\\') return;
+        const char *at = cursor + 1;
+        const LayoutCommand *command = FindLayoutCommand(ReadLatexCommandName(at));
+        if (command == nullptr || !command->rowRule) return;
+        SkipLayoutArguments(command->arguments, at);
+        cursor = at;
+    }
+}
+
+bool IsLatexLengthSpace(const LatexName &name)
+{
+    return IsLatexName(name, "hspace") || IsLatexName(name, "hskip") || IsLatexName(name, "kern") ||
+           IsLatexName(name, "mspace");
+}
+
+bool ReadLatexSpaceLength(const LatexName &name, const char *&cursor, float *width)
+{
+    if (!IsLatexName(name, "hspace") && !IsLatexName(name, "mspace"))
+    {
+        if (!ReadLength(cursor, width)) return false;
+        SkipGlue(cursor);
+        return true;
+    }
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+    if (*cursor == '*') ++cursor;
+    TextString argument;
+    ReadLatexBalancedText(cursor, &argument);
+    const char *at = argument.GetText();
+    if (!ReadLength(at, width)) return false;
+    SkipGlue(at);
+    SkipLatexBlanks(at, kLatexMathBlank);
+    // A length the reader does not know all of ("1em+2pt", "0.5\linewidth") gives no space.
+    return *at == 0;
+}
+
+}  // namespace oq
