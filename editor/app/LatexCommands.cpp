@@ -444,9 +444,8 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (IsLatexName(name, "cr"))
     {
-        LeaveLatexStructures(editor, state.pendingLeaves);
-        state.pendingLeaves = 0;
-        if (editor.InsertRowBreak()) SkipLatexRowBreakLength(cursor.at);
+        // TeX's own row end: in environments, matrices and \substack the row break "\\" is.
+        BreakLatexRow(editor, cursor, state);
         return kItem;
     }
     if (IsLatexName(name, "mskip") || IsLatexName(name, "mkern"))

@@ -148,7 +148,7 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool
         {
             LatexName name = ReadLatexCommandName(at);
             bool level = braces == 0 && environments == 0;
-            if (IsLatexName(name, "\\") && level)
+            if ((IsLatexName(name, "\\") || IsLatexName(name, "cr")) && level)
             {
                 endRow();
                 if (*at == '*') ++at;
@@ -234,7 +234,7 @@ bool EndsLatexCaretGroup(Editor &editor, const char *at, const LatexParseState &
         ++at;
         LatexName name = ReadLatexCommandName(at);
         if (IsLatexName(name, "end")) return true;
-        if (IsLatexName(name, "cr")) return cells;
+        if (IsLatexName(name, "cr")) return cells || IsLatexLastRowBreak(at);
         if (IsLatexName(name, "\\")) return cells || IsLatexLastRowBreak(at + (*at == '*' ? 1 : 0));
         uint8_t prefix = GetLatexDelimiterPrefix(name);
         if (prefix != 0) return prefix != kLatexOpeningPrefix;

@@ -80,7 +80,7 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
         {"\\vphantom{x}", "Ph { Bg {} Sb {s{\"x\"}} } "},
         {"\\hphantom{x}", "Ph (t='horz') { Bg {} Sb {s{\"x\"}} } "},
         {"x\\phantom{}", "Sb {s{\"x\"}} "},
-        {"a \\cr b", "Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} "},
+        {"a \\cr b", "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} } "},
         {"a \\\\ b", "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} } "},
         {"\\substack{a\\\\b}", "Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} "},
         {"\\max^{n}_{k} x", "St { Gr { Bg {} Sb (ro='func') {s{\"max\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } Gr (t='lowr') { Bg {} Sb {s{\"k\"}} } } Sb {s{\"x\"}} "},

@@ -33,7 +33,7 @@ TEST_F(LatexEnvironmentsTest, EnvironmentsBuildTheirStructures)
         {"\\begin{matrix} a \\over b & c \\end{matrix} x", "Mx (r=1,c=2,mb) { Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } } Gr (ba='mddl') { Bg {} Sb {s{\"c\"}} } } Sb {s{\"x\"}} "},
         {"\\begin{foo} a & b \\end{foo}",
          "Sb (ro='func') {s{\"foo\"}} Mx (r=1,c=2,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } "},
-        {"a \\cr[3mm] b", "Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} "},
+        {"a \\cr[3mm] b", "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} } "},
         {"\\begin{matrix}[0,1) \\end{matrix}", "Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x29} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{\"0\"}} Sb (ro='pnct') {s{\",\"}} Sb (ro='nmbr') {s{\"1\"}} } } } } "},
         {"\\begin{matrix} a \\\\ b \\\\ c \\end{matrix}", "Mx (r=3,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"c\"}} } } "},
     };
@@ -58,8 +58,8 @@ TEST_F(LatexEnvironmentsTest, FractionsStayInTheirRowAndCell)
          "Gr (al='cent') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "
          "Bg {} Sb {s{\"c\"}} } "},
         {"a \\cr b/c \\cr d",
-         "Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } "
-         "Bg {} Sb {s{\"d\"}} "},
+         "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } "
+         "Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } Bg {} Sb {s{\"d\"}} } "},
         {"x^{\\substack{a/b \\\\ c}}",
          "Sb {s{\"x\"}} Sc { Gr (t='sups',al='cent') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } "
          "Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Bg {} Sb {s{\"c\"}} } } "},

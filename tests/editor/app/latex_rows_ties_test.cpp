@@ -346,6 +346,21 @@ TEST_F(LatexRowsTiesTest, LayoutCommandsAddNothingAndLengthsAreSpaces)
     });
 }
 
+// TeX's \cr ends a row as "\\" does: the next row of a matrix, of aligned rows or of cases, and
+// centred rows of their own outside an environment; one before the end adds no row.
+TEST_F(LatexRowsTiesTest, CrEndsARowAsTheRowBreakDoes)
+{
+    ExpectCases({
+        {"\\begin{matrix} 1 & 2 \\cr 3 & 4 \\cr \\end{matrix}", "Mx (r=2,c=2) { " OQ_CELLS_1234 "} ",
+         "\\begin{matrix}1 & 2 \\\\ 3 & 4\\end{matrix}"},
+        {"\\begin{aligned} a &= b \\cr c &= d \\end{aligned}", OQ_ALIGNED_AB "Bg {} " OQ_ALIGNED_CD,
+         "\\begin{aligned}a& = b \\\\ c& = d\\end{aligned}"},
+        {"a \\cr b \\cr", OQ_ROWS2(OQ_RUN("a"), OQ_RUN("b")), "\\begin{gathered}a \\\\ b\\end{gathered}"},
+        {"x_{a \\cr b}", OQ_RUN("x") "Sc { Gr (t='subs',al='cent') { Bg {} " OQ_RUN("a") "Bg {} " OQ_RUN("b") "} } ",
+         "x_{\\substack{a \\\\ b}}"},
+    });
+}
+
 #undef OQ_ROWS2
 #undef OQ_ALIGNED_AB
 #undef OQ_ALIGNED_CD
