@@ -1,6 +1,7 @@
 // The command dispatch of the LaTeX reader: the name table first (its names shadow every later
 // one), then the commands by name, each building its structure at the caret.
 #include "editor/app/LatexAccents.h"
+#include "editor/app/LatexAliases.h"
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexLayoutCommands.h"
@@ -87,7 +88,11 @@ bool ReadWrappedItem(Editor &editor, LatexCursor &cursor, LatexParseState &state
     InheritLatexState(state, &child);
     if (style != 0) child.style = style;
     if (role != 0) child.role = role;
-    if (ParseLatexItem(editor, cursor, child)) return true;
+    // Marks pending before the command (\hat{\mathbf{x}}) decorate the first character it types.
+    MoveMarks(&state.pendingMarks, &child.pendingMarks);
+    const bool item = ParseLatexItem(editor, cursor, child);
+    MoveMarks(&child.pendingMarks, &state.pendingMarks);
+    if (item) return true;
     int32_t count = state.pendingLeaves;
     state.pendingLeaves = 0;
     LeaveLatexStructures(editor, count);
@@ -463,6 +468,12 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         EnterText(editor, cursor, state);
         return kItem;
     }
+    if (uint32_t style = GetLatexFontSwitch(name))
+    {
+        // The rest of the group, as TeX's old switches: {\rm d}x.
+        state.style = style;
+        return LatexCommandResult::kUnknown;
+    }
     if (IsLatexName(name, "displaystyle") || IsLatexName(name, "textstyle") || IsLatexName(name, "scriptstyle") ||
         IsLatexName(name, "scriptscriptstyle"))
     {
@@ -521,10 +532,11 @@ bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length)
     return true;
 }
 
-LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
+LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command, LatexCursor &cursor,
                                         LatexParseState &state)
 {
-    if (name.length == 0) return LatexCommandResult::kItem;
+    if (command.length == 0) return LatexCommandResult::kItem;
+    const LatexName name = ResolveLatexAlias(command);
     if (IsLatexName(name, "\\"))
     {
         BreakLatexRow(editor, cursor, state);

@@ -52,6 +52,20 @@ constexpr LayoutCommand kLayoutCommands[] = {
     {"color", LayoutArguments::kOptionalBraced, false},
     {"textcolor", LayoutArguments::kOptionalBraced, false},
     {"colorbox", LayoutArguments::kOptionalBraced, false},
+    // Wrappers of layout only: their argument is read as it stands.
+    {"smash", LayoutArguments::kOptional, false},
+    {"llap", LayoutArguments::kNone, false},
+    {"rlap", LayoutArguments::kNone, false},
+    {"clap", LayoutArguments::kNone, false},
+    {"mathllap", LayoutArguments::kNone, false},
+    {"mathrlap", LayoutArguments::kNone, false},
+    {"mathclap", LayoutArguments::kNone, false},
+    {"ensuremath", LayoutArguments::kNone, false},
+    // Delimiter sizes without a side: the delimiter after them is read as it stands (brackets stretch).
+    {"big", LayoutArguments::kNone, false},
+    {"Big", LayoutArguments::kNone, false},
+    {"bigg", LayoutArguments::kNone, false},
+    {"Bigg", LayoutArguments::kNone, false},
 };
 
 const LayoutCommand *FindLayoutCommand(const LatexName &name)

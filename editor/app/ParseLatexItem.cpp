@@ -214,6 +214,8 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             // Nor does a "$" or "}" inside it end the "$...$" the group stands in.
             uint8_t leaves = state.pendingLeaves;
             bool inlineMath = state.inlineMath;
+            // A font switch in the group (\rm) ends with it.
+            const uint32_t style = state.style;
             state.pendingLeaves = 0;
             state.inlineMath = false;
             const LatexPosition holderStart = state.groupStart;
@@ -227,6 +229,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             state.bracedEnd = CaptureLatexPosition(editor.document.selection.end);
             state.pendingLeaves = leaves;
             state.inlineMath = inlineMath;
+            state.style = style;
             state.newScript = true;
             return true;
         }

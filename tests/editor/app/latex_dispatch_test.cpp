@@ -95,14 +95,15 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
 }
 
 // Nothing pasted vanishes silently: unknown commands stay visible as upright names with their
-// arguments after them, escaped characters are those characters, the control space is a space, and
+// arguments after them, other names of known commands are those commands, escaped characters are those characters, the control space is a space, and
 // the name of \operatorname keeps its escaped characters.
 TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
 {
     const LatexOutCase cases[] = {
-        {"a \\dots b", "a\\operatorname{dots}b"},
+        {"a \\dots b", "a\\ldots b"},
         {"x\\equiv y\\pmod b", "x\\equiv y\\operatorname{pmod}b"},
-        {"\\mbox{if } x", "\\operatorname{mbox}ifx"},
+        {"\\mbox{if } x", "\\text{if }x"},
+        {"\\xrightarrow{f}", "\\operatorname{xrightarrow}f"},
         {"\\hat\\foo x", "\\operatorname{foo}\\hat{x}"},
         {"k+l\\ \\mathrm{elements}", "k + l\\mkern6mu\\mathrm{elements}"},
         {"\\text{a\\ b}", "\\text{a b}"},

@@ -1,7 +1,7 @@
 // Real formulas pasted as LaTeX: ties, row breaks that end the last row, blocks of rows beside other
-// content, multline's rows, and "&" and "\\" outside an environment. Each gives its equation and
-// writes LaTeX that pdflatex compiles and MathJax converts, and that LaTeX pasted back writes itself
-// again.
+// content, multline's rows, "&" and "\\" outside an environment, layout commands and other names of
+// known commands. Each gives its equation and writes LaTeX that pdflatex compiles and MathJax
+// converts, and that LaTeX pasted back writes itself again.
 #include "LatexPasteFixture.h"
 #include "OutputOracleOptions.h"
 
@@ -358,6 +358,40 @@ TEST_F(LatexRowsTiesTest, CrEndsARowAsTheRowBreakDoes)
         {"a \\cr b \\cr", OQ_ROWS2(OQ_RUN("a"), OQ_RUN("b")), "\\begin{gathered}a \\\\ b\\end{gathered}"},
         {"x_{a \\cr b}", OQ_RUN("x") "Sc { Gr (t='subs',al='cent') { Bg {} " OQ_RUN("a") "Bg {} " OQ_RUN("b") "} } ",
          "x_{\\substack{a \\\\ b}}"},
+    });
+}
+
+// Other names of known commands (amsmath's, plain TeX's, text mode's), the old font switches for the
+// rest of their group, delimiter sizes without a side, and marks before a style or class command,
+// which decorate the character it types.
+TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
+{
+    ExpectCases({
+        {"\\vec{\\mathbf{x}} + y", "Sb (st='bold') { s{\"x\"} Mk {u32{0x20D7}} } " OQ_OP("+") OQ_RUN("y"),
+         "\\mathbf{\\vec{x}} + y"},
+        {"\\hat{\\mathrm{d}}", "Sb (st='uprt') { s{\"d\"} Mk {u32{0x0302}} } ", "\\mathrm{\\hat{d}}"},
+        {"{\\rm d}x + {\\bf v}\\cdot{\\cal L}",
+         "Sb (st='uprt') {s{\"d\"}} " OQ_RUN("x") OQ_OP("+") "Sb (st='bold') {s{\"v\"}} " OQ_OP("\u22C5")
+         "Sb (st='scpt') {s{\"\u2112\"}} ",
+         "\\mathrm{d}x + \\mathbf{v}\\cdot\\mathcal{L}"},
+        {"\\Bbb{R} \\mathscr{L}", "Sb (st='doub') {s{\"\u211D\"}} Sb (st='scpt') {s{\"\u2112\"}} ", "\\mathbb{R}\\mathcal{L}"},
+        {"\\lbrace x \\rbrace", "Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } ", "\\left\\{x\\right\\}"},
+        {"\\bigg( \\frac{a}{b} \\bigg)",
+         "Br { Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} " OQ_RUN("a") "} Gr (t='dnom') { Bg {} " OQ_RUN("b")
+         "} } } } ",
+         "\\left(\\dfrac{a}{b}\\right)"},
+        {"\\Big\\{ x \\Big\\}", "Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } ", "\\left\\{x\\right\\}"},
+        {"a \\implies b \\iff c",
+         OQ_RUN("a") "Sb (ro='arrw') {s{\"\u27F9\"}} " OQ_RUN("b") "Sb (ro='arrw') {s{\"\u27FA\"}} " OQ_RUN("c"),
+         "a\\Longrightarrow b\\Longleftrightarrow c"},
+        {"a + \\dotsb + z", OQ_RUN("a") OQ_OP("+") "Sb (ro='elps') {s{\"\u22EF\"}} " OQ_OP("+") OQ_RUN("z"),
+         "a + \\cdots + z"},
+        {"\\mbox{if } x > 0 \\textbf{ and}",
+         "Sb (ro='text') {s{\"if \"}} " OQ_RUN("x") OQ_REL("\\x3E") OQ_NUMBER("0") "Sb (ro='text') {s{\" and\"}} ",
+         "\\text{if }x > 0\\text{ and}"},
+        {"\\stackrel{\\text{def}}{=} \\smash{x}",
+         "St { Gr { Bg {} " OQ_REL("=") "} Gr (t='uppr') { Bg {} Sb (ro='text') {s{\"def\"}} } } " OQ_RUN("x"),
+         "\\overset{\\text{def}}{ = }x"},
     });
 }
 

@@ -1,6 +1,7 @@
 // The vocabulary of LaTeX input: the one command table, the function names with their limits
 // flags, the accents and the name classifiers; lookups by name and by code point.
 #include "editor/app/LatexAccents.h"
+#include "editor/app/LatexAliases.h"
 #include "editor/app/LatexClassifiers.h"
 #include "editor/document/BackslashCommandTable.h"
 #include "editor/document/CodePointText.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace oq::test {
 namespace {
@@ -219,6 +221,25 @@ TEST(LatexVocabularyTest, EnvironmentsAreClassifiedByTheirExactNames)
         EXPECT_STREQ(buffer.GetText(), c.name) << c.text;
         EXPECT_EQ(cursor - c.text, c.consumed) << c.text;
     }
+}
+
+// Other names and font switches never shadow a name the reader knows: they are resolved first.
+TEST(LatexVocabularyTest, AliasesAndFontSwitchesShadowNoKnownName)
+{
+    std::vector<std::string> known(std::begin(kDispatchNames), std::end(kDispatchNames));
+    for (int32_t row = 0; row < kBackslashCommandCount; ++row) known.push_back(RowName(row));
+    for (const char *name : {"mathbf", "mathrm", "mathit", "mathbb", "mathcal", "mathfrak", "mathsf", "boldsymbol"})
+        known.push_back(name);
+    for (const std::string &name : known)
+    {
+        const LatexName resolved = ResolveLatexAlias(NameOf(name));
+        EXPECT_EQ(std::string(resolved.text, size_t(resolved.length)), name);
+        EXPECT_EQ(GetLatexFontSwitch(NameOf(name)), 0U) << name;
+    }
+    const LatexName dots = ResolveLatexAlias(NameOf("dots"));
+    EXPECT_EQ(std::string(dots.text, size_t(dots.length)), "ldots");
+    EXPECT_EQ(GetLatexFontSwitch(NameOf("rm")), uint32_t('uprt'));
+    EXPECT_EQ(GetLatexFontSwitch(NameOf("rmx")), 0U);
 }
 
 }  // namespace
