@@ -193,6 +193,26 @@ void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const L
     if (inserted) LeaveLatexStructure(editor);
 }
 
+// amsmath's moduli: \bmod the name "mod"; \mod{n} a quad, the name, 6 mu and n; \pmod{n} a quad and
+// "(mod n)" in a bracket; \pod{n} a quad and "(n)".
+void EnterModulus(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+{
+    if (IsLatexName(name, "bmod"))
+    {
+        EnterLatexFunction(editor, "mod", 3, false, cursor, state);
+        return;
+    }
+    (void)editor.InsertSpace(18.0F);
+    const bool bracket = !IsLatexName(name, "mod");
+    const bool inserted = bracket && editor.InsertFence('(', ')', 0, 1);
+    if (!IsLatexName(name, "pod"))
+    {
+        EnterLatexFunction(editor, "mod", 3, false, cursor, state);
+        (void)editor.InsertSpace(6.0F);
+    }
+    ReadSingleArgument(editor, inserted, cursor, state);
+}
+
 // \over, \atop, \choose: what the group holds so far becomes the numerator; the rest of the group
 // fills the denominator and the group's end leaves the structures.
 void EnterInfixFraction(Editor &editor, bool choose, bool atop, LatexParseState &state)
@@ -493,6 +513,11 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (IsLatexName(name, "end"))
         return EndLatexEnvironment(editor, cursor, state) ? kItem : LatexCommandResult::kGroupEnd;
+    if (IsLatexName(name, "bmod") || IsLatexName(name, "mod") || IsLatexName(name, "pmod") || IsLatexName(name, "pod"))
+    {
+        EnterModulus(editor, name, cursor, state);
+        return kItem;
+    }
     if (IsLatexLengthSpace(name))
     {
         float width = 0.0F;

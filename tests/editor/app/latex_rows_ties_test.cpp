@@ -389,6 +389,10 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
         {"\\mbox{if } x > 0 \\textbf{ and}",
          "Sb (ro='text') {s{\"if \"}} " OQ_RUN("x") OQ_REL("\\x3E") OQ_NUMBER("0") "Sb (ro='text') {s{\" and\"}} ",
          "\\text{if }x > 0\\text{ and}"},
+        {"a \\equiv b \\pmod{n} \\quad a \\bmod b",
+         OQ_RUN("a") OQ_REL("\u2261") OQ_RUN("b") "Sp (s=18.0) {} Br { Gr (ba='mddl') { Bg {} Sb (ro='func') {s{\"mod\"}} "
+         "Sp (s=6.0) {} " OQ_RUN("n") "} } Sp (s=18.0) {} " OQ_RUN("a") "Sb (ro='func') {s{\"mod\"}} " OQ_RUN("b"),
+         "a\\equiv b\\quad\\left(\\operatorname{mod}\\mkern6mu n\\right)\\quad a\\operatorname{mod}b"},
         {"\\stackrel{\\text{def}}{=} \\smash{x}",
          "St { Gr { Bg {} " OQ_REL("=") "} Gr (t='uppr') { Bg {} Sb (ro='text') {s{\"def\"}} } } " OQ_RUN("x"),
          "\\overset{\\text{def}}{ = }x"},
