@@ -50,18 +50,25 @@ bool SignalsBlocked(pid_t pid)
     return (mask & (uint64_t(1) << (SIGTERM - 1))) != 0;
 }
 
-// Starts the program without a document and waits until its main began (10 s at most).
-bool StartUntilMain(test::EditorProgram &program)
+// Waits until the program's main began (60 s at most: a loaded machine may take seconds to load a
+// sanitized program); a signal sent before would end it by its default action.
+bool WaitUntilMain(test::EditorProgram &program)
 {
-    program.SkipLeakCheckForGL();
-    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-    if (!program.Start({})) return false;
-    for (int i = 0; i < 10000 && program.Running(); ++i)
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (program.Running() && std::chrono::steady_clock::now() < end)
     {
         if (SignalsBlocked(program.pid)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// Starts the program without a document and waits until its main began.
+bool StartUntilMain(test::EditorProgram &program)
+{
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    return program.Start({}) && WaitUntilMain(program);
 }
 
 // Starts of the signal test; OQ_SIGNAL_STARTS asks for more.
@@ -142,7 +149,8 @@ TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
     EXPECT_NE(copy.find("s{\"7\"}"), std::string::npos) << copy.substr(0, 300);
 }
 
-// 400,000 fractions named at start-up: SIGTERM one second into their open ends the program within 3 s of its processor time with code 0. The open gave way before the window named the
+// 400,000 fractions named at start-up: SIGTERM one second after main began, into their open, ends the
+// program within 3 s of its processor time with code 0. The open gave way before the window named the
 // file; the file is untouched and no recovery copy is written (the empty equation was not modified).
 TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
 {
@@ -151,6 +159,7 @@ TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
     test::EditorProgram program;
     std::string path = program.folder.File("big.quist");
     ASSERT_TRUE(StartOnFile(program, "big.quist", equation));
+    ASSERT_TRUE(WaitUntilMain(program)) << program.Output();
     auto started = std::chrono::steady_clock::now();
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
