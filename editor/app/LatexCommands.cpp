@@ -193,6 +193,36 @@ void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const L
     if (inserted) LeaveLatexStructure(editor);
 }
 
+// amsmath's and mathtools' extensible arrows: \xrightarrow[below]{above} is read as
+// \underset{below}{\overset{above}{\longrightarrow}} is, the label above in the inner stack.
+constexpr NamedCommand kExtensibleArrows[] = {
+    {"xrightarrow", 0x27F6},     {"xleftarrow", 0x27F5},     {"xleftrightarrow", 0x27F7}, {"xmapsto", 0x27FC},
+    {"xRightarrow", 0x27F9},     {"xLeftarrow", 0x27F8},     {"xLeftrightarrow", 0x27FA},
+};
+
+void EnterExtensibleArrow(Editor &editor, uint32_t arrow, LatexCursor &cursor, LatexParseState &state)
+{
+    bool outer = false;
+    if (*cursor.at == '[')
+    {
+        ++cursor.at;
+        outer = editor.InsertStack(true, false);
+        if (outer) (void)editor.MoveToNextField(false);
+        LatexParseState argument;
+        InheritLatexState(state, &argument);
+        argument.optionalArgument = true;
+        (void)ParseLatexGroup(editor, cursor, argument);
+        if (outer) (void)editor.MoveToNextField(true);
+    }
+    const bool inner = editor.InsertStack(false, true);
+    if (inner) (void)editor.MoveToNextField(false);
+    (void)ReadChildItem(editor, cursor, state);
+    if (inner) (void)editor.MoveToNextField(true);
+    TypeLatexSymbol(editor, arrow, cursor, state);
+    if (inner) LeaveLatexStructure(editor);
+    if (outer) LeaveLatexStructure(editor);
+}
+
 // amsmath's moduli: \bmod the name "mod"; \mod{n} a quad, the name, 6 mu and n; \pmod{n} a quad and
 // "(mod n)" in a bracket; \pod{n} a quad and "(n)".
 void EnterModulus(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
@@ -513,6 +543,11 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (IsLatexName(name, "end"))
         return EndLatexEnvironment(editor, cursor, state) ? kItem : LatexCommandResult::kGroupEnd;
+    if (uint32_t arrow = FindNamedCommand(kExtensibleArrows, name))
+    {
+        EnterExtensibleArrow(editor, arrow, cursor, state);
+        return kItem;
+    }
     if (IsLatexName(name, "bmod") || IsLatexName(name, "mod") || IsLatexName(name, "pmod") || IsLatexName(name, "pod"))
     {
         EnterModulus(editor, name, cursor, state);

@@ -101,9 +101,9 @@ TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
 {
     const LatexOutCase cases[] = {
         {"a \\dots b", "a\\ldots b"},
-        {"x\\equiv y\\pmod b", "x\\equiv y\\operatorname{pmod}b"},
+        {"x\\equiv y\\pmod b", "x\\equiv y\\quad\\left(\\operatorname{mod}\\mkern6mu b\\right)"},
         {"\\mbox{if } x", "\\text{if }x"},
-        {"\\xrightarrow{f}", "\\operatorname{xrightarrow}f"},
+        {"\\sideset{}{'}\\sum", "\\operatorname{sideset}'\\sum{}"},
         {"\\hat\\foo x", "\\operatorname{foo}\\hat{x}"},
         {"k+l\\ \\mathrm{elements}", "k + l\\mkern6mu\\mathrm{elements}"},
         {"\\text{a\\ b}", "\\text{a b}"},
