@@ -5,8 +5,10 @@
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexTerms.h"
 
+#include "base/TextUtils.h"
 #include "editor/document/BracketNode.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
 #include "editor/structures/FractionNode.h"
@@ -30,6 +32,28 @@ bool IsDecorationClass(uint8_t characterClass)
     return characterClass == 'C' || characterClass == 'K' || characterClass == 'Y' || characterClass == 'Z';
 }
 
+// Whether a bold command (\boldsymbol, \bm, \mathbf, \bf) makes the character bold Greek: typing
+// gives a Greek letter its own style whatever the key, so the reader restyles it.
+bool IsLatexBoldGreek(uint32_t style, uint32_t codePoint)
+{
+    if (style != 'bold' && style != 'bitl') return false;
+    return (codePoint >= 0x0391 && codePoint <= 0x03A9) || (codePoint >= 0x03B1 && codePoint <= 0x03C9) ||
+           codePoint == 0x03D1 || codePoint == 0x03D5 || codePoint == 0x03D6 || codePoint == 0x03F1 || codePoint == 0x03F5;
+}
+
+// Gives the character just typed before the caret the bold Greek style (bold italic for the small
+// letters, bold upright for the capitals, as the Style menu's bold Greek does).
+void MakeTypedCharacterBoldGreek(Editor &editor, uint32_t codePoint)
+{
+    const CaretPosition end = editor.document.selection.end;
+    const int32_t size = GetUtf8EncodedSize(codePoint);
+    if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind || end.index < size) return;
+    editor.SetSelection({end.node, end.index - size}, end);
+    (void)editor.SetSelectionStyle('bdgk');
+    const CaretPosition after = editor.document.selection.end;
+    editor.SetSelection(after, after);
+}
+
 // Types the character, then puts the marks carried into \text{} on it as math typing would, then
 // types the state's pending marks, each with the state's role and style.
 bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
@@ -37,6 +61,7 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
     editor.pendingRole = state.role;
     editor.SetStyleKey(state.style);
     bool typed = editor.TypeCharacter(codePoint, kTypeLiteral);
+    if (typed && IsLatexBoldGreek(state.style, codePoint)) MakeTypedCharacterBoldGreek(editor, codePoint);
     for (uint32_t mark : state.runMarks)
     {
         uint8_t characterClass = GetCharacterClass(mark);

@@ -362,14 +362,19 @@ TEST_F(LatexRowsTiesTest, CrEndsARowAsTheRowBreakDoes)
 }
 
 // Other names of known commands (amsmath's, plain TeX's, text mode's), the old font switches for the
-// rest of their group, delimiter sizes without a side, and marks before a style or class command,
-// which decorate the character it types.
+// rest of their group, delimiter sizes without a side, marks before a style or class command, which
+// decorate the character it types, and bold Greek.
 TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
 {
     ExpectCases({
         {"\\vec{\\mathbf{x}} + y", "Sb (st='bold') { s{\"x\"} Mk {u32{0x20D7}} } " OQ_OP("+") OQ_RUN("y"),
          "\\mathbf{\\vec{x}} + y"},
         {"\\hat{\\mathrm{d}}", "Sb (st='uprt') { s{\"d\"} Mk {u32{0x0302}} } ", "\\mathrm{\\hat{d}}"},
+        // Bold Greek: small letters bold italic, capitals bold upright.
+        {"\\boldsymbol{\\sigma}_{ij} + \\bm{\\alpha\\beta} + {\\bf \\Omega}\\gamma",
+         "Sb (st='bigk') {s{\"\u03C3\"}} Sc { Gr (t='subs') { Bg {} " OQ_RUN("ij") "} } " OQ_OP("+")
+         "Sb (st='bigk') {s{\"\u03B1\u03B2\"}} " OQ_OP("+") "Sb (st='bdgk') {s{\"\u03A9\"}} Sb (st='itgk') {s{\"\u03B3\"}} ",
+         "\\boldsymbol{\\sigma}_{ij} + \\boldsymbol{\\alpha\\beta} + \\boldsymbol{\\Omega}\\gamma"},
         {"{\\rm d}x + {\\bf v}\\cdot{\\cal L}",
          "Sb (st='uprt') {s{\"d\"}} " OQ_RUN("x") OQ_OP("+") "Sb (st='bold') {s{\"v\"}} " OQ_OP("\u22C5")
          "Sb (st='scpt') {s{\"\u2112\"}} ",
