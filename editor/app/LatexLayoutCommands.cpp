@@ -5,6 +5,7 @@
 #include "editor/app/LatexReaders.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace oq {
 
@@ -81,18 +82,13 @@ void SkipBracedArgument(const char *&cursor)
 {
     SkipLatexBlanks(cursor, kLatexMathBlank);
     if (*cursor == '*') ++cursor;
-    TextString ignored;
-    ReadLatexBalancedText(cursor, &ignored);
+    ReadLatexBalancedText(cursor, nullptr);
 }
 
 void SkipLayoutArguments(LayoutArguments arguments, const char *&cursor)
 {
     if (arguments == LayoutArguments::kOptional || arguments == LayoutArguments::kOptionalBraced)
-    {
-        const char *at = cursor;
-        SkipLatexBlanks(at, kLatexMathBlank);
-        if (*at == '[') SkipLatexOptionalArgument(cursor);
-    }
+        SkipLatexOptionalArgument(cursor);
     if (arguments == LayoutArguments::kBraced || arguments == LayoutArguments::kOptionalBraced)
         SkipBracedArgument(cursor);
 }
@@ -150,10 +146,8 @@ void SkipGlue(const char *&cursor)
     {
         const char *at = cursor;
         SkipLatexBlanks(at, kLatexMathBlank);
-        int32_t length = word[0] == 'p' ? 4 : 5;
-        int32_t i = 0;
-        while (i < length && at[i] == word[i]) ++i;
-        if (i < length) continue;
+        const size_t length = std::strlen(word);
+        if (std::strncmp(at, word, length) != 0) continue;
         at += length;
         float ignored = 0.0F;
         if (ReadLength(at, &ignored))
@@ -166,7 +160,7 @@ void SkipGlue(const char *&cursor)
         if (!IsDigitOrPoint(*at)) continue;
         (void)ReadLatexNumber(at);
         SkipLatexBlanks(at, kLatexMathBlank);
-        if (at[0] != 'f' || at[1] != 'i' || at[2] != 'l') continue;
+        if (std::strncmp(at, "fil", 3) != 0) continue;
         at += 3;
         for (int32_t l = 0; l < 2 && *at == 'l'; ++l) ++at;
         cursor = at;

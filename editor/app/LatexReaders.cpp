@@ -93,7 +93,7 @@ void ReadLatexBalancedText(const char *&cursor, TextString *buffer)
         else if (*cursor == '}' && --depth == 0)
             break;
     }
-    if (cursor != start) buffer->AppendTextMax(start, int32_t(cursor - start));
+    if (buffer != nullptr && cursor != start) buffer->AppendTextMax(start, int32_t(cursor - start));
     if (*cursor != 0) ++cursor;
 }
 

@@ -15,7 +15,8 @@ void SkipLatexOptionalArgument(const char *&cursor);
 // consumed. Without one the buffer is left as it was.
 void ReadLatexBracedText(const char *&cursor, TextString *buffer);
 // Blanks and comments; with a "{", the bytes up to its matching "}" (consumed) go to the buffer, inner
-// braces kept and escaped braces passed over. Without one nothing more is consumed.
+// braces kept and escaped braces passed over (a null buffer keeps nothing). Without one nothing more is
+// consumed.
 void ReadLatexBalancedText(const char *&cursor, TextString *buffer);
 // The alignment a column specification ("rr", "l|l", "@{}c@{}") gives every column: the one letter
 // l, c or r its columns share outside inner braces; 0 when they differ or there is none.
