@@ -42,11 +42,12 @@ left() {
 mkdir -p "$output" || fail "making the output folder"
 output=$(cd "$output" && pwd)
 
-# Xvfb writes its display number to the pipe once it accepts connections.
+# Xvfb writes its display number to the pipe once it accepts connections; keys do not repeat (a
+# key a loaded machine holds down a while types once).
 fifo="$output/.xvfb-display"
 rm -f "$fifo"
 mkfifo "$fifo" || fail "starting Xvfb"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$output/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$fifo" >"$output/xvfb.log" 2>&1 &
 xvfb_pid=$!
 number=$(timeout "$(left)" head -n 1 "$fifo")
 rm -f "$fifo"

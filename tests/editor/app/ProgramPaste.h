@@ -23,8 +23,7 @@ namespace oq::test {
     if (probe == nullptr) return false;
     const std::string input = path + ".clip";
     pid_t xclip = WriteFile(input, text) ? XclipIn("UTF8_STRING", input, probe) : 0;
-    const std::string paste = "timeout 20 xdotool key --window " + window + " ctrl+v >/dev/null 2>&1";
-    bool saved = xclip != 0 && std::system(paste.c_str()) == 0 && SaveAndWait(window, path, std::chrono::seconds(30));
+    bool saved = xclip != 0 && PressKeys(window, "ctrl+v") && SaveAndWait(window, path, std::chrono::seconds(30));
     if (xclip != 0) Stop(xclip);
     XCloseDisplay(probe);
     return saved;

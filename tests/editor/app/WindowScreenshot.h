@@ -25,9 +25,9 @@ inline std::string Capture(const std::string &command)
     return status == 0 ? output : std::string();
 }
 
-// Asks the editor's window for a drawn frame and waits for the answer, 60 s at most: the program
-// answers once it has handled every event sent to it before and drawn the frame they made due.
-inline bool WaitForDrawnFrame(const std::string &window)
+// Asks the editor's window for a drawn frame and waits for the answer, 60 s at most by default: the
+// program answers once it has handled every event sent to it before and drawn the frame they made due.
+inline bool WaitForDrawnFrame(const std::string &window, std::chrono::seconds limit = std::chrono::seconds(60))
 {
     static uint32_t request = 0;
     std::string value = std::to_string(++request);
@@ -36,7 +36,7 @@ inline bool WaitForDrawnFrame(const std::string &window)
             .empty())
         return false;
     std::string answer = "_ORLENDOQUIST_DRAWN(CARDINAL) = " + value + "\n";
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < end;)
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;)
     {
         if (Capture("xprop -id " + window + " _ORLENDOQUIST_DRAWN 2>/dev/null") == answer) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -10,6 +10,7 @@
 #include "editor/platform/TextBuffer.h"
 #include "editor/platform/XvfbServer.h"
 #include "editor/structures/StructureKinds.h"
+#include "WindowScreenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,24 @@ inline std::string SketchSavedFile(const std::string &path)
     return sketch;
 }
 
+// Runs the xdotool keyboard command ("key ctrl+s", "type --delay 60 a") on the editor's window as a
+// person types: the window takes the focus, its program handles that, then the keys go through the
+// server's keyboard. (Keys sent to a named window go through the keyboard only while it has the
+// focus and as events sent to it otherwise, each key on its own: a focus that changes within a press
+// could leave a key down in the server.) True when xdotool succeeded.
+[[nodiscard]] inline bool TypeIntoWindow(const std::string &window, const std::string &command)
+{
+    std::system(("timeout 20 xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
+    static_cast<void>(WaitForDrawnFrame(window, std::chrono::seconds(10)));
+    return std::system(("timeout 20 xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Presses the keys (xdotool's names: "ctrl+s") in the editor's window.
+[[nodiscard]] inline bool PressKeys(const std::string &window, const std::string &keys)
+{
+    return TypeIntoWindow(window, "key " + keys);
+}
+
 // Presses Ctrl+S in the editor's window and waits until the editor replaced the file at the path
 // (saves write a new file over the old one: a new inode), for the time given at most.
 inline bool SaveAndWait(const std::string &window, const std::string &path, std::chrono::milliseconds limit)
@@ -82,8 +101,7 @@ inline bool SaveAndWait(const std::string &window, const std::string &path, std:
         return stat(path.c_str(), &status) == 0 ? status.st_ino : ino_t(0);
     };
     ino_t before = inode();
-    std::string command = "timeout 20 xdotool key --window " + window + " ctrl+s >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
+    if (!PressKeys(window, "ctrl+s")) return false;
     for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;)
     {
         if (inode() != before) return true;
@@ -103,13 +121,11 @@ inline bool WaitUntilTakingKeys(const std::string &window, const std::string &pa
     return false;
 }
 
-// Presses Ctrl+Q in the editor's window. The program may end, and its window go, before xdotool has
-// released the keys: xdotool then stops on the missing window and the server keeps Q (and Ctrl)
-// down, repeating Q into the next program the process starts on it. Both keys are released after.
+// Presses Ctrl+Q in the editor's window; the program may end, and its window go, before the keys
+// are released (the server's keyboard releases them all the same).
 inline void PressCtrlQ(const std::string &window)
 {
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
-    std::system("timeout 20 xdotool keyup q keyup Control_L >/dev/null 2>&1");
+    static_cast<void>(PressKeys(window, "ctrl+q"));
 }
 
 // The editor's window id as xdotool finds it, focused; empty when there is none within 30 s.

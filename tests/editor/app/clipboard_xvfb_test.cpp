@@ -213,11 +213,10 @@ TEST_F(ClipboardEditorXvfb, LargeEquationTextRoundTripsByIncr)
 class ClipboardProgramXvfb : public test::XvfbProgramFixture
 {
 protected:
-    // Sends the keys to the window; the editor takes them in order.
+    // Presses the keys in the window; the editor takes them in order.
     static void Keys(const std::string &window, const std::string &keys)
     {
-        std::string command = "timeout 20 xdotool key --window " + window + " " + keys + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(test::PressKeys(window, keys)) << keys;
     }
 
     // Readies a run on the test's display and writes a new document of the typed text at the path.
@@ -250,7 +249,6 @@ TEST_F(ClipboardProgramXvfb, CopyIsHandedToTheClipboardManagerAtExit)
     ASSERT_FALSE(window.empty()) << program.Output();
     Keys(window, "ctrl+a");
     Keys(window, "ctrl+c");
-    // The window may go before xdotool is done with it.
     test::PressCtrlQ(window);
     ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 

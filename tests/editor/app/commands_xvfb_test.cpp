@@ -23,11 +23,10 @@ namespace {
 class CommandsXvfb : public test::XvfbProgramFixture
 {
 protected:
-    // Sends the keys to the window; the editor takes them in order.
+    // Types the keys in the window; the editor takes them in order.
     static void Keys(const std::string &window, const std::string &verb, const std::string &keys)
     {
-        std::string command = "timeout 20 xdotool " + verb + " --window " + window + " " + keys + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(test::TypeIntoWindow(window, verb + " " + keys)) << verb << " " << keys;
     }
 };
 

@@ -151,7 +151,7 @@ TEST_F(LatexPasteXvfb, AlignedRowsBesideContentStayOneBlockCentredOnTheAxis)
     EXPECT_GT(blockBottom, equals.bottom + 10);
     EXPECT_NEAR(blockTop + blockBottom, equals.top + equals.bottom, 6);
 
-    std::system(("timeout 20 xdotool key --window " + window + " ctrl+q >/dev/null 2>&1").c_str());
+    test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 

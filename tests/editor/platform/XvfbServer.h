@@ -31,7 +31,8 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return Fail("pipe");
         std::string fd = std::to_string(fds[1]);
-        const char *args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        // No key repeats: a key a loaded machine holds down a while types once, as it was pressed.
+        const char *args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-r", nullptr};
         int spawned = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char **>(args), environ);
         close(fds[1]);
         if (spawned != 0)
