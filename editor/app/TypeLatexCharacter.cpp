@@ -33,12 +33,12 @@ bool IsDecorationClass(uint8_t characterClass)
 }
 
 // Whether a bold command (\boldsymbol, \bm, \mathbf, \bf) makes the character bold Greek: typing
-// gives a Greek letter its own style whatever the key, so the reader restyles it.
+// gives a Greek letter (classes 'G' and 'H') its own style whatever the key, so the reader restyles it.
 bool IsLatexBoldGreek(uint32_t style, uint32_t codePoint)
 {
     if (style != 'bold' && style != 'bitl') return false;
-    return (codePoint >= 0x0391 && codePoint <= 0x03A9) || (codePoint >= 0x03B1 && codePoint <= 0x03C9) ||
-           codePoint == 0x03D1 || codePoint == 0x03D5 || codePoint == 0x03D6 || codePoint == 0x03F1 || codePoint == 0x03F5;
+    const uint8_t characterClass = GetCharacterClass(codePoint);
+    return characterClass == 'G' || characterClass == 'H';
 }
 
 // Gives the character just typed before the caret the bold Greek style (bold italic for the small

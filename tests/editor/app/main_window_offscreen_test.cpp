@@ -12,11 +12,9 @@
 #include "editor/platform/FakeWindowSystem.h"
 #include "support/MesaLeakSuppressions.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace oq {
 namespace {
@@ -119,8 +117,7 @@ TEST_F(ShellOffscreen, SessionEndSignalsCloseThroughTheLoop)
         EXPECT_TRUE(test::TurnUntil([this] { Turn(); }, [] { return QuitRequested(); }, 5000));
         // The watcher counts its event after pushing it, and the loop may take the request before
         // either: wait for the count (5 s at most).
-        for (int i = 0; i < 500 && SessionEndEventsPushed() != pushed + 1; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        static_cast<void>(test::TurnUntil([] {}, [pushed] { return SessionEndEventsPushed() == pushed + 1; }, 5000));
         EXPECT_EQ(SessionEndEventsPushed(), pushed + 1);
         std::string state = environment.Path("home") + "/.local/state/OrlendoQuist/";
         EXPECT_EQ(test::ListFolder(state).size(), modified ? 1u : 0u);
