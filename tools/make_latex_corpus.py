@@ -3,9 +3,11 @@
 
 Run by hand once (needs apt-get and dpkg, no root): the packages are downloaded into a temporary folder
 and unpacked there. Each line is formula, package, version and licence, separated by tabs; blanks inside a
-formula (tabs, line ends) become spaces. The packages' copyright files are copied beside the corpus.
+formula (tabs, line ends) become spaces. Beside the corpus, LICENSE.<package> holds the part of each
+package's copyright file that covers the files the formulas come from (see trim_copyright).
 """
 import ast
+import fnmatch
 import os
 import re
 import shutil
@@ -21,6 +23,45 @@ PACKAGES = [
     ('python3-matplotlib', 'matplotlib (PSF-style)'),
     ('katex', 'Expat'),
 ]
+
+
+# The files of each package's source tree that the formulas come from.
+SOURCE_FILES = {
+    'python3-sympy': ['sympy/parsing/tests/test_latex.py', 'sympy/printing/tests/test_latex.py'],
+    'python3-matplotlib': ['lib/matplotlib/tests/test_mathtext.py'],
+    'katex': ['contrib/render-a11y-string/test/render-a11y-string-spec.js'],
+}
+
+
+def trim_copyright(text, sources):
+    """The machine-readable copyright file text cut to what covers sources: the header's naming
+    fields, for each source the last Files stanza whose patterns match it (the rule of the format),
+    and the stand-alone License paragraphs those stanzas name."""
+    paragraphs = [p for p in re.split(r'\n[ \t]*\n', text.strip('\n')) if p.strip()]
+
+    def field(paragraph, name):
+        match = re.search(r'^' + name + r':[ \t]*(.*(?:\n[ \t].*)*)', paragraph, re.M)
+        return match.group(1) if match else None
+
+    header = paragraphs[0]
+    kept_header = []
+    for line in header.split('\n'):
+        if re.match(r'(Format|Upstream-Name|Upstream-Contact|Source):', line):
+            kept_header.append(line)
+    files = [p for p in paragraphs[1:] if field(p, 'Files') is not None]
+    covering = []
+    for source in sources:
+        last = None
+        for paragraph in files:
+            patterns = field(paragraph, 'Files').split()
+            if any(fnmatch.fnmatchcase(source, pattern) for pattern in patterns):
+                last = paragraph
+        if last is not None and last not in covering:
+            covering.append(last)
+    names = {field(p, 'License').split('\n')[0].strip() for p in covering}
+    licences = [p for p in paragraphs[1:] if field(p, 'Files') is None and p.startswith('License:')
+                and field(p, 'License').split('\n')[0].strip() in names]
+    return '\n\n'.join(['\n'.join(kept_header)] + covering + licences) + '\n'
 
 
 def string_list(tree, name):
@@ -108,8 +149,10 @@ def main():
                     continue
                 seen.add(formula)
                 lines.append('\t'.join((formula, package, versions[package], licence)))
-            shutil.copy(os.path.join(x, 'usr/share/doc', package, 'copyright'),
-                        os.path.join(OUT, 'LICENSE.' + package))
+            with open(os.path.join(x, 'usr/share/doc', package, 'copyright'), encoding='utf-8') as f:
+                copyright_text = f.read()
+            with open(os.path.join(OUT, 'LICENSE.' + package), 'w', encoding='utf-8') as f:
+                f.write(trim_copyright(copyright_text, SOURCE_FILES[package]))
         with open(os.path.join(OUT, 'corpus.tsv'), 'w', encoding='utf-8') as f:
             f.write('\n'.join(lines) + '\n')
         print(len(lines), 'formulas', file=sys.stderr)
