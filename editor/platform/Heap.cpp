@@ -11,6 +11,8 @@
 #endif
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -58,6 +60,59 @@ NamedHeaps &GetNamedHeaps()
 
 // Construct both before the program's entry point.
 [[maybe_unused]] NamedHeaps &namedHeapsAtStart = GetNamedHeaps();
+
+#if defined(__linux__)
+// Runs of free pages handed back to the system together. Each call costs a flush of the address
+// caches (about 1.4 ms on a virtual machine, whatever the size), so the runs go in one call per
+// batch where the system takes a list of ranges for the process itself (process_madvise), else one
+// madvise per run.
+class PageReturnBatch
+{
+public:
+    void Add(uintptr_t first, uintptr_t bytes)
+    {
+        ranges[count++] = iovec{reinterpret_cast<void *>(first), size_t(bytes)};
+        if (count == kRanges) Flush();
+    }
+
+    size_t Flush()
+    {
+        size_t done = 0;
+        int index = 0;
+#if defined(SYS_process_madvise)
+        // The calling thread's process; kernels before 6.14 refuse it and those before 6.13 refuse
+        // this advice for any process: then every run is advised on its own.
+        constexpr int kPidfdSelf = -10000;
+        static bool listsRefused = false;
+        if (!listsRefused && count > 1)
+        {
+            long advised = syscall(SYS_process_madvise, kPidfdSelf, ranges, size_t(count), MADV_DONTNEED, 0u);
+            if (advised < 0) listsRefused = true;
+            // Whole ranges done from the start; a range cut short is advised again on its own.
+            for (auto left = size_t(advised < 0 ? 0 : advised); index < count && ranges[index].iov_len <= left; ++index)
+            {
+                left -= ranges[index].iov_len;
+                done += ranges[index].iov_len;
+            }
+        }
+#endif
+        for (; index < count; ++index)
+        {
+            if (madvise(ranges[index].iov_base, ranges[index].iov_len, MADV_DONTNEED) == 0) done += ranges[index].iov_len;
+        }
+        count = 0;
+        returned += done;
+        return done;
+    }
+
+    size_t returned = 0;
+
+private:
+    static constexpr int kRanges = 1024;  // IOV_MAX
+    iovec ranges[kRanges];
+    int count = 0;
+};
+#endif
 
 }  // namespace
 
@@ -305,31 +360,31 @@ size_t Heap::ReturnFreePages(uint64_t threshold)
 {
     if (bytesFreedSinceReturn < threshold) return 0;
     bytesFreedSinceReturn = 0;
-    size_t returned = 0;
 #if defined(__linux__)
     const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    // Each call costs the process's other threads a flush of their address caches (about a
-    // millisecond on a busy machine), so small runs of pages stay: their blocks are reused first.
     const uintptr_t smallest = kSmallestPageReturn > page ? kSmallestPageReturn : page;
+    PageReturnBatch batch;
     for (int k = GetSizeClass(smallest); k < kHeapClassCount; ++k)
     {
         for (HeapBlock *block = freeLists[k]; block; block = block->nextFreeBlock)
         {
             // The session end is served first: the pages go with the process.
-            if (ScopedWorkInterrupted()) return returned;
+            if (ScopedWorkInterrupted()) return batch.returned;
             // The header stays; a later split writes its new headers into fresh zero pages.
             auto start = reinterpret_cast<uintptr_t>(block->GetMemory());
             uintptr_t first = (start + page - 1) & ~(page - 1);
             uintptr_t last = (start + block->capacity) & ~(page - 1);
-            if (last <= first || last - first < smallest) continue;
-            if (madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED) == 0) returned += last - first;
+            if (last > first && last - first >= smallest) batch.Add(first, last - first);
         }
     }
+    batch.Flush();
+    return batch.returned;
+#else
+    return 0;
 #endif
-    return returned;
 }
 
-size_t ReturnFreeMemoryManagerPages() { return GetMemoryManagerHeap().ReturnFreePages(uint64_t(64) << 20); }
+size_t ReturnFreeMemoryManagerPages() { return GetMemoryManagerHeap().ReturnFreePages(kPageReturnThreshold); }
 
 size_t ReturnAllFreePages()
 {

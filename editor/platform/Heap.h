@@ -97,15 +97,15 @@ public:
     uint64_t GetBytesInUse() const { return bytesInUse; }
 
     // The fewest bytes of whole pages ReturnFreePages hands back in one run.
-    static constexpr uintptr_t kSmallestPageReturn = uintptr_t(64) << 10;
+    static constexpr uintptr_t kSmallestPageReturn = uintptr_t(16) << 10;
 
     // floor(log2(size)) - 4, clamped to 0..14.
     static int GetSizeClass(uint64_t size);
 
     // Hands the whole pages inside free blocks back to the system (they read as zeros when touched
-    // again), in runs of kSmallestPageReturn bytes or more, once the chunks' blocks freed since the
-    // last return pass the threshold; returns the bytes handed back. The blocks stay free blocks of their chunks. Stops
-    // at once when scoped work is interrupted (the session ends).
+    // again), in runs of kSmallestPageReturn bytes or more, once the blocks freed since the last
+    // return pass the threshold; returns the bytes handed back. The blocks stay free blocks of their
+    // chunks. Stops at once when scoped work is interrupted (the session ends).
     size_t ReturnFreePages(uint64_t threshold);
 
     // Appends the heap to the process-wide chain of named heaps.
@@ -141,8 +141,12 @@ void *AllocateFromMemoryManager(size_t size);
 void ReleaseToMemoryManager(void *memory);
 void InstallMemoryManager();
 
-// The "MemoryManager" heap's ReturnFreePages once 64 MB were freed since the last return: after large
-// documents went away, their memory leaves the process instead of staying resident between blocks.
+// Blocks freed since the last return that make ReturnFreeMemoryManagerPages hand pages back.
+constexpr uint64_t kPageReturnThreshold = uint64_t(64) << 20;
+
+// The "MemoryManager" heap's ReturnFreePages once kPageReturnThreshold bytes were freed since the last
+// return: after large documents or a parse's data structures went away, their memory leaves the
+// process instead of staying resident between blocks.
 size_t ReturnFreeMemoryManagerPages();
 // Every whole free page of the "MemoryManager" heap and of the C library's heap back to the system at
 // once, however little was freed since the last return: after work that made and dropped large

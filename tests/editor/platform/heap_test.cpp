@@ -388,6 +388,47 @@ TEST(Heap, FreePagesStayWhenTheSessionEnds)
     for (HeapBlock *block : {blocks[0], blocks[2]}) heap.Free(block);
 }
 
+// Free blocks scattered between blocks in use (the chunks of a parse's structure pool among the
+// document's blocks) go back each with its whole pages, more than one batch of runs of them.
+TEST(Heap, ScatteredFreeBlocksGiveBackTheirPages)
+{
+    constexpr size_t kBlock = 20480;  // four whole pages at least, under 64 KiB
+    constexpr int kRuns = 1100;
+    CountingBackEnd backEnd;
+    Heap heap("test", &backEnd);
+    std::vector<HeapBlock *> freed, kept;
+    for (int i = 0; i < kRuns; ++i)
+    {
+        HeapBlock *block = heap.Allocate(kBlock, 4);
+        HeapBlock *guard = heap.Allocate(16, 0);
+        ASSERT_NE(block, nullptr);
+        ASSERT_NE(guard, nullptr);
+        std::memset(block->GetMemory(), 0xAB, kBlock);
+        std::memset(guard->GetMemory(), 0xCD, 16);
+        freed.push_back(block);
+        kept.push_back(guard);
+    }
+    for (HeapBlock *block : freed) heap.Free(block);
+    size_t returned = heap.ReturnFreePages(1);
+    EXPECT_GE(returned, kRuns * (kBlock - 4096));
+    ASSERT_TRUE(HeapIsConsistent(heap));
+    size_t zeroRuns = 0;
+    for (HeapBlock *block : freed)
+    {
+        // The middle page of each freed block was handed back.
+        const auto *bytes = static_cast<const uint8_t *>(block->GetMemory());
+        zeroRuns += bytes[kBlock / 2] == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(zeroRuns, size_t(kRuns));
+    for (HeapBlock *guard : kept)
+    {
+        const auto *bytes = static_cast<const uint8_t *>(guard->GetMemory());
+        ASSERT_TRUE(std::all_of(bytes, bytes + 16, [](uint8_t b) { return b == 0xCD; }));
+        heap.Free(guard);
+    }
+    ASSERT_TRUE(HeapIsConsistent(heap));
+}
+
 TEST(Heap, FreedBlockIsReusedOnlyWithRoomForAHeader)
 {
     // Requests of class 14 skip the search of higher classes and walk class 14 first-fit; a freed
