@@ -151,11 +151,13 @@ int Heap::GetSizeClass(uint64_t size)
 
 void Heap::PushFree(HeapBlock *block)
 {
-    HeapBlock *&head = freeLists[GetSizeClass(block->capacity)];
+    int sizeClass = GetSizeClass(block->capacity);
+    HeapBlock *&head = freeLists[sizeClass];
     block->previousFreeBlock = nullptr;
     block->nextFreeBlock = head;
     if (head) head->previousFreeBlock = block;
     head = block;
+    freeClassMask |= 1u << sizeClass;
 }
 
 void Heap::UnlinkFree(HeapBlock *block)
@@ -163,10 +165,31 @@ void Heap::UnlinkFree(HeapBlock *block)
     HeapBlock *previous = block->previousFreeBlock;
     HeapBlock *next = block->nextFreeBlock;
     if (previous)
+    {
         previous->nextFreeBlock = next;
+    }
     else
-        freeLists[GetSizeClass(block->capacity)] = next;
+    {
+        int sizeClass = GetSizeClass(block->capacity);
+        freeLists[sizeClass] = next;
+        if (!next) freeClassMask &= ~(1u << sizeClass);
+    }
     if (next) next->previousFreeBlock = previous;
+    block->previousFreeBlock = nullptr;
+    block->nextFreeBlock = nullptr;
+}
+
+void Heap::ReplaceFree(HeapBlock *block, HeapBlock *replacement)
+{
+    HeapBlock *previous = block->previousFreeBlock;
+    HeapBlock *next = block->nextFreeBlock;
+    replacement->previousFreeBlock = previous;
+    replacement->nextFreeBlock = next;
+    if (previous)
+        previous->nextFreeBlock = replacement;
+    else
+        freeLists[GetSizeClass(block->capacity)] = replacement;
+    if (next) next->previousFreeBlock = replacement;
     block->previousFreeBlock = nullptr;
     block->nextFreeBlock = nullptr;
 }
@@ -207,37 +230,50 @@ HeapBlock *Heap::AllocateChunk(size_t size, uint32_t padded, uint32_t flags)
     return block;
 }
 
+HeapBlock *Heap::FindFreeBlock(uint64_t need) const
+{
+    int sizeClass = GetSizeClass(need);
+    // Any block of a higher class is large enough: the smallest such class is split.
+    uint32_t higher = freeClassMask & ~((2u << sizeClass) - 1);
+    if (higher) return freeLists[std::countr_zero(higher)];
+    for (HeapBlock *block = freeLists[sizeClass]; block; block = block->nextFreeBlock)
+    {
+        if (block->capacity >= need) return block;
+    }
+    return nullptr;
+}
+
 HeapBlock *Heap::Allocate(size_t size, uint32_t flags)
 {
     // 64-bit arithmetic throughout: a size near 4 GiB must not wrap into a small request.
     if (uint64_t(size) > kMaxRequestSize) return nullptr;
     uint64_t padded = (uint64_t(size) + 15) & ~uint64_t(15);
-    uint64_t need = padded + kHeapHeaderSize;
     if (size > kSmallRequestLimit || passthrough) return AllocateLarge(size, padded, flags);
 
-    int sizeClass = GetSizeClass(need);
-    HeapBlock *found = nullptr;
-    // Any block of a higher class is large enough: the highest non-empty class wins.
-    for (int k = kHeapClassCount - 1; k > sizeClass; --k)
+    // The block freed last with exactly this capacity, as it was.
+    if (padded <= kLargestHeldSize)
     {
-        if (freeLists[k])
+        HeapBlock *&head = heldLists[padded >> 4];
+        if (HeapBlock *block = head)
         {
-            found = freeLists[k];
-            break;
-        }
-    }
-    if (!found)
-    {
-        for (HeapBlock *block = freeLists[sizeClass]; block; block = block->nextFreeBlock)
-        {
-            if (block->capacity >= need)
-            {
-                found = block;
-                break;
-            }
+            head = block->nextFreeBlock;
+            block->nextFreeBlock = nullptr;
+            block->flags = flags | kHeapBlockInUse;
+            block->requestedSize = uint32_t(size);
+            --heldCount;
+            bytesInUse += size;
+            return block;
         }
     }
 
+    uint64_t need = padded + kHeapHeaderSize;
+    HeapBlock *found = FindFreeBlock(need);
+    if (!found && heldCount)
+    {
+        // The held blocks may merge into room enough before a chunk is taken.
+        MergeHeldBlocks();
+        found = FindFreeBlock(need);
+    }
     HeapBlock *block;
     if (found)
     {
@@ -255,21 +291,34 @@ HeapBlock *Heap::Allocate(size_t size, uint32_t flags)
 
 void Heap::SplitBlock(HeapBlock *block, size_t size, uint32_t padded, uint32_t flags)
 {
-    UnlinkFree(block);
     if (block->capacity >= padded + kHeapHeaderSize + 16)
     {
         uint32_t remainder = block->capacity - padded - kHeapHeaderSize;
         auto *rest = reinterpret_cast<HeapBlock *>(reinterpret_cast<char *>(block) + kHeapHeaderSize + padded);
-        *rest = HeapBlock{};
         rest->owningChunk = block->owningChunk;
         rest->owningChunk->blockCount++;
         rest->previousBlock = block;
         rest->nextBlock = block->nextBlock;
         if (rest->nextBlock) rest->nextBlock->previousBlock = rest;
+        rest->flags = 0;
         rest->capacity = rest->requestedSize = remainder;
-        PushFree(rest);
+        rest->reserved[0] = rest->reserved[1] = rest->reserved[2] = 0;
+        // A remainder of the same class keeps the block's place in its list.
+        if (GetSizeClass(remainder) == GetSizeClass(block->capacity))
+        {
+            ReplaceFree(block, rest);
+        }
+        else
+        {
+            UnlinkFree(block);
+            PushFree(rest);
+        }
         block->nextBlock = rest;
         block->capacity = padded;
+    }
+    else
+    {
+        UnlinkFree(block);
     }
     block->flags = flags | kHeapBlockInUse;
     block->requestedSize = uint32_t(size);
@@ -301,7 +350,35 @@ void Heap::Free(HeapBlock *block)
     }
     bytesInUse -= block->requestedSize;
     bytesFreedSinceReturn += block->capacity;
+    if (block->capacity <= kLargestHeldSize)
+    {
+        HeapBlock *&head = heldLists[block->capacity >> 4];
+        block->flags = kHeapBlockHeld;
+        block->requestedSize = block->capacity;
+        block->nextFreeBlock = head;
+        head = block;
+        ++heldCount;
+        return;
+    }
+    MergeFree(block);
+}
 
+void Heap::MergeHeldBlocks()
+{
+    for (HeapBlock *&head : heldLists)
+    {
+        while (HeapBlock *block = head)
+        {
+            head = block->nextFreeBlock;
+            block->nextFreeBlock = nullptr;
+            MergeFree(block);
+        }
+    }
+    heldCount = 0;
+}
+
+void Heap::MergeFree(HeapBlock *block)
+{
     HeapChunk *chunk = block->owningChunk;
     HeapBlock *next = block->nextBlock;
     HeapBlock *previous = block->previousBlock;
@@ -360,6 +437,8 @@ size_t Heap::ReturnFreePages(uint64_t threshold)
 {
     if (bytesFreedSinceReturn < threshold) return 0;
     bytesFreedSinceReturn = 0;
+    // Held blocks merge first, so that their pages join the runs around them.
+    MergeHeldBlocks();
 #if defined(__linux__)
     const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t smallest = kSmallestPageReturn > page ? kSmallestPageReturn : page;
