@@ -143,9 +143,10 @@ Outcome Editor::OpenEquationFile(const char *path)
         }
     }
     FreeMemory(heap, contents.data);
-    // The parse's data structures and the old document are gone: their pool chunks go back. Free
-    // pages go back after the next frame's layout, which first takes much of this memory again.
+    // The parse's data structures and the old document are gone: their pool chunks go back, and the
+    // free pages with them before the layout (it takes fresh blocks, not these scattered ones).
     static_cast<void>(ReturnFreeStructureChunks());
+    static_cast<void>(ReturnFreeMemoryManagerPages());
     if (opened) SetDocumentPath(path);
     return Outcome::From(opened);
 }

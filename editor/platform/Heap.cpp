@@ -11,6 +11,8 @@
 #endif
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -59,6 +61,59 @@ NamedHeaps &GetNamedHeaps()
 // Construct both before the program's entry point.
 [[maybe_unused]] NamedHeaps &namedHeapsAtStart = GetNamedHeaps();
 
+#if defined(__linux__)
+// Runs of free pages handed back to the system together. Each call costs a flush of the address
+// caches (about 1.4 ms on a virtual machine, whatever the size), so the runs go in one call per
+// batch where the system takes a list of ranges for the process itself (process_madvise), else one
+// madvise per run.
+class PageReturnBatch
+{
+public:
+    void Add(uintptr_t first, uintptr_t bytes)
+    {
+        ranges[count++] = iovec{reinterpret_cast<void *>(first), size_t(bytes)};
+        if (count == kRanges) Flush();
+    }
+
+    size_t Flush()
+    {
+        size_t done = 0;
+        int index = 0;
+#if defined(SYS_process_madvise)
+        // The calling thread's process; kernels before 6.14 refuse it and those before 6.13 refuse
+        // this advice for any process: then every run is advised on its own.
+        constexpr int kPidfdSelf = -10000;
+        static bool listsRefused = false;
+        if (!listsRefused && count > 1)
+        {
+            long advised = syscall(SYS_process_madvise, kPidfdSelf, ranges, size_t(count), MADV_DONTNEED, 0u);
+            if (advised < 0) listsRefused = true;
+            // Whole ranges done from the start; a range cut short is advised again on its own.
+            for (auto left = size_t(advised < 0 ? 0 : advised); index < count && ranges[index].iov_len <= left; ++index)
+            {
+                left -= ranges[index].iov_len;
+                done += ranges[index].iov_len;
+            }
+        }
+#endif
+        for (; index < count; ++index)
+        {
+            if (madvise(ranges[index].iov_base, ranges[index].iov_len, MADV_DONTNEED) == 0) done += ranges[index].iov_len;
+        }
+        count = 0;
+        returned += done;
+        return done;
+    }
+
+    size_t returned = 0;
+
+private:
+    static constexpr int kRanges = 1024;  // IOV_MAX
+    iovec ranges[kRanges];
+    int count = 0;
+};
+#endif
+
 }  // namespace
 
 HeapBackEnd *GetProcessHeap()
@@ -96,11 +151,13 @@ int Heap::GetSizeClass(uint64_t size)
 
 void Heap::PushFree(HeapBlock *block)
 {
-    HeapBlock *&head = freeLists[GetSizeClass(block->capacity)];
+    int sizeClass = GetSizeClass(block->capacity);
+    HeapBlock *&head = freeLists[sizeClass];
     block->previousFreeBlock = nullptr;
     block->nextFreeBlock = head;
     if (head) head->previousFreeBlock = block;
     head = block;
+    freeClassMask |= 1u << sizeClass;
 }
 
 void Heap::UnlinkFree(HeapBlock *block)
@@ -108,10 +165,31 @@ void Heap::UnlinkFree(HeapBlock *block)
     HeapBlock *previous = block->previousFreeBlock;
     HeapBlock *next = block->nextFreeBlock;
     if (previous)
+    {
         previous->nextFreeBlock = next;
+    }
     else
-        freeLists[GetSizeClass(block->capacity)] = next;
+    {
+        int sizeClass = GetSizeClass(block->capacity);
+        freeLists[sizeClass] = next;
+        if (!next) freeClassMask &= ~(1u << sizeClass);
+    }
     if (next) next->previousFreeBlock = previous;
+    block->previousFreeBlock = nullptr;
+    block->nextFreeBlock = nullptr;
+}
+
+void Heap::ReplaceFree(HeapBlock *block, HeapBlock *replacement)
+{
+    HeapBlock *previous = block->previousFreeBlock;
+    HeapBlock *next = block->nextFreeBlock;
+    replacement->previousFreeBlock = previous;
+    replacement->nextFreeBlock = next;
+    if (previous)
+        previous->nextFreeBlock = replacement;
+    else
+        freeLists[GetSizeClass(block->capacity)] = replacement;
+    if (next) next->previousFreeBlock = replacement;
     block->previousFreeBlock = nullptr;
     block->nextFreeBlock = nullptr;
 }
@@ -152,37 +230,50 @@ HeapBlock *Heap::AllocateChunk(size_t size, uint32_t padded, uint32_t flags)
     return block;
 }
 
+HeapBlock *Heap::FindFreeBlock(uint64_t need) const
+{
+    int sizeClass = GetSizeClass(need);
+    // Any block of a higher class is large enough: the smallest such class is split.
+    uint32_t higher = freeClassMask & ~((2u << sizeClass) - 1);
+    if (higher) return freeLists[std::countr_zero(higher)];
+    for (HeapBlock *block = freeLists[sizeClass]; block; block = block->nextFreeBlock)
+    {
+        if (block->capacity >= need) return block;
+    }
+    return nullptr;
+}
+
 HeapBlock *Heap::Allocate(size_t size, uint32_t flags)
 {
     // 64-bit arithmetic throughout: a size near 4 GiB must not wrap into a small request.
     if (uint64_t(size) > kMaxRequestSize) return nullptr;
     uint64_t padded = (uint64_t(size) + 15) & ~uint64_t(15);
-    uint64_t need = padded + kHeapHeaderSize;
     if (size > kSmallRequestLimit || passthrough) return AllocateLarge(size, padded, flags);
 
-    int sizeClass = GetSizeClass(need);
-    HeapBlock *found = nullptr;
-    // Any block of a higher class is large enough: the highest non-empty class wins.
-    for (int k = kHeapClassCount - 1; k > sizeClass; --k)
+    // The block freed last with exactly this capacity, as it was.
+    if (padded <= kLargestHeldSize)
     {
-        if (freeLists[k])
+        HeapBlock *&head = heldLists[padded >> 4];
+        if (HeapBlock *block = head)
         {
-            found = freeLists[k];
-            break;
-        }
-    }
-    if (!found)
-    {
-        for (HeapBlock *block = freeLists[sizeClass]; block; block = block->nextFreeBlock)
-        {
-            if (block->capacity >= need)
-            {
-                found = block;
-                break;
-            }
+            head = block->nextFreeBlock;
+            block->nextFreeBlock = nullptr;
+            block->flags = flags | kHeapBlockInUse;
+            block->requestedSize = uint32_t(size);
+            --heldCount;
+            bytesInUse += size;
+            return block;
         }
     }
 
+    uint64_t need = padded + kHeapHeaderSize;
+    HeapBlock *found = FindFreeBlock(need);
+    if (!found && heldCount)
+    {
+        // The held blocks may merge into room enough before a chunk is taken.
+        MergeHeldBlocks();
+        found = FindFreeBlock(need);
+    }
     HeapBlock *block;
     if (found)
     {
@@ -200,21 +291,34 @@ HeapBlock *Heap::Allocate(size_t size, uint32_t flags)
 
 void Heap::SplitBlock(HeapBlock *block, size_t size, uint32_t padded, uint32_t flags)
 {
-    UnlinkFree(block);
     if (block->capacity >= padded + kHeapHeaderSize + 16)
     {
         uint32_t remainder = block->capacity - padded - kHeapHeaderSize;
         auto *rest = reinterpret_cast<HeapBlock *>(reinterpret_cast<char *>(block) + kHeapHeaderSize + padded);
-        *rest = HeapBlock{};
         rest->owningChunk = block->owningChunk;
         rest->owningChunk->blockCount++;
         rest->previousBlock = block;
         rest->nextBlock = block->nextBlock;
         if (rest->nextBlock) rest->nextBlock->previousBlock = rest;
+        rest->flags = 0;
         rest->capacity = rest->requestedSize = remainder;
-        PushFree(rest);
+        rest->reserved[0] = rest->reserved[1] = rest->reserved[2] = 0;
+        // A remainder of the same class keeps the block's place in its list.
+        if (GetSizeClass(remainder) == GetSizeClass(block->capacity))
+        {
+            ReplaceFree(block, rest);
+        }
+        else
+        {
+            UnlinkFree(block);
+            PushFree(rest);
+        }
         block->nextBlock = rest;
         block->capacity = padded;
+    }
+    else
+    {
+        UnlinkFree(block);
     }
     block->flags = flags | kHeapBlockInUse;
     block->requestedSize = uint32_t(size);
@@ -246,7 +350,35 @@ void Heap::Free(HeapBlock *block)
     }
     bytesInUse -= block->requestedSize;
     bytesFreedSinceReturn += block->capacity;
+    if (block->capacity <= kLargestHeldSize)
+    {
+        HeapBlock *&head = heldLists[block->capacity >> 4];
+        block->flags = kHeapBlockHeld;
+        block->requestedSize = block->capacity;
+        block->nextFreeBlock = head;
+        head = block;
+        ++heldCount;
+        return;
+    }
+    MergeFree(block);
+}
 
+void Heap::MergeHeldBlocks()
+{
+    for (HeapBlock *&head : heldLists)
+    {
+        while (HeapBlock *block = head)
+        {
+            head = block->nextFreeBlock;
+            block->nextFreeBlock = nullptr;
+            MergeFree(block);
+        }
+    }
+    heldCount = 0;
+}
+
+void Heap::MergeFree(HeapBlock *block)
+{
     HeapChunk *chunk = block->owningChunk;
     HeapBlock *next = block->nextBlock;
     HeapBlock *previous = block->previousBlock;
@@ -305,31 +437,33 @@ size_t Heap::ReturnFreePages(uint64_t threshold)
 {
     if (bytesFreedSinceReturn < threshold) return 0;
     bytesFreedSinceReturn = 0;
-    size_t returned = 0;
+    // Held blocks merge first, so that their pages join the runs around them.
+    MergeHeldBlocks();
 #if defined(__linux__)
     const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    // Each call costs the process's other threads a flush of their address caches (about a
-    // millisecond on a busy machine), so small runs of pages stay: their blocks are reused first.
     const uintptr_t smallest = kSmallestPageReturn > page ? kSmallestPageReturn : page;
+    PageReturnBatch batch;
     for (int k = GetSizeClass(smallest); k < kHeapClassCount; ++k)
     {
         for (HeapBlock *block = freeLists[k]; block; block = block->nextFreeBlock)
         {
             // The session end is served first: the pages go with the process.
-            if (ScopedWorkInterrupted()) return returned;
+            if (ScopedWorkInterrupted()) return batch.returned;
             // The header stays; a later split writes its new headers into fresh zero pages.
             auto start = reinterpret_cast<uintptr_t>(block->GetMemory());
             uintptr_t first = (start + page - 1) & ~(page - 1);
             uintptr_t last = (start + block->capacity) & ~(page - 1);
-            if (last <= first || last - first < smallest) continue;
-            if (madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED) == 0) returned += last - first;
+            if (last > first && last - first >= smallest) batch.Add(first, last - first);
         }
     }
+    batch.Flush();
+    return batch.returned;
+#else
+    return 0;
 #endif
-    return returned;
 }
 
-size_t ReturnFreeMemoryManagerPages() { return GetMemoryManagerHeap().ReturnFreePages(uint64_t(64) << 20); }
+size_t ReturnFreeMemoryManagerPages() { return GetMemoryManagerHeap().ReturnFreePages(kPageReturnThreshold); }
 
 size_t ReturnAllFreePages()
 {

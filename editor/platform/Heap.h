@@ -24,6 +24,8 @@ HeapBackEnd *GetProcessHeap();
 
 constexpr uint32_t kHeapBlockInUse = 1;
 constexpr uint32_t kHeapBlockLarge = 2;
+// A freed small block kept whole for the next request of its capacity: neither in use nor merged.
+constexpr uint32_t kHeapBlockHeld = 0x80000000u;
 constexpr uint32_t kHeapHeaderSize = 64;
 constexpr uint32_t kHeapChunkHeaderSize = 32;
 constexpr int kHeapClassCount = 15;
@@ -36,7 +38,7 @@ struct HeapBlock
     HeapBlock *nextBlock;
     HeapBlock *previousFreeBlock;  // size-class list links while free
     HeapBlock *nextFreeBlock;
-    uint32_t flags;                // 0 exactly when free
+    uint32_t flags;                // 0 exactly when free (merged with its neighbours), kHeapBlockHeld when held
     uint32_t requestedSize;
     uint32_t capacity;             // usable bytes after the header, a multiple of 16
     uint32_t reserved[3];
@@ -67,8 +69,11 @@ struct HeapChunk
 
 static_assert(sizeof(HeapChunk) == kHeapChunkHeaderSize);
 
-// A named size-class pool allocator: requests up to the small limit are carved out of chunks and
-// merged again on free; larger ones take memory of their own from the back end.
+// A named size-class pool allocator: requests up to the small limit are carved out of chunks; larger
+// ones take memory of their own from the back end. A freed block of up to kLargestHeldSize bytes is
+// held on the list of its exact capacity (last freed, first reused) and merged with its free
+// neighbours only when no free block fits a request or before pages go back; larger ones merge at
+// once.
 class Heap
 {
 public:
@@ -76,6 +81,8 @@ public:
     static constexpr uint32_t kChunkSize = 0x800000;
     // Larger requests do not fit the 32-bit capacity field once padded.
     static constexpr uint64_t kMaxRequestSize = 0xFFFFFFF0;
+    static constexpr uint32_t kLargestHeldSize = 2048;
+    static constexpr int kHeldListCount = kLargestHeldSize / 16 + 1;
 
     // A passthrough heap serves every request as a large block, so memory checkers see each one.
     explicit Heap(const char *name, HeapBackEnd *backEnd = GetProcessHeap(), bool passthrough = false);
@@ -94,31 +101,44 @@ public:
     Heap *GetNextHeap() const { return nextHeap; }
     HeapChunk *GetFirstChunk() const { return chunkList; }
     HeapBlock *GetFreeList(int sizeClass) const { return freeLists[sizeClass]; }
+    // The held blocks of capacity 16 * index, linked by nextFreeBlock.
+    HeapBlock *GetHeldList(int index) const { return heldLists[index]; }
     uint64_t GetBytesInUse() const { return bytesInUse; }
 
     // The fewest bytes of whole pages ReturnFreePages hands back in one run.
-    static constexpr uintptr_t kSmallestPageReturn = uintptr_t(64) << 10;
+    static constexpr uintptr_t kSmallestPageReturn = uintptr_t(16) << 10;
 
     // floor(log2(size)) - 4, clamped to 0..14.
     static int GetSizeClass(uint64_t size);
 
     // Hands the whole pages inside free blocks back to the system (they read as zeros when touched
-    // again), in runs of kSmallestPageReturn bytes or more, once the chunks' blocks freed since the
-    // last return pass the threshold; returns the bytes handed back. The blocks stay free blocks of their chunks. Stops
-    // at once when scoped work is interrupted (the session ends).
+    // again), in runs of kSmallestPageReturn bytes or more, once the blocks freed since the last
+    // return pass the threshold; returns the bytes handed back. The blocks stay free blocks of their
+    // chunks. Stops at once when scoped work is interrupted (the session ends).
     size_t ReturnFreePages(uint64_t threshold);
+
+    // Gives every held block back to the free lists, merged with its free neighbours; a chunk left
+    // with one free block is released unless it is the only one.
+    void MergeHeldBlocks();
 
     // Appends the heap to the process-wide chain of named heaps.
     void LinkIntoChain();
 
 private:
+    // The free block of the smallest class sure to hold `need` bytes (header included), else the
+    // first of the request's own class that does; null when none.
+    HeapBlock *FindFreeBlock(uint64_t need) const;
     // Takes a found free block off its list and cuts it to size; a remainder of 16 bytes or more
     // becomes a free block of its own.
     void SplitBlock(HeapBlock *block, size_t size, uint32_t padded, uint32_t flags);
+    // Makes a block free and merges it with its free neighbours (releasing an emptied chunk).
+    void MergeFree(HeapBlock *block);
     HeapBlock *AllocateLarge(size_t size, uint64_t padded, uint32_t flags);
     HeapBlock *AllocateChunk(size_t size, uint32_t padded, uint32_t flags);
     void PushFree(HeapBlock *block);
     void UnlinkFree(HeapBlock *block);
+    // Puts `replacement` (of the same class) where `block` stands in its free list.
+    void ReplaceFree(HeapBlock *block, HeapBlock *replacement);
     // Unlinks the chunk's free blocks and gives it back, unless it is the only chunk.
     bool ReleaseChunk(HeapChunk *chunk);
 
@@ -126,6 +146,9 @@ private:
     Heap *nextHeap = nullptr;
     HeapChunk *chunkList = nullptr;
     HeapBlock *freeLists[kHeapClassCount] = {};
+    uint32_t freeClassMask = 0;  // bit k set while class k's list is not empty
+    uint32_t heldCount = 0;
+    HeapBlock *heldLists[kHeldListCount] = {};
     uint64_t bytesInUse = 0;
     uint64_t bytesFreedSinceReturn = 0;
     HeapBackEnd *backEnd;
@@ -141,8 +164,12 @@ void *AllocateFromMemoryManager(size_t size);
 void ReleaseToMemoryManager(void *memory);
 void InstallMemoryManager();
 
-// The "MemoryManager" heap's ReturnFreePages once 64 MB were freed since the last return: after large
-// documents went away, their memory leaves the process instead of staying resident between blocks.
+// Blocks freed since the last return that make ReturnFreeMemoryManagerPages hand pages back.
+constexpr uint64_t kPageReturnThreshold = uint64_t(64) << 20;
+
+// The "MemoryManager" heap's ReturnFreePages once kPageReturnThreshold bytes were freed since the last
+// return: after large documents or a parse's data structures went away, their memory leaves the
+// process instead of staying resident between blocks.
 size_t ReturnFreeMemoryManagerPages();
 // Every whole free page of the "MemoryManager" heap and of the C library's heap back to the system at
 // once, however little was freed since the last return: after work that made and dropped large

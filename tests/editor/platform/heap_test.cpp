@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -43,11 +45,11 @@ public:
     bool refuse = false;
 };
 
-// Every chunk is tiled exactly by its blocks, and the free lists hold exactly the free blocks,
-// each once, in the class of its capacity.
+// Every chunk is tiled exactly by its blocks, the free lists hold exactly the free blocks, each
+// once, in the class of its capacity, and the held lists exactly the held blocks, by capacity.
 testing::AssertionResult HeapIsConsistent(const Heap &heap)
 {
-    std::set<const HeapBlock *> freeBlocks;
+    std::set<const HeapBlock *> freeBlocks, heldBlocks;
     uint64_t inUse = 0;
     const HeapChunk *newer = nullptr;
     for (HeapChunk *chunk = heap.GetFirstChunk(); chunk; chunk = chunk->nextChunk)
@@ -73,6 +75,12 @@ testing::AssertionResult HeapIsConsistent(const Heap &heap)
                 if (previous && previous->flags == 0)
                     return testing::AssertionFailure() << "two free neighbours left unmerged";
                 freeBlocks.insert(block);
+            }
+            else if (block->flags == kHeapBlockHeld)
+            {
+                if (block->requestedSize != block->capacity || block->capacity > Heap::kLargestHeldSize)
+                    return testing::AssertionFailure() << "held block of capacity " << block->capacity;
+                heldBlocks.insert(block);
             }
             else
             {
@@ -111,6 +119,18 @@ testing::AssertionResult HeapIsConsistent(const Heap &heap)
     }
     if (listed.size() != freeBlocks.size())
         return testing::AssertionFailure() << freeBlocks.size() - listed.size() << " free blocks in no list";
+    size_t held = 0;
+    for (int index = 0; index < Heap::kHeldListCount; ++index)
+    {
+        for (HeapBlock *block = heap.GetHeldList(index); block; block = block->nextFreeBlock)
+        {
+            if (!heldBlocks.count(block) || block->capacity != uint32_t(16 * index))
+                return testing::AssertionFailure() << "held list " << index << " lists a block not held there";
+            if (++held > heldBlocks.size()) return testing::AssertionFailure() << "held list " << index << " loops";
+        }
+    }
+    if (held != heldBlocks.size())
+        return testing::AssertionFailure() << heldBlocks.size() - held << " held blocks in no list";
     return testing::AssertionSuccess();
 }
 
@@ -212,6 +232,10 @@ TEST(Heap, FirstChunkHoldsTheBlockAndTheRemainder)
 
     // Freeing the only chunk's last block merges it into one free block instead of releasing it.
     heap.Free(block);
+    EXPECT_EQ(block->flags, kHeapBlockHeld);
+    EXPECT_EQ(heap.GetHeldList(112 / 16), block);
+    EXPECT_TRUE(HeapIsConsistent(heap));
+    heap.MergeHeldBlocks();
     ASSERT_EQ(heap.GetFirstChunk(), chunk);
     EXPECT_EQ(chunk->blockCount, 1u);
     EXPECT_EQ(heap.GetFreeList(14), chunk->GetFirstBlock());
@@ -246,9 +270,12 @@ TEST(Heap, FreesMergeWithFreeNeighbours)
         Heap heap("test", &backEnd);
         HeapBlock *blocks[4] = {heap.Allocate(100, 0), heap.Allocate(40, 0), heap.Allocate(200, 0), heap.Allocate(8, 0)};
         for (HeapBlock *block : blocks) ASSERT_NE(block, nullptr);
+        // Each freed block merges before the next is freed: the steps meet their neighbours in order.
         for (int index : test.frees)
         {
             heap.Free(blocks[index]);
+            ASSERT_TRUE(HeapIsConsistent(heap));
+            heap.MergeHeldBlocks();
             ASSERT_TRUE(HeapIsConsistent(heap));
         }
         EXPECT_EQ(int(heap.GetFirstChunk()->blockCount), test.blockCount);
@@ -273,6 +300,7 @@ TEST(Heap, FreesMergeWithFreeNeighbours)
             for (int f : test.frees) freed |= f == index;
             if (!freed) heap.Free(blocks[index]);
         }
+        heap.MergeHeldBlocks();
         ASSERT_TRUE(HeapIsConsistent(heap));
         EXPECT_EQ(heap.GetFirstChunk()->blockCount, 1u);
     }
@@ -323,6 +351,7 @@ TEST(Heap, EmptiedChunksAreReleasedExceptTheLast)
         {
             if (emptied == 0 ? i < 3 : i == 3) heap.Free(blocks[i]);
         }
+        heap.MergeHeldBlocks();
         ASSERT_TRUE(HeapIsConsistent(heap));
         EXPECT_EQ(backEnd.live, 1);
         EXPECT_EQ(heap.GetFirstChunk()->GetFirstBlock()->capacity, 8388512u);
@@ -388,6 +417,47 @@ TEST(Heap, FreePagesStayWhenTheSessionEnds)
     for (HeapBlock *block : {blocks[0], blocks[2]}) heap.Free(block);
 }
 
+// Free blocks scattered between blocks in use (the chunks of a parse's structure pool among the
+// document's blocks) go back each with its whole pages, more than one batch of runs of them.
+TEST(Heap, ScatteredFreeBlocksGiveBackTheirPages)
+{
+    constexpr size_t kBlock = 20480;  // four whole pages at least, under 64 KiB
+    constexpr int kRuns = 1100;
+    CountingBackEnd backEnd;
+    Heap heap("test", &backEnd);
+    std::vector<HeapBlock *> freed, kept;
+    for (int i = 0; i < kRuns; ++i)
+    {
+        HeapBlock *block = heap.Allocate(kBlock, 4);
+        HeapBlock *guard = heap.Allocate(16, 0);
+        ASSERT_NE(block, nullptr);
+        ASSERT_NE(guard, nullptr);
+        std::memset(block->GetMemory(), 0xAB, kBlock);
+        std::memset(guard->GetMemory(), 0xCD, 16);
+        freed.push_back(block);
+        kept.push_back(guard);
+    }
+    for (HeapBlock *block : freed) heap.Free(block);
+    size_t returned = heap.ReturnFreePages(1);
+    EXPECT_GE(returned, kRuns * (kBlock - 4096));
+    ASSERT_TRUE(HeapIsConsistent(heap));
+    size_t zeroRuns = 0;
+    for (HeapBlock *block : freed)
+    {
+        // The middle page of each freed block was handed back.
+        const auto *bytes = static_cast<const uint8_t *>(block->GetMemory());
+        zeroRuns += bytes[kBlock / 2] == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(zeroRuns, size_t(kRuns));
+    for (HeapBlock *guard : kept)
+    {
+        const auto *bytes = static_cast<const uint8_t *>(guard->GetMemory());
+        ASSERT_TRUE(std::all_of(bytes, bytes + 16, [](uint8_t b) { return b == 0xCD; }));
+        heap.Free(guard);
+    }
+    ASSERT_TRUE(HeapIsConsistent(heap));
+}
+
 TEST(Heap, FreedBlockIsReusedOnlyWithRoomForAHeader)
 {
     // Requests of class 14 skip the search of higher classes and walk class 14 first-fit; a freed
@@ -440,18 +510,27 @@ TEST(Heap, FreedBlockIsReusedOnlyWithRoomForAHeader)
     }
 }
 
+// A block of a random trace, filled with one byte value.
+struct LiveBlock
+{
+    HeapBlock *block;
+    size_t size;
+    unsigned char fill;
+};
+
+// Nothing else wrote into the block while it was in use.
+bool KeepsItsBytes(const LiveBlock &item)
+{
+    const auto *bytes = static_cast<const unsigned char *>(item.block->GetMemory());
+    return std::all_of(bytes, bytes + item.size, [&](unsigned char b) { return b == item.fill; });
+}
+
 TEST(Heap, RandomTraceKeepsTheInvariants)
 {
     CountingBackEnd backEnd;
     Heap heap("test", &backEnd);
     std::mt19937 random(20261210);
-    struct Live
-    {
-        HeapBlock *block;
-        size_t size;
-        unsigned char pattern;
-    };
-    std::vector<Live> live;
+    std::vector<LiveBlock> live;
     for (int step = 0; step < 4000; ++step)
     {
         bool allocate = live.empty() || random() % 100 < 55;
@@ -471,25 +550,96 @@ TEST(Heap, RandomTraceKeepsTheInvariants)
         else
         {
             size_t index = random() % live.size();
-            Live item = live[index];
+            LiveBlock item = live[index];
             live[index] = live.back();
             live.pop_back();
-            // Nothing else wrote into the block while it was in use.
-            const auto *bytes = static_cast<const unsigned char *>(item.block->GetMemory());
-            for (size_t i = 0; i < item.size; i += 61) ASSERT_EQ(bytes[i], item.pattern) << "step " << step;
-            if (item.size)
-            {
-                ASSERT_EQ(bytes[item.size - 1], item.pattern) << "step " << step;
-            }
+            ASSERT_TRUE(KeepsItsBytes(item)) << "step " << step;
             heap.Free(item.block);
         }
         ASSERT_TRUE(HeapIsConsistent(heap)) << "step " << step;
     }
-    for (const Live &item : live) heap.Free(item.block);
+    for (const LiveBlock &item : live) heap.Free(item.block);
+    heap.MergeHeldBlocks();
     ASSERT_TRUE(HeapIsConsistent(heap));
     EXPECT_EQ(heap.GetBytesInUse(), 0u);
     EXPECT_EQ(backEnd.live, 1);
     EXPECT_GT(backEnd.releases, 0);
+}
+
+// A random trace against a model of the live blocks: every block handed out is aligned, overlaps
+// no other live block, keeps its bytes until freed (through held blocks, merges, page returns and
+// requests the back end refuses), and a refused request changes nothing.
+TEST(Heap, RandomTraceMatchesAModelOfLiveBlocks)
+{
+    CountingBackEnd backEnd;
+    Heap heap("test", &backEnd);
+    std::mt19937 random(20261213);
+    std::vector<LiveBlock> live;
+    std::map<uintptr_t, uintptr_t> ranges;  // start of each live block's header -> end of its memory
+    for (int step = 0; step < 12000; ++step)
+    {
+        SCOPED_TRACE(step);
+        if (live.empty() || random() % 100 < 52)
+        {
+            unsigned pick = random() % 100;
+            size_t size = pick < 60   ? random() % 257
+                          : pick < 85 ? 257 + random() % 3840
+                          : pick < 99 ? random() % 300000
+                                      : Heap::kSmallRequestLimit - 2048 + random() % 4096;
+            uint32_t flags = (random() & 1) ? 4 : 0;
+            backEnd.refuse = random() % 100 < 3;
+            uint64_t inUse = heap.GetBytesInUse();
+            HeapBlock *block = heap.Allocate(size, flags);
+            bool refused = backEnd.refuse;
+            backEnd.refuse = false;
+            if (!block)
+            {
+                ASSERT_TRUE(refused);
+                ASSERT_EQ(heap.GetBytesInUse(), inUse);
+                continue;
+            }
+            bool large = size > Heap::kSmallRequestLimit;
+            ASSERT_EQ(block->flags, flags | (large ? 3u : 1u));
+            ASSERT_EQ(block->requestedSize, uint32_t(size));
+            ASSERT_GE(block->capacity, size);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(block->GetMemory()) % 16, 0u);
+            auto start = reinterpret_cast<uintptr_t>(block);
+            uintptr_t end = start + kHeapHeaderSize + block->capacity;
+            auto after = ranges.lower_bound(start);
+            ASSERT_TRUE(after == ranges.end() || after->first >= end) << "overlaps the next live block";
+            ASSERT_TRUE(after == ranges.begin() || std::prev(after)->second <= start) << "overlaps the previous one";
+            ranges[start] = end;
+            auto fill = static_cast<unsigned char>(random());
+            std::memset(block->GetMemory(), fill, size);
+            live.push_back({block, size, fill});
+        }
+        else
+        {
+            size_t index = random() % live.size();
+            LiveBlock item = live[index];
+            live[index] = live.back();
+            live.pop_back();
+            ASSERT_TRUE(KeepsItsBytes(item));
+            ranges.erase(reinterpret_cast<uintptr_t>(item.block));
+            heap.Free(item.block);
+        }
+        if (step % 997 == 0) heap.MergeHeldBlocks();
+        if (step % 1999 == 0) static_cast<void>(heap.ReturnFreePages(0));
+        if (step % 61 == 0)
+        {
+            ASSERT_TRUE(HeapIsConsistent(heap));
+        }
+    }
+    for (const LiveBlock &item : live)
+    {
+        ASSERT_TRUE(KeepsItsBytes(item));
+        heap.Free(item.block);
+    }
+    ASSERT_TRUE(HeapIsConsistent(heap));
+    heap.MergeHeldBlocks();
+    ASSERT_TRUE(HeapIsConsistent(heap));
+    EXPECT_EQ(heap.GetBytesInUse(), 0u);
+    EXPECT_EQ(backEnd.live, 1);
 }
 
 // A fresh heap installed as the program's allocator.
