@@ -1,5 +1,7 @@
 #include "base/ScalarMath.h"
 
+#include "base/ConstantMath.h"
+
 #include <bit>
 #include <cmath>
 
@@ -14,12 +16,10 @@ namespace {
 
 constexpr int32_t kTrigTableSize = 256;
 constexpr int32_t kArctanTableSize = 65;
-constexpr int32_t kExpTableSize = 178;
 
 // Table generation in double at compile time, so the tables exist before any static constructor runs.
 
 constexpr double kPiDouble = 3.14159265358979323846;
-constexpr double kEDouble = 2.71828182845904523536;
 
 // Taylor series of cosine and sine for |x| <= pi / 2.
 constexpr double CosTaylor(double x)
@@ -55,21 +55,6 @@ constexpr double ArctanSeries(double x)
         sum += term;
     }
     return sum;
-}
-
-constexpr double PowerOfE(int n)
-{
-    double base = n < 0 ? 1.0 / kEDouble : kEDouble;
-    unsigned count = static_cast<unsigned>(n < 0 ? -n : n);
-    double result = 1.0;
-    while (count != 0)
-    {
-        if (count & 1)
-            result *= base;
-        base *= base;
-        count >>= 1;
-    }
-    return result;
 }
 
 struct TrigTableData
@@ -113,24 +98,62 @@ constexpr ArctanTableData MakeArctanTable()
     return table;
 }
 
+// Exp: e^x = 2^(k / 128) e^(r ln 2 / 128) for the integer k nearest to 128 x / ln 2, so |r| <= 1/2.
+// Entry j holds the bits of 2^(j / 128) less j << 45: adding k << 45 then puts 2^(k >> 7) into the
+// exponent field.
+constexpr int32_t kExpSteps = 128;
+
 struct ExpTableData
 {
-    float entries[kExpTableSize];
+    uint64_t entries[kExpSteps];
 };
 
 constexpr ExpTableData MakeExpTable()
 {
     ExpTableData table{};
-    table.entries[0] = 0.0f;  // e^-88 lies below the normal range
-    for (int i = 1; i < kExpTableSize - 1; i++)
-        table.entries[i] = static_cast<float>(PowerOfE(i - 88));
-    table.entries[kExpTableSize - 1] = std::numeric_limits<float>::infinity();
+    for (int32_t j = 0; j < kExpSteps; j++)
+        table.entries[j] = std::bit_cast<uint64_t>(ConstantExp(j * kLn2Double / kExpSteps)) - (uint64_t(j) << 45);
+    return table;
+}
+
+// Log: x = 2^e z with z in [0.6990, 1.3979) (the pattern less that of 0.6990 split at the
+// exponent field), and log z = log c + log(z / c) for c near z. The 256 intervals of z are named by
+// the 8 bits below the exponent field; entry j holds 1 / c rounded to a float, so that z / c is
+// formed exactly in double, and log c for that rounded reciprocal. The interval around 1 takes
+// c = 1, so Log(1) is 0.
+constexpr uint32_t kLogOffset = 0x3F32C000u;
+constexpr int32_t kLogIntervals = 256;
+
+struct LogEntry
+{
+    double inverse;
+    double logarithm;
+};
+
+struct LogTableData
+{
+    LogEntry entries[kLogIntervals];
+};
+
+constexpr LogTableData MakeLogTable()
+{
+    LogTableData table{};
+    for (uint32_t j = 0; j < kLogIntervals; j++)
+    {
+        double low = std::bit_cast<float>(kLogOffset + (j << 15));
+        double high = std::bit_cast<float>(kLogOffset + ((j + 1) << 15));
+        double inverse = static_cast<float>(2.0 / (low + high));
+        if (low <= 1.0 && 1.0 < high)
+            inverse = 1.0;
+        table.entries[j] = {inverse, -ConstantLog(inverse)};
+    }
     return table;
 }
 
 constexpr TrigTableData kTrigTableData = MakeTrigTable();
 constexpr ArctanTableData kArctanTableData = MakeArctanTable();
 constexpr ExpTableData kExpTableData = MakeExpTable();
+constexpr LogTableData kLogTableData = MakeLogTable();
 
 constexpr float kStepsPerRadian = 40.743664f;  // 256 / (2 pi)
 constexpr float kRadiansPerStep = 0.024543693f;  // 2 pi / 256
@@ -278,41 +301,57 @@ float Arctan2(float y, float x)
 
 float Exp(float x)
 {
-    float n = FloatFloor(x);
-    if (n >= 89.0f)
-        return FloatInfinity;
-    if (!(n > -88.0f))
-        return x == x ? 0.0f : x;  // NaN stays NaN
-    float f = x - n;
-    float p = 2.7557319e-6f;
-    p = p * f + 2.4801588e-5f;
-    p = p * f + 0.0001984127f;
-    p = p * f + 0.0013888889f;
-    p = p * f + 0.008333334f;
-    p = p * f + 0.041666668f;
-    p = p * f + 0.16666667f;
-    p = p * f + 0.5f;
-    float ef = 1.0f + f + f * f * p;
-    return ef * kExpTableData.entries[TruncateToInt32(n) + 88];
+    // One test for the common case |x| < 87; below -87 the result would leave the normal range.
+    if (!((std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu) < 0x42AE0000u) && !(x >= -87.0f && x < 89.0f))
+    {
+        if (x < 0.0f)
+            return 0.0f;
+        return x == x ? FloatInfinity : x;  // NaN stays NaN
+    }
+    // Double keeps the reduction and the polynomial far below a float step; the one rounding to
+    // float at the end overflows to +infinity from about 88.72 on.
+    constexpr double kStepsPerUnit = kExpSteps / kLn2Double;
+    constexpr double kRoundingShift = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
+    // e^u for u = r ln 2 / 128, |u| <= ln 2 / 256: the Taylor polynomial through u^3, off by
+    // less than 3e-12 relative.
+    constexpr double c1 = kLn2Double / kExpSteps;
+    constexpr double c2 = c1 * c1 / 2.0;
+    constexpr double c3 = c1 * c1 * c1 / 6.0;
+    double z = kStepsPerUnit * static_cast<double>(x);
+    double shifted = z + kRoundingShift;
+    uint64_t k = std::bit_cast<uint64_t>(shifted);
+    double r = z - (shifted - kRoundingShift);
+    double scale = std::bit_cast<double>(kExpTableData.entries[k % kExpSteps] + (k << 45));
+    double p = (1.0 + c1 * r) + (r * r) * (c2 + c3 * r);  // shorter chain than Horner's rule
+    return static_cast<float>(scale * p);
 }
 
 float Log(float x)
 {
     uint32_t bits = std::bit_cast<uint32_t>(x);
-    if (static_cast<int32_t>(bits) <= 0)
+    if (bits - 1 >= 0x7F7FFFFFu)
     {
+        // Zeros, negative arguments, +infinity and NaN.
         if ((bits & 0x7FFFFFFFu) == 0)
             return FloatMinusInfinity;
-        return std::bit_cast<float>(0x7FFFFFFFu);
+        if (bits >= 0x80000000u)
+            return std::bit_cast<float>(0x7FFFFFFFu);
+        return x;
     }
-    if (bits >= 0x7F800000u)
-        return x;  // +infinity and NaN pass through
-    float e = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
-    float m = std::bit_cast<float>((bits & 0x7FFFFFu) | 0x3F800000u);
-    float s = (m - 1.0f) / (m + 1.0f);
-    float s2 = s * s;
-    float series = 1.0f + s2 * (0.33333334f + s2 * (0.2f + s2 * (0.14285715f + s2 * (0.11111111f + s2 * (0.09090909f + s2 * 0.07692308f)))));
-    return e * kLn2 + 2.0f * s * series;
+    // Subnormal patterns read as 2^-127 times their mantissa with the leading 1.
+    uint32_t offset = bits - kLogOffset;
+    int32_t e = static_cast<int32_t>(offset) >> 23;
+    const LogEntry &entry = kLogTableData.entries[(offset >> 15) % kLogIntervals];
+    double z = std::bit_cast<float>(bits - (static_cast<uint32_t>(e) << 23));
+    // Exact: z and the reciprocal have 24 bits each, and their product lies near 1.
+    double r = z * entry.inverse - 1.0;
+    // log(1 + r) for |r| <= h = 1/512: r - (1/2 + 3 h^2 / 16) r^2 + r^3 / 3, the square's term
+    // grown so that the relative error r^3 / 4 - 3 h^2 r / 16 ripples evenly up to h^3 / 16. r joins
+    // the sum while the rest forms.
+    constexpr double h = 1.0 / 512.0;
+    constexpr double c2 = -(0.5 + 3.0 * h * h / 16.0);
+    double sum = (e * kLn2Double + entry.logarithm) + r;
+    return static_cast<float>(sum + (r * r) * (c2 + r * (1.0 / 3.0)));
 }
 
 }  // namespace oq

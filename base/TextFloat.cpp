@@ -107,14 +107,81 @@ inline bool EndsRepeatedDigit(uint64_t word, int32_t count)
     return count - static_cast<int32_t>((differs * 0x0101010101010101u) >> 56) >= 4;
 }
 
-// Exp(k x 2.3025851) for the decimal exponents k whose value and every step of its computation
-// are normal floats, so that the table holds what Exp gives at any call, flush-to-zero or not.
+// The exponential and logarithm the decimal scale is found by: e^floor(x) from a table of the
+// nearest floats times the Taylor polynomial of the fraction, and the atanh series of the mantissa.
+// Written texts rest on their bits (a few steps off the exact values), so they stay as they were
+// when Exp and Log took faster paths.
+constexpr double PowerOfE(int32_t n)
+{
+    double base = n < 0 ? 1.0 / 2.71828182845904523536 : 2.71828182845904523536;
+    uint32_t count = static_cast<uint32_t>(n < 0 ? -n : n);
+    double result = 1.0;
+    while (count != 0)
+    {
+        if (count & 1)
+            result *= base;
+        base *= base;
+        count >>= 1;
+    }
+    return result;
+}
+
+struct PowersOfE
+{
+    float values[178];  // e^(i - 88), 0 for i = 0 (below the normal range) and +infinity at 177
+};
+
+constexpr PowersOfE MakePowersOfE()
+{
+    PowersOfE table{};
+    for (int32_t i = 1; i < 177; i++)
+        table.values[i] = static_cast<float>(PowerOfE(i - 88));
+    table.values[177] = FloatInfinity;
+    return table;
+}
+
+constexpr PowersOfE kPowersOfE = MakePowersOfE();
+
+float ScaleExp(float x)
+{
+    float n = FloatFloor(x);
+    if (n >= 89.0f)
+        return FloatInfinity;
+    if (!(n > -88.0f))
+        return 0.0f;
+    float f = x - n;
+    float p = 2.7557319e-6f;
+    p = p * f + 2.4801588e-5f;
+    p = p * f + 0.0001984127f;
+    p = p * f + 0.0013888889f;
+    p = p * f + 0.008333334f;
+    p = p * f + 0.041666668f;
+    p = p * f + 0.16666667f;
+    p = p * f + 0.5f;
+    float ef = 1.0f + f + f * f * p;
+    return ef * kPowersOfE.values[static_cast<int32_t>(n) + 88];
+}
+
+// For positive finite magnitudes (subnormal patterns read with the exponent -127).
+float ScaleLog(float magnitude)
+{
+    uint32_t bits = FloatBits(magnitude);
+    float e = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
+    float m = BitsFloat((bits & 0x7FFFFFu) | 0x3F800000u);
+    float s = (m - 1.0f) / (m + 1.0f);
+    float s2 = s * s;
+    float series = 1.0f + s2 * (0.33333334f + s2 * (0.2f + s2 * (0.14285715f + s2 * (0.11111111f + s2 * (0.09090909f + s2 * 0.07692308f)))));
+    return e * kLn2 + 2.0f * s * series;
+}
+
+// ScaleExp(k x 2.3025851) for the decimal exponents k whose value and every step of its computation
+// are normal floats, so that the table holds what ScaleExp gives at any call, flush-to-zero or not.
 constexpr int32_t kFirstScale = -36;
 constexpr int32_t kLastScale = 38;
 
 inline int32_t DecimalExponentOf(float magnitude)
 {
-    return static_cast<int32_t>(FloatFloor(0.4342945f * Log(magnitude)));
+    return static_cast<int32_t>(FloatFloor(0.4342945f * ScaleLog(magnitude)));
 }
 
 struct DecimalScales
@@ -132,7 +199,7 @@ const DecimalScales &GetDecimalScales()
         DecimalScales table;
         for (int32_t k = kFirstScale; k <= kLastScale; k++)
         {
-            table.values[k - kFirstScale] = Exp(static_cast<float>(k) * 2.3025851f);
+            table.values[k - kFirstScale] = ScaleExp(static_cast<float>(k) * 2.3025851f);
         }
         table.exponents[0] = table.exponents[255] = 0x800000;
         for (uint32_t biased = 1; biased < 255; biased++)
@@ -153,7 +220,7 @@ const DecimalScales &GetDecimalScales()
     return scales;
 }
 
-// The fast writer's digits: the binary significand scaled by the library's Exp and Log and
+// The fast writer's digits: the binary significand scaled by ScaleExp and ScaleLog and
 // converted digit by digit. Returns false when the scaling left m outside its range (m below 1
 // or from 10 on in the exponent form, or a shift the significand cannot take).
 bool GetFastDigits(float magnitude, FloatDigits *digits)
@@ -168,7 +235,7 @@ bool GetFastDigits(float magnitude, FloatDigits *digits)
         exponent = static_cast<int8_t>(entry >> 24) + ((bits & 0x7FFFFF) >= (entry & 0xFFFFFF));
         float scale = (exponent >= kFirstScale && exponent <= kLastScale)
                           ? scales.values[exponent - kFirstScale]
-                          : Exp(static_cast<float>(exponent) * 2.3025851f);
+                          : ScaleExp(static_cast<float>(exponent) * 2.3025851f);
         m = magnitude / scale;
         if (!(m >= 1.0f && m < 10.0f)) return false;
     }

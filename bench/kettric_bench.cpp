@@ -55,6 +55,43 @@ void KettricDeleteTree(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// Float lists of 8 significant digits, as the program writes many values ("-31.415927").
+const std::string &GetEightDigitFloats()
+{
+    static const std::string text = [] {
+        std::string t;
+        std::mt19937 random(8);
+        std::uniform_real_distribution<double> value(-1000.0, 1000.0);
+        char literal[32];
+        for (int list = 0; list < 2000; ++list)
+        {
+            t += "float {";
+            for (int i = 0; i < 100; ++i)
+            {
+                std::snprintf(literal, sizeof(literal), "%s%.8g", i ? ", " : "", value(random));
+                t += literal;
+            }
+            t += "}\n";
+        }
+        return t;
+    }();
+    return text;
+}
+
+void KettricParseEightDigitFloats(benchmark::State &state)
+{
+    const std::string &text = GetEightDigitFloats();
+    BenchDocument document;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        document.GetRootStructure()->TreeBase::PurgeSubtree();
+        state.ResumeTiming();
+        if (document.ParseText(text.c_str()) != 0) state.SkipWithError("parse failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 template <unsigned flags>
 void RapidJsonParse(benchmark::State &state)
 {
@@ -73,6 +110,7 @@ void RapidJsonParse(benchmark::State &state)
 BENCHMARK(KettricParseAndResolve)->Unit(benchmark::kMillisecond);
 BENCHMARK(KettricParseText)->Unit(benchmark::kMillisecond);
 BENCHMARK(KettricDeleteTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(KettricParseEightDigitFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(RapidJsonParse<rapidjson::kParseDefaultFlags>)->Name("RapidJsonParse")->Unit(benchmark::kMillisecond);
 BENCHMARK(RapidJsonParse<rapidjson::kParseFullPrecisionFlag>)
     ->Name("RapidJsonParseFullPrecision")

@@ -35,6 +35,23 @@ void RunOver(benchmark::State &state, float low, float high)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+// The same with each result stored: the sum above is spilled around every call, so its chain
+// through memory bounds both sides alike; stored results show each function's own throughput.
+template <float (*Function)(float)>
+void RunInto(benchmark::State &state, float low, float high)
+{
+    std::vector<float> inputs = MakeInputs(low, high);
+    std::vector<float> outputs(kCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCount; i++)
+            outputs[i] = Function(inputs[i]);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(outputs.data());
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
 float LibmSin(float x) { return std::sin(x); }
 float LibmCos(float x) { return std::cos(x); }
 float LibmExp(float x) { return std::exp(x); }
@@ -50,6 +67,10 @@ void BM_Exp(benchmark::State &state) { RunOver<oq::Exp>(state, -80.0f, 80.0f); }
 void BM_LibmExp(benchmark::State &state) { RunOver<LibmExp>(state, -80.0f, 80.0f); }
 void BM_Log(benchmark::State &state) { RunOver<oq::Log>(state, 1.0e-6f, 1.0e6f); }
 void BM_LibmLog(benchmark::State &state) { RunOver<LibmLog>(state, 1.0e-6f, 1.0e6f); }
+void BM_ExpStored(benchmark::State &state) { RunInto<oq::Exp>(state, -80.0f, 80.0f); }
+void BM_LibmExpStored(benchmark::State &state) { RunInto<LibmExp>(state, -80.0f, 80.0f); }
+void BM_LogStored(benchmark::State &state) { RunInto<oq::Log>(state, 1.0e-6f, 1.0e6f); }
+void BM_LibmLogStored(benchmark::State &state) { RunInto<LibmLog>(state, 1.0e-6f, 1.0e6f); }
 void BM_Sqrt(benchmark::State &state) { RunOver<oq::Sqrt>(state, 1.0e-6f, 1.0e6f); }
 void BM_LibmSqrt(benchmark::State &state) { RunOver<LibmSqrt>(state, 1.0e-6f, 1.0e6f); }
 void BM_InverseSqrt(benchmark::State &state) { RunOver<oq::InverseSqrt>(state, 1.0e-6f, 1.0e6f); }
@@ -63,6 +84,10 @@ BENCHMARK(BM_Exp);
 BENCHMARK(BM_LibmExp);
 BENCHMARK(BM_Log);
 BENCHMARK(BM_LibmLog);
+BENCHMARK(BM_ExpStored);
+BENCHMARK(BM_LibmExpStored);
+BENCHMARK(BM_LogStored);
+BENCHMARK(BM_LibmLogStored);
 BENCHMARK(BM_Sqrt);
 BENCHMARK(BM_LibmSqrt);
 BENCHMARK(BM_InverseSqrt);

@@ -44,6 +44,7 @@ set(OQ_TEST_RULES
     "^vorlfont_font_list_compile_test$" "fonts heavy" 300
     "^vorlfont_collection_compile_test$" "fonts heavy release-only" 900
     "_oracle_test$|_fonttools_test$" "heavy release-only" 0
+    "_exhaustive_test$" "heavy release-only" 0
     "^vorlfont_opentype_readback_oracle_test$" "fonts" 1200
     "^vorlfont_program_test$|_robustness_test$|^ambrel_nesting_test$|^kettric_parser_test$|_depth_test$|^editor_editing_harness_self_test$|^editor_editing_edit_properties_test$|^editor_editing_soak_test$|^editor_app_dialog_soak_xvfb_test$" "heavy" 0
 )

@@ -137,7 +137,7 @@ struct DecimalLiteral
 template <typename T>
 T ConvertDecimalFloat(const char *text, const DecimalLiteral &literal)
 {
-    // A mantissa and a power of ten that are both exact give a correctly rounded result in one operation.
+    // Short mantissas with small exponents take the fast conversion.
     if (literal.significant <= 19)
     {
         if (literal.mantissa == 0) return T(0);
@@ -145,8 +145,7 @@ T ConvertDecimalFloat(const char *text, const DecimalLiteral &literal)
         if (literal.mantissa <= KettricFastDecimal<T>::kMaxMantissa && e >= -KettricFastDecimal<T>::kMaxExponent &&
             e <= KettricFastDecimal<T>::kMaxExponent)
         {
-            T m = T(literal.mantissa);
-            return (e < 0) ? m / KettricFastDecimal<T>::kPowers[-e] : m * KettricFastDecimal<T>::kPowers[e];
+            return KettricFastDecimal<T>::Scale(literal.mantissa, int32_t(e));
         }
     }
 

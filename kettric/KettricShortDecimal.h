@@ -10,18 +10,30 @@
 
 namespace oq {
 
-// Exactly representable powers of ten for the fast conversion.
+// The fast conversion of a decimal mantissa times a power of ten, for mantissas up to kMaxMantissa
+// and exponents from -kMaxExponent to kMaxExponent; Scale rounds correctly in that whole range.
 template <typename T>
 struct KettricFastDecimal;
 
+// Floats: one product in double with the double nearest the power of ten, then one rounding to
+// float. Correctly rounded for every mantissa below 10^8 (8 significant digits) and every exponent
+// from -10 to 10 (kettric_float_literal_exhaustive_test); the positive powers give exact products
+// (m 5^e < 2^51).
 template <>
 struct KettricFastDecimal<float>
 {
-    static constexpr uint64_t kMaxMantissa = uint64_t(1) << 24;
+    static constexpr uint64_t kMaxMantissa = 99999999;
     static constexpr int32_t kMaxExponent = 10;
-    static constexpr float kPowers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    static constexpr double kScales[21] = {1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+                                           1e1,   1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10};
+
+    static float Scale(uint64_t mantissa, int32_t exponent)
+    {
+        return static_cast<float>(static_cast<double>(mantissa) * kScales[exponent + kMaxExponent]);
+    }
 };
 
+// Doubles: mantissa and power both exact, so one division or product rounds correctly.
 template <>
 struct KettricFastDecimal<double>
 {
@@ -29,6 +41,12 @@ struct KettricFastDecimal<double>
     static constexpr int32_t kMaxExponent = 22;
     static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+    static double Scale(uint64_t mantissa, int32_t exponent)
+    {
+        double m = static_cast<double>(mantissa);
+        return (exponent < 0) ? m / kPowers[-exponent] : m * kPowers[exponent];
+    }
 };
 
 // Appends the decimal digits at text to the mantissa (modulo 2^64), two per step; returns the first
@@ -55,8 +73,8 @@ struct KettricFastDecimal<double>
     return p;
 }
 
-// The common short literal without separators or exponent ("12.375"), converted exactly when its
-// digits and its power of ten are both exact in T; false leaves the literal to the full scan.
+// The common short literal without separators or exponent ("12.375"), converted by the fast
+// conversion when it takes the literal; false leaves the literal to the full scan.
 template <typename T>
 [[nodiscard, gnu::always_inline]] inline bool ParseKettricShortDecimal(const char *text, int32_t *length, T *value)
 {
@@ -73,7 +91,7 @@ template <typename T>
     int32_t digits = integerDigits + fractionDigits;
     if (digits == 0 || digits > 19 || *p == '_' || *p == 'e' || *p == 'E') return false;
     if (mantissa > KettricFastDecimal<T>::kMaxMantissa || fractionDigits > KettricFastDecimal<T>::kMaxExponent) return false;
-    *value = T(mantissa) / KettricFastDecimal<T>::kPowers[fractionDigits];
+    *value = KettricFastDecimal<T>::Scale(mantissa, -fractionDigits);
     *length = static_cast<int32_t>(p - text);
     return true;
 }
@@ -134,7 +152,7 @@ template <typename T>
     unsigned char next = static_cast<unsigned char>(text[endShift >> 3]);
     if (digitShift == 0 || IsKettricDigit(static_cast<char>(next)) || next == '_' || (next | 0x20) == 'e') return false;
     uint64_t mantissa = GetKettricEightDigitsValue((digits & 0x0F0F0F0F0F0F0F0Full) << (64 - digitShift));
-    *value = T(mantissa) / KettricFastDecimal<T>::kPowers[fractionDigits];
+    *value = KettricFastDecimal<T>::Scale(mantissa, -fractionDigits);
     *length = endShift / 8;
     return true;
 }

@@ -163,9 +163,26 @@ TEST(ScalarMath, ExpMatchesLibm)
         double e = std::exp(static_cast<double>(x));
         ASSERT_NEAR(Exp(x), e, 4.0e-7 * e) << x;
     }
-    // At integers the polynomial is exactly 1: the table entries are the nearest floats.
+    // At integers Exp gives the nearest float.
     for (int n = -87; n <= 88; n++)
         EXPECT_EQ(Exp(static_cast<float>(n)), static_cast<float>(std::exp(static_cast<double>(n)))) << n;
+}
+
+// A hash of the bits a function gives over a dense sample of every float pattern.
+uint64_t FingerprintOverFloats(float (*function)(float))
+{
+    uint64_t hash = 0;
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 251) hash = (hash ^ Bits(function(FromBits(uint32_t(bits))))) * 0x100000001B3u;
+    return hash;
+}
+
+// Exp and Log reach texts and colours, so every processor must give the same bits (this program
+// also runs under another processor's emulation), and faster code must keep them or change the
+// fingerprints knowingly.
+TEST(ScalarMath, ExpAndLogKeepTheirBits)
+{
+    EXPECT_EQ(FingerprintOverFloats(Exp), 17335659997120912469u);
+    EXPECT_EQ(FingerprintOverFloats(Log), 14445763391539564727u);
 }
 
 TEST(ScalarMath, LogMatchesLibmOverNormalFloats)

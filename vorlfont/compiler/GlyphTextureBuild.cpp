@@ -83,9 +83,11 @@ GlyphPlan PlanGlyph(const GlyphTextureInput &input, const GlyphStructure *glyph)
 }
 
 // Bytes of curves freed between two returns of the free pages to the system. A return costs a
-// system call and a TLB flush per free run, mostly single pages between live blocks: fewer returns
-// free larger runs, and the peak grows by about the bytes waiting.
-constexpr size_t kReleaseReturnBytes = size_t(12) << 20;
+// system call and a TLB flush per free run, mostly single pages between live blocks, and the pages
+// fault in again zeroed when the heap grows back: fewer returns free larger runs, and the peak grows
+// by about the bytes waiting (the CJK collection: 12 MB took a third of the CPU time in the system
+// for a peak 14 % lower than 64 MB gives).
+constexpr size_t kReleaseReturnBytes = size_t(64) << 20;
 
 // The glyph's curves freed once its last pass has built them, when the input asks for it.
 struct CurveRelease
