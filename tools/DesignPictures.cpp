@@ -72,6 +72,23 @@ void AppendSegment(const Point2D &p, const Point2D &q, float width, PictureShape
     for (int32_t i = 0; i < 4; ++i) shape->curves.emplace_back(corners[i], corners[(i + 1) % 4], corners[(i + 1) % 4]);
 }
 
+// Segments of the width along the curves (document points), placed by the frame.
+void TraceCurves(const std::vector<QuadraticBezier2D> &curves, const PictureFrame &frame, float width, PictureShape *shape)
+{
+    for (const QuadraticBezier2D &c : curves)
+    {
+        Point2D last = frame.Place(c.p0);
+        for (int32_t k = 1; k <= 4; ++k)
+        {
+            const float t = float(k) / 4.0F, u = 1.0F - t;
+            const Point2D next = frame.Place(Point2D(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x,
+                                                     u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y));
+            AppendSegment(last, next, width, shape);
+            last = next;
+        }
+    }
+}
+
 // The dimension line between p and q (picture units, level or upright): a bar with a tick across
 // each end.
 PictureShape DimensionLine(const Point2D &p, const Point2D &q)
@@ -110,6 +127,10 @@ struct ChangedParts
     std::vector<size_t> reshaped;           // indexes into the changed ink
     std::vector<InkContour> changedCurves;  // of each reshaped one: the curves that moved, when it kept its curve count
     std::vector<Vector2D> shifts;           // of each reshaped one: how far those curves' points went on average
+    std::vector<size_t> factoryOf;          // of each reshaped one: its factory form in the contours left, or none
+    // Of each reshaped one that kept its curve count: the curves that changed shape, not only moved
+    // with the rest (a stroke made thicker, not the strokes it pushed along), and their factory forms.
+    std::vector<std::vector<QuadraticBezier2D>> shaped, shapedBefore;
     std::vector<size_t> moved;              // moved whole
     std::vector<Vector2D> offsets;          // of the moved ones
 };
@@ -164,11 +185,13 @@ ChangedParts SortChange(const Ink &changed, const InkChange &change)
     {
         InkContour curves;
         Vector2D shift(0.0F, 0.0F);
+        size_t factoryForm = change.left.size();
         for (size_t j = 0; j < change.left.size(); ++j)
         {
             const InkContour &from = change.left[j];
             if (taken[j] || from.color != changed[i].color || from.curves.size() != changed[i].curves.size()) continue;
             taken[j] = true;
+            factoryForm = j;
             float count = 0.0F;
             for (size_t k = 0; k < from.curves.size(); ++k)
             {
@@ -189,8 +212,48 @@ ChangedParts SortChange(const Ink &changed, const InkChange &change)
             if (count > 0.0F) shift = Vector2D(shift.x / count, shift.y / count);
             break;
         }
+        std::vector<QuadraticBezier2D> shaped, shapedBefore;
+        if (factoryForm < change.left.size())
+        {
+            // The shift most curves took whole: the curves that took another changed shape.
+            const InkContour &from = change.left[factoryForm];
+            auto rigid = [&](size_t k, Vector2D *by) {
+                const QuadraticBezier2D &a = from.curves[k], &b = changed[i].curves[k];
+                *by = Vector2D(b.p0.x - a.p0.x, b.p0.y - a.p0.y);
+                return SamePoint(Point2D(a.p1.x + by->x, a.p1.y + by->y), b.p1) &&
+                       SamePoint(Point2D(a.p2.x + by->x, a.p2.y + by->y), b.p2);
+            };
+            Vector2D common(0.0F, 0.0F);
+            size_t best = 0;
+            for (size_t k = 0; k < from.curves.size(); ++k)
+            {
+                Vector2D by(0.0F, 0.0F);
+                if (!rigid(k, &by)) continue;
+                size_t alike = 0;
+                for (size_t m = 0; m < from.curves.size(); ++m)
+                {
+                    Vector2D other(0.0F, 0.0F);
+                    if (rigid(m, &other) && std::fabs(other.x - by.x) <= 1e-3F && std::fabs(other.y - by.y) <= 1e-3F) ++alike;
+                }
+                if (alike > best)
+                {
+                    best = alike;
+                    common = by;
+                }
+            }
+            for (size_t k = 0; k < from.curves.size(); ++k)
+            {
+                Vector2D by(0.0F, 0.0F);
+                if (rigid(k, &by) && std::fabs(by.x - common.x) <= 1e-3F && std::fabs(by.y - common.y) <= 1e-3F) continue;
+                shaped.push_back(changed[i].curves[k]);
+                shapedBefore.push_back(from.curves[k]);
+            }
+        }
+        parts.shaped.push_back(shaped);
+        parts.shapedBefore.push_back(shapedBefore);
         parts.changedCurves.push_back(curves);
         parts.shifts.push_back(shift);
+        parts.factoryOf.push_back(factoryForm);
     }
     return parts;
 }
@@ -359,57 +422,24 @@ std::vector<QuadraticBezier2D> FirstBend(const std::vector<QuadraticBezier2D> &c
 
 float SideOf(const InkBox &box) { return std::max(box.maxX - box.minX, box.maxY - box.minY); }
 
-// A square window of the side over the sample that holds the must-see box, centred on it but
-// moved inside the sample where the sample is longer than the side.
-InkBox Window(const InkBox &sample, const InkBox &must, float side)
-{
-    auto centre = [&](float sampleLow, float sampleHigh, float mustLow, float mustHigh) {
-        if (side >= sampleHigh - sampleLow) return (sampleLow + sampleHigh) / 2.0F;
-        float c = std::clamp((mustLow + mustHigh) / 2.0F, sampleLow + side / 2.0F, sampleHigh - side / 2.0F);
-        if (mustHigh - mustLow <= side) c = std::clamp(c, mustHigh - side / 2.0F, mustLow + side / 2.0F);
-        return c;
-    };
-    const float cx = centre(sample.minX, sample.maxX, must.minX, must.maxX);
-    const float cy = centre(sample.minY, sample.maxY, must.minY, must.maxY);
-    InkBox window;
-    window.Add(Point2D(cx - side / 2.0F, cy - side / 2.0F));
-    window.Add(Point2D(cx + side / 2.0F, cy + side / 2.0F));
-    return window;
-}
-
 // How near two contours lie to count as one part (document points).
 constexpr float kPartReach = 2.0F;
 // How near two contours that moved alike lie to count as one part (document points).
 constexpr float kMovedReach = 3.0F * kPartReach;
-// How near two contours lie to belong to one structure of the sample (document points).
-constexpr float kStructureReach = 1.0F;
-
-// The structure each contour belongs to: contours within reach of each other, both of letters or
-// both not, share one (the number of its first contour).
-std::vector<int32_t> SortIntoParts(const Ink &ink, const std::vector<bool> &isLetter)
-{
-    std::vector<int32_t> part(ink.size());
-    for (size_t i = 0; i < ink.size(); ++i) part[i] = int32_t(i);
-    for (bool joined = true; joined;)
-    {
-        joined = false;
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            for (size_t j = i + 1; j < ink.size(); ++j)
-            {
-                if (part[i] != part[j] && isLetter[i] == isLetter[j] && Near(ink[i].box, ink[j].box, kStructureReach))
-                {
-                    const int32_t from = std::max(part[i], part[j]), to = std::min(part[i], part[j]);
-                    for (int32_t &p : part) p = p == from ? to : p;
-                    joined = true;
-                }
-            }
-        }
-    }
-    return part;
-}
 // The sample keeps this much room on every side of the square.
 constexpr float kUsableSide = kPictureSide - 2.0F * (kPictureMargin + kZonePadding);
+
+// True when the ink filling the square shows its smallest letter at least 16 pixels tall.
+bool IsReadableWhole(const Ink &ink, const std::vector<Ink> &letters)
+{
+    const float scale = kUsableSide / std::max(SideOf(BoxOfInk(ink)), 1e-3F);
+    for (const Ink &letter : letters)
+    {
+        const InkBox box = BoxOfInk(letter);
+        if ((box.maxY - box.minY) * scale < kPictureLetterHeight * 0.999F) return false;
+    }
+    return true;
+}
 
 // The row's picture from the sample laid out at its changed value: what the row marks, the window
 // that shows it with letters tall enough, the frame that fills the square with that window's ink.
@@ -438,6 +468,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     std::vector<size_t> marked;
     std::vector<size_t> forced;
     std::vector<QuadraticBezier2D> outline;  // the changed piece of an outline, traced
+    std::vector<QuadraticBezier2D> factoryOutline;  // the factory forms of the reshaped parts' changed curves
     InkBox mark;
     Gap gap;
     row->markKind = PictureMarkKind::kPart;
@@ -536,6 +567,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 std::vector<QuadraticBezier2D> piece;
                 if (parts.changedCurves[0].curves.size() < ink[marked[0]].curves.size())
                     piece = parts.changedCurves[0].curves;
+                if (!parts.shaped[0].empty() && parts.shaped[0].size() < piece.size()) piece = parts.shaped[0];
                 if (std::string(row->row->label).find("radius") != std::string::npos && !small(BoxOfCurves(piece)))
                     piece = FirstBend(piece.empty() ? ink[marked[0]].curves : piece);
                 if (!piece.empty() && small(BoxOfCurves(piece)))
@@ -561,6 +593,23 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         if (row->markKind != PictureMarkKind::kDistance && row->markKind != PictureMarkKind::kWhole && outline.empty())
             mark = BoxOf(ink, marked);
         forced.insert(forced.end(), marked.begin(), marked.end());
+        // A reshaped part shows its factory outline over it: the change itself, where the mark
+        // alone would look the same for the rows that reshape the part differently.
+        if (row->markKind == PictureMarkKind::kPart)
+        {
+            for (size_t k = 0; k < parts.reshaped.size(); ++k)
+            {
+                const bool shown = std::find(forced.begin(), forced.end(), parts.reshaped[k]) != forced.end();
+                if (!shown) continue;
+                if (!parts.shaped[k].empty())
+                    factoryOutline.insert(factoryOutline.end(), parts.shapedBefore[k].begin(), parts.shapedBefore[k].end());
+                else if (parts.factoryOf[k] < row->change.left.size())
+                {
+                    const std::vector<QuadraticBezier2D> &all = row->change.left[parts.factoryOf[k]].curves;
+                    factoryOutline.insert(factoryOutline.end(), all.begin(), all.end());
+                }
+            }
+        }
     }
 
     // Ink that only went away is marked where it was; else the whole sample.
@@ -570,118 +619,18 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         row->markKind = PictureMarkKind::kWhole;
         mark = BoxOfInk(ink);
     }
-    const bool whole = row->markKind == PictureMarkKind::kWhole;
-    // What must show: the mark, its contours and the letters they belong to.
-    InkBox must = mark;
-    std::vector<bool> isForced(ink.size(), false);
-    for (size_t i : forced)
-    {
-        isForced[i] = true;
-        must.Add(ink[i].box);
-    }
-    std::vector<bool> forcedLetter(letters.size(), false);
-    for (size_t l = 0; l < letters.size(); ++l)
-    {
-        for (size_t i : forced)
-        {
-            if (ofLetter[l][i]) forcedLetter[l] = true;
-        }
-        if (forcedLetter[l]) must.Add(letters[l]);
-    }
-
-    // What may show: the structures level with the mark or above or below it (the whole sample for a row without effect).
+    // The whole sample shows: a row's sample is one construct, small enough that its letters
+    // stand 16 pixels tall when it fills the square (the maker checks).
     std::vector<bool> isLetter(ink.size(), false);
     for (const std::vector<bool> &mine : ofLetter)
     {
         for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
     }
-    const std::vector<int32_t> partOf = SortIntoParts(ink, isLetter);
-    std::vector<InkBox> partBox(ink.size());
-    for (size_t i = 0; i < ink.size(); ++i) partBox[size_t(partOf[i])].Add(ink[i].box);
-    std::vector<bool> candidate(ink.size(), true);
-    InkBox sample;
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        const InkBox &box = partBox[size_t(partOf[i])];
-        // Structures beside it count too (the atom at a diagonal bond's end).
-        candidate[i] = whole || isForced[i] || (box.minY <= must.maxY && must.minY <= box.maxY) ||
-                       (box.minX <= must.maxX && must.minX <= box.maxX) || Near(box, must, kPartReach);
-    }
-    // A letter may show whole (the dot of an i with its stem).
-    for (const std::vector<bool> &mine : ofLetter)
-    {
-        bool any = false;
-        for (size_t i = 0; i < ink.size(); ++i) any = any || (mine[i] && candidate[i]);
-        for (size_t i = 0; i < ink.size(); ++i) candidate[i] = candidate[i] || (any && mine[i]);
-    }
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        if (candidate[i]) sample.Add(ink[i].box);
-    }
-    sample.Add(must);
-    if (whole) must = sample;
-    std::vector<bool> letterCandidate(letters.size(), false);
-    for (size_t l = 0; l < letters.size(); ++l)
-    {
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            if (candidate[i] && ofLetter[l][i]) letterCandidate[l] = true;
-        }
-    }
+    const std::vector<bool> shown(ink.size(), true);
+    const std::vector<InkBox> &drawnLetters = letters;
 
-    // The scale: the whole sample at first, larger while a letter in the window is too small.
-    const float least = 1e-3F;
-    float scale = kUsableSide / std::max(SideOf(sample), least);
-    const float largest = std::max(scale, kUsableSide / std::max(SideOf(must), least));
-    InkBox window = Window(sample, must, kUsableSide / scale);
-    for (int32_t round = 0; round < 16; ++round)
-    {
-        float lowest = 1e30F;
-        for (size_t l = 0; l < letters.size(); ++l)
-        {
-            if (letterCandidate[l] && window.Contains(letters[l], 1e-3F))
-                lowest = std::min(lowest, letters[l].maxY - letters[l].minY);
-        }
-        if (lowest > 1e29F || lowest * scale >= kPictureLetterHeight) break;
-        scale = std::min(kPictureLetterHeight / lowest, largest);
-        window = Window(sample, must, kUsableSide / scale);
-        if (scale >= largest) break;
-    }
-
-    // The contours shown: structures wholly inside the window, letters whole and tall enough, the
-    // mark's always.
-    std::vector<bool> shown(ink.size(), false);
-    std::vector<bool> partInside(ink.size(), true), partForced(ink.size(), false);
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        if (!window.Contains(ink[i].box, 1e-3F)) partInside[size_t(partOf[i])] = false;
-        if (isForced[i]) partForced[size_t(partOf[i])] = true;
-    }
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        const size_t part = size_t(partOf[i]);
-        shown[i] = isForced[i] ||
-                   (candidate[i] && window.Contains(ink[i].box, 1e-3F) && (partInside[part] || partForced[part]));
-    }
-    std::vector<InkBox> drawnLetters;
-    for (size_t l = 0; l < letters.size(); ++l)
-    {
-        const InkBox &letter = letters[l];
-        const bool fits = window.Contains(letter, 1e-3F) &&
-                          (letter.maxY - letter.minY) * scale >= kPictureLetterHeight * 0.999F;
-        const bool allowed = forcedLetter[l] || fits || whole;
-        bool any = false;
-        for (size_t i = 0; i < ink.size(); ++i) any = any || (ofLetter[l][i] && shown[i]);
-        // A letter shows whole or not at all.
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            if (ofLetter[l][i]) shown[i] = any && allowed;
-        }
-        if (any && allowed) drawnLetters.push_back(letter);
-    }
-
-    // A space measured across ink the sample does not show, or across ink it shows, is not the
-    // space between two inks: the part that moved is the mark instead.
+    // A space measured across ink is not the space between two inks: the part that moved is the
+    // mark instead.
     if (row->markKind == PictureMarkKind::kDistance)
     {
         const bool across = std::fabs(gap.to.y - gap.from.y) > std::fabs(gap.to.x - gap.from.x);
@@ -710,14 +659,11 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         }
     }
 
-    // The frame: what is shown fills the square.
+    // The frame: the sample fills the square.
     InkBox kept = mark;
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        if (shown[i]) kept.Add(ink[i].box);
-    }
+    kept.Add(BoxOfInk(ink));
     PictureFrame &frame = row->frame;
-    frame.scale = kUsableSide / std::max(SideOf(kept), least);
+    frame.scale = kUsableSide / std::max(SideOf(kept), 1e-3F);
     frame.centreX = (kept.minX + kept.maxX) / 2.0F;
     frame.centreY = (kept.minY + kept.maxY) / 2.0F;
 
@@ -742,24 +688,16 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     }
     row->letters.clear();
     for (const InkBox &letter : drawnLetters) row->letters.push_back(frame.Place(letter));
-    if (!outline.empty())
-    {
-        // The piece traced in the mark colour along its curves.
-        for (const QuadraticBezier2D &c : outline)
-        {
-            Point2D last = frame.Place(c.p0);
-            for (int32_t k = 1; k <= 4; ++k)
-            {
-                const float t = float(k) / 4.0F, u = 1.0F - t;
-                const Point2D next = frame.Place(Point2D(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x,
-                                                         u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y));
-                AppendSegment(last, next, kPictureMarkWidth, &marks);
-                last = next;
-            }
-        }
-    }
+    row->ink = ink;
+    row->letterInk = isLetter;
+    row->shown = shown;
+    // The changed piece traced in the mark colour; the factory form of a reshaped part over the sample.
+    TraceCurves(outline, frame, kPictureMarkWidth, &marks);
     if (!neutral.curves.empty()) picture.shapes.push_back(neutral);
     if (!marks.curves.empty()) picture.shapes.push_back(marks);
+    PictureShape before{kPictureFactory, {}, {}, PictureShapeKind::kFactory};
+    TraceCurves(factoryOutline, frame, kPictureFactoryWidth, &before);
+    if (!before.curves.empty()) picture.shapes.push_back(before);
     picture.shapes.push_back(PictureShape{kPictureMark, {}, zone.zone, PictureShapeKind::kZoneFrame});
     if (row->markKind == PictureMarkKind::kDistance)
     {
@@ -840,7 +778,9 @@ InkBox DesignPicture::MarkBox() const
     InkBox box;
     for (const PictureShape &shape : shapes)
     {
-        if (shape.kind == PictureShapeKind::kSample || shape.kind == PictureShapeKind::kFrame) continue;
+        if (shape.kind == PictureShapeKind::kSample || shape.kind == PictureShapeKind::kFrame ||
+            shape.kind == PictureShapeKind::kFactory)
+            continue;
         if (shape.curves.empty()) box.Add(shape.zone);
         for (const QuadraticBezier2D &c : shape.curves)
         {
@@ -964,30 +904,57 @@ bool DesignPictureMaker::Make(std::string *error)
             picture.construct = kDesignRowConstructs[row.picture];
             picture.factory = factory.GetParam(g, row);
             // A threshold may show only further away: larger steps and then the range's ends follow.
-            // The row group's own sample, else (or when it shows nothing) the construct's.
-            const char *construct = FindDesignPictureSample(kDesignPictureConstructs[picture.construct]);
-            const char *own = FindDesignRowSample(table.key, row.key);
+            // The row's own samples in turn, then the construct's: the first sample and value that
+            // move ink with the whole sample readable; else the first that move ink at all.
+            std::vector<const char *> samples = FindDesignRowSamples(table.key, row.key);
+            samples.push_back(FindDesignPictureSample(kDesignPictureConstructs[picture.construct]));
             Ink ink;
             std::vector<Ink> letters;
-            for (const char *sample : {own, construct})
+            bool found = false, fits = false;
+            RowPicture first;
+            Ink firstInk;
+            std::vector<Ink> firstLetters;
+            for (const char *sample : samples)
             {
-                if (sample == nullptr) continue;
-                picture.sample = sample;
-                if (!layouter.LayOut(sample, factory, &picture.factoryInk, error))
+                if (sample == nullptr || fits) continue;
+                Ink factoryInk;
+                if (!layouter.LayOut(sample, factory, &factoryInk, error))
                 {
                     *error = std::string(row.label) + ": " + *error;
                     return false;
                 }
                 for (float value : PictureValuesOfRow(row, picture.factory))
                 {
-                    picture.changed = value;
                     Design changed;
                     changed.GetGroupSlots(g)[row.offset / 4] = value;
                     if (!layouter.LayOut(sample, changed, &ink, error, &letters)) return false;
-                    picture.change = CompareInk(picture.factoryInk, ink);
-                    if (!picture.change.region.IsEmpty()) break;
+                    InkChange change = CompareInk(factoryInk, ink);
+                    if (change.region.IsEmpty()) continue;
+                    picture.sample = sample;
+                    picture.factoryInk = factoryInk;
+                    picture.changed = value;
+                    picture.change = std::move(change);
+                    fits = IsReadableWhole(ink, letters);
+                    if (!found)
+                    {
+                        found = true;
+                        first = picture;
+                        firstInk = ink;
+                        firstLetters = letters;
+                    }
+                    if (fits) break;
                 }
-                if (!picture.change.region.IsEmpty()) break;
+            }
+            if (!fits && found)
+            {
+                picture = first;
+                ink = firstInk;
+                letters = firstLetters;
+            }
+            if (!found)
+            {
+                picture.sample = samples.front() != nullptr ? samples.front() : samples.back();
+                if (!layouter.LayOut(picture.sample, factory, &picture.factoryInk, error)) return false;
             }
             const char *sample = picture.sample;
             const bool inert = HasNoLayoutEffect(g, row);

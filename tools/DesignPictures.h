@@ -26,12 +26,15 @@ constexpr PictureColor kPictureInk = {0.045F, 0.045F, 0.05F};     // sRGB about 
 constexpr PictureColor kPictureMark = {0.58F, 0.012F, 0.012F};   // sRGB about 200, 28, 28
 constexpr PictureColor kPictureZone = {1.0F, 0.76F, 0.76F};      // sRGB about 255, 226, 226
 constexpr PictureColor kPictureFrame = {0.6F, 0.6F, 0.63F};      // sRGB about 203, 203, 207
+constexpr PictureColor kPictureFactory = {0.02F, 0.2F, 0.6F};    // sRGB about 38, 124, 203
 
 // The pictures' square: 72 units (y up) shown 200 points wide; the construct keeps a margin.
 constexpr float kPictureSide = 72.0F;
 constexpr float kPictureMargin = 5.0F;
 // Marks are drawn at least this wide (1.5 points in the 200-point panel).
 constexpr float kPictureMarkWidth = 0.6F;
+// The factory outline of a reshaped part (1 point in the panel).
+constexpr float kPictureFactoryWidth = 0.36F;
 // The least ink height of a letter: 16 pixels of the 200-point panel at 96 dpi are 4.32 units.
 constexpr float kPictureLetterHeight = 4.4F;
 
@@ -58,6 +61,7 @@ enum class PictureShapeKind : uint8_t
     kZoneFrame,  // its frame, over the sample
     kDimension,  // a dimension line across a distance
     kFrame,      // the secondary picture's rule
+    kFactory,    // the factory outline of a reshaped part, over it
 };
 
 // One filled shape of a picture: closed contours of curves, or (no curves) a framed zone.
@@ -102,6 +106,9 @@ struct RowPicture
     InkBox zone;                        // the marked zone (picture units)
     InkBox sampleBox;                   // the drawn sample's ink (picture units)
     std::vector<InkBox> letters;        // the drawn letters (picture units)
+    Ink ink;                            // the sample laid out at the changed value
+    std::vector<bool> letterInk;        // of each of its contours: part of a letter
+    std::vector<bool> shown;            // of each of its contours: drawn
     Point2D dimension[2];               // the dimension line's ends, for a distance (picture units)
 };
 

@@ -278,6 +278,49 @@ TEST_F(DesignPicturesTest, EverySampleIsReadableAtPanelSize)
     EXPECT_GE(lettered, 350);
 }
 
+// Every row's picture draws its whole sample, the construct with all its parts (sign, limits,
+// bracket, radical): each contour of the laid-out sample is among the drawn shapes, placed inside
+// the square, none left out or cut by the frame.
+TEST_F(DesignPicturesTest, EveryRowShowsItsConstructWhole)
+{
+    int32_t structured = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const RowPicture &made = maker->rows[row.row->picture];
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        std::vector<const QuadraticBezier2D *> drawn;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind != PictureShapeKind::kSample && shape.kind != PictureShapeKind::kMark) continue;
+            for (const QuadraticBezier2D &c : shape.curves) drawn.push_back(&c);
+        }
+        ASSERT_FALSE(made.ink.empty()) << RowName(row);
+        int32_t missing = 0;
+        bool structure = false;
+        for (const InkContour &contour : made.ink)
+        {
+            bool found = false;
+            for (const QuadraticBezier2D &c : contour.curves)
+            {
+                const Point2D p = made.frame.Place(c.p0), q = made.frame.Place(c.p2);
+                EXPECT_TRUE(p.x >= 0.0F && p.x <= kPictureSide && p.y >= 0.0F && p.y <= kPictureSide) << RowName(row);
+                for (size_t d = 0; d < drawn.size() && !found; ++d)
+                {
+                    found = std::fabs(drawn[d]->p0.x - p.x) < 1e-3F && std::fabs(drawn[d]->p0.y - p.y) < 1e-3F &&
+                            std::fabs(drawn[d]->p2.x - q.x) < 1e-3F && std::fabs(drawn[d]->p2.y - q.y) < 1e-3F;
+                }
+                break;
+            }
+            if (!found) ++missing;
+        }
+        for (size_t i = 0; i < made.ink.size(); ++i) structure = structure || !made.letterInk[i];
+        if (structure) ++structured;
+        EXPECT_EQ(missing, 0) << RowName(row) << " leaves out " << missing << " of " << made.ink.size() << " contours";
+    }
+    // Nearly every sample holds a structure besides letters (a sign, bar, bracket or line).
+    EXPECT_GE(structured, 300);
+}
+
 // Rows whose mark may cover the whole sample, and why.
 struct WholeRow
 {
@@ -355,6 +398,10 @@ const WholeRow kOneSidedDistances[] = {
     {'divs', 'ispl', "the vinculum's reach past its content: no ink lies beyond it"},
     {'divs', 'ispr', "the vinculum's reach past its content: no ink lies beyond it"},
     {'iter', 'mdof', "the modifier's height: no ink lies in line above or below it"},
+    {'scpt', 'sbbo', "the subscript's drop below the bracket's end: no ink lies in line below or above it"},
+    {'scpt', 'spbo', "the superscript's rise above the bracket's end: no ink lies in line above or below it"},
+    {'scpt', 'prbo', "the prime's rise above the bracket's end: no ink lies in line above or below it"},
+    {'intg', 'upof', "the upper limit's rise beside the sign's top: no ink lies in line above or below it"},
     {'bond', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspy', "measured from an anchor point, which has no ink"},
