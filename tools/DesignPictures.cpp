@@ -567,7 +567,9 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 std::vector<QuadraticBezier2D> piece;
                 if (parts.changedCurves[0].curves.size() < ink[marked[0]].curves.size())
                     piece = parts.changedCurves[0].curves;
-                if (!parts.shaped[0].empty() && parts.shaped[0].size() < piece.size()) piece = parts.shaped[0];
+                const std::vector<QuadraticBezier2D> &shaped = parts.shaped[0];
+                if (!shaped.empty() && shaped.size() < ink[marked[0]].curves.size() && (piece.empty() || shaped.size() < piece.size()))
+                    piece = shaped;
                 if (std::string(row->row->label).find("radius") != std::string::npos && !small(BoxOfCurves(piece)))
                     piece = FirstBend(piece.empty() ? ink[marked[0]].curves : piece);
                 if (!piece.empty() && small(BoxOfCurves(piece)))

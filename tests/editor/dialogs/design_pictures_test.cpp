@@ -5,6 +5,7 @@
 // row's mark; every row's sample is readable in the panel; its mark is the part the parameter sets,
 // not the whole sample (a structure that moves whole is marked whole); a distance is measured
 // between the two inks it separates.
+#include "tools/DesignPictureRaster.h"
 #include "tools/DesignPictures.h"
 #include "tools/DesignPictureSamples.h"
 
@@ -319,6 +320,66 @@ TEST_F(DesignPicturesTest, EveryRowShowsItsConstructWhole)
     }
     // Nearly every sample holds a structure besides letters (a sign, bar, bracket or line).
     EXPECT_GE(structured, 300);
+}
+
+// Two rows of a page never show pictures that look alike: drawn on the panel's pixels (twice the
+// square's units), at least 5 % of the pixels either inks differ between them.
+TEST_F(DesignPicturesTest, RowsOfAPageShowPicturesThatDifferToTheEye)
+{
+    constexpr int32_t kPixels = 2 * int32_t(kPictureSide);
+    constexpr float kLeastShare = 0.05F;
+    int32_t pairs = 0;
+    for (int32_t g = 0; g < kDesignGroupCount; ++g)
+    {
+        const DesignGroupTable &table = kDesignGroupTables[g];
+        std::vector<std::vector<PicturePixel>> drawn;
+        for (int32_t r = 0; r < table.rowCount; ++r)
+            drawn.push_back(RasterizeDesignPicture(maker->pictures[table.rows[r].picture], kPixels));
+        for (int32_t a = 0; a < table.rowCount; ++a)
+        {
+            for (int32_t b = a + 1; b < table.rowCount; ++b)
+            {
+                ++pairs;
+                const float share = DifferingShare(drawn[size_t(a)], drawn[size_t(b)]);
+                EXPECT_GE(share, kLeastShare) << RowName({g, &table.rows[a]}) << " looks like " << table.rows[b].label;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 3000);
+}
+
+// The pixels of a drawn picture: the shapes' kinds where they cover, the zone frame as a stroke.
+TEST_F(DesignPicturesTest, PicturesAreDrawnOnPixelsByTheirShapes)
+{
+    DesignPicture picture;
+    PictureShape zone{kPictureZone, {}, {}, PictureShapeKind::kZone};
+    zone.zone.Add(Point2D(0.0F, 0.0F));
+    zone.zone.Add(Point2D(36.0F, 72.0F));
+    picture.shapes.push_back(zone);
+    // A square of ink (counter-clockwise) with a square hole (clockwise) over the zone's corner.
+    PictureShape ink{kPictureInk, {}, {}, PictureShapeKind::kSample};
+    auto square = [&](float x0, float y0, float x1, float y1, bool clockwise) {
+        Point2D c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        if (clockwise) std::swap(c[1], c[3]);
+        for (int32_t i = 0; i < 4; ++i) ink.curves.emplace_back(c[i], c[(i + 1) % 4], c[(i + 1) % 4]);
+    };
+    square(18.0F, 0.0F, 54.0F, 36.0F, false);
+    square(27.0F, 9.0F, 45.0F, 27.0F, true);
+    picture.shapes.push_back(ink);
+    const std::vector<PicturePixel> pixels = RasterizeDesignPicture(picture, 8);
+    auto at = [&](int32_t column, int32_t row) { return pixels[size_t(row) * 8 + size_t(column)]; };
+    EXPECT_EQ(at(0, 0), PicturePixel::kZone);   // top left: the zone alone
+    EXPECT_EQ(at(7, 0), PicturePixel::kBlank);  // top right: nothing
+    EXPECT_EQ(at(2, 7), PicturePixel::kInk);    // the ink over the zone
+    EXPECT_EQ(at(4, 5), PicturePixel::kBlank);  // the hole
+    EXPECT_EQ(at(3, 5), PicturePixel::kZone);   // the hole over the zone
+    EXPECT_EQ(at(5, 6), PicturePixel::kInk);
+    EXPECT_EQ(at(6, 6), PicturePixel::kBlank);
+    std::vector<PicturePixel> other = pixels;
+    other[0] = PicturePixel::kBlank;
+    // Pixels of 9 units: 8 x 4 of the zone and the 2 x 4 less 2 of the ink right of it, 38 inked; one differs.
+    EXPECT_FLOAT_EQ(DifferingShare(pixels, other), 1.0F / 38.0F);
+    EXPECT_FLOAT_EQ(DifferingShare(pixels, pixels), 0.0F);
 }
 
 // Rows whose mark may cover the whole sample, and why.
