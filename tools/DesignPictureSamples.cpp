@@ -367,6 +367,9 @@ const RowSample kRowSamples[] = {
     {'arrw', "rsp1 srin", MAIN(RUN("a") "Ar { u32{'rght','cent'} u32{'rarw'} u32{'rarw'} } " RUN("d"))},
     {'arrw', "rsp2", MAIN(RUN("a") "Ar { u32{'long','long'} u32{} u32{} } " RUN("b"))},
     {'arrw', "rsp0", MAIN(RUN("a") "Ar { u32{'long','long'} u32{'rarw'} u32{'left','larw'} } " RUN("b"))},
+    {'mtrx', "exsp", MAIN(RUN("A") ROLE("rltn", "=") "Mx (r=2,c=2) { " BODY(RUN("a")) BODY(RUN("b")) BODY(RUN("c")) BODY(RUN("d")) "} ")},
+    {'mtrx', "rwsp clgp", MAIN("Mx (r=2,c=2) { " BODY(RUN("a")) BODY(RUN("b")) BODY(RUN("c")) BODY(RUN("d")) "} ")},
+    {'mtrx', "rwgp", MAIN("Mx (r=2,c=2) { " BODY(FRACTION("", RUN("a"), RUN("b"))) BODY(RUN("x")) BODY(RUN("c")) BODY(RUN("d")) "} ")},
     {'mtrx', "vtsp", MAIN("Mx $m (r=2,c=2) { " BODY(RUN("b")) BODY(RUN("d")) BODY(RUN("h")) BODY(RUN("k")) "} ")
                          "Ln { X { ref{$m,$m} u32{'cell','cell'} i32{0,2} } }\n"
                          "Ln { X { ref{$m,$m} u32{'cell','cell'} i32{6,8} } }\n"},

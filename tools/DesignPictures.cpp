@@ -420,6 +420,42 @@ std::vector<QuadraticBezier2D> FirstBend(const std::vector<QuadraticBezier2D> &c
     return bend;
 }
 
+// The two ends of points that lie along a line (their spread across it at most a tenth of their
+// length); false when they do not.
+bool LineEnds(const std::vector<Point2D> &points, Point2D ends[2])
+{
+    if (points.size() < 2) return false;
+    float cx = 0.0F, cy = 0.0F;
+    for (const Point2D &p : points)
+    {
+        cx += p.x;
+        cy += p.y;
+    }
+    cx /= float(points.size());
+    cy /= float(points.size());
+    float sxx = 0.0F, syy = 0.0F, sxy = 0.0F;
+    for (const Point2D &p : points)
+    {
+        sxx += (p.x - cx) * (p.x - cx);
+        syy += (p.y - cy) * (p.y - cy);
+        sxy += (p.x - cx) * (p.y - cy);
+    }
+    const float angle = 0.5F * std::atan2(2.0F * sxy, sxx - syy);
+    const float ux = std::cos(angle), uy = std::sin(angle);
+    float low = 1e30F, high = -1e30F, across = 0.0F;
+    for (const Point2D &p : points)
+    {
+        const float along = (p.x - cx) * ux + (p.y - cy) * uy;
+        low = std::min(low, along);
+        high = std::max(high, along);
+        across = std::max(across, std::fabs(-(p.x - cx) * uy + (p.y - cy) * ux));
+    }
+    if (high - low <= 0.0F || across > 0.1F * (high - low)) return false;
+    ends[0] = Point2D(cx + low * ux, cy + low * uy);
+    ends[1] = Point2D(cx + high * ux, cy + high * uy);
+    return true;
+}
+
 float SideOf(const InkBox &box) { return std::max(box.maxX - box.minX, box.maxY - box.minY); }
 
 // How near two contours lie to count as one part (document points).
@@ -614,6 +650,18 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         }
     }
 
+    // An upper extent is marked above the part's middle (the axis it stands around), a lower one below.
+    {
+        std::string label = row->row->label;
+        for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const bool extent = label.find("extent") != std::string::npos;
+        if (row->markKind == PictureMarkKind::kPart && extent && !mark.IsEmpty())
+        {
+            const float middle = (mark.minY + mark.maxY) / 2.0F;
+            if (label.rfind("upper", 0) == 0) mark.minY = middle;
+            if (label.rfind("lower", 0) == 0) mark.maxY = middle;
+        }
+    }
     // Ink that only went away is marked where it was; else the whole sample.
     if (mark.IsEmpty()) mark = BoxOfInk(row->change.left);
     if (mark.IsEmpty())
@@ -695,6 +743,79 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     row->shown = shown;
     // The changed piece traced in the mark colour; the factory form of a reshaped part over the sample.
     TraceCurves(outline, frame, kPictureMarkWidth, &marks);
+    // An angle: an arc from the factory direction of a line-like part to its new one, around
+    // the end the two share.
+    if (row->row->unit == kDesignUnitDegree && !factoryOutline.empty())
+    {
+        std::vector<Point2D> now;
+        for (size_t i : forced)
+        {
+            if (!isLetter[i])
+            {
+                for (const QuadraticBezier2D &c : ink[i].curves) now.push_back(c.p0);
+            }
+        }
+        std::vector<Point2D> before;
+        for (const QuadraticBezier2D &c : factoryOutline) before.push_back(c.p0);
+        Point2D nowEnds[2], beforeEnds[2];
+        if (LineEnds(now, nowEnds) && LineEnds(before, beforeEnds))
+        {
+            // The pivot: the ends of the two lines that lie nearest each other.
+            int32_t bestI = 0, bestJ = 0;
+            float nearest = 1e30F;
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                for (int32_t j = 0; j < 2; ++j)
+                {
+                    const float dx = nowEnds[i].x - beforeEnds[j].x, dy = nowEnds[i].y - beforeEnds[j].y;
+                    if (dx * dx + dy * dy < nearest)
+                    {
+                        nearest = dx * dx + dy * dy;
+                        bestI = i;
+                        bestJ = j;
+                    }
+                }
+            }
+            const Point2D pivot((nowEnds[bestI].x + beforeEnds[bestJ].x) / 2.0F, (nowEnds[bestI].y + beforeEnds[bestJ].y) / 2.0F);
+            const Point2D &a = beforeEnds[1 - bestJ], &b = nowEnds[1 - bestI];
+            const float from = std::atan2(a.y - pivot.y, a.x - pivot.x);
+            float to = std::atan2(b.y - pivot.y, b.x - pivot.x);
+            constexpr float kPi = 3.14159265F;
+            if (to - from > kPi) to -= 2.0F * kPi;
+            if (from - to > kPi) to += 2.0F * kPi;
+            const float radius = 0.6F * std::min(std::hypot(a.x - pivot.x, a.y - pivot.y), std::hypot(b.x - pivot.x, b.y - pivot.y));
+            if (std::fabs(to - from) > 0.02F && radius > 0.0F)
+            {
+                Point2D last = frame.Place(Point2D(pivot.x + radius * std::cos(from), pivot.y + radius * std::sin(from)));
+                for (int32_t k = 1; k <= 12; ++k)
+                {
+                    const float t = from + (to - from) * float(k) / 12.0F;
+                    const Point2D next = frame.Place(Point2D(pivot.x + radius * std::cos(t), pivot.y + radius * std::sin(t)));
+                    AppendSegment(last, next, kPictureMarkWidth, &marks);
+                    last = next;
+                }
+            }
+        }
+    }
+    // A row that sets the axis draws it: a line across the sample through its marked rule (a
+    // fraction's bar, which stands on the axis).
+    if (std::string(row->row->label).find("axis") != std::string::npos)
+    {
+        const InkContour *rule = nullptr;
+        for (size_t i : marked)
+        {
+            const InkBox &b = ink[i].box;
+            if (!isLetter[i] && b.maxX - b.minX > 3.0F * (b.maxY - b.minY) &&
+                (rule == nullptr || b.maxX - b.minX > rule->box.maxX - rule->box.minX))
+                rule = &ink[i];
+        }
+        if (rule != nullptr)
+        {
+            const InkBox all = BoxOfInk(ink);
+            const float y = (rule->box.minY + rule->box.maxY) / 2.0F;
+            AppendBar(frame.Place(Point2D(all.minX, y)), frame.Place(Point2D(all.maxX, y)), kPictureFactoryWidth, &marks);
+        }
+    }
     if (!neutral.curves.empty()) picture.shapes.push_back(neutral);
     if (!marks.curves.empty()) picture.shapes.push_back(marks);
     PictureShape before{kPictureFactory, {}, {}, PictureShapeKind::kFactory};

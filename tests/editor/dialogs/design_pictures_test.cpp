@@ -382,6 +382,67 @@ TEST_F(DesignPicturesTest, PicturesAreDrawnOnPixelsByTheirShapes)
     EXPECT_FLOAT_EQ(DifferingShare(pixels, pixels), 0.0F);
 }
 
+// Marks that tell a row from its neighbours: the upper extent above the bracket's middle, the
+// lower below; the axis height draws a line across the sample; the column gap is measured level,
+// the row spacing upright.
+TEST_F(DesignPicturesTest, MarksTellARowFromItsNeighbours)
+{
+    auto find = [](uint32_t group, uint32_t key) -> const DesignParamRow * {
+        for (int32_t g = 0; g < kDesignGroupCount; ++g)
+        {
+            if (kDesignGroupTables[g].key != group) continue;
+            for (int32_t r = 0; r < kDesignGroupTables[g].rowCount; ++r)
+                if (kDesignGroupTables[g].rows[r].key == key) return &kDesignGroupTables[g].rows[r];
+        }
+        return nullptr;
+    };
+    const DesignParamRow *upper = find('brck', 'vtex'), *lower = find('brck', 'lwex'), *gap = find('brck', 'vtgp');
+    ASSERT_TRUE(upper != nullptr && lower != nullptr && gap != nullptr);
+    // The bracket's whole mark is the gap row's (it marks the grown bracket whole).
+    const InkBox whole = BoxOfShapes(maker->pictures[gap->picture], PictureShapeKind::kZone);
+    const InkBox above = BoxOfShapes(maker->pictures[upper->picture], PictureShapeKind::kZone);
+    const InkBox below = BoxOfShapes(maker->pictures[lower->picture], PictureShapeKind::kZone);
+    EXPECT_GT(above.minY, (whole.minY + whole.maxY) / 2.0F - 3.0F);
+    EXPECT_LT(below.maxY, (whole.minY + whole.maxY) / 2.0F + 3.0F);
+    EXPECT_GT(above.minY, below.maxY - 6.0F);
+
+    // The axis: a mark across the sample's width.
+    const DesignParamRow *axis = find(0, 'axis');
+    ASSERT_NE(axis, nullptr);
+    const DesignPicture &axisPicture = maker->pictures[axis->picture];
+    const InkBox sample = SampleBox(axisPicture);
+    bool across = false;
+    for (const PictureShape &shape : axisPicture.shapes)
+    {
+        if (shape.kind != PictureShapeKind::kMark) continue;
+        // A bar is four straight sides closing on themselves.
+        for (size_t i = 0; i + 4 <= shape.curves.size(); ++i)
+        {
+            const QuadraticBezier2D &first = shape.curves[i], &last = shape.curves[i + 3];
+            if (std::fabs(first.p0.x - last.p2.x) > 1e-4F || std::fabs(first.p0.y - last.p2.y) > 1e-4F) continue;
+            InkBox bar;
+            for (size_t k = i; k < i + 4; ++k) bar.Add(shape.curves[k].p0);
+            across = across || (bar.maxX - bar.minX > 0.9F * (sample.maxX - sample.minX) && bar.maxY - bar.minY < 1.0F);
+        }
+    }
+    EXPECT_TRUE(across);
+
+    struct Measured
+    {
+        uint32_t key;
+        bool level;
+    };
+    for (const Measured &m : {Measured{'clgp', true}, Measured{'rwsp', false}})
+    {
+        const DesignParamRow *row = find('mtrx', m.key);
+        ASSERT_NE(row, nullptr);
+        const RowPicture &made = maker->rows[row->picture];
+        ASSERT_EQ(made.markKind, PictureMarkKind::kDistance) << row->label;
+        const bool level = std::fabs(made.dimension[1].x - made.dimension[0].x) > std::fabs(made.dimension[1].y - made.dimension[0].y);
+        EXPECT_EQ(level, m.level) << row->label;
+    }
+}
+
 // Rows whose mark may cover the whole sample, and why.
 struct WholeRow
 {
