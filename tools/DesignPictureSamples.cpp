@@ -201,9 +201,9 @@ struct RowSample
 const RowSample kRowSamples[] = {
     // Lines: two plain lines for the spacing, a tall line over a plain one for the gap; sub rows in a superscript.
     {0, "lsp0", MAIN(RUN("a") ROLE("oper", "+") RUN("b") "Bg {} " RUN("c"))},
-    {0, "lgp0", MAIN(FRACTION("", RUN("a"), RUN("b")) "Bg {} " RUN("c"))},
+    {0, "lgp0", MAIN(RUN("c") "Bg {} " FRACTION("", RUN("a"), RUN("b")))},
     {0, "lsp1", MAIN(RUN("x") SUP(RUN("d") "Bg {} " RUN("e")))},
-    {0, "lgp1", MAIN(RUN("x") SUP(FRACTION("", RUN("a"), RUN("b")) "Bg {} " RUN("e")))},
+    {0, "lgp1", MAIN(RUN("x") SUP(RUN("e") "Bg {} " FRACTION("", RUN("a"), RUN("b"))))},
     {'symb', "osp0", MAIN(RUN("a") ROLE("oper", "+") RUN("b"))},
     {'symb', "osp1", MAIN(RUN("x") SUP(RUN("a") ROLE("oper", "+") RUN("b")))},
     {'symb', "rsp0", MAIN(RUN("a") ROLE("rltn", "=") RUN("b"))},
