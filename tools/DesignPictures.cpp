@@ -477,8 +477,8 @@ bool IsReadableWhole(const Ink &ink, const std::vector<Ink> &letters)
     return true;
 }
 
-// The row's picture from the sample laid out at its changed value: what the row marks, the window
-// that shows it with letters tall enough, the frame that fills the square with that window's ink.
+// The row's picture from the sample laid out at its changed value: what the row marks, and the
+// frame that fills the square with the whole sample.
 DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool inert, RowPicture *row)
 {
     // Each letter's box and contours in the ink.
@@ -676,8 +676,6 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     {
         for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
     }
-    const std::vector<bool> shown(ink.size(), true);
-    const std::vector<InkBox> &drawnLetters = letters;
 
     // A space measured across ink is not the space between two inks: the part that moved is the
     // mark instead.
@@ -691,7 +689,6 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         std::vector<float> crossings;
         for (size_t i = 0; i < ink.size(); ++i)
         {
-            if (!shown[i]) continue;
             crossings.clear();
             AppendCrossings(ink[i].curves, across, at, &crossings);
             for (float v : crossings)
@@ -730,17 +727,15 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     row->sampleBox = InkBox();
     for (size_t i = 0; i < ink.size(); ++i)
     {
-        if (!shown[i]) continue;
         const bool red = std::find(marked.begin(), marked.end(), i) != marked.end();
         for (const QuadraticBezier2D &c : ink[i].curves)
             (red ? marks : neutral).curves.emplace_back(frame.Place(c.p0), frame.Place(c.p1), frame.Place(c.p2));
         row->sampleBox.Add(frame.Place(ink[i].box));
     }
     row->letters.clear();
-    for (const InkBox &letter : drawnLetters) row->letters.push_back(frame.Place(letter));
+    for (const InkBox &letter : letters) row->letters.push_back(frame.Place(letter));
     row->ink = ink;
     row->letterInk = isLetter;
-    row->shown = shown;
     // The changed piece traced in the mark colour; the factory form of a reshaped part over the sample.
     TraceCurves(outline, frame, kPictureMarkWidth, &marks);
     // An angle: an arc from the factory direction of a line-like part to its new one, around

@@ -2,10 +2,11 @@
 
 // The pictures of the design dialogs ("Design" icon file): for every row a primary picture that
 // marks what its parameter sets, for every shared construct a secondary picture drawn over it.
-// A primary picture is the row's sample (its row group's, else its construct's) laid out at a
-// changed value of the row's parameter, framed for the row so that its letters stand 16 pixels
-// tall: the part the parameter sets in the mark colour on a pale zone (the space itself, with a
-// dimension line, for a distance), the rest in a neutral ink. A secondary picture is the pale
+// A primary picture is the row's sample (one of its own, else its construct's) laid out at a
+// changed value of the row's parameter and drawn whole, filling the square with its letters 16
+// pixels tall: the part the parameter sets in the mark colour on a pale zone (the space itself,
+// with a dimension line, for a distance; a reshaped part with its factory form traced over it),
+// the rest in a neutral ink. A secondary picture is the pale
 // rule around the square that the construct's rows share.
 
 #include "editor/fonts/DesignTables.h"
@@ -105,10 +106,9 @@ struct RowPicture
     PictureFrame frame;                 // the row's own
     InkBox zone;                        // the marked zone (picture units)
     InkBox sampleBox;                   // the drawn sample's ink (picture units)
-    std::vector<InkBox> letters;        // the drawn letters (picture units)
+    std::vector<InkBox> letters;        // the letters (picture units)
     Ink ink;                            // the sample laid out at the changed value
     std::vector<bool> letterInk;        // of each of its contours: part of a letter
-    std::vector<bool> shown;            // of each of its contours: drawn
     Point2D dimension[2];               // the dimension line's ends, for a distance (picture units)
 };
 

@@ -4,7 +4,8 @@
 // pictures; for rows of every page the ink that moves at another value of the parameter meets the
 // row's mark; every row's sample is readable in the panel; its mark is the part the parameter sets,
 // not the whole sample (a structure that moves whole is marked whole); a distance is measured
-// between the two inks it separates.
+// between the two inks it separates; every picture shows its whole construct; rows of a page
+// look different.
 #include "tools/DesignPictureRaster.h"
 #include "tools/DesignPictures.h"
 #include "tools/DesignPictureSamples.h"
