@@ -650,16 +650,19 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         }
     }
 
-    // An upper extent is marked above the part's middle (the axis it stands around), a lower one below.
+    // An upper extent or an ascent is marked above the part's middle (the axis it stands around),
+    // a lower extent or a descent below.
     {
         std::string label = row->row->label;
         for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
         const bool extent = label.find("extent") != std::string::npos;
-        if (row->markKind == PictureMarkKind::kPart && extent && !mark.IsEmpty())
+        const bool above = (extent && label.rfind("upper", 0) == 0) || label.find(" ascent") != std::string::npos;
+        const bool below = (extent && label.rfind("lower", 0) == 0) || label.find(" descent") != std::string::npos;
+        if (row->markKind == PictureMarkKind::kPart && !mark.IsEmpty() && above != below)
         {
             const float middle = (mark.minY + mark.maxY) / 2.0F;
-            if (label.rfind("upper", 0) == 0) mark.minY = middle;
-            if (label.rfind("lower", 0) == 0) mark.maxY = middle;
+            if (above) mark.minY = middle;
+            if (below) mark.maxY = middle;
         }
     }
     // Ink that only went away is marked where it was; else the whole sample.

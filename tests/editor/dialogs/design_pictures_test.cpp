@@ -383,8 +383,8 @@ TEST_F(DesignPicturesTest, PicturesAreDrawnOnPixelsByTheirShapes)
     EXPECT_FLOAT_EQ(DifferingShare(pixels, pixels), 0.0F);
 }
 
-// Marks that tell a row from its neighbours: the upper extent above the bracket's middle, the
-// lower below; the axis height draws a line across the sample; the column gap is measured level,
+// Marks that tell a row from its neighbours: the upper extent and an ascent above the part's
+// middle, the lower extent and a descent below; the axis height draws a line across the sample; the column gap is measured level,
 // the row spacing upright.
 TEST_F(DesignPicturesTest, MarksTellARowFromItsNeighbours)
 {
@@ -406,6 +406,12 @@ TEST_F(DesignPicturesTest, MarksTellARowFromItsNeighbours)
     EXPECT_GT(above.minY, (whole.minY + whole.maxY) / 2.0F - 3.0F);
     EXPECT_LT(below.maxY, (whole.minY + whole.maxY) / 2.0F + 3.0F);
     EXPECT_GT(above.minY, below.maxY - 6.0F);
+    // Likewise a slash's ascent above the slash's middle, its descent below (its width marks it whole).
+    const DesignParamRow *width = find('mark', 'slwd'), *ascent = find('mark', 'slas'), *descent = find('mark', 'slds');
+    ASSERT_TRUE(width != nullptr && ascent != nullptr && descent != nullptr);
+    const InkBox slash = BoxOfShapes(maker->pictures[width->picture], PictureShapeKind::kZone);
+    EXPECT_GT(BoxOfShapes(maker->pictures[ascent->picture], PictureShapeKind::kZone).minY, (slash.minY + slash.maxY) / 2.0F - 3.0F);
+    EXPECT_LT(BoxOfShapes(maker->pictures[descent->picture], PictureShapeKind::kZone).maxY, (slash.minY + slash.maxY) / 2.0F + 3.0F);
 
     // The axis: a mark across the sample's width.
     const DesignParamRow *axis = find(0, 'axis');
