@@ -321,6 +321,7 @@ const RowSample kRowSamples[] = {
     {'frac', "hzsp slsh hslp", MAIN(FRACTION("(t='horz')", RUN("a"), RUN("b")))},
     {'frac', "soe0", MAIN(RUN("y") ROLE("rltn", "=") FRACTION("(t='diag')", RUN("a"), RUN("b")))},
     {'frac', "dgs0 dslp sie0 soe0", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag')", RUN("a"), RUN("b")))},
+    {'frac', "soe1", MAIN(RUN("y") ROLE("rltn", "=") FRACTION("(t='diag',sm)", RUN("a"), RUN("b")))},
     {'frac', "dgs1 sie1 soe1", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag',sm)", RUN("a"), RUN("b")))},
     {'divs', "exsp", MAIN(RUN("a") "Dv { " SLOT("quot", RUN("q")) BODY(RUN("b")) "} ")},
     {'divs', "ispl ispr vtsp vtgp dssp", MAIN("Dv { " SLOT("quot", RUN("q")) BODY(RUN("ab")) "} ")},
