@@ -650,19 +650,41 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         }
     }
 
-    // An upper extent or an ascent is marked above the part's middle (the axis it stands around),
-    // a lower extent or a descent below.
+    std::vector<bool> isLetter(ink.size(), false);
+    for (const std::vector<bool> &mine : ofLetter)
+    {
+        for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
+    }
+    // An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the
+    // axis it stands around), a lower extent or a descent below: the sign's curves there, traced.
     {
         std::string label = row->row->label;
         for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
         const bool extent = label.find("extent") != std::string::npos;
         const bool above = (extent && label.rfind("upper", 0) == 0) || label.find(" ascent") != std::string::npos;
         const bool below = (extent && label.rfind("lower", 0) == 0) || label.find(" descent") != std::string::npos;
-        if (row->markKind == PictureMarkKind::kPart && !mark.IsEmpty() && above != below)
+        bool sign = row->markKind == PictureMarkKind::kPart && outline.empty() && !marked.empty() && above != below;
+        for (size_t i : marked) sign = sign && !isLetter[i];
+        if (sign)
         {
             const float middle = (mark.minY + mark.maxY) / 2.0F;
-            if (above) mark.minY = middle;
-            if (below) mark.maxY = middle;
+            std::vector<QuadraticBezier2D> half;
+            for (size_t i : marked)
+            {
+                for (const QuadraticBezier2D &c : ink[i].curves)
+                {
+                    const InkBox box = BoxOfCurves({c});
+                    if (above ? box.minY >= middle : box.maxY <= middle) half.push_back(c);
+                }
+            }
+            if (!half.empty())
+            {
+                outline = half;
+                forced.insert(forced.end(), marked.begin(), marked.end());
+                marked.clear();
+                if (above) mark.minY = middle;
+                if (below) mark.maxY = middle;
+            }
         }
     }
     // Ink that only went away is marked where it was; else the whole sample.
@@ -674,11 +696,6 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     }
     // The whole sample shows: a row's sample is one construct, small enough that its letters
     // stand 16 pixels tall when it fills the square (the maker checks).
-    std::vector<bool> isLetter(ink.size(), false);
-    for (const std::vector<bool> &mine : ofLetter)
-    {
-        for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
-    }
 
     // A space measured across ink is not the space between two inks: the part that moved is the
     // mark instead.
