@@ -21,7 +21,8 @@ endforeach()
 # "Design": the design dialogs' pictures, laid out by the editor's layout with the Data fonts
 # (make_design_icons over the design_pictures library, which the picture tests link too).
 add_library(design_pictures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/DesignSampleInk.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictureSamples.cpp ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictures.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictureSamples.cpp ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictures.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictureRaster.cpp)
 target_include_directories(design_pictures PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(design_pictures PUBLIC editor_structures editor_drawing editor_document)
 add_executable(make_design_icons ${CMAKE_CURRENT_SOURCE_DIR}/make_design_icons.cpp)

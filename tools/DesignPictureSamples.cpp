@@ -178,7 +178,19 @@ const Sample kSamples[] = {
 #define ITERATION(flags, body) "It " flags " { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) BODY(body) "} "
 #define STACK(flags) "St " flags " { " BODY(RUN("f")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} "
 
-// Samples of row groups in which the rows' effect shows alone, larger than in the construct's.
+// Two rows of a main group, and a line or joining bracket between the anchors of the line between them.
+#define ROWS2 "Gr $g { Bg {} " RUN("ab") "Bg {} " RUN("cd") "}\n"
+#define MIDLINE(properties) "Ln (" properties ") { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{2,3} } }\n"
+#define JOIN(properties) "Jo (" properties ") { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{3,2} } }\n"
+// A line from a rail of a group to a corner of its border.
+#define RAILTO(kind, rail, corner) "Gr $r { Bg {} " RUN("x") ROLE("oper", "+") RUN("y") "}\n" \
+    "Ln (w=2) { X { ref{$r,$r} u32{'" kind "','bord'} i32{" rail "," corner "} } }\n"
+#define INTEGRAL(flags, body) "In " flags " { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(body) "} "
+#define CHARM_ROWS "chrd chth chsp chsn vdsp ddsp arln arwd arit arot arcv brwd brth slbd shrd hkrd hktl lprd lptl"
+#define CHARMED(parts) RUN("a") "Ar { u32{'long'} u32{" parts "} " SLOT("uppr", RUN("f")) "} " RUN("b")
+
+// Samples of row groups in which the rows' effect shows alone, larger than in the construct's. A
+// row may list several: the first in which its effect shows is taken.
 struct RowSample
 {
     uint32_t group;
@@ -187,8 +199,117 @@ struct RowSample
 };
 
 const RowSample kRowSamples[] = {
+    // Lines: two plain lines for the spacing, a tall line over a plain one for the gap; sub rows in a superscript.
+    {0, "lsp0", MAIN(RUN("a") ROLE("oper", "+") RUN("b") "Bg {} " RUN("c"))},
+    {0, "lgp0", MAIN(RUN("c") "Bg {} " FRACTION("", RUN("a"), RUN("b")))},
+    {0, "lsp1", MAIN(RUN("x") SUP(RUN("d") "Bg {} " RUN("e")))},
+    {0, "lgp1", MAIN(RUN("x") SUP(RUN("e") "Bg {} " FRACTION("", RUN("a"), RUN("b"))))},
+    {'symb', "osp0", MAIN(RUN("a") ROLE("oper", "+") RUN("b"))},
+    {'symb', "osp1", MAIN(RUN("x") SUP(RUN("a") ROLE("oper", "+") RUN("b")))},
+    {'symb', "rsp0", MAIN(RUN("a") ROLE("rltn", "=") RUN("b"))},
+    {'symb', "rsp1", MAIN(RUN("x") SUP(RUN("a") ROLE("rltn", "=") RUN("b")))},
+    {'symb', "asp0", MAIN(RUN("c") ROLE("arrw", "\xE2\x86\x92") RUN("d"))},
+    {'symb', "asp1", MAIN(RUN("x") SUP(RUN("c") ROLE("arrw", "\xE2\x86\x92") RUN("d")))},
+    {'symb', "psp0", MAIN(RUN("a") ROLE("pnct", ",") RUN("b"))},
+    {'symb', "psp1", MAIN(RUN("x") SUP(RUN("a") ROLE("pnct", ",") RUN("b")))},
+    {'symb', "elsp", MAIN(RUN("b") ROLE("pnct", ",") ROLE("elps", "\xE2\x80\xA6") RUN("z"))},
+    {'brck', "bccp", MAIN(BRACKET("", "0x7B", "0x7D", FRACTION("", RUN("a"), RUN("b"))))},
+    {'brck', "brth", MAIN(BRACKET("", "0x7C", "0x7C", FRACTION("", RUN("a"), RUN("b"))))},
+    {'brck', "brth brds", MAIN(BRACKET("", "0x2016", "0x2016", FRACTION("", RUN("a"), RUN("b"))))},
+    {'brck', "flwd flmt flet", MAIN(BRACKET("", "0x230A", "0x230B", FRACTION("", RUN("a"), RUN("b"))))},
+    {'brck', "flwd flmt flet", MAIN(BRACKET("", "0x2308", "0x2309", FRACTION("", RUN("a"), RUN("b"))))},
+    {'scpt', "scl0 insp", MAIN(RUN("x") SUP(RUN("y")))},
+    {'scpt', "scl1", MAIN(RUN("x") SUP(RUN("y") SUP(RUN("z"))))},
+    {'scpt', "exsp", MAIN(RUN("x") SUP(RUN("2")) RUN("b"))},
+    {'scpt', "fbsp", MAIN(BRACKET("", "0x5B", "0x5D", RUN("b")) SUP(RUN("2")))},
+    {'scpt', "sbbo", MAIN(BRACKET("", "0x28", "0x29", RUN("a")) "Sc { " SLOT("subs", RUN("i")) "} ")},
+    {'scpt', "spbo", MAIN(BRACKET("", "0x28", "0x29", RUN("a")) SUP(RUN("2")))},
+    {'scpt', "prsp", MAIN(RUN("f") "Pr {} ")},
+    {'scpt', "pras", MAIN(RUN("g") "Pr {} ")},
+    {'scpt', "prbo", MAIN(BRACKET("", "0x5B", "0x5D", RUN("b")) "Pr {} ")},
+    {'rdcl', "dsc1", MAIN(RUN("y") SUP(RADICAL(SLOT("degr", RUN("n")), RUN("q"))))},
+    {'wide', "scl1", MAIN(RUN("x") SUP("Wm (t='line') { " BODY(RUN("u")) SLOT("labl", RUN("v")) "} "))},
+    {'stck', "scl1", MAIN(RUN("x") SUP(STACK("")))},
+    {'stck', "ssc1", MAIN(RUN("x") SUP(STACK("(sm)")))},
+    {'arrw', "scl1", MAIN(RUN("f") SUP("Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("q")) "} "))},
+    {'arrw', "exs1", MAIN(RUN("f") SUP(RUN("p") "Ar { u32{'long'} u32{'rarw'} } "))},
+    // Charms: one arrow each.
+    {'chrm', CHARM_ROWS, MAIN(CHARMED("'rarw'"))},
+    {'chrm', CHARM_ROWS, MAIN(CHARMED("'ruhk','left','rdlp','cent','slsh'"))},
+    {'chrm', CHARM_ROWS, MAIN(CHARMED("'rabr','circ','left','labr'"))},
+    {'chrm', CHARM_ROWS, MAIN(CHARMED("'dbln','left','sdsq','cent','diam'"))},
+    {'chrm', CHARM_ROWS, MAIN(CHARMED("'rfsh','left','ldhk','cent','dbsl'"))},
+    {'chrm', CHARM_ROWS, MAIN(CHARMED("'rarw','rarw','left','lulp','cent','circ'"))},
+    {'chrm', CHARM_ROWS, MAIN(RUN("a") "Ar { u32{'long','long','long'} u32{'rarw'} u32{} u32{'left','larw'} } " RUN("b"))},
+    {'bond', "aspx aspy", MAIN(CHEM("C") "Bd $b { u32[2]{{'uppr','Sing'}} " BODY(CHEM("C")) SLOT("uppr", CHEM("O")) "} ")
+                              "Ln { X { ref{$b,$b} u32{'bond','bond'} i32{0,1} } }\n"},
+    // Integrals: one sign each, with what the row acts on.
+    {'intg', "slnt", MAIN(RUN("a") INTEGRAL("", RUN("xy")))},
+    {'intg', "olsh", MAIN(RUN("y") ROLE("rltn", "=") INTEGRAL("", RUN("xy")))},
+    {'intg', "lgsz slnt sbsp exsp vtsp vtgp scl0 lwof upof olsh lls0 uls0", MAIN(INTEGRAL("", RUN("x")))},
+    {'intg', "smsz lls1 uls1 vtsp vtgp scl0 lwof upof", MAIN(INTEGRAL("(sm)", RUN("y")))},
+    {'intg', "exsp sbsp", MAIN(RUN("a") INTEGRAL("", RUN("x")))},
+    {'intg', "exsp", MAIN(INTEGRAL("", RUN("x")) RUN("b"))},
+    {'intg', "lwof upof", MAIN(INTEGRAL("(il)", RUN("u")))},
+    {'intg', "lwof upof", MAIN(INTEGRAL("(sm,il)", RUN("v")))},
+    {'intg', "slnt lls0 uls0 olsh", MAIN(INTEGRAL("(il)", RUN("u")))},
+    {'intg', "lls1 uls1", MAIN(INTEGRAL("(sm,il)", RUN("v")))},
+    {'intg', "gext", MAIN(INTEGRAL("(gr)", FRACTION("", RUN("a"), RUN("b"))))},
+    {'intg', "advc", MAIN("In { u32{0x222C} " BODY(RUN("x")) "} ")},
+    {'intg', "kern", MAIN("In { " BODY("In { " BODY(RUN("z")) "} ") "} ")},
+    {'intg', "gkrn", MAIN("In (kg) { " BODY("In (kg) { " BODY(RUN("u")) "} ") "} ")},
+    {'intg', "ogsh lgs0 ugs0", MAIN(INTEGRAL("(kg,il)", RUN("s")))},
+    {'intg', "ogsh lgs0 ugs0", MAIN(INTEGRAL("(kg)", RUN("s")))},
+    {'intg', "lgs1 ugs1", MAIN(INTEGRAL("(kg,il,sm)", RUN("r")))},
+    {'intg', "lgs1 ugs1", MAIN(INTEGRAL("(kg,sm)", RUN("r")))},
+    {'intg', "scl1", MAIN(RUN("w") SUP(INTEGRAL("", RUN("t"))))},
+    // Rails: each from its rail to the nearest corner of the equation's border.
+    {'rail', "top0", RAILTO("xxx!", "1", "3")},
+    {'rail', "top1", RAILTO("xxx!", "3", "3")},
+    {'rail', "top2", RAILTO("xxx!", "5", "3")},
+    {'rail', "top3", RAILTO("xxx!", "7", "3")},
+    {'rail', "top4", RAILTO("xxx!", "9", "3")},
+    {'rail', "bot0", RAILTO("xxx!", "0", "1")},
+    {'rail', "bot1", RAILTO("xxx!", "2", "1")},
+    {'rail', "bot2", RAILTO("xxx!", "4", "1")},
+    {'rail', "bot3", RAILTO("xxx!", "6", "1")},
+    {'rail', "bot4", RAILTO("xxx!", "8", "1")},
+    {'rail', "lft0", RAILTO("yyy!", "0", "0")},
+    {'rail', "lft1", RAILTO("yyy!", "2", "0")},
+    {'rail', "lft2", RAILTO("yyy!", "4", "0")},
+    {'rail', "lft3", RAILTO("yyy!", "6", "0")},
+    {'rail', "lft4", RAILTO("yyy!", "8", "0")},
+    {'rail', "rgt0", RAILTO("yyy!", "1", "1")},
+    {'rail', "rgt1", RAILTO("yyy!", "3", "1")},
+    {'rail', "rgt2", RAILTO("yyy!", "5", "1")},
+    {'rail', "rgt3", RAILTO("yyy!", "7", "1")},
+    {'rail', "rgt4", RAILTO("yyy!", "9", "1")},
+    // Lines, line ends, joining brackets and shapes over two rows.
+    {'line', "wid0", ROWS2 MIDLINE("w=0")},
+    {'line', "wid1", ROWS2 MIDLINE("w=1")},
+    {'line', "wid2", ROWS2 MIDLINE("w=2")},
+    {'line', "wid3", ROWS2 MIDLINE("w=3")},
+    {'line', "wid4", ROWS2 MIDLINE("w=4")},
+    {'line', "dsh0 gap0", ROWS2 MIDLINE("w=2,d=1")},
+    {'line', "dsh1 gap1", ROWS2 MIDLINE("w=2,d=2")},
+    {'line', "dsh2 gap2", ROWS2 MIDLINE("w=2,d=3")},
+    {'line', "lngo shto", ROWS2 MIDLINE("w=2,os='long',of='shrt'")},
+    {'line', "circ squa", ROWS2 MIDLINE("w=2,es='sdcr',ef='sdsq'")},
+    {'line', "wgln wgwd", ROWS2 MIDLINE("w=2,es='wedg'")},
+    {'line', "arl0 arw0 ait0 aot0 arc0", ROWS2 MIDLINE("w=2,ef='arr1'")},
+    {'line', "arl1 arw1 ait1 aot1 arc1", ROWS2 MIDLINE("w=2,ef='arr2'")},
+    {'jost', "bkwd bkmt bket", ROWS2 JOIN("t='brck'")},
+    {'jost', "bcwd bchi bccp bcmt bcet bcat", ROWS2 JOIN("t='brac'")},
+    {'jost', "shwd shhi shmt shet", ROWS2 JOIN("t='shel'")},
+    {'jost', "lngo shto", ROWS2 JOIN("t='brac',os='long',of='shrt'")},
+    {'shap', "rad0", ROWS2 "Rr (s,r=0) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{0,5} } }\n"},
+    {'shap', "rad1", ROWS2 "Rr (s,r=1) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{0,5} } }\n"},
+    {'shap', "rad2", ROWS2 "Rr (s,r=2) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{0,5} } }\n"},
     {'rdcl', "exsp", MAIN(RUN("a") RADICAL("", RUN("x")) RUN("b"))},
     {'rdcl', "insp vtsp dssp", MAIN(RADICAL("", RUN("x")))},
+    {'rdcl', "rsc0 swd0 shs0", MAIN(RUN("a") RADICAL("", RUN("x")))},
+    {'rdcl', "rsc2", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") RADICAL("", FRACTION("", RUN("b"), RUN("c"))))},
+    {'rdcl', "shs1", MAIN(RUN("y") ROLE("rltn", "=") RADICAL("", RUN("x")) RUN("b"))},
     {'rdcl', "rule rsc0 rsc1 rsc2 swd0 swd1 swd2 shs0 shs1", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") RADICAL("", RUN("x")))},
     {'rdcl', "vtgp", MAIN(RADICAL("", FRACTION("", RUN("a"), RUN("b"))))},
     {'rdcl', "dsc0 dghs dgvs dgvg", MAIN(RADICAL(SLOT("degr", RUN("n")), RUN("x")))},
@@ -198,16 +319,22 @@ const RowSample kRowSamples[] = {
     {'frac', "rule nms0 dns0 vtg0", MAIN(FRACTION("", RUN("a"), RUN("b")))},
     {'frac', "nms1 dns1 vtg1", MAIN(FRACTION("(sm)", RUN("a"), RUN("b")))},
     {'frac', "hzsp slsh hslp", MAIN(FRACTION("(t='horz')", RUN("a"), RUN("b")))},
+    {'frac', "soe0", MAIN(RUN("y") ROLE("rltn", "=") FRACTION("(t='diag')", RUN("a"), RUN("b")))},
     {'frac', "dgs0 dslp sie0 soe0", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag')", RUN("a"), RUN("b")))},
+    {'frac', "soe1", MAIN(RUN("y") ROLE("rltn", "=") FRACTION("(t='diag',sm)", RUN("a"), RUN("b")))},
     {'frac', "dgs1 sie1 soe1", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag',sm)", RUN("a"), RUN("b")))},
     {'divs', "exsp", MAIN(RUN("a") "Dv { " SLOT("quot", RUN("q")) BODY(RUN("b")) "} ")},
     {'divs', "ispl ispr vtsp vtgp dssp", MAIN("Dv { " SLOT("quot", RUN("q")) BODY(RUN("ab")) "} ")},
     {'divs', "rule curv", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") "Dv { " SLOT("quot", RUN("q")) BODY(RUN("b")) "} ")},
     {'scpt', "spas sbas vtgp", MAIN(RUN("a") ROLE("oper", "+") RUN("x") "Sc { " SLOT("subs", RUN("i")) SLOT("sups", RUN("y")) "} ")},
     {'stck', "scl0 vtsp vtgp", MAIN(STACK(""))},
+    {'stck', "svgp", MAIN("St (sm) { " BODY(RUN("g")) SLOT("lowr", RUN("y")) SLOT("uppr", RUN("U")) "} ")},
     {'stck', "ssc0 svsp svgp", MAIN(STACK("(sm)"))},
     {'iter', "sbsp vtsp vtgp scl0 lwof upof", MAIN(ITERATION("", RUN("x")))},
-    {'iter', "lgsz", MAIN(RUN("a") ROLE("oper", "+") ITERATION("", RUN("x")))},
+    {'iter', "lgsz", MAIN(RUN("a") ITERATION("", RUN("x")))},
+    {'iter', "exsp", MAIN(ITERATION("", RUN("x")) RUN("b"))},
+    {'iter', "lwof upof", MAIN(ITERATION("(il)", RUN("z")))},
+    {'iter', "lwof upof", MAIN(ITERATION("(sm)", RUN("y")))},
     {'iter', "mdsp mdof", MAIN("It { " SLOT("lowr", RUN("i")) SLOT("uppr", RUN("n")) SLOT("mdfr", RUN("m")) BODY(RUN("x")) "} ")},
     {'iter', "exsp", MAIN(RUN("a") ITERATION("", RUN("x")))},
     {'iter', "scl1", MAIN(RUN("w") SUP("It { " SLOT("lowr", RUN("k")) BODY(RUN("v")) "} "))},
@@ -236,10 +363,14 @@ const RowSample kRowSamples[] = {
     {'arrw', "exs0", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} } " RUN("b"))},
     {'arrw', "scl1 exs1", MAIN(RUN("f") SUP(RUN("p") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("q")) "} " RUN("r")))},
     {'arrw', "insp mlsp", MAIN("Ar { u32{'long'} u32{'rarw'} Gr (t='uppr',al='left') { Bg {} " RUN("ab") "} } ")},
+    {'arrw', "vgpc", MAIN(RUN("b") "Ar { u32{'long'} u32{'rarw','cent','circ'} " SLOT("uppr", RUN("g")) "} " RUN("c"))},
     {'arrw', "casp vspc vgpc", MAIN(RUN("b") "Ar { u32{'long'} u32{'rarw','cent','circ'} " SLOT("uppr", RUN("k")) "} " RUN("c"))},
     {'arrw', "rsp1 srin", MAIN(RUN("a") "Ar { u32{'rght','cent'} u32{'rarw'} u32{'rarw'} } " RUN("d"))},
     {'arrw', "rsp2", MAIN(RUN("a") "Ar { u32{'long','long'} u32{} u32{} } " RUN("b"))},
     {'arrw', "rsp0", MAIN(RUN("a") "Ar { u32{'long','long'} u32{'rarw'} u32{'left','larw'} } " RUN("b"))},
+    {'mtrx', "exsp", MAIN(RUN("A") ROLE("rltn", "=") "Mx (r=2,c=2) { " BODY(RUN("a")) BODY(RUN("b")) BODY(RUN("c")) BODY(RUN("d")) "} ")},
+    {'mtrx', "rwsp clgp", MAIN("Mx (r=2,c=2) { " BODY(RUN("a")) BODY(RUN("b")) BODY(RUN("c")) BODY(RUN("d")) "} ")},
+    {'mtrx', "rwgp", MAIN("Mx (r=2,c=2) { " BODY(FRACTION("", RUN("a"), RUN("b"))) BODY(RUN("x")) BODY(RUN("c")) BODY(RUN("d")) "} ")},
     {'mtrx', "vtsp", MAIN("Mx $m (r=2,c=2) { " BODY(RUN("b")) BODY(RUN("d")) BODY(RUN("h")) BODY(RUN("k")) "} ")
                          "Ln { X { ref{$m,$m} u32{'cell','cell'} i32{0,2} } }\n"
                          "Ln { X { ref{$m,$m} u32{'cell','cell'} i32{6,8} } }\n"},
@@ -266,13 +397,14 @@ bool ListsKey(const char *keys, uint32_t key)
 
 }  // namespace
 
-const char *FindDesignRowSample(uint32_t group, uint32_t row)
+std::vector<const char *> FindDesignRowSamples(uint32_t group, uint32_t row)
 {
+    std::vector<const char *> found;
     for (const RowSample &sample : kRowSamples)
     {
-        if (sample.group == group && ListsKey(sample.rows, row)) return sample.text;
+        if (sample.group == group && ListsKey(sample.rows, row)) found.push_back(sample.text);
     }
-    return nullptr;
+    return found;
 }
 
 const char *FindDesignPictureSample(const char *construct)

@@ -72,6 +72,23 @@ void AppendSegment(const Point2D &p, const Point2D &q, float width, PictureShape
     for (int32_t i = 0; i < 4; ++i) shape->curves.emplace_back(corners[i], corners[(i + 1) % 4], corners[(i + 1) % 4]);
 }
 
+// Segments of the width along the curves (document points), placed by the frame.
+void TraceCurves(const std::vector<QuadraticBezier2D> &curves, const PictureFrame &frame, float width, PictureShape *shape)
+{
+    for (const QuadraticBezier2D &c : curves)
+    {
+        Point2D last = frame.Place(c.p0);
+        for (int32_t k = 1; k <= 4; ++k)
+        {
+            const float t = float(k) / 4.0F, u = 1.0F - t;
+            const Point2D next = frame.Place(Point2D(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x,
+                                                     u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y));
+            AppendSegment(last, next, width, shape);
+            last = next;
+        }
+    }
+}
+
 // The dimension line between p and q (picture units, level or upright): a bar with a tick across
 // each end.
 PictureShape DimensionLine(const Point2D &p, const Point2D &q)
@@ -110,6 +127,10 @@ struct ChangedParts
     std::vector<size_t> reshaped;           // indexes into the changed ink
     std::vector<InkContour> changedCurves;  // of each reshaped one: the curves that moved, when it kept its curve count
     std::vector<Vector2D> shifts;           // of each reshaped one: how far those curves' points went on average
+    std::vector<size_t> factoryOf;          // of each reshaped one: its factory form in the contours left, or none
+    // Of each reshaped one that kept its curve count: the curves that changed shape, not only moved
+    // with the rest (a stroke made thicker, not the strokes it pushed along), and their factory forms.
+    std::vector<std::vector<QuadraticBezier2D>> shaped, shapedBefore;
     std::vector<size_t> moved;              // moved whole
     std::vector<Vector2D> offsets;          // of the moved ones
 };
@@ -164,11 +185,13 @@ ChangedParts SortChange(const Ink &changed, const InkChange &change)
     {
         InkContour curves;
         Vector2D shift(0.0F, 0.0F);
+        size_t factoryForm = change.left.size();
         for (size_t j = 0; j < change.left.size(); ++j)
         {
             const InkContour &from = change.left[j];
             if (taken[j] || from.color != changed[i].color || from.curves.size() != changed[i].curves.size()) continue;
             taken[j] = true;
+            factoryForm = j;
             float count = 0.0F;
             for (size_t k = 0; k < from.curves.size(); ++k)
             {
@@ -189,8 +212,48 @@ ChangedParts SortChange(const Ink &changed, const InkChange &change)
             if (count > 0.0F) shift = Vector2D(shift.x / count, shift.y / count);
             break;
         }
+        std::vector<QuadraticBezier2D> shaped, shapedBefore;
+        if (factoryForm < change.left.size())
+        {
+            // The shift most curves took whole: the curves that took another changed shape.
+            const InkContour &from = change.left[factoryForm];
+            auto rigid = [&](size_t k, Vector2D *by) {
+                const QuadraticBezier2D &a = from.curves[k], &b = changed[i].curves[k];
+                *by = Vector2D(b.p0.x - a.p0.x, b.p0.y - a.p0.y);
+                return SamePoint(Point2D(a.p1.x + by->x, a.p1.y + by->y), b.p1) &&
+                       SamePoint(Point2D(a.p2.x + by->x, a.p2.y + by->y), b.p2);
+            };
+            Vector2D common(0.0F, 0.0F);
+            size_t best = 0;
+            for (size_t k = 0; k < from.curves.size(); ++k)
+            {
+                Vector2D by(0.0F, 0.0F);
+                if (!rigid(k, &by)) continue;
+                size_t alike = 0;
+                for (size_t m = 0; m < from.curves.size(); ++m)
+                {
+                    Vector2D other(0.0F, 0.0F);
+                    if (rigid(m, &other) && std::fabs(other.x - by.x) <= 1e-3F && std::fabs(other.y - by.y) <= 1e-3F) ++alike;
+                }
+                if (alike > best)
+                {
+                    best = alike;
+                    common = by;
+                }
+            }
+            for (size_t k = 0; k < from.curves.size(); ++k)
+            {
+                Vector2D by(0.0F, 0.0F);
+                if (rigid(k, &by) && std::fabs(by.x - common.x) <= 1e-3F && std::fabs(by.y - common.y) <= 1e-3F) continue;
+                shaped.push_back(changed[i].curves[k]);
+                shapedBefore.push_back(from.curves[k]);
+            }
+        }
+        parts.shaped.push_back(shaped);
+        parts.shapedBefore.push_back(shapedBefore);
         parts.changedCurves.push_back(curves);
         parts.shifts.push_back(shift);
+        parts.factoryOf.push_back(factoryForm);
     }
     return parts;
 }
@@ -357,62 +420,65 @@ std::vector<QuadraticBezier2D> FirstBend(const std::vector<QuadraticBezier2D> &c
     return bend;
 }
 
-float SideOf(const InkBox &box) { return std::max(box.maxX - box.minX, box.maxY - box.minY); }
-
-// A square window of the side over the sample that holds the must-see box, centred on it but
-// moved inside the sample where the sample is longer than the side.
-InkBox Window(const InkBox &sample, const InkBox &must, float side)
+// The two ends of points that lie along a line (their spread across it at most a tenth of their
+// length); false when they do not.
+bool LineEnds(const std::vector<Point2D> &points, Point2D ends[2])
 {
-    auto centre = [&](float sampleLow, float sampleHigh, float mustLow, float mustHigh) {
-        if (side >= sampleHigh - sampleLow) return (sampleLow + sampleHigh) / 2.0F;
-        float c = std::clamp((mustLow + mustHigh) / 2.0F, sampleLow + side / 2.0F, sampleHigh - side / 2.0F);
-        if (mustHigh - mustLow <= side) c = std::clamp(c, mustHigh - side / 2.0F, mustLow + side / 2.0F);
-        return c;
-    };
-    const float cx = centre(sample.minX, sample.maxX, must.minX, must.maxX);
-    const float cy = centre(sample.minY, sample.maxY, must.minY, must.maxY);
-    InkBox window;
-    window.Add(Point2D(cx - side / 2.0F, cy - side / 2.0F));
-    window.Add(Point2D(cx + side / 2.0F, cy + side / 2.0F));
-    return window;
+    if (points.size() < 2) return false;
+    float cx = 0.0F, cy = 0.0F;
+    for (const Point2D &p : points)
+    {
+        cx += p.x;
+        cy += p.y;
+    }
+    cx /= float(points.size());
+    cy /= float(points.size());
+    float sxx = 0.0F, syy = 0.0F, sxy = 0.0F;
+    for (const Point2D &p : points)
+    {
+        sxx += (p.x - cx) * (p.x - cx);
+        syy += (p.y - cy) * (p.y - cy);
+        sxy += (p.x - cx) * (p.y - cy);
+    }
+    const float angle = 0.5F * std::atan2(2.0F * sxy, sxx - syy);
+    const float ux = std::cos(angle), uy = std::sin(angle);
+    float low = 1e30F, high = -1e30F, across = 0.0F;
+    for (const Point2D &p : points)
+    {
+        const float along = (p.x - cx) * ux + (p.y - cy) * uy;
+        low = std::min(low, along);
+        high = std::max(high, along);
+        across = std::max(across, std::fabs(-(p.x - cx) * uy + (p.y - cy) * ux));
+    }
+    if (high - low <= 0.0F || across > 0.1F * (high - low)) return false;
+    ends[0] = Point2D(cx + low * ux, cy + low * uy);
+    ends[1] = Point2D(cx + high * ux, cy + high * uy);
+    return true;
 }
+
+float SideOf(const InkBox &box) { return std::max(box.maxX - box.minX, box.maxY - box.minY); }
 
 // How near two contours lie to count as one part (document points).
 constexpr float kPartReach = 2.0F;
 // How near two contours that moved alike lie to count as one part (document points).
 constexpr float kMovedReach = 3.0F * kPartReach;
-// How near two contours lie to belong to one structure of the sample (document points).
-constexpr float kStructureReach = 1.0F;
-
-// The structure each contour belongs to: contours within reach of each other, both of letters or
-// both not, share one (the number of its first contour).
-std::vector<int32_t> SortIntoParts(const Ink &ink, const std::vector<bool> &isLetter)
-{
-    std::vector<int32_t> part(ink.size());
-    for (size_t i = 0; i < ink.size(); ++i) part[i] = int32_t(i);
-    for (bool joined = true; joined;)
-    {
-        joined = false;
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            for (size_t j = i + 1; j < ink.size(); ++j)
-            {
-                if (part[i] != part[j] && isLetter[i] == isLetter[j] && Near(ink[i].box, ink[j].box, kStructureReach))
-                {
-                    const int32_t from = std::max(part[i], part[j]), to = std::min(part[i], part[j]);
-                    for (int32_t &p : part) p = p == from ? to : p;
-                    joined = true;
-                }
-            }
-        }
-    }
-    return part;
-}
 // The sample keeps this much room on every side of the square.
 constexpr float kUsableSide = kPictureSide - 2.0F * (kPictureMargin + kZonePadding);
 
-// The row's picture from the sample laid out at its changed value: what the row marks, the window
-// that shows it with letters tall enough, the frame that fills the square with that window's ink.
+// True when the ink filling the square shows its smallest letter at least 16 pixels tall.
+bool IsReadableWhole(const Ink &ink, const std::vector<Ink> &letters)
+{
+    const float scale = kUsableSide / std::max(SideOf(BoxOfInk(ink)), 1e-3F);
+    for (const Ink &letter : letters)
+    {
+        const InkBox box = BoxOfInk(letter);
+        if ((box.maxY - box.minY) * scale < kPictureLetterHeight * 0.999F) return false;
+    }
+    return true;
+}
+
+// The row's picture from the sample laid out at its changed value: what the row marks, and the
+// frame that fills the square with the whole sample.
 DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool inert, RowPicture *row)
 {
     // Each letter's box and contours in the ink.
@@ -438,6 +504,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     std::vector<size_t> marked;
     std::vector<size_t> forced;
     std::vector<QuadraticBezier2D> outline;  // the changed piece of an outline, traced
+    std::vector<QuadraticBezier2D> factoryOutline;  // the factory forms of the reshaped parts' changed curves
     InkBox mark;
     Gap gap;
     row->markKind = PictureMarkKind::kPart;
@@ -536,6 +603,9 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 std::vector<QuadraticBezier2D> piece;
                 if (parts.changedCurves[0].curves.size() < ink[marked[0]].curves.size())
                     piece = parts.changedCurves[0].curves;
+                const std::vector<QuadraticBezier2D> &shaped = parts.shaped[0];
+                if (!shaped.empty() && shaped.size() < ink[marked[0]].curves.size() && (piece.empty() || shaped.size() < piece.size()))
+                    piece = shaped;
                 if (std::string(row->row->label).find("radius") != std::string::npos && !small(BoxOfCurves(piece)))
                     piece = FirstBend(piece.empty() ? ink[marked[0]].curves : piece);
                 if (!piece.empty() && small(BoxOfCurves(piece)))
@@ -561,8 +631,62 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         if (row->markKind != PictureMarkKind::kDistance && row->markKind != PictureMarkKind::kWhole && outline.empty())
             mark = BoxOf(ink, marked);
         forced.insert(forced.end(), marked.begin(), marked.end());
+        // A reshaped part shows its factory outline over it: the change itself, where the mark
+        // alone would look the same for the rows that reshape the part differently.
+        if (row->markKind == PictureMarkKind::kPart)
+        {
+            for (size_t k = 0; k < parts.reshaped.size(); ++k)
+            {
+                const bool shown = std::find(forced.begin(), forced.end(), parts.reshaped[k]) != forced.end();
+                if (!shown) continue;
+                if (!parts.shaped[k].empty())
+                    factoryOutline.insert(factoryOutline.end(), parts.shapedBefore[k].begin(), parts.shapedBefore[k].end());
+                else if (parts.factoryOf[k] < row->change.left.size())
+                {
+                    const std::vector<QuadraticBezier2D> &all = row->change.left[parts.factoryOf[k]].curves;
+                    factoryOutline.insert(factoryOutline.end(), all.begin(), all.end());
+                }
+            }
+        }
     }
 
+    std::vector<bool> isLetter(ink.size(), false);
+    for (const std::vector<bool> &mine : ofLetter)
+    {
+        for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
+    }
+    // An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the
+    // axis it stands around), a lower extent or a descent below: the sign's curves there, traced.
+    {
+        std::string label = row->row->label;
+        for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const bool extent = label.find("extent") != std::string::npos;
+        const bool above = (extent && label.rfind("upper", 0) == 0) || label.find(" ascent") != std::string::npos;
+        const bool below = (extent && label.rfind("lower", 0) == 0) || label.find(" descent") != std::string::npos;
+        bool sign = row->markKind == PictureMarkKind::kPart && outline.empty() && !marked.empty() && above != below;
+        for (size_t i : marked) sign = sign && !isLetter[i];
+        if (sign)
+        {
+            const float middle = (mark.minY + mark.maxY) / 2.0F;
+            std::vector<QuadraticBezier2D> half;
+            for (size_t i : marked)
+            {
+                for (const QuadraticBezier2D &c : ink[i].curves)
+                {
+                    const InkBox box = BoxOfCurves({c});
+                    if (above ? box.minY >= middle : box.maxY <= middle) half.push_back(c);
+                }
+            }
+            if (!half.empty())
+            {
+                outline = half;
+                forced.insert(forced.end(), marked.begin(), marked.end());
+                marked.clear();
+                if (above) mark.minY = middle;
+                if (below) mark.maxY = middle;
+            }
+        }
+    }
     // Ink that only went away is marked where it was; else the whole sample.
     if (mark.IsEmpty()) mark = BoxOfInk(row->change.left);
     if (mark.IsEmpty())
@@ -570,118 +694,11 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         row->markKind = PictureMarkKind::kWhole;
         mark = BoxOfInk(ink);
     }
-    const bool whole = row->markKind == PictureMarkKind::kWhole;
-    // What must show: the mark, its contours and the letters they belong to.
-    InkBox must = mark;
-    std::vector<bool> isForced(ink.size(), false);
-    for (size_t i : forced)
-    {
-        isForced[i] = true;
-        must.Add(ink[i].box);
-    }
-    std::vector<bool> forcedLetter(letters.size(), false);
-    for (size_t l = 0; l < letters.size(); ++l)
-    {
-        for (size_t i : forced)
-        {
-            if (ofLetter[l][i]) forcedLetter[l] = true;
-        }
-        if (forcedLetter[l]) must.Add(letters[l]);
-    }
+    // The whole sample shows: a row's sample is one construct, small enough that its letters
+    // stand 16 pixels tall when it fills the square (the maker checks).
 
-    // What may show: the structures level with the mark or above or below it (the whole sample for a row without effect).
-    std::vector<bool> isLetter(ink.size(), false);
-    for (const std::vector<bool> &mine : ofLetter)
-    {
-        for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
-    }
-    const std::vector<int32_t> partOf = SortIntoParts(ink, isLetter);
-    std::vector<InkBox> partBox(ink.size());
-    for (size_t i = 0; i < ink.size(); ++i) partBox[size_t(partOf[i])].Add(ink[i].box);
-    std::vector<bool> candidate(ink.size(), true);
-    InkBox sample;
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        const InkBox &box = partBox[size_t(partOf[i])];
-        // Structures beside it count too (the atom at a diagonal bond's end).
-        candidate[i] = whole || isForced[i] || (box.minY <= must.maxY && must.minY <= box.maxY) ||
-                       (box.minX <= must.maxX && must.minX <= box.maxX) || Near(box, must, kPartReach);
-    }
-    // A letter may show whole (the dot of an i with its stem).
-    for (const std::vector<bool> &mine : ofLetter)
-    {
-        bool any = false;
-        for (size_t i = 0; i < ink.size(); ++i) any = any || (mine[i] && candidate[i]);
-        for (size_t i = 0; i < ink.size(); ++i) candidate[i] = candidate[i] || (any && mine[i]);
-    }
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        if (candidate[i]) sample.Add(ink[i].box);
-    }
-    sample.Add(must);
-    if (whole) must = sample;
-    std::vector<bool> letterCandidate(letters.size(), false);
-    for (size_t l = 0; l < letters.size(); ++l)
-    {
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            if (candidate[i] && ofLetter[l][i]) letterCandidate[l] = true;
-        }
-    }
-
-    // The scale: the whole sample at first, larger while a letter in the window is too small.
-    const float least = 1e-3F;
-    float scale = kUsableSide / std::max(SideOf(sample), least);
-    const float largest = std::max(scale, kUsableSide / std::max(SideOf(must), least));
-    InkBox window = Window(sample, must, kUsableSide / scale);
-    for (int32_t round = 0; round < 16; ++round)
-    {
-        float lowest = 1e30F;
-        for (size_t l = 0; l < letters.size(); ++l)
-        {
-            if (letterCandidate[l] && window.Contains(letters[l], 1e-3F))
-                lowest = std::min(lowest, letters[l].maxY - letters[l].minY);
-        }
-        if (lowest > 1e29F || lowest * scale >= kPictureLetterHeight) break;
-        scale = std::min(kPictureLetterHeight / lowest, largest);
-        window = Window(sample, must, kUsableSide / scale);
-        if (scale >= largest) break;
-    }
-
-    // The contours shown: structures wholly inside the window, letters whole and tall enough, the
-    // mark's always.
-    std::vector<bool> shown(ink.size(), false);
-    std::vector<bool> partInside(ink.size(), true), partForced(ink.size(), false);
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        if (!window.Contains(ink[i].box, 1e-3F)) partInside[size_t(partOf[i])] = false;
-        if (isForced[i]) partForced[size_t(partOf[i])] = true;
-    }
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        const size_t part = size_t(partOf[i]);
-        shown[i] = isForced[i] ||
-                   (candidate[i] && window.Contains(ink[i].box, 1e-3F) && (partInside[part] || partForced[part]));
-    }
-    std::vector<InkBox> drawnLetters;
-    for (size_t l = 0; l < letters.size(); ++l)
-    {
-        const InkBox &letter = letters[l];
-        const bool fits = window.Contains(letter, 1e-3F) &&
-                          (letter.maxY - letter.minY) * scale >= kPictureLetterHeight * 0.999F;
-        const bool allowed = forcedLetter[l] || fits || whole;
-        bool any = false;
-        for (size_t i = 0; i < ink.size(); ++i) any = any || (ofLetter[l][i] && shown[i]);
-        // A letter shows whole or not at all.
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            if (ofLetter[l][i]) shown[i] = any && allowed;
-        }
-        if (any && allowed) drawnLetters.push_back(letter);
-    }
-
-    // A space measured across ink the sample does not show, or across ink it shows, is not the
-    // space between two inks: the part that moved is the mark instead.
+    // A space measured across ink is not the space between two inks: the part that moved is the
+    // mark instead.
     if (row->markKind == PictureMarkKind::kDistance)
     {
         const bool across = std::fabs(gap.to.y - gap.from.y) > std::fabs(gap.to.x - gap.from.x);
@@ -692,7 +709,6 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         std::vector<float> crossings;
         for (size_t i = 0; i < ink.size(); ++i)
         {
-            if (!shown[i]) continue;
             crossings.clear();
             AppendCrossings(ink[i].curves, across, at, &crossings);
             for (float v : crossings)
@@ -710,14 +726,11 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         }
     }
 
-    // The frame: what is shown fills the square.
+    // The frame: the sample fills the square.
     InkBox kept = mark;
-    for (size_t i = 0; i < ink.size(); ++i)
-    {
-        if (shown[i]) kept.Add(ink[i].box);
-    }
+    kept.Add(BoxOfInk(ink));
     PictureFrame &frame = row->frame;
-    frame.scale = kUsableSide / std::max(SideOf(kept), least);
+    frame.scale = kUsableSide / std::max(SideOf(kept), 1e-3F);
     frame.centreX = (kept.minX + kept.maxX) / 2.0F;
     frame.centreY = (kept.minY + kept.maxY) / 2.0F;
 
@@ -734,32 +747,95 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     row->sampleBox = InkBox();
     for (size_t i = 0; i < ink.size(); ++i)
     {
-        if (!shown[i]) continue;
         const bool red = std::find(marked.begin(), marked.end(), i) != marked.end();
         for (const QuadraticBezier2D &c : ink[i].curves)
             (red ? marks : neutral).curves.emplace_back(frame.Place(c.p0), frame.Place(c.p1), frame.Place(c.p2));
         row->sampleBox.Add(frame.Place(ink[i].box));
     }
     row->letters.clear();
-    for (const InkBox &letter : drawnLetters) row->letters.push_back(frame.Place(letter));
-    if (!outline.empty())
+    for (const InkBox &letter : letters) row->letters.push_back(frame.Place(letter));
+    row->ink = ink;
+    row->letterInk = isLetter;
+    // The changed piece traced in the mark colour; the factory form of a reshaped part over the sample.
+    TraceCurves(outline, frame, kPictureMarkWidth, &marks);
+    // An angle: an arc from the factory direction of a line-like part to its new one, around
+    // the end the two share.
+    if (row->row->unit == kDesignUnitDegree && !factoryOutline.empty())
     {
-        // The piece traced in the mark colour along its curves.
-        for (const QuadraticBezier2D &c : outline)
+        std::vector<Point2D> now;
+        for (size_t i : forced)
         {
-            Point2D last = frame.Place(c.p0);
-            for (int32_t k = 1; k <= 4; ++k)
+            if (!isLetter[i])
             {
-                const float t = float(k) / 4.0F, u = 1.0F - t;
-                const Point2D next = frame.Place(Point2D(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x,
-                                                         u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y));
-                AppendSegment(last, next, kPictureMarkWidth, &marks);
-                last = next;
+                for (const QuadraticBezier2D &c : ink[i].curves) now.push_back(c.p0);
             }
+        }
+        std::vector<Point2D> before;
+        for (const QuadraticBezier2D &c : factoryOutline) before.push_back(c.p0);
+        Point2D nowEnds[2], beforeEnds[2];
+        if (LineEnds(now, nowEnds) && LineEnds(before, beforeEnds))
+        {
+            // The pivot: the ends of the two lines that lie nearest each other.
+            int32_t bestI = 0, bestJ = 0;
+            float nearest = 1e30F;
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                for (int32_t j = 0; j < 2; ++j)
+                {
+                    const float dx = nowEnds[i].x - beforeEnds[j].x, dy = nowEnds[i].y - beforeEnds[j].y;
+                    if (dx * dx + dy * dy < nearest)
+                    {
+                        nearest = dx * dx + dy * dy;
+                        bestI = i;
+                        bestJ = j;
+                    }
+                }
+            }
+            const Point2D pivot((nowEnds[bestI].x + beforeEnds[bestJ].x) / 2.0F, (nowEnds[bestI].y + beforeEnds[bestJ].y) / 2.0F);
+            const Point2D &a = beforeEnds[1 - bestJ], &b = nowEnds[1 - bestI];
+            const float from = std::atan2(a.y - pivot.y, a.x - pivot.x);
+            float to = std::atan2(b.y - pivot.y, b.x - pivot.x);
+            constexpr float kPi = 3.14159265F;
+            if (to - from > kPi) to -= 2.0F * kPi;
+            if (from - to > kPi) to += 2.0F * kPi;
+            const float radius = 0.6F * std::min(std::hypot(a.x - pivot.x, a.y - pivot.y), std::hypot(b.x - pivot.x, b.y - pivot.y));
+            if (std::fabs(to - from) > 0.02F && radius > 0.0F)
+            {
+                Point2D last = frame.Place(Point2D(pivot.x + radius * std::cos(from), pivot.y + radius * std::sin(from)));
+                for (int32_t k = 1; k <= 12; ++k)
+                {
+                    const float t = from + (to - from) * float(k) / 12.0F;
+                    const Point2D next = frame.Place(Point2D(pivot.x + radius * std::cos(t), pivot.y + radius * std::sin(t)));
+                    AppendSegment(last, next, kPictureMarkWidth, &marks);
+                    last = next;
+                }
+            }
+        }
+    }
+    // A row that sets the axis draws it: a line across the sample through its marked rule (a
+    // fraction's bar, which stands on the axis).
+    if (std::string(row->row->label).find("axis") != std::string::npos)
+    {
+        const InkContour *rule = nullptr;
+        for (size_t i : marked)
+        {
+            const InkBox &b = ink[i].box;
+            if (!isLetter[i] && b.maxX - b.minX > 3.0F * (b.maxY - b.minY) &&
+                (rule == nullptr || b.maxX - b.minX > rule->box.maxX - rule->box.minX))
+                rule = &ink[i];
+        }
+        if (rule != nullptr)
+        {
+            const InkBox all = BoxOfInk(ink);
+            const float y = (rule->box.minY + rule->box.maxY) / 2.0F;
+            AppendBar(frame.Place(Point2D(all.minX, y)), frame.Place(Point2D(all.maxX, y)), kPictureFactoryWidth, &marks);
         }
     }
     if (!neutral.curves.empty()) picture.shapes.push_back(neutral);
     if (!marks.curves.empty()) picture.shapes.push_back(marks);
+    PictureShape before{kPictureFactory, {}, {}, PictureShapeKind::kFactory};
+    TraceCurves(factoryOutline, frame, kPictureFactoryWidth, &before);
+    if (!before.curves.empty()) picture.shapes.push_back(before);
     picture.shapes.push_back(PictureShape{kPictureMark, {}, zone.zone, PictureShapeKind::kZoneFrame});
     if (row->markKind == PictureMarkKind::kDistance)
     {
@@ -840,7 +916,9 @@ InkBox DesignPicture::MarkBox() const
     InkBox box;
     for (const PictureShape &shape : shapes)
     {
-        if (shape.kind == PictureShapeKind::kSample || shape.kind == PictureShapeKind::kFrame) continue;
+        if (shape.kind == PictureShapeKind::kSample || shape.kind == PictureShapeKind::kFrame ||
+            shape.kind == PictureShapeKind::kFactory)
+            continue;
         if (shape.curves.empty()) box.Add(shape.zone);
         for (const QuadraticBezier2D &c : shape.curves)
         {
@@ -964,30 +1042,57 @@ bool DesignPictureMaker::Make(std::string *error)
             picture.construct = kDesignRowConstructs[row.picture];
             picture.factory = factory.GetParam(g, row);
             // A threshold may show only further away: larger steps and then the range's ends follow.
-            // The row group's own sample, else (or when it shows nothing) the construct's.
-            const char *construct = FindDesignPictureSample(kDesignPictureConstructs[picture.construct]);
-            const char *own = FindDesignRowSample(table.key, row.key);
+            // The row's own samples in turn, then the construct's: the first sample and value that
+            // move ink with the whole sample readable; else the first that move ink at all.
+            std::vector<const char *> samples = FindDesignRowSamples(table.key, row.key);
+            samples.push_back(FindDesignPictureSample(kDesignPictureConstructs[picture.construct]));
             Ink ink;
             std::vector<Ink> letters;
-            for (const char *sample : {own, construct})
+            bool found = false, fits = false;
+            RowPicture first;
+            Ink firstInk;
+            std::vector<Ink> firstLetters;
+            for (const char *sample : samples)
             {
-                if (sample == nullptr) continue;
-                picture.sample = sample;
-                if (!layouter.LayOut(sample, factory, &picture.factoryInk, error))
+                if (sample == nullptr || fits) continue;
+                Ink factoryInk;
+                if (!layouter.LayOut(sample, factory, &factoryInk, error))
                 {
                     *error = std::string(row.label) + ": " + *error;
                     return false;
                 }
                 for (float value : PictureValuesOfRow(row, picture.factory))
                 {
-                    picture.changed = value;
                     Design changed;
                     changed.GetGroupSlots(g)[row.offset / 4] = value;
                     if (!layouter.LayOut(sample, changed, &ink, error, &letters)) return false;
-                    picture.change = CompareInk(picture.factoryInk, ink);
-                    if (!picture.change.region.IsEmpty()) break;
+                    InkChange change = CompareInk(factoryInk, ink);
+                    if (change.region.IsEmpty()) continue;
+                    picture.sample = sample;
+                    picture.factoryInk = factoryInk;
+                    picture.changed = value;
+                    picture.change = std::move(change);
+                    fits = IsReadableWhole(ink, letters);
+                    if (!found)
+                    {
+                        found = true;
+                        first = picture;
+                        firstInk = ink;
+                        firstLetters = letters;
+                    }
+                    if (fits) break;
                 }
-                if (!picture.change.region.IsEmpty()) break;
+            }
+            if (!fits && found)
+            {
+                picture = first;
+                ink = firstInk;
+                letters = firstLetters;
+            }
+            if (!found)
+            {
+                picture.sample = samples.front() != nullptr ? samples.front() : samples.back();
+                if (!layouter.LayOut(picture.sample, factory, &picture.factoryInk, error)) return false;
             }
             const char *sample = picture.sample;
             const bool inert = HasNoLayoutEffect(g, row);

@@ -2,10 +2,11 @@
 
 // The pictures of the design dialogs ("Design" icon file): for every row a primary picture that
 // marks what its parameter sets, for every shared construct a secondary picture drawn over it.
-// A primary picture is the row's sample (its row group's, else its construct's) laid out at a
-// changed value of the row's parameter, framed for the row so that its letters stand 16 pixels
-// tall: the part the parameter sets in the mark colour on a pale zone (the space itself, with a
-// dimension line, for a distance), the rest in a neutral ink. A secondary picture is the pale
+// A primary picture is the row's sample (one of its own, else its construct's) laid out at a
+// changed value of the row's parameter and drawn whole, filling the square with its letters 16
+// pixels tall: the part the parameter sets in the mark colour on a pale zone (the space itself,
+// with a dimension line, for a distance; a reshaped part with its factory form traced over it),
+// the rest in a neutral ink. A secondary picture is the pale
 // rule around the square that the construct's rows share.
 
 #include "editor/fonts/DesignTables.h"
@@ -26,12 +27,15 @@ constexpr PictureColor kPictureInk = {0.045F, 0.045F, 0.05F};     // sRGB about 
 constexpr PictureColor kPictureMark = {0.58F, 0.012F, 0.012F};   // sRGB about 200, 28, 28
 constexpr PictureColor kPictureZone = {1.0F, 0.76F, 0.76F};      // sRGB about 255, 226, 226
 constexpr PictureColor kPictureFrame = {0.6F, 0.6F, 0.63F};      // sRGB about 203, 203, 207
+constexpr PictureColor kPictureFactory = {0.02F, 0.2F, 0.6F};    // sRGB about 38, 124, 203
 
 // The pictures' square: 72 units (y up) shown 200 points wide; the construct keeps a margin.
 constexpr float kPictureSide = 72.0F;
 constexpr float kPictureMargin = 5.0F;
 // Marks are drawn at least this wide (1.5 points in the 200-point panel).
 constexpr float kPictureMarkWidth = 0.6F;
+// The factory outline of a reshaped part (1 point in the panel).
+constexpr float kPictureFactoryWidth = 0.36F;
 // The least ink height of a letter: 16 pixels of the 200-point panel at 96 dpi are 4.32 units.
 constexpr float kPictureLetterHeight = 4.4F;
 
@@ -58,6 +62,7 @@ enum class PictureShapeKind : uint8_t
     kZoneFrame,  // its frame, over the sample
     kDimension,  // a dimension line across a distance
     kFrame,      // the secondary picture's rule
+    kFactory,    // the factory outline of a reshaped part, over it
 };
 
 // One filled shape of a picture: closed contours of curves, or (no curves) a framed zone.
@@ -101,7 +106,9 @@ struct RowPicture
     PictureFrame frame;                 // the row's own
     InkBox zone;                        // the marked zone (picture units)
     InkBox sampleBox;                   // the drawn sample's ink (picture units)
-    std::vector<InkBox> letters;        // the drawn letters (picture units)
+    std::vector<InkBox> letters;        // the letters (picture units)
+    Ink ink;                            // the sample laid out at the changed value
+    std::vector<bool> letterInk;        // of each of its contours: part of a letter
     Point2D dimension[2];               // the dimension line's ends, for a distance (picture units)
 };
 

@@ -4,6 +4,7 @@
 #include "base/TextUtils.h"
 #include "editor/app/ShellCommands.h"
 #include "editor/dialogs/NumberField.h"
+#include "editor/dialogs/ParameterLabel.h"
 #include "editor/dialogs/SegmentedSelector.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/SharedUiResources.h"
@@ -21,6 +22,9 @@
 #include "editor/platform/TextWidget.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace oq {
 
@@ -42,6 +46,10 @@ constexpr float kFieldOffset = 204.0F;
 constexpr float kFieldWidth = 48.0F;
 constexpr float kUnitOffset = 264.0F;
 constexpr float kPercent = 100.0F;
+// The range note's lines in the picture panel, above the pictures.
+constexpr float kRangeNoteX = 24.0F;
+constexpr float kRangeNoteY = 100.0F;
+constexpr float kRangeNoteStep = 16.0F;
 
 const char *UnitText(uint32_t unit)
 {
@@ -77,12 +85,41 @@ GlyphTexturePair *GetDesignIcons()
     return shared.designIcons;
 }
 
-float ReadParameterField(const char *text, const DesignParamRow &row, float current)
+float ReadUnclampedParameterField(const char *text, const DesignParamRow &row, float current)
 {
     if (text == nullptr || *text == 0) return current;
     float value = ReadNumberField(text, 0.0F);
     if (row.unit == kDesignUnitPercent) value /= kPercent;
-    return std::clamp(value, row.minimum, row.maximum);
+    return value;
+}
+
+float ReadParameterField(const char *text, const DesignParamRow &row, float current)
+{
+    return std::clamp(ReadUnclampedParameterField(text, row, current), row.minimum, row.maximum);
+}
+
+void WriteParameterFieldText(float stored, const DesignParamRow &row, char *text)
+{
+    const float shown = row.unit == kDesignUnitPercent ? stored * kPercent : stored;
+    // Fixed digits, fewest first: the first text that the field reads back to the stored float.
+    for (int32_t digits = 1; digits <= 7 && std::fabs(shown) < 1e6F; ++digits)
+    {
+        char candidate[kDesignFieldTextSize];
+        const std::to_chars_result result =
+            std::to_chars(candidate, candidate + kDesignFieldTextSize - 1, shown, std::chars_format::fixed, digits);
+        if (result.ec != std::errc()) break;
+        *result.ptr = 0;
+        // Trailing zeros go, but for the one digit after the point.
+        char *end = result.ptr;
+        while (end[-1] == '0' && end[-2] != '.') *--end = 0;
+        const float back = ReadUnclampedParameterField(candidate, row, stored);
+        if (back == stored && std::signbit(back) == std::signbit(stored))
+        {
+            std::memcpy(text, candidate, size_t(end - candidate) + 1);
+            return;
+        }
+    }
+    FloatToText(shown, text, kDesignFieldTextSize - 1);
 }
 
 DesignDialog::DesignDialog(WindowHandle ownerWindow, const char *title, int32_t initialPage, int32_t count,
@@ -123,6 +160,11 @@ DesignDialog::DesignDialog(WindowHandle ownerWindow, const char *title, int32_t 
     SetTextStyle(kDialogHintTextSize, 'LEFT');
     AddLabel("Points (pt) = font size \xC3\x97 ems", 16.0F, 458.0F);
     AddLabel("1 em = 18 math units (mu)", 16.0F, 478.0F);
+    for (int32_t line = 0; line < kRangeNoteLines; ++line)
+    {
+        rangeNote[line] = AddNote("", kRangeNoteX, kRangeNoteY + kRangeNoteStep * float(line));
+        rangeNote[line]->SetWidgetFlags(rangeNote[line]->GetWidgetFlags() | kWidgetHidden);
+    }
     // The bar goes before the pages so that their rows are drawn over it.
     highlightBar = new QuadWidget(Point2D(0.0F, 0.0F), Vector2D(300.0F, 24.0F), kHighlightGrey);
     highlightBar->SetWidgetFlags(highlightBar->GetWidgetFlags() | kWidgetHidden);
@@ -172,11 +214,14 @@ void DesignDialog::BuildParameterPage(int32_t page, int32_t rowCount, const Desi
         {
             y += kGapStep;
         }
-        target.container->AppendSubnode(
-            new TextWidget('text', font, &textStyle, row.label, Point2D(x, y), Vector2D(0.0F, 0.0F), pointsPerPixel));
+        auto *label = new ParameterLabel(font, &textStyle, row.label, Point2D(x, y), kFieldOffset, pointsPerPixel);
+        label->SetObserver(&observer);
+        target.container->AppendSubnode(label);
+        target.labels.push_back(label);
         auto *field = new EditBox(font, &textStyle, "", Point2D(x + kFieldOffset, y), kFieldWidth, kDesignFieldLength,
                                   pointsPerPixel);
         field->filter = row.minimum < 0.0F ? AcceptSignedDecimalCharacter : AcceptDecimalCharacter;
+        field->SetObserver(&observer);
         target.container->AppendSubnode(field);
         target.fields.push_back(field);
         if (const char *unit = UnitText(row.unit))
@@ -195,10 +240,8 @@ void DesignDialog::FillParameterFields(int32_t rowCount, const DesignParamRow *r
 {
     for (int32_t i = 0; i < rowCount; ++i)
     {
-        float value = groupBase[rows[i].offset / 4];
-        if (rows[i].unit == kDesignUnitPercent) value *= kPercent;
         char text[kDesignFieldTextSize];
-        FloatToText(value, text, kDesignFieldTextSize - 1);
+        WriteParameterFieldText(groupBase[rows[i].offset / 4], rows[i], text);
         fields[i]->SetFullText(text);
     }
 }
@@ -231,6 +274,75 @@ bool DesignDialog::HandlePageButton(EventLink *sender)
         }
     }
     return false;
+}
+
+bool DesignDialog::HandleRowEvent(EventLink *sender, uint32_t event)
+{
+    for (int32_t page = 0; page < pageCount; ++page)
+    {
+        DesignPage &rows = pages[page];
+        for (size_t i = 0; i < rows.fields.size(); ++i)
+        {
+            if (event == 'wgac' && i < rows.labels.size() && sender == rows.labels[i])
+            {
+                FocusField(rows.fields[i]);
+                return true;
+            }
+            if (sender == rows.fields[i])
+            {
+                if (event == 'wgch') CheckFieldRange(rows.fields[i], false);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void DesignDialog::CheckFieldRange(EditBox *field, bool leaving)
+{
+    const DesignParamRow *row = FindFieldRow(field);
+    if (row == nullptr) return;
+    const float value = ReadUnclampedParameterField(field->text.GetText(), *row, row->minimum);
+    const bool beyond = value < row->minimum || value > row->maximum;
+    for (TextWidget *line : rangeNote)
+    {
+        const uint32_t flags = line->GetWidgetFlags();
+        line->SetWidgetFlags(beyond ? flags & ~kWidgetHidden : flags | kWidgetHidden);
+    }
+    SetRedrawNeeded();
+    if (!beyond) return;
+    const float stored = std::clamp(value, row->minimum, row->maximum);
+    const char *unit = UnitText(row->unit);
+    // "40.0 mu is beyond the range", "0.0 to 18.0 mu:", "stored as 18.0 mu".
+    auto withUnit = [&](float number, TextString *out, bool unitToo = true) {
+        char digits[kDesignFieldTextSize];
+        WriteParameterFieldText(number, *row, digits);
+        out->AppendText(digits);
+        if (unit != nullptr && unitToo && row->unit != kDesignUnitDegree) out->AppendText(" ");
+        if (unit != nullptr && unitToo) out->AppendText(unit);
+    };
+    TextString beyondText;
+    withUnit(value, &beyondText);
+    beyondText.AppendText(" is beyond the range");
+    TextString range;
+    withUnit(row->minimum, &range, false);
+    range.AppendText(" to ");
+    withUnit(row->maximum, &range);
+    range.AppendText(":");
+    TextString kept(leaving ? "stored as " : "it is stored as ");
+    withUnit(stored, &kept);
+    const char *lines[kRangeNoteLines] = {row->label, beyondText.GetText(), range.GetText(), kept.GetText()};
+    for (int32_t i = 0; i < kRangeNoteLines; ++i)
+    {
+        rangeNote[i]->text = lines[i];
+        rangeNote[i]->Invalidate();
+    }
+    if (leaving)
+    {
+        char text[kDesignFieldTextSize];
+        WriteParameterFieldText(stored, *row, text);
+        field->SetFullText(text);
+    }
 }
 
 void DesignDialog::ShowPage(int32_t page)
@@ -315,6 +427,14 @@ void DesignDialog::FocusChanged(Widget *focus)
 {
     EditBox *field = nullptr;
     const DesignParamRow *row = FindFieldRow(focus, &field);
+    // The field left shows what it stores; the note tells when that is not what was typed.
+    Widget *left = focusedField.GetTarget();
+    focusedField.SetTarget(field);
+    if (left != nullptr && left != field)
+    {
+        EditBox *leftField = nullptr;
+        if (FindFieldRow(left, &leftField) != nullptr) CheckFieldRange(leftField, true);
+    }
     if (row == nullptr)
     {
         delete primaryPicture;

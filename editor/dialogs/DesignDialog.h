@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/EditorDialog.h"
 #include "editor/fonts/Design.h"
+#include "editor/platform/Link.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,7 @@ namespace oq {
 class CheckBox;
 class EditBox;
 class IconWidget;
+class ParameterLabel;
 class PictureButton;
 class QuadWidget;
 struct GlyphTexturePair;
@@ -31,6 +33,8 @@ constexpr float kDesignPictureSide = 200.0F;
 // The typing limit of a parameter field; values shown by the dialog may be longer.
 constexpr int32_t kDesignFieldLength = 7;
 constexpr int32_t kDesignFieldTextSize = 16;  // FloatToText's 15 characters and the NUL
+// The lines of the note on a value typed beyond its row's range.
+constexpr int32_t kRangeNoteLines = 4;
 
 // One page button of a design dialog: its icon and caption.
 struct DesignPageEntry
@@ -49,6 +53,7 @@ struct DesignPage
     const DesignParamRow *rows = nullptr;
     float *groupBase = nullptr;
     std::vector<EditBox *> fields;  // one per row, in row order
+    std::vector<ParameterLabel *> labels;  // likewise
     Widget *focus = nullptr;        // the widget focused when the page was left
 };
 
@@ -79,6 +84,12 @@ public:
     void ReadBuiltPages();
     // Page button events: true when the sender was a page button (the page is then shown).
     bool HandlePageButton(EventLink *sender);
+    // Row events: a press on a row's label focuses its field; a change of a field's text shows or
+    // hides the range note. True when the sender was a row's.
+    bool HandleRowEvent(EventLink *sender, uint32_t event);
+    // The range note says when the field's text reads beyond its row's range and what is stored
+    // instead; it goes when the text lies within. A field being left shows that stored value.
+    void CheckFieldRange(EditBox *field, bool leaving);
     void ShowPage(int32_t page);
     // Gives every float of the group (a row or not) its factory value in the working design and
     // refills the current page's fields.
@@ -100,6 +111,9 @@ public:
     QuadWidget *highlightBar = nullptr;
     IconWidget *primaryPicture = nullptr;
     IconWidget *secondaryPicture = nullptr;
+    // The range note's lines over the picture panel (hidden while they say nothing).
+    TextWidget *rangeNote[kRangeNoteLines] = {};
+    Link<Widget> focusedField;  // the parameter field that has the focus
 };
 
 // The "Design" icon file, loaded the first time a design dialog asks; none when it cannot be loaded.
@@ -108,5 +122,12 @@ GlyphTexturePair *GetDesignIcons();
 // The number a parameter field's text stores for a row: empty text keeps the current value, no
 // literal reads 0; percent rows divide by 100; then clamped into the row's range.
 float ReadParameterField(const char *text, const DesignParamRow &row, float current);
+// The same before the clamp.
+float ReadUnclampedParameterField(const char *text, const DesignParamRow &row, float current);
+// The field text of a stored value (percent rows in hundredths): the fewest fraction digits, at
+// least one, that read back to the same float ("15.0" for 0.15 in percent, not "15.000001");
+// FloatToText's when no such text of at most 7 fraction digits exists. The text holds
+// kDesignFieldTextSize bytes.
+void WriteParameterFieldText(float stored, const DesignParamRow &row, char *text);
 
 }  // namespace oq

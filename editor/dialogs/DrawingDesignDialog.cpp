@@ -58,6 +58,7 @@ DialogWindow *ConstructDrawingDesignDialog(WindowHandle owner) { return new Draw
 
 void OnDrawingDesignEvent(DrawingDesignDialog *dialog, EventLink *sender, uint32_t event)
 {
+    if (dialog->HandleRowEvent(sender, event)) return;
     if (event != 'wgac') return;
     if (dialog->HandlePageButton(sender)) return;
     if (sender == dialog->factoryButton)

@@ -110,7 +110,7 @@ void EquationDesignDialog::ApplyAuto(int32_t which)
     {
         if (table.rows[i].key != kAutoKeys[which]) continue;
         char text[kDesignFieldTextSize];
-        FloatToText(value, text, kDesignFieldTextSize - 1);
+        WriteParameterFieldText(value, table.rows[i], text);
         EditBox *field = pages[0].fields[size_t(i)];
         field->SetFullText(text);
         SetFocus(field);
@@ -137,6 +137,7 @@ DialogWindow *ConstructEquationDesignDialog(WindowHandle owner) { return new Equ
 
 void OnEquationDesignEvent(EquationDesignDialog *dialog, EventLink *sender, uint32_t event)
 {
+    if (dialog->HandleRowEvent(sender, event)) return;
     if (event != 'wgac') return;
     if (dialog->HandlePageButton(sender)) return;
     for (int32_t which = 0; which < 3; ++which)

@@ -4,6 +4,7 @@
 #include "DesignDialogFixture.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
 #include "editor/dialogs/EquationDesignDialog.h"
+#include "editor/dialogs/ParameterLabel.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/editing/SharedUiResources.h"
 #include "editor/platform/DataFileLoaders.h"
@@ -81,6 +82,108 @@ TEST_F(DesignDialogs, FieldTextsReadBackClampedIntoTheRowsRange)
     for (const Case &test : cases)
     {
         EXPECT_FLOAT_EQ(ReadParameterField(test.text, *test.row, test.current), test.stored) << test.text;
+    }
+}
+
+// A stored float shows as the fewest digits that read back to it, never with the noise of its
+// percent product or of its binary value.
+TEST_F(DesignDialogs, FieldsShowTheShortestTextThatReadsBack)
+{
+    const DesignParamRow &size = kDesignGroupTables[0].rows[RowIndex(0, 'fsiz')];
+    const DesignParamRow &scale = kDesignGroupTables[0].rows[RowIndex(0, 'escl')];
+    DesignParamRow mu = size;
+    mu.unit = kDesignUnitMu;
+    mu.minimum = -18.0F;
+    struct Case
+    {
+        const DesignParamRow *row;
+        float stored;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {&scale, 0.15F, "15.0"},        // 0.15 x 100 is 15.000001 in floats
+        {&scale, 5.07F, "507.0"},       // 507.00003
+        {&scale, 0.333F, "33.3"},
+        {&mu, 3.2959F, "3.2959"},
+        {&mu, -0.5F, "-0.5"},
+        {&mu, 0.0F, "0.0"},
+        {&size, 12.0F, "12.0"},
+        {&size, 0.0416667F, "0.0416667"},
+        {&size, 1e-9F, "1.0e-9"},         // no 7-digit text reads back: FloatToText's
+    };
+    for (const Case &test : cases)
+    {
+        char text[kDesignFieldTextSize];
+        WriteParameterFieldText(test.stored, *test.row, text);
+        EXPECT_STREQ(text, test.shown) << test.stored;
+    }
+    // Every factory value reads back from a text the field could take by typing.
+    const Design factory;
+    for (int32_t group = 0; group < kDesignGroupCount; ++group)
+    {
+        const DesignGroupTable &table = kDesignGroupTables[group];
+        for (int32_t i = 0; i < table.rowCount; ++i)
+        {
+            const float stored = factory.GetParam(group, table.rows[i]);
+            char text[kDesignFieldTextSize];
+            WriteParameterFieldText(stored, table.rows[i], text);
+            EXPECT_EQ(ReadParameterField(text, table.rows[i], -1.0F), stored) << table.rows[i].label << " " << text;
+            EXPECT_LE(std::strlen(text), size_t(kDesignFieldLength)) << table.rows[i].label << " " << text;
+        }
+    }
+}
+
+// A value typed beyond the row's range: the note over the panel names the row, the range and what
+// is stored, while typing and after leaving, when the field shows the stored value; a value within
+// takes the note away.
+TEST_F(DesignDialogs, AValueBeyondTheRangeIsToldAtItsField)
+{
+    struct Case
+    {
+        uint32_t key;
+        const char *typed;
+        const char *value;
+        const char *range;
+        const char *stored;
+        const char *shown;
+        const char *within;
+    };
+    const Case cases[] = {
+        {'fsiz', "5000", "5000.0 pt", "1.0 to 1000.0 pt:", "1000.0 pt", "1000.0", "12"},
+        {'fsiz', "0", "0.0 pt", "1.0 to 1000.0 pt:", "1.0 pt", "1.0", "1"},
+        {'escl', "250", "250.0 %", "50.0 to 200.0 %:", "200.0 %", "200.0", "100"},
+    };
+    for (const Case &test : cases)
+    {
+        EquationDesignDialog *dialog = OpenEquation();
+        ASSERT_NE(dialog, nullptr);
+        const int32_t index = RowIndex(0, test.key);
+        EditBox *field = dialog->pages[0].fields[size_t(index)];
+        const TextWidget *const *note = dialog->rangeNote;
+        auto shown = [&] { return (note[0]->GetWidgetFlags() & kWidgetHidden) == 0; };
+        EXPECT_FALSE(shown());
+        dialog->SetFocus(field);
+        Type(test.typed);
+        ASSERT_TRUE(shown()) << test.typed;
+        EXPECT_STREQ(note[0]->text.GetText(), kDesignGroupTables[0].rows[index].label);
+        EXPECT_EQ(std::string(note[1]->text.GetText()), std::string(test.value) + " is beyond the range");
+        EXPECT_STREQ(note[2]->text.GetText(), test.range);
+        EXPECT_EQ(std::string(note[3]->text.GetText()), std::string("it is stored as ") + test.stored);
+        Tab();
+        EXPECT_EQ(Text(field), test.shown);
+        EXPECT_TRUE(shown());
+        EXPECT_EQ(std::string(note[3]->text.GetText()), std::string("stored as ") + test.stored);
+        // The next field left within its range takes the note away.
+        Tab();
+        EXPECT_FALSE(shown());
+        // Typing back into the range takes it away too.
+        dialog->SetFocus(field);
+        Type(test.typed);
+        EXPECT_TRUE(shown());
+        for (size_t i = 0; i < std::strlen(test.typed); ++i) Key(kKeyBack);
+        Type(test.within);
+        EXPECT_FALSE(shown()) << Text(field);
+        Escape();
     }
 }
 
@@ -353,7 +456,7 @@ TEST_F(DesignAuto, AutoWritesTheFontsValueOrNothing)
 
     // A shown "Auto" value longer than the typing limit reads back unchanged.
     ClickWidget(dialog->autoButtons[2]);
-    FloatToText(italic->slant * 57.295776F, text, kDesignFieldTextSize - 1);
+    WriteParameterFieldText(italic->slant * 57.295776F, kDesignGroupTables[0].rows[RowIndex(0, 'slnt')], text);
     EXPECT_EQ(Text(slantField), text);
     Enter();
     float stored = DocumentDesign().GetParam(0, kDesignGroupTables[0].rows[RowIndex(0, 'slnt')]);
@@ -467,6 +570,36 @@ TEST_F(DesignPictures, FocusShowsTheRowsPicturesAndNoWidgetRemovesThem)
     dialog->SetFocus(custom.fields[0]);
     dialog->SetFocus(dialog->okButton);
     EXPECT_EQ(dialog->primaryPicture, nullptr);
+    Escape();
+}
+
+// A press on a row's label, or on the row between its label and its field, focuses the field and
+// shows the row's picture, as a press in the field does.
+TEST_F(DesignPictures, APressOnARowsLabelFocusesItsFieldAndShowsItsPicture)
+{
+    WriteIconFile(4);
+    EquationDesignDialog *dialog = OpenEquation();
+    ASSERT_NE(dialog, nullptr);
+    const DesignPage &page = dialog->pages[0];
+    ASSERT_EQ(page.labels.size(), page.fields.size());
+    const int32_t last = int32_t(page.fields.size()) - 1;
+    struct Case
+    {
+        int32_t row;
+        float along;  // points right of the label's start
+        float above;  // points above its baseline
+    };
+    const Case cases[] = {{2, 4.0F, 4.0F}, {last, 4.0F, 12.0F}, {1, 180.0F, -4.0F}, {0, 30.0F, 0.0F}};
+    for (const Case &test : cases)
+    {
+        const Point2D at = WidgetPoint(page.labels[size_t(test.row)]);
+        Click(at.x + test.along, at.y - test.above);
+        EXPECT_EQ(dialog->GetFocusWidget(), page.fields[size_t(test.row)]) << test.row;
+        ASSERT_NE(dialog->primaryPicture, nullptr);
+        EXPECT_EQ(dialog->primaryPicture->iconIndex, kDesignGroupTables[0].rows[test.row].picture) << test.row;
+        EXPECT_FLOAT_EQ(dialog->highlightBar->GetLocalPosition().y,
+                        kDesignPageY + page.fields[size_t(test.row)]->GetLocalPosition().y - 16.0F);
+    }
     Escape();
 }
 

@@ -4,7 +4,9 @@
 // pictures; for rows of every page the ink that moves at another value of the parameter meets the
 // row's mark; every row's sample is readable in the panel; its mark is the part the parameter sets,
 // not the whole sample (a structure that moves whole is marked whole); a distance is measured
-// between the two inks it separates.
+// between the two inks it separates; every picture shows its whole construct; rows of a page
+// look different.
+#include "tools/DesignPictureRaster.h"
 #include "tools/DesignPictures.h"
 #include "tools/DesignPictureSamples.h"
 
@@ -278,6 +280,176 @@ TEST_F(DesignPicturesTest, EverySampleIsReadableAtPanelSize)
     EXPECT_GE(lettered, 350);
 }
 
+// Every row's picture draws its whole sample, the construct with all its parts (sign, limits,
+// bracket, radical): each contour of the laid-out sample is among the drawn shapes, placed inside
+// the square, none left out or cut by the frame.
+TEST_F(DesignPicturesTest, EveryRowShowsItsConstructWhole)
+{
+    int32_t structured = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const RowPicture &made = maker->rows[row.row->picture];
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        std::vector<const QuadraticBezier2D *> drawn;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind != PictureShapeKind::kSample && shape.kind != PictureShapeKind::kMark) continue;
+            for (const QuadraticBezier2D &c : shape.curves) drawn.push_back(&c);
+        }
+        ASSERT_FALSE(made.ink.empty()) << RowName(row);
+        int32_t missing = 0;
+        bool structure = false;
+        for (const InkContour &contour : made.ink)
+        {
+            bool found = false;
+            for (const QuadraticBezier2D &c : contour.curves)
+            {
+                const Point2D p = made.frame.Place(c.p0), q = made.frame.Place(c.p2);
+                EXPECT_TRUE(p.x >= 0.0F && p.x <= kPictureSide && p.y >= 0.0F && p.y <= kPictureSide) << RowName(row);
+                for (size_t d = 0; d < drawn.size() && !found; ++d)
+                {
+                    found = std::fabs(drawn[d]->p0.x - p.x) < 1e-3F && std::fabs(drawn[d]->p0.y - p.y) < 1e-3F &&
+                            std::fabs(drawn[d]->p2.x - q.x) < 1e-3F && std::fabs(drawn[d]->p2.y - q.y) < 1e-3F;
+                }
+                break;
+            }
+            if (!found) ++missing;
+        }
+        for (size_t i = 0; i < made.ink.size(); ++i) structure = structure || !made.letterInk[i];
+        if (structure) ++structured;
+        EXPECT_EQ(missing, 0) << RowName(row) << " leaves out " << missing << " of " << made.ink.size() << " contours";
+    }
+    // Nearly every sample holds a structure besides letters (a sign, bar, bracket or line).
+    EXPECT_GE(structured, 300);
+}
+
+// Two rows of a page never show pictures that look alike: drawn on the panel's pixels (twice the
+// square's units), at least 5 % of the pixels either inks differ between them.
+TEST_F(DesignPicturesTest, RowsOfAPageShowPicturesThatDifferToTheEye)
+{
+    constexpr int32_t kPixels = 2 * int32_t(kPictureSide);
+    constexpr float kLeastShare = 0.05F;
+    int32_t pairs = 0;
+    for (int32_t g = 0; g < kDesignGroupCount; ++g)
+    {
+        const DesignGroupTable &table = kDesignGroupTables[g];
+        std::vector<std::vector<PicturePixel>> drawn;
+        for (int32_t r = 0; r < table.rowCount; ++r)
+            drawn.push_back(RasterizeDesignPicture(maker->pictures[table.rows[r].picture], kPixels));
+        for (int32_t a = 0; a < table.rowCount; ++a)
+        {
+            for (int32_t b = a + 1; b < table.rowCount; ++b)
+            {
+                ++pairs;
+                const float share = DifferingShare(drawn[size_t(a)], drawn[size_t(b)]);
+                EXPECT_GE(share, kLeastShare) << RowName({g, &table.rows[a]}) << " looks like " << table.rows[b].label;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 3000);
+}
+
+// The pixels of a drawn picture: the shapes' kinds where they cover, the zone frame as a stroke.
+TEST_F(DesignPicturesTest, PicturesAreDrawnOnPixelsByTheirShapes)
+{
+    DesignPicture picture;
+    PictureShape zone{kPictureZone, {}, {}, PictureShapeKind::kZone};
+    zone.zone.Add(Point2D(0.0F, 0.0F));
+    zone.zone.Add(Point2D(36.0F, 72.0F));
+    picture.shapes.push_back(zone);
+    // A square of ink (counter-clockwise) with a square hole (clockwise) over the zone's corner.
+    PictureShape ink{kPictureInk, {}, {}, PictureShapeKind::kSample};
+    auto square = [&](float x0, float y0, float x1, float y1, bool clockwise) {
+        Point2D c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        if (clockwise) std::swap(c[1], c[3]);
+        for (int32_t i = 0; i < 4; ++i) ink.curves.emplace_back(c[i], c[(i + 1) % 4], c[(i + 1) % 4]);
+    };
+    square(18.0F, 0.0F, 54.0F, 36.0F, false);
+    square(27.0F, 9.0F, 45.0F, 27.0F, true);
+    picture.shapes.push_back(ink);
+    const std::vector<PicturePixel> pixels = RasterizeDesignPicture(picture, 8);
+    auto at = [&](int32_t column, int32_t row) { return pixels[size_t(row) * 8 + size_t(column)]; };
+    EXPECT_EQ(at(0, 0), PicturePixel::kZone);   // top left: the zone alone
+    EXPECT_EQ(at(7, 0), PicturePixel::kBlank);  // top right: nothing
+    EXPECT_EQ(at(2, 7), PicturePixel::kInk);    // the ink over the zone
+    EXPECT_EQ(at(4, 5), PicturePixel::kBlank);  // the hole
+    EXPECT_EQ(at(3, 5), PicturePixel::kZone);   // the hole over the zone
+    EXPECT_EQ(at(5, 6), PicturePixel::kInk);
+    EXPECT_EQ(at(6, 6), PicturePixel::kBlank);
+    std::vector<PicturePixel> other = pixels;
+    other[0] = PicturePixel::kBlank;
+    // Pixels of 9 units: 8 x 4 of the zone and the 2 x 4 less 2 of the ink right of it, 38 inked; one differs.
+    EXPECT_FLOAT_EQ(DifferingShare(pixels, other), 1.0F / 38.0F);
+    EXPECT_FLOAT_EQ(DifferingShare(pixels, pixels), 0.0F);
+}
+
+// Marks that tell a row from its neighbours: the upper extent and an ascent above the part's
+// middle, the lower extent and a descent below; the axis height draws a line across the sample; the column gap is measured level,
+// the row spacing upright.
+TEST_F(DesignPicturesTest, MarksTellARowFromItsNeighbours)
+{
+    auto find = [](uint32_t group, uint32_t key) -> const DesignParamRow * {
+        for (int32_t g = 0; g < kDesignGroupCount; ++g)
+        {
+            if (kDesignGroupTables[g].key != group) continue;
+            for (int32_t r = 0; r < kDesignGroupTables[g].rowCount; ++r)
+                if (kDesignGroupTables[g].rows[r].key == key) return &kDesignGroupTables[g].rows[r];
+        }
+        return nullptr;
+    };
+    const DesignParamRow *upper = find('brck', 'vtex'), *lower = find('brck', 'lwex'), *gap = find('brck', 'vtgp');
+    ASSERT_TRUE(upper != nullptr && lower != nullptr && gap != nullptr);
+    // The bracket's whole mark is the gap row's (it marks the grown bracket whole).
+    const InkBox whole = BoxOfShapes(maker->pictures[gap->picture], PictureShapeKind::kZone);
+    const InkBox above = BoxOfShapes(maker->pictures[upper->picture], PictureShapeKind::kZone);
+    const InkBox below = BoxOfShapes(maker->pictures[lower->picture], PictureShapeKind::kZone);
+    EXPECT_GT(above.minY, (whole.minY + whole.maxY) / 2.0F - 3.0F);
+    EXPECT_LT(below.maxY, (whole.minY + whole.maxY) / 2.0F + 3.0F);
+    EXPECT_GT(above.minY, below.maxY - 6.0F);
+    // Likewise a slash's ascent above the slash's middle, its descent below (its width marks it whole).
+    const DesignParamRow *width = find('mark', 'slwd'), *ascent = find('mark', 'slas'), *descent = find('mark', 'slds');
+    ASSERT_TRUE(width != nullptr && ascent != nullptr && descent != nullptr);
+    const InkBox slash = BoxOfShapes(maker->pictures[width->picture], PictureShapeKind::kZone);
+    EXPECT_GT(BoxOfShapes(maker->pictures[ascent->picture], PictureShapeKind::kZone).minY, (slash.minY + slash.maxY) / 2.0F - 3.0F);
+    EXPECT_LT(BoxOfShapes(maker->pictures[descent->picture], PictureShapeKind::kZone).maxY, (slash.minY + slash.maxY) / 2.0F + 3.0F);
+
+    // The axis: a mark across the sample's width.
+    const DesignParamRow *axis = find(0, 'axis');
+    ASSERT_NE(axis, nullptr);
+    const DesignPicture &axisPicture = maker->pictures[axis->picture];
+    const InkBox sample = SampleBox(axisPicture);
+    bool across = false;
+    for (const PictureShape &shape : axisPicture.shapes)
+    {
+        if (shape.kind != PictureShapeKind::kMark) continue;
+        // A bar is four straight sides closing on themselves.
+        for (size_t i = 0; i + 4 <= shape.curves.size(); ++i)
+        {
+            const QuadraticBezier2D &first = shape.curves[i], &last = shape.curves[i + 3];
+            if (std::fabs(first.p0.x - last.p2.x) > 1e-4F || std::fabs(first.p0.y - last.p2.y) > 1e-4F) continue;
+            InkBox bar;
+            for (size_t k = i; k < i + 4; ++k) bar.Add(shape.curves[k].p0);
+            across = across || (bar.maxX - bar.minX > 0.9F * (sample.maxX - sample.minX) && bar.maxY - bar.minY < 1.0F);
+        }
+    }
+    EXPECT_TRUE(across);
+
+    struct Measured
+    {
+        uint32_t key;
+        bool level;
+    };
+    for (const Measured &m : {Measured{'clgp', true}, Measured{'rwsp', false}})
+    {
+        const DesignParamRow *row = find('mtrx', m.key);
+        ASSERT_NE(row, nullptr);
+        const RowPicture &made = maker->rows[row->picture];
+        ASSERT_EQ(made.markKind, PictureMarkKind::kDistance) << row->label;
+        const bool level = std::fabs(made.dimension[1].x - made.dimension[0].x) > std::fabs(made.dimension[1].y - made.dimension[0].y);
+        EXPECT_EQ(level, m.level) << row->label;
+    }
+}
+
 // Rows whose mark may cover the whole sample, and why.
 struct WholeRow
 {
@@ -355,6 +527,10 @@ const WholeRow kOneSidedDistances[] = {
     {'divs', 'ispl', "the vinculum's reach past its content: no ink lies beyond it"},
     {'divs', 'ispr', "the vinculum's reach past its content: no ink lies beyond it"},
     {'iter', 'mdof', "the modifier's height: no ink lies in line above or below it"},
+    {'scpt', 'sbbo', "the subscript's drop below the bracket's end: no ink lies in line below or above it"},
+    {'scpt', 'spbo', "the superscript's rise above the bracket's end: no ink lies in line above or below it"},
+    {'scpt', 'prbo', "the prime's rise above the bracket's end: no ink lies in line above or below it"},
+    {'intg', 'upof', "the upper limit's rise beside the sign's top: no ink lies in line above or below it"},
     {'bond', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspy', "measured from an anchor point, which has no ink"},
