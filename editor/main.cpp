@@ -9,7 +9,26 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
 
+#include <csignal>
 #include <cstdio>
+
+namespace {
+
+// The program's first code, before any library's constructors: a session end from now on waits
+// for the watcher instead of ending the program by the signals' default action.
+void BlockSessionEndSignalsAtStart(int, char **, char **)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    static_cast<void>(sigprocmask(SIG_BLOCK, &signals, nullptr));  // main blocks them again and says so
+}
+
+[[gnu::section(".preinit_array"), gnu::used]] void (*const kBlockAtStart)(int, char **, char **) =
+    &BlockSessionEndSignalsAtStart;
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
