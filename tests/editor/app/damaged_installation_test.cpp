@@ -31,7 +31,8 @@ void LinkDataFiles(const std::string &folder, const std::string &missing)
     std::filesystem::create_directories(folder);
     for (const std::string &name : BuiltDataFiles())
     {
-        if (name != missing) std::filesystem::create_symlink(std::string(OQ_DATA_DIR) + "/" + name, folder + "/" + name);
+        if (name == missing) continue;
+        std::filesystem::create_symlink(std::string(OQ_DATA_DIR) + "/" + name, folder + "/" + name);
     }
 }
 

@@ -153,8 +153,9 @@ TEST_F(ShellOffscreen, TheSessionEndKeepsTheTypingQueuedBeforeItAndWithoutItsEve
     };
     const Case cases[] = {
         {"text", {TextEvent("z"), TextEvent("z"), TextEvent("z")}, "zzz"},
-        {"keys and motion", {TextEvent("ab"), test::MotionEvent(window, 5, 5), test::KeyDownEvent(window, SDLK_BACKSPACE),
-                             TextEvent("c")}, "ac"},
+        {"keys and motion",
+         {TextEvent("ab"), test::MotionEvent(window, 5, 5), test::KeyDownEvent(window, SDLK_BACKSPACE), TextEvent("c")},
+         "ac"},
         {"up to a click", {TextEvent("x"), test::ButtonEvent(window, SDL_MOUSEBUTTONDOWN, 5, 5), TextEvent("y")}, "x"},
         {"up to a command", {TextEvent("x"), test::KeyDownEvent(window, SDLK_v, KMOD_LCTRL), TextEvent("y")}, "x"},
         {"nothing typed", {test::ButtonEvent(window, SDL_MOUSEBUTTONDOWN, 5, 5), TextEvent("y")}, ""},
