@@ -10,13 +10,26 @@
 
 namespace oq {
 
-TextString SdlEditorServices::GetProgramFolder()
+namespace {
+
+// The running executable; empty when unknown. The kernel's link resolves every symbolic link on the
+// way to it.
+std::string GetProgramPath()
 {
-    // The kernel's link resolves every symbolic link on the way to the executable.
     std::string buffer(4096, '\0');
     ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || size_t(length) >= buffer.size()) return TextString();
+    if (length <= 0 || size_t(length) >= buffer.size()) return std::string();
     buffer.resize(size_t(length));
+    return buffer;
+}
+
+}  // namespace
+
+SdlEditorServices::SdlEditorServices() { windows.SetMessageBoxProgram(GetProgramPath()); }
+
+TextString SdlEditorServices::GetProgramFolder()
+{
+    std::string buffer = GetProgramPath();
     size_t slash = buffer.rfind('/');
     if (slash == std::string::npos) return TextString();
     return TextString(buffer.c_str(), int32_t(slash));

@@ -11,6 +11,8 @@ namespace oq {
 class SdlEditorServices : public EditorServices
 {
 public:
+    // Message boxes are shown by the program itself in a process of their own.
+    SdlEditorServices();
     WindowSystem &GetWindowSystem() override { return windows; }
     GpuDevice &GetGpuDevice() override { return device; }
     TextString GetProgramFolder() override;

@@ -6,13 +6,38 @@
 #include "editor/app/RunEditor.h"
 #include "editor/dialogs/RegisterDialogs.h"
 #include "editor/platform/Heap.h"
+#include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The program's first code, before any library's constructors: a session end from now on waits
+// for the watcher instead of ending the program by the signals' default action.
+void BlockSessionEndSignalsAtStart(int, char **, char **)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    static_cast<void>(sigprocmask(SIG_BLOCK, &signals, nullptr));  // main blocks them again and says so
+}
+
+[[gnu::section(".preinit_array"), gnu::used]] void (*const kBlockAtStart)(int, char **, char **) =
+    &BlockSessionEndSignalsAtStart;
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
+    // A message box the editor shows without holding its loop; it ends at once (nothing of the
+    // editor's was made, and the library's box wants no leak check).
+    if (argc > 1 && std::strcmp(argv[1], oq::kMessageBoxArgument) == 0) _exit(oq::RunMessageBoxProcess(argc, argv));
     // First, before any thread starts, so that only the watcher takes SIGTERM and SIGHUP and a
     // signal at any moment of the start-up waits for it. Without it a session end may stop the
     // program before it keeps a modified document: one line says so.

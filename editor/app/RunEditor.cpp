@@ -11,6 +11,8 @@
 #include "editor/drawing/DrawingKinds.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/SharedUiResources.h"
+#include "editor/editing/ShippedDataFiles.h"
+#include "editor/fonts/Design.h"
 #include "editor/fonts/DesignFiles.h"
 #include "editor/fonts/EditorSettings.h"
 #include "editor/fonts/FontLoader.h"
@@ -243,6 +245,10 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
         editor->PutCaretAtEnd();
         LoadPreferencesFile(&editor->settings);
         if (!request.embedding) CreateSharedUiResources();
+        // Every Data file is checked once, after the fonts' rescan forgot older reports; the first
+        // tick tells the first one missing.
+        TextString missing = FindMissingDataFile(dataFolder);
+        if (!missing.IsEmpty()) ReportDataFileDamaged(missing);
         editor->ResetView();
         // A recovery copy is offered over the drawn window of a plain start.
         bool offer = !request.embedding && request.documentPath.IsEmpty();

@@ -23,12 +23,12 @@ bool IsDragAutoscrolled(uint32_t mode)
     return mode == 'eqtn' || mode == 'draw' || mode == 'conn';
 }
 
-// The one message for a built-in font that cannot be loaded: the installation is damaged.
+// The one message for a Data file that is missing or cannot be loaded: the installation is damaged.
 void ShowDataDamaged(const TextString &file)
 {
-    TextString text("The installation is damaged: the built-in font file \u201C", file.GetText());
-    text.AppendText("\u201D is missing or cannot be read. Equations are not drawn in full until it is "
-                    "installed again; saving keeps the equation's design as it is.");
+    TextString text("The installation is damaged: the program's file \u201C", file.GetText());
+    text.AppendText("\u201D is missing or cannot be read. Equations and the program's windows are not drawn in "
+                    "full until it is installed again; saving keeps the equation's design as it is.");
     if (WindowSystem *system = GetWindowSystem())
         system->ShowMessage("Orlendo Quist", text);
     else

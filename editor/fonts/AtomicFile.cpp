@@ -47,35 +47,46 @@ mode_t ReadUmask()
     return mask;
 }
 
-// A save's temporary file: ".oqsave-<pid>-XXXXXX" beside its target. Names without the pid come
-// from older versions of the program.
+// A save's temporary file: ".oqsave-<pid>-XXXXXX" beside its target. Only such names are ever
+// removed: a name without the pid may be the user's own file.
 constexpr char kTemporaryPrefix[] = ".oqsave-";
 constexpr size_t kTemporaryPrefixLength = sizeof(kTemporaryPrefix) - 1;
 constexpr size_t kTemporaryTailLength = 6;  // the "XXXXXX" mkostemp fills
-// A dead writer's temporary untouched for this long is left over; one without a pid after a day.
+// A dead writer's temporary untouched for this long is left over.
 constexpr time_t kStaleSeconds = 60;
-constexpr time_t kStaleWithoutPidSeconds = 24 * 60 * 60;
+
+bool IsTemporaryTailCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The writer's pid of a name this program makes, else 0.
+pid_t ReadTemporaryWriter(const char *name)
+{
+    if (std::strncmp(name, kTemporaryPrefix, kTemporaryPrefixLength) != 0) return 0;
+    const char *rest = name + kTemporaryPrefixLength;
+    if (rest[0] < '1' || rest[0] > '9') return 0;
+    int64_t pid = 0;
+    while (*rest >= '0' && *rest <= '9')
+    {
+        pid = pid * 10 + (*rest++ - '0');
+        if (pid > INT32_MAX) return 0;
+    }
+    if (*rest++ != '-') return 0;
+    for (size_t i = 0; i < kTemporaryTailLength; ++i)
+        if (!IsTemporaryTailCharacter(rest[i])) return 0;
+    return (rest[kTemporaryTailLength] == 0) ? pid_t(pid) : 0;
+}
 
 // Whether the file of the name is a temporary that a save which can no longer finish left behind:
-// its writer (by the pid in the name) is gone, or, without a pid, it is old.
+// a name this program makes whose writer (by the pid in the name) is gone.
 bool IsLeftOverTemporary(const char *name, const struct stat &status, time_t now)
 {
-    if (std::strncmp(name, kTemporaryPrefix, kTemporaryPrefixLength) != 0) return false;
-    const char *rest = name + kTemporaryPrefixLength;
-    const time_t age = now - status.st_mtime;
-    if (rest[0] >= '0' && rest[0] <= '9')
-    {
-        char *end = nullptr;
-        long long pid = std::strtoll(rest, &end, 10);
-        if (*end == '-' && std::strlen(end + 1) == kTemporaryTailLength && pid > 0 && pid <= INT32_MAX)
-        {
-            if (pid_t(pid) == getpid()) return false;
-            // A process of the pid lives (ours or another user's): it may be that save.
-            if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) return false;
-            return age >= kStaleSeconds;
-        }
-    }
-    return std::strlen(rest) == kTemporaryTailLength && age >= kStaleWithoutPidSeconds;
+    const pid_t pid = ReadTemporaryWriter(name);
+    if (pid == 0 || pid == getpid()) return false;
+    // A process of the pid lives (ours or another user's): it may be that save.
+    if (kill(pid, 0) == 0 || errno != ESRCH) return false;
+    return now - status.st_mtime >= kStaleSeconds;
 }
 
 // Removes the folder's left-over temporaries (regular files of this user only).

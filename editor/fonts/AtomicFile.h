@@ -44,7 +44,7 @@ AtomicFileCalls *GetAtomicFileCalls();
 // removed, the old file stays as it was and the error is returned (File result codes; errno
 // through MapFileError). Of two saves at once the last rename wins; neither file is torn. The
 // temporary's name (".oqsave-<pid>-XXXXXX") names its writer: a save removes the temporaries of
-// the folder whose writer is gone (a killed save), untouched for a minute (a day without a pid).
+// the folder whose writer is gone (a killed save), untouched for a minute; no other name.
 class AtomicFile
 {
 public:

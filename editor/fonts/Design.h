@@ -36,6 +36,9 @@ void ClearReportedMissingFonts();
 // True once after ResolveFonts found the Data folder damaged (a shipped font cannot be loaded), with
 // the first file that is missing or damaged; the user is told of it once.
 [[nodiscard]] bool TakeDataDamagedReport(TextString *file);
+// Reports another file the Data folder ships as missing or damaged, unless a damaged Data folder
+// was reported already: TakeDataDamagedReport then gives it.
+void ReportDataFileDamaged(const TextString &file);
 
 // The typographic and drawing style of one equation: its fonts and which of them serve each
 // character style, the 16-colour palette and the float parameters every layout reads.

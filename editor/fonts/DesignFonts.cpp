@@ -130,6 +130,15 @@ bool TakeDataDamagedReport(TextString *file)
     return true;
 }
 
+void ReportDataFileDamaged(const TextString &file)
+{
+    MissingFontReports &reports = GetReports();
+    if (reports.dataDamaged) return;
+    reports.dataDamaged = true;
+    reports.damageToTell = true;
+    reports.damagedFile = file;
+}
+
 FontResolveResult Design::ResolveFonts(TextString missing[kDesignFontSlotCount])
 {
     FontResolveResult result = fonts.slots[0] != nullptr ? FontResolveResult::kUnchanged : LoadSlotFonts(*this, missing);

@@ -1,5 +1,6 @@
 #include "editor/platform/linux/DialogLoop.h"
 
+#include "base/Memory.h"
 #include "editor/platform/ChildProcesses.h"
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/ShellServices.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 namespace oq {
 
@@ -30,6 +32,80 @@ bool RaisesOnDrop(const WindowInput &input)
 {
     return input.kind == kInputKey || input.kind == kInputText || input.kind == kInputClose ||
            input.event.type == 'lmdn' || input.event.type == 'rmdn';
+}
+
+// Processor time the session end gives the typing queued before it.
+constexpr int64_t kQueuedTypingBudgetNanoseconds = 500 * 1000 * 1000;
+
+int64_t ThreadProcessorNanoseconds()
+{
+    timespec now = {};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// What the session end does with a queued event: work it off (ordinary typing), pass it over (it
+// changes nothing kept), or stop there (anything else, which may be long or change what the keys
+// after it do).
+enum class QueuedEventUse
+{
+    kWorkOff,
+    kPassOver,
+    kStop,
+};
+
+QueuedEventUse ClassifyQueuedEvent(const SDL_Event &event)
+{
+    switch (event.type)
+    {
+    case SDL_TEXTINPUT:
+    case SDL_KEYUP: return QueuedEventUse::kWorkOff;
+    case SDL_KEYDOWN:
+        // Held Ctrl, Alt or the logo key make a command (a paste, a dialog, a save): not typing.
+        return (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0 ? QueuedEventUse::kWorkOff
+                                                                                : QueuedEventUse::kStop;
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_WINDOWEVENT:
+    case SDL_KEYMAPCHANGED:
+    case SDL_SYSWMEVENT: return QueuedEventUse::kPassOver;
+    default:
+        return (event.type == SessionEndEventType() || event.type >= SDL_USEREVENT) ? QueuedEventUse::kPassOver
+                                                                                    : QueuedEventUse::kStop;
+    }
+}
+
+// Before the session end is served: the typing queued ahead of it (the event in hand first, when
+// given) goes to the main window, while no popup is active, until other input or the budget of
+// processor time ends it, so that the recovery copy holds what was typed. The work is not
+// interrupted meanwhile (typing runs in a memory failure scope).
+void WorkOffQueuedTyping(const SDL_Event *inHand, uint32_t modifiers)
+{
+    PopupHost *host = GetPopupHost();
+    if (host == nullptr || host->GetActivePopup() != nullptr) return;
+    const int64_t start = ThreadProcessorNanoseconds();
+    // What the server sent until now reaches the queue.
+    SDL_PumpEvents();
+    SDL_Event event;
+    bool fromQueue = inHand == nullptr;
+    if (inHand != nullptr) event = *inHand;
+    for (;;)
+    {
+        if (fromQueue && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
+        fromQueue = true;
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event)) continue;
+        QueuedEventUse use = ClassifyQueuedEvent(event);
+        if (use == QueuedEventUse::kStop) break;
+        if (use == QueuedEventUse::kPassOver) continue;
+        InputState state;
+        state.keyModifiers = modifiers;
+        SetScopedWorkInterrupted(false);
+        static_cast<void>(DispatchWindowEvent(event, state));  // nothing is drawn any more
+        SetScopedWorkInterrupted(true);
+        CloseDeferredDialogs();
+        if (QuitRequested() || host->GetActivePopup() != nullptr) break;
+        if (ThreadProcessorNanoseconds() - start >= kQueuedTypingBudgetNanoseconds) break;
+    }
 }
 
 }  // namespace
@@ -155,12 +231,15 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     SetKeyModifiers(KeyModifierBits(modifiers));
     bool redraw = false;
     SDL_Event event;
+    if (SessionEndRequestPending()) WorkOffQueuedTyping(nullptr, modifiers);
     if (ServeSessionEndRequest()) return;
     while (SDL_PollEvent(&event))
     {
         CountLoopEvent();
         if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event)) continue;
-        // The session end goes before the input queued ahead of its signal; the rest stays queued.
+        // The session end goes before the input queued ahead of its signal but for its typing; the
+        // rest stays queued.
+        if (SessionEndRequestPending()) WorkOffQueuedTyping(&event, modifiers);
         if (ServeSessionEndRequest()) return;
         InputState state;
         int x = 0;

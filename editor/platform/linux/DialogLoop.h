@@ -15,8 +15,8 @@ namespace oq {
 bool DispatchWindowEvent(const SDL_Event &event, const InputState &state);
 
 // A session-end signal not served yet goes to the popup host as the main window's session end;
-// whether the loop is to end (QuitRequested). The loop asks before every queued event, so input
-// queued before the signal is not worked off first.
+// whether the loop is to end (QuitRequested). The main loop asks before every queued event and
+// first works off the typing queued before the signal (within half a second of processor time).
 bool ServeSessionEndRequest();
 
 // The application is active while any of our windows has the focus (focus moving from the main

@@ -1,7 +1,9 @@
 #include "editor/platform/linux/SdlWindowSystem.h"
 
 #include "editor/platform/MessageText.h"
+#include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/LoopWait.h"
+#include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
@@ -275,10 +277,16 @@ void SdlWindowSystem::ShowMessage(const char *title, const char *text)
     if (SessionEndSignalled() || !HasDisplayForBox()) return;
     // SDL's box does not wrap: a long line would run past the screen's edge.
     std::string wrapped = WrapMessageText(text);
+    // The loop goes on meanwhile; a process that could not show it leaves it to this one.
+    if (!boxProgram.empty() &&
+        ShowBoxInProcess(boxProgram.c_str(), false, title, wrapped.c_str()) != BoxAnswer::kFailed)
+        return;
     BeginChildModalWait();
+    // A signal from here on kills the box; one before the wait began is seen below.
     // With a display that cannot show a box nothing else can either; the fatal start messages are
     // on stderr already (ShowFatalMessage).
-    static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), nullptr));
+    if (!SessionEndSignalled())
+        static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), nullptr));
     EndChildModalWait();
 }
 
@@ -286,6 +294,13 @@ uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
 {
     if (SessionEndSignalled() || !HasDisplayForBox()) return 0;
     std::string wrapped = WrapMessageText(text);
+    BoxAnswer answer = boxProgram.empty() ? BoxAnswer::kFailed
+                                          : ShowBoxInProcess(boxProgram.c_str(), true, title, wrapped.c_str());
+    // A box ended by the session end answers nothing.
+    if (QuitRequested() || SessionEndSignalled()) return 0;
+    if (answer == BoxAnswer::kYes) return kAnswerYes;
+    if (answer == BoxAnswer::kNo) return kAnswerNo;
+    if (answer != BoxAnswer::kFailed) return 0;
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
@@ -300,7 +315,8 @@ uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
     SdlGLWindow *owner = GetGLWindow(mainWindow);
     box.window = owner != nullptr ? owner->window : nullptr;
     BeginChildModalWait();
-    int result = SDL_ShowMessageBox(&box, &chosen);
+    // As in ShowMessage: a signal before the wait began is seen here, a later one kills the box.
+    int result = SessionEndSignalled() ? -1 : SDL_ShowMessageBox(&box, &chosen);
     EndChildModalWait();
     // A box ended by the session end answers nothing.
     if (result != 0 || SessionEndSignalled()) return 0;

@@ -55,9 +55,13 @@ public:
     float GetDpi() override;
     void RaiseWindow(WindowHandle window) override;
     // SDL's boxes, their text wrapped (WrapMessageText); none after a session-end signal or
-    // without a display.
+    // without a display. With a box program they are shown by a process of their own while modal
+    // wait turns serve the clipboard, the windows and the session end (MessageBoxProcess.h); else
+    // in this process, holding the loop.
     void ShowMessage(const char *title, const char *text) override;
     [[nodiscard]] uint32_t AskQuestion(const char *title, const char *text) override;
+    // The program that shows the boxes (the editor's own executable); empty: none.
+    void SetMessageBoxProgram(const std::string &path) { boxProgram = path; }
     void SetWindowTitle(WindowHandle window, const char *title) override;
     void RestoreContext() override;
     // Pushes the one wake event type (registered once); SDL_PushEvent is safe from any thread.
@@ -99,6 +103,7 @@ private:
     std::string startFailure;
     uint32_t startCause = kStartNoGraphics;
     bool displayMissing = false;
+    std::string boxProgram;
     std::map<WindowHandle, std::unique_ptr<SdlGLWindow>> glWindows;
 };
 

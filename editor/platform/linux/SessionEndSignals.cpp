@@ -198,6 +198,8 @@ bool SessionEndSignalled() { return signalled.load(); }
 
 bool TakeSessionEndRequest() { return requested.exchange(false); }
 
+bool SessionEndRequestPending() { return requested.load(); }
+
 void BeginChildModalWait()
 {
     static std::once_flag forkHandler;

@@ -23,6 +23,8 @@ bool SessionEndSignalled();
 // Whether a session-end signal arrived since the last call: the loop serves it before any queued
 // input, whether or not its event reached SDL's queue.
 bool TakeSessionEndRequest();
+// Whether a session-end request waits to be taken (it stays).
+bool SessionEndRequestPending();
 
 // A modal wait the loop does not run: SDL shows a message box in a child process of the calling
 // thread and waits for it. A session-end signal during the wait kills the children that thread

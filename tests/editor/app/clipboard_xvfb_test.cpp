@@ -300,6 +300,42 @@ TEST_F(ClipboardProgramXvfb, TheTooLargeNoticeHoldsNoClipboardRequest)
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 
+// A save that fails says so in a box, and another program's request meanwhile is served at once:
+// the box holds neither the loop nor the clipboard; the session end ends both.
+TEST_F(ClipboardProgramXvfb, TheSaveFailureBoxHoldsNoClipboardRequest)
+{
+    test::EditorProgram program;
+    const std::string folder = program.folder.File("kept");
+    const std::string path = folder + "/x.quist";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteStartDocument(program, path, "ab"));
+    ASSERT_TRUE(program.Start({path}));
+    const std::string window = test::FindEditorWindow();
+    ASSERT_TRUE(!window.empty() && test::WaitUntilTakingKeys(window, path)) << program.Output();
+    Keys(window, "ctrl+a");
+    Keys(window, "ctrl+c");
+    // The folder goes: the next save cannot make its file.
+    std::filesystem::remove_all(folder);
+    Keys(window, "ctrl+s");
+    {
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
+    }
+    std::string output = program.folder.File("out");
+    ASSERT_TRUE(test::XclipOut(kEquationClipboardFormat, output,
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
+    EXPECT_NE(test::ReadFile(output).find("Sb {s{\"ab\"}}"), std::string::npos) << test::ReadFile(output);
+    {
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        EXPECT_NE(test::FindMessageBox(desktop).id, Window(0)) << "the box is still up";
+    }
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
 // The columns of dark ink in the rows between the tool band and the status band, as runs from left
 // to right: each run is [first, last] column.
 std::vector<std::pair<int32_t, int32_t>> FindInkColumns(const test::Screenshot &shot)

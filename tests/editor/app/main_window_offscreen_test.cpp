@@ -10,11 +10,13 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/editing/SdlEditorFixture.h"
 #include "editor/platform/FakeWindowSystem.h"
+#include "editor/platform/SdlEvents.h"
 #include "support/MesaLeakSuppressions.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace oq {
 namespace {
@@ -135,30 +137,56 @@ bool WaitForSessionEndSignal()
     return SessionEndSignalled();
 }
 
-// The session end goes before the input queued ahead of its signal, and is served even when SDL's
-// queue cannot take its event (as before the video starts): the document stays unmodified and no
-// recovery copy is kept.
-TEST_F(ShellOffscreen, TheSessionEndGoesBeforeQueuedInputAndWithoutItsEvent)
+// The session end first works off the typing queued ahead of its signal (text, and keys without
+// Ctrl or Alt) and stops at other input, which stays unhandled; it is served even when SDL's queue
+// cannot take its event (as before the video starts). What was typed is in the recovery copy.
+TEST_F(ShellOffscreen, TheSessionEndKeepsTheTypingQueuedBeforeItAndWithoutItsEvent)
 {
     test::FolderEnvironment environment;
+    const std::string state = environment.Path("home") + "/.local/state/OrlendoQuist/";
+    const uint32_t window = windows.GetMainWindow();
+    struct Case
+    {
+        const char *name;
+        std::vector<SDL_Event> queued;
+        const char *typed;  // the document's run, "" for the untouched empty equation
+    };
+    const Case cases[] = {
+        {"text", {TextEvent("z"), TextEvent("z"), TextEvent("z")}, "zzz"},
+        {"keys and motion",
+         {TextEvent("ab"), test::MotionEvent(window, 5, 5), test::KeyDownEvent(window, SDLK_BACKSPACE), TextEvent("c")},
+         "ac"},
+        {"up to a click", {TextEvent("x"), test::ButtonEvent(window, SDL_MOUSEBUTTONDOWN, 5, 5), TextEvent("y")}, "x"},
+        {"up to a command", {TextEvent("x"), test::KeyDownEvent(window, SDLK_v, KMOD_LCTRL), TextEvent("y")}, "x"},
+        {"nothing typed", {test::ButtonEvent(window, SDL_MOUSEBUTTONDOWN, 5, 5), TextEvent("y")}, ""},
+    };
     for (bool eventTaken : {true, false})
     {
-        SCOPED_TRACE(eventTaken);
-        SetQuitRequested(false);
-        SetSessionEnding(false);
-        ASSERT_TRUE(StartSessionEndWatcher());
-        if (!eventTaken) SDL_EventState(SessionEndEventType(), SDL_IGNORE);
-        for (int i = 0; i < 3; ++i) Push(TextEvent("z"));
-        ASSERT_TRUE(SignalSessionEndWatcher(SIGTERM));
-        ASSERT_TRUE(WaitForSessionEndSignal());
-        Turn();
-        EXPECT_TRUE(QuitRequested());
-        EXPECT_FALSE(TheEditor->modified);
-        EXPECT_EQ(test::SketchDocument(TheEditor), "row[\u2038 ]");
-        StopSessionEndWatcher();
-        SDL_EventState(SessionEndEventType(), SDL_ENABLE);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        EXPECT_TRUE(test::ListFolder(environment.Path("home") + "/.local/state/OrlendoQuist/").empty());
+        for (const Case &entry : cases)
+        {
+            SCOPED_TRACE(std::string(entry.name) + (eventTaken ? "" : ", no event"));
+            test::ResetTheEditor();
+            AttachEditor();
+            SetPopupHost(&GetShellPopupHost());
+            SetQuitRequested(false);
+            SetSessionEnding(false);
+            const size_t copies = test::ListFolder(state).size();
+            ASSERT_TRUE(StartSessionEndWatcher());
+            if (!eventTaken) SDL_EventState(SessionEndEventType(), SDL_IGNORE);
+            for (const SDL_Event &event : entry.queued) Push(event);
+            ASSERT_TRUE(SignalSessionEndWatcher(SIGTERM));
+            ASSERT_TRUE(WaitForSessionEndSignal());
+            Turn();
+            EXPECT_TRUE(QuitRequested());
+            const bool typed = entry.typed[0] != 0;
+            EXPECT_EQ(TheEditor->modified, typed);
+            EXPECT_EQ(test::SketchDocument(TheEditor),
+                      typed ? "row[ math\"" + std::string(entry.typed) + "\u2038\" ]" : std::string("row[\u2038 ]"));
+            StopSessionEndWatcher();
+            SDL_EventState(SessionEndEventType(), SDL_ENABLE);
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            EXPECT_EQ(test::ListFolder(state).size(), copies + (typed ? 1 : 0));
+        }
     }
     SetScopedWorkInterrupted(false);
     SetQuitRequested(false);

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -75,14 +76,22 @@ bool StartDamaged(test::EditorProgram &program)
     return program.Start({});
 }
 
+// Starts that copy, connects to its display and waits for its box there.
+void StartDamagedUntilBox(test::EditorProgram &program, std::optional<test::XvfbDesktop> &desktop,
+                          test::ScreenWindow *box)
+{
+    ASSERT_TRUE(StartDamaged(program));
+    desktop.emplace();
+    ASSERT_TRUE(desktop->Connected());
+    ASSERT_TRUE(test::WaitForMessageBox(*desktop, box)) << program.Output();
+}
+
 TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
 {
     test::EditorProgram program;
-    ASSERT_TRUE(StartDamaged(program));
-    test::XvfbDesktop desktop;
-    ASSERT_TRUE(desktop.Connected());
+    std::optional<test::XvfbDesktop> desktop;
     test::ScreenWindow box;
-    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
+    ASSERT_NO_FATAL_FAILURE(StartDamagedUntilBox(program, desktop, &box));
     EXPECT_GE(box.x, kMargin) << box.width;
     EXPECT_LE(box.x + box.width, kScreenWidth - kMargin) << box.x << " + " << box.width;
     EXPECT_GE(box.y, 0);
@@ -103,22 +112,38 @@ TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 
+// The loop goes on behind the box: the main window answers the screen's ping (as a window manager
+// asks whether a window hangs) while the box waits, and the session end ends both.
+TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxHoldsNotTheLoop)
+{
+    test::EditorProgram program;
+    std::optional<test::XvfbDesktop> desktop;
+    test::ScreenWindow box;
+    ASSERT_NO_FATAL_FAILURE(StartDamagedUntilBox(program, desktop, &box));
+    test::ScreenWindow main;
+    ASSERT_TRUE(desktop->WaitFor("Orlendo Quist", true, &main, 30000)) << program.Output();
+    ASSERT_NE(main.id, box.id);
+    EXPECT_TRUE(desktop->WaitUntilHandled(main.id, 5000)) << program.Output();
+    EXPECT_NE(test::FindMessageBox(*desktop).id, Window(0)) << "the box is still up";
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    EXPECT_EQ(test::FindMessageBox(*desktop).id, Window(0)) << "the box outlived its program";
+}
+
 // The box is a child process of the program: killed with SIGKILL, the program takes its box along
 // (within 5 s) instead of leaving it on the screen answering nothing.
 TEST_F(MessageBoxXvfb, TheBoxGoesWithAKilledProgram)
 {
     test::EditorProgram program;
-    ASSERT_TRUE(StartDamaged(program));
-    test::XvfbDesktop desktop;
-    ASSERT_TRUE(desktop.Connected());
+    std::optional<test::XvfbDesktop> desktop;
     test::ScreenWindow box;
-    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
+    ASSERT_NO_FATAL_FAILURE(StartDamagedUntilBox(program, desktop, &box));
     program.Signal(SIGKILL);
     EXPECT_EQ(program.Wait(30), -1);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
+    while (test::FindMessageBox(*desktop).id != 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(test::FindMessageBox(desktop).id, Window(0)) << "the box outlived its program";
+    EXPECT_EQ(test::FindMessageBox(*desktop).id, Window(0)) << "the box outlived its program";
 }
 
 TEST_F(MessageBoxXvfb, WithoutOpenGl33TheStartShowsTheGraphicsMessage)

@@ -77,15 +77,22 @@ TEST_F(RecoveryOfferXvfb, YesBringsBackTheEquationOfTheEndedSession)
         ASSERT_TRUE(desktop.Connected());
         test::ScreenWindow box;
         ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
+        test::ScreenWindow main;
+        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, 30000)) << program.Output();
         // Return answers Yes.
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(box.id)));
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
-        test::ScreenWindow main;
-        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, 30000)) << program.Output();
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(test::FindMessageBox(desktop).id, Window(0)) << program.Output();
+        // The answer was taken: recorded, then the copy opened before the next turn answers (the loop
+        // went on while the box was up, so an answer alone tells nothing).
+        const std::string record = program.folder.File("state") + "/OrlendoQuist/offered-recovery-copies";
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (test::ReadFile(record).empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_FALSE(test::ReadFile(record).empty()) << program.Output();
         ASSERT_TRUE(desktop.WaitUntilHandled(main.id)) << program.Output();
     }
     // Opened untitled and modified: the session end keeps it in a second copy.

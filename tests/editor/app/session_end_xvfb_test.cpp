@@ -149,6 +149,30 @@ TEST_F(SessionEndXvfb, SigtermDuringALongExportKeepsTheEquationAndEndsSoon)
     EXPECT_NE(copy.find("s{\"7\"}"), std::string::npos) << copy.substr(0, 300);
 }
 
+// Keys typed just before SIGTERM, still queued when the signal comes, are in the recovery copy: the
+// program is stopped while the keys reach its connection and the signal waits behind them.
+TEST_F(SessionEndXvfb, KeysTypedJustBeforeSigtermAreKept)
+{
+    test::EditorProgram program;
+    const std::string path = program.folder.File("typed.quist");
+    const std::string window = test::StartOnEmptyDocument(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+    program.Signal(SIGSTOP);
+    // The focused window takes them through the server's keyboard.
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 20 'x+1'"));
+    double used = program.GetProcessorSeconds();
+    program.Signal(SIGTERM);
+    program.Signal(SIGCONT);
+    EXPECT_EQ(program.Wait(60), kExitSuccess) << program.Output();
+    EXPECT_LT(program.GetEndProcessorSeconds() - used, 3.0);
+
+    EXPECT_EQ(test::ReadFile(path), test::TypedDocumentText(""));
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::vector<std::string> copies = test::ListFolder(folder);
+    ASSERT_EQ(copies.size(), 1u) << program.Output();
+    EXPECT_EQ(test::ReadFile(folder + "/" + copies[0]), test::TypedDocumentText("x+1"));
+}
+
 // 400,000 fractions named at start-up: SIGTERM one second after main began, into their open, ends the
 // program within 3 s of its processor time with code 0. The open gave way before the window named the
 // file; the file is untouched and no recovery copy is written (the empty equation was not modified).

@@ -176,8 +176,9 @@ void AgeFile(const std::string &path, time_t seconds)
 }
 
 // A save killed while it writes leaves its temporary; the next save into the folder removes it,
-// and the temporaries of other saves: only those whose writer is gone (untouched for a minute) or,
-// without a writer in the name, a day old. Saves in progress and other files stay.
+// and the temporaries of other saves whose writer is gone and which are untouched for a minute.
+// Saves whose writer lives (this process, another one, another user's), names without a writer
+// (a user's ".oqsave-backup") and other files stay, however old.
 TEST_F(AtomicFileTest, ASaveRemovesTheTemporaryAKilledSaveLeft)
 {
     pid_t child = fork();
@@ -197,21 +198,56 @@ TEST_F(AtomicFileTest, ASaveRemovesTheTemporaryAKilledSaveLeft)
     ASSERT_EQ(killed.rfind(".oqsave-" + std::to_string(child) + "-", 0), 0u) << killed;
     AgeFile(folder.File(killed.c_str()), 120);
 
-    const std::string live = ".oqsave-" + std::to_string(getpid()) + "-aaaaaa";
-    const std::string recent = ".oqsave-" + std::to_string(child) + "-bbbbbb";
-    const std::string recentWithoutPid = ".oqsave-cccccc";
-    const std::string oldWithoutPid = ".oqsave-dddddd";
-    const std::string otherName = ".oqsave-notes";
-    for (const std::string &name : {live, recent, recentWithoutPid, oldWithoutPid, otherName})
-        WriteWhole(folder.File(name.c_str()), "x");
-    AgeFile(folder.File(live.c_str()), 3 * 24 * 3600);
-    AgeFile(folder.File(oldWithoutPid.c_str()), 2 * 24 * 3600);
-    AgeFile(folder.File(otherName.c_str()), 2 * 24 * 3600);
+    // Another process that lives on while the save runs.
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t living = fork();
+    ASSERT_GE(living, 0);
+    if (living == 0)
+    {
+        close(gate[1]);
+        char byte;
+        static_cast<void>(read(gate[0], &byte, 1));  // until the test closes its end
+        _exit(0);
+    }
+    close(gate[0]);
 
-    ASSERT_EQ(Save(newBytes), kFileOkay);
+    const std::string dead = ".oqsave-" + std::to_string(child) + "-";
+    struct Leftover
+    {
+        std::string name;
+        time_t age;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {dead + "Ab9xyZ", 2 * 24 * 3600, true},
+        {dead + "bbbbbb", 10, false},  // perhaps still being written
+        {".oqsave-" + std::to_string(getpid()) + "-aaaaaa", 3 * 24 * 3600, false},
+        {".oqsave-" + std::to_string(living) + "-eeeeee", 3 * 24 * 3600, false},
+        {".oqsave-1-ffffff", 3 * 24 * 3600, false},  // init lives, whoever owns it
+        {".oqsave-backup", 3 * 24 * 3600, false},
+        {".oqsave-dddddd", 2 * 24 * 3600, false},
+        {".oqsave-notes", 2 * 24 * 3600, false},
+        {dead + "abc", 2 * 24 * 3600, false},
+        {dead + "abcdef.bak", 2 * 24 * 3600, false},
+        {dead + "abc-ef", 2 * 24 * 3600, false},
+        {".oqsave-0" + std::to_string(child) + "-gggggg", 2 * 24 * 3600, false},
+        {".oqsave-+" + std::to_string(child) + "-hhhhhh", 2 * 24 * 3600, false},
+        {".oqsave-99999999999-iiiiii", 2 * 24 * 3600, false},
+    };
+    std::set<std::string> kept{"config.quist"};
+    for (const Leftover &leftover : leftovers)
+    {
+        WriteWhole(folder.File(leftover.name.c_str()), "x");
+        AgeFile(folder.File(leftover.name.c_str()), leftover.age);
+        if (!leftover.removed) kept.insert(leftover.name);
+    }
+
+    EXPECT_EQ(Save(newBytes), kFileOkay);
+    close(gate[1]);
+    ASSERT_EQ(waitpid(living, &status, 0), living);
     EXPECT_EQ(ReadWhole(target), newBytes);
-    EXPECT_EQ(ListFolder(folder.Path()),
-              (std::set<std::string>{"config.quist", live, recent, recentWithoutPid, otherName}));
+    EXPECT_EQ(ListFolder(folder.Path()), kept);
 }
 
 TEST_F(AtomicFileTest, TheLastOfTwoSavesWins)
