@@ -84,11 +84,19 @@ wait_drawn() {
 }
 # The editor's loop runs and its first frame is drawn.
 wait_drawn
+# Keys go as a person types them: the window takes the focus, the editor has handled that (it
+# answered a draw request), then xdotool types through the server's keyboard.
+focus() {
+    timeout "$(left)" xdotool windowfocus --sync "$window" 2>/dev/null
+    wait_drawn
+}
 type_keys() {
-    timeout "$(left)" xdotool type --delay 60 --window "$window" "$1" || fail "typing '$1'"
+    focus
+    timeout "$(left)" xdotool type --delay 60 "$1" || fail "typing '$1'"
 }
 press() {
-    timeout "$(left)" xdotool key --window "$window" "$1" || fail "pressing $1"
+    focus
+    timeout "$(left)" xdotool key "$1" || fail "pressing $1"
 }
 type_keys "a^2"
 press Right
@@ -101,8 +109,9 @@ timeout "$(left)" import -window "$window" "$output/formula.png" || fail "taking
 press ctrl+s
 # Keys reach the window again once the Save dialog is done: the file is there then.
 while [ ! -s "$output/formula.quist" ] && [ "$(left)" -gt 1 ]; do sleep 0.1; done
-# The window may be gone before xdotool's last key event reaches it: the exit status tells.
-timeout "$(left)" xdotool key --window "$window" ctrl+q >/dev/null 2>&1
+# The window may be gone before xdotool releases the keys: the exit status tells.
+focus
+timeout "$(left)" xdotool key ctrl+q >/dev/null 2>&1
 status=0
 # Waits for the editor within the time left; a hung one is ended.
 while kill -0 "$editor_pid" 2>/dev/null && [ "$(left)" -gt 1 ]; do sleep 0.2; done

@@ -2,17 +2,18 @@
 # Runs every libFuzzer binary of a folder for SECONDS each on a scratch copy of its seed corpus,
 # JOBS at a time. Prints each target's executed-unit count in name order; a target that fails
 # fails the run after the others end, with the tail of its log.
-# A target with a dictionary (fuzz/<name>.dict) runs with it.
+# A target with a dictionary (fuzz/<name>.dict) runs with it. Seeds and dictionaries come from
+# FUZZ_FOLDER (default: the checkout's fuzz/), as corpus/<name>/ and <name>.dict.
 # Before fuzzing, each target runs every seed once and the slowest seed's time is printed; a seed
 # slower than a tenth of the time-out fails the target (under load it would come near the time-out).
-# Usage: tools/run_fuzz_targets.sh FOLDER SECONDS JOBS
+# Usage: tools/run_fuzz_targets.sh FOLDER SECONDS JOBS [FUZZ_FOLDER]
 set -uo pipefail
 folder=$1
 seconds=$2
 jobs=$3
 timeout=10
 seed_limit_ms=$((timeout * 100))
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+fuzz_folder=${4:-$(cd "$(dirname "$0")/.." && pwd)/fuzz}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -22,8 +23,8 @@ run_target() {
     name=$(basename "$target")
     work=$scratch/$name
     mkdir -p "$work/corpus"
-    if [ -d "$source_dir/fuzz/corpus/$name" ]; then cp -r "$source_dir/fuzz/corpus/$name/." "$work/corpus/"; fi
-    if [ -f "$source_dir/fuzz/$name.dict" ]; then dictionary=(-dict="$source_dir/fuzz/$name.dict"); fi
+    if [ -d "$fuzz_folder/corpus/$name" ]; then cp -r "$fuzz_folder/corpus/$name/." "$work/corpus/"; fi
+    if [ -f "$fuzz_folder/$name.dict" ]; then dictionary=(-dict="$fuzz_folder/$name.dict"); fi
     if ! time_seeds "$target" "$work"; then
         echo 1 > "$work/status"
         return

@@ -116,12 +116,16 @@ void ShowSaveFailure(const char *path, const char *reason)
 Outcome Editor::OpenEquationFile(const char *path)
 {
     DocumentFileKind kind = GetDocumentFileKind(path);
-    if (kind == kDocumentFileNone) return Outcome::Failure();
+    // An open after the session end asked for, or during its read, gives way before any parsing:
+    // the loop serves the session end.
+    if (kind == kDocumentFileNone || ScopedWorkInterrupted()) return Outcome::Failure();
     // One spare zero byte ends the text of an equation document.
     Heap &heap = GetMemoryManagerHeap();
     FileContents contents = ReadFileContents(heap, path, kMaxDocumentFileSize, 1);
     if (contents.data == nullptr) return Outcome::Failure();
-    const char *text = ExtractDocumentText(kind, reinterpret_cast<char *>(contents.data), contents.size);
+    const char *text = ScopedWorkInterrupted()
+                           ? nullptr
+                           : ExtractDocumentText(kind, reinterpret_cast<char *>(contents.data), contents.size);
     bool opened = false;
     if (text != nullptr)
     {

@@ -232,7 +232,8 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     }
     else
     {
-        fonts.Load();
+        // A session end during start-up skips the font scan: the loop serves it first.
+        if (!ScopedWorkInterrupted()) fonts.Load();
         // An open that gave way to the session end opened nothing: the loop takes the session end.
         if (!ChooseDocument(*editor, request) && !ScopedWorkInterrupted())
         {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,16 +75,43 @@ inline std::string SketchSavedFile(const std::string &path)
     return sketch;
 }
 
+// Releases the modifiers and the keys the xdotool command presses ("key a+b", "keydown a"): a command
+// ended by its time limit may have left them down in the server. (A key that is up stays up.)
+inline void ReleaseCommandKeys(const std::string &command)
+{
+    std::string keys = " ctrl shift alt super";
+    std::string previous;
+    for (size_t start = 0; start < command.size();)
+    {
+        size_t end = command.find(' ', start);
+        if (end == std::string::npos) end = command.size();
+        std::string word = command.substr(start, end - start);
+        if ((previous == "key" || previous == "keydown") && !word.empty() && word[0] != '-')
+        {
+            for (char &c : word)
+                if (c == '+') c = ' ';
+            keys += " " + word;
+        }
+        previous = word;
+        start = end + 1;
+    }
+    std::system(("timeout 20 xdotool keyup" + keys + " >/dev/null 2>&1").c_str());
+}
+
 // Runs the xdotool keyboard command ("key ctrl+s", "type --delay 60 a") on the editor's window as a
 // person types: the window takes the focus, its program handles that, then the keys go through the
 // server's keyboard. (Keys sent to a named window go through the keyboard only while it has the
 // focus and as events sent to it otherwise, each key on its own: a focus that changes within a press
-// could leave a key down in the server.) True when xdotool succeeded.
-[[nodiscard]] inline bool TypeIntoWindow(const std::string &window, const std::string &command)
+// could leave a key down in the server.) A command that fails or outlasts the seconds given leaves
+// no key down. True when xdotool succeeded.
+[[nodiscard]] inline bool TypeIntoWindow(const std::string &window, const std::string &command, int32_t seconds = 20)
 {
     std::system(("timeout 20 xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
     static_cast<void>(WaitForDrawnFrame(window, std::chrono::seconds(10)));
-    return std::system(("timeout 20 xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
+    if (std::system(("timeout " + std::to_string(seconds) + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0)
+        return true;
+    ReleaseCommandKeys(command);
+    return false;
 }
 
 // Presses the keys (xdotool's names: "ctrl+s") in the editor's window.

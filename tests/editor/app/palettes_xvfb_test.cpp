@@ -1,6 +1,7 @@
 // The character palettes of the running editor on Xvfb: each palette button clicked (and clicked
 // with Ctrl), the window's screenshot shows ink inside every cell that holds a character, at the
-// place the same window's tool panel, laid out in-process, puts the palette.
+// place the same window's tool panel, laid out in-process, puts the palette. Keys cut short by their
+// time limit are not left down.
 #include "EditorProgram.h"
 #include "ProgramWorld.h"
 #include "WindowScreenshot.h"
@@ -21,6 +22,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 
 namespace oq {
 namespace {
@@ -190,7 +195,7 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
         ASSERT_FALSE(view.cells.empty());
         const std::string at = std::to_string(int32_t(view.buttonX)) + " " + std::to_string(int32_t(view.buttonY));
         const std::string click = view.control ? "keydown ctrl click 1 keyup ctrl" : "click 1";
-        ASSERT_FALSE(Capture("timeout 20 xdotool mousemove --window " + window + " " + at + " " + click + " && echo ok").empty());
+        ASSERT_TRUE(test::TypeIntoWindow(window, "mousemove --window " + window + " " + at + " " + click));
         // Screenshots until every cell shows ink, for up to 20 s.
         std::string blank = "no screenshot";
         for (int32_t attempt = 0; attempt < 80 && !blank.empty(); ++attempt)
@@ -201,7 +206,7 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
         EXPECT_EQ(blank, "");
         cellsChecked += int32_t(view.cells.size());
         // Escape closes it before the next button is clicked.
-        ASSERT_FALSE(Capture("timeout 20 xdotool key --window " + window + " Escape && echo ok").empty());
+        ASSERT_TRUE(test::PressKeys(window, "Escape"));
         std::string left = "no screenshot";
         for (int32_t attempt = 0; attempt < 80 && !left.empty(); ++attempt)
         {
@@ -212,6 +217,47 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
     }
     // Palettes 1-7 and their Ctrl forms: 403 character cells and the forms that repeat them.
     EXPECT_GT(cellsChecked, 403);
+    test::PressCtrlQ(window);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// The names of the keys the server's keyboard holds down, each followed by a space.
+std::string HeldKeys()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) return "no display";
+    char map[32] = {};
+    XQueryKeymap(display, map);
+    std::string held;
+    for (int32_t code = 8; code < 256; ++code)
+    {
+        if ((uint8_t(map[code / 8]) & (1U << (code % 8))) == 0) continue;
+        const char *name = XKeysymToString(XkbKeycodeToKeysym(display, KeyCode(code), 0, 0));
+        held += (name != nullptr ? std::string(name) : std::to_string(code)) + " ";
+    }
+    XCloseDisplay(display);
+    return held;
+}
+
+// A key command ended by its time limit while it held keys leaves none down: the next key typed is
+// not taken with Ctrl or Shift.
+TEST_F(PalettesXvfb, AKeyCommandCutShortLeavesNoKeyDown)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("")));
+    ASSERT_TRUE(program.Start({"x.quist"}));
+    std::string window = test::FindEditorWindow();
+    ASSERT_FALSE(window.empty()) << program.Output();
+    ASSERT_EQ(HeldKeys(), "");
+    const char *const commands[] = {"keydown ctrl keydown shift keydown Escape sleep 30", "key --delay 30000 ctrl+Escape+F12"};
+    for (const char *command : commands)
+    {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(test::TypeIntoWindow(window, command, 2));
+        EXPECT_EQ(HeldKeys(), "");
+    }
     test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }

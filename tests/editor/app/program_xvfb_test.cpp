@@ -330,7 +330,7 @@ TEST_F(EditorProgramXvfb, AFileDialogKeepsTheWindowDrawnAndSigtermEndsBoth)
     std::string id = std::to_string(window);
 
     // Save on an untitled equation opens the Save dialog.
-    ASSERT_FALSE(Capture("xdotool key --window " + id + " ctrl+s && echo ok").empty());
+    ASSERT_TRUE(test::PressKeys(id, "ctrl+s"));
     pid_t zenity = 0;
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
          zenity <= 0 && std::chrono::steady_clock::now() < end;)
@@ -339,7 +339,7 @@ TEST_F(EditorProgramXvfb, AFileDialogKeepsTheWindowDrawnAndSigtermEndsBoth)
         if (zenity <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_GT(zenity, 0) << program.Output();
-    ASSERT_FALSE(Capture("xdotool type --window " + id + " z && echo ok").empty());
+    ASSERT_TRUE(test::TypeIntoWindow(id, "type z"));
 
     // A wider window: the uncovered strip of the editing area is drawn white.
     std::string png = program.folder.File("wide.png");

@@ -1,6 +1,6 @@
 // The drawn-frame handshake on an X server of the test's own: a value set on a window's draw request
 // property comes back on its drawn property once the loop has taken the events before it and drawn,
-// in the main loop's turn and in a modal wait's.
+// in the main loop's turn and in a modal wait's; never before that frame.
 #include "SdlDialogFixture.h"
 #include "XvfbServer.h"
 #include "editor/platform/linux/DrawRequests.h"
@@ -18,6 +18,42 @@
 namespace oq::test {
 namespace {
 
+// The drawn property's value on a connection; -1 when it is not set.
+int64_t ReadDrawn(Display *display, Window window)
+{
+    Atom drawn = XInternAtom(display, kDrawnProperty, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    int64_t value = -1;
+    if (XGetWindowProperty(display, window, drawn, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && format == 32 && count == 1)
+        value = int64_t(*reinterpret_cast<const unsigned long *>(data));
+    if (data != nullptr) XFree(data);
+    return value;
+}
+
+// A main window whose frame is due on each expose; each frame notes the drawn property as the server
+// holds it then, read through the program's own connection: every answer the program sent before
+// the frame is in.
+class FrameProbeHost : public StandInPopupHost
+{
+public:
+    bool HandleMainWindowInput(const WindowInput &input) override { return input.kind == kInputExpose; }
+    void RenderFrame() override
+    {
+        ++frames;
+        drawnAtFrame = ReadDrawn(display, window);
+    }
+
+    Display *display = nullptr;
+    Window window = 0;
+    int32_t frames = 0;
+    int64_t drawnAtFrame = -1;
+};
+
 class DrawRequestXvfb : public SdlDialogTest
 {
 protected:
@@ -32,6 +68,8 @@ protected:
         SDL_Window *main = windows.GetGLWindow(windows.GetMainWindow())->window;
         ASSERT_TRUE(SDL_GetWindowWMInfo(main, &info));
         window = info.info.x11.window;
+        programDisplay = info.info.x11.display;
+        mainId = SDL_GetWindowID(main);
         probe = XOpenDisplay(nullptr);
         ASSERT_NE(probe, nullptr);
     }
@@ -51,20 +89,26 @@ protected:
     }
 
     // The drawn property's value; -1 when it is not set.
-    int64_t Drawn()
+    int64_t Drawn() { return ReadDrawn(probe, window); }
+
+    // Whether the request's event has reached SDL's queue (pumped, not yet taken), 10 s at most.
+    bool RequestQueued()
     {
-        Atom drawn = XInternAtom(probe, kDrawnProperty, False);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *data = nullptr;
-        int64_t value = -1;
-        if (XGetWindowProperty(probe, window, drawn, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-                Success &&
-            data != nullptr && format == 32 && count == 1)
-            value = int64_t(*reinterpret_cast<const unsigned long *>(data));
-        if (data != nullptr) XFree(data);
-        return value;
+        Atom request = XInternAtom(programDisplay, kDrawRequestProperty, False);
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             std::chrono::steady_clock::now() < end;)
+        {
+            SDL_PumpEvents();
+            SDL_Event events[64];
+            int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+            for (int i = 0; i < count; ++i)
+            {
+                const XEvent &x = events[i].syswm.msg->msg.x11.event;
+                if (x.type == PropertyNotify && x.xproperty.window == window && x.xproperty.atom == request) return true;
+            }
+            SDL_Delay(5);
+        }
+        return false;
     }
 
     // Runs turns until the drawn property holds the value, 10 s at most.
@@ -81,6 +125,8 @@ protected:
     }
 
     Window window = 0;
+    Display *programDisplay = nullptr;
+    uint32_t mainId = 0;
     Display *probe = nullptr;
 };
 
@@ -106,6 +152,38 @@ TEST_F(DrawRequestXvfb, TheLoopAnswersEachRequestWithItsValue)
         EXPECT_EQ(Drawn(), int64_t(value - 1));
         EXPECT_TRUE(TurnUntilDrawn(int64_t(value), loop.turn)) << Drawn();
     }
+}
+
+// The answer follows the frame that shows the events queued with the request: a frame drawn in the
+// turn that takes the request sees the earlier answer still.
+TEST_F(DrawRequestXvfb, TheAnswerComesAfterTheFrameOfTheEventsBeforeIt)
+{
+    FrameProbeHost host;
+    host.display = programDisplay;
+    host.window = window;
+    SetPopupHost(&host);
+    const std::function<void()> mainTurn = [this] { Turn(1); };
+    const std::function<void()> modalTurn = [this] { static_cast<void>(windows.RunModalWaitTurn(0)); };
+    const struct
+    {
+        const char *name;
+        const std::function<void()> &turn;
+    } loops[] = {{"main loop", mainTurn}, {"modal wait", modalTurn}};
+    unsigned long value = 200;
+    for (const auto &loop : loops)
+    {
+        SCOPED_TRACE(loop.name);
+        int64_t before = ReadDrawn(programDisplay, window);
+        Request(++value);
+        ASSERT_TRUE(RequestQueued());
+        Push(WindowEvent(mainId, SDL_WINDOWEVENT_EXPOSED));
+        int32_t frames = host.frames;
+        loop.turn();
+        EXPECT_EQ(host.frames, frames + 1);
+        EXPECT_EQ(host.drawnAtFrame, before);
+        EXPECT_EQ(ReadDrawn(programDisplay, window), int64_t(value));
+    }
+    SetPopupHost(&popups);
 }
 
 }  // namespace
