@@ -309,15 +309,13 @@ bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &st
     // characters.
     if (cursor == nullptr || editor.GetEditMode() == kEditModeText) return false;
     const CaretPosition end = editor.document.selection.end;
-    const LatexPosition caret = CaptureLatexPosition(end);
-    const bool braced = state.bracedEnd.container != nullptr && state.bracedEnd.container == caret.container &&
-                        state.bracedEnd.offset == caret.offset;
+    const bool braced = IsLatexPositionAt(state.bracedEnd, end);
     LatexPosition start = FindLatexTermStart(editor, state);
     // Right after a large operator the "/" divides in its body (\sum_n 1/n^2).
     MathNode *largeOperator = braced ? nullptr : EnterLargeOperatorBody(editor);
     if (largeOperator != nullptr) start = FindLatexTermStart(editor, LatexParseState());
     // With no term on one side (a\,/\,b) the slash is a character; a braced side is a term.
-    const bool noNumerator = !braced && start.offset == CaptureLatexPosition(editor.document.selection.end).offset;
+    const bool noNumerator = !braced && IsLatexPositionAt(start, editor.document.selection.end);
     if (noNumerator || !StartsLatexTerm(PeekLatexTermItem(cursor->at)))
     {
         editor.SetSelection(end, end);
