@@ -561,7 +561,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         return kItem;
     }
     // Layout and numbering add nothing; the item after them counts in their place.
-    if (SkipLatexLayoutCommand(name, cursor.at)) return LatexCommandResult::kUnknown;
+    if (SkipLatexLayoutCommand(name, cursor.at, &cursor.layoutLeftOut)) return LatexCommandResult::kUnknown;
     return EnterUnknownCommand(editor, name, cursor, state);
 }
 
