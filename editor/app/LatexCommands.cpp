@@ -193,6 +193,27 @@ void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const L
     if (inserted) LeaveLatexStructure(editor);
 }
 
+// amsmath's arrows set with a thick space (\;) on each side, and the arrow each sets.
+struct ThickSpacedArrow
+{
+    const char *name;
+    const char *arrow;
+};
+constexpr ThickSpacedArrow kThickSpacedArrows[] = {
+    {"implies", "Longrightarrow"}, {"impliedby", "Longleftarrow"}, {"iff", "Longleftrightarrow"}};
+
+const char *FindThickSpacedArrow(const LatexName &name)
+{
+    for (const ThickSpacedArrow &entry : kThickSpacedArrows)
+    {
+        if (IsLatexName(name, entry.name)) return entry.arrow;
+    }
+    return nullptr;
+}
+
+// The character of TeX's thick space \; in the name table.
+constexpr uint32_t kLatexThickSpace = 0xEE51;
+
 // amsmath's and mathtools' extensible arrows: \xrightarrow[below]{above} is read as
 // \underset{below}{\overset{above}{\longrightarrow}} is, the label above in the inner stack.
 constexpr NamedCommand kExtensibleArrows[] = {
@@ -473,6 +494,23 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         ReadSingleArgument(editor, editor.InsertBox(kBoxFull), cursor, state);
         return kItem;
     }
+    if (IsLatexName(name, "fbox"))
+    {
+        // A box round text: its argument is \text's, "$..$" in it math.
+        const bool inserted = editor.InsertBox(kBoxFull);
+        EnterText(editor, cursor, state);
+        if (inserted) LeaveLatexStructure(editor);
+        return kItem;
+    }
+    if (const char *arrow = FindThickSpacedArrow(name))
+    {
+        // amsmath's \implies, \impliedby and \iff: the long arrow with a thick space on each side.
+        TypeLatexSymbol(editor, kLatexThickSpace, cursor, state);
+        const BackslashCommand *command = FindBackslashCommand(arrow, int32_t(std::strlen(arrow)));
+        if (command != nullptr) TypeLatexSymbol(editor, command->codePoint, cursor, state);
+        TypeLatexSymbol(editor, kLatexThickSpace, cursor, state);
+        return kItem;
+    }
     if (uint32_t type = FindNamedCommand(kStrikeCommands, name))
     {
         ReadSingleArgument(editor, editor.InsertStrike(type), cursor, state);
@@ -596,7 +634,7 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
                                         LatexParseState &state)
 {
     if (command.length == 0) return LatexCommandResult::kItem;
-    const LatexName name = ResolveLatexAlias(command);
+    const LatexName name = ResolveLatexAlias(command, cursor.at);
     if (IsLatexName(name, "\\"))
     {
         BreakLatexRow(editor, cursor, state);

@@ -45,7 +45,8 @@ bool IsAnyLatexName(const LatexName &name, const char *const (&words)[N])
 constexpr const char *kBreakingCommands[] = {
     "over", "atop", "choose", "not", "mathbin", "mathrel", "mathpunct", "displaystyle", "textstyle",
     "qquad", "enspace", "enskip", "hspace", "hskip", "kern", "mkern", "mskip", "thinspace", "medspace",
-    "thickspace", "negthinspace", "negmedspace", "negthickspace", ":", ">", ";", ",", "!"};
+    "thickspace", "negthinspace", "negmedspace", "negthickspace", ":", ">", ";", ",", "!", "dots", "implies",
+    "impliedby", "iff"};
 // Commands without a table entry that build a structure or take part in one.
 constexpr const char *kStructureCommands[] = {
     "mathord", "underline", "dfrac", "tfrac", "cfrac", "binom", "dbinom", "tbinom", "overset", "underset", "root",

@@ -386,9 +386,11 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
          "} } } } ",
          "\\left(\\dfrac{a}{b}\\right)"},
         {"\\Big\\{ x \\Big\\}", "Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } ", "\\left\\{x\\right\\}"},
+        // amsmath sets a thick space on each side.
         {"a \\implies b \\iff c",
-         OQ_RUN("a") "Sb (ro='arrw') {s{\"\u27F9\"}} " OQ_RUN("b") "Sb (ro='arrw') {s{\"\u27FA\"}} " OQ_RUN("c"),
-         "a\\Longrightarrow b\\Longleftrightarrow c"},
+         OQ_RUN("a") "Sp (s=5.0) {} Sb (ro='arrw') {s{\"\u27F9\"}} Sp (s=5.0) {} " OQ_RUN("b")
+         "Sp (s=5.0) {} Sb (ro='arrw') {s{\"\u27FA\"}} Sp (s=5.0) {} " OQ_RUN("c"),
+         "a\\;\\Longrightarrow\\; b\\;\\Longleftrightarrow\\; c"},
         {"a + \\dotsb + z", OQ_RUN("a") OQ_OP("+") "Sb (ro='elps') {s{\"\u22EF\"}} " OQ_OP("+") OQ_RUN("z"),
          "a + \\cdots + z"},
         {"\\mbox{if } x > 0 \\textbf{ and}",
