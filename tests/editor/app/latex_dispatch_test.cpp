@@ -157,6 +157,32 @@ TEST_F(LatexDispatchTest, PastesShowWhatLatexDraws)
     for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
 }
 
+// The extensible arrows of one line are the arrow structure, which stretches under its labels, and
+// are written back as the extensible arrow (the double ones stay a long arrow under stacked labels).
+TEST_F(LatexDispatchTest, ExtensibleArrowsStretchUnderTheirLabels)
+{
+    const LatexFormulaCase kFormulas[] = {
+        {R"(A \xrightarrow{f} B)", R"(A\xrightarrow{f}B)",
+         R"(Sb {s{"A"}} Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} Sb {s{"f"}} } } Sb {s{"B"}} )"},
+        {R"(\xleftarrow[n]{abc})", R"(\xleftarrow[n]{abc})",
+         R"(Ar { u32{'long'} u32{'left','larw'} Gr (t='uppr') { Bg {} Sb {s{"abc"}} } Gr (t='lowr') { Bg {} )"
+         R"(Sb {s{"n"}} } } )"},
+        {R"(\xleftrightarrow[b]{})", R"(\xleftrightarrow[b]{})",
+         R"(Ar { u32{'long'} u32{'rarw','left','larw'} Gr (t='uppr') { Bg {} } Gr (t='lowr') { Bg {} Sb {s{"b"}} } } )"},
+        {R"(x \xmapsto{\quad} y)", R"(x\xmapsto{\quad}y)",
+         R"(Sb {s{"x"}} Ar { u32{'long'} u32{'rarw','left','barr'} Gr (t='uppr') { Bg {} Sp (s=18.0) {} } } )"
+         R"(Sb {s{"y"}} )"},
+        // A "]" in the label below is braced.
+        {R"(\xrightarrow[{\left[0,1\right]}]{\sim})", R"(\xrightarrow[{\left[0,1\right]}]{\sim})",
+         R"(Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} Sb (ro='rltn') {s{"∼"}} } Gr (t='lowr') { Bg {} )"
+         R"(Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{"0"}} Sb (ro='pnct') {s{","}} )"
+         R"(Sb (ro='nmbr') {s{"1"}} } } } } )"},
+        {R"(\xRightarrow{a})", R"(\overset{a}{\Longrightarrow})",
+         R"(St { Gr { Bg {} Sb (ro='arrw') {s{"⟹"}} } Gr (t='uppr') { Bg {} Sb {s{"a"}} } } )"},
+    };
+    for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
+}
+
 }  // namespace
 
 }  // namespace oq::test

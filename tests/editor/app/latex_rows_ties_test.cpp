@@ -401,9 +401,9 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
          "Sp (s=6.0) {} " OQ_RUN("n") "} } Sp (s=18.0) {} " OQ_RUN("a") "Sb (ro='func') {s{\"mod\"}} " OQ_RUN("b"),
          "a\\equiv b\\quad\\left(\\operatorname{mod}\\mkern6mu n\\right)\\quad a\\operatorname{mod}b"},
         {"A \\xrightarrow[b]{a} B",
-         OQ_RUN("A") "St { Gr { Bg {} St { Gr { Bg {} Sb (ro='arrw') {s{\"\u27F6\"}} } Gr (t='uppr') { Bg {} " OQ_RUN("a")
-         "} } } Gr (t='lowr') { Bg {} " OQ_RUN("b") "} } " OQ_RUN("B"),
-         "A\\underset{b}{\\overset{a}{\\longrightarrow}}B"},
+         OQ_RUN("A") "Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} " OQ_RUN("a") "} Gr (t='lowr') { Bg {} "
+         OQ_RUN("b") "} } " OQ_RUN("B"),
+         "A\\xrightarrow[b]{a}B"},
         {"\\stackrel{\\text{def}}{=} \\smash{x}",
          "St { Gr { Bg {} " OQ_REL("=") "} Gr (t='uppr') { Bg {} Sb (ro='text') {s{\"def\"}} } } " OQ_RUN("x"),
          "\\overset{\\text{def}}{ = }x"},
