@@ -244,12 +244,7 @@ void ReadExtensibleArrowLabels(Editor &editor, ArrowNode *arrow, LatexCursor &cu
 {
     if (GroupNode *lower = arrow->GetLowerLabel())
     {
-        ++cursor.at;
-        PutLatexCaretAtStart(editor, lower);
-        LatexParseState argument;
-        InheritLatexState(state, &argument);
-        argument.optionalArgument = true;
-        (void)ParseLatexGroup(editor, cursor, argument);
+        ReadLatexOptionalArgument(editor, lower, cursor, state);
         SkipLatexArgumentBlanks(cursor.at);
     }
     // The label item may have left the arrow: its groups are then not touched again.
