@@ -1,6 +1,8 @@
 // Large documents on the offscreen window: LaTeX pastes of 64 KiB and 1 MiB of "\frac{a}{b}+", of
 // "a+b=", and of "a+=" beside "a|=" (each bar looks ahead for its partner, never past the next bar
-// after a relation) into an empty equation, then the frame that lays them out and draws them; the
+// after a relation) and beside "{\rm d}x" and "{a}+" (each braced group keeps where it began and
+// ended, at no cost of the row before it) into an empty equation, then the frame that lays them
+// out and draws them; the
 // 1 MiB "a+b=" paste saved and opened again; a file of 200,000 fractions opened and drawn. Counters:
 // the phases in milliseconds of the whole process's CPU time, the resident memory the document adds
 // over the empty editor (MiB and bytes per pasted byte) and the process's peak resident memory (MiB).
@@ -67,7 +69,7 @@ std::string Repeat(const std::string &unit, int64_t bytes)
     return text;
 }
 
-const char *const kUnits[] = {"\\frac{a}{b}+", "a+b=", "a+=", "a|="};
+const char *const kUnits[] = {"\\frac{a}{b}+", "a+b=", "a+=", "a|=", "{\\rm d}x", "{a}+"};
 
 // An empty editor on the window, drawn once, as the program starts.
 std::unique_ptr<oq::Editor> MakeEmptyEditor(FrameServices *services)
@@ -164,7 +166,7 @@ void BM_LargePaste(benchmark::State &state)
 }
 BENCHMARK(BM_LargePaste)
     ->ArgNames({"unit", "kib"})
-    ->ArgsProduct({{0, 1, 2, 3}, {64, 1024}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {64, 1024}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

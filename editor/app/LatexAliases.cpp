@@ -1,6 +1,9 @@
 // Other names of known LaTeX commands, and the old font switches.
 #include "editor/app/LatexAliases.h"
 
+#include "editor/editing/BackslashCommands.h"
+#include "editor/editing/CharacterClasses.h"
+
 #include <cstring>
 
 namespace oq {
@@ -15,12 +18,11 @@ struct LatexAlias
 
 constexpr LatexAlias kLatexAliases[] = {
     {"lbrace", "{"},           {"rbrace", "}"},
-    {"dots", "ldots"},         {"dotsc", "ldots"},           {"dotso", "ldots"},
+    {"dotsc", "ldots"},        {"dotso", "ldots"},
     {"dotsb", "cdots"},        {"dotsm", "cdots"},           {"dotsi", "cdots"},
-    {"implies", "Longrightarrow"}, {"impliedby", "Longleftarrow"}, {"iff", "Longleftrightarrow"},
     {"coloneqq", "coloneq"},   {"eqqcolon", "eqcolon"},
     {"Bbb", "mathbb"},         {"mathscr", "mathcal"},
-    {"stackrel", "overset"},   {"fbox", "boxed"},
+    {"stackrel", "overset"},
     {"mbox", "text"},          {"hbox", "text"},             {"textrm", "text"},
     {"textnormal", "text"},    {"textup", "text"},           {"textmd", "text"},
     {"textbf", "text"},        {"textit", "text"},           {"textsl", "text"},
@@ -39,8 +41,41 @@ constexpr FontSwitch kFontSwitches[] = {
 
 }  // namespace
 
-LatexName ResolveLatexAlias(const LatexName &name)
+namespace {
+
+// Whether the item at the text is a binary operator, relation, arrow or integral (or \not before
+// one), after which amsmath's \dots is centred.
+bool IsDotsCentredBefore(const char *at)
 {
+    SkipLatexBlanks(at, kLatexMathBlank);
+    uint32_t codePoint = 0;
+    if (*at == '\\')
+    {
+        ++at;
+        const LatexName name = ReadLatexCommandName(at);
+        if (IsLatexName(name, "not")) return true;
+        const BackslashCommand *command = name.length > 0 ? FindBackslashCommand(name.text, name.length) : nullptr;
+        if (command == nullptr) return false;
+        codePoint = command->codePoint;
+    }
+    else
+    {
+        codePoint = ReadLatexCharacter(at);
+    }
+    if (codePoint == '+' || codePoint == '-' || codePoint == '*' || codePoint == 0x2212) return true;
+    const uint8_t characterClass = GetCharacterClass(codePoint);
+    return characterClass == 'O' || characterClass == 'R' || characterClass == 'A' || characterClass == 'I';
+}
+
+}  // namespace
+
+LatexName ResolveLatexAlias(const LatexName &name, const char *after)
+{
+    if (IsLatexName(name, "dots"))
+    {
+        const char *meaning = after != nullptr && IsDotsCentredBefore(after) ? "cdots" : "ldots";
+        return LatexName{meaning, 5};
+    }
     for (const LatexAlias &alias : kLatexAliases)
     {
         if (IsLatexName(name, alias.name)) return LatexName{alias.meaning, int32_t(std::strlen(alias.meaning))};

@@ -5,9 +5,11 @@
 namespace oq {
 
 // Names of real LaTeX (amsmath, mathtools, plain TeX, text mode) that mean what a name the reader knows
-// means: \lbrace is \{, \dots is \ldots, \implies is \Longrightarrow, \Bbb is \mathbb, \stackrel is
-// \overset, \fbox is \boxed, \mbox and \textrm are \text (text styles are not kept). The known name, or the name itself when it is no alias.
-LatexName ResolveLatexAlias(const LatexName &name);
+// means: \lbrace is \{, \dotsc is \ldots, \Bbb is \mathbb, \stackrel is \overset, \mbox and \textrm
+// are \text (text styles are not kept). \dots is \cdots before a binary operator, relation, arrow or
+// integral and \ldots elsewhere, as amsmath sets it (after: the text after the name). The known name,
+// or the name itself when it is no alias.
+LatexName ResolveLatexAlias(const LatexName &name, const char *after);
 
 // The style an old font switch (\rm, \bf, \it, \cal, \sf, \tt) sets for the rest of its group; 0 for
 // other names.

@@ -5,6 +5,8 @@
 #include "editor/document/MathNode.h"
 #include "editor/editing/Editor.h"
 
+#include <limits>
+
 namespace oq {
 
 MathNode *GetLatexCaretGroup(const Editor &editor)
@@ -100,21 +102,27 @@ bool SelectLatexGroupContent(Editor &editor, const LatexPosition &from)
     MathNode *group = GetLatexCaretGroup(editor);
     if (group == nullptr || group->GetFirstMathSubnode() == nullptr) return false;
     const CaretPosition end = editor.document.selection.end;
-    // Never before the caret's row and cell: the last row begin or alignment mark up to the caret.
+    // Never before the caret's row and cell: back from the caret to the remembered node, or else to
+    // the last row begin or alignment mark.
+    const DocumentNode *anchor = from.anchor.Get();
     MathNode *boundary = end.node;
-    while (boundary->GetKind() != kRowBeginKind && boundary->GetKind() != kAlignmentMarkKind &&
-           boundary->GetPreviousMathNode() != nullptr)
+    while (boundary != anchor && boundary->GetKind() != kRowBeginKind &&
+           boundary->GetKind() != kAlignmentMarkKind && boundary->GetPreviousMathNode() != nullptr)
         boundary = boundary->GetPreviousMathNode();
     CaretPosition start{boundary, 0};
     CaretPosition remembered;
-    if (ResolveLatexPosition(from, group, &remembered) &&
-        CaptureLatexPosition(remembered).offset <= CaptureLatexPosition(end).offset)
+    if (boundary == anchor && MeasureLatexPositionBack(from, end, std::numeric_limits<int32_t>::max(), boundary) >= 0 &&
+        ResolveLatexPosition(from, group, &remembered))
     {
-        for (const MathNode *node = boundary; node != nullptr; node = node->GetNextMathNode())
-        {
-            if (node == remembered.node) start = remembered;
-            if (node == remembered.node || node == end.node) break;
-        }
+        start = remembered;
+    }
+    else if (boundary == anchor)
+    {
+        // Remembered after the caret: from the cell's start.
+        while (boundary->GetKind() != kRowBeginKind && boundary->GetKind() != kAlignmentMarkKind &&
+               boundary->GetPreviousMathNode() != nullptr)
+            boundary = boundary->GetPreviousMathNode();
+        start = {boundary, 0};
     }
     editor.SetSelection(start, end);
     return true;

@@ -16,6 +16,8 @@
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/BackslashCommands.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/ArrowPartLists.h"
+#include "editor/structures/ArrowNode.h"
 #include "editor/structures/BoxNode.h"
 #include "editor/structures/FractionNode.h"
 #include "editor/structures/RadicalNode.h"
@@ -193,15 +195,90 @@ void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const L
     if (inserted) LeaveLatexStructure(editor);
 }
 
-// amsmath's and mathtools' extensible arrows: \xrightarrow[below]{above} is read as
-// \underset{below}{\overset{above}{\longrightarrow}} is, the label above in the inner stack.
+// amsmath's arrows set with a thick space (\;) on each side, and the arrow each sets.
+struct ThickSpacedArrow
+{
+    const char *name;
+    const char *arrow;
+};
+constexpr ThickSpacedArrow kThickSpacedArrows[] = {
+    {"implies", "Longrightarrow"}, {"impliedby", "Longleftarrow"}, {"iff", "Longleftrightarrow"}};
+
+const char *FindThickSpacedArrow(const LatexName &name)
+{
+    for (const ThickSpacedArrow &entry : kThickSpacedArrows)
+    {
+        if (IsLatexName(name, entry.name)) return entry.arrow;
+    }
+    return nullptr;
+}
+
+// The character of TeX's thick space \; in the name table.
+constexpr uint32_t kLatexThickSpace = 0xEE51;
+
+// amsmath's and mathtools' extensible arrows. Those of one line are the arrow structure, which
+// stretches under its labels: \xrightarrow[below]{above} has the label above and the one below; the
+// double ones are read as \underset{below}{\overset{above}{\Longrightarrow}} is, the label above in
+// the inner stack.
 constexpr NamedCommand kExtensibleArrows[] = {
     {"xrightarrow", 0x27F6},     {"xleftarrow", 0x27F5},     {"xleftrightarrow", 0x27F7}, {"xmapsto", 0x27FC},
     {"xRightarrow", 0x27F9},     {"xLeftarrow", 0x27F8},     {"xLeftrightarrow", 0x27FA},
 };
 
+// The charms at the ends of the one-line arrow that draws the long arrow; false for the others.
+bool GetExtensibleArrowCharms(uint32_t arrow, uint32_t *left, uint32_t *right)
+{
+    *left = *right = 0;
+    switch (arrow)
+    {
+    case 0x27F6: *right = 'rarw'; return true;
+    case 0x27F5: *left = 'larw'; return true;
+    case 0x27F7: *left = 'larw'; *right = 'rarw'; return true;
+    case 0x27FC: *left = 'barr'; *right = 'rarw'; return true;
+    default: return false;
+    }
+}
+
+// The labels of a one-line arrow just inserted: "[below]" then "{above}".
+void ReadExtensibleArrowLabels(Editor &editor, ArrowNode *arrow, LatexCursor &cursor, LatexParseState &state)
+{
+    if (GroupNode *lower = arrow->GetLowerLabel())
+    {
+        ReadLatexOptionalArgument(editor, lower, cursor, state);
+        SkipLatexArgumentBlanks(cursor.at);
+    }
+    // The label item may have left the arrow: its groups are then not touched again.
+    if (FindLatexCaretAncestor(editor, arrow, kArrowKind) == nullptr && GetLatexCaretStructure(editor) != arrow) return;
+    PutLatexCaretAtStart(editor, arrow->GetUpperLabel());
+    (void)ReadChildItem(editor, cursor, state);
+    LeaveLatexStructuresThrough(editor, arrow);
+}
+
 void EnterExtensibleArrow(Editor &editor, uint32_t arrow, LatexCursor &cursor, LatexParseState &state)
 {
+    uint32_t left = 0;
+    uint32_t right = 0;
+    if (GetExtensibleArrowCharms(arrow, &left, &right))
+    {
+        const uint32_t kind = kArrowPartLong;
+        const uint8_t leftCount = left != 0 ? 1 : 0;
+        const uint8_t rightCount = right != 0 ? 1 : 0;
+        ArrowPartLists lists;
+        lists.kinds = &kind;
+        lists.leftCounts = &leftCount;
+        lists.rightCounts = &rightCount;
+        lists.leftItems = &left;
+        lists.rightItems = &right;
+        const bool below = *cursor.at == '[';
+        if (editor.InsertArrow(lists, 0, below ? 0 : -1))
+        {
+            if (auto *node = static_cast<ArrowNode *>(GetLatexCaretStructure(editor, kArrowKind)))
+            {
+                ReadExtensibleArrowLabels(editor, node, cursor, state);
+                return;
+            }
+        }
+    }
     bool outer = false;
     if (*cursor.at == '[')
     {
@@ -473,6 +550,23 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         ReadSingleArgument(editor, editor.InsertBox(kBoxFull), cursor, state);
         return kItem;
     }
+    if (IsLatexName(name, "fbox"))
+    {
+        // A box round text: its argument is \text's, "$..$" in it math.
+        const bool inserted = editor.InsertBox(kBoxFull);
+        EnterText(editor, cursor, state);
+        if (inserted) LeaveLatexStructure(editor);
+        return kItem;
+    }
+    if (const char *arrow = FindThickSpacedArrow(name))
+    {
+        // amsmath's \implies, \impliedby and \iff: the long arrow with a thick space on each side.
+        TypeLatexSymbol(editor, kLatexThickSpace, cursor, state);
+        const BackslashCommand *command = FindBackslashCommand(arrow, int32_t(std::strlen(arrow)));
+        if (command != nullptr) TypeLatexSymbol(editor, command->codePoint, cursor, state);
+        TypeLatexSymbol(editor, kLatexThickSpace, cursor, state);
+        return kItem;
+    }
     if (uint32_t type = FindNamedCommand(kStrikeCommands, name))
     {
         ReadSingleArgument(editor, editor.InsertStrike(type), cursor, state);
@@ -561,7 +655,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         return kItem;
     }
     // Layout and numbering add nothing; the item after them counts in their place.
-    if (SkipLatexLayoutCommand(name, cursor.at)) return LatexCommandResult::kUnknown;
+    if (SkipLatexLayoutCommand(name, cursor.at, &cursor.layoutLeftOut)) return LatexCommandResult::kUnknown;
     return EnterUnknownCommand(editor, name, cursor, state);
 }
 
@@ -596,7 +690,7 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
                                         LatexParseState &state)
 {
     if (command.length == 0) return LatexCommandResult::kItem;
-    const LatexName name = ResolveLatexAlias(command);
+    const LatexName name = ResolveLatexAlias(command, cursor.at);
     if (IsLatexName(name, "\\"))
     {
         BreakLatexRow(editor, cursor, state);

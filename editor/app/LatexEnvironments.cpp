@@ -318,7 +318,10 @@ void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, con
         if (rows >= 2) AlignLatexCaretGroup(editor, kAlignCentre);
         return;
     }
-    environment.rowAlignment = ScanLatexRowAlignment(cursor.at);
+    bool separated = false;
+    environment.rowAlignment = ScanLatexRowAlignment(cursor.at, &rows, &separated);
+    // Rows without any "&" stand in the first column, which amsmath sets flush right (split, aligned).
+    if (environment.rowAlignment == 0 && !separated && rows >= 2) environment.rowAlignment = kAlignRight;
     if (environment.rowAlignment != 0) AlignLatexCaretGroup(editor, environment.rowAlignment);
 }
 

@@ -24,16 +24,17 @@ struct LayoutCommand
 {
     const char *name;
     LayoutArguments arguments;
-    bool rowRule;  // stands between rows
+    bool rowRule;     // stands between rows
+    uint8_t shown = 0;  // the kLatexLeftOut.. bit of what it draws
 };
 
 constexpr LayoutCommand kLayoutCommands[] = {
-    {"hline", LayoutArguments::kNone, true},
-    {"hdashline", LayoutArguments::kNone, true},
-    {"cline", LayoutArguments::kBraced, true},
+    {"hline", LayoutArguments::kNone, true, kLatexLeftOutRules},
+    {"hdashline", LayoutArguments::kNone, true, kLatexLeftOutRules},
+    {"cline", LayoutArguments::kBraced, true, kLatexLeftOutRules},
     {"noalign", LayoutArguments::kBraced, true},
     {"label", LayoutArguments::kBraced, false},
-    {"tag", LayoutArguments::kBraced, false},
+    {"tag", LayoutArguments::kBraced, false, kLatexLeftOutNumbers},
     {"nonumber", LayoutArguments::kNone, false},
     {"notag", LayoutArguments::kNone, false},
     {"allowbreak", LayoutArguments::kNone, false},
@@ -169,10 +170,11 @@ void SkipGlue(const char *&cursor)
 
 }  // namespace
 
-bool SkipLatexLayoutCommand(const LatexName &name, const char *&cursor)
+bool SkipLatexLayoutCommand(const LatexName &name, const char *&cursor, uint8_t *leftOut)
 {
     const LayoutCommand *command = FindLayoutCommand(name);
     if (command == nullptr) return false;
+    if (leftOut != nullptr) *leftOut |= command->shown;
     SkipLayoutArguments(command->arguments, cursor);
     return true;
 }

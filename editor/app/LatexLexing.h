@@ -16,7 +16,13 @@ struct LatexCursor
     int32_t depth = 0;       // item levels open
     int32_t startDepth = 0;  // the caret node's tree depth where the text began
     bool leftOut = false;    // an item nested deeper than the reader's limit was passed over
+    uint8_t layoutLeftOut = 0;  // kLatexLeftOut.. bits: what a user sees and the reader dropped
 };
+
+// What a paste drops that a user would have seen: rules between rows (\hline, \cline) and equation
+// numbers (\tag).
+inline constexpr uint8_t kLatexLeftOutRules = 1;
+inline constexpr uint8_t kLatexLeftOutNumbers = 2;
 
 // A command name: bytes of the text, not NUL-ended.
 struct LatexName

@@ -24,6 +24,9 @@
 #include "editor/structures/IterationNode.h"
 #include "editor/structures/StackNode.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace oq {
 
 namespace {
@@ -42,7 +45,8 @@ bool IsAnyLatexName(const LatexName &name, const char *const (&words)[N])
 constexpr const char *kBreakingCommands[] = {
     "over", "atop", "choose", "not", "mathbin", "mathrel", "mathpunct", "displaystyle", "textstyle",
     "qquad", "enspace", "enskip", "hspace", "hskip", "kern", "mkern", "mskip", "thinspace", "medspace",
-    "thickspace", "negthinspace", "negmedspace", "negthickspace", ":", ">", ";", ",", "!"};
+    "thickspace", "negthinspace", "negmedspace", "negthickspace", ":", ">", ";", ",", "!", "dots", "implies",
+    "impliedby", "iff"};
 // Commands without a table entry that build a structure or take part in one.
 constexpr const char *kStructureCommands[] = {
     "mathord", "underline", "dfrac", "tfrac", "cfrac", "binom", "dbinom", "tbinom", "overset", "underset", "root",
@@ -257,9 +261,13 @@ bool IsLatexBodyEnd(const char *at, bool closers)
     return prefix != 0 && prefix != kLatexOpeningPrefix && closers;
 }
 
-LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTerm, uint32_t *closer)
+LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTerm, uint32_t *closer,
+                                      int32_t *visited)
 {
     *closer = 0;
+    int32_t items = 0;
+    if (visited == nullptr) visited = &items;
+    *visited = 0;
     int32_t braces = 0;
     int32_t brackets = 0;
     int32_t environments = 0;
@@ -289,6 +297,7 @@ LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTe
     {
         if (braces + brackets + environments > kMaxLatexNesting) return LatexBarFollower::kUnknown;
         SkipLatexBlanks(at, kLatexMathBlank);
+        ++*visited;
         const bool level = braces == 0 && brackets == 0 && environments == 0;
         char byte = *at;
         LatexBarFollower end = LatexBarFollower::kNone;
@@ -538,32 +547,45 @@ LatexPosition FindLatexTermStart(const Editor &editor, const LatexParseState &st
 {
     const MathNode *group = GetLatexCaretGroup(editor);
     const CaretPosition end = editor.document.selection.end;
-    const LatexPosition caret = CaptureLatexPosition(end);
-    if (group == nullptr || caret.container != group) return caret;
-    const bool braced = state.bracedStart.container == group && state.bracedEnd.container == group &&
-                        state.bracedStart.offset <= state.bracedEnd.offset;
+    if (group == nullptr) return CaptureLatexPosition(end);
+    constexpr int32_t kAnyDistance = std::numeric_limits<int32_t>::max();
     // "{..}/": the braced group alone, as the writer sets a numerator.
-    if (braced && state.bracedEnd.offset == caret.offset) return state.bracedStart;
+    if (IsLatexPositionAt(state.bracedEnd, end) &&
+        MeasureLatexPositionBack(state.bracedStart, end, kAnyDistance, nullptr) >= 0)
+        return state.bracedStart;
+    // Back from the caret over the term, counting the content passed over (a run's bytes, other
+    // nodes 1).
     CaretPosition start = end;
+    int32_t distance = 0;
     bool first = true;
     for (MathNode *node = end.node; node != nullptr; node = node->GetPreviousMathNode())
     {
+        const bool run = node->GetKind() == kSymbolRunKind;
         // Nothing of a run the caret stands at the start of.
-        if (node == end.node && node->GetKind() == kSymbolRunKind && end.index <= 0) continue;
+        if (node == end.node && run && end.index <= 0) continue;
         TermNode kind = ClassifyTermNode(node, first);
         MathNode *previous = node->GetPreviousMathNode();
-        if (kind == TermNode::kStop || (previous == nullptr && node->GetKind() != kSymbolRunKind)) break;
+        if (kind == TermNode::kStop || (previous == nullptr && !run)) break;
         start = previous != nullptr ? CaretPosition{previous, previous->GetEndIndex()} : CaretPosition{node, 0};
+        const int32_t length = run ? static_cast<const SymbolRunNode *>(node)->text.GetLength() : 1;
+        distance += node == end.node && run ? std::min(end.index, length) : length;
         first = false;
         if (kind == TermNode::kStart) break;
     }
     LatexPosition result = CaptureLatexPosition(start);
     // A braced group is taken whole or not at all.
-    if (braced && result.offset > state.bracedStart.offset && result.offset < state.bracedEnd.offset)
-        result = state.bracedStart;
-    if (state.groupStart.container == group && state.groupStart.offset > result.offset &&
-        state.groupStart.offset <= caret.offset)
-        result = state.groupStart;
+    const int32_t bracedEnd = MeasureLatexPositionBack(state.bracedEnd, end, distance, nullptr);
+    if (bracedEnd >= 0 && bracedEnd < distance)
+    {
+        const int32_t bracedStart = MeasureLatexPositionBack(state.bracedStart, end, kAnyDistance, nullptr);
+        if (bracedStart > distance)
+        {
+            result = state.bracedStart;
+            distance = bracedStart;
+        }
+    }
+    const int32_t groupStart = MeasureLatexPositionBack(state.groupStart, end, distance, nullptr);
+    if (groupStart >= 0 && groupStart < distance) result = state.groupStart;
     return result;
 }
 

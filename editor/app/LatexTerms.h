@@ -44,7 +44,9 @@ enum class LatexBarFollower
 // bar after a term closes. No partner follows a relation, arrow, punctuation, wide space or text;
 // none holds only blanks and thin spaces; and when the bar stands after a term (afterTerm), none
 // stands before a term (a | b \vee a | c: divisibility, conditioning).
-LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTerm, uint32_t *closer);
+// Visited (when not null) counts the items the scan looked at.
+LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTerm, uint32_t *closer,
+                                      int32_t *visited = nullptr);
 
 // Whether the caret stands right after a term (thin spaces passed over): a letter, digit, structure
 // or closed bracket; not after an operator, relation, punctuation, function name, text, large

@@ -7,7 +7,39 @@
 #include "editor/editing/Editor.h"
 #include "editor/platform/WindowSystem.h"
 
+#include <string>
+
 namespace oq {
+
+namespace {
+
+// Tells in one message what the text held that the equation does not show: parts nested too deep,
+// rules between rows, equation numbers.
+void ReportLatexLeftOut(const LatexCursor &cursor)
+{
+    static_assert(kMaxLatexNesting == 200, "the message names the limit");
+    if (cursor.layoutLeftOut == 0)
+    {
+        if (cursor.leftOut) ReportToUser("Parts of the pasted text nested deeper than 200 levels were left out.");
+        return;
+    }
+    const char *parts[3] = {};
+    int32_t count = 0;
+    if (cursor.leftOut) parts[count++] = "parts nested deeper than 200 levels";
+    if ((cursor.layoutLeftOut & kLatexLeftOutRules) != 0) parts[count++] = "rules between rows";
+    if ((cursor.layoutLeftOut & kLatexLeftOutNumbers) != 0) parts[count++] = "equation numbers";
+    std::string message;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) message += i + 1 == count ? " and " : ", ";
+        message += parts[i];
+    }
+    message[0] = char(message[0] - 'a' + 'A');
+    message += " of the pasted text were left out.";
+    ReportToUser(message.c_str());
+}
+
+}  // namespace
 
 void ParseLatexText(Editor &editor, const char *text)
 {
@@ -23,9 +55,7 @@ void ParseLatexText(Editor &editor, const char *text)
     }
     batch.End();
     // Once per text; a paste that failed tells that instead.
-    static_assert(kMaxLatexNesting == 200, "the message names the limit");
-    if (cursor.leftOut && !MemoryFailureScope::HasFailed())
-        ReportToUser("Parts of the pasted text nested deeper than 200 levels were left out.");
+    if (!MemoryFailureScope::HasFailed()) ReportLatexLeftOut(cursor);
 }
 
 }  // namespace oq

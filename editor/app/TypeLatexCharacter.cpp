@@ -54,6 +54,37 @@ void MakeTypedCharacterBoldGreek(Editor &editor, uint32_t codePoint)
     editor.SetSelection(after, after);
 }
 
+// Whether \boldsymbol (\bm) left the character just typed without its bold: a symbol that typing
+// gives a style of its own (\nabla, \partial, +), which LaTeX draws bold and the model keeps in bold
+// upright Greek's style, written back as \boldsymbol.
+bool IsLatexBoldSymbolLeftPlain(const Editor &editor, uint32_t style, uint32_t codePoint)
+{
+    if (style != 'bitl' || editor.GetEditMode() == kEditModeText) return false;
+    const uint8_t characterClass = GetCharacterClass(codePoint);
+    if (characterClass == 'L' || characterClass == 'M' || characterClass == 'N' || characterClass == ' ' ||
+        characterClass == 'G' || characterClass == 'H')
+        return false;
+    const MathNode *node = editor.document.selection.end.node;
+    return node != nullptr && node->GetKind() == kSymbolRunKind &&
+           static_cast<const SymbolRunNode *>(node)->style != style;
+}
+
+// Gives the symbol just typed before the caret bold upright Greek's style.
+void MakeTypedSymbolBold(Editor &editor, uint32_t codePoint)
+{
+    const CaretPosition end = editor.document.selection.end;
+    const int32_t size = GetUtf8EncodedSize(codePoint);
+    if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind || end.index < size) return;
+    editor.SetSelection({end.node, end.index - size}, end);
+    (void)editor.SetSelectionStyle('bdgk');
+    // The Style menu's bold Greek toggles between bold italic and bold upright.
+    const MathNode *node = editor.document.selection.end.node;
+    if (node != nullptr && node->GetKind() == kSymbolRunKind && static_cast<const SymbolRunNode *>(node)->style != 'bdgk')
+        (void)editor.SetSelectionStyle('bdgk');
+    const CaretPosition after = editor.document.selection.end;
+    editor.SetSelection(after, after);
+}
+
 // Types the character, then puts the marks carried into \text{} on it as math typing would, then
 // types the state's pending marks, each with the state's role and style.
 bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
@@ -61,7 +92,10 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
     editor.pendingRole = state.role;
     editor.SetStyleKey(state.style);
     bool typed = editor.TypeCharacter(codePoint, kTypeLiteral);
-    if (typed && IsLatexBoldGreek(state.style, codePoint)) MakeTypedCharacterBoldGreek(editor, codePoint);
+    if (typed && IsLatexBoldGreek(state.style, codePoint))
+        MakeTypedCharacterBoldGreek(editor, codePoint);
+    else if (typed && IsLatexBoldSymbolLeftPlain(editor, state.style, codePoint))
+        MakeTypedSymbolBold(editor, codePoint);
     for (uint32_t mark : state.runMarks)
     {
         uint8_t characterClass = GetCharacterClass(mark);
@@ -309,15 +343,13 @@ bool EnterSlashFraction(Editor &editor, LatexCursor *cursor, LatexParseState &st
     // characters.
     if (cursor == nullptr || editor.GetEditMode() == kEditModeText) return false;
     const CaretPosition end = editor.document.selection.end;
-    const LatexPosition caret = CaptureLatexPosition(end);
-    const bool braced = state.bracedEnd.container != nullptr && state.bracedEnd.container == caret.container &&
-                        state.bracedEnd.offset == caret.offset;
+    const bool braced = IsLatexPositionAt(state.bracedEnd, end);
     LatexPosition start = FindLatexTermStart(editor, state);
     // Right after a large operator the "/" divides in its body (\sum_n 1/n^2).
     MathNode *largeOperator = braced ? nullptr : EnterLargeOperatorBody(editor);
     if (largeOperator != nullptr) start = FindLatexTermStart(editor, LatexParseState());
     // With no term on one side (a\,/\,b) the slash is a character; a braced side is a term.
-    const bool noNumerator = !braced && start.offset == CaptureLatexPosition(editor.document.selection.end).offset;
+    const bool noNumerator = !braced && IsLatexPositionAt(start, editor.document.selection.end);
     if (noNumerator || !StartsLatexTerm(PeekLatexTermItem(cursor->at)))
     {
         editor.SetSelection(end, end);

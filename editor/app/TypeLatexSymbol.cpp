@@ -38,6 +38,20 @@ void ReadFractionArguments(Editor &editor, LatexCursor &cursor, const LatexParse
     if (left != nullptr && left->GetKind() == kFractionKind) static_cast<FractionNode *>(left)->small = state.textStyle;
 }
 
+}  // namespace
+
+void ReadLatexOptionalArgument(Editor &editor, MathNode *group, LatexCursor &cursor, const LatexParseState &state)
+{
+    ++cursor.at;
+    PutLatexCaretAtStart(editor, group);
+    LatexParseState argument;
+    InheritLatexState(state, &argument);
+    argument.optionalArgument = true;
+    (void)ParseLatexGroup(editor, cursor, argument);
+}
+
+namespace {
+
 // \sqrt: an optional degree in brackets, then the radicand read with the state itself.
 void ReadRadicalArguments(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
@@ -45,13 +59,7 @@ void ReadRadicalArguments(Editor &editor, LatexCursor &cursor, LatexParseState &
     auto *radical = static_cast<RadicalNode *>(GetLatexCaretStructure(editor, kRadicalKind));
     if (*cursor.at == '[' && radical != nullptr)
     {
-        GroupNode *degree = radical->GetOrCreateDegree();
-        ++cursor.at;
-        PutLatexCaretAtStart(editor, degree);
-        LatexParseState argument;
-        InheritLatexState(state, &argument);
-        argument.optionalArgument = true;
-        (void)ParseLatexGroup(editor, cursor, argument);
+        ReadLatexOptionalArgument(editor, radical->GetOrCreateDegree(), cursor, state);
         (void)editor.MoveToNextField(false);
     }
     (void)ParseLatexItem(editor, cursor, state);

@@ -23,6 +23,8 @@ namespace {
 // under way (from ~DocumentNode to ~NodeDestructionEnd). Nodes live on the UI thread only.
 List pendingDestruction;
 int32_t destructionDepth = 0;
+// The watches pointing at a node.
+NodeWatch *firstWatch = nullptr;
 
 }  // namespace
 
@@ -58,6 +60,7 @@ DocumentNode::~DocumentNode()
 {
     ++destructionDepth;
     destroyingFlag = true;
+    if (watchedFlag) NodeWatch::Clear(this);
 
     // The structures attached to this node go with it, after the outermost destruction: a chain of
     // links never nests destructors. The link itself goes now in every case.
@@ -73,6 +76,47 @@ DocumentNode::~DocumentNode()
     // GraphElement deletes the outgoing links, KettricStructure the subtree; meanwhile this
     // structure is no document node any more.
     baseStructureType = 0;
+}
+
+void NodeWatch::Set(DocumentNode *target, int32_t position)
+{
+    index = position;
+    if (target == node) return;
+    if (node != nullptr)
+    {
+        if (previous != nullptr) previous->next = next;
+        else firstWatch = next;
+        if (next != nullptr) next->previous = previous;
+        previous = nullptr;
+        next = nullptr;
+    }
+    node = target;
+    if (node == nullptr) return;
+    node->watchedFlag = true;
+    next = firstWatch;
+    if (next != nullptr) next->previous = this;
+    firstWatch = this;
+}
+
+void NodeWatch::Move(const DocumentNode *from, int32_t firstIndex, DocumentNode *to, int32_t shift)
+{
+    if (from == nullptr || !from->watchedFlag) return;
+    for (NodeWatch *watch = firstWatch; watch != nullptr;)
+    {
+        NodeWatch *following = watch->next;
+        if (watch->node == from && watch->index >= firstIndex) watch->Set(to, watch->index + shift);
+        watch = following;
+    }
+}
+
+void NodeWatch::Clear(const DocumentNode *target)
+{
+    for (NodeWatch *watch = firstWatch; watch != nullptr;)
+    {
+        NodeWatch *following = watch->next;
+        if (watch->node == target) watch->Set(nullptr, 0);
+        watch = following;
+    }
 }
 
 NodeWorkElement *DocumentNode::GetWorkElement()

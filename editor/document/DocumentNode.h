@@ -159,12 +159,50 @@ private:
     // The flags fill the word after pendingLinks.
     bool destroyingFlag;
     bool mathNodeFlag = false;  // set by MathNode's constructors, cleared by its destructor
+    bool watchedFlag = false;   // a NodeWatch has pointed at the node: its destruction clears the watches
 
 public:
     DocumentNode *lastCopy;
 
 private:
     NodeWorkElement *workElement = nullptr;
+
+    friend class NodeWatch;
+};
+
+// A position in a node (a byte index in a run, 0 elsewhere) kept across edits: the node's
+// destruction clears it, a run's merge and split move it with its text. Watches and nodes live on
+// the UI thread only.
+class NodeWatch
+{
+public:
+    NodeWatch() = default;
+    NodeWatch(const NodeWatch &watch) { Set(watch.node, watch.index); }
+    NodeWatch &operator=(const NodeWatch &watch)
+    {
+        if (this != &watch) Set(watch.node, watch.index);
+        return *this;
+    }
+    ~NodeWatch() { Set(nullptr, 0); }
+
+    // The node, or null once it was destroyed.
+    DocumentNode *Get() const { return node; }
+    int32_t GetIndex() const { return index; }
+    void Set(DocumentNode *target, int32_t position);
+
+    // Moves the watches of the node at the index or after it to the other node, adding the shift to
+    // their indices (the text from there on moved).
+    static void Move(const DocumentNode *from, int32_t firstIndex, DocumentNode *to, int32_t shift);
+
+private:
+    friend class DocumentNode;
+    // Clears every watch of the node.
+    static void Clear(const DocumentNode *target);
+
+    DocumentNode *node = nullptr;
+    int32_t index = 0;
+    NodeWatch *previous = nullptr;
+    NodeWatch *next = nullptr;
 };
 
 // A float read from a node's text, non-finite values treated as absent.

@@ -200,6 +200,7 @@ SymbolRunNode *SymbolRunNode::SplitAt(int32_t index)
     second->text.SetTextMax(text.GetText() + index, length - index);
     text.SetLength(index);
     static_cast<TreeNode *>(GetSuperNode())->InsertSubnodeAfter(second, this);
+    NodeWatch::Move(this, index + 1, second, -index);
     return second;
 }
 

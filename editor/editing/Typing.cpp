@@ -464,6 +464,7 @@ bool Editor::MergeRunPair(MathNode *firstNode, MathNode *secondNode)
     {
         if (position->node == second) *position = {first, position->index + offset};
     }
+    NodeWatch::Move(second, 0, first, offset);
     delete second;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "kettric/KettricPrimitive.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace oq {
 
@@ -113,12 +114,13 @@ struct ArrowSymbol
 {
     const char *command;
     uint32_t codePoint;
+    const char *extensible;  // the arrow under labels, which stretches under them (amsmath, mathtools)
 };
 
-constexpr ArrowSymbol kRightArrow = {"\\longrightarrow", 0x27F6};
-constexpr ArrowSymbol kLeftArrow = {"\\longleftarrow", 0x27F5};
-constexpr ArrowSymbol kLeftRightArrow = {"\\longleftrightarrow", 0x27F7};
-constexpr ArrowSymbol kMapsToArrow = {"\\longmapsto", 0x27FC};
+constexpr ArrowSymbol kRightArrow = {"\\longrightarrow", 0x27F6, "\\xrightarrow"};
+constexpr ArrowSymbol kLeftArrow = {"\\longleftarrow", 0x27F5, "\\xleftarrow"};
+constexpr ArrowSymbol kLeftRightArrow = {"\\longleftrightarrow", 0x27F7, "\\xleftrightarrow"};
+constexpr ArrowSymbol kMapsToArrow = {"\\longmapsto", 0x27FC, "\\xmapsto"};
 
 }  // namespace
 
@@ -527,20 +529,35 @@ ArrowSymbol ChooseArrowSymbol(const Array<ArrowPart, 1> &parts)
 
 }  // namespace
 
+// With labels the extensible arrow, "[lower]{upper}": it stretches under them as the node does.
 void ArrowNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
     const GroupNode *upper = GetUpperLabel();
     const GroupNode *lower = GetLowerLabel();
-    WriteUnderOverLatexOpening(lower, upper, state, output);
-    if (upper != nullptr || lower != nullptr) output->AppendText("{");
-    output->AppendText(ChooseArrowSymbol(parts).command);
-    state->controlWord = 1;
-    for (const GroupNode *label : {lower, upper})
+    const ArrowSymbol symbol = ChooseArrowSymbol(parts);
+    if (upper == nullptr && lower == nullptr)
     {
-        if (label == nullptr) continue;
-        output->AppendText("}");
-        state->controlWord = 0;
+        output->AppendText(symbol.command);
+        state->controlWord = 1;
+        return;
     }
+    output->AppendText(symbol.extensible);
+    if (lower != nullptr)
+    {
+        // A "]" in the label is braced, so that it does not end the optional argument.
+        TextString label;
+        state->controlWord = 0;
+        WriteSlotGroupLatex(lower, SlotStyle::kScript, state, &label);
+        const bool braced = std::strchr(label.GetText(), ']') != nullptr;
+        output->AppendText(braced ? "[{" : "[");
+        output->AppendText(label.GetText());
+        output->AppendText(braced ? "}]" : "]");
+    }
+    output->AppendText("{");
+    state->controlWord = 0;
+    if (upper != nullptr) WriteSlotGroupLatex(upper, SlotStyle::kScript, state, output);
+    output->AppendText("}");
+    state->controlWord = 0;
 }
 
 void ArrowNode::WriteMathML(MathWriterState *state, TextString *output) const

@@ -287,5 +287,46 @@ TEST_F(ClipboardPasteTest, PartsBeyondTheNestingLimitAreLeftOutAndToldOnce)
     }
 }
 
+// Rules between rows and equation numbers have no place in an equation: a paste that drops them
+// says so once, naming what went; labels, \nonumber and other layout it drops without a word.
+TEST_F(ClipboardPasteTest, DroppedRulesAndEquationNumbersAreToldOnce)
+{
+    std::string deep;
+    for (int32_t i = 0; i < 210; ++i) deep += "{";
+    const struct
+    {
+        std::string latex;
+        const char *message;  // null: none
+    } cases[] = {
+        {R"(\begin{array}{cc} \hline a & b \\ \hline c & d \\ \cline{1-2} \end{array})",
+         "Rules between rows of the pasted text were left out."},
+        {R"(\begin{vmatrix} a & b \\ \hdashline c & d \end{vmatrix})",
+         "Rules between rows of the pasted text were left out."},
+        {R"(x = 1 \tag{3.1})", "Equation numbers of the pasted text were left out."},
+        {R"(\begin{align} a &= b \tag*{(A)} \\ c &= d \tag{B} \\ \hline \end{align})",
+         "Rules between rows and equation numbers of the pasted text were left out."},
+        {"\\tag{1} " + deep + "a", "Parts nested deeper than 200 levels and equation numbers of the pasted text were left out."},
+        {R"(\begin{align} a &= b \label{e:1} \nonumber \\ c &\notag = d \end{align})", nullptr},
+        {R"(\color{red} x \vspace{2pt} \strut)", nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex.substr(0, 60));
+        test::ResetTheEditor();
+        editor = TheEditor;
+        editor->SetEditMode(kEditModeMath);
+        windows.messages.clear();
+        Offer({{kClipboardTextFormat, c.latex}});
+        EXPECT_TRUE(editor->Paste());
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_EQ(windows.messages[0], c.message);
+    }
+}
+
 }  // namespace
 }  // namespace oq

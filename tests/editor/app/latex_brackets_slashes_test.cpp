@@ -5,6 +5,7 @@
 #include "LatexPasteFixture.h"
 #include "OutputOracleOptions.h"
 
+#include "editor/app/LatexTerms.h"
 #include "editor/document/SymbolRunNode.h"
 #include "kettric/KettricStructure.h"
 #include "support/LatexOracles.h"
@@ -441,6 +442,39 @@ TEST_F(LatexBracketsSlashesTest, SlashChainsObeyTheNestingLimit)
         EXPECT_LE(deepest, kMaxLatexNesting + 4) << unit;
         EquationDocument fresh;
         EXPECT_EQ(fresh.ParseAndResolve(DocumentText(editor).c_str()), 0) << unit;
+    }
+}
+
+
+// After a relation, arrow, punctuation or wide space the scan for a bar's partner stops at the next
+// bar of the same code point: it looks at no item after it, so that a row of such bars reads in
+// linear time. The scan starts after an opening bar; the items it looks at are counted.
+TEST_F(LatexBracketsSlashesTest, BarScanStopsAtTheFirstBarAfterASeparator)
+{
+    struct ScanCase
+    {
+        const char *text;
+        bool afterTerm;
+        LatexBarFollower follower;
+        int32_t visited;
+    };
+    const ScanCase kCases[] = {
+        // a, =, -, and the bar where it stops; the bars after it would pair among themselves.
+        {"a = -| b + c + d + e + f + g + h |", false, LatexBarFollower::kUnknown, 4},
+        {"x \\to +| y | z | w |", false, LatexBarFollower::kUnknown, 4},
+        {"x , -| y + z + w |", true, LatexBarFollower::kUnknown, 4},
+        {"x \\quad | y + z |", false, LatexBarFollower::kUnknown, 3},
+        // Without a separator the partner ends the scan.
+        {"x + y | + z + w", false, LatexBarFollower::kPartner, 4},
+        // After a separator a closer that ends the level is still found.
+        {"x = y ) + | z |", false, LatexBarFollower::kCloser, 4},
+    };
+    for (const ScanCase &scan : kCases)
+    {
+        uint32_t closer = 0;
+        int32_t visited = 0;
+        EXPECT_EQ(FindLatexBarFollower(scan.text, '|', scan.afterTerm, &closer, &visited), scan.follower) << scan.text;
+        EXPECT_EQ(visited, scan.visited) << scan.text;
     }
 }
 

@@ -120,6 +120,69 @@ TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
     for (const LatexOutCase &c : cases) EXPECT_EQ(PasteToLatex(c.latex), c.written) << c.latex;
 }
 
+// What LaTeX draws is what the paste shows: amsmath's \dots is centred before a binary operator or
+// relation and low before a comma or at the end; \implies, \iff and \impliedby keep their thick spaces;
+// \boldsymbol keeps symbols bold (\mathbf does not, as in LaTeX); \fbox boxes text, with math in "$";
+// split and aligned rows without "&" are flush right. Each reads back from the LaTeX the editor writes.
+TEST_F(LatexDispatchTest, PastesShowWhatLatexDraws)
+{
+    const LatexFormulaCase kFormulas[] = {
+        {R"(a_1 + \dots + a_n)", R"(a_{1} + \cdots + a_{n})",
+         R"(Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{"1"}} } } Sb (ro='oper') {s{"+"}} )"
+         R"(Sb (ro='elps') {s{"⋯"}} Sb (ro='oper') {s{"+"}} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb {s{"n"}} } } )"},
+        {R"(x_1, \dots, x_n)", R"(x_{1},\ldots,x_{n})",
+         R"(Sb {s{"x"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{"1"}} } } Sb (ro='pnct') {s{","}} )"
+         R"(Sb (ro='elps') {s{"…"}} Sb (ro='pnct') {s{","}} Sb {s{"x"}} Sc { Gr (t='subs') { Bg {} Sb {s{"n"}} } } )"},
+        {R"(1 + 2 + \dots)", R"(1 + 2 + \ldots)",
+         R"(Sb (ro='nmbr') {s{"1"}} Sb (ro='oper') {s{"+"}} Sb (ro='nmbr') {s{"2"}} Sb (ro='oper') {s{"+"}} )"
+         R"(Sb (ro='elps') {s{"…"}} )"},
+        {R"(a \dots = b)", R"(a\cdots = b)",
+         R"(Sb {s{"a"}} Sb (ro='elps') {s{"⋯"}} Sb (ro='rltn') {s{"="}} Sb {s{"b"}} )"},
+        {R"(a \iff b \impliedby c \implies d)", R"(a\;\Longleftrightarrow\; b\;\Longleftarrow\; c\;\Longrightarrow\; d)",
+         R"(Sb {s{"a"}} Sp (s=5.0) {} Sb (ro='arrw') {s{"⟺"}} Sp (s=5.0) {} Sb {s{"b"}} Sp (s=5.0) {} )"
+         R"(Sb (ro='arrw') {s{"⟸"}} Sp (s=5.0) {} Sb {s{"c"}} Sp (s=5.0) {} Sb (ro='arrw') {s{"⟹"}} Sp (s=5.0) {} )"
+         R"(Sb {s{"d"}} )"},
+        {R"(\boldsymbol{\nabla} \cdot \bm{\partial + \infty} \mathbf{\nabla})",
+         R"(\boldsymbol{\nabla}\cdot\boldsymbol{\partial}\boldsymbol{ + }\boldsymbol{\infty}\nabla)",
+         R"(Sb (ro='unry',st='bdgk') {s{"∇"}} Sb (ro='oper') {s{"⋅"}} Sb (ro='unry',st='bdgk') {s{"∂"}} )"
+         R"(Sb (ro='oper',st='bdgk') {s{"+"}} Sb (st='bdgk') {s{"∞"}} Sb (ro='unry') {s{"∇"}} )"},
+        {R"(\fbox{if})", R"(\boxed{\text{if}})", R"(Bx { Gr { Bg {} Sb (ro='text') {s{"if"}} } } )"},
+        {R"(\fbox{$\Omega$ or $\alpha$})", R"(\boxed{\Omega\text{ or }\alpha})",
+         R"(Bx { Gr { Bg {} Sb (st='grek') {s{"Ω"}} Sb (ro='text') {s{" or "}} Sb (st='itgk') {s{"α"}} } } )"},
+        {R"(\begin{split} a \\ bb \end{split})", R"(\begin{aligned}a& \\ bb&\end{aligned})",
+         R"(Gr (al='rght') { Bg {} Sb {s{"a"}} Bg {} Sb {s{"bb"}} } )"},
+        {R"(\begin{aligned} a \\ bb \end{aligned})", R"(\begin{aligned}a& \\ bb&\end{aligned})",
+         R"(Gr (al='rght') { Bg {} Sb {s{"a"}} Bg {} Sb {s{"bb"}} } )"},
+    };
+    for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
+}
+
+// The extensible arrows of one line are the arrow structure, which stretches under its labels, and
+// are written back as the extensible arrow (the double ones stay a long arrow under stacked labels).
+TEST_F(LatexDispatchTest, ExtensibleArrowsStretchUnderTheirLabels)
+{
+    const LatexFormulaCase kFormulas[] = {
+        {R"(A \xrightarrow{f} B)", R"(A\xrightarrow{f}B)",
+         R"(Sb {s{"A"}} Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} Sb {s{"f"}} } } Sb {s{"B"}} )"},
+        {R"(\xleftarrow[n]{abc})", R"(\xleftarrow[n]{abc})",
+         R"(Ar { u32{'long'} u32{'left','larw'} Gr (t='uppr') { Bg {} Sb {s{"abc"}} } Gr (t='lowr') { Bg {} )"
+         R"(Sb {s{"n"}} } } )"},
+        {R"(\xleftrightarrow[b]{})", R"(\xleftrightarrow[b]{})",
+         R"(Ar { u32{'long'} u32{'rarw','left','larw'} Gr (t='uppr') { Bg {} } Gr (t='lowr') { Bg {} Sb {s{"b"}} } } )"},
+        {R"(x \xmapsto{\quad} y)", R"(x\xmapsto{\quad}y)",
+         R"(Sb {s{"x"}} Ar { u32{'long'} u32{'rarw','left','barr'} Gr (t='uppr') { Bg {} Sp (s=18.0) {} } } )"
+         R"(Sb {s{"y"}} )"},
+        // A "]" in the label below is braced.
+        {R"(\xrightarrow[{\left[0,1\right]}]{\sim})", R"(\xrightarrow[{\left[0,1\right]}]{\sim})",
+         R"(Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} Sb (ro='rltn') {s{"∼"}} } Gr (t='lowr') { Bg {} )"
+         R"(Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{"0"}} Sb (ro='pnct') {s{","}} )"
+         R"(Sb (ro='nmbr') {s{"1"}} } } } } )"},
+        {R"(\xRightarrow{a})", R"(\overset{a}{\Longrightarrow})",
+         R"(St { Gr { Bg {} Sb (ro='arrw') {s{"⟹"}} } Gr (t='uppr') { Bg {} Sb {s{"a"}} } } )"},
+    };
+    for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
+}
+
 }  // namespace
 
 }  // namespace oq::test

@@ -386,9 +386,11 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
          "} } } } ",
          "\\left(\\dfrac{a}{b}\\right)"},
         {"\\Big\\{ x \\Big\\}", "Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } ", "\\left\\{x\\right\\}"},
+        // amsmath sets a thick space on each side.
         {"a \\implies b \\iff c",
-         OQ_RUN("a") "Sb (ro='arrw') {s{\"\u27F9\"}} " OQ_RUN("b") "Sb (ro='arrw') {s{\"\u27FA\"}} " OQ_RUN("c"),
-         "a\\Longrightarrow b\\Longleftrightarrow c"},
+         OQ_RUN("a") "Sp (s=5.0) {} Sb (ro='arrw') {s{\"\u27F9\"}} Sp (s=5.0) {} " OQ_RUN("b")
+         "Sp (s=5.0) {} Sb (ro='arrw') {s{\"\u27FA\"}} Sp (s=5.0) {} " OQ_RUN("c"),
+         "a\\;\\Longrightarrow\\; b\\;\\Longleftrightarrow\\; c"},
         {"a + \\dotsb + z", OQ_RUN("a") OQ_OP("+") "Sb (ro='elps') {s{\"\u22EF\"}} " OQ_OP("+") OQ_RUN("z"),
          "a + \\cdots + z"},
         {"\\mbox{if } x > 0 \\textbf{ and}",
@@ -399,9 +401,9 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
          "Sp (s=6.0) {} " OQ_RUN("n") "} } Sp (s=18.0) {} " OQ_RUN("a") "Sb (ro='func') {s{\"mod\"}} " OQ_RUN("b"),
          "a\\equiv b\\quad\\left(\\operatorname{mod}\\mkern6mu n\\right)\\quad a\\operatorname{mod}b"},
         {"A \\xrightarrow[b]{a} B",
-         OQ_RUN("A") "St { Gr { Bg {} St { Gr { Bg {} Sb (ro='arrw') {s{\"\u27F6\"}} } Gr (t='uppr') { Bg {} " OQ_RUN("a")
-         "} } } Gr (t='lowr') { Bg {} " OQ_RUN("b") "} } " OQ_RUN("B"),
-         "A\\underset{b}{\\overset{a}{\\longrightarrow}}B"},
+         OQ_RUN("A") "Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} " OQ_RUN("a") "} Gr (t='lowr') { Bg {} "
+         OQ_RUN("b") "} } " OQ_RUN("B"),
+         "A\\xrightarrow[b]{a}B"},
         {"\\stackrel{\\text{def}}{=} \\smash{x}",
          "St { Gr { Bg {} " OQ_REL("=") "} Gr (t='uppr') { Bg {} Sb (ro='text') {s{\"def\"}} } } " OQ_RUN("x"),
          "\\overset{\\text{def}}{ = }x"},

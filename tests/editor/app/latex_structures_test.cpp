@@ -204,6 +204,60 @@ TEST_F(LatexStructuresTest, SlashFindsTheGroupStartAfterItsRunWasMerged)
               "Sb {s{\"x\"}} } Gr (t='dnom') { Bg {} Sb {s{\"d\"}} } } Sb {s{\"b\"}} } ");
 }
 
+// A remembered position lives on its node: a split and a merge of its run carry it with its text,
+// the node's deletion unsets it, and it is measured back from the caret without walking further
+// than asked.
+TEST_F(LatexStructuresTest, RememberedPositionsFollowTheirRunAndAreMeasuredFromTheCaret)
+{
+    ASSERT_TRUE(LoadTestDocument(editor, "Gr\n{\n\tBg {}\n\tSb {s{\"ab\"}}\n\tSb (ro='rltn') {s{\"=\"}}\n"
+                                         "\tSb $B {s{\"cd\"}}\n}\n", 2, 2));
+    auto *run = static_cast<SymbolRunNode *>(editor->document.selection.end.node);
+    MathNode *equals = run->GetPreviousMathNode();
+    const CaretPosition caret{run, 2};
+    const LatexPosition inRun = CaptureLatexPosition({run, 1});
+    const LatexPosition atEnd = CaptureLatexPosition(caret);
+    // The start of a run is the end of the node before it.
+    const LatexPosition atStart = CaptureLatexPosition({run, 0});
+    EXPECT_EQ(atStart.anchor.Get(), equals);
+    const LatexPosition first = CaptureLatexPosition({equals->GetPreviousMathNode(), 1});
+    struct MeasureCase
+    {
+        const LatexPosition *position;
+        int32_t limit;
+        int32_t distance;
+    };
+    const MeasureCase kMeasures[] = {
+        {&atEnd, 0, 0}, {&inRun, 5, 1}, {&atStart, 5, 2}, {&atStart, 1, -1}, {&first, 5, 4}, {&first, 3, -1},
+    };
+    for (const MeasureCase &measure : kMeasures)
+        EXPECT_EQ(MeasureLatexPositionBack(*measure.position, caret, measure.limit, nullptr), measure.distance);
+    EXPECT_EQ(MeasureLatexPositionBack(first, caret, 100, equals), -1);
+    EXPECT_TRUE(IsLatexPositionAt(atEnd, caret));
+    // Past the caret.
+    EXPECT_EQ(MeasureLatexPositionBack(atEnd, {run, 1}, 100, nullptr), -1);
+
+    SymbolRunNode *second = run->SplitAt(1);
+    EXPECT_EQ(inRun.anchor.Get(), run);
+    EXPECT_EQ(atEnd.anchor.Get(), second);
+    EXPECT_EQ(atEnd.anchor.GetIndex(), 1);
+    EXPECT_TRUE(IsLatexPositionAt(atEnd, {second, 1}));
+    EXPECT_EQ(MeasureLatexPositionBack(inRun, {second, 1}, 100, nullptr), 1);
+    ASSERT_TRUE(editor->MergeRunPair(run, second));
+    EXPECT_EQ(atEnd.anchor.Get(), run);
+    EXPECT_TRUE(IsLatexPositionAt(atEnd, caret));
+    CaretPosition resolved;
+    ASSERT_TRUE(ResolveLatexPosition(inRun, run->GetSuperMathNode(), &resolved));
+    EXPECT_TRUE(resolved.node == run && resolved.index == 1);
+
+    editor->SetSelection({equals, 0}, {equals, 0});
+    delete run;
+    EXPECT_EQ(inRun.anchor.Get(), nullptr);
+    EXPECT_EQ(atEnd.anchor.Get(), nullptr);
+    EXPECT_FALSE(ResolveLatexPosition(atEnd, equals->GetSuperMathNode(), &resolved));
+    EXPECT_EQ(MeasureLatexPositionBack(atEnd, {equals, 0}, 100, nullptr), -1);
+    EXPECT_EQ(atStart.anchor.Get(), equals);
+}
+
 TEST_F(LatexStructuresTest, OneUndoStepReturnsTheEquationText)
 {
     ASSERT_TRUE(LoadTestDocument(editor, "Gr\n{\n\tBg {}\n\tSb $B {s{\"ab\"}}\n}\n", 1, 1));

@@ -232,12 +232,23 @@ TEST(LatexVocabularyTest, AliasesAndFontSwitchesShadowNoKnownName)
         known.push_back(name);
     for (const std::string &name : known)
     {
-        const LatexName resolved = ResolveLatexAlias(NameOf(name));
+        const LatexName resolved = ResolveLatexAlias(NameOf(name), "+ x");
         EXPECT_EQ(std::string(resolved.text, size_t(resolved.length)), name);
         EXPECT_EQ(GetLatexFontSwitch(NameOf(name)), 0U) << name;
     }
-    const LatexName dots = ResolveLatexAlias(NameOf("dots"));
-    EXPECT_EQ(std::string(dots.text, size_t(dots.length)), "ldots");
+    // amsmath's \dots: centred before a binary operator, relation, arrow, integral or \not, else low.
+    const struct
+    {
+        const char *after;
+        const char *meaning;
+    } kDots[] = {{" + a_n", "cdots"},  {"\\le n", "cdots"}, {"= 0", "cdots"},  {"\\to", "cdots"},
+                 {"\\int f", "cdots"}, {"\\not=", "cdots"}, {"\\times", "cdots"}, {", x_n", "ldots"},
+                 {"", "ldots"},         {")", "ldots"},      {"x", "ldots"},    {"\\alpha", "ldots"}};
+    for (const auto &dots : kDots)
+    {
+        const LatexName resolved = ResolveLatexAlias(NameOf("dots"), dots.after);
+        EXPECT_EQ(std::string(resolved.text, size_t(resolved.length)), dots.meaning) << dots.after;
+    }
     EXPECT_EQ(GetLatexFontSwitch(NameOf("rm")), uint32_t('uprt'));
     EXPECT_EQ(GetLatexFontSwitch(NameOf("rmx")), 0U);
 }

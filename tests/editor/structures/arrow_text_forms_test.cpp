@@ -56,12 +56,18 @@ TEST(ArrowTextForms, CommandTablePassesBothOracles)
                             Arrow(c.data, std::string(kUpper) + " " + kLower);
         MathWriterState after;
         std::string latex = test::WriteRowText(nodes, 1, false, &after);
+        // With labels the extensible arrow: \longmapsto under labels is \xmapsto.
         std::string command = c.command;
-        std::string expected = command + "\\overset{x}{" + command + "}\\underset{x}{" + command + "}\\underset{x}{\\overset{x}{" +
-                               command + "}}";
+        std::string extensible = "\\x" + command.substr(std::string("\\long").size());
+        std::string expected = command + extensible + "{x}" + extensible + "[x]{}" + extensible + "[x]{x}";
         EXPECT_EQ(latex, expected) << c.data;
         EXPECT_EQ(after.controlWord, 0) << c.data;
-        EXPECT_EQ(test::CheckWithLatexOracles(latex), "") << latex;
+        // The double-headed and maps-to ones are mathtools'.
+        test::LatexOracleOptions options = test::StructureOracleOptions();
+        if (extensible == "\\xleftrightarrow" || extensible == "\\xmapsto") options.preamble += "\\usepackage{mathtools}\n";
+        EXPECT_EQ(test::CompileWithPdflatex(latex, options), "") << latex;
+        std::string mathml;
+        EXPECT_EQ(test::ConvertWithMathJax(latex, options, &mathml), "") << latex;
         formulas.push_back(latex);
 
         // A bare arrow ends with its control word.
@@ -69,9 +75,9 @@ TEST(ArrowTextForms, CommandTablePassesBothOracles)
         EXPECT_EQ(after.controlWord, 1) << c.data;
     }
 
-    // The same beside mhchem, in one document.
+    // The same beside mhchem (and mathtools), in one document.
     test::LatexOracleOptions options = test::StructureOracleOptions();
-    options.preamble += "\\usepackage[version=4]{mhchem}\n";
+    options.preamble += "\\usepackage{mathtools}\n\\usepackage[version=4]{mhchem}\n";
     formulas.push_back("\\ce{A + B} \\underset{\\Delta}{\\overset{\\ce{H2O}}{\\longrightarrow}} \\ce{C}");
     EXPECT_EQ(test::CompileWithPdflatex(formulas, options), "");
 }
@@ -82,7 +88,7 @@ TEST(ArrowTextForms, LabelsAreInScriptStyleAndTheStyleComesBack)
     const std::string label = "Gr (t='uppr') { Bg {} " + displaySum + " }";
     // In display style: the label switches back to display; the sum after the arrow does not switch.
     std::string latex = test::WriteRowText(Arrow("u32{'long'} u32{'rarw'}", label) + " " + displaySum, 1, false);
-    EXPECT_EQ(latex, "\\overset{\\displaystyle\\sum{x}}{\\longrightarrow}\\sum{x}");
+    EXPECT_EQ(latex, "\\xrightarrow{\\displaystyle\\sum{x}}\\sum{x}");
     EXPECT_EQ(test::CheckWithLatexOracles(latex), "") << latex;
 }
 
