@@ -10,6 +10,7 @@
 
 #include "base/TextString.h"
 #include "base/TextUtils.h"
+#include "editor/document/CodePointText.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/PhantomNode.h"
 #include "editor/document/RunCommandTables.h"
@@ -86,7 +87,7 @@ bool ReadWrappedItem(Editor &editor, LatexCursor &cursor, LatexParseState &state
 {
     LatexParseState child;
     InheritLatexState(state, &child);
-    if (style != 0) child.style = style;
+    if (style != 0) child.style = CombineLatexStyles(state.style, style);
     if (role != 0) child.role = role;
     // Marks pending before the command (\hat{\mathbf{x}}) decorate the first character it types.
     MoveMarks(&state.pendingMarks, &child.pendingMarks);
@@ -343,6 +344,8 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     InheritLatexState(state, &child);
     child.textArgument = true;
     child.mathMode = mode;
+    // A math style command does not reach into the text (\mathtt{\text{a}} is set in the text font).
+    child.style = 0;
     if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child.runMarks);
     (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
@@ -605,6 +608,12 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
     if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
     {
         TypeLatexSymbol(editor, command->codePoint, cursor, state);
+        return LatexCommandResult::kItem;
+    }
+    // The names the writer uses where the packages lack the table's (\triangleq, \blacksquare).
+    if (uint32_t codePoint = FindWrittenLatexFormCodePoint(name.text, name.length))
+    {
+        TypeLatexSymbol(editor, codePoint, cursor, state);
         return LatexCommandResult::kItem;
     }
     return DispatchNamedCommand(editor, name, cursor, state);
