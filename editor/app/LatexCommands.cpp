@@ -182,6 +182,24 @@ void EnterBinomial(Editor &editor, bool small, LatexCursor &cursor, const LatexP
 }
 
 // \overset and \underset: the label first, then the base.
+// \underset whose label is the sign of a mark below (the writer's \underset{.}{x}): the mark, pending
+// for the first character of the argument after it.
+bool ReadLatexUnderMarkSign(LatexCursor &cursor, LatexParseState &state)
+{
+    const char *at = cursor.at;
+    SkipLatexArgumentBlanks(at);
+    if (*at != '{') return false;
+    for (const MarkCommand &mark : kUnderMarkSigns)
+    {
+        const size_t length = std::strlen(mark.name);
+        if (std::strncmp(at + 1, mark.name, length) != 0 || at[1 + length] != '}') continue;
+        cursor.at = at + 2 + length;
+        AddPendingMark(state, mark.codePoint);
+        return true;
+    }
+    return false;
+}
+
 void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const LatexParseState &state)
 {
     bool inserted = editor.InsertStack(under, !under);
@@ -435,6 +453,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         EnterBinomial(editor, small, cursor, state);
         return kItem;
     }
+    if (IsLatexName(name, "underset") && ReadLatexUnderMarkSign(cursor, state)) return kItem;
     if (IsLatexName(name, "overset") || IsLatexName(name, "underset"))
     {
         EnterLabelledStack(editor, name.text[0] == 'u', cursor, state);

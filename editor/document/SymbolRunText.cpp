@@ -117,7 +117,14 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         {
             const auto *mark = dynamic_cast<const MarkNode *>(node);
             const char *name = mark != nullptr ? FindMarkCommand(mark->codePoint) : nullptr;
-            if (name != nullptr)
+            const char *sign = mark != nullptr ? FindUnderMarkSign(mark->codePoint) : nullptr;
+            if (sign != nullptr)
+            {
+                command = TextString("\\underset{", sign);
+                command.AppendText("}{");
+                opening = command;
+            }
+            else if (name != nullptr)
             {
                 command = TextString("\\", name);
                 command.AppendChar('{');

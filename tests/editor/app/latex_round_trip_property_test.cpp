@@ -51,7 +51,8 @@ const char *const kAtoms[] = {
     "\\alpha", "\\boldsymbol{\\beta}", "\\Gamma", "\\mathbf{\\Omega}", "\\hat{x}", "\\vec{\\mathbf{x}}",
     "\\dot{\\mathsf{y}}", "\\bar{\\boldsymbol{x}}", "\\tilde{\\mathbb{R}}", "\\ddot{\\mathfrak{g}}",
     "\\check{\\mathcal{A}}", "\\breve{\\mathtt{x}}", "\\acute{a}", "\\grave{a}", "\\dddot{x}", "\\ddddot{x}",
-    "\\hat{\\vec{x}}", "12", "3.5", "\\sin x", "\\operatorname{foo}", "\\text{if }", "\\text{a b}", "x'", "f''",
+    "\\hat{\\vec{x}}", "\\udot{x}", "\\uddot{\\mathbf{y}}", "\\udddot{a}", "\\ucheck{b}", "\\uhat{c}",
+    "\\ubreve{d}", "\\utilde{\\mathsf{e}}", "\\ubar{f}", "\\uvec{\\boldsymbol{g}}", "12", "3.5", "\\sin x", "\\operatorname{foo}", "\\text{if }", "\\text{a b}", "x'", "f''",
     "{\\not}x", "\\infty", "\\partial", "\\nabla", "\\ldots", "\\cdots",
 };
 

@@ -87,21 +87,21 @@ const LatexCase kLatexCases[] = {
     {"a circle", "Sb $r { s{\"x\"} En {} }", "\\enclose{circle}{x}", 0},
     {"a rounded square", "Sb $r { s{\"x\"} En (t='rdsq') {} }", "\\enclose{box}{x}", 0},
     {"a hat", "Sb $r { s{\"x\"} Mk {u32{0x302}} }", "\\hat{x}", 0},
-    {"an under-vector", "Sb $r { s{\"x\"} Mk (un) {u32{0x20EF}} }", "\\uvec{x}", 0},
+    {"an under-vector", "Sb $r { s{\"x\"} Mk (un) {u32{0x20EF}} }", "\\underset{\\rightarrow}{x}", 0},
     {"a mark without a command", "Sb $r { s{\"x\"} Mk {u32{0x361}} }", "x", 0},
     {"a negation before a relation", "Sb $r (ro='rltn') { s{\"=\"} Ng {} }", "\\not = ", 0},
     {"only the first negation or slash", "Sb $r (ro='rltn') { s{\"=\"} Sl {} Ng (t='vert') {} Sl {} }", "\\not = ", 0},
     {"two marks, the first outermost", "Sb $r { s{\"x\"} Mk {u32{0x302}} Mk {u32{0x20D7}} }", "\\hat{\\vec{x}}", 0},
     {"a hat and a negation", "Sb $r { s{\"x\"} Mk {u32{0x302}} Ng {} }", "\\hat{{\\not}x}", 0},
     {"bold with an enclosure and an under-dot", "Sb $r (st='bold') { s{\"x\"} En (t='squa') {} Mk {u32{0x323}} }",
-     "\\enclose{box}{\\udot{\\mathbf{x}}}", 0},
+     "\\enclose{box}{\\underset{.}{\\mathbf{x}}}", 0},
     {"an italic function name with a mark", "Sb $r (ro='func',st='ital') { s{\"foo\"} Mk {u32{0x308}} }",
      "\\ddot{\\operatorname{foo}}", 0},
     // A text run's decorations are math commands: they stand outside its \text{}.
     {"text with a circle", "Sb $r (ro='text') { s{\"ab\"} En {} }", "\\enclose{circle}{\\text{ab}}", 0},
     {"text with a square", "Sb $r (ro='text') { s{\"a\"} En (t='squa') {} }", "\\enclose{box}{\\text{a}}", 0},
     {"text with a hat", "Sb $r (ro='text') { s{\"ab\"} Mk {u32{0x302}} }", "\\hat{\\text{ab}}", 0},
-    {"text with an under-dot", "Sb $r (ro='text') { s{\"a\"} Mk (un) {u32{0x323}} }", "\\udot{\\text{a}}", 0},
+    {"text with an under-dot", "Sb $r (ro='text') { s{\"a\"} Mk (un) {u32{0x323}} }", "\\underset{.}{\\text{a}}", 0},
     {"text with a negation", "Sb $r (ro='text') { s{\"a\"} Ng (t='vert') {} }", "{\\not}\\text{a}", 0},
     {"text with a slash", "Sb $r (ro='text') { s{\"a\"} Sl {} }", "{\\not}\\text{a}", 0},
     {"text with two marks and a negation", "Sb $r (ro='text') { s{\"a\"} Mk {u32{0x302}} Mk {u32{0x20D7}} Ng {} }",
@@ -162,12 +162,15 @@ TEST(RunLatex, RowsCompileWithPdflatex)
     for (const MarkCommand &mark : kMarkCommands)
     {
         std::string written = WriteRunLatex("Sb $r { s{\"x\"} Mk {u32{" + std::to_string(mark.codePoint) + "}} }").text;
-        EXPECT_EQ(written, std::string("\\") + mark.name + "{x}");
+        // amsmath has no accents below: those marks set their sign under the character.
+        if (mark.name[0] == 'u' && mark.name[1] != 'n')
+            EXPECT_EQ(written.compare(0, 10, "\\underset{"), 0) << written;
+        else
+            EXPECT_EQ(written, std::string("\\") + mark.name + "{x}");
         formulas.push_back(written);
     }
     test::LatexOracleOptions options;
-    options.preamble = test::MakeLatexStubs({"udot", "uddot", "udddot", "ucheck", "uhat", "ubreve", "utilde", "ubar",
-                                             "uvec", "enclose[2]"});
+    options.preamble = test::MakeLatexStubs({"enclose[2]"});
     EXPECT_EQ(test::CompileWithPdflatex(formulas, options), "");
 }
 
