@@ -122,6 +122,10 @@ std::string MakeEquation(Generator &random)
     return text;
 }
 
+// Not generated, since their LaTeX needs more than amsmath and amssymb: strikes (\cancel, the cancel
+// package), run enclosures (\enclose, MathJax's), long divisions (written without their quotient), bonds
+// (mhchem); extensible arrows are read as stacks of arrows.
+
 // The listed exceptions: LaTeX that does not come back as the same equation, with the reason.
 struct Exception
 {
