@@ -19,6 +19,7 @@ struct NamedValue
 constexpr NamedValue kStyleCommands[] = {
     {"mathbf", 'bold'},   {"mathrm", 'uprt'}, {"mathit", 'ital'},   {"mathbb", 'doub'},     {"mathcal", 'scpt'},
     {"mathfrak", 'frkt'}, {"mathsf", 'sans'}, {"mathsfit", 'itsn'}, {"boldsymbol", 'bitl'}, {"bm", 'bitl'},
+    {"mathtt", 'mono'},
 };
 
 constexpr NamedValue kOverMarkCommands[] = {
@@ -71,6 +72,20 @@ uint8_t GetLatexDelimiterPrefix(const LatexName &name)
 }
 
 uint32_t GetLatexStyleCommand(const LatexName &name) { return FindNamedValue(kStyleCommands, name); }
+
+uint32_t CombineLatexStyles(uint32_t outer, uint32_t inner)
+{
+    // The bold alphabets: \boldsymbol{\mathcal{..}} (the writer's form) or the other way round.
+    static constexpr uint32_t kBoldAlphabets[][2] = {{'scpt', 'bdsc'}, {'frkt', 'bdfk'}, {'sans', 'dbsn'}};
+    const bool outerBold = outer == 'bitl' || outer == 'bold';
+    const bool innerBold = inner == 'bitl' || inner == 'bold';
+    for (const auto &alphabet : kBoldAlphabets)
+    {
+        if ((outerBold && inner == alphabet[0]) || (innerBold && outer == alphabet[0])) return alphabet[1];
+        if (innerBold && outer == alphabet[1]) return outer;
+    }
+    return inner;
+}
 
 uint32_t GetLatexOverMarkCommand(const LatexName &name) { return FindNamedValue(kOverMarkCommands, name); }
 

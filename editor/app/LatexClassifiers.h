@@ -10,6 +10,9 @@ class TextString;
 
 // The style of a style command (\mathbf 'bold' .. \boldsymbol 'bitl'); 0 for any other name.
 uint32_t GetLatexStyleCommand(const LatexName &name);
+// The style of a style command inside another's argument: bold and an alphabet make the bold
+// alphabet (\boldsymbol{\mathcal{A}} is bold script); otherwise the inner command's style.
+uint32_t CombineLatexStyles(uint32_t outer, uint32_t inner);
 // The wide-mark type of an over-mark command (\overline 'line' .. \widetilde 'tild'); 0 otherwise.
 uint32_t GetLatexOverMarkCommand(const LatexName &name);
 // The delimiter prefixes (\left, \bigr, \Biggm ..): which side the next delimiter stands on.

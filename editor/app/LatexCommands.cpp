@@ -10,6 +10,7 @@
 
 #include "base/TextString.h"
 #include "base/TextUtils.h"
+#include "editor/document/CodePointText.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/PhantomNode.h"
 #include "editor/document/RunCommandTables.h"
@@ -88,7 +89,7 @@ bool ReadWrappedItem(Editor &editor, LatexCursor &cursor, LatexParseState &state
 {
     LatexParseState child;
     InheritLatexState(state, &child);
-    if (style != 0) child.style = style;
+    if (style != 0) child.style = CombineLatexStyles(state.style, style);
     if (role != 0) child.role = role;
     // Marks pending before the command (\hat{\mathbf{x}}) decorate the first character it types.
     MoveMarks(&state.pendingMarks, &child.pendingMarks);
@@ -183,6 +184,24 @@ void EnterBinomial(Editor &editor, bool small, LatexCursor &cursor, const LatexP
 }
 
 // \overset and \underset: the label first, then the base.
+// \underset whose label is the sign of a mark below (the writer's \underset{.}{x}): the mark, pending
+// for the first character of the argument after it.
+bool ReadLatexUnderMarkSign(LatexCursor &cursor, LatexParseState &state)
+{
+    const char *at = cursor.at;
+    SkipLatexArgumentBlanks(at);
+    if (*at != '{') return false;
+    for (const MarkCommand &mark : kUnderMarkSigns)
+    {
+        const size_t length = std::strlen(mark.name);
+        if (std::strncmp(at + 1, mark.name, length) != 0 || at[1 + length] != '}') continue;
+        cursor.at = at + 2 + length;
+        AddPendingMark(state, mark.codePoint);
+        return true;
+    }
+    return false;
+}
+
 void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const LatexParseState &state)
 {
     bool inserted = editor.InsertStack(under, !under);
@@ -420,6 +439,8 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     InheritLatexState(state, &child);
     child.textArgument = true;
     child.mathMode = mode;
+    // A math style command does not reach into the text (\mathtt{\text{a}} is set in the text font).
+    child.style = 0;
     if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child.runMarks);
     (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
@@ -509,6 +530,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         EnterBinomial(editor, small, cursor, state);
         return kItem;
     }
+    if (IsLatexName(name, "underset") && ReadLatexUnderMarkSign(cursor, state)) return kItem;
     if (IsLatexName(name, "overset") || IsLatexName(name, "underset"))
     {
         EnterLabelledStack(editor, name.text[0] == 'u', cursor, state);
@@ -699,6 +721,12 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
     if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
     {
         TypeLatexSymbol(editor, command->codePoint, cursor, state);
+        return LatexCommandResult::kItem;
+    }
+    // The names the writer uses where the packages lack the table's (\triangleq, \blacksquare).
+    if (uint32_t codePoint = FindWrittenLatexFormCodePoint(name.text, name.length))
+    {
+        TypeLatexSymbol(editor, codePoint, cursor, state);
         return LatexCommandResult::kItem;
     }
     return DispatchNamedCommand(editor, name, cursor, state);

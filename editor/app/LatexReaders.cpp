@@ -7,6 +7,7 @@
 #include "editor/document/GroupNode.h"
 #include "editor/editing/BackslashCommands.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace oq {
@@ -118,19 +119,37 @@ float ReadLatexNumber(const char *&cursor)
     SkipLatexBlanks(cursor, kLatexMathBlank);
     bool negative = *cursor == '-';
     if (negative) ++cursor;
-    float value = 0.0F;
-    for (; *cursor >= '0' && *cursor <= '9'; ++cursor) value = value * 10.0F + float(*cursor - '0');
-    if (*cursor == '.')
+    // The digits as one integer and a power of ten, so that a number reads as the float nearest to
+    // it (the writer's "51.215" is the value it wrote); digits past 18 only scale or are dropped.
+    uint64_t digits = 0;
+    int32_t significant = 0;
+    int32_t exponent = 0;
+    bool point = false;
+    for (; (*cursor >= '0' && *cursor <= '9') || (*cursor == '.' && !point); ++cursor)
     {
-        ++cursor;
-        float scale = 0.1F;
-        for (; *cursor >= '0' && *cursor <= '9'; ++cursor)
+        if (*cursor == '.')
         {
-            value += float(*cursor - '0') * scale;
-            scale *= 0.1F;
+            point = true;
+            continue;
+        }
+        if (significant < 18)
+        {
+            digits = digits * 10 + uint64_t(*cursor - '0');
+            if (digits != 0) ++significant;
+            if (point) --exponent;
+        }
+        else if (!point)
+        {
+            ++exponent;
         }
     }
-    return negative ? -value : value;
+    double value = double(digits);
+    for (; exponent > 0 && value < 1e40; --exponent) value *= 10.0;
+    double divisor = 1.0;
+    for (; exponent < 0; ++exponent) divisor *= 10.0;
+    value /= divisor;
+    const float result = value > 3.0e38 ? 3.0e38F : float(value);
+    return negative ? -result : result;
 }
 
 uint32_t ReadLatexBracedCodePoint(const char *&cursor)

@@ -6,7 +6,10 @@
 #include "editor/document/MathNode.h"
 #include "editor/platform/TextBuffer.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <iterator>
 
 namespace oq {
 
@@ -52,6 +55,64 @@ constexpr TextEscape kTextEscapes[] = {
 };
 
 bool IsAsciiLetter(uint32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// The LaTeX of the table's characters whose name LaTeX, amsmath and amssymb lack: a command or a
+// composition they define that draws the character (negations drawn through the sign, the capital
+// Greek letters LaTeX sets as Latin ones), mathtools' name where only it has one, null where none
+// has the character (it is escaped as the characters without a name). Sorted by code point.
+struct WrittenForm
+{
+    uint32_t codePoint;
+    const char *text;
+};
+
+constexpr WrittenForm kWrittenForms[] = {
+    {0x00A2, nullptr}, {0x00D0, nullptr}, {0x0391, "\\mathrm{A}"}, {0x0392, "\\mathrm{B}"}, {0x0395, "\\mathrm{E}"},
+    {0x0396, "\\mathrm{Z}"}, {0x0397, "\\mathrm{H}"}, {0x0399, "\\mathrm{I}"}, {0x039A, "\\mathrm{K}"},
+    {0x039C, "\\mathrm{M}"}, {0x039D, "\\mathrm{N}"}, {0x039F, "\\mathrm{O}"}, {0x03A1, "\\mathrm{P}"},
+    {0x03A4, "\\mathrm{T}"}, {0x03A7, "\\mathrm{X}"}, {0x03BF, "o"}, {0x03D0, nullptr}, {0x03DC, nullptr},
+    {0x2033, "\\prime\\prime"}, {0x2034, "\\prime\\prime\\prime"}, {0x2036, "\\backprime\\backprime"},
+    {0x2037, "\\backprime\\backprime\\backprime"}, {0x2126, "\\Omega"}, {0x212B, nullptr},
+    {0x2144, nullptr}, {0x214B, nullptr}, {0x21D6, nullptr}, {0x21D7, nullptr}, {0x21D8, nullptr}, {0x21D9, nullptr},
+    {0x21DC, nullptr}, {0x21E1, nullptr}, {0x21E3, nullptr}, {0x2209, "\\notin"}, {0x220C, "\\not\\ni"},
+    {0x221F, nullptr}, {0x2244, "\\not\\simeq"}, {0x2249, "\\not\\approx"}, {0x2254, "\\coloneqq"},
+    {0x2255, "\\eqqcolon"}, {0x2259, nullptr}, {0x225C, "\\triangleq"}, {0x2262, "\\not\\equiv"},
+    {0x226D, "\\not\\asymp"}, {0x2270, "\\nleq"}, {0x2271, "\\ngeq"}, {0x2284, "\\not\\subset"},
+    {0x2285, "\\not\\supset"}, {0x22AB, nullptr}, {0x22BD, nullptr}, {0x22D5, nullptr}, {0x22E0, "\\not\\preccurlyeq"},
+    {0x22E1, "\\not\\succcurlyeq"}, {0x22E2, "\\not\\sqsubseteq"}, {0x22E3, "\\not\\sqsupseteq"}, {0x22E4, nullptr},
+    {0x22E5, nullptr}, {0x22F6, nullptr}, {0x22FD, nullptr}, {0x2300, nullptr}, {0x2310, nullptr},
+    {0x25A0, "\\blacksquare"}, {0x25A1, "\\Box"}, {0x25BC, "\\blacktriangledown"}, {0x25CB, "\\bigcirc"},
+    {0x25CF, nullptr}, {0x25FB, nullptr}, {0x25FC, nullptr}, {0x2606, nullptr}, {0x2609, nullptr}, {0x263D, nullptr},
+    {0x263E, nullptr}, {0x263F, nullptr}, {0x2640, nullptr}, {0x2642, nullptr}, {0x2643, nullptr}, {0x2644, nullptr},
+    {0x2646, nullptr}, {0x2647, nullptr}, {0x2648, nullptr}, {0x2649, nullptr}, {0x264A, nullptr}, {0x264B, nullptr},
+    {0x264C, nullptr}, {0x264D, nullptr}, {0x264E, nullptr}, {0x264F, nullptr}, {0x2650, nullptr}, {0x2651, nullptr},
+    {0x2652, nullptr}, {0x2653, nullptr}, {0x2664, nullptr}, {0x2665, nullptr}, {0x2666, nullptr}, {0x2667, nullptr},
+    {0x2669, nullptr}, {0x266A, nullptr}, {0x266B, nullptr}, {0x267B, nullptr}, {0x2693, nullptr}, {0x2694, nullptr},
+    {0x26AA, nullptr}, {0x26AB, nullptr}, {0x26E2, nullptr}, {0x27C7, nullptr}, {0x27D1, nullptr}, {0x27FF, nullptr},
+    {0x2A53, nullptr}, {0x2A54, nullptr}, {0x2A5F, nullptr}, {0x2A60, nullptr}, {0x2A62, nullptr}, {0x2A63, nullptr},
+    {0x2AB1, nullptr}, {0x2AB2, nullptr}, {0x2AB3, nullptr}, {0x2AB4, nullptr}, {0x2B33, nullptr},
+};
+
+// The written form of a table character whose name the packages lack; false for the others.
+bool FindWrittenForm(uint32_t codePoint, const char **text)
+{
+    const WrittenForm *first = std::begin(kWrittenForms);
+    const WrittenForm *last = std::end(kWrittenForms);
+    const WrittenForm *found =
+        std::lower_bound(first, last, codePoint, [](const WrittenForm &form, uint32_t c) { return form.codePoint < c; });
+    if (found == last || found->codePoint != codePoint) return false;
+    *text = found->text;
+    return true;
+}
+
+// Whether the LaTeX text ends with a control word (a backslash and letters).
+bool EndsWithControlWord(const char *text)
+{
+    int32_t end = int32_t(std::strlen(text));
+    int32_t start = end;
+    while (start > 0 && IsAsciiLetter(static_cast<unsigned char>(text[start - 1]))) --start;
+    return start < end && start > 0 && text[start - 1] == '\\';
+}
 
 // Upper-case hexadecimal of the value with at least minDigits digits; returns the digit count.
 int32_t FormatHexDigits(char *out, uint32_t value, int32_t minDigits)
@@ -99,11 +160,21 @@ void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString
     uint8_t *flag = &state->controlWord;
     assert(IsScalarValue(codePoint));
     codePoint = ToScalarValue(codePoint);
-    if (const char *name = FindLatexCommandName(codePoint))
+    const char *form = nullptr;
+    const bool replaced = FindWrittenForm(codePoint, &form);
+    if (const char *name = replaced ? nullptr : FindLatexCommandName(codePoint))
     {
         output->AppendChar('\\');
         output->AppendText(name);
         *flag = 1;
+        return;
+    }
+    if (form != nullptr)
+    {
+        // A form that begins with a letter keeps it apart from a control word before it.
+        if (*flag != 0 && IsAsciiLetter(static_cast<unsigned char>(form[0]))) output->AppendChar(' ');
+        output->AppendText(form);
+        *flag = EndsWithControlWord(form) ? 1 : 0;
         return;
     }
     if (codePoint < 128)
@@ -133,6 +204,26 @@ void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString
     output->AppendText(text);
 }
 
+bool HasWrittenLatexCommand(uint32_t codePoint)
+{
+    const char *form = nullptr;
+    if (FindWrittenForm(codePoint, &form)) return form != nullptr;
+    return FindLatexCommandName(codePoint) != nullptr;
+}
+
+uint32_t FindWrittenLatexFormCodePoint(const char *name, int32_t length)
+{
+    for (const WrittenForm &form : kWrittenForms)
+    {
+        const char *text = form.text;
+        if (text == nullptr || text[0] != '\\' || int32_t(std::strlen(text + 1)) != length) continue;
+        if (length > 0 && std::memcmp(text + 1, name, size_t(length)) == 0 && EndsWithControlWord(text) &&
+            std::strchr(text + 1, '\\') == nullptr)
+            return form.codePoint;
+    }
+    return 0;
+}
+
 const char *FindLatexTextEscape(uint32_t codePoint)
 {
     for (const TextEscape &escape : kTextEscapes)
@@ -152,7 +243,7 @@ bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)
 bool IsMathOnlyLatexCodePoint(uint32_t codePoint)
 {
     if (codePoint == '\\') return true;
-    if (FindLatexCommandName(codePoint) == nullptr) return false;
+    if (!HasWrittenLatexCommand(codePoint)) return false;
     for (uint32_t textMode : kTextModeCommandCodePoints)
     {
         if (textMode == codePoint) return false;

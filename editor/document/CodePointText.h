@@ -18,13 +18,22 @@ bool IsScalarValue(uint32_t codePoint);
 // table that starts at their middle row; null when the code point has none.
 const char *FindLatexCommandName(uint32_t codePoint);
 
+// Whether AppendLatexCodePoint writes the character as a command or a composition of commands: the
+// table's name, or where LaTeX, amsmath and amssymb lack it a form they define (\notin, \not\ni,
+// \mathrm{A}; mathtools' \coloneqq). A table character none of them has is escaped like one
+// without a name.
+bool HasWrittenLatexCommand(uint32_t codePoint);
+// The code point that the writer writes as the one command of that name when the command table
+// lacks the name (\triangleq, \blacksquare); 0 for any other name.
+uint32_t FindWrittenLatexFormCodePoint(const char *name, int32_t length);
+
 // Upper-case hexadecimal with leading zeros and no prefix: 2 digits below U+0100, 4 below
 // U+10000, else 6 (more only for values past 24 bits).
 void AppendHexCodePoint(TextBuffer &buffer, uint32_t codePoint);
 
 // Appends the LaTeX form of one code point in math mode and updates the writer's control-word
 // flag (set when the output now ends with a control word, so a following letter needs a blank).
-// A named symbol is its command; ASCII goes through the character table (controls write nothing,
+// A named symbol is its command (HasWrittenLatexCommand); ASCII goes through the character table (controls write nothing,
 // the relations and + and - get blanks around them, TeX's special characters are escaped);
 // U+2212 is " - "; anything else is "\unicode{x" with 4 or 6 hexadecimal digits and "}".
 void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString *output);

@@ -146,8 +146,18 @@ void RowBeginNode::BuildEditingAidItems(uint32_t flags, const Preferences *prefe
 
 void RowBeginNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    if (IsFirstRow()) return;
-    output->AppendText(" \\\\ ");
+    // An empty row of several holds an empty group: a row break with nothing before the end of its
+    // rows would add no row when read.
+    const MathNode *next = GetNextMathNode();
+    const bool empty = next == nullptr || next->GetKind() == kRowBeginKind;
+    if (IsFirstRow())
+    {
+        if (next == nullptr || next->GetKind() != kRowBeginKind) return;
+        output->AppendText("{}");
+        state->controlWord = 0;
+        return;
+    }
+    output->AppendText(empty ? " \\\\ {}" : " \\\\ ");
     state->controlWord = 0;
 }
 

@@ -1,17 +1,27 @@
 #include "editor/document/RunCommandTables.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace oq {
 
-const char *FindMarkCommand(uint32_t codePoint)
+namespace {
+
+template <size_t N>
+const char *FindMarkName(const MarkCommand (&table)[N], uint32_t codePoint)
 {
-    for (const MarkCommand &command : kMarkCommands)
+    for (const MarkCommand &command : table)
     {
         if (command.codePoint == codePoint) return command.name;
     }
     return nullptr;
 }
+
+}  // namespace
+
+const char *FindMarkCommand(uint32_t codePoint) { return FindMarkName(kMarkCommands, codePoint); }
+
+const char *FindUnderMarkSign(uint32_t codePoint) { return FindMarkName(kUnderMarkSigns, codePoint); }
 
 const StandardFunctionName *FindStandardFunctionName(const char *text, int32_t length)
 {

@@ -42,8 +42,18 @@ inline constexpr MarkCommand kMarkCommands[kMarkCommandCount] = {
     {0x20DC, "ddddot"}, {0x20E8, "udddot"},    {0x20EF, "uvec"},
 };
 
+// The marks below, which amsmath has no accent for: written as their sign (the name field) set under
+// the character (\underset{.}{x}), a form the reader reads back as the mark.
+inline constexpr int32_t kUnderMarkSignCount = 9;
+inline constexpr MarkCommand kUnderMarkSigns[kUnderMarkSignCount] = {
+    {0x0323, "."},       {0x0324, ".."},     {0x20E8, "..."},  {0x032C, "\\vee"},        {0x032D, "\\wedge"},
+    {0x032E, "\\smile"}, {0x0330, "\\sim"}, {0x0331, "-"},    {0x20EF, "\\rightarrow"},
+};
+
 // The command name of a mark; null when it has none.
 const char *FindMarkCommand(uint32_t codePoint);
+// The sign written under the character for a mark below; null for other marks.
+const char *FindUnderMarkSign(uint32_t codePoint);
 
 // The standard function name that is exactly length bytes of text; null for none.
 const StandardFunctionName *FindStandardFunctionName(const char *text, int32_t length);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace oq {
@@ -42,6 +43,33 @@ void AppendNumber(float value, TextString *output)
         if (end[-1] == '.') --end;
         *end = 0;
     }
+    output->AppendText(text);
+}
+
+// A length in mu as typed: the shortest decimal of at most three fraction digits that reads back as
+// the value, else the value to a thousandth.
+void AppendLength(float value, TextString *output)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e9f)
+    {
+        AppendNumber(value, output);
+        return;
+    }
+    char text[64];
+    for (int32_t decimals = 0; decimals <= 3; ++decimals)
+    {
+        std::snprintf(text, sizeof(text), "%.*f", int(decimals), double(value));
+        if (float(std::strtod(text, nullptr)) == value) break;
+    }
+    // Past three digits the thousandth's text loses its trailing zeros ("1.000" is "1").
+    char *end = text + std::strlen(text);
+    if (std::strchr(text, '.') != nullptr)
+    {
+        while (end[-1] == '0') --end;
+        if (end[-1] == '.') --end;
+        *end = 0;
+    }
+    if (std::strcmp(text, "-0") == 0) std::strcpy(text, "0");
     output->AppendText(text);
 }
 
@@ -248,7 +276,7 @@ void SpaceNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
     // \mkern takes no glue keywords, so a following "plus" or "minus" stays text.
     output->AppendText("\\mkern");
-    AppendNumber(size, output);
+    AppendLength(size, output);
     output->AppendText("mu");
     state->controlWord = 1;
 }

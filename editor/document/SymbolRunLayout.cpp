@@ -126,6 +126,20 @@ void SymbolRunNode::GetRoleSpacing(const Design *design, float *spaceBefore, flo
         float s = param('osp0', 'osp1');
         before = s;
         after = hasNext ? s : 0.0F;
+        // After explicit spaces the sign is unary where it would be without them (= \quad -1): spaces
+        // are glue, not atoms.
+        const MathNode *beyond = previous;
+        while (beyond != nullptr && beyond->GetKind() == kSpaceKind) beyond = FindPrevSpacingNeighbor(beyond);
+        if (beyond != previous)
+        {
+            uint32_t q = GetRunRole(beyond);
+            if (IsRowStart(beyond) || q == 'oper' || q == 'rltn' || q == 'pnct')
+            {
+                before = 0.0F;
+                after = 0.0F;
+                break;
+            }
+        }
         if (p == 'oper' || p == 'rltn' || p == 'pnct' || n == 'pnct')
         {
             after = 0.0F;

@@ -26,10 +26,13 @@ struct LatexStyleOpening
 constexpr LatexStyleOpening kLatexStyleOpenings[] = {
     {'uprt', "\\mathrm{", 1, false},       {'ital', "\\mathit{", 1, false},     {'bold', "\\mathbf{", 1, false},
     {'mono', "\\mathtt{", 1, false},       {'bitl', "\\boldsymbol{", 1, false}, {'bdgk', "\\boldsymbol{", 1, false},
-    {'bigk', "\\boldsymbol{", 1, false},   {'frkt', "\\mathfrak{", 1, true},    {'bdfk', "\\mathfrak{", 1, true},
-    {'scpt', "\\mathcal{", 1, true},       {'bdsc', "\\mathcal{", 1, true},     {'doub', "\\mathbb{", 1, true},
-    {'sans', "\\mathsf{", 1, true},        {'itsn', "\\mathsfit{", 1, true},
-    {'dbsn', "\\boldsymbol{\\mathsf{", 2, true}, {'bisn', "\\boldsymbol{\\mathsf{", 2, true},
+    {'bigk', "\\boldsymbol{", 1, false},   {'frkt', "\\mathfrak{", 1, true},    {'scpt', "\\mathcal{", 1, true},
+    {'doub', "\\mathbb{", 1, true},        {'sans', "\\mathsf{", 1, true},
+    // The bold alphabets as \boldsymbol of the alphabet; LaTeX has no sans-serif italic, so those
+    // are written upright.
+    {'bdfk', "\\boldsymbol{\\mathfrak{", 2, true}, {'bdsc', "\\boldsymbol{\\mathcal{", 2, true},
+    {'itsn', "\\mathsf{", 1, true},        {'dbsn', "\\boldsymbol{\\mathsf{", 2, true},
+    {'bisn', "\\boldsymbol{\\mathsf{", 2, true},
 };
 
 // The mathvariant of the styles that always write one.
@@ -80,49 +83,25 @@ void AppendEscapedXml(const char *text, int32_t length, TextString *output)
 
 void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    // 1. The opening by role, or by style for the math roles; a text run's comes after its decorations.
-    int32_t braces = 0;
-    bool plainLetters = false;
-    switch (role)
+    // 1. A standard function name is its control word, without decorations; a unit's thin space
+    // comes before everything else.
+    if (role == 'func' && IsStandardFunctionName(text, text.GetLength()))
     {
-    case 'text':
-        // Opened after the decorations: their commands are math-mode commands.
-        break;
-    case 'chem':
-        output->AppendText("\\mathrm{");
-        braces = 1;
-        break;
-    case 'unit':
-        output->AppendText("\\,\\mathrm{");
-        braces = 1;
-        break;
-    case 'func':
-        if (IsStandardFunctionName(text, text.GetLength()))
-        {
-            output->AppendChar('\\');
-            output->AppendString(text);
-            state->controlWord = 1;
-            return;
-        }
-        // \operatorname sets its own operator space: a thin space before it would be read back as one more.
-        output->AppendText("\\operatorname{");
-        braces = 1;
-        break;
-    default:
-        if (style == GetDefaultRunStyle(role)) break;
-        for (const LatexStyleOpening &opening : kLatexStyleOpenings)
-        {
-            if (opening.style != style) continue;
-            output->AppendText(opening.text);
-            braces = opening.braces;
-            plainLetters = opening.plainLetters;
-            break;
-        }
-        break;
+        output->AppendChar('\\');
+        output->AppendString(text);
+        state->controlWord = 1;
+        return;
     }
-    if (braces > 0) state->controlWord = 0;
+    if (role == 'unit')
+    {
+        output->AppendText("\\,");
+        state->controlWord = 0;
+    }
 
-    // 2. The decorations in order, the first outermost; only the first negation or slash writes \not.
+    // 2. The decorations in order, the first outermost. They stand outside the style command: an
+    // accent inside \mathbf would be taken from the bold text font. A negation or slash is drawn
+    // through the first character instead (step 4).
+    int32_t braces = 0;
     bool negated = false;
     for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
@@ -138,31 +117,89 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         {
             const auto *mark = dynamic_cast<const MarkNode *>(node);
             const char *name = mark != nullptr ? FindMarkCommand(mark->codePoint) : nullptr;
-            if (name != nullptr)
+            const char *sign = mark != nullptr ? FindUnderMarkSign(mark->codePoint) : nullptr;
+            if (sign != nullptr)
+            {
+                command = TextString("\\underset{", sign);
+                command.AppendText("}{");
+                opening = command;
+            }
+            else if (name != nullptr)
             {
                 command = TextString("\\", name);
                 command.AppendChar('{');
                 opening = command;
             }
         }
-        else if ((kind == kNegationKind || kind == kSlashKind) && !negated)
+        else if (kind == kNegationKind || kind == kSlashKind)
         {
             negated = true;
-            opening = "\\not{";
         }
         if (opening == nullptr) continue;
         output->AppendText(opening);
         ++braces;
         state->controlWord = 0;
     }
-    if (role == 'text')
+
+    // 3. The opening by role, or by style for the math roles.
+    const char *opening = nullptr;
+    int32_t openingBraces = 1;
+    bool plainLetters = false;
+    switch (role)
     {
-        output->AppendText("\\text{");
-        ++braces;
-        state->controlWord = 0;
+    case 'text':
+        opening = "\\text{";
+        break;
+    case 'chem':
+    case 'unit':
+        opening = "\\mathrm{";
+        break;
+    case 'func':
+        // \operatorname sets its own operator space: a thin space before it would be read back as one more.
+        opening = "\\operatorname{";
+        break;
+    default:
+        if (style == GetDefaultRunStyle(role)) break;
+        for (const LatexStyleOpening &entry : kLatexStyleOpenings)
+        {
+            if (entry.style != style) continue;
+            opening = entry.text;
+            openingBraces = entry.braces;
+            plainLetters = entry.plainLetters;
+            break;
+        }
+        break;
     }
 
-    // 3. The characters. In \text{} each stretch of characters with math-only commands is set in
+    // 4. The negation: \not right before a relation (TeX sets the two relations over each other),
+    // else in braces of its own (an ordinary symbol of no width, so no space parts it from the
+    // character). A text run's stands before its \text{}.
+    if (negated && role == 'text')
+    {
+        output->AppendText("{\\not}");
+        state->controlWord = 0;
+    }
+    if (opening != nullptr)
+    {
+        output->AppendText(opening);
+        braces += openingBraces;
+        state->controlWord = 0;
+    }
+    if (negated && role != 'text')
+    {
+        if (role == 'rltn')
+        {
+            output->AppendText("\\not");
+            state->controlWord = 1;
+        }
+        else
+        {
+            output->AppendText("{\\not}");
+            state->controlWord = 0;
+        }
+    }
+
+    // 5. The characters. In \text{} each stretch of characters with math-only commands is set in
     // \(...\) of its own (the reader takes "$...$" in a text for math of its own); control
     // characters write nothing and leave the stretch as it is. A space after a command word is
     // written "\ ", since TeX skips blanks after a command word.
@@ -216,7 +253,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
     if (inMath) output->AppendText("\\)");
 
-    // 4. The braces; a run that opened none ends as its last character did.
+    // 6. The braces; a run that opened none ends as its last character did.
     if (braces == 0) return;
     for (int32_t i = 0; i < braces; ++i) output->AppendChar('}');
     state->controlWord = 0;

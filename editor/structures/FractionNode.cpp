@@ -318,6 +318,14 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
             state->textStyle = LatexTextStyle::kOn;
             state->controlWord = 1;
         }
+        else if (small && state->scriptSlot != 0 && state->textStyle != LatexTextStyle::kOn)
+        {
+            // In a script TeX's style is a script style already; the switch tells the reader the
+            // fraction is small, as \scriptstyle{a \atop b} read.
+            output->AppendText("\\scriptstyle");
+            state->textStyle = LatexTextStyle::kOn;
+            state->controlWord = 1;
+        }
         else if (!small && state->displayStyle == 0 && !slotStyle)
         {
             output->AppendText("\\displaystyle");

@@ -516,8 +516,17 @@ void MatrixNode::WriteLatex(MathWriterState *state, TextString *output) const
     {
         if (node->GetKind() != kGroupKind) continue;
         state->controlWord = 0;
-        WriteSlotGroupLatex(static_cast<const GroupNode *>(node), SlotStyle::kCleared, state, output);
-        if (n + 1 >= cells) break;
+        const auto *cell = static_cast<const GroupNode *>(node);
+        WriteSlotGroupLatex(cell, SlotStyle::kCleared, state, output);
+        if (n + 1 >= cells)
+        {
+            // The empty last cell of one column holds an empty group: a row break with nothing before
+            // the end would add no row when read.
+            const MathNode *first = cell->GetFirstMathSubnode();
+            if (columnCount == 1 && n > 0 && (first == nullptr || first->GetNextMathNode() == nullptr))
+                output->AppendText("{}");
+            break;
+        }
         output->AppendText((n + 1) % columnCount != 0 ? " & " : " \\\\ ");
     }
     output->AppendText("\\end{");

@@ -6,6 +6,7 @@
 #include "base/TextString.h"
 #include "editor/app/LatexAccents.h"
 #include "editor/document/EquationTextForms.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/platform/TextBuffer.h"
 
 #include <gtest/gtest.h>
@@ -111,11 +112,11 @@ TEST_F(LatexCorpusTest, DecoratedTextRunsPasteBackAsWritten)
 {
     const PasteCase cases[] = {
         {"\\hat{\\text{a}}", "Sb (ro='text') { s{\"a\"} Mk {u32{0x0302}} } "},
-        {"\\udot{\\text{a}}", "Sb (ro='text') { s{\"a\"} Mk (un) {u32{0x0323}} } "},
-        {"\\not{\\text{a}}", "Sb (ro='text') { s{\"a\"} Ng {} } "},
+        {"\\underset{.}{\\text{a}}", "Sb (ro='text') { s{\"a\"} Mk (un) {u32{0x0323}} } "},
+        {"{\\not}\\text{a}", "Sb (ro='text') { s{\"a\"} Ng {} } "},
         {"\\enclose{circle}{\\text{a}}", "Sb (ro='text') { s{\"a\"} En {} } "},
         {"\\enclose{box}{\\text{a}}", "Sb (ro='text') { s{\"a\"} En (t='squa') {} } "},
-        {"\\hat{\\vec{\\not{\\text{a}}}}", "Sb (ro='text') { s{\"a\"} Mk {u32{0x0302}} Mk {u32{0x20D7}} Ng {} } "},
+        {"\\hat{\\vec{{\\not}\\text{a}}}", "Sb (ro='text') { s{\"a\"} Mk {u32{0x0302}} Mk {u32{0x20D7}} Ng {} } "},
         {"\\dot{\\text{\\(\\alpha\\)}}", "Sb (ro='text') { s{\"\u03b1\"} Mk {u32{0x0307}} } "},
         {"x\\text{a }\\tilde{\\text{b}}\\text{ c}",
          "Sb {s{\"x\"}} Sb (ro='text') {s{\"a \"}} Sb (ro='text') { s{\"b\"} Mk {u32{0x0303}} } Sb (ro='text') {s{\" c\"}} "},
@@ -135,13 +136,15 @@ TEST_F(LatexCorpusTest, DecoratedTextRunsPasteBackAsWritten)
         EXPECT_EQ(Paste(c.latex), c.content);
         expectWrittenBack(c.latex);
     }
-    // Every accent the reader knows.
+    // Every accent the reader knows; a mark below is written as its sign under the text (amsmath has no
+    // accents below), which reads back as the mark.
     for (const LatexAccent &accent : kLatexAccents)
     {
         const std::string input = std::string("\\") + accent.name + "{\\text{a}}";
         SCOPED_TRACE(input);
         EXPECT_NE(Paste(input).find("Mk "), std::string::npos);
-        expectWrittenBack(input);
+        const char *sign = FindUnderMarkSign(accent.mark);
+        expectWrittenBack(sign != nullptr ? std::string("\\underset{") + sign + "}{\\text{a}}" : input);
     }
 }
 

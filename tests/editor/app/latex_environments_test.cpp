@@ -82,7 +82,7 @@ TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack
     } cases[] = {
         {"Gr { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bb\"}} }", "\\begin{aligned}&a \\\\ &bb\\end{aligned}", nullptr},
         {"Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bb\"}} }", "\\begin{gathered}a \\\\ bb\\end{gathered}", nullptr},
-        {"Gr (al='rght') { Bg {} Sb {s{\"a\"}} Bg {} Bg {} Sb {s{\"bb\"}} }", "\\begin{aligned}a& \\\\ & \\\\ bb&\\end{aligned}",
+        {"Gr (al='rght') { Bg {} Sb {s{\"a\"}} Bg {} Bg {} Sb {s{\"bb\"}} }", "\\begin{aligned}a& \\\\ {}& \\\\ bb&\\end{aligned}",
          nullptr},
         {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} "
          "Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} }",

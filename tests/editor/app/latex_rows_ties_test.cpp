@@ -368,8 +368,8 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
 {
     ExpectCases({
         {"\\vec{\\mathbf{x}} + y", "Sb (st='bold') { s{\"x\"} Mk {u32{0x20D7}} } " OQ_OP("+") OQ_RUN("y"),
-         "\\mathbf{\\vec{x}} + y"},
-        {"\\hat{\\mathrm{d}}", "Sb (st='uprt') { s{\"d\"} Mk {u32{0x0302}} } ", "\\mathrm{\\hat{d}}"},
+         "\\vec{\\mathbf{x}} + y"},
+        {"\\hat{\\mathrm{d}}", "Sb (st='uprt') { s{\"d\"} Mk {u32{0x0302}} } ", "\\hat{\\mathrm{d}}"},
         // Bold Greek: small letters bold italic, capitals bold upright.
         {"\\boldsymbol{\\sigma}_{ij} + \\bm{\\alpha\\beta} + {\\bf \\Omega}\\gamma",
          "Sb (st='bigk') {s{\"\u03C3\"}} Sc { Gr (t='subs') { Bg {} " OQ_RUN("ij") "} } " OQ_OP("+")

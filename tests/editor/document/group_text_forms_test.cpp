@@ -119,7 +119,7 @@ TEST(GroupTextForms, Latex)
         {"Gr (al='rght') { Bg {} Fx {} Bg {} Fx {} }", "\\begin{aligned}x& \\\\ x&\\end{aligned}"},
         {"Gr { Bg {} Fx {} Al {} Fx {} }", "\\begin{alignedat}{2}&x&&x\\end{alignedat}"},
         {"Gr { Bg {} Fx {} Al (al='rght') {} Fx {} Bg {} Al {} Fx {} Bg {} }",
-         "\\begin{aligned}x&x \\\\ &x \\\\ \\end{aligned}"},
+         "\\begin{aligned}x&x \\\\ &x \\\\ {}\\end{aligned}"},
         {"Gr { Bg {} St { Gr { Bg {} Fx {} Bg {} Fx {} } } }", "\\begin{aligned}&x \\\\ &x\\end{aligned}"},
     };
     for (const Case &c : cases)

@@ -33,8 +33,10 @@ std::vector<std::string> TableNames()
     return names;
 }
 
-// Every form the writer has: the table's commands and the ASCII characters, each in its own
-// math, with every table name stubbed that LaTeX lacks.
+// Every form the writer has: the table's commands and the ASCII characters, each in its own math,
+// in one document with amsmath and amssymb: every name written is defined there. mathtools is
+// loaded for \coloneqq and \eqqcolon, which only it has; \unicode, the escape of the characters
+// LaTeX has no name for, is the one command defined for the test.
 TEST(LatexOracle, EveryWrittenFormCompiles)
 {
     std::vector<std::string> formulas;
@@ -59,7 +61,7 @@ TEST(LatexOracle, EveryWrittenFormCompiles)
     formulas.push_back(Latex(commandsAndLetters));
 
     LatexOracleOptions options;
-    options.preamble = MakeLatexStubs(TableNames());
+    options.preamble = "\\usepackage{mathtools}\n" + MakeLatexStubs({});
     EXPECT_EQ(CompileWithPdflatex(formulas, options), "");
 }
 

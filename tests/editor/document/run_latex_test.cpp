@@ -72,7 +72,7 @@ const LatexCase kLatexCases[] = {
     {"double-struck F goes back to F", "Sb $r (st='doub') {s{\"\\xF0\\x9D\\x94\\xBD\"}}", "\\mathbb{F}", 0},
     {"fraktur A", "Sb $r (st='frkt') {s{\"\\xF0\\x9D\\x94\\x84\"}}", "\\mathfrak{A}", 0},
     {"script", "Sb $r (st='scpt') {s{\"x\"}}", "\\mathcal{x}", 0},
-    {"sans-serif italic", "Sb $r (st='itsn') {s{\"x\"}}", "\\mathsfit{x}", 0},
+    {"sans-serif italic", "Sb $r (st='itsn') {s{\"x\"}}", "\\mathsf{x}", 0},
     {"bold sans-serif opens two braces", "Sb $r (st='dbsn') {s{\"x\"}}", "\\boldsymbol{\\mathsf{x}}", 0},
     {"a Greek style writes no opening", "Sb $r (st='grek') {s{\"\\xCE\\xB1\"}}", "\\alpha", 1},
     {"a number", "Sb $r (ro='nmbr') {s{\"12\"}}", "12", 0},
@@ -87,25 +87,25 @@ const LatexCase kLatexCases[] = {
     {"a circle", "Sb $r { s{\"x\"} En {} }", "\\enclose{circle}{x}", 0},
     {"a rounded square", "Sb $r { s{\"x\"} En (t='rdsq') {} }", "\\enclose{box}{x}", 0},
     {"a hat", "Sb $r { s{\"x\"} Mk {u32{0x302}} }", "\\hat{x}", 0},
-    {"an under-vector", "Sb $r { s{\"x\"} Mk (un) {u32{0x20EF}} }", "\\uvec{x}", 0},
+    {"an under-vector", "Sb $r { s{\"x\"} Mk (un) {u32{0x20EF}} }", "\\underset{\\rightarrow}{x}", 0},
     {"a mark without a command", "Sb $r { s{\"x\"} Mk {u32{0x361}} }", "x", 0},
-    {"a negation", "Sb $r (ro='rltn') { s{\"=\"} Ng {} }", "\\not{ = }", 0},
-    {"only the first negation or slash", "Sb $r (ro='rltn') { s{\"=\"} Sl {} Ng (t='vert') {} Sl {} }", "\\not{ = }", 0},
+    {"a negation before a relation", "Sb $r (ro='rltn') { s{\"=\"} Ng {} }", "\\not = ", 0},
+    {"only the first negation or slash", "Sb $r (ro='rltn') { s{\"=\"} Sl {} Ng (t='vert') {} Sl {} }", "\\not = ", 0},
     {"two marks, the first outermost", "Sb $r { s{\"x\"} Mk {u32{0x302}} Mk {u32{0x20D7}} }", "\\hat{\\vec{x}}", 0},
-    {"a hat and a negation", "Sb $r { s{\"x\"} Mk {u32{0x302}} Ng {} }", "\\hat{\\not{x}}", 0},
+    {"a hat and a negation", "Sb $r { s{\"x\"} Mk {u32{0x302}} Ng {} }", "\\hat{{\\not}x}", 0},
     {"bold with an enclosure and an under-dot", "Sb $r (st='bold') { s{\"x\"} En (t='squa') {} Mk {u32{0x323}} }",
-     "\\mathbf{\\enclose{box}{\\udot{x}}}", 0},
+     "\\enclose{box}{\\underset{.}{\\mathbf{x}}}", 0},
     {"an italic function name with a mark", "Sb $r (ro='func',st='ital') { s{\"foo\"} Mk {u32{0x308}} }",
-     "\\operatorname{\\ddot{foo}}", 0},
+     "\\ddot{\\operatorname{foo}}", 0},
     // A text run's decorations are math commands: they stand outside its \text{}.
     {"text with a circle", "Sb $r (ro='text') { s{\"ab\"} En {} }", "\\enclose{circle}{\\text{ab}}", 0},
     {"text with a square", "Sb $r (ro='text') { s{\"a\"} En (t='squa') {} }", "\\enclose{box}{\\text{a}}", 0},
     {"text with a hat", "Sb $r (ro='text') { s{\"ab\"} Mk {u32{0x302}} }", "\\hat{\\text{ab}}", 0},
-    {"text with an under-dot", "Sb $r (ro='text') { s{\"a\"} Mk (un) {u32{0x323}} }", "\\udot{\\text{a}}", 0},
-    {"text with a negation", "Sb $r (ro='text') { s{\"a\"} Ng (t='vert') {} }", "\\not{\\text{a}}", 0},
-    {"text with a slash", "Sb $r (ro='text') { s{\"a\"} Sl {} }", "\\not{\\text{a}}", 0},
+    {"text with an under-dot", "Sb $r (ro='text') { s{\"a\"} Mk (un) {u32{0x323}} }", "\\underset{.}{\\text{a}}", 0},
+    {"text with a negation", "Sb $r (ro='text') { s{\"a\"} Ng (t='vert') {} }", "{\\not}\\text{a}", 0},
+    {"text with a slash", "Sb $r (ro='text') { s{\"a\"} Sl {} }", "{\\not}\\text{a}", 0},
     {"text with two marks and a negation", "Sb $r (ro='text') { s{\"a\"} Mk {u32{0x302}} Mk {u32{0x20D7}} Ng {} }",
-     "\\hat{\\vec{\\not{\\text{a}}}}", 0},
+     "\\hat{\\vec{{\\not}\\text{a}}}", 0},
     {"bold text with a mark writes no style", "Sb $r (ro='text',st='bold') { s{\"a\"} Mk {u32{0x307}} }",
      "\\dot{\\text{a}}", 0},
     {"text with math and a mark", "Sb $r (ro='text') { s{\"\\xCE\\xB1\"} Mk {u32{0x307}} }",
@@ -162,12 +162,15 @@ TEST(RunLatex, RowsCompileWithPdflatex)
     for (const MarkCommand &mark : kMarkCommands)
     {
         std::string written = WriteRunLatex("Sb $r { s{\"x\"} Mk {u32{" + std::to_string(mark.codePoint) + "}} }").text;
-        EXPECT_EQ(written, std::string("\\") + mark.name + "{x}");
+        // amsmath has no accents below: those marks set their sign under the character.
+        if (mark.name[0] == 'u' && mark.name[1] != 'n')
+            EXPECT_EQ(written.compare(0, 10, "\\underset{"), 0) << written;
+        else
+            EXPECT_EQ(written, std::string("\\") + mark.name + "{x}");
         formulas.push_back(written);
     }
     test::LatexOracleOptions options;
-    options.preamble = test::MakeLatexStubs({"udot", "uddot", "udddot", "ucheck", "uhat", "ubreve", "utilde", "ubar",
-                                             "uvec", "enclose[2]", "mathsfit"});
+    options.preamble = test::MakeLatexStubs({"enclose[2]"});
     EXPECT_EQ(test::CompileWithPdflatex(formulas, options), "");
 }
 
@@ -210,7 +213,8 @@ TEST(RunLatex, EveryTableCharacterInTextCompiles)
     std::string written = WriteRunLatex("Sb $r (ro='text') {s{\"" + characters + "\"}}").text;
     ASSERT_EQ(written.compare(0, 6, "\\text{"), 0);
     test::LatexOracleOptions options;
-    options.preamble = test::MakeLatexStubs(names);
+    // \coloneqq and \eqqcolon are mathtools' (the one name the writer takes from it).
+    options.preamble = "\\usepackage{mathtools}\n" + test::MakeLatexStubs(names);
     EXPECT_EQ(test::CompileWithPdflatex(written, options), "");
 }
 

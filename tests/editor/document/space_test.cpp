@@ -49,8 +49,11 @@ TEST(SpaceNode, FixedSpaces)
         {2.5f, "\\mkern2.5mu", true, "<mspace width=\"0.1388889em\"/>"},
         {18.0f, "\\quad", true, "<mspace width=\"1em\"/>"},
         {36.0f, "\\qquad", true, "<mspace width=\"2em\"/>"},
-        // No exponents: TeX and MathML lengths take none.
-        {0.00001f, "\\mkern0.00001mu", true, "<mspace width=\"0.000000556em\"/>"},
+        // No exponents: TeX and MathML lengths take none; TeX lengths as typed, to a thousandth at most.
+        {0.00001f, "\\mkern0mu", true, "<mspace width=\"0.000000556em\"/>"},
+        {51.215f, "\\mkern51.215mu", true, "<mspace width=\"2.8452777em\"/>"},
+        {1.23456f, "\\mkern1.235mu", true, "<mspace width=\"0.06858667em\"/>"},
+        {-1.5f, "\\mkern-1.5mu", true, "<mspace width=\"-0.083333336em\"/>"},
     };
     Design design;
     std::vector<std::string> formulas;

@@ -195,6 +195,13 @@ TEST(SymbolRunNode, RoleSpacing)
          "Sb $r (ro='oper') {s{\"-\"}} Al {} Sb {s{\"x\"}}", "r", 0, 4, 0, 1.25F},
         {"an operator after a relation", "Sb (ro='rltn') {s{\"=\"}} Sb $r (ro='oper') {s{\"-\"}} Sb {s{\"x\"}}", "r",
          4, 0, 1.25F, 0},
+        // Spaces are glue: a sign after them is unary where it would be without them (= \quad -1).
+        {"a sign after a relation and spaces",
+         "Sb (ro='rltn') {s{\"=\"}} Sp (s=18) {} Sp (s=3) {} Sb $r (ro='oper') {s{\"-\"}} Sb {s{\"x\"}}", "r", 0, 0, 0, 0},
+        {"a sign after a space at a row start", "Sp (s=18) {} Sb $r (ro='oper') {s{\"-\"}} Sb {s{\"x\"}}", "r", 0, 0, 0,
+         0},
+        {"a sign after a letter and a space stays binary",
+         "Sb {s{\"x\"}} Sp (s=18) {} Sb $r (ro='oper') {s{\"-\"}} Sb {s{\"y\"}}", "r", 4, 4, 1.25F, 1.25F},
         {"an operator before punctuation", "Sb {s{\"x\"}} Sb $r (ro='oper') {s{\"-\"}} Sb (ro='pnct') {s{\",\"}}", "r",
          4, 0, 1.25F, 0},
         {"an operator after text", "Sb (ro='text') {s{\"if\"}} Sb $r (ro='oper') {s{\"-\"}} Sb {s{\"x\"}}", "r", 0, 0,

@@ -1,0 +1,246 @@
+// The writer and the reader together: equations made of every node kind, role, style, mark and row shape
+// the reader builds (empty rows and slots, scripts and limits, styled and marked letters, negations,
+// spaces) and every symbol of the name table typed as a user types it are written as LaTeX, compiled
+// by pdflatex with amsmath and amssymb, read back and compared with the original. What does not come
+// back equal is listed below with its reason, and each listed case must still differ.
+#include "LatexPasteFixture.h"
+
+#include "editor/document/BackslashCommandTable.h"
+#include "support/LatexOracles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace oq::test {
+namespace {
+
+// A small deterministic generator (xorshift32): the same equations on every machine.
+class Generator
+{
+public:
+    explicit Generator(uint32_t seed) : state(seed) {}
+    uint32_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    // A value below count.
+    uint32_t Below(uint32_t count) { return Next() % count; }
+    template <typename T, size_t N>
+    const T &Pick(const T (&table)[N])
+    {
+        return table[Below(uint32_t(N))];
+    }
+
+private:
+    uint32_t state;
+};
+
+// Atoms: letters in every style the writer has a command for, with marks outside and inside styles,
+// Greek, numbers, function names, text, primes, a negated letter.
+const char *const kAtoms[] = {
+    "x", "ab", "\\mathrm{d}", "\\mathbf{v}", "\\mathtt{y}", "\\boldsymbol{x}", "\\mathcal{A}", "\\mathfrak{g}",
+    "\\mathbb{R}", "\\mathsf{x}", "\\boldsymbol{\\mathfrak{A}}", "\\boldsymbol{\\mathcal{B}}", "\\boldsymbol{\\mathsf{x}}",
+    "\\alpha", "\\boldsymbol{\\beta}", "\\Gamma", "\\mathbf{\\Omega}", "\\hat{x}", "\\vec{\\mathbf{x}}",
+    "\\dot{\\mathsf{y}}", "\\bar{\\boldsymbol{x}}", "\\tilde{\\mathbb{R}}", "\\ddot{\\mathfrak{g}}",
+    "\\check{\\mathcal{A}}", "\\breve{\\mathtt{x}}", "\\acute{a}", "\\grave{a}", "\\dddot{x}", "\\ddddot{x}",
+    "\\hat{\\vec{x}}", "\\udot{x}", "\\uddot{\\mathbf{y}}", "\\udddot{a}", "\\ucheck{b}", "\\uhat{c}",
+    "\\ubreve{d}", "\\utilde{\\mathsf{e}}", "\\ubar{f}", "\\uvec{\\boldsymbol{g}}", "12", "3.5", "\\sin x", "\\operatorname{foo}", "\\text{if }", "\\text{a b}", "x'", "f''",
+    "{\\not}x", "\\infty", "\\partial", "\\nabla", "\\ldots", "\\cdots",
+};
+
+// What stands between atoms: operators, relations (negated ones among them), punctuation, arrows and
+// explicit spaces, after which a sign stays unary.
+const char *const kJoins[] = {
+    " + ", " - ", " \\pm ", " \\times ", " = ", " \\le ", " \\not= ", " \\not\\le ", " \\notin ", " \\nleq ",
+    " \\ngeq ", " \\to ", " \\Rightarrow ", ", ", " \\quad ", "\\,", "\\mkern7mu ", "\\hspace{1cm}", " = \\quad -",
+};
+
+// Structures, each @ a slot.
+const char *const kStructures[] = {
+    "\\frac{@}{@}", "\\tfrac{@}{@}", "{@ \\atop @}", "\\binom{@}{@}", "@^{@}", "@_{@}", "@_{@}^{@}", "\\sqrt{@}",
+    "\\sqrt[@]{@}", "\\left(@\\right)", "\\left[@\\right]", "\\left\\{@\\right.", "\\left|@\\right|",
+    "\\overset{@}{@}", "\\underset{@}{@}", "\\overline{@}", "\\underline{@}", "\\widehat{@}", "\\widetilde{@}",
+    "\\overbrace{@}", "\\underbrace{@}", "\\overbrace{@}^{@}", "\\boxed{@}", "\\sum_{@}^{@}@", "\\prod_{@}@",
+    "\\int_{@}^{@}@", "\\oint @", "\\lim_{@}@", "\\phantom{@}", "\\begin{matrix}@&@\\\\@&@\\end{matrix}",
+    "\\begin{pmatrix}@\\\\@\\end{pmatrix}", "\\begin{cases}@&@\\\\@&@\\end{cases}", "\\sum_{\\substack{@\\\\@}}@",
+    "\\begin{aligned}@&=@\\\\@&=@\\end{aligned}", "\\begin{gathered}@\\\\@\\end{gathered}", "{@}/{@}",
+    "\\sum_{\\scriptstyle{@ \\atop @}}@",
+};
+
+std::string MakeContent(Generator &random, int32_t depth);
+
+// A structure with every slot filled, an empty slot now and then.
+std::string MakeStructure(Generator &random, int32_t depth)
+{
+    std::string text = random.Pick(kStructures);
+    std::string result;
+    for (char c : text)
+    {
+        if (c != '@')
+        {
+            result += c;
+            continue;
+        }
+        std::string slot = random.Below(6) == 0 ? std::string() : MakeContent(random, depth - 1);
+        // An empty slot as a group of its own, so that no command takes the next token as its argument.
+        result += "{" + slot + "}";
+    }
+    return result;
+}
+
+// One to three items joined.
+std::string MakeContent(Generator &random, int32_t depth)
+{
+    std::string text;
+    const uint32_t count = 1 + random.Below(3);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kJoins);
+        text += depth > 0 && random.Below(3) == 0 ? MakeStructure(random, depth) : random.Pick(kAtoms);
+    }
+    return text;
+}
+
+// An equation: one to three rows, an empty one now and then.
+std::string MakeEquation(Generator &random)
+{
+    const uint32_t rows = 1 + (random.Below(4) == 0 ? 1 + random.Below(2) : 0);
+    std::string text;
+    for (uint32_t row = 0; row < rows; ++row)
+    {
+        if (row > 0) text += " \\\\ ";
+        text += rows > 1 && random.Below(4) == 0 ? std::string("{}") : MakeContent(random, 3);
+    }
+    return text;
+}
+
+// Not generated, since their LaTeX needs more than amsmath and amssymb: strikes (\cancel, the cancel
+// package), run enclosures (\enclose, MathJax's), long divisions (written without their quotient), bonds
+// (mhchem); extensible arrows are read as stacks of arrows.
+
+// The listed exceptions: LaTeX that does not come back as the same equation, with the reason.
+struct Exception
+{
+    const char *latex;
+    const char *reason;
+};
+
+const Exception kExceptions[] = {
+    {"\\mathsfit{x}", "LaTeX has no sans-serif italic: written \\mathsf, read back upright"},
+    {"\\boldsymbol{\\mathsfit{x}}", "LaTeX has no sans-serif italic: written \\boldsymbol{\\mathsf}, read back upright"},
+    {"a \\nni b", "U+220C has no name in the packages: written \\not\\ni, read back as \\ni with a negation"},
+    {"\\Alpha", "capital Greek letters LaTeX sets as Latin ones are written \\mathrm{A}: read back as the Latin letter"},
+    {"\\omicron", "omicron is written o as LaTeX sets it: read back as the Latin letter"},
+    {"\\tcohm", "the ohm sign is written \\Omega, its canonical equivalent"},
+};
+
+class LatexRoundTripPropertyTest : public LatexPasteFixture
+{
+protected:
+    // The whole document on one line after a paste of the text.
+    std::string ReadBack(const std::string &latex)
+    {
+        (void)Paste(latex);
+        return CompactDocumentText(editor);
+    }
+
+    // The equation from the text, its LaTeX, and whether that LaTeX reads back into the same equation.
+    bool RoundTrip(const std::string &latex, std::string *written, std::string *original, std::string *again)
+    {
+        *original = ReadBack(latex);
+        *written = WriteDocumentLatex();
+        *again = ReadBack(*written);
+        return *again == *original;
+    }
+};
+
+// The preamble: amsmath and amssymb, and a definition of \unicode, the escape of the characters LaTeX
+// has no name for (MathJax's command). The symbols U+2254 and U+2255, written with mathtools' names,
+// are left out below: they compile in the test of every written name.
+LatexOracleOptions PackageOptions()
+{
+    LatexOracleOptions options;
+    options.display = true;
+    options.preamble = MakeLatexStubs({});
+    return options;
+}
+
+TEST_F(LatexRoundTripPropertyTest, GeneratedEquationsReadBackEqual)
+{
+    Generator random(0x5EED124A);
+    std::vector<std::string> written;
+    for (int32_t i = 0; i < 240; ++i)
+    {
+        const std::string latex = MakeEquation(random);
+        std::string latexOut;
+        std::string original;
+        std::string again;
+        EXPECT_TRUE(RoundTrip(latex, &latexOut, &original, &again))
+            << "generated: " << latex << "\nwritten: " << latexOut << "\noriginal: " << original << "\nread back: " << again;
+        written.push_back(latexOut);
+    }
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+}
+
+// Every symbol of the name table as typed in math mode, each with a letter after it.
+TEST_F(LatexRoundTripPropertyTest, EveryTableSymbolReadsBackEqual)
+{
+    // Symbols whose written form reads back otherwise (see kExceptions for the reasons).
+    const std::set<uint32_t> listed = {
+        0x0391, 0x0392, 0x0395, 0x0396, 0x0397, 0x0399, 0x039A, 0x039C, 0x039D, 0x039F, 0x03A1, 0x03A4, 0x03A7, 0x03BF,
+        0x2036, 0x2037, 0x2126, 0x220C, 0x2244, 0x2249, 0x2262, 0x226D, 0x2284, 0x2285, 0x22E0, 0x22E1,
+        0x22E2, 0x22E3,
+    };
+    std::vector<std::string> written;
+    std::set<uint32_t> differing;
+    for (int32_t i = 0; i < kSortedBackslashCommandCount; ++i)
+    {
+        const uint32_t codePoint = BackslashCommandTable[i].codePoint;
+        ResetTheEditor();
+        editor = TheEditor;
+        editor->SetEditMode(kEditModeMath);
+        (void)editor->TypeCharacter(codePoint, 0);
+        (void)editor->TypeCharacter('x', 0);
+        const std::string original = CompactDocumentText(editor);
+        const std::string latex = WriteDocumentLatex();
+        if (codePoint != 0x2254 && codePoint != 0x2255) written.push_back(latex);
+        const std::string again = ReadBack(latex);
+        if (again != original) differing.insert(codePoint);
+        if (again != original && listed.count(codePoint) == 0)
+            ADD_FAILURE() << std::hex << "U+" << codePoint << " written " << latex << "\noriginal: " << original
+                          << "\nread back: " << again;
+    }
+    for (uint32_t codePoint : listed)
+        EXPECT_TRUE(differing.count(codePoint) != 0) << std::hex << "reads back now, unlist U+" << codePoint;
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+}
+
+// Each listed exception still differs, and its LaTeX compiles.
+TEST_F(LatexRoundTripPropertyTest, ListedExceptionsStillDiffer)
+{
+    std::vector<std::string> written;
+    for (const Exception &exception : kExceptions)
+    {
+        std::string latex;
+        std::string original;
+        std::string again;
+        EXPECT_FALSE(RoundTrip(exception.latex, &latex, &original, &again))
+            << "reads back now, unlist: " << exception.latex << " (" << exception.reason << ")";
+        written.push_back(latex);
+    }
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+}
+
+}  // namespace
+}  // namespace oq::test

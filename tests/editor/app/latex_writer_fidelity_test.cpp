@@ -1,0 +1,86 @@
+// What the editor writes as LaTeX compiles with amsmath and amssymb alone and reads back into the same
+// equation: empty rows, every style command, marks outside styles, negations drawn through the sign,
+// lengths as typed, small fractions in limits.
+#include "LatexPasteFixture.h"
+
+#include "support/LatexOracles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace oq::test {
+namespace {
+
+using LatexWriterFidelityTest = LatexPasteFixture;
+
+const LatexOutCase kCases[] = {
+    // Empty rows are written holding an empty group, so that no row break ends its rows.
+    {"x + \\begin{gathered} a \\\\ {} \\end{gathered}",
+     "x + \\begin{gathered}a \\\\ {}\\end{gathered}"},
+    {"\\begin{gathered} {} \\\\ a \\end{gathered}",
+     "\\begin{gathered}{} \\\\ a\\end{gathered}"},
+    {"a \\\\ {}",
+     "\\begin{gathered}a \\\\ {}\\end{gathered}"},
+    {"\\begin{cases} a & b \\\\ {} \\end{cases}",
+     "\\begin{cases}a&b \\\\ {}\\end{cases}"},
+    {"\\begin{aligned} a &= b \\\\ {} \\end{aligned}",
+     "\\begin{aligned}a& = b \\\\ {}\\end{aligned}"},
+    {"\\begin{pmatrix} a \\\\ {} \\end{pmatrix}",
+     "\\left(\\begin{matrix}a \\\\ {}\\end{matrix}\\right)"},
+    {"\\sum_{\\substack{a \\\\ {}}} x",
+     "\\sum_{\\substack{a \\\\ {}}}{x}"},
+    // Every style command written reads back.
+    {"{\\tt x} + \\mathtt{y}",
+     "\\mathtt{x} + \\mathtt{y}"},
+    {"\\mathsf{x} \\mathfrak{A} \\mathcal{B} \\mathbb{R} \\boldsymbol{x}",
+     "\\mathsf{x}\\mathfrak{A}\\mathcal{B}\\mathbb{R}\\boldsymbol{x}"},
+    {"\\boldsymbol{\\mathfrak{A}} \\boldsymbol{\\mathcal{B}} \\boldsymbol{\\mathsf{x}} \\mathcal{\\boldsymbol{C}}",
+     "\\boldsymbol{\\mathfrak{A}}\\boldsymbol{\\mathcal{B}}\\boldsymbol{\\mathsf{x}}\\boldsymbol{\\mathcal{C}}"},
+    {"\\mathscr{A}",
+     "\\mathcal{A}"},
+    // Marks stand outside the style command.
+    {"\\vec{\\mathbf{x}} \\hat{\\mathrm{d}} \\dot{\\mathsf{x}} \\tilde{\\mathbb{R}}",
+     "\\vec{\\mathbf{x}}\\hat{\\mathrm{d}}\\dot{\\mathsf{x}}\\tilde{\\mathbb{R}}"},
+    {"\\bar{\\boldsymbol{x}} \\ddot{\\mathfrak{g}} \\check{\\mathcal{A}} \\breve{\\mathtt{x}}",
+     "\\bar{\\boldsymbol{x}}\\ddot{\\mathfrak{g}}\\check{\\mathcal{A}}\\breve{\\mathtt{x}}"},
+    // Negations are drawn through the sign; names the packages define.
+    {"a \\not= b \\not\\le c",
+     "a\\not = b\\not\\le c"},
+    {"{\\not}x",
+     "{\\not}x"},
+    {"a \\notin B \\nleq c \\ngeq d \\triangleq e",
+     "a\\notin B\\nleq c\\ngeq d\\triangleq e"},
+    // Lengths as typed.
+    {"a \\hspace{1cm} b \\mkern 2.5mu c",
+     "a\\mkern51.215mu b\\mkern2.5mu c"},
+    // A small fraction in a limit tells the reader it is small.
+    {"\\sum_{\\scriptstyle a \\atop b} x",
+     "\\sum_{\\scriptstyle{a \\atop b}}{x}"},
+    {"\\sum_{\\scriptstyle{a \\atop b} \\displaystyle{c \\atop d} \\textstyle{e \\atop f} \\dfrac{g}{h}} x",
+     "\\sum_{\\scriptstyle{a \\atop b}\\displaystyle{c \\atop d}\\textstyle{e \\atop f}\\dfrac{g}{h}}{x}"},
+};
+
+// Each formula writes its LaTeX, which reads back into the same equation and writes itself again; all
+// of it compiles with amsmath and amssymb and nothing else.
+TEST_F(LatexWriterFidelityTest, WrittenLatexCompilesAndReadsBack)
+{
+    std::vector<std::string> written;
+    for (const LatexOutCase &c : kCases)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        EXPECT_EQ(WriteDocumentLatex(), c.written);
+        EXPECT_EQ(Paste(c.written), content);
+        EXPECT_EQ(WriteDocumentLatex(), c.written);
+        written.push_back(c.written);
+    }
+    LatexOracleOptions options;
+    options.display = true;
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+}
+
+}  // namespace
+}  // namespace oq::test
