@@ -241,7 +241,10 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
             exitCode = kExitFailure;
         }
     }
-    if (exitCode == kExitSuccess)
+    // A session end during the start-up ends it there: nothing is modified yet, and the loop would
+    // load the interface only to serve the session end.
+    bool endedInStartUp = exitCode == kExitSuccess && !request.embedding && ScopedWorkInterrupted();
+    if (exitCode == kExitSuccess && !endedInStartUp)
     {
         editor->PutCaretAtEnd();
         LoadPreferencesFile(&editor->settings);
@@ -270,7 +273,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
 
     // The final teardown: the GPU objects while the window and its context live, then the editor
     // with its window, then the fonts.
-    if (exitCode != kExitSuccess && TheEditor != nullptr)
+    if ((exitCode != kExitSuccess || endedInStartUp) && TheEditor != nullptr)
     {
         TheEditor->ReleaseToolPanelResources();
         TheEditor->DetachMainWindow();
