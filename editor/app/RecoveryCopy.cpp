@@ -1,6 +1,7 @@
 #include "editor/app/RecoveryCopy.h"
 
 #include "editor/app/DocumentFiles.h"
+#include "editor/app/LastChanceCopy.h"
 #include "editor/app/MainWindowProc.h"
 #include "editor/app/SessionState.h"
 #include "base/File.h"
@@ -120,7 +121,7 @@ void KeepWorkOnDisplayLoss()
     if (TheEditor == nullptr || !TheEditor->modified || SessionEnding() || !HoldsWorkToKeep(*TheEditor)) return;
     TextString path;
     // The copy logs where it went, or why it could not be kept.
-    static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
+    if (!WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path).Failed()) NoteWorkKept();
 }
 
 void KeepWorkOnOutOfMemory()
@@ -129,7 +130,8 @@ void KeepWorkOnOutOfMemory()
     if (TheEditor == nullptr || !TheEditor->modified || SessionEnding()) return;
     if (TheEditor->documentPath.IsEmpty() && IsEmptyEquation(*TheEditor)) return;
     TextString path;
-    static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
+    // Else the abnormal end that follows tries again, with memory of its own.
+    if (!WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path).Failed()) NoteWorkKept();
 }
 
 }  // namespace oq
