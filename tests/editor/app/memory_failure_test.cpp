@@ -280,12 +280,12 @@ TEST_F(MemoryFailure, APictureThatRunsOutOfMemoryIsWithdrawn)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     editor->SelectAll();
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     ASSERT_TRUE(editor->CopySelection());
     CountdownAllocator::Arm(-1);
     ASSERT_TRUE(clipboard.ReadFormat(kSvgClipboardFormat, kPasteTimeLimit, SIZE_MAX, &bytes));
     const int64_t blocks = CountdownAllocator::blocks;
-    const std::vector<uint8_t> svg = bytes;
+    const ClipboardBytes svg = bytes;
     ASSERT_GT(blocks, 0);
     for (int64_t failing : {int64_t(0), blocks / 3, blocks / 2, blocks - 1})
     {
@@ -322,7 +322,7 @@ TEST_F(MemoryFailure, ACopyWhoseFormatBytesFailChangesNothing)
     for (const char *format : {kEquationClipboardFormat, kClipboardTextFormat})
     {
         SCOPED_TRACE(format);
-        std::vector<uint8_t> bytes;
+        ClipboardBytes bytes;
         ASSERT_TRUE(clipboard.ReadFormat(format, kPasteTimeLimit, SIZE_MAX, &bytes));
         ASSERT_GT(bytes.size(), 16u);
 
