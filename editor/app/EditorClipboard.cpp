@@ -238,6 +238,9 @@ bool Editor::Paste()
     // The snapshot put back the selection, not which of its ends moves.
     movingEnd = movingBefore;
     if (!interrupted) ShowMemoryFailure("paste into");
+    // Told: the command around says nothing more.
+    commandTakenBack = false;
+    undoLostUntold = false;
     return false;
 }
 

@@ -91,6 +91,13 @@ Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
 
     TextBuffer text(8192);
     editor.document.WriteText(&text, true, true, false);
+    // A text that found no memory inside the work around (a command) is not written cut short.
+    if (text.failed)
+    {
+        text.Free();
+        editor.Log("Orlendo Quist: the unsaved changes could not be kept: there is not enough memory");
+        return Outcome::Failure();
+    }
     AtomicFile file;
     int32_t result = file.Open(target);
     if (result == kFileOkay) result = file.Write(text.data, text.size);
