@@ -11,6 +11,7 @@
 #include "editor/platform/linux/XErrorHandlers.h"
 
 #include <cstdio>
+#include <new>
 
 int main(int argc, char **argv)
 {
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
     // Room for a failed paste or copy to undo itself, or for the recovery copy when memory runs out.
     oq::SetMemoryReserve(size_t(64) << 20);
     oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
+    // The standard containers' blocks fail into the work's scope too.
+    std::set_new_handler(&oq::HandleStandardAllocationFailure);
     // An abort or a fatal signal keeps the modified document too.
     if (!oq::InstallLastChanceCopy())
         std::fprintf(stderr, "No room for a last recovery copy: an abnormal end may lose changes.\n");

@@ -10,6 +10,8 @@ CommandMemoryScope::CommandMemoryScope(Editor &editor) : editor(editor)
 {
     if (editor.commandScopes++ == 0)
     {
+        // A failure of the last command may have given the reserve back.
+        RenewMemoryReserve();
         editor.commandTakenBack = false;
         editor.undoLostUntold = false;
     }
