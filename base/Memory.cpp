@@ -77,6 +77,8 @@ void SetScopedWorkInterrupted(bool interrupted) { workInterrupted.store(interrup
 
 bool ScopedWorkInterrupted() { return workInterrupted.load(std::memory_order_relaxed); }
 
+bool ScopedWorkStopped() { return ScopedWorkInterrupted() || (innermostScope != nullptr && innermostScope->failed); }
+
 void SetMemoryReserve(size_t size)
 {
     // A reserve with blocks out stays until they come back.

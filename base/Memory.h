@@ -56,6 +56,8 @@ void RenewMemoryReserve();
 void SetScopedWorkInterrupted(bool interrupted);
 // Whether the session end asked long work to stop: one relaxed load, for loops outside a scope (layout).
 bool ScopedWorkInterrupted();
+// Whether long work is to stop: the session end asked, or memory ran out in the innermost scope.
+bool ScopedWorkStopped();
 
 // While one lives, an allocation that fails does not end the program: work that grows with the
 // document (paste, copy, export, save) runs inside one, stops once HasFailed says so, undoes what it
@@ -94,6 +96,7 @@ private:
     bool interrupted = false;
     friend void NoteInterruption();
     friend void HandleStandardAllocationFailure();
+    friend bool ScopedWorkStopped();
     friend void *MemoryAllocate(size_t size);
 };
 

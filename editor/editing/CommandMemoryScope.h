@@ -8,6 +8,8 @@ class Editor;
 
 // Told once for a command whose edit was taken back for lack of memory.
 constexpr const char *kChangeRefusedMessage = "There is not enough memory for this change; nothing was changed.";
+// Told when the last change cannot be laid out and shown: it is undone.
+constexpr const char *kChangeNotShownMessage = "There is not enough memory to show the last change; it was undone.";
 
 // One command of the user (a key, a menu command, a pointer action, a dialog's answer) in a
 // MemoryFailureScope, so that running out of memory never ends the program: a block that fails
