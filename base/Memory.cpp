@@ -57,6 +57,8 @@ struct Reserve
 };
 
 Reserve reserve;
+// The size SetMemoryReserve was asked for.
+size_t wantedReserve = 0;
 
 }  // namespace
 
@@ -75,10 +77,13 @@ void SetScopedWorkInterrupted(bool interrupted) { workInterrupted.store(interrup
 
 bool ScopedWorkInterrupted() { return workInterrupted.load(std::memory_order_relaxed); }
 
+bool ScopedWorkStopped() { return ScopedWorkInterrupted() || (innermostScope != nullptr && innermostScope->failed); }
+
 void SetMemoryReserve(size_t size)
 {
     // A reserve with blocks out stays until they come back.
     if (reserve.blocksOut != 0) return;
+    wantedReserve = size;
     std::free(reserve.start);
     reserve = Reserve{};
     if (size == 0) return;
@@ -99,6 +104,21 @@ void EndOutOfMemory()
         if (outOfMemoryHandler != nullptr) outOfMemoryHandler();
     }
     std::abort();
+}
+
+void HandleStandardAllocationFailure()
+{
+    if (innermostScope == nullptr || reserve.start == nullptr || reserve.blocksOut != 0) EndOutOfMemory();
+    innermostScope->failed = true;
+    std::free(reserve.start);
+    reserve = Reserve{};
+}
+
+void RenewMemoryReserve()
+{
+    if (reserve.start != nullptr || wantedReserve == 0) return;
+    reserve.start = static_cast<char *>(std::malloc(wantedReserve));
+    if (reserve.start != nullptr) reserve.size = wantedReserve;
 }
 
 MemoryFailureScope::MemoryFailureScope(Interruption interruption)

@@ -41,12 +41,23 @@ void SetMemoryReserve(size_t size);
 // program.
 [[noreturn]] void EndOutOfMemory();
 
+// The standard library's allocation failure (std::set_new_handler; the editor installs it): inside a
+// MemoryFailureScope an unused reserve goes back to the system and the scope is marked failed, so
+// the allocation is tried again and the work stops at its check; anywhere else, or with the reserve
+// gone or in use, EndOutOfMemory.
+void HandleStandardAllocationFailure();
+// Takes the reserve again at SetMemoryReserve's size once a failure gave it back; nothing when it
+// is there or the system has no room for it.
+void RenewMemoryReserve();
+
 // Set from any thread when the session ends (cleared when a new watch starts): while it is set,
 // work in a MemoryFailureScope stops as if memory ran out, at its next allocation or HasFailed check,
 // so that it puts back what it did and the session end is served; its scope tells Interrupted().
 void SetScopedWorkInterrupted(bool interrupted);
 // Whether the session end asked long work to stop: one relaxed load, for loops outside a scope (layout).
 bool ScopedWorkInterrupted();
+// Whether long work is to stop: the session end asked, or memory ran out in the innermost scope.
+bool ScopedWorkStopped();
 
 // While one lives, an allocation that fails does not end the program: work that grows with the
 // document (paste, copy, export, save) runs inside one, stops once HasFailed says so, undoes what it
@@ -84,6 +95,8 @@ private:
     bool failed = false;
     bool interrupted = false;
     friend void NoteInterruption();
+    friend void HandleStandardAllocationFailure();
+    friend bool ScopedWorkStopped();
     friend void *MemoryAllocate(size_t size);
 };
 

@@ -165,7 +165,7 @@ void BM_CopyAndPictures(benchmark::State &state)
     oq::SetClipboard(&clipboard);
     MeasureStep(state, state.range(0), [&](oq::Editor *editor) -> int64_t {
         if (editor->CopySelection().Failed()) return -1;
-        std::vector<uint8_t> bytes;
+        oq::ClipboardBytes bytes;
         int64_t total = 0;
         for (const char *name : {oq::kSvgClipboardFormat, oq::kEmfClipboardFormat})
         {

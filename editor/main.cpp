@@ -2,6 +2,7 @@
 #include "SdlEditorServices.h"
 #include "base/FloatControl.h"
 #include "base/Memory.h"
+#include "editor/app/LastChanceCopy.h"
 #include "editor/app/RecoveryCopy.h"
 #include "editor/app/RunEditor.h"
 #include "editor/dialogs/RegisterDialogs.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +49,11 @@ int main(int argc, char **argv)
     // Room for a failed paste or copy to undo itself, or for the recovery copy when memory runs out.
     oq::SetMemoryReserve(size_t(64) << 20);
     oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
+    // The standard containers' blocks fail into the work's scope too.
+    std::set_new_handler(&oq::HandleStandardAllocationFailure);
+    // An abort or a fatal signal keeps the modified document too.
+    if (!oq::InstallLastChanceCopy())
+        std::fprintf(stderr, "No room for a last recovery copy: an abnormal end may lose changes.\n");
     if (!blocked)
         std::fprintf(stderr, "The session-end signals could not be blocked: a session end may lose changes.\n");
     // Static: the services outlive every object the editor leaves to process exit.

@@ -238,6 +238,9 @@ bool Editor::Paste()
     // The snapshot put back the selection, not which of its ends moves.
     movingEnd = movingBefore;
     if (!interrupted) ShowMemoryFailure("paste into");
+    // Told: the command around says nothing more.
+    commandTakenBack = false;
+    undoLostUntold = false;
     return false;
 }
 
@@ -248,17 +251,20 @@ bool Editor::PasteFromClipboard()
     if (clipboard == nullptr || document.selection.start.node == nullptr) return false;
 
     // The equation format, read whole up to the size a document may have.
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     if (clipboard->ReadFormat(kEquationClipboardFormat, kPasteTimeLimit, size_t(kMaxDocumentFileSize) + 1, &bytes))
     {
         if (bytes.size() > kMaxDocumentFileSize) return false;
         bytes.push_back(0);
+        if (MemoryFailureScope::HasFailed()) return false;
         return PasteKettricText(reinterpret_cast<const char *>(bytes.data()));
     }
 
     // Plain text, whole or not at all.
-    std::string text;
-    if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text) || text.empty()) return false;
+    ClipboardText text;
+    if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text) || text.empty() ||
+        MemoryFailureScope::HasFailed())
+        return false;
     EditBatch batch(*this, EditBatch::kRefusable);
     // No memory for the undo step: nothing is pasted (the paste tells).
     if (!batch.IsOpen()) return false;

@@ -1,6 +1,7 @@
 #include "editor/app/RecoveryCopy.h"
 
 #include "editor/app/DocumentFiles.h"
+#include "editor/app/LastChanceCopy.h"
 #include "editor/app/MainWindowProc.h"
 #include "editor/app/SessionState.h"
 #include "base/File.h"
@@ -90,6 +91,13 @@ Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
 
     TextBuffer text(8192);
     editor.document.WriteText(&text, true, true, false);
+    // A text that found no memory inside the work around (a command) is not written cut short.
+    if (text.failed)
+    {
+        text.Free();
+        editor.Log("Orlendo Quist: the unsaved changes could not be kept: there is not enough memory");
+        return Outcome::Failure();
+    }
     AtomicFile file;
     int32_t result = file.Open(target);
     if (result == kFileOkay) result = file.Write(text.data, text.size);
@@ -120,7 +128,7 @@ void KeepWorkOnDisplayLoss()
     if (TheEditor == nullptr || !TheEditor->modified || SessionEnding() || !HoldsWorkToKeep(*TheEditor)) return;
     TextString path;
     // The copy logs where it went, or why it could not be kept.
-    static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
+    if (!WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path).Failed()) NoteWorkKept();
 }
 
 void KeepWorkOnOutOfMemory()
@@ -129,7 +137,8 @@ void KeepWorkOnOutOfMemory()
     if (TheEditor == nullptr || !TheEditor->modified || SessionEnding()) return;
     if (TheEditor->documentPath.IsEmpty() && IsEmptyEquation(*TheEditor)) return;
     TextString path;
-    static_cast<void>(WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path));
+    // Else the abnormal end that follows tries again, with memory of its own.
+    if (!WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path).Failed()) NoteWorkKept();
 }
 
 }  // namespace oq

@@ -3,6 +3,7 @@
 #include "editor/app/MainWindowInput.h"
 #include "editor/app/MenuBarInput.h"
 #include "editor/app/MainWindowProc.h"
+#include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/Editor.h"
 
 namespace oq {
@@ -48,6 +49,13 @@ bool ShellPopupHost::TickFrame(uint32_t modifiers, uint64_t *deadline)
 void ShellPopupHost::RenderFrame()
 {
     if (TheEditor != nullptr) TheEditor->RenderFrame();
+}
+
+bool ShellPopupHost::RunUserInput(bool (*handle)(void *context), void *context)
+{
+    if (TheEditor == nullptr) return handle(context);
+    CommandMemoryScope scope(*TheEditor);
+    return handle(context);
 }
 
 ShellPopupHost &GetShellPopupHost()

@@ -14,6 +14,7 @@ public:
     bool HandleMainWindowInput(const WindowInput &input) override;
     bool TickFrame(uint32_t modifiers, uint64_t *deadline) override;
     void RenderFrame() override;
+    bool RunUserInput(bool (*handle)(void *context), void *context) override;
 };
 
 // The shell's one host; the program registers it with SetPopupHost at start-up.

@@ -111,9 +111,10 @@ bool EquationDocument::UpdateLayout(TextString missingFontNames[kDesignFontSlotC
     }
     while (ListElement *element = ready.GetFirstListElement())
     {
-        // The session end stops the layout: the caller keeps it due and draws nothing from it. The
-        // work elements belong to their nodes, so the list lets go of them.
-        if (ScopedWorkInterrupted())
+        // The session end, or memory that ran out in the work's scope, stops the layout: the caller
+        // keeps it due and draws nothing from it. The work elements belong to their nodes, so the
+        // list lets go of them.
+        if (ScopedWorkStopped())
         {
             ready.RemoveAll();
             break;

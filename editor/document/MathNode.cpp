@@ -128,11 +128,12 @@ float MathNode::GetEm(const Design *design) const
 
 void MathNode::Layout(const Design *design)
 {
-    // At the session end the passes stop early; the caller then draws nothing from the layout.
+    // At the session end, or out of memory, the passes stop early; the caller then draws nothing
+    // from the layout.
     ScalePass(design);
-    if (ScopedWorkInterrupted()) return;
+    if (ScopedWorkStopped()) return;
     MeasurePass(design);
-    if (ScopedWorkInterrupted()) return;
+    if (ScopedWorkStopped()) return;
     PlacePass(design);
 }
 
@@ -148,7 +149,7 @@ void MathNode::ScalePass(const Design *design)
     }
     effectiveScale = std::clamp(effectiveScale, kMinLayoutScale, kMaxLayoutScale);
     LayoutBeforeChildren(design);
-    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkInterrupted();
+    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkStopped();
          node = node->GetNextMathNode())
         node->ScalePass(design);
     LayoutAfterChildren(design);
@@ -162,7 +163,7 @@ void MathNode::MeasurePass(const Design *design)
         if (const MathNode *previous = GetPreviousMathNode())
             position = Point2D(previous->position.x + previous->width, previous->position.y);
     }
-    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkInterrupted();
+    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkStopped();
          node = node->GetNextMathNode())
         node->MeasurePass(design);
     for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
@@ -179,7 +180,7 @@ void MathNode::PlacePass(const Design *design)
         absolutePosition.x += super->absolutePosition.x;
         absolutePosition.y += super->absolutePosition.y;
     }
-    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkInterrupted();
+    for (MathNode *node = GetFirstMathSubnode(); node != nullptr && !ScopedWorkStopped();
          node = node->GetNextMathNode())
         node->PlacePass(design);
     FinishPlacement(design);

@@ -277,8 +277,8 @@ KettricResult SymbolRunNode::ResolveData(KettricDocument *document)
             // always fall between characters and the XML forms stay well-formed.
             const TextString &read = (*list)[0];
             size_t length = size_t(read.GetLength());
-            std::string clean =
-                SanitizeUtf8Text(reinterpret_cast<const uint8_t *>(read.GetText()), length, length * 3);
+            ClipboardText clean;
+            SanitizeUtf8Text(reinterpret_cast<const uint8_t *>(read.GetText()), length, length * 3, &clean);
             text = TextString(clean.c_str(), int32_t(clean.size()));
             delete strings;
         }
@@ -436,8 +436,9 @@ void SymbolRunNode::KeepRunTextRange(int32_t begin, int32_t end)
     int32_t length = text.GetLength();
     begin = begin < 0 ? 0 : (begin > length ? length : begin);
     end = end < begin ? begin : (end > length ? length : end);
-    std::string kept = SanitizeUtf8Text(reinterpret_cast<const uint8_t *>(text.GetText()) + begin, size_t(end - begin),
-                                        size_t(end - begin) * 3);
+    ClipboardText kept;
+    SanitizeUtf8Text(reinterpret_cast<const uint8_t *>(text.GetText()) + begin, size_t(end - begin),
+                     size_t(end - begin) * 3, &kept);
     text = TextString(kept.c_str(), int32_t(kept.size()));
 }
 

@@ -72,7 +72,7 @@ void Editor::BeginEditBatch(EditBatchVariant variant)
         undoLostInBatch = !stepPushedInBatch;
     }
     modifiedBeforeBatch = modified;
-    refusableBatch = refusalAllowed;
+    refusableBatch = refusalAllowed || commandScopes > 0;
     settings.layoutDue = true;
     viewChanged = variant != EditBatchVariant::kObject;
     SetStyleKey(0);
@@ -96,6 +96,7 @@ void Editor::EndEditBatch()
         if (refusableBatch && captureRanOut && MemoryFailureScope::HasFailed() && TakeBackBatch())
         {
             editRefused = true;
+            commandTakenBack = true;
             return;
         }
         ClearUndoHistory();

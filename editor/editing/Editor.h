@@ -749,6 +749,10 @@ public:
     bool undoLostUntold = false;
     // Set by EditBatch while it begins a refusable batch (only such a batch is refused).
     bool refusalAllowed = false;
+    // Commands of the user running (CommandMemoryScope): their batches are taken back when the
+    // after-snapshot finds no memory; and whether one was, untold.
+    int32_t commandScopes = 0;
+    bool commandTakenBack = false;
 
     MenuState *menus = nullptr;
     void (*logSink)(const char *line) = nullptr;

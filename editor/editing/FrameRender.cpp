@@ -5,7 +5,10 @@
 #include "editor/document/DocumentNode.h"
 #include "editor/document/FrameWindow.h"
 #include "editor/document/GlyphMeshGathering.h"
+#include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/UndoStep.h"
+#include "editor/platform/WindowSystem.h"
 #include "editor/editing/PopupPalette.h"
 #include "editor/editing/MenuState.h"
 #include "editor/editing/OverlayItems.h"
@@ -110,14 +113,33 @@ void Editor::ReleasePreviewOverlay() { ReleaseOverlayObject(&previewOverlay); }
 
 void Editor::LayoutFrame(Renderer &renderer)
 {
-    UpdateFrameLayout();
+    bool ranOut = false;
+    {
+        // Out of memory the layout stops (the reserve serves what it took meanwhile).
+        MemoryFailureScope scope;
+        UpdateFrameLayout();
+        if (!scope.Failed() && !ScopedWorkInterrupted()) BuildFrameGeometry(renderer);
+        ranOut = scope.Failed() && !scope.Interrupted() && !ScopedWorkInterrupted();
+    }
     // A layout that gave way to the session end is incomplete: it stays due and nothing is built from it.
     if (ScopedWorkInterrupted())
     {
         settings.layoutDue = true;
         return;
     }
-    BuildFrameGeometry(renderer);
+    // The last change cannot be shown: it is taken back (its redo step dropped) and the equation
+    // before it laid out on the next frame.
+    if (ranOut)
+    {
+        UndoStep *shown = currentStep;
+        if (shown == nullptr || !Undo()) EndOutOfMemory();
+        delete shown;
+        EnableMenuItem(kMenuRedo, false);
+        EnableMenuItem(kMenuRedoAll, false);
+        settings.layoutDue = true;
+        ReportToUser(kChangeNotShownMessage);
+        return;
+    }
     // A large layout's temporary items and replaced meshes leave the process.
     static_cast<void>(ReturnFreeMemoryManagerPages());
     if (saveEnabled)

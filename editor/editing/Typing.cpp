@@ -242,17 +242,22 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
     bool typed = false;
     {
         MemoryFailureScope scope;
-        undoLostUntold = false;
+        if (scope.IsOutermost()) undoLostUntold = false;
         typed = TypeCharacterInScope(codePoint, flags, &refused);
-        // Work around this (a paste) tells the user itself.
-        if (scope.IsOutermost() && !scope.Interrupted())
+        // Work around this (a paste, a command) tells the user itself.
+        if (!scope.IsOutermost())
         {
-            if (refused)
-                ReportToUser("There is not enough memory to type into this equation; nothing was changed.");
-            else if (undoLostUntold)
-                ReportToUser(kUndoLostMessage);
+            if (refused) commandTakenBack = true;
         }
-        undoLostUntold = false;
+        else
+        {
+            if (!scope.Interrupted() && refused)
+                ReportToUser("There is not enough memory to type into this equation; nothing was changed.");
+            else if (!scope.Interrupted() && undoLostUntold)
+                ReportToUser(kUndoLostMessage);
+            commandTakenBack = false;
+            undoLostUntold = false;
+        }
     }
     return typed && !refused;
 }

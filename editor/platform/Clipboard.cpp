@@ -93,7 +93,7 @@ bool MakeClipboardFormatBytes(std::vector<ClipboardFormat> &contents, size_t ind
     return ok;
 }
 
-bool InProcessClipboard::ReadFormat(const char *name, uint32_t, size_t maxBytes, std::vector<uint8_t> *bytes)
+bool InProcessClipboard::ReadFormat(const char *name, uint32_t, size_t maxBytes, ClipboardBytes *bytes)
 {
     for (size_t i = 0; i < formats.size(); ++i)
     {
@@ -121,9 +121,11 @@ Outcome SetClipboardText(Clipboard *clipboard, const char *text, size_t length)
     return clipboard->SetFormats(std::move(formats));
 }
 
-std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes)
+namespace {
+
+template <typename Text>
+void AppendSanitized(const uint8_t *bytes, size_t size, size_t maxBytes, Text *result)
 {
-    std::string result;
     size_t i = 0;
     while (i < size && bytes[i] != 0)
     {
@@ -137,25 +139,39 @@ std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes)
             pieceSize = 3;
             count = 1;
         }
-        if (result.size() + pieceSize > maxBytes) break;
-        result.append(piece, pieceSize);
+        if (result->size() + pieceSize > maxBytes) break;
+        result->append(piece, pieceSize);
         i += count;
     }
+}
+
+}  // namespace
+
+std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes)
+{
+    std::string result;
+    AppendSanitized(bytes, size, maxBytes, &result);
     return result;
+}
+
+void SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes, ClipboardText *text)
+{
+    text->clear();
+    AppendSanitized(bytes, size, maxBytes, text);
 }
 
 namespace {
 
 // Reads the UTF-8 text format, else the Latin-1 one converted to UTF-8, at most maxBytes bytes of
 // either; the two reads share the time limit.
-bool ReadTextBytes(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, std::vector<uint8_t> *bytes)
+bool ReadTextBytes(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, ClipboardBytes *bytes)
 {
     if (clipboard == nullptr) return false;
     auto start = std::chrono::steady_clock::now();
     if (clipboard->ReadFormat(kClipboardTextFormat, timeLimit, maxBytes, bytes)) return true;
     auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     if (spent >= int64_t(timeLimit)) return false;
-    std::vector<uint8_t> latin1;
+    ClipboardBytes latin1;
     if (!clipboard->ReadFormat(kClipboardLatin1Format, uint32_t(timeLimit - spent), maxBytes, &latin1)) return false;
     bytes->clear();
     bytes->reserve(latin1.size());
@@ -179,19 +195,19 @@ std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t m
     // Text cut at maxBytes ends where the whole text would: the character the limit splits is read
     // whole (4 bytes at most), so it is left out rather than replaced.
     size_t readLimit = maxBytes > SIZE_MAX - 3 ? SIZE_MAX : maxBytes + 3;
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     if (!ReadTextBytes(clipboard, timeLimit, readLimit, &bytes)) return {};
     return SanitizeUtf8Text(bytes.data(), bytes.size(), maxBytes);
 }
 
-bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, std::string *text)
+bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, ClipboardText *text)
 {
     // One byte past the limit tells a text that is too long from one that just fits.
     size_t readLimit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     if (!ReadTextBytes(clipboard, timeLimit, readLimit, &bytes) || bytes.size() > maxBytes) return false;
     // Each invalid byte grows to a 3-byte replacement at most.
-    *text = SanitizeUtf8Text(bytes.data(), bytes.size(), bytes.size() * 3);
+    SanitizeUtf8Text(bytes.data(), bytes.size(), bytes.size() * 3, text);
     return true;
 }
 

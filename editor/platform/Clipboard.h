@@ -18,8 +18,10 @@ inline constexpr const char *kClipboardLatin1Format = "STRING";
 
 struct ClipboardFormat;
 
-// A format's bytes: their growth fails into the MemoryFailureScope of the work that makes them.
+// A format's bytes, and text read from the clipboard: their growth fails into the
+// MemoryFailureScope of the work that makes or reads them.
 using ClipboardBytes = std::vector<uint8_t, MemoryBlockAllocator<uint8_t>>;
+using ClipboardText = std::basic_string<char, std::char_traits<char>, MemoryBlockAllocator<char>>;
 
 // Makes a format's bytes when a program first asks for them (a picture of what was copied), from
 // the other formats of the same contents. Runs on the thread that serves the clipboard.
@@ -61,7 +63,7 @@ public:
     // is not transferred. False when the clipboard holds no such format or its owner did not
     // answer within the time limit (milliseconds, for the whole transfer).
     [[nodiscard]] virtual bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
-                                          std::vector<uint8_t> *bytes) = 0;
+                                          ClipboardBytes *bytes) = 0;
     // Before the program's data goes: makes the formats still to be made when the contents will
     // outlive the program (a clipboard manager takes them at exit); nothing by default.
     virtual void MakeFormatsForHandOver() {}
@@ -74,7 +76,7 @@ class InProcessClipboard : public Clipboard
 public:
     Outcome SetFormats(std::vector<ClipboardFormat> formats) override;
     [[nodiscard]] bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
-                                  std::vector<uint8_t> *bytes) override;
+                                  ClipboardBytes *bytes) override;
 
     std::vector<ClipboardFormat> formats;
     bool refuse = false;
@@ -91,6 +93,8 @@ Outcome SetClipboardText(Clipboard *clipboard, const char *text, size_t length);
 // surrogate, beyond U+10FFFF, cut short) becomes U+FFFD, a NUL ends the text, and the cut falls
 // before a character that would not fit.
 std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes);
+// The same into a text of the program's allocator.
+void SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes, ClipboardText *text);
 
 // Reads the clipboard's text format (else its Latin-1 text, converted), no more of it than maxBytes
 // of text can take, and sanitizes it; empty when there is none.
@@ -98,6 +102,7 @@ std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t m
 
 // Reads the whole text as ReadClipboardText does, but never cuts it: false, with text untouched,
 // when there is none or it holds more than maxBytes bytes. The time limit covers both reads.
-[[nodiscard]] bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, std::string *text);
+[[nodiscard]] bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes,
+                                          ClipboardText *text);
 
 }  // namespace oq

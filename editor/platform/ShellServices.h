@@ -64,6 +64,9 @@ public:
     virtual bool TickFrame(uint32_t modifiers, uint64_t *deadline) = 0;
     // Draws the main window's frame (called when a frame is due, before the dialogs').
     virtual void RenderFrame() = 0;
+    // Runs the handling of one user input (key, text, pointer, close; main window or dialog):
+    // whether a frame is due. The editor runs it as one command in its memory failure scope.
+    virtual bool RunUserInput(bool (*handle)(void *context), void *context) { return handle(context); }
 };
 
 // The active popup held by a link that empties itself when the dialog dies; no main window input,

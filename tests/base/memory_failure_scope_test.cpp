@@ -95,3 +95,45 @@ TEST_F(MemoryFailureScopeTest, NoScopeIsLeftAfterTheLastEnds)
 
 }  // namespace
 }  // namespace oq
+
+namespace oq {
+namespace {
+
+// A standard container's block that fails inside a scope gives the unused reserve back for the
+// retry and fails the scope; the reserve is taken again afterwards. Outside a scope, or with the
+// reserve in use, the program ends as out of memory.
+TEST_F(MemoryFailureScopeTest, AStandardAllocationFailureGivesTheReserveBackInsideAScopeOnly)
+{
+    {
+        MemoryFailureScope scope;
+        HandleStandardAllocationFailure();
+        EXPECT_TRUE(scope.Failed());
+    }
+    EXPECT_DEATH(
+        {
+            MemoryFailureScope scope;
+            refusing = true;
+            static_cast<void>(MemoryAllocate(32));
+        },
+        "out of memory");
+    RenewMemoryReserve();
+    {
+        MemoryFailureScope scope;
+        FailOnce();
+        EXPECT_TRUE(scope.Failed());
+    }
+    EXPECT_DEATH(HandleStandardAllocationFailure(), "out of memory");
+    EXPECT_DEATH(
+        {
+            MemoryFailureScope scope;
+            refusing = true;
+            void *reserved = MemoryAllocate(32);
+            refusing = false;
+            static_cast<void>(reserved);
+            HandleStandardAllocationFailure();
+        },
+        "out of memory");
+}
+
+}  // namespace
+}  // namespace oq

@@ -34,6 +34,59 @@ bool RaisesOnDrop(const WindowInput &input)
            input.event.type == 'lmdn' || input.event.type == 'rmdn';
 }
 
+// One user input on its way: to the main window's host, or to its dialog.
+struct UserInput
+{
+    const SDL_Event *event;
+    const InputState *state;
+    WindowInput *input;
+    DialogWindow *dialog;
+    PopupHost *host;
+};
+
+bool DispatchUserInput(void *context)
+{
+    auto &user = *static_cast<UserInput *>(context);
+    WindowInput &input = *user.input;
+    DialogWindow *dialog = user.dialog;
+    PopupHost *host = user.host;
+    if (dialog == nullptr)
+    {
+        if (host == nullptr) return false;
+        // Accelerators work only while no popup is active.
+        AcceleratorTable *accelerators = GetAcceleratorTable();
+        bool redraw = false;
+        if (accelerators != nullptr && input.kind == kInputKey && host->GetActivePopup() == nullptr &&
+            accelerators->TranslateAccelerator(input, &redraw))
+            return redraw;
+        return host->HandleMainWindowInput(input);
+    }
+
+    input = TranslateEvent(*user.event, *user.state, dialog->GetPointsPerPixel());
+    switch (input.kind)
+    {
+    case kInputMouse: dialog->HandleMouseEvent(input.event); break;
+    case kInputKey:
+        if (input.event.type != 0) dialog->HandleKeyEvent(input.event);
+        break;
+    case kInputText:
+    {
+        // One clock for the whole text; a handler may close the dialog between characters.
+        uint64_t now = ElapsedMilliseconds();
+        Link<DialogWindow> alive;
+        alive.SetTarget(dialog);
+        for (int32_t i = 0; i < input.codePointCount && alive.GetTarget() && !alive.GetTarget()->IsClosing(); ++i)
+        {
+            alive.GetTarget()->HandleCharacter(input.codePoints[i], now);
+        }
+        break;
+    }
+    case kInputClose: dialog->RequestClose(); break;
+    default: break;
+    }
+    return false;
+}
+
 // Processor time the session end gives the typing queued before it.
 constexpr int64_t kQueuedTypingBudgetNanoseconds = 500 * 1000 * 1000;
 
@@ -146,41 +199,10 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
     // Dropped files go to the main window only, translated once (the path was taken out).
     if (input.kind == kInputDropFile) return dialog == nullptr && host != nullptr && host->HandleMainWindowInput(input);
     if (!IsUserInput(input)) return false;
-    if (dialog == nullptr)
-    {
-        if (host == nullptr) return false;
-        // Accelerators work only while no popup is active.
-        AcceleratorTable *accelerators = GetAcceleratorTable();
-        bool redraw = false;
-        if (accelerators != nullptr && input.kind == kInputKey && host->GetActivePopup() == nullptr &&
-            accelerators->TranslateAccelerator(input, &redraw))
-            return redraw;
-        return host->HandleMainWindowInput(input);
-    }
-
-    input = TranslateEvent(event, state, dialog->GetPointsPerPixel());
-    switch (input.kind)
-    {
-    case kInputMouse: dialog->HandleMouseEvent(input.event); break;
-    case kInputKey:
-        if (input.event.type != 0) dialog->HandleKeyEvent(input.event);
-        break;
-    case kInputText:
-    {
-        // One clock for the whole text; a handler may close the dialog between characters.
-        uint64_t now = ElapsedMilliseconds();
-        Link<DialogWindow> alive;
-        alive.SetTarget(dialog);
-        for (int32_t i = 0; i < input.codePointCount && alive.GetTarget() && !alive.GetTarget()->IsClosing(); ++i)
-        {
-            alive.GetTarget()->HandleCharacter(input.codePoints[i], now);
-        }
-        break;
-    }
-    case kInputClose: dialog->RequestClose(); break;
-    default: break;
-    }
-    return false;
+    UserInput user{&event, &state, &input, dialog, host};
+    // The host runs it as one command of the user (the editor: in its memory failure scope).
+    if (host != nullptr) return host->RunUserInput(&DispatchUserInput, &user);
+    return DispatchUserInput(&user);
 }
 
 bool ServeSessionEndRequest()

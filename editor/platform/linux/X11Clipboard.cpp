@@ -1,5 +1,7 @@
 #include "editor/platform/linux/X11Clipboard.h"
 
+#include "base/Memory.h"
+
 #include <X11/Xatom.h>
 
 #include <poll.h>
@@ -45,7 +47,7 @@ bool WaitForEvent(Display *connection, Window window, int type, Atom property, C
 // Reads at most maxBytes of the property (the rest is dropped) and deletes it; false when it is
 // missing. The type is stored.
 bool TakeProperty(Display *connection, Window window, Atom property, size_t maxBytes, Atom *type,
-                  std::vector<uint8_t> *bytes)
+                  ClipboardBytes *bytes)
 {
     bytes->clear();
     long offset = 0;
@@ -73,6 +75,8 @@ bool TakeProperty(Display *connection, Window window, Atom property, size_t maxB
         size_t size = std::min(size_t(count) * itemSize, room);
         if (data != nullptr && size > 0) bytes->insert(bytes->end(), data, data + size);
         if (data) XFree(data);
+        // Out of memory (or the session ends): the read stops, the caller's work gives up.
+        if (MemoryFailureScope::HasFailed()) return false;
         size_t wireSize = size_t(count) * size_t(format / 8);
         offset += long(wireSize / 4);
         if (after == 0 || wireSize == 0 || bytes->size() == maxBytes) break;
@@ -409,7 +413,7 @@ void X11Clipboard::MakeFormatsForHandOver()
     for (size_t i = 0; i < formats.size(); ++i) static_cast<void>(MakeClipboardFormatBytes(formats, i));
 }
 
-bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes, std::vector<uint8_t> *bytes)
+bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes, ClipboardBytes *bytes)
 {
     bytes->clear();
     if (owner == 0 || reader == nullptr) return false;
@@ -500,7 +504,7 @@ void X11Clipboard::AbandonTransfer(Atom property)
 }
 
 uint32_t X11Clipboard::ReadTarget(Atom target, Clock::time_point deadline, size_t maxBytes,
-                                  std::vector<uint8_t> *bytes)
+                                  ClipboardBytes *bytes)
 {
     bytes->clear();
     Atom clipboard = Intern(reader, "CLIPBOARD");
@@ -520,7 +524,7 @@ uint32_t X11Clipboard::ReadTarget(Atom target, Clock::time_point deadline, size_
     }
     if (event.xselection.property == None) return 'rfsd';
     Atom type = None;
-    std::vector<uint8_t> piece;
+    ClipboardBytes piece;
     // The INCR header is one 32-bit item.
     if (!TakeProperty(reader, readerWindow, property, std::max<size_t>(maxBytes, sizeof(long)), &type, &piece))
     {
@@ -546,11 +550,17 @@ uint32_t X11Clipboard::ReadTarget(Atom target, Clock::time_point deadline, size_
             !TakeProperty(reader, readerWindow, property, maxBytes - bytes->size(), &type, &piece))
         {
             AbandonTransfer(property);
-            bytes->clear();
+            ClipboardBytes().swap(*bytes);
             return 'fail';
         }
         if (piece.empty()) return 'done';
         bytes->insert(bytes->end(), piece.begin(), piece.end());
+        if (MemoryFailureScope::HasFailed())
+        {
+            AbandonTransfer(property);
+            ClipboardBytes().swap(*bytes);
+            return 'fail';
+        }
     }
 }
 

@@ -34,7 +34,7 @@ public:
 
     Outcome SetFormats(std::vector<ClipboardFormat> formats) override;
     [[nodiscard]] bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
-                                  std::vector<uint8_t> *bytes) override;
+                                  ClipboardBytes *bytes) override;
     // When we own CLIPBOARD and a clipboard manager runs.
     void MakeFormatsForHandOver() override;
 
@@ -93,7 +93,7 @@ private:
     void SendNextChunk(size_t index);
     // One target read on the private connection, at most maxBytes of it: 'done', 'rfsd' when the
     // owner refused it, 'fail' when no owner answered by the deadline or the transfer broke off.
-    uint32_t ReadTarget(Atom target, Clock::time_point deadline, size_t maxBytes, std::vector<uint8_t> *bytes);
+    uint32_t ReadTarget(Atom target, Clock::time_point deadline, size_t maxBytes, ClipboardBytes *bytes);
     // The targets the owner lists: 'done', 'none' when it gives no usable list, 'fail' when no owner
     // answered by the deadline.
     uint32_t ReadOfferedTargets(Clock::time_point deadline, std::vector<Atom> *targets);

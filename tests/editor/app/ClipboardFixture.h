@@ -46,7 +46,7 @@ protected:
     // it is not there.
     bool FindFormat(const char *name, std::string *bytes)
     {
-        std::vector<uint8_t> read;
+        ClipboardBytes read;
         if (!clipboard.ReadFormat(name, kPasteTimeLimit, SIZE_MAX, &read)) return false;
         bytes->assign(read.begin(), read.end());
         return true;

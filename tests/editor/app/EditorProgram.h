@@ -106,6 +106,7 @@ public:
         }
         pid = 0;
         endProcessorSeconds = GetSeconds(usage);
+        endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -147,6 +148,8 @@ public:
     TempDirectory folder;
     pid_t pid = 0;
     double endProcessorSeconds = 0;
+    // The signal that ended the program when Wait saw it end; 0 when it exited.
+    int endSignal = 0;
     // The program Start runs (a copy of the built one beside a Data folder of the test's own).
     std::string program = ORLENDOQUIST_PATH;
 };

@@ -124,7 +124,7 @@ TEST_F(ClipboardEditorXvfb, XclipReadsEveryCopiedFormat)
                              kEmfClipboardFormatAlias, kClipboardTextFormat})
     {
         SCOPED_TRACE(name);
-        std::vector<uint8_t> offered;
+        ClipboardBytes offered;
         ASSERT_TRUE(clipboard->ReadFormat(name, 1000, SIZE_MAX, &offered));
         EXPECT_TRUE(XclipOut(name) == std::string(offered.begin(), offered.end()));
     }

@@ -6,7 +6,11 @@
 #include "ClipboardFixture.h"
 
 #include "base/Memory.h"
+#include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/EditorHarness.h"
+#include "editor/editing/MenuCommands.h"
+#include "editor/platform/Heap.h"
+#include "kettric/StructurePool.h"
 #include "editor/editing/MenuState.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -42,6 +47,13 @@ struct CountdownAllocator
         countdown = failing;
         blocks = 0;
     }
+};
+
+// A heap back end on the countdown allocator: the undo heaps' chunks and large blocks fail with it.
+struct CountdownBackEnd : HeapBackEnd
+{
+    void *Acquire(size_t size) override { return CountdownAllocator::Allocate(size); }
+    void Release(void *memory) override { CountdownAllocator::Release(memory); }
 };
 
 std::string ReadFile(const std::string &path)
@@ -280,12 +292,12 @@ TEST_F(MemoryFailure, APictureThatRunsOutOfMemoryIsWithdrawn)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     editor->SelectAll();
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     ASSERT_TRUE(editor->CopySelection());
     CountdownAllocator::Arm(-1);
     ASSERT_TRUE(clipboard.ReadFormat(kSvgClipboardFormat, kPasteTimeLimit, SIZE_MAX, &bytes));
     const int64_t blocks = CountdownAllocator::blocks;
-    const std::vector<uint8_t> svg = bytes;
+    const ClipboardBytes svg = bytes;
     ASSERT_GT(blocks, 0);
     for (int64_t failing : {int64_t(0), blocks / 3, blocks / 2, blocks - 1})
     {
@@ -322,7 +334,7 @@ TEST_F(MemoryFailure, ACopyWhoseFormatBytesFailChangesNothing)
     for (const char *format : {kEquationClipboardFormat, kClipboardTextFormat})
     {
         SCOPED_TRACE(format);
-        std::vector<uint8_t> bytes;
+        ClipboardBytes bytes;
         ASSERT_TRUE(clipboard.ReadFormat(format, kPasteTimeLimit, SIZE_MAX, &bytes));
         ASSERT_GT(bytes.size(), 16u);
 
@@ -340,6 +352,138 @@ TEST_F(MemoryFailure, ACopyWhoseFormatBytesFailChangesNothing)
         EXPECT_NE(windows.messages[0].find("memory"), std::string::npos);
         EXPECT_TRUE(editor->CopySelection());
     }
+}
+
+// The document and its selection, without the undo history.
+std::string WithoutSteps(const std::string &state) { return state.substr(0, state.rfind("steps ")); }
+
+// Every command of the menus and the keyboard, run as the loop runs a user's input (in a
+// CommandMemoryScope), with the 1st, 2nd, 3rd ... block of the program's allocator failing until the
+// command runs without a failure: it never ends the program, and leaves either the document and the
+// history as they were, telling the user once when it would have changed them, or its whole result
+// (an undo history that found no memory cleared, and said so once).
+TEST_F(MemoryFailure, EveryCommandRunsWholeOrChangesNothingWhicheverBlockFails)
+{
+    const std::string saved = folder.File("sweep.quist");
+    const std::string exported = folder.File("sweep.svg");
+    struct Case
+    {
+        const char *label;
+        void (*setup)(Editor *);  // before the state is taken
+        std::function<bool(Editor *)> work;
+        const std::string *file;  // written by the work, removed after each run
+    };
+    auto selectAll = [](Editor *e) { e->SelectAll(); };
+    auto undoFirst = [](Editor *e) { static_cast<void>(e->Undo()); };
+    auto none = [](Editor *) {};
+    auto menu = [](int32_t id) { return [id](Editor *e) { return e->RouteCommand(id); }; };
+    const Case cases[] = {
+        {"typing", none, [](Editor *e) { return e->TypeCharacter('z', 0); }, nullptr},
+        {"undo", none, menu(kMenuUndo), nullptr},
+        {"redo", undoFirst, menu(kMenuRedo), nullptr},
+        {"cut", selectAll, menu(kMenuCut), nullptr},
+        {"copy", selectAll, menu(kMenuCopy), nullptr},
+        {"paste", none, menu(kMenuPaste), nullptr},
+        {"delete", selectAll, menu(kMenuDelete), nullptr},
+        {"select all", none, menu(kMenuSelectAll), nullptr},
+        {"fraction", none, menu(0x890F), nullptr},
+        {"radical", selectAll, menu(0x8916), nullptr},
+        {"superscript", none, menu(0x890C), nullptr},
+        {"brackets", selectAll, menu(0x8901), nullptr},
+        {"tab", none, menu(kMenuInsertTab), nullptr},
+        {"root", selectAll, menu(0x8917), nullptr},
+        {"stack", none, menu(0x891A), nullptr},
+        {"long division", none, menu(0x8918), nullptr},
+        {"box", selectAll, menu(0x891D), nullptr},
+        {"box equation", none, menu(kMenuBoxEquation), nullptr},
+        {"bold", selectAll, menu(kMenuStyleBold), nullptr},
+        {"number role", selectAll, menu(kMenuRoleNumber), nullptr},
+        {"text mode", none, menu(kMenuTextMode), nullptr},
+        {"save", none, [&](Editor *e) { return !e->SaveToFile(saved.c_str(), false).Failed(); }, &saved},
+        {"export", none, [&](Editor *e) { return !e->SaveToFile(exported.c_str(), true).Failed(); }, &exported},
+    };
+    // Fresh undo heaps on the countdown and no spare structure chunks, so that the blocks an edit
+    // takes as the program first takes them come from the failing allocator.
+    CountdownBackEnd backEnd;
+    std::unique_ptr<Heap> stepHeap;
+    std::unique_ptr<Heap> snapshotHeap;
+    auto run = [&](const Case &c, Editor *e) {
+        bool done = false;
+        {
+            CommandMemoryScope scope(*e);
+            done = c.work(e);
+        }
+        if (c.file != nullptr) std::remove(c.file->c_str());
+        return done;
+    };
+    std::string counts;
+    for (const Case &c : cases)
+    {
+        auto prepare = [&] {
+            ASSERT_NO_FATAL_FAILURE(Prepare());
+            Offer({{kClipboardTextFormat, "a+\\frac{b}{c}"}});
+            c.setup(editor);
+            windows.messages.clear();
+            static_cast<void>(ReturnFreeStructureChunks());
+            editor->snapshotScratch.Free();
+            stepHeap = std::make_unique<Heap>("UndoRedoState", &backEnd);
+            snapshotHeap = std::make_unique<Heap>("Snapshots", &backEnd);
+            editor->undoStepHeap = stepHeap.get();
+            editor->snapshotHeap = snapshotHeap.get();
+        };
+        // The whole result, counted the second time (the first fills caches).
+        std::string result;
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            CountdownAllocator::Arm(-1);
+            static_cast<void>(run(c, editor));
+            result = test::DumpState(editor);
+            ASSERT_TRUE(windows.messages.empty()) << c.label;
+        }
+        int64_t failing = 0;
+        for (;; ++failing)
+        {
+            const std::string label = std::string(c.label) + " failing at block " + std::to_string(failing);
+            ASSERT_NO_FATAL_FAILURE(prepare());
+            const std::string state = test::DumpState(editor);
+            const bool modified = editor->modified;
+            CountdownAllocator::Arm(failing);
+            static_cast<void>(run(c, editor));
+            const bool failed = CountdownAllocator::countdown < 0;
+            CountdownAllocator::Arm(-1);
+            ASSERT_EQ(test::CheckEditorInvariants(editor), "") << label;
+            if (!failed) break;
+            const std::string after = test::DumpState(editor);
+            ASSERT_LE(windows.messages.size(), 1u) << label;
+            if (after == state)
+            {
+                EXPECT_EQ(editor->modified, modified) << label;
+                // A change refused is told.
+                if (WithoutSteps(result) != WithoutSteps(state))
+                {
+                    ASSERT_EQ(windows.messages.size(), 1u) << label;
+                }
+            }
+            else
+            {
+                ASSERT_EQ(WithoutSteps(after), WithoutSteps(result)) << label << "\nbefore:\n" << state;
+                // The history is the whole result's, or lost and told.
+                if (after != result)
+                {
+                    ASSERT_EQ(windows.messages.size(), 1u) << label;
+                }
+            }
+            if (!windows.messages.empty())
+            {
+                EXPECT_NE(windows.messages[0].find("memory"), std::string::npos) << label;
+            }
+        }
+        counts += std::string(" ") + c.label + ":" + std::to_string(failing);
+    }
+    // The blocks each command takes: every one of them failed once.
+    RecordProperty("blocks", counts);
+    std::printf("Blocks failed one by one:%s\n", counts.c_str());
 }
 
 // The out-of-memory handler of the test writes a file; the program then ends.

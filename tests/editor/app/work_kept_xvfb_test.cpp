@@ -64,18 +64,21 @@ void StartOnOwnServer(test::XvfbServer &server, test::EditorProgram &program, co
     ASSERT_TRUE(program.Start(arguments));
 }
 
+// Starts the program on a new equation on a server of the test's own and types the text into it.
+void StartAndType(test::XvfbServer &server, test::EditorProgram &program, const char *text)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnOwnServer(server, program, {}, ""));
+    // Closed before the server goes.
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    TypeAndWait(desktop, "Orlendo Quist", text, program);
+}
+
 TEST(EditorLostDisplay, TheModifiedEquationIsKeptAndTheProgramExitsOne)
 {
     test::XvfbServer server;
     test::EditorProgram program;
-    ASSERT_NO_FATAL_FAILURE(StartOnOwnServer(server, program, {}, ""));
-    {
-        // Closed before the server goes.
-        test::XvfbDesktop desktop;
-        ASSERT_TRUE(desktop.Connected());
-        TypeAndWait(desktop, "Orlendo Quist", "y+2", program);
-        if (HasFatalFailure()) return;
-    }
+    ASSERT_NO_FATAL_FAILURE(StartAndType(server, program, "y+2"));
     server.Kill();
     EXPECT_EQ(program.Wait(30), kExitFailure) << program.Output();
     EXPECT_NE(program.Output().find("connection to the X server was lost"), std::string::npos) << program.Output();
@@ -112,6 +115,24 @@ TEST(EditorLostDisplay, ALostDisplayDuringALongSaveEndsTheProgramSoon)
     std::string copy = test::ReadFile(folder + "/" + copies[0]);
     EXPECT_NE(copy.find("s{\"7\"}"), std::string::npos) << copy.substr(0, 300);
     EXPECT_NE(copy.find(test::LongSaveSymbols()), std::string::npos) << copy.substr(0, 300);
+}
+
+// An abnormal end (an abort, a fault) keeps the typed equation: the program writes the recovery copy
+// from the memory it set aside at start, then ends by the signal.
+TEST(EditorAbnormalEnd, TheModifiedEquationIsKeptAndTheProgramEndsByTheSignal)
+{
+    for (int signal : {SIGABRT, SIGSEGV, SIGFPE})
+    {
+        SCOPED_TRACE(signal);
+        test::XvfbServer server;
+        test::EditorProgram program;
+        ASSERT_NO_FATAL_FAILURE(StartAndType(server, program, "x+1"));
+        program.Signal(signal);
+        EXPECT_EQ(program.Wait(30), -1) << program.Output();
+        EXPECT_EQ(program.endSignal, signal) << program.Output();
+        EXPECT_NE(program.Output().find("unsaved changes were written to"), std::string::npos) << program.Output();
+        EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+    }
 }
 
 using EditorMessageBoxXvfb = test::XvfbProgramFixture;

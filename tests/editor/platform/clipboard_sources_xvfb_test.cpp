@@ -119,7 +119,7 @@ TEST_F(ClipboardSourcesXvfb, FormatsAreMadeOnTheirFirstRequest)
     // Our own read makes them as well.
     auto late = std::make_shared<CountingSource>("late", false);
     ASSERT_TRUE(clipboard->SetFormats({{"image/svg+xml", {}, late}, {kClipboardTextFormat, {'c'}}}));
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 1000, SIZE_MAX, &bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<late of c>");
 }
@@ -133,7 +133,7 @@ TEST_F(ClipboardSourcesXvfb, AFormatThatCannotBeMadeIsRefusedAndWithdrawn)
     EXPECT_FALSE(Lists("image/svg+xml"));
     EXPECT_EQ(XclipOut("image/svg+xml"), "<failed>");
     EXPECT_EQ(failing->calls, 1);
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     EXPECT_FALSE(clipboard->ReadFormat("image/svg+xml", 1000, SIZE_MAX, &bytes));
     EXPECT_EQ(XclipOut("UTF8_STRING"), "x");
 }

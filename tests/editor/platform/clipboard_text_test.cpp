@@ -23,7 +23,7 @@ TEST(ClipboardText, Utf8WinsAndLatin1IsConverted)
 
     InProcessClipboard latin1 = Holding(kClipboardLatin1Format, "caf\xE9");
     EXPECT_EQ(ReadClipboardText(&latin1, 2000, 100), "caf\xC3\xA9");
-    std::string whole;
+    ClipboardText whole;
     ASSERT_TRUE(ReadWholeClipboardText(&latin1, 2000, 100, &whole));
     EXPECT_EQ(whole, "caf\xC3\xA9");
 
@@ -55,9 +55,9 @@ TEST(ClipboardText, WholeTextIsNeverCutAndRefusedPastTheLimit)
     {
         SCOPED_TRACE(c.bytes);
         InProcessClipboard clipboard = Holding(kClipboardTextFormat, c.bytes);
-        std::string text = "kept";
+        ClipboardText text = "kept";
         EXPECT_EQ(ReadWholeClipboardText(&clipboard, 2000, c.limit, &text), c.read);
-        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(std::string(text.data(), text.size()), c.text);
     }
     // The cutting reader keeps only what fits.
     InProcessClipboard invalid = Holding(kClipboardTextFormat, "\xFF\xFF\xFF\xFF");

@@ -63,6 +63,7 @@ void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
 
 // Bytes as a clipboard format holds them.
 ClipboardBytes Held(const std::vector<uint8_t> &bytes) { return ClipboardBytes(bytes.begin(), bytes.end()); }
+std::vector<uint8_t> Plain(const ClipboardBytes &bytes) { return std::vector<uint8_t>(bytes.begin(), bytes.end()); }
 
 std::vector<uint8_t> Pattern(size_t size)
 {
@@ -356,9 +357,9 @@ TEST_F(ClipboardXvfb, WeReadXclipAndLetGoOfOurData)
     while (clipboard->HoldsData() && Clock::now() < deadline) Pump(10);
     EXPECT_FALSE(clipboard->HoldsData());
 
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     ASSERT_TRUE(clipboard->ReadFormat(kClipboardTextFormat, 20000, SIZE_MAX, &bytes));
-    EXPECT_TRUE(bytes == payload) << bytes.size();
+    EXPECT_TRUE(Plain(bytes) == payload) << bytes.size();
     EXPECT_EQ(clipboard->incrTransfersRead, 1);
     Stop(pid);
 }
@@ -376,7 +377,7 @@ TEST_F(ClipboardXvfb, TargetsTheOwnerDoesNotListAreAbsent)
 {
     pid_t pid = XclipIn("UTF8_STRING", {'x'});
     ASSERT_NE(pid, 0);
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     EXPECT_FALSE(clipboard->ReadFormat("image/svg+xml", 1000, 256, &bytes));
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(ReadClipboardText(clipboard, 1000, 256), "x");
@@ -440,10 +441,10 @@ TEST_F(ClipboardXvfb, ReadsStopAtTheByteLimit)
         SCOPED_TRACE(c.name);
         ClipboardPeer peer(c.incr, c.chunkSize, c.chunkCount);
         ASSERT_TRUE(peer.Start());
-        std::vector<uint8_t> bytes;
+        ClipboardBytes bytes;
         ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, c.limit, &bytes));
         std::vector<uint8_t> expected = Pattern(c.limit);
-        EXPECT_TRUE(bytes == expected) << bytes.size();
+        EXPECT_TRUE(Plain(bytes) == expected) << bytes.size();
         if (!c.incr) continue;
         // The transfer ends at once: the requestor window goes away and the peer sends no more.
         auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -461,7 +462,7 @@ TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
     {
         ClipboardPeer peer(true, 64, 0);
         ASSERT_TRUE(peer.Start());
-        std::vector<uint8_t> bytes;
+        ClipboardBytes bytes;
         EXPECT_FALSE(clipboard->ReadFormat("image/svg+xml", 3000, SIZE_MAX, &bytes));
         EXPECT_TRUE(bytes.empty());
         // The read gave up while the peer was still sending, and ended the transfer.
@@ -474,9 +475,9 @@ TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
     // The next read is not disturbed by what the peer may have sent last.
     ClipboardPeer next(false, 5000, 1);
     ASSERT_TRUE(next.Start());
-    std::vector<uint8_t> bytes;
+    ClipboardBytes bytes;
     ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
-    EXPECT_TRUE(bytes == Pattern(5000)) << bytes.size();
+    EXPECT_TRUE(Plain(bytes) == Pattern(5000)) << bytes.size();
     XSetErrorHandler(previous);
 }
 

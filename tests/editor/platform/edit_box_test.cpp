@@ -62,7 +62,7 @@ protected:
 
     std::string ClipboardText()
     {
-        std::vector<uint8_t> bytes;
+        ClipboardBytes bytes;
         if (!clipboard.ReadFormat(kClipboardTextFormat, 0, SIZE_MAX, &bytes)) return "<none>";
         return std::string(bytes.begin(), bytes.end());
     }
