@@ -124,7 +124,7 @@ void ClearBandTexelRow(TexelBuffer *band)
 bool PlaceGlyphCurves(int32_t count, const QuadraticBezier2D *curves, CurveLocation *locations,
                       CurveHashTable *table, TexelBuffer *curve)
 {
-    // The halves and hashes first.
+    // The halves and hashes first, each hash's slot loading while the next ones are computed.
     Array<HashedCurve, 64> hashed;
     hashed.SetElementCount(count > 0 ? count : 0);
     for (int32_t i = 0; i < count; ++i)
@@ -134,6 +134,7 @@ bool PlaceGlyphCurves(int32_t count, const QuadraticBezier2D *curves, CurveLocat
         const float coordinates[6] = {c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y};
         for (int32_t k = 0; k < 6; ++k) FloatToHalf(&h.halves[k], coordinates[k]);
         h.hash = CurveHashTable::Hash(h.halves);
+        table->Prefetch(h.hash);
     }
 
     auto *texels = static_cast<uint16_t *>(curve->texels);

@@ -60,6 +60,11 @@ public:
         }
         return best != 0;
     }
+    // Starts loading the hash's first slot (a cache miss in a large table) ahead of its Find.
+    void Prefetch(uint32_t hash) const
+    {
+        if (slotCount != 0) __builtin_prefetch(&slots[GetHome(hash) & uint32_t(slotCount - 1)]);
+    }
     // Adds an entry whose curve the texture already holds.
     void Add(const Entry &entry, const uint16_t *texels, int32_t width);
     void Clear();
