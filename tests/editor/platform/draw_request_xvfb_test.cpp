@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <SDL2/SDL_syswm.h>
@@ -124,6 +125,18 @@ protected:
         return false;
     }
 
+    // The two loops that answer draw requests, each by its turn.
+    struct Loop
+    {
+        const char *name;
+        std::function<void()> turn;
+    };
+    std::vector<Loop> Loops()
+    {
+        return {{"main loop", [this] { Turn(1); }},
+                {"modal wait", [this] { static_cast<void>(windows.RunModalWaitTurn(0)); }}};
+    }
+
     Window window = 0;
     Display *programDisplay = nullptr;
     uint32_t mainId = 0;
@@ -132,15 +145,8 @@ protected:
 
 TEST_F(DrawRequestXvfb, TheLoopAnswersEachRequestWithItsValue)
 {
-    const std::function<void()> mainTurn = [this] { Turn(1); };
-    const std::function<void()> modalTurn = [this] { static_cast<void>(windows.RunModalWaitTurn(0)); };
-    const struct
-    {
-        const char *name;
-        const std::function<void()> &turn;
-    } loops[] = {{"main loop", mainTurn}, {"modal wait", modalTurn}};
     unsigned long value = 100;
-    for (const auto &loop : loops)
+    for (const Loop &loop : Loops())
     {
         SCOPED_TRACE(loop.name);
         // Two requests before a turn: the later value stands.
@@ -162,15 +168,8 @@ TEST_F(DrawRequestXvfb, TheAnswerComesAfterTheFrameOfTheEventsBeforeIt)
     host.display = programDisplay;
     host.window = window;
     SetPopupHost(&host);
-    const std::function<void()> mainTurn = [this] { Turn(1); };
-    const std::function<void()> modalTurn = [this] { static_cast<void>(windows.RunModalWaitTurn(0)); };
-    const struct
-    {
-        const char *name;
-        const std::function<void()> &turn;
-    } loops[] = {{"main loop", mainTurn}, {"modal wait", modalTurn}};
     unsigned long value = 200;
-    for (const auto &loop : loops)
+    for (const Loop &loop : Loops())
     {
         SCOPED_TRACE(loop.name);
         int64_t before = ReadDrawn(programDisplay, window);
