@@ -11,7 +11,6 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,11 +22,7 @@ namespace {
 // for the watcher instead of ending the program by the signals' default action.
 void BlockSessionEndSignalsAtStart(int, char **, char **)
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    static_cast<void>(sigprocmask(SIG_BLOCK, &signals, nullptr));  // main blocks them again and says so
+    static_cast<void>(oq::BlockSessionEndSignals());  // main blocks them again and says so
 }
 
 [[gnu::section(".preinit_array"), gnu::used]] void (*const kBlockAtStart)(int, char **, char **) =

@@ -94,6 +94,17 @@ protected:
         editor = TheEditor;
         return text;
     }
+
+    // Pastes LaTeX into a new equation in math mode, with no message shown before.
+    void PasteLatexIntoNewEquation(const std::string &latex)
+    {
+        test::ResetTheEditor();
+        editor = TheEditor;
+        editor->SetEditMode(kEditModeMath);
+        windows.messages.clear();
+        Offer({{kClipboardTextFormat, latex}});
+        EXPECT_TRUE(editor->Paste());
+    }
 };
 
 TEST_F(ClipboardPasteTest, SourcesModesAndTheSelection)
@@ -267,12 +278,7 @@ TEST_F(ClipboardPasteTest, PartsBeyondTheNestingLimitAreLeftOutAndToldOnce)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.latex.substr(0, 40));
-        test::ResetTheEditor();
-        editor = TheEditor;
-        editor->SetEditMode(kEditModeMath);
-        windows.messages.clear();
-        Offer({{kClipboardTextFormat, c.latex}});
-        EXPECT_TRUE(editor->Paste());
+        PasteLatexIntoNewEquation(c.latex);
         EXPECT_EQ(test::CheckEditorInvariants(editor), "");
         const std::string text = test::CompactDocumentText(editor);
         if (!c.leftOut)
@@ -312,12 +318,7 @@ TEST_F(ClipboardPasteTest, DroppedRulesAndEquationNumbersAreToldOnce)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.latex.substr(0, 60));
-        test::ResetTheEditor();
-        editor = TheEditor;
-        editor->SetEditMode(kEditModeMath);
-        windows.messages.clear();
-        Offer({{kClipboardTextFormat, c.latex}});
-        EXPECT_TRUE(editor->Paste());
+        PasteLatexIntoNewEquation(c.latex);
         if (c.message == nullptr)
         {
             EXPECT_TRUE(windows.messages.empty());
