@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -196,7 +197,10 @@ TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
     double used = program.GetProcessorSeconds();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(60), kExitSuccess) << program.Output();
-    EXPECT_LT(program.GetEndProcessorSeconds() - used, 3.0);
+    double after = program.GetEndProcessorSeconds() - used;
+    EXPECT_LT(after, 3.0);
+    // The figure a busy machine's runs are compared by.
+    std::printf("processor time after the signal: %.2f s\n", after);
 
     EXPECT_TRUE(test::ReadFile(path) == equation);
     EXPECT_TRUE(test::ListFolder(program.folder.File("state") + "/OrlendoQuist").empty()) << program.Output();
