@@ -41,14 +41,25 @@ bool IsLatexBoldGreek(uint32_t style, uint32_t codePoint)
     return characterClass == 'G' || characterClass == 'H';
 }
 
-// Gives the character just typed before the caret the bold Greek style (bold italic for the small
-// letters, bold upright for the capitals, as the Style menu's bold Greek does).
-void MakeTypedCharacterBoldGreek(Editor &editor, uint32_t codePoint)
+// Selects the character just typed before the caret, as the run holds it (typing may have put
+// another character than the key's, such as the minus sign for '-'); false when the caret is not
+// after one in a symbol run.
+bool SelectTypedCharacter(Editor &editor)
 {
     const CaretPosition end = editor.document.selection.end;
-    const int32_t size = GetUtf8EncodedSize(codePoint);
-    if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind || end.index < size) return;
+    if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind || end.index <= 0) return false;
+    const SymbolRunNode *run = static_cast<const SymbolRunNode *>(end.node);
+    if (end.index > run->text.GetLength()) return false;
+    const int32_t size = GetPreviousUtf8CharSize(run->text.GetText() + end.index, end.index);
     editor.SetSelection({end.node, end.index - size}, end);
+    return true;
+}
+
+// Gives the character just typed before the caret the bold Greek style (bold italic for the small
+// letters, bold upright for the capitals, as the Style menu's bold Greek does).
+void MakeTypedCharacterBoldGreek(Editor &editor)
+{
+    if (!SelectTypedCharacter(editor)) return;
     (void)editor.SetSelectionStyle('bdgk');
     const CaretPosition after = editor.document.selection.end;
     editor.SetSelection(after, after);
@@ -70,12 +81,9 @@ bool IsLatexBoldSymbolLeftPlain(const Editor &editor, uint32_t style, uint32_t c
 }
 
 // Gives the symbol just typed before the caret bold upright Greek's style.
-void MakeTypedSymbolBold(Editor &editor, uint32_t codePoint)
+void MakeTypedSymbolBold(Editor &editor)
 {
-    const CaretPosition end = editor.document.selection.end;
-    const int32_t size = GetUtf8EncodedSize(codePoint);
-    if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind || end.index < size) return;
-    editor.SetSelection({end.node, end.index - size}, end);
+    if (!SelectTypedCharacter(editor)) return;
     (void)editor.SetSelectionStyle('bdgk');
     // The Style menu's bold Greek toggles between bold italic and bold upright.
     const MathNode *node = editor.document.selection.end.node;
@@ -93,9 +101,9 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
     editor.SetStyleKey(state.style);
     bool typed = editor.TypeCharacter(codePoint, kTypeLiteral);
     if (typed && IsLatexBoldGreek(state.style, codePoint))
-        MakeTypedCharacterBoldGreek(editor, codePoint);
+        MakeTypedCharacterBoldGreek(editor);
     else if (typed && IsLatexBoldSymbolLeftPlain(editor, state.style, codePoint))
-        MakeTypedSymbolBold(editor, codePoint);
+        MakeTypedSymbolBold(editor);
     for (uint32_t mark : state.runMarks)
     {
         uint8_t characterClass = GetCharacterClass(mark);

@@ -146,6 +146,9 @@ TEST_F(LatexDispatchTest, PastesShowWhatLatexDraws)
          R"(\boldsymbol{\nabla}\cdot\boldsymbol{\partial}\boldsymbol{ + }\boldsymbol{\infty}\nabla)",
          R"(Sb (ro='unry',st='bdgk') {s{"∇"}} Sb (ro='oper') {s{"⋅"}} Sb (ro='unry',st='bdgk') {s{"∂"}} )"
          R"(Sb (ro='oper',st='bdgk') {s{"+"}} Sb (st='bdgk') {s{"∞"}} Sb (ro='unry') {s{"∇"}} )"},
+        // Typing puts the minus sign for "-": the bold takes that whole character.
+        {R"(\bm{-}x \boldsymbol{-})", R"(\boldsymbol{ - }x\boldsymbol{ - })",
+         R"(Sb (ro='oper',st='bdgk') {s{"−"}} Sb {s{"x"}} Sb (ro='oper',st='bdgk') {s{"−"}} )"},
         {R"(\fbox{if})", R"(\boxed{\text{if}})", R"(Bx { Gr { Bg {} Sb (ro='text') {s{"if"}} } } )"},
         {R"(\fbox{$\Omega$ or $\alpha$})", R"(\boxed{\Omega\text{ or }\alpha})",
          R"(Bx { Gr { Bg {} Sb (st='grek') {s{"Ω"}} Sb (ro='text') {s{" or "}} Sb (st='itgk') {s{"α"}} } } )"},
