@@ -97,6 +97,13 @@ for target in "${targets[@]}"; do
     if [ "$status" != 0 ]; then
         echo "FAILED (exit $status); the log's tail:"
         tail -n 60 "$scratch/$name/log"
+        # The scratch folder goes with the run: the inputs that failed are kept in the output.
+        local_artifacts=("$scratch/$name"/artifact-*)
+        for artifact in "${local_artifacts[@]}"; do
+            [ -f "$artifact" ] || continue
+            echo "failing input ${artifact##*/} ($(stat -c %s "$artifact") bytes), base64:"
+            head -c 65536 "$artifact" | base64 -w 76
+        done
         failed=$((failed + 1))
         continue
     fi

@@ -1,5 +1,6 @@
 // The fuzz script on stand-in targets: a seed slower than the limit or a seed that crashes fails its
-// target (which is then not fuzzed) and the run, while the other targets still run.
+// target (which is then not fuzzed) and the run, while the other targets still run; an input that
+// fails the fuzzing run is printed.
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,20 @@ namespace oq::test {
 namespace {
 
 // A libFuzzer stand-in: each file argument is a seed, run as its name says ("slow": 1000 s, "crash":
-// a crash, else 1 ms); a folder argument is the fuzzing run, which leaves a mark beside the program.
+// a crash, else 1 ms); a folder argument is the fuzzing run, which leaves a mark beside the program (a
+// "finds" target's run crashes on an input it writes as libFuzzer does).
 const char *const kFakeTarget = R"(#!/bin/sh
+prefix=
 for argument in "$@"; do
     case $argument in
+    -artifact_prefix=*) prefix=${argument#-artifact_prefix=} ;;
     -*) ;;
     *)
         if [ -d "$argument" ]; then
             : > "$0.fuzzed"
+            case $(basename "$0") in
+            finds*) printf 'x\377y' > "${prefix}crash-1"; echo "==1== ERROR: libFuzzer: deadly signal"; exit 1 ;;
+            esac
             echo "stat::number_of_executed_units: 7"
             exit 0
         fi
@@ -68,6 +75,9 @@ TEST(RunFuzzTargets, ASlowOrCrashingSeedFailsItsTargetAndTheRun)
         {"a crashing seed", {"crash", "good"}, false,
          {"== crash_fuzz (1 s)\nFAILED", "a seed failed", "== good_fuzz (1 s)\nstat::number_of_executed_units: 7",
           "1 of 2 fuzz targets failed"}},
+        {"a crash while fuzzing", {"finds"}, false,
+         {"== finds_fuzz (1 s)\nFAILED", "deadly signal", "failing input artifact-crash-1 (3 bytes), base64:\neP95\n",
+          "1 of 1 fuzz targets failed"}},
     };
     for (const auto &test : cases)
     {
@@ -97,7 +107,7 @@ TEST(RunFuzzTargets, ASlowOrCrashingSeedFailsItsTargetAndTheRun)
         // Only a target whose seeds all passed is fuzzed.
         for (const std::string &target : test.targets)
         {
-            EXPECT_EQ(std::filesystem::exists(targets + "/" + target + "_fuzz.fuzzed"), target == "good") << target;
+            EXPECT_EQ(std::filesystem::exists(targets + "/" + target + "_fuzz.fuzzed"), target == "good" || target == "finds") << target;
         }
     }
 }
