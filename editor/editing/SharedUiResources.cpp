@@ -1,6 +1,7 @@
 // The user-interface font, the palette fonts and the structure-palette icon files.
 #include "editor/editing/SharedUiResources.h"
 
+#include "base/Memory.h"
 #include "editor/fonts/FontLoader.h"
 #include "editor/platform/DataFileLoaders.h"
 #include "editor/platform/FontFile.h"
@@ -30,11 +31,25 @@ void CreateSharedUiResources()
     SharedUiResources &shared = sharedUiResources;
     Renderer *renderer = GetRenderer();
     if (shared.created || renderer == nullptr) return;
-    shared.created = true;
-    shared.uiFont = LoadFontByIndex(kUiFontRow);
-    for (int32_t i = 0; i < kPaletteFontCount; ++i) shared.paletteFonts[i] = LoadFontByIndex(kPaletteFontRows[i]);
+    // Each file gives way to a session end: the next call loads the ones still missing.
+    if (shared.uiFont == nullptr)
+    {
+        if (ScopedWorkInterrupted()) return;
+        shared.uiFont = LoadFontByIndex(kUiFontRow);
+    }
+    for (int32_t i = 0; i < kPaletteFontCount; ++i)
+    {
+        if (shared.paletteFonts[i] != nullptr) continue;
+        if (ScopedWorkInterrupted()) return;
+        shared.paletteFonts[i] = LoadFontByIndex(kPaletteFontRows[i]);
+    }
     for (int32_t i = 0; i < kStructureIconFileCount; ++i)
+    {
+        if (shared.structureIcons[i] != nullptr) continue;
+        if (ScopedWorkInterrupted()) return;
         shared.structureIcons[i] = LoadIconFile(*renderer, kStructureIconFileNames[i]);
+    }
+    shared.created = true;
 }
 
 void ReleaseSharedUiResources()

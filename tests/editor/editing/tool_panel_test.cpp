@@ -4,7 +4,9 @@
 #include "ToolPanelFixture.h"
 
 #include "base/Color.h"
+#include "base/Memory.h"
 #include "editor/editing/SharedUiResources.h"
+#include "editor/fonts/FontLoader.h"
 #include "editor/fonts/LoadableFont.h"
 #include "editor/platform/ColorButton.h"
 #include "editor/platform/DataFileLoaders.h"
@@ -378,6 +380,31 @@ TEST_F(ToolPanelTest, SharedUiResourcesLeaveMissingIconFilesEmpty)
     ReleaseSharedUiResources();
     EXPECT_FALSE(shared.created);
     EXPECT_EQ(shared.uiFont, nullptr);
+}
+
+// A session end during the start-up loads no more files (each would cost the ending program time);
+// the next call after the work may go on loads the ones still missing and keeps the loaded ones.
+TEST_F(ToolPanelTest, SharedUiResourcesGiveWayToTheSessionEnd)
+{
+    SharedUiResources &shared = GetSharedUiResources();
+    ReleaseSharedUiResources();
+    SetScopedWorkInterrupted(true);
+    CreateSharedUiResources();
+    SetScopedWorkInterrupted(false);
+    EXPECT_FALSE(shared.created);
+    EXPECT_EQ(shared.uiFont, nullptr);
+    for (Font *font : shared.paletteFonts) EXPECT_EQ(font, nullptr);
+    for (GlyphTexturePair *icons : shared.structureIcons) EXPECT_EQ(icons, nullptr);
+
+    // Interrupted after the UI font: that one stays, the rest comes with the next call.
+    shared.uiFont = LoadFontByIndex(57);
+    ASSERT_NE(shared.uiFont, nullptr);
+    Font *uiFont = shared.uiFont;
+    CreateSharedUiResources();
+    EXPECT_TRUE(shared.created);
+    EXPECT_EQ(shared.uiFont, uiFont);
+    EXPECT_NE(shared.paletteFonts[0], nullptr);
+    ReleaseSharedUiResources();
 }
 
 }  // namespace
