@@ -66,7 +66,7 @@ export PATH="$output/bin:$PATH"
 "$program" &
 editor_pid=$!
 
-window=$(timeout "$(left)" xdotool search --sync --name "Orlendo Quist" | head -n 1)
+window=$(timeout "$(left)" xdotool search --sync --all --onlyvisible --pid "$editor_pid" --name "Orlendo Quist" | head -n 1)
 [ -n "$window" ] || fail "waiting for the editor's window"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowactivate "$window" 2>/dev/null
 

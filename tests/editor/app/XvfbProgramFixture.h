@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <thread>
 
 namespace oq::test {
@@ -149,6 +150,13 @@ inline bool WaitUntilTakingKeys(const std::string &window, const std::string &pa
     return false;
 }
 
+// The xdotool command that prints the shown editor windows of the process, the first within 30 s.
+inline std::string FindEditorWindowCommand(pid_t pid)
+{
+    return "timeout 30 xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) +
+           " --name 'Orlendo Quist' | head -n 1";
+}
+
 // Presses Ctrl+Q in the editor's window; the program may end, and its window go, before the keys
 // are released (the server's keyboard releases them all the same).
 inline void PressCtrlQ(const std::string &window)
@@ -156,10 +164,11 @@ inline void PressCtrlQ(const std::string &window)
     static_cast<void>(PressKeys(window, "ctrl+q"));
 }
 
-// The editor's window id as xdotool finds it, focused; empty when there is none within 30 s.
-inline std::string FindEditorWindow()
+// The shown editor window of the process as xdotool finds it (not one a case before left, nor its
+// message box's), focused; empty when there is none within 30 s.
+inline std::string FindEditorWindow(pid_t pid)
 {
-    std::string window = FirstLine("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
+    std::string window = FirstLine(FindEditorWindowCommand(pid));
     while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
     if (!window.empty()) std::system(("xdotool windowfocus --sync " + window + " >/dev/null 2>&1").c_str());
     return window;
@@ -173,7 +182,7 @@ std::string StartOnEmptyDocument(Program &program, const std::string &path)
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", XvfbServer::Get().display.c_str(), 1);
     if (!WriteFile(path, TypedDocumentText("")) || !program.Start({path})) return "";
-    std::string window = FindEditorWindow();
+    std::string window = FindEditorWindow(program.pid);
     return !window.empty() && WaitUntilTakingKeys(window, path) ? window : "";
 }
 

@@ -233,7 +233,7 @@ protected:
     static std::string StartTakingKeys(test::EditorProgram &program, const std::string &path)
     {
         if (!program.Start({std::filesystem::path(path).filename().string()})) return "";
-        std::string window = test::FindEditorWindow();
+        std::string window = test::FindEditorWindow(program.pid);
         return !window.empty() && test::WaitUntilTakingKeys(window, path) ? window : "";
     }
 };
@@ -310,7 +310,7 @@ TEST_F(ClipboardProgramXvfb, TheSaveFailureBoxHoldsNoClipboardRequest)
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(WriteStartDocument(program, path, "ab"));
     ASSERT_TRUE(program.Start({path}));
-    const std::string window = test::FindEditorWindow();
+    const std::string window = test::FindEditorWindow(program.pid);
     ASSERT_TRUE(!window.empty() && test::WaitUntilTakingKeys(window, path)) << program.Output();
     Keys(window, "ctrl+a");
     Keys(window, "ctrl+c");

@@ -165,7 +165,7 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
     ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("")));
     ASSERT_TRUE(program.Start({"x.quist"}));
     unsetenv("ORLENDOQUIST_DPI");
-    std::string window = Capture("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
+    std::string window = Capture(test::FindEditorWindowCommand(program.pid));
     while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
     ASSERT_FALSE(window.empty()) << program.Output();
     const std::string png = program.folder.File("shot.png");
@@ -248,7 +248,7 @@ TEST_F(PalettesXvfb, AKeyCommandCutShortLeavesNoKeyDown)
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("")));
     ASSERT_TRUE(program.Start({"x.quist"}));
-    std::string window = test::FindEditorWindow();
+    std::string window = test::FindEditorWindow(program.pid);
     ASSERT_FALSE(window.empty()) << program.Output();
     ASSERT_EQ(HeldKeys(), "");
     const char *const commands[] = {"keydown ctrl keydown shift keydown Escape sleep 30", "key --delay 30000 ctrl+Escape+F12"};

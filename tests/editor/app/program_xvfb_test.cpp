@@ -217,10 +217,10 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     test::DestroyTheEditor();
 }
 
-// The editor's window on the display, by its title; 0 when none appears in time.
-Window FindEditorWindow()
+// The program's shown editor window on the display; 0 when none appears in time.
+Window FindEditorWindow(const test::EditorProgram &program)
 {
-    std::string id = Capture("timeout 30 xdotool search --sync --name 'Orlendo Quist' | head -n 1");
+    std::string id = Capture(test::FindEditorWindowCommand(program.pid));
     return Window(std::strtoul(id.c_str(), nullptr, 10));
 }
 
@@ -252,7 +252,7 @@ InkBox WaitForInk(Window window, const test::EditorProgram &program, Ready ready
 Window StartAndTypeY(test::EditorProgram &program)
 {
     if (!program.Start({})) return 0;
-    Window window = FindEditorWindow();
+    Window window = FindEditorWindow(program);
     test::XvfbDesktop desktop;
     if (window == 0 || !desktop.Connected() || !desktop.TypeInto(window, "type y")) return 0;
     InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; });
@@ -268,7 +268,7 @@ TEST_F(EditorProgramXvfb, ADocumentOpensAndTheCloseBoxEndsTheProgram)
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("x")));
     ASSERT_TRUE(program.Start({"x.quist"}));
-    Window window = FindEditorWindow();
+    Window window = FindEditorWindow(program);
     ASSERT_NE(window, 0u) << program.Output();
     InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.count > 20; });
     EXPECT_GT(ink.count, 20);
