@@ -2,6 +2,7 @@
 // target (which is then not fuzzed) and the run, while the other targets still run; an input that
 // fails the fuzzing run is printed.
 #include "support/TempDirectory.h"
+#include "SourceFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // Shared helpers of the font compiler tests: fixtures, compiles into memory and the three checks
 // every compiled file passes.
 
+#include "SourceFolder.h"
 #include "ambrel/AmbrelDocument.h"
 #include "support/VorlFontBuilder.h"
 #include "support/VorlFontVerifier.h"

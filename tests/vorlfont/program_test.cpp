@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "VorlFontTestSupport.h"
+#include "SourceFolder.h"
 #include "support/ChildProcess.h"
 #include "support/TempDirectory.h"
 #include "vorlfont/compiler/VorlFontRun.h"

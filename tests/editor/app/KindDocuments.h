@@ -3,6 +3,7 @@
 // One document per node kind and drawing kind, drawings linked to the equation and to each other
 // among them: corpus files by name, or the text itself.
 
+#include "SourceFolder.h"
 #include "editor/fonts/FolderFiles.h"
 
 #include <string>

@@ -4,6 +4,7 @@
 // documents as sources, and a fresh editor for every open.
 
 #include "DocumentFileFixture.h"
+#include "SourceFolder.h"
 
 #include <string>
 

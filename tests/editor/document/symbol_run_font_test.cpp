@@ -4,6 +4,7 @@
 #include "support/DocumentTestKinds.h"
 #include "EquationDocumentTesting.h"
 #include "OneFontTest.h"
+#include "SourceFolder.h"
 
 #include "editor/document/RunDecoration.h"
 #include "editor/document/SymbolRunNode.h"

@@ -1,5 +1,6 @@
 // Character classes, styled letters and the Greek key against ICU's names and properties.
 #include "EditorFixture.h"
+#include "SourceFolder.h"
 #include "editor/document/CharacterStyleMapping.h"
 #include "editor/editing/CharacterClasses.h"
 #include "vorl/text/MathStyleTable.h"

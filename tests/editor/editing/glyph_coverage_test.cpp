@@ -3,6 +3,7 @@
 // ink (spaces and format characters excepted) from the font the factory design's style maps pick
 // over the build's Data fonts, laid out as an equation run lays it out.
 #include "EditorFixture.h"
+#include "SourceFolder.h"
 
 #include "base/TextUtils.h"
 #include "editor/document/BackslashCommandTable.h"

@@ -1,6 +1,7 @@
 // Replays every script of scripts/ (the harness's line language) and the property regressions kept
 // there: each must run without a finding.
 #include "EditorHarness.h"
+#include "SourceFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // every face's math axis match fontTools' reading of the Debian font the build compiled it from
 // (data_font_metrics.py). The folder is only read.
 #include "base/Bezier.h"
+#include "SourceFolder.h"
 #include "editor/fonts/FontLoader.h"
 #include "editor/fonts/MasterFontTable.h"
 #include "editor/platform/FontFile.h"

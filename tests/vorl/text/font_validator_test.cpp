@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/VorlFontBuilder.h"
+#include "SourceFolder.h"
 #include "vorl/text/FontDataAccess.h"
 #include "vorl/text/VorlFontValidator.h"
 

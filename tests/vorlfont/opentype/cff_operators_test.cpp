@@ -1,6 +1,7 @@
 // Type 2 charstring operators in small CFF fonts written by make_cff_fonts.py, decoded by our CFF
 // reader against segments computed by hand, FreeType's unscaled outlines and fontTools' decoder.
 #include "ImportDump.h"
+#include "SourceFolder.h"
 #include "support/TempDirectory.h"
 
 #include "ambrel/AmbrelDocument.h"

@@ -2,6 +2,7 @@
 // Metrics, version-0 layers and version-1 paint trees against fontTools' reading of the same files
 // (dump_colors.py), linear gradient stops, and the compiled files.
 #include "ImportDump.h"
+#include "SourceFolder.h"
 #include "support/TempDirectory.h"
 #include "vorlfont/VorlFontTestSupport.h"
 

@@ -1,5 +1,6 @@
 // Imports of Debian's fonts against fontTools' reading of the same files (dump_font.py).
 #include "ImportDump.h"
+#include "SourceFolder.h"
 #include "support/TempDirectory.h"
 
 #include "ambrel/AmbrelDocument.h"

@@ -3,6 +3,7 @@
 // ligature_pairs.py, alternate_pairs.py, context_rules.py, ligature_carets.py, mark_anchors.py), and
 // facts of single fonts.
 #include "ImportDump.h"
+#include "SourceFolder.h"
 
 #include "ambrel/AmbrelDocument.h"
 #include "ambrel/FontStructure.h"

@@ -3,6 +3,7 @@
 // tables is), never read outside its bytes (run under the sanitizers too).
 #include "ImportDump.h"
 #include "SfntTestBuilder.h"
+#include "SourceFolder.h"
 
 #include "ambrel/AmbrelDocument.h"
 #include "vorlfont/opentype/OpenTypeImporter.h"

@@ -2,6 +2,7 @@
 // decodes or is refused with one of its reader's documented results, never read outside its bytes
 // (run under the sanitizers).
 #include "vorlfont/opentype/CffFont.h"
+#include "SourceFolder.h"
 #include "vorlfont/opentype/GlyfOutline.h"
 #include "vorlfont/opentype/SfntFile.h"
 

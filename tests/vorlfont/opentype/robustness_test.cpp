@@ -1,6 +1,7 @@
 // Cut and damaged fonts end with a result code: every prefix of each seed font, and every table
 // record and leading count field set to values at and past the file's end.
 #include "ImportDump.h"
+#include "SourceFolder.h"
 
 #include "ambrel/AmbrelDocument.h"
 #include "vorlfont/opentype/OpenTypeImporter.h"
