@@ -5,10 +5,12 @@ which runs each case alone.
 
 The programs, their cases, labels, working folders and environment come from ctest's list, so a
 program runs where and as ctest runs its cases. Programs of a single case are left out (ctest ran
-them whole already); "heavy" ones start first. JOBS run at a time; a program that fails fails the
-run once all are done, with the tail of its output.
+them whole already) unless --every-program is given (for a run in which ctest did not run them);
+"heavy" ones start first. JOBS run at a time; a program that fails fails the run once all are done,
+with the tail of its output.
 
-Usage: run_test_programs.py <build folder> <jobs> [ctest arguments that select tests, e.g. -LE gl]
+Usage: run_test_programs.py <build folder> <jobs> [--every-program] [ctest arguments that select
+tests, e.g. -LE gl]
 """
 import json
 import os
@@ -78,11 +80,12 @@ def main():
         sys.exit(__doc__)
     build = os.path.abspath(sys.argv[1])
     jobs = int(sys.argv[2])
-    programs = list_programs(build, sys.argv[3:])
-    chosen = [path for path, program in programs.items() if program["cases"] > 1]
+    every = "--every-program" in sys.argv[3:]
+    programs = list_programs(build, [argument for argument in sys.argv[3:] if argument != "--every-program"])
+    chosen = [path for path, program in programs.items() if every or program["cases"] > 1]
     chosen.sort(key=lambda path: (not programs[path]["heavy"], path))
-    print("Running %d test programs whole (of %d; the others hold one case), %d at a time"
-          % (len(chosen), len(programs), jobs), flush=True)
+    print("Running %d test programs whole (of %d; %s), %d at a time"
+          % (len(chosen), len(programs), "every one" if every else "the others hold one case", jobs), flush=True)
     start = time.monotonic()
     with tempfile.TemporaryDirectory() as scratch:
         with ThreadPoolExecutor(max_workers=jobs) as pool:
