@@ -98,8 +98,7 @@ for target in "${targets[@]}"; do
         echo "FAILED (exit $status); the log's tail:"
         tail -n 60 "$scratch/$name/log"
         # The scratch folder goes with the run: the inputs that failed are kept in the output.
-        local_artifacts=("$scratch/$name"/artifact-*)
-        for artifact in "${local_artifacts[@]}"; do
+        for artifact in "$scratch/$name"/artifact-*; do
             [ -f "$artifact" ] || continue
             echo "failing input ${artifact##*/} ($(stat -c %s "$artifact") bytes), base64:"
             head -c 65536 "$artifact" | base64 -w 76

@@ -35,7 +35,6 @@ constexpr float kPixelsPerPoint = kDpi / 72.0F;
 // The seven character palette buttons come first among the palette buttons.
 constexpr int32_t kCharacterButtons = 7;
 
-using test::Capture;
 using test::Screenshot;
 
 // Ink: well below the palette's white and the hover highlight's 0xF0 (a rule of 1.5 pixels leaves
@@ -165,8 +164,7 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
     ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("")));
     ASSERT_TRUE(program.Start({"x.quist"}));
     unsetenv("ORLENDOQUIST_DPI");
-    std::string window = Capture(test::FindEditorWindowCommand(program.pid));
-    while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+    std::string window = test::FindEditorWindow(program.pid);
     ASSERT_FALSE(window.empty()) << program.Output();
     const std::string png = program.folder.File("shot.png");
     const std::string scratch = program.folder.File("shot.rgb");
