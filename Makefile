@@ -12,7 +12,7 @@ LAUNCHER := $(CURDIR)/tools/ccache_launcher.sh
 CMAKE_FLAGS += -DCMAKE_C_COMPILER_LAUNCHER=$(LAUNCHER) -DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)
 
 # Packages the build, the tests, the fuzzers and the benchmarks need.
-PACKAGES := build-essential cmake ninja-build ccache g++ clang libclang-rt-14-dev \
+PACKAGES := build-essential cmake ninja-build ccache g++ clang lld libclang-rt-14-dev \
 	googletest libgtest-dev libgmock-dev libbenchmark-dev \
 	libexpat1-dev libxml2-utils w3c-sgml-lib liblz4-dev zlib1g-dev rapidjson-dev librapidcheck-dev \
 	libegl-dev libgl-dev libopengl-dev libgl1-mesa-dri glslang-tools libcairo2-dev libfreetype-dev fonts-dejavu-core \

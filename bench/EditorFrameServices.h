@@ -12,6 +12,7 @@
 #include "editor/platform/linux/GLDevice.h"
 #include "editor/platform/linux/SdlWindowSystem.h"
 #include "editor/structures/StructureKinds.h"
+#include "support/BuildFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ struct FrameServices
 {
     oq::Heap heap{"bench", oq::GetProcessHeap()};
     oq::GLDevice device;
-    oq::Renderer renderer{&device, OQ_DATA_DIR, &heap};
+    oq::Renderer renderer{&device, oq::test::DataFolder().c_str(), &heap};
     oq::SdlWindowSystem windows;
     oq::FontManager fonts;
     bool started = false;

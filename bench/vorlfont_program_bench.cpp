@@ -8,6 +8,7 @@
 // with the default switches and with the editor's (-no-poly -contours -math), the Noto Sans CJK
 // collection (10 faces) with the editor's and against FreeType only: fontTools takes minutes there.
 // For a steadier figure on a loaded machine pin the run: taskset -c 3 vorlfont_program_bench.
+#include "support/BuildFolders.h"
 #include "support/TempDirectory.h"
 
 #include <benchmark/benchmark.h>
@@ -178,7 +179,7 @@ void ProgramAgainstPeers(benchmark::State &state, const char *font, bool editorS
         return;
     }
     test::TempDirectory folder;
-    std::vector<std::string> ours = {VORLFONT_PATH, font, "-o", folder.File("font.vorl")};
+    std::vector<std::string> ours = {oq::test::BuildPath("vorlfont/vorlfont"), font, "-o", folder.File("font.vorl")};
     if (editorSwitches) ours.insert(ours.end(), {"-no-poly", "-contours", "-math"});
     const std::vector<std::string> freeType = {"/proc/self/exe"};
     const std::string freeTypeVariable = std::string(kFreeTypePeerVariable) + "=" + font;

@@ -1,6 +1,7 @@
 #include "gl/GLHarness.h"
 
 #include "support/MesaLeakSuppressions.h"
+#include "support/BuildFolders.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -156,8 +157,8 @@ GLuint GetVorlProgram(uint32_t variant)
     std::string pixel;
     char name[32];
     std::snprintf(name, sizeof(name), "/vorlfs%02X.glsl", variant);
-    EXPECT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + "/vorlvs00.glsl", &vertex));
-    EXPECT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + name, &pixel)) << name;
+    EXPECT_TRUE(ReadTextFile(DataFolder() + "/vorlvs00.glsl", &vertex));
+    EXPECT_TRUE(ReadTextFile(DataFolder() + name, &pixel)) << name;
     GLuint program = 0;
     std::string log;
     EXPECT_TRUE(BuildProgram(vertex, pixel, &program, &log)) << log;

@@ -1,5 +1,6 @@
 #include "support/LatexOracles.h"
 
+#include "support/BuildFolders.h"
 #include "support/ChildProcess.h"
 #include "support/TempDirectory.h"
 
@@ -13,9 +14,6 @@
 
 #ifndef OQ_MATHJAX_DIR
 #error "OQ_MATHJAX_DIR names the folder where make deps installs MathJax"
-#endif
-#ifndef OQ_MATHJAX_SCRIPT
-#error "OQ_MATHJAX_SCRIPT names the node script that runs MathJax"
 #endif
 
 namespace oq::test {
@@ -325,7 +323,8 @@ std::string ConvertWithMathJax(const std::string &formula, const LatexOracleOpti
     ChildLimits limits;
     limits.withErrors = true;
     ProgramOutcome outcome = RunProgram(node.c_str(), folder.Path(),
-                                        {OQ_MATHJAX_SCRIPT, mathjaxDir, folder.File("input.json"), folder.File("output.mml")},
+                                        {SourcePath("tests/support/mathjax_to_mathml.js"), mathjaxDir, folder.File("input.json"),
+                                         folder.File("output.mml")},
                                         limits);
     if (outcome.exitCode != 0)
         return "MathJax failed (exit code " + std::to_string(outcome.exitCode) + "): " + outcome.output;
@@ -360,7 +359,8 @@ std::map<size_t, std::string> ConvertEachWithMathJax(const std::vector<std::stri
     ChildLimits limits;
     limits.withErrors = true;
     ProgramOutcome outcome = RunProgram(node.c_str(), folder.Path(),
-                                        {OQ_MATHJAX_SCRIPT, mathjaxDir, folder.File("input.json"), folder.File("output.txt")},
+                                        {SourcePath("tests/support/mathjax_to_mathml.js"), mathjaxDir, folder.File("input.json"),
+                                         folder.File("output.txt")},
                                         limits);
     if (outcome.exitCode != 0 || !ReadWholeFile(folder.File("output.txt"), &output))
         return {{formulas.size(), "MathJax failed (exit code " + std::to_string(outcome.exitCode) + "): " + outcome.output}};

@@ -2,7 +2,7 @@
 // target (which is then not fuzzed) and the run, while the other targets still run; an input that
 // fails the fuzzing run is printed.
 #include "support/TempDirectory.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST(RunFuzzTargets, ASlowOrCrashingSeedFailsItsTargetAndTheRun)
             WriteFile(corpus + "/" + target + "-seed", "b");
         }
         std::string output = folder.File("output");
-        std::string command = std::string("'" OQ_SOURCE_DIR "/tools/run_fuzz_targets.sh' '") + targets + "' 1 2 '" + fuzz +
+        std::string command = std::string("'" + SourcePath("tools/run_fuzz_targets.sh") + "' '") + targets + "' 1 2 '" + fuzz +
                               "' > '" + output + "' 2>&1";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));

@@ -3,7 +3,7 @@
 // Shared helpers of the font compiler tests: fixtures, compiles into memory and the three checks
 // every compiled file passes.
 
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "ambrel/AmbrelDocument.h"
 #include "support/VorlFontBuilder.h"
 #include "support/VorlFontVerifier.h"
@@ -30,7 +30,7 @@ inline std::string ReadWholeFile(const std::string &path)
 
 inline std::string FixturePath(const char *name)
 {
-    return std::string(OQ_SOURCE_DIR) + "/tests/vorlfont/fixtures/" + name;
+    return SourceFolder() + "/tests/vorlfont/fixtures/" + name;
 }
 
 inline bool AppendToBytes(const void *data, uint32_t count, void *user)

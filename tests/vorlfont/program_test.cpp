@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "VorlFontTestSupport.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "support/ChildProcess.h"
 #include "support/TempDirectory.h"
 #include "vorlfont/compiler/VorlFontRun.h"
@@ -33,7 +33,8 @@ struct Outcome
 Outcome RunProgram(const test::TempDirectory &folder, const std::vector<std::string> &arguments,
                    ChildLimits limits = {})
 {
-    test::ProgramOutcome outcome = test::RunProgram(VORLFONT_PATH, folder.Path(), arguments, limits);
+    test::ProgramOutcome outcome =
+        test::RunProgram(test::BuildPath("vorlfont/vorlfont").c_str(), folder.Path(), arguments, limits);
     return {outcome.exitCode, outcome.output};
 }
 
@@ -362,7 +363,7 @@ TEST_F(VorlFontProgram, FontFilesCompile)
         {"/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf", "-no-poly", "-contours", "-math"},
         {"/usr/share/fonts/opentype/freefont/FreeSerif.otf"},
         {"/usr/share/fonts/truetype/arphic/uming.ttc"},
-        {OQ_SOURCE_DIR "/fuzz/corpus/opentype_import_fuzz/independent.ttc", "-f", "1"},
+        {test::SourcePath("fuzz/corpus/opentype_import_fuzz/independent.ttc"), "-f", "1"},
         {"/usr/share/wine/fonts/wingding.ttf"},
     };
     for (const std::vector<std::string> &run : runs)

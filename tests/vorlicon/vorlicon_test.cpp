@@ -5,6 +5,7 @@
 #include "vorlicon/VorlIconTool.h"
 #include "vorl/geometry/VorlGraphicsValidator.h"
 #include "vorl/text/VorlFileHeader.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ RunOutcome RunTool(const test::TempDirectory &folder, const std::string &argumen
         start = end + 1;
     }
     limits.withErrors = true;
-    test::ProgramOutcome outcome = test::RunProgram(VORLICON_PATH, folder.Path(), words, limits);
+    test::ProgramOutcome outcome =
+        test::RunProgram(test::BuildPath("vorlicon/vorlicon").c_str(), folder.Path(), words, limits);
     return {outcome.exitCode, outcome.output};
 }
 

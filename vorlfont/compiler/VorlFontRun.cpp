@@ -131,8 +131,9 @@ struct RunOutputs
     }
 };
 
-// A document left to the process's exit, held where leak checkers find it still reachable.
-AmbrelDocument *leftDocument = nullptr;
+// A document left to the process's exit, held where leak checkers find it still reachable. Nothing
+// reads it, so the store is volatile: an optimizing compiler would drop it.
+AmbrelDocument *volatile leftDocument = nullptr;
 
 // The run's document, deleted at the end of the run unless it is left to the process's exit.
 struct RunDocument

@@ -6,6 +6,7 @@
 #include "editor/fonts/FolderFiles.h"
 #include "support/MesaLeakSuppressions.h"
 #include "support/TempDirectory.h"
+#include "support/BuildFolders.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -151,7 +152,7 @@ public:
     // The signal that ended the program when Wait saw it end; 0 when it exited.
     int endSignal = 0;
     // The program Start runs (a copy of the built one beside a Data folder of the test's own).
-    std::string program = ORLENDOQUIST_PATH;
+    std::string program = BuildPath("editor/OrlendoQuist");
 };
 
 }  // namespace oq::test

@@ -3,7 +3,7 @@
 // One document per node kind and drawing kind, drawings linked to the equation and to each other
 // among them: corpus files by name, or the text itself.
 
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "editor/fonts/FolderFiles.h"
 
 #include <string>
@@ -41,7 +41,7 @@ inline const KindDocument kKindDocuments[] = {
 inline std::string KindDocumentText(const KindDocument &document)
 {
     if (document.text != nullptr) return document.text;
-    return ReadFile(std::string(OQ_SOURCE_DIR "/fuzz/corpus/equation_document_fuzz/") + document.name);
+    return ReadFile(SourcePath("fuzz/corpus/equation_document_fuzz/") + document.name);
 }
 
 }  // namespace oq::test

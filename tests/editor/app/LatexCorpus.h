@@ -1,4 +1,5 @@
 #pragma once
+#include "support/BuildFolders.h"
 
 // The vendored corpus of real formulas (tests/editor/app/latex/corpus.tsv: formula, package, version
 // and licence per line) and the pinned lists beside it.
@@ -10,7 +11,7 @@
 
 namespace oq::test {
 
-inline std::string LatexCorpusPath(const char *name) { return std::string(OQ_LATEX_CORPUS_DIR) + "/" + name; }
+inline std::string LatexCorpusPath(const char *name) { return SourcePath("tests/editor/app/latex") + "/" + name; }
 
 // The formulas of the corpus in file order.
 inline std::vector<std::string> ReadLatexCorpus()

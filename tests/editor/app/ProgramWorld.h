@@ -11,6 +11,7 @@
 #include "editor/platform/Heap.h"
 #include "editor/platform/RecordingDevice.h"
 #include "editor/platform/Renderer.h"
+#include "support/BuildFolders.h"
 
 #include <filesystem>
 #include <string>
@@ -21,7 +22,7 @@ class ProgramWorld
 {
 public:
     ProgramWorld(int32_t width, int32_t height, float dpi)
-        : data(std::filesystem::path(ORLENDOQUIST_PATH).parent_path().string() + "/Data"), heap("test"),
+        : data(BuildPath("editor/Data")), heap("test"),
           renderer(&device, data.c_str(), &heap)
     {
         windows.dpi = dpi;

@@ -4,7 +4,7 @@
 // documents as sources, and a fresh editor for every open.
 
 #include "DocumentFileFixture.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 
 #include <string>
 
@@ -39,7 +39,7 @@ protected:
     bool OpenCorpusDocument(const char *name)
     {
         std::string source = folder.File("source.quist");
-        return WriteFile(source, ReadFile(std::string(OQ_SOURCE_DIR "/fuzz/corpus/equation_document_fuzz/") + name)) &&
+        return WriteFile(source, ReadFile(SourcePath("fuzz/corpus/equation_document_fuzz/") + name)) &&
                OpenInFreshEditor(source);
     }
 };

@@ -5,6 +5,7 @@
 #include "OutputOracleOptions.h"
 #include "editor/editing/AlignedRowChecks.h"
 #include "support/LatexOracles.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ protected:
     // Lays the document out with the build's math font.
     void LayOut()
     {
-        std::vector<uint8_t> face = test::ReadFontFile(OQ_DATA_DIR "/0.vorl");
-        ASSERT_FALSE(face.empty()) << "the build compiles " OQ_DATA_DIR "/0.vorl";
+        std::vector<uint8_t> face = test::ReadFontFile(test::DataFolder() + "/0.vorl");
+        ASSERT_FALSE(face.empty()) << "the build compiles " + test::DataFolder() + "/0.vorl";
         test::SetLayoutTestFace(face);
         ASSERT_TRUE(test::LayoutTestDocument(editor));
     }

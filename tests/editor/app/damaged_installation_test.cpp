@@ -6,6 +6,7 @@
 #include "editor/editing/Editor.h"
 #include "editor/editing/ShippedDataFiles.h"
 #include "editor/fonts/Design.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 std::set<std::string> BuiltDataFiles()
 {
     std::set<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+    for (const auto &entry : std::filesystem::directory_iterator(test::DataFolder()))
         names.insert(entry.path().filename().string());
     return names;
 }
@@ -32,7 +33,7 @@ void LinkDataFiles(const std::string &folder, const std::string &missing)
     for (const std::string &name : BuiltDataFiles())
     {
         if (name == missing) continue;
-        std::filesystem::create_symlink(std::string(OQ_DATA_DIR) + "/" + name, folder + "/" + name);
+        std::filesystem::create_symlink(test::DataFolder() + "/" + name, folder + "/" + name);
     }
 }
 
@@ -41,7 +42,7 @@ TEST(ShippedDataFiles, TheListIsWhatTheBuildShips)
     std::set<std::string> listed;
     for (const TextString &name : ListShippedDataFiles()) EXPECT_TRUE(listed.insert(name.GetText()).second) << name;
     EXPECT_EQ(listed, BuiltDataFiles());
-    EXPECT_TRUE(FindMissingDataFile(OQ_DATA_DIR).IsEmpty());
+    EXPECT_TRUE(FindMissingDataFile(test::DataFolder().c_str()).IsEmpty());
 }
 
 TEST(ShippedDataFiles, EveryKindOfFileMissingIsNamed)

@@ -25,6 +25,7 @@
 #include "editor/fonts/Preferences.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/structures/StructureKinds.h"
+#include "support/BuildFolders.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -188,7 +189,7 @@ protected:
         std::string error;
         ASSERT_TRUE(StartGL(&error)) << error;
         CopyShaderFiles(data.Path());
-        for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+        for (const auto &entry : std::filesystem::directory_iterator(DataFolder()))
         {
             if (entry.path().extension() == ".vorl")
                 std::filesystem::copy_file(entry.path(), std::filesystem::path(data.Path()) / entry.path().filename());

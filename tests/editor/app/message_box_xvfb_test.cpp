@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "support/BuildFolders.h"
 // Last: Xlib's macros.
 #include "MessageBoxWindow.h"
 #include "XvfbDesktop.h"
@@ -37,7 +38,7 @@ std::string InstallWithout(const test::EditorProgram &program, const char *missi
 {
     std::string folder = program.folder.File("installed-in-a-folder-with-a-rather-long-name/orlendo-quist/bin");
     std::filesystem::create_directories(folder + "/Data");
-    std::filesystem::path built = std::filesystem::canonical(ORLENDOQUIST_PATH);
+    std::filesystem::path built = std::filesystem::canonical(test::BuildPath("editor/OrlendoQuist"));
     std::filesystem::copy_file(built, folder + "/OrlendoQuist");
     for (const auto &entry : std::filesystem::directory_iterator(built.parent_path() / "Data"))
     {

@@ -7,6 +7,7 @@
 #include "editor/platform/ChildProcesses.h"
 #include "editor/platform/FakeWindowSystem.h"
 #include "editor/platform/linux/EventTranslation.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@
 namespace oq {
 namespace {
 
+// The recording program the build makes beside the tests.
+const std::string kRecordInstance = test::BuildPath("tests/record_instance");
+
 // New instances are the recording program, writing into a folder of the test; a descriptor the
 // test leaves inheritable must not reach them.
 class NewInstanceTest : public testing::Test
@@ -32,7 +36,7 @@ class NewInstanceTest : public testing::Test
 protected:
     void SetUp() override
     {
-        SetInstanceProgram(RECORD_INSTANCE_PATH);
+        SetInstanceProgram(kRecordInstance.c_str());
         setenv("RECORD_INSTANCE_FOLDER", folder.Path().c_str(), 1);
         inheritable = open(folder.File("open-file").c_str(), O_CREAT | O_WRONLY, 0600);
         ASSERT_GE(inheritable, 3);
@@ -90,10 +94,10 @@ TEST_F(NewInstanceTest, StartsTheProgramInItsOwnSessionWithThePathOnly)
         std::vector<std::string> arguments;
     };
     const std::vector<Case> cases = {
-        {"a.quist", {RECORD_INSTANCE_PATH, "a.quist"}},
-        {nullptr, {RECORD_INSTANCE_PATH}},
-        {longPath.c_str(), {RECORD_INSTANCE_PATH, longPath}},
-        {"with space \"and\" quotes.quist", {RECORD_INSTANCE_PATH, "with space \"and\" quotes.quist"}},
+        {"a.quist", {kRecordInstance, "a.quist"}},
+        {nullptr, {kRecordInstance}},
+        {longPath.c_str(), {kRecordInstance, longPath}},
+        {"with space \"and\" quotes.quist", {kRecordInstance, "with space \"and\" quotes.quist"}},
     };
     for (const Case &c : cases)
     {
@@ -146,7 +150,7 @@ TEST_F(NewInstanceTest, DroppedDocumentsStartOneInstanceEach)
     EXPECT_FALSE(drop(".svg"));
     std::vector<std::string> records = WaitForRecords(1);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0], Expected({RECORD_INSTANCE_PATH, "a.quist"}));
+    EXPECT_EQ(records[0], Expected({kRecordInstance, "a.quist"}));
 
     // The drop's begin and end carry no file and translate to nothing.
     SDL_Event begin{};
@@ -176,7 +180,7 @@ TEST_F(NewInstanceTest, TheOpenDialogStartsAnInstanceForTheChosenFile)
     EXPECT_EQ(request.selectedType, 0);
     std::vector<std::string> records = WaitForRecords(1);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0], Expected({RECORD_INSTANCE_PATH, "/some/where/b.pdf"}));
+    EXPECT_EQ(records[0], Expected({kRecordInstance, "/some/where/b.pdf"}));
 }
 
 }  // namespace

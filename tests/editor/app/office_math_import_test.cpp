@@ -19,6 +19,7 @@
 #include "editor/structures/StrikeNode.h"
 #include "editor/structures/StructureKinds.h"
 #include "editor/structures/WideMarkNode.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
     {
         test::ResetTheEditor();
         editor = TheEditor;
-        std::ifstream file(std::string(OQ_OMML_DIR) + name, std::ios::binary);
+        std::ifstream file(test::SourcePath("tests/editor/app/omml/") + name, std::ios::binary);
         std::stringstream bytes;
         bytes << file.rdbuf();
         std::string xml = bytes.str();

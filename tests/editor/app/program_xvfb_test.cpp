@@ -40,6 +40,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "support/BuildFolders.h"
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include "XvfbDesktop.h"
 
@@ -157,7 +158,8 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     program.SkipLeakCheckForGL();
     std::string output = program.folder.File("run");
     std::string printed = Capture(std::string("env -u DISPLAY ORLENDOQUIST_DPI=96 RUN_EDITOR_TIMEOUT=60 '") +
-                                  RUN_EDITOR_SCRIPT + "' '" + ORLENDOQUIST_PATH + "' '" + output + "' 2>/dev/null");
+                                  test::SourcePath("tools/run_editor.sh") + "' '" + test::BuildPath("editor/OrlendoQuist") +
+                                  "' '" + output + "' 2>/dev/null");
     ASSERT_NE(printed.find("Screenshot: " + output + "/formula.png"), std::string::npos) << printed;
     Screenshot shot;
     ASSERT_TRUE(shot.Load(output + "/formula.png", program.folder.File("formula.rgb")));

@@ -18,6 +18,7 @@
 #include "editor/platform/linux/GLDevice.h"
 #include "gl/GLHarness.h"
 #include "support/TempDirectory.h"
+#include "support/BuildFolders.h"
 
 namespace oq {
 namespace {
@@ -40,7 +41,7 @@ protected:
         std::string error;
         // Fails, never skips, when the context cannot start.
         ASSERT_TRUE(test::StartGL(&error)) << error;
-        for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+        for (const auto &entry : std::filesystem::directory_iterator(test::DataFolder()))
         {
             if (entry.path().extension() == ".glsl" || entry.path().filename() == "Design.vorl")
                 std::filesystem::copy_file(entry.path(), std::filesystem::path(data.Path()) / entry.path().filename());

@@ -11,6 +11,7 @@
 #include "tools/DesignPictureSamples.h"
 
 #include "editor/fonts/Design.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ class DesignPicturesTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        layouter = new SampleLayouter(OQ_DATA_DIR);
+        layouter = new SampleLayouter(test::DataFolder());
         maker = new DesignPictureMaker(*layouter);
         made = layouter->IsReady() && maker->Make(&error);
     }
@@ -71,7 +72,7 @@ protected:
     // The Layer lines of the build's drawing, by icon index.
     static std::vector<std::string> BuildLayers()
     {
-        std::ifstream in(OQ_DESIGN_DRAWING);
+        std::ifstream in(test::BuildPath("tools/icons/Design.ambrel"));
         std::vector<std::string> layers;
         std::string line;
         while (std::getline(in, line))
@@ -94,11 +95,12 @@ std::string DesignPicturesTest::error;
 
 TEST_F(DesignPicturesTest, MadeAgainTheyEqualTheBuildsDrawing)
 {
-    std::ifstream in(OQ_DESIGN_DRAWING);
-    ASSERT_TRUE(in) << "the build writes " OQ_DESIGN_DRAWING;
+    std::ifstream in(test::BuildPath("tools/icons/Design.ambrel"));
+    ASSERT_TRUE(in) << "the build writes " + test::BuildPath("tools/icons/Design.ambrel");
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_TRUE(text.str() == WriteDesignPictures(maker->pictures)) << "the pictures differ from " OQ_DESIGN_DRAWING;
+    EXPECT_TRUE(text.str() == WriteDesignPictures(maker->pictures))
+        << "the pictures differ from " + test::BuildPath("tools/icons/Design.ambrel");
     EXPECT_EQ(BuildLayers().size(), size_t(kDesignRowCount + CountSharedConstructs()));
 }
 

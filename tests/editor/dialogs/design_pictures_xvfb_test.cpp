@@ -10,6 +10,7 @@
 #include "editor/editing/MenuCommands.h"
 #include "editor/platform/EditBox.h"
 #include "editor/platform/IconWidget.h"
+#include "support/BuildFolders.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,7 +49,7 @@ struct PixelBox
 // The zone the layer of the build's drawing frames, in icon units: x0, y0, x1, y1.
 bool ReadZone(int32_t index, float zone[4])
 {
-    std::ifstream in(OQ_DESIGN_DRAWING);
+    std::ifstream in(test::BuildPath("tools/icons/Design.ambrel"));
     std::string line;
     int32_t layer = -1;
     while (std::getline(in, line))

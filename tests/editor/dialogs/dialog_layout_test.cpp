@@ -11,6 +11,7 @@
 #include "editor/platform/FontFile.h"
 #include "editor/platform/ListBox.h"
 #include "editor/platform/RecordingDevice.h"
+#include "support/BuildFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,7 +323,7 @@ protected:
         // The renderer's Data folder links the build's fonts, so the shared resources load the
         // interface font the program uses.
         const std::filesystem::path data = GetRenderer()->GetDataFolder();
-        for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+        for (const auto &entry : std::filesystem::directory_iterator(test::DataFolder()))
         {
             const std::filesystem::path link = data / entry.path().filename();
             if (entry.path().extension() == ".vorl" && !std::filesystem::exists(link))

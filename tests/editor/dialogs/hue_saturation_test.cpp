@@ -1,6 +1,7 @@
 // The generated hue and saturation picture: each point shows the hue and saturation the wheel
 // gives it, transparent outside the disc.
 #include "base/Color.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ constexpr double kTwoPi = 6.283185307179586;
 
 std::vector<uint8_t> ReadPicture()
 {
-    std::ifstream file(OQ_DATA_DIR "/Huesat.rgba", std::ios::binary);
+    std::ifstream file(test::DataFolder() + "/Huesat.rgba", std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 

@@ -4,7 +4,7 @@
 #include "support/DocumentTestKinds.h"
 #include "EquationDocumentTesting.h"
 #include "OneFontTest.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 
 #include "editor/document/RunDecoration.h"
 #include "editor/document/SymbolRunNode.h"
@@ -459,7 +459,7 @@ TEST_F(SymbolRunFontTest, FuzzSeedsReadAndLayOut)
     const char *const results[] = {"0", "0", "MSSB"};
     for (int32_t i = 0; i < 3; ++i)
     {
-        std::string path = std::string(OQ_SOURCE_DIR "/fuzz/corpus/equation_document_fuzz/seed_symbol_run_00") +
+        std::string path = test::SourcePath("fuzz/corpus/equation_document_fuzz/seed_symbol_run_00") +
                            char('0' + i) + ".txt";
         std::ifstream file(path, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -24,6 +24,7 @@
 #include "editor/platform/linux/GLDevice.h"
 #include "gl/GLHarness.h"
 #include "support/TempDirectory.h"
+#include "support/BuildFolders.h"
 
 namespace oq {
 namespace {
@@ -41,7 +42,7 @@ protected:
         std::string error;
         // Fails, never skips, when the context cannot start.
         ASSERT_TRUE(test::StartGL(&error)) << error;
-        for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+        for (const auto &entry : std::filesystem::directory_iterator(test::DataFolder()))
         {
             if (entry.path().extension() == ".glsl" || entry.path().filename() == "Tools.vorl")
                 std::filesystem::copy_file(entry.path(), std::filesystem::path(data.Path()) / entry.path().filename());

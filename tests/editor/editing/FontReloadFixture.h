@@ -2,7 +2,7 @@
 
 // The fixture of the deferred font reload: the import fixture's folders and font registry, a
 // started recording renderer whose Data folder holds rows 0 and 2, the fake window system, and
-// TheEditor attached to the main window with the fake compilers (OQ_FAKE_COMPILER_DIR). The faces a
+// TheEditor attached to the main window with the fake compilers of tests/editor/editing/fakes. The faces a
 // fake writes are a two-record loadable font.
 
 #include "EditorHarness.h"
@@ -15,6 +15,7 @@
 #include "editor/platform/FakeWindowSystem.h"
 #include "editor/platform/FontFile.h"
 #include "editor/platform/RendererProbe.h"
+#include "support/BuildFolders.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -91,7 +92,7 @@ protected:
     // One of the fake compilers, with a limit of a few seconds.
     void UseCompiler(const char *name)
     {
-        editor->fontImportSettings = Settings(std::string(OQ_FAKE_COMPILER_DIR) + name, 5000);
+        editor->fontImportSettings = Settings(SourcePath("tests/editor/editing/fakes/") + name, 5000);
     }
 
     // Slots 0 and 1 keep the factory fonts (rows the Data folder holds), the others are empty

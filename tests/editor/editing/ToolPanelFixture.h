@@ -2,7 +2,7 @@
 
 // The editor with its two band roots over the harness's recording renderer, whose Data folder
 // holds the status-band font (row 57) and the built "Tools" icons. The client area is 800 x 600
-// points, given as pixels at 144 dpi. Tests that use it define OQ_DATA_DIR and depend on the icons.
+// points, given as pixels at 144 dpi. Tests that use it depend on the icons.
 #include "EditorFixture.h"
 
 #include "base/Color.h"
@@ -10,6 +10,7 @@
 #include "editor/platform/DrawableWidget.h"
 #include "editor/platform/RecordingDevice.h"
 #include "editor/platform/RendererProbe.h"
+#include "support/BuildFolders.h"
 
 #include <cmath>
 #include <cstdio>
@@ -98,7 +99,7 @@ inline void AttachToolBands(Editor *editor, RecordingDevice **device)
     const std::string data = renderer->GetDataFolder();
     const std::vector<uint8_t> font = MakeLoadableFont(1);
     ASSERT_TRUE(WriteBytes(data + "/57.vorl", font.data(), font.size()));
-    const std::vector<uint8_t> icons = ReadFileBytes(OQ_DATA_DIR "/Tools.vorl");
+    const std::vector<uint8_t> icons = ReadFileBytes(DataFolder() + "/Tools.vorl");
     ASSERT_FALSE(icons.empty()) << "the build compiles Tools.vorl";
     ASSERT_TRUE(WriteBytes(data + "/Tools.vorl", icons.data(), icons.size()));
     *device = static_cast<RecordingDevice *>(renderer->GetDevice());

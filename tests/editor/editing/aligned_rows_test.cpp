@@ -4,6 +4,7 @@
 // group.
 #include "AlignedRowChecks.h"
 #include "EditorFixture.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        std::vector<uint8_t> face = test::ReadFontFile(OQ_DATA_DIR "/0.vorl");
-        ASSERT_FALSE(face.empty()) << "the build compiles " OQ_DATA_DIR "/0.vorl";
+        std::vector<uint8_t> face = test::ReadFontFile(test::DataFolder() + "/0.vorl");
+        ASSERT_FALSE(face.empty()) << "the build compiles " + test::DataFolder() + "/0.vorl";
         test::SetLayoutTestFace(face);
     }
 };

@@ -1,6 +1,6 @@
 // Character classes, styled letters and the Greek key against ICU's names and properties.
 #include "EditorFixture.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "editor/document/CharacterStyleMapping.h"
 #include "editor/editing/CharacterClasses.h"
 #include "vorl/text/MathStyleTable.h"
@@ -104,8 +104,8 @@ TEST(CharacterClassTest, MarksAndGreekLettersAgreeWithUnicodeProperties)
 TEST(CharacterClassTest, CommittedTableIsTheGeneratorsOutput)
 {
     // The committed table is the generator's output as it stands.
-    std::string tool = std::string(OQ_SOURCE_DIR) + "/tools/make_character_classes.py";
-    std::string table = std::string(OQ_SOURCE_DIR) + "/editor/editing/CharacterClassTables.cpp";
+    std::string tool = SourceFolder() + "/tools/make_character_classes.py";
+    std::string table = SourceFolder() + "/editor/editing/CharacterClassTables.cpp";
     std::string command = "python3 " + tool + " | cmp -s - " + table;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }

@@ -3,7 +3,7 @@
 // ink (spaces and format characters excepted) from the font the factory design's style maps pick
 // over the build's Data fonts, laid out as an equation run lays it out.
 #include "EditorFixture.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 
 #include "base/TextUtils.h"
 #include "editor/document/BackslashCommandTable.h"
@@ -34,7 +34,7 @@ namespace {
 // A whole Data file in a 4-byte aligned block; empty when it cannot be read or does not validate.
 std::vector<uint32_t> ReadDataFile(int32_t number)
 {
-    const std::string path = std::string(OQ_DATA_DIR "/") + std::to_string(number) + ".vorl";
+    const std::string path = std::string(DataFolder() + "/") + std::to_string(number) + ".vorl";
     std::ifstream stream(path, std::ios::binary | std::ios::ate);
     if (!stream) return {};
     const size_t size = size_t(stream.tellg());
@@ -155,7 +155,7 @@ protected:
 
 TEST_F(GlyphCoverage, EveryTableCharacterHasInkInItsFont)
 {
-    ASSERT_TRUE(fonts.Loaded()) << "the build compiles " OQ_DATA_DIR "/0.vorl";
+    ASSERT_TRUE(fonts.Loaded()) << "the build compiles " + DataFolder() + "/0.vorl";
 
     for (int32_t p = 0; p < kCharacterPaletteCount; ++p)
     {
@@ -263,7 +263,7 @@ namespace {
 std::map<uint32_t, std::string> InterfaceCodePoints()
 {
     std::map<uint32_t, std::string> found;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(OQ_SOURCE_DIR "/editor"))
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(SourcePath("editor")))
     {
         const std::string path = entry.path().string();
         if (!entry.is_regular_file() || (!path.ends_with(".cpp") && !path.ends_with(".h"))) continue;

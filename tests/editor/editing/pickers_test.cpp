@@ -14,6 +14,7 @@
 #include "editor/platform/TextWidget.h"
 #include "editor/platform/WidgetProbe.h"
 #include "vorl/geometry/VorlGraphicsFile.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ const float kWhite[4] = {1.0F, 1.0F, 1.0F, 1.0F};
 // A renderer over the build's Data folder, for loading its icon files.
 struct DataFolderRenderer
 {
-    DataFolderRenderer() : heap("test"), renderer(&device, OQ_DATA_DIR, &heap)
+    DataFolderRenderer() : heap("test"), renderer(&device, DataFolder().c_str(), &heap)
     {
         EXPECT_TRUE(renderer.Start(nullptr, 64, 64, kWhite));
     }
@@ -99,7 +100,7 @@ protected:
         const std::string data = GetRenderer()->GetDataFolder();
         for (const char *name : {"Charms", "BondTypes"})
         {
-            const std::vector<uint8_t> icons = ReadFileBytes(std::string(OQ_DATA_DIR "/") + name + ".vorl");
+            const std::vector<uint8_t> icons = ReadFileBytes(std::string(DataFolder() + "/") + name + ".vorl");
             ASSERT_FALSE(icons.empty()) << name;
             ASSERT_TRUE(WriteBytes(data + "/" + name + ".vorl", icons.data(), icons.size()));
         }

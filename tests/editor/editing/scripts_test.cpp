@@ -1,7 +1,7 @@
 // Replays every script of scripts/ (the harness's line language) and the property regressions kept
 // there: each must run without a finding.
 #include "EditorHarness.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 TEST(EditingScriptsTest, EveryScriptRunsWithoutFindings)
 {
-    std::filesystem::path folder = std::filesystem::path(OQ_SOURCE_DIR) / "tests/editor/editing/scripts";
+    std::filesystem::path folder = std::filesystem::path(SourceFolder()) / "tests/editor/editing/scripts";
     std::vector<std::filesystem::path> scripts;
     for (const auto &entry : std::filesystem::directory_iterator(folder))
     {

@@ -5,6 +5,7 @@
 #include "editor/platform/FontFile.h"
 #include "editor/platform/RendererProbe.h"
 #include "support/ChildProcess.h"
+#include "support/BuildFolders.h"
 
 #include <sstream>
 
@@ -43,7 +44,8 @@ protected:
         SetRenderer(&r.renderer);
         SetFontManager(&registry);
         argumentsFile = environment.Path("arguments");
-        compiler = WriteCompiler("vorlfont", "printf '%s\\n' \"$@\" > '" + argumentsFile + "'\nexec '" VORLFONT_PATH "' \"$@\"");
+        compiler = WriteCompiler("vorlfont", "printf '%s\\n' \"$@\" > '" + argumentsFile + "'\nexec '" +
+                                              test::BuildPath("vorlfont/vorlfont") + "' \"$@\"");
     }
 
     void TearDown() override

@@ -3,7 +3,7 @@
 // every face's math axis match fontTools' reading of the Debian font the build compiled it from
 // (data_font_metrics.py). The folder is only read.
 #include "base/Bezier.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "editor/fonts/FontLoader.h"
 #include "editor/fonts/MasterFontTable.h"
 #include "editor/platform/FontFile.h"
@@ -34,7 +34,7 @@
 namespace oq {
 namespace {
 
-const std::string kDataFolder = OQ_DATA_DIR;
+const std::string kDataFolder = test::DataFolder();
 
 // The master font table's rows with a file.
 std::vector<int32_t> ShippedRows()
@@ -128,8 +128,8 @@ TEST(DataFonts, EveryFileValidatesWithItsFaces)
 TEST(DataFonts, CollectionOfFile21SharesTables)
 {
     size_t size = 0;
-    std::vector<uint32_t> block = ReadAligned(OQ_DATA_FONT_COLLECTION, &size);
-    ASSERT_GT(size, 0u) << OQ_DATA_FONT_COLLECTION;
+    std::vector<uint32_t> block = ReadAligned(test::BuildPath("data_fonts/21.otc"), &size);
+    ASSERT_GT(size, 0u) << test::BuildPath("data_fonts/21.otc");
     FontBytes bytes{reinterpret_cast<const uint8_t *>(block.data()), size};
     uint32_t faceCount = 0;
     ASSERT_EQ(ReadCollectionFaceCount(bytes, &faceCount), 0u);
@@ -246,7 +246,7 @@ constexpr float kSlantAngle = 0.25F;
 
 bool ReadSourceMetrics(const std::string &path, int32_t face, SourceMetrics *metrics)
 {
-    std::string command = "/usr/bin/python3 -B " OQ_SOURCE_DIR "/tests/editor/fonts/data_font_metrics.py '" + path +
+    std::string command = "/usr/bin/python3 -B " + test::SourcePath("tests/editor/fonts/data_font_metrics.py") + " '" + path +
                           "' " + std::to_string(face) + " " + std::to_string(kSlantAngle);
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return false;
@@ -282,7 +282,7 @@ bool ReadSourceMetrics(const std::string &path, int32_t face, SourceMetrics *met
 std::map<int32_t, std::string> ReadSources()
 {
     std::map<int32_t, std::string> sources;
-    std::ifstream stream(OQ_DATA_FONT_SOURCES);
+    std::ifstream stream(test::BuildPath("data_fonts/sources.txt"));
     int32_t number = 0;
     std::string path;
     while (stream >> number >> path) sources[number] = path;
@@ -308,7 +308,7 @@ TEST_P(DataFontMetrics, MatchFontTools)
     const int32_t row = GetParam();
     const MasterFontRow &entry = MasterFontTable[row];
     std::map<int32_t, std::string> sources = ReadSources();
-    ASSERT_EQ(sources.count(entry.fileNumber), 1u) << OQ_DATA_FONT_SOURCES;
+    ASSERT_EQ(sources.count(entry.fileNumber), 1u) << test::BuildPath("data_fonts/sources.txt");
     const std::string &source = sources[entry.fileNumber];
     SourceMetrics metrics;
     ASSERT_TRUE(ReadSourceMetrics(source, entry.faceIndex, &metrics)) << source;

@@ -11,6 +11,7 @@
 #include "editor/platform/linux/SdlWindowSystem.h"
 #include "support/MesaLeakSuppressions.h"
 #include "support/TempDirectory.h"
+#include "support/BuildFolders.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(FontTeardownOffscreen, FontsReleasedAfterTheContextGoes)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ORLENDOQUIST_DPI", "96", 1);
     test::TempDirectory data;
-    for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+    for (const auto &entry : std::filesystem::directory_iterator(test::DataFolder()))
     {
         if (entry.path().extension() == ".glsl")
             std::filesystem::copy_file(entry.path(), std::filesystem::path(data.Path()) / entry.path().filename());

@@ -21,6 +21,7 @@
 #include "vorl/geometry/EllipsePaths.h"
 #include "vorl/geometry/FillStyle.h"
 #include "vorl/geometry/ShapeData.h"
+#include "support/BuildFolders.h"
 
 namespace oq {
 
@@ -35,7 +36,7 @@ struct Pixel
 // Copies the build's shader files into the folder (a renderer's Data folder).
 inline void CopyShaderFiles(const std::string &folder)
 {
-    for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+    for (const auto &entry : std::filesystem::directory_iterator(test::DataFolder()))
     {
         if (entry.path().extension() == ".glsl")
             std::filesystem::copy_file(entry.path(), std::filesystem::path(folder) / entry.path().filename());

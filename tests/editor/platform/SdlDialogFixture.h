@@ -13,6 +13,7 @@
 #include "support/MesaLeakSuppressions.h"
 #include "support/TempDirectory.h"
 #include "SdlEvents.h"
+#include "support/BuildFolders.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
@@ -129,7 +130,7 @@ struct SdlDialogProcess
         setenv("SDL_VIDEODRIVER", driver, 1);
         setenv("ORLENDOQUIST_DPI", "96", 1);
         // The shaders are copied; the Data fonts, icons and pictures are linked, not copied.
-        for (const auto &entry : std::filesystem::directory_iterator(OQ_DATA_DIR))
+        for (const auto &entry : std::filesystem::directory_iterator(DataFolder()))
         {
             std::filesystem::path target = std::filesystem::path(data.Path()) / entry.path().filename();
             if (entry.path().extension() == ".glsl")

@@ -18,6 +18,7 @@
 #include "vorl/geometry/ShapeGeometry.h"
 #include "vorl/text/ShaderSource.h"
 #include "vorl/geometry/VorlGraphicsValidator.h"
+#include "support/BuildFolders.h"
 
 namespace oq::test {
 namespace {
@@ -96,8 +97,8 @@ TEST(IconRenderGL, LayersDrawTheirShapesInTheirColours)
     BuildIconGeometry(header, 0, position, scale, 'QUAD', &geometry);
 
     std::string vertexSource, pixelSource, log;
-    ASSERT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + "/vorlvs00.glsl", &vertexSource));
-    ASSERT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + "/vorlfs00.glsl", &pixelSource));
+    ASSERT_TRUE(ReadTextFile(DataFolder() + "/vorlvs00.glsl", &vertexSource));
+    ASSERT_TRUE(ReadTextFile(DataFolder() + "/vorlfs00.glsl", &pixelSource));
     GLuint program = 0;
     ASSERT_TRUE(BuildProgram(vertexSource, pixelSource, &program, &log)) << log;
 
@@ -180,8 +181,8 @@ TEST(IconRenderGL, LayeredShapeThroughItsLayerHeader)
     WriteShapeGeometry(&record, at, Matrix2D(40, 0, 0, -40), &paint, kShapeDrawLayers, 'QUAD', &geometry);
 
     std::string vertexSource, pixelSource, log;
-    ASSERT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + "/vorlvs00.glsl", &vertexSource));
-    ASSERT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + "/vorlfs40.glsl", &pixelSource));
+    ASSERT_TRUE(ReadTextFile(DataFolder() + "/vorlvs00.glsl", &vertexSource));
+    ASSERT_TRUE(ReadTextFile(DataFolder() + "/vorlfs40.glsl", &pixelSource));
     GLuint program = 0;
     ASSERT_TRUE(BuildProgram(vertexSource, pixelSource, &program, &log)) << log;
     VorlDrawData data;

@@ -5,6 +5,7 @@
 
 #include "gl/GLHarness.h"
 #include "vorl/text/ShaderSource.h"
+#include "support/BuildFolders.h"
 
 namespace oq::test {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 std::string DataFile(const char *name)
 {
     std::string text;
-    EXPECT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + "/" + name, &text)) << name;
+    EXPECT_TRUE(ReadTextFile(DataFolder() + "/" + name, &text)) << name;
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include "support/VorlTestShape.h"
 #include "vorl/geometry/StrokePath.h"
 #include "vorl/text/ShaderSource.h"
+#include "support/BuildFolders.h"
 
 namespace oq::test {
 namespace {
@@ -24,8 +25,8 @@ GLuint StrokeProgram()
     static GLuint program = 0;
     if (program != 0) return program;
     std::string vertex, pixel, log;
-    EXPECT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + "/vorlvs00.glsl", &vertex));
-    EXPECT_TRUE(ReadTextFile(std::string(OQ_DATA_DIR) + "/vorlfs08.glsl", &pixel));
+    EXPECT_TRUE(ReadTextFile(DataFolder() + "/vorlvs00.glsl", &vertex));
+    EXPECT_TRUE(ReadTextFile(DataFolder() + "/vorlfs08.glsl", &pixel));
     EXPECT_TRUE(BuildProgram(vertex, pixel, &program, &log)) << log;
     return program;
 }

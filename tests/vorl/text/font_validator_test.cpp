@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/VorlFontBuilder.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "vorl/text/FontDataAccess.h"
 #include "vorl/text/VorlFontValidator.h"
 
@@ -460,7 +460,7 @@ TEST(FontValidatorTest, FuzzSeedsAreAccepted)
     }
 
     // The committed seeds are accepted as well.
-    std::filesystem::path corpus = std::filesystem::path(OQ_SOURCE_DIR) / "fuzz" / "corpus" / "vorl_font_fuzz";
+    std::filesystem::path corpus = std::filesystem::path(test::SourceFolder()) / "fuzz" / "corpus" / "vorl_font_fuzz";
     ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
     int count = 0;
     for (const auto &entry : std::filesystem::directory_iterator(corpus))

@@ -1,7 +1,7 @@
 // Type 2 charstring operators in small CFF fonts written by make_cff_fonts.py, decoded by our CFF
 // reader against segments computed by hand, FreeType's unscaled outlines and fontTools' decoder.
 #include "ImportDump.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TempDirectory.h"
 
 #include "ambrel/AmbrelDocument.h"
@@ -24,7 +24,7 @@
 namespace oq {
 namespace {
 
-const std::string kScript = OQ_SOURCE_DIR "/tests/vorlfont/opentype/make_cff_fonts.py";
+const std::string kScript = test::SourcePath("tests/vorlfont/opentype/make_cff_fonts.py");
 
 // Writes the named cases of make_cff_fonts.py as CASE.otf into a folder of its own.
 struct CaseFonts

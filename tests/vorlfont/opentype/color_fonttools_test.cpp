@@ -2,7 +2,7 @@
 // Metrics, version-0 layers and version-1 paint trees against fontTools' reading of the same files
 // (dump_colors.py), linear gradient stops, and the compiled files.
 #include "ImportDump.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TempDirectory.h"
 #include "vorlfont/VorlFontTestSupport.h"
 
@@ -39,7 +39,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder = new test::TempDirectory;
-        built = test::RunCommand("/usr/bin/python3 -B " OQ_SOURCE_DIR "/tests/vorlfont/opentype/make_color_fonts.py '" +
+        built = test::RunCommand("/usr/bin/python3 -B " + test::SourcePath("tests/vorlfont/opentype/make_color_fonts.py") + " '" +
                                  folder->Path() + "' 2>'" + folder->File("make.log") + "' && echo built") == "built\n";
     }
     static void TearDownTestSuite()
@@ -72,8 +72,8 @@ TEST_F(ColorFonts, CaretsPalettesLayersAndPaintsMatchFontTools)
         AmbrelDocument document;
         FontStructure *font = Import(name, &document);
         ASSERT_NE(font, nullptr);
-        std::string expected = test::RunCommand("/usr/bin/python3 -B " OQ_SOURCE_DIR
-                                                "/tests/vorlfont/opentype/dump_colors.py '" +
+        std::string expected = test::RunCommand("/usr/bin/python3 -B " +
+                                                test::SourcePath("tests/vorlfont/opentype/dump_colors.py") + " '" +
                                                 folder->File(name) + "'");
         ASSERT_NE(expected.find("emoj"), std::string::npos) << expected;
         // Float data is computed in single precision here and in double precision by the script.

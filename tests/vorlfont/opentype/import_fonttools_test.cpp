@@ -1,6 +1,6 @@
 // Imports of Debian's fonts against fontTools' reading of the same files (dump_font.py).
 #include "ImportDump.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TempDirectory.h"
 
 #include "ambrel/AmbrelDocument.h"
@@ -16,7 +16,7 @@
 namespace oq {
 namespace {
 
-const char *const kFonts[] = {
+const std::string kFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf",
@@ -32,13 +32,13 @@ const char *const kFonts[] = {
     "/usr/share/wine/fonts/marlett.ttf",
     "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf",
     // Subsets and collections rebuilt from them (make_fuzz_seeds.py).
-    OQ_SOURCE_DIR "/fuzz/corpus/opentype_import_fuzz/shared.ttc",
-    OQ_SOURCE_DIR "/fuzz/corpus/opentype_import_fuzz/independent.ttc",
-    OQ_SOURCE_DIR "/fuzz/corpus/opentype_import_fuzz/cjk.ttc",
-    OQ_SOURCE_DIR "/fuzz/corpus/opentype_import_fuzz/wingdings.ttf",
+    test::SourcePath("fuzz/corpus/opentype_import_fuzz/shared.ttc"),
+    test::SourcePath("fuzz/corpus/opentype_import_fuzz/independent.ttc"),
+    test::SourcePath("fuzz/corpus/opentype_import_fuzz/cjk.ttc"),
+    test::SourcePath("fuzz/corpus/opentype_import_fuzz/wingdings.ttf"),
     // Colour fonts of make_color_fonts.py.
-    OQ_SOURCE_DIR "/fuzz/corpus/opentype_import_fuzz/colour_v1.ttf",
-    OQ_SOURCE_DIR "/fuzz/corpus/opentype_import_fuzz/colour_shared.ttc",
+    test::SourcePath("fuzz/corpus/opentype_import_fuzz/colour_v1.ttf"),
+    test::SourcePath("fuzz/corpus/opentype_import_fuzz/colour_shared.ttc"),
 };
 
 // Imports the font and compares with fontTools' reading of it.
@@ -50,13 +50,13 @@ void ExpectSameAsFontTools(const std::string &path)
     AmbrelDocument document;
     ASSERT_EQ(ImportOpenTypeFont(bytes.data(), bytes.size(), &document), 0u);
     std::string expected =
-        test::RunCommand("/usr/bin/python3 -B " OQ_SOURCE_DIR "/tests/vorlfont/opentype/dump_font.py '" + path + "'");
+        test::RunCommand("/usr/bin/python3 -B " + test::SourcePath("tests/vorlfont/opentype/dump_font.py") + " '" + path + "'");
     ASSERT_FALSE(expected.empty());
     std::string actual = test::DumpImportedFonts(&document);
     EXPECT_EQ(test::FirstDifference(expected, actual), "") << path;
 }
 
-class FontToolsImport : public testing::TestWithParam<const char *>
+class FontToolsImport : public testing::TestWithParam<std::string>
 {
 };
 
@@ -70,8 +70,8 @@ TEST_P(FontToolsImport, MatchesFontTools)
 TEST(BuiltFontImport, MatchesFontTools)
 {
     test::TempDirectory folder;
-    ASSERT_EQ(test::RunCommand("/usr/bin/python3 -B " OQ_SOURCE_DIR "/tests/vorlfont/opentype/make_test_fonts.py '" +
-                               folder.Path() + "' 2>'" + folder.File("make.log") + "' && echo built"),
+    ASSERT_EQ(test::RunCommand("/usr/bin/python3 -B " + test::SourcePath("tests/vorlfont/opentype/make_test_fonts.py") +
+                               " '" + folder.Path() + "' 2>'" + folder.File("make.log") + "' && echo built"),
               "built\n");
     for (const char *name : {"format6.ttf", "unicode03.ttf", "name1.ttf", "vertical.ttf"})
         ExpectSameAsFontTools(folder.File(name));

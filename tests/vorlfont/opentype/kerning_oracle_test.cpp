@@ -3,7 +3,7 @@
 // ligature_pairs.py, alternate_pairs.py, context_rules.py, ligature_carets.py, mark_anchors.py), and
 // facts of single fonts.
 #include "ImportDump.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 
 #include "ambrel/AmbrelDocument.h"
 #include "ambrel/FontStructure.h"
@@ -238,7 +238,7 @@ TEST_P(LayoutOracle, EntriesMatchFontTools)
     for (const Check &check : checks)
     {
         outputs.push_back(std::async(std::launch::async, test::RunCommand,
-                                     "/usr/bin/python3 -B " OQ_SOURCE_DIR "/tests/vorlfont/opentype/" +
+                                     "/usr/bin/python3 -B " + test::SourcePath("tests/vorlfont/opentype/") +
                                          std::string(check.script) + " '" + path + "' " + GetParam().face +
                                          " | LC_ALL=C sort"));
     }

@@ -3,7 +3,7 @@
 // tables is), never read outside its bytes (run under the sanitizers too).
 #include "ImportDump.h"
 #include "SfntTestBuilder.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 
 #include "ambrel/AmbrelDocument.h"
 #include "vorlfont/opentype/OpenTypeImporter.h"
@@ -45,7 +45,7 @@ uint32_t ImportSeed(const Bytes &seed)
 TEST(LayoutRobustness, DamagedSeedTablesEndWithACode)
 {
     int seeds = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(OQ_SOURCE_DIR "/fuzz/corpus/layout_tables_fuzz"))
+    for (const auto &entry : std::filesystem::directory_iterator(test::SourcePath("fuzz/corpus/layout_tables_fuzz")))
     {
         std::vector<unsigned char> seed = test::ReadFileBytes(entry.path().string());
         ASSERT_GT(seed.size(), 7u);

@@ -2,7 +2,7 @@
 // decodes or is refused with one of its reader's documented results, never read outside its bytes
 // (run under the sanitizers).
 #include "vorlfont/opentype/CffFont.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 #include "vorlfont/opentype/GlyfOutline.h"
 #include "vorlfont/opentype/SfntFile.h"
 
@@ -37,7 +37,7 @@ void CheckCount(int64_t count, Undocumented *undocumented)
 std::vector<Bytes> ReadSeeds(const char *folder)
 {
     std::vector<Bytes> seeds;
-    for (const auto &entry : std::filesystem::directory_iterator(std::string(OQ_SOURCE_DIR) + "/fuzz/corpus/" + folder))
+    for (const auto &entry : std::filesystem::directory_iterator(test::SourceFolder() + "/fuzz/corpus/" + folder))
     {
         std::ifstream stream(entry.path(), std::ios::binary);
         seeds.emplace_back((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());

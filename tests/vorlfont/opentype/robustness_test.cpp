@@ -1,7 +1,7 @@
 // Cut and damaged fonts end with a result code: every prefix of each seed font, and every table
 // record and leading count field set to values at and past the file's end.
 #include "ImportDump.h"
-#include "SourceFolder.h"
+#include "support/BuildFolders.h"
 
 #include "ambrel/AmbrelDocument.h"
 #include "vorlfont/opentype/OpenTypeImporter.h"
@@ -22,7 +22,7 @@ using Bytes = std::vector<unsigned char>;
 std::vector<std::string> SeedFonts()
 {
     std::vector<std::string> paths;
-    const std::string folder = OQ_SOURCE_DIR "/fuzz/corpus/opentype_import_fuzz";
+    const std::string folder = test::SourcePath("fuzz/corpus/opentype_import_fuzz");
     if (DIR *dir = opendir(folder.c_str()))
     {
         while (dirent *entry = readdir(dir))
