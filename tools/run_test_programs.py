@@ -4,9 +4,10 @@ build/tests/<program>: state one case leaves behind for the next shows here and 
 which runs each case alone.
 
 The programs, their cases, labels, working folders and environment come from ctest's list, so a
-program runs where and as ctest runs its cases. Programs of a single case are left out (ctest ran
-them whole already) unless --every-program is given (for a run in which ctest did not run them);
-"heavy" ones start first. JOBS run at a time; a program that fails fails the run once all are done,
+program runs where and as ctest runs its cases. A test that is not one case of a GoogleTest program
+(a command of its own, such as a corpus replay) runs with its own command line. Programs of a single
+case are left out (ctest ran them whole already) unless --every-program is given (for a run in which
+ctest did not run them); "heavy" ones start first. JOBS run at a time; a program that fails fails the run once all are done,
 with the tail of its output.
 
 Usage: run_test_programs.py <build folder> <jobs> [--every-program] [ctest arguments that select
@@ -25,7 +26,8 @@ PROGRAM_TIMEOUT = 3600
 
 
 def list_programs(build, selection):
-    """The test programs of ctest's list: {path: {"cases", "heavy", "folder", "environment"}}."""
+    """The test programs of ctest's list: {name: {"command", "cases", "heavy", "folder", "environment"}}.
+    A GoogleTest program runs whole with --gtest_brief=1; any other test runs its own command."""
     listing = subprocess.run(["ctest", "--show-only=json-v1"] + selection, cwd=build, check=True,
                              capture_output=True, text=True).stdout
     programs = {}
@@ -33,8 +35,12 @@ def list_programs(build, selection):
         command = test.get("command") or []
         if not command:
             continue
-        program = programs.setdefault(command[0], {"cases": 0, "heavy": False, "folder": build,
-                                                    "environment": {}})
+        if any(argument.startswith("--gtest_filter=") for argument in command[1:]):
+            name, whole = os.path.basename(command[0]), [command[0], "--gtest_brief=1"]
+        else:
+            name, whole = test.get("name", os.path.basename(command[0])), command
+        program = programs.setdefault(name, {"command": whole, "cases": 0, "heavy": False, "folder": build,
+                                             "environment": {}})
         program["cases"] += 1
         for item in test.get("properties", []):
             name, value = item.get("name"), item.get("value")
@@ -58,21 +64,21 @@ def list_programs(build, selection):
     return programs
 
 
-def run_program(path, program, scratch):
-    """Runs the program whole; (path, exit status, seconds, log file)."""
-    log = os.path.join(scratch, os.path.basename(path) + ".log")
+def run_program(name, program, scratch):
+    """Runs the program whole; (name, exit status, seconds, log file)."""
+    log = os.path.join(scratch, name + ".log")
     environment = dict(os.environ)
     environment.update(program["environment"])
     start = time.monotonic()
     with open(log, "w") as output:
         try:
-            status = subprocess.run([path, "--gtest_brief=1"], cwd=program["folder"], env=environment,
+            status = subprocess.run(program["command"], cwd=program["folder"], env=environment,
                                     stdout=output, stderr=subprocess.STDOUT,
                                     timeout=PROGRAM_TIMEOUT).returncode
         except subprocess.TimeoutExpired:
             output.write("\nTimed out after %d s\n" % PROGRAM_TIMEOUT)
             status = -1
-    return path, status, time.monotonic() - start, log
+    return name, status, time.monotonic() - start, log
 
 
 def main():
@@ -82,23 +88,22 @@ def main():
     jobs = int(sys.argv[2])
     every = "--every-program" in sys.argv[3:]
     programs = list_programs(build, [argument for argument in sys.argv[3:] if argument != "--every-program"])
-    chosen = [path for path, program in programs.items() if every or program["cases"] > 1]
-    chosen.sort(key=lambda path: (not programs[path]["heavy"], path))
+    chosen = [name for name, program in programs.items() if every or program["cases"] > 1]
+    chosen.sort(key=lambda name: (not programs[name]["heavy"], name))
     print("Running %d test programs whole (of %d; %s), %d at a time"
           % (len(chosen), len(programs), "every one" if every else "the others hold one case", jobs), flush=True)
     start = time.monotonic()
     with tempfile.TemporaryDirectory() as scratch:
         with ThreadPoolExecutor(max_workers=jobs) as pool:
-            results = list(pool.map(lambda path: run_program(path, programs[path], scratch), chosen))
+            results = list(pool.map(lambda name: run_program(name, programs[name], scratch), chosen))
         failed = [result for result in results if result[1] != 0]
-        for path, status, seconds, log in failed:
-            print("== %s FAILED run whole (exit %d, %.0f s); the output's tail:" % (os.path.basename(path), status,
-                                                                                  seconds))
+        for name, status, seconds, log in failed:
+            print("== %s FAILED run whole (exit %d, %.0f s); the output's tail:" % (name, status, seconds))
             with open(log, errors="replace") as output:
                 print("".join(output.readlines()[-60:]), end="")
     slowest = max(results, key=lambda result: result[2], default=None)
     if slowest is not None:
-        print("Slowest whole program: %s, %.0f s" % (os.path.basename(slowest[0]), slowest[2]))
+        print("Slowest whole program: %s, %.0f s" % (slowest[0], slowest[2]))
     print("%d of %d test programs passed run whole in %.0f s"
           % (len(results) - len(failed), len(results), time.monotonic() - start))
     sys.exit(1 if failed else 0)

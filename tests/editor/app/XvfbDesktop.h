@@ -158,7 +158,9 @@ public:
     // passes. The answer comes once the program took in every event queued for it before, its
     // focus among them: SDL then sets its modifiers from the keys held at that moment, so keys
     // typed before a late focus-in would take the modifiers of later keys (Ctrl+Shift+= for "+").
-    bool WaitUntilHandled(Window window, int milliseconds = 30000)
+    // With goneAnswers, a window that no longer exists answers too: its program took in the keys
+    // that ended it.
+    bool WaitUntilHandled(Window window, int milliseconds = 30000, bool goneAnswers = false)
     {
         Window root = DefaultRootWindow(display);
         Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -189,6 +191,8 @@ public:
                 answered = next.type == ClientMessage && next.xclient.message_type == protocols &&
                            next.xclient.data.l[0] == long(ping) && next.xclient.data.l[1] == token;
             }
+            XWindowAttributes attributes;
+            if (!answered && goneAnswers && !XGetWindowAttributes(display, window, &attributes)) answered = true;
             pollfd connection = {ConnectionNumber(display), POLLIN, 0};
             if (!answered) static_cast<void>(poll(&connection, 1, 20));
         }
@@ -209,6 +213,13 @@ public:
     bool TypeInto(Window window, const std::string &command)
     {
         return Focus(window) && Xdotool(command) && WaitUntilHandled(window);
+    }
+
+    // TypeInto for keys that may end the window (a dialog's Return): the window gone counts as
+    // the keys taken in, whether it went before or after the wait's question.
+    bool TypeIntoEnding(Window window, const std::string &command)
+    {
+        return Focus(window) && Xdotool(command) && WaitUntilHandled(window, 30000, true);
     }
 
     // Runs xdotool with the arguments (20 s at most); true when it succeeded.

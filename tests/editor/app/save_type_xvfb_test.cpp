@@ -30,8 +30,8 @@ void AnswerDialog(const std::string &keys, bool *typed)
     test::XvfbDesktop desktop;
     test::ScreenWindow dialog;
     if (!desktop.Connected() || !desktop.WaitFor("Save Equation", true, &dialog, 30000)) return;
-    *typed = desktop.TypeInto(dialog.id, "key --delay 200 " + keys);
-    if (!desktop.WaitFor("Save Equation", false, nullptr, 15000)) desktop.TypeInto(dialog.id, "key Escape");
+    *typed = desktop.TypeIntoEnding(dialog.id, "key --delay 200 " + keys);
+    if (!desktop.WaitFor("Save Equation", false, nullptr, 15000)) desktop.TypeIntoEnding(dialog.id, "key Escape");
 }
 
 TEST(SaveTypeXvfb, ReturnTakesTheShownTypeAndTheDropDownReachesTheLastType)
