@@ -7,8 +7,8 @@ The programs, their cases, labels, working folders and environment come from cte
 program runs where and as ctest runs its cases. A test that is not one case of a GoogleTest program
 (a command of its own, such as a corpus replay) runs with its own command line. Programs of a single
 case are left out (ctest ran them whole already) unless --every-program is given (for a run in which
-ctest did not run them); "heavy" ones start first. JOBS run at a time; a program that fails fails the run once all are done,
-with the tail of its output.
+ctest did not run them); "heavy" ones start first. JOBS run at a time; a program that fails fails
+the run once all are done, with the tail of its output.
 
 Usage: run_test_programs.py <build folder> <jobs> [--every-program] [ctest arguments that select
 tests, e.g. -LE gl]
@@ -36,11 +36,11 @@ def list_programs(build, selection):
         if not command:
             continue
         if any(argument.startswith("--gtest_filter=") for argument in command[1:]):
-            name, whole = os.path.basename(command[0]), [command[0], "--gtest_brief=1"]
+            key, whole = os.path.basename(command[0]), [command[0], "--gtest_brief=1"]
         else:
-            name, whole = test.get("name", os.path.basename(command[0])), command
-        program = programs.setdefault(name, {"command": whole, "cases": 0, "heavy": False, "folder": build,
-                                             "environment": {}})
+            key, whole = test.get("name", os.path.basename(command[0])), command
+        program = programs.setdefault(key, {"command": whole, "cases": 0, "heavy": False, "folder": build,
+                                            "environment": {}})
         program["cases"] += 1
         for item in test.get("properties", []):
             name, value = item.get("name"), item.get("value")

@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char *kEnvPath = "/usr/bin/env";
 
+// The node script that runs MathJax, in the checkout.
+std::string MathJaxScript() { return SourcePath("tests/support/mathjax_to_mathml.js"); }
+
 // The first executable of that name on PATH, or "".
 std::string FindProgram(const char *name)
 {
@@ -323,8 +326,7 @@ std::string ConvertWithMathJax(const std::string &formula, const LatexOracleOpti
     ChildLimits limits;
     limits.withErrors = true;
     ProgramOutcome outcome = RunProgram(node.c_str(), folder.Path(),
-                                        {SourcePath("tests/support/mathjax_to_mathml.js"), mathjaxDir, folder.File("input.json"),
-                                         folder.File("output.mml")},
+                                        {MathJaxScript(), mathjaxDir, folder.File("input.json"), folder.File("output.mml")},
                                         limits);
     if (outcome.exitCode != 0)
         return "MathJax failed (exit code " + std::to_string(outcome.exitCode) + "): " + outcome.output;
@@ -359,8 +361,7 @@ std::map<size_t, std::string> ConvertEachWithMathJax(const std::vector<std::stri
     ChildLimits limits;
     limits.withErrors = true;
     ProgramOutcome outcome = RunProgram(node.c_str(), folder.Path(),
-                                        {SourcePath("tests/support/mathjax_to_mathml.js"), mathjaxDir, folder.File("input.json"),
-                                         folder.File("output.txt")},
+                                        {MathJaxScript(), mathjaxDir, folder.File("input.json"), folder.File("output.txt")},
                                         limits);
     if (outcome.exitCode != 0 || !ReadWholeFile(folder.File("output.txt"), &output))
         return {{formulas.size(), "MathJax failed (exit code " + std::to_string(outcome.exitCode) + "): " + outcome.output}};

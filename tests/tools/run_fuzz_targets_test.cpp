@@ -1,8 +1,9 @@
 // The fuzz script on stand-in targets: a seed slower than the limit or a seed that crashes fails its
 // target (which is then not fuzzed) and the run, while the other targets still run; an input that
 // fails the fuzzing run is printed.
-#include "support/TempDirectory.h"
+#include "editor/fonts/FolderFiles.h"
 #include "support/BuildFolders.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,19 +44,6 @@ for argument in "$@"; do
     esac
 done
 )";
-
-void WriteFile(const std::string &path, const std::string &text)
-{
-    std::ofstream(path) << text;
-}
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream input(path);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 TEST(RunFuzzTargets, ASlowOrCrashingSeedFailsItsTargetAndTheRun)
 {
@@ -98,8 +84,8 @@ TEST(RunFuzzTargets, ASlowOrCrashingSeedFailsItsTargetAndTheRun)
             WriteFile(corpus + "/" + target + "-seed", "b");
         }
         std::string output = folder.File("output");
-        std::string command = std::string("'" + SourcePath("tools/run_fuzz_targets.sh") + "' '") + targets + "' 1 2 '" + fuzz +
-                              "' > '" + output + "' 2>&1";
+        std::string command = "'" + SourcePath("tools/run_fuzz_targets.sh") + "' '" + targets + "' 1 2 '" + fuzz + "' > '" +
+                              output + "' 2>&1";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         std::string printed = ReadFile(output);

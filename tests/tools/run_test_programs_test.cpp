@@ -1,5 +1,6 @@
 // The whole-program runner on a stand-in build: a GoogleTest program runs once with all its cases, and
 // a test of a command of its own (a corpus replay) runs with its own arguments.
+#include "editor/fonts/FolderFiles.h"
 #include "support/BuildFolders.h"
 #include "support/TempDirectory.h"
 
@@ -10,8 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
 namespace oq::test {
@@ -35,19 +35,6 @@ replay) [ "$1" = corpus ] ;;
 esac
 )";
 
-void WriteFile(const std::string &path, const std::string &text)
-{
-    std::ofstream(path) << text;
-}
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream input(path);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
-
 // Runs the command and gives its exit status (-1 when it did not exit).
 int ExitStatusOf(const std::string &command)
 {
@@ -60,12 +47,12 @@ TEST(RunTestPrograms, ProgramsRunWholeAndOtherTestsWithTheirOwnCommand)
     TempDirectory folder;
     const std::string source = folder.File("source");
     const std::string build = folder.File("build");
-    ASSERT_EQ(ExitStatusOf("mkdir -p '" + source + "'"), 0);
-    WriteFile(source + "/CMakeLists.txt", kProject);
+    ASSERT_TRUE(std::filesystem::create_directories(source));
+    ASSERT_TRUE(WriteFile(source + "/CMakeLists.txt", kProject));
     for (const char *name : {"two_cases", "one_case", "replay"})
     {
         const std::string program = source + "/" + name;
-        WriteFile(program, kRecordingProgram);
+        ASSERT_TRUE(WriteFile(program, kRecordingProgram));
         ASSERT_EQ(chmod(program.c_str(), 0755), 0);
     }
     ASSERT_EQ(ExitStatusOf("cmake -S '" + source + "' -B '" + build + "' > '" + folder.File("cmake.log") + "' 2>&1"), 0)
@@ -86,8 +73,8 @@ TEST(RunTestPrograms, ProgramsRunWholeAndOtherTestsWithTheirOwnCommand)
         SCOPED_TRACE(c.option);
         std::remove((source + "/started").c_str());
         const std::string output = folder.File("output");
-        const int status = ExitStatusOf("'" + SourcePath("tools/run_test_programs.py") + "' '" + build + "' 1 " + c.option +
-                               " > '" + output + "' 2>&1");
+        const int status = ExitStatusOf("'" + SourcePath("tools/run_test_programs.py") + "' '" + build + "' 1 " +
+                                        c.option + " > '" + output + "' 2>&1");
         const std::string printed = ReadFile(output);
         EXPECT_EQ(status, 0) << printed;
         EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
