@@ -66,8 +66,15 @@ export PATH="$output/bin:$PATH"
 "$program" &
 editor_pid=$!
 
-window=$(timeout "$(left)" xdotool search --sync --all --onlyvisible --pid "$editor_pid" --name "Orlendo Quist" | head -n 1)
-[ -n "$window" ] || fail "waiting for the editor's window"
+# Searched again until found: a search ends with an X error when a window it lists is destroyed
+# before it is read (the editor makes and drops windows while it starts).
+window=
+while [ -z "$window" ]; do
+    window=$(timeout "$(left)" xdotool search --all --onlyvisible --pid "$editor_pid" --name "Orlendo Quist" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    [ "$(left)" -gt 1 ] || fail "waiting for the editor's window"
+    sleep 0.1
+done
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowactivate "$window" 2>/dev/null
 
 # Sets a new value on the window's draw request property and waits until the editor answers with

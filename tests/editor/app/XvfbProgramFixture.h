@@ -150,11 +150,13 @@ inline bool WaitUntilTakingKeys(const std::string &window, const std::string &pa
     return false;
 }
 
-// The xdotool command that prints the shown editor windows of the process, the first within 30 s.
+// The command that prints the first shown editor window of the process, within 30 s. The search
+// runs again until it finds one: it ends with an X error when a window it lists is destroyed before
+// it is read, as the editor makes and drops windows while it starts.
 inline std::string FindEditorWindowCommand(pid_t pid)
 {
-    return "timeout 30 xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) +
-           " --name 'Orlendo Quist' | head -n 1";
+    return "timeout 30 sh -c 'until w=$(xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+           " --name \"Orlendo Quist\" 2>/dev/null | head -n 1); [ -n \"$w\" ]; do sleep 0.1; done; echo \"$w\"'";
 }
 
 // Presses Ctrl+Q in the editor's window; the program may end, and its window go, before the keys

@@ -1,5 +1,6 @@
 // The editor program end to end on Xvfb: the run script's typed formula in its screenshot where
-// the same keys replayed in-process put it and its Ctrl+S save and Ctrl+Q exit, a document opened from the command line, a close
+// the same keys replayed in-process put it and its Ctrl+S save and Ctrl+Q exit (also after a window
+// search ended by an X error), a document opened from the command line, a close
 // request from the window manager's close box, the session end through the real signal thread
 // leaving a recovery copy, and a file dialog during which the window stays drawn and SIGTERM ends both.
 #include "EditorProgram.h"
@@ -157,9 +158,9 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     test::EditorProgram program;
     program.SkipLeakCheckForGL();
     std::string output = program.folder.File("run");
-    std::string printed = Capture(std::string("env -u DISPLAY ORLENDOQUIST_DPI=96 RUN_EDITOR_TIMEOUT=60 '") +
+    std::string printed = Capture(std::string("env -u DISPLAY ORLENDOQUIST_DPI=96 RUN_EDITOR_TIMEOUT=120 '") +
                                   test::SourcePath("tools/run_editor.sh") + "' '" + test::BuildPath("editor/OrlendoQuist") +
-                                  "' '" + output + "' 2>/dev/null");
+                                  "' '" + output + "' 2>&1");
     ASSERT_NE(printed.find("Screenshot: " + output + "/formula.png"), std::string::npos) << printed;
     Screenshot shot;
     ASSERT_TRUE(shot.Load(output + "/formula.png", program.folder.File("formula.rgb")));
@@ -217,6 +218,35 @@ TEST(EditorRunScriptXvfb, TheTypedFormulaIsInTheScreenshot)
     EXPECT_EQ(test::SketchDocument(TheEditor), "row[ math\"a\" scpt{[ nmbr\"2\" ]} oper\"+\" math\"b\" scpt{[ nmbr\"2\" ]} "
                                                "rltn\"=\" math\"c\" scpt{[ nmbr\"2\" ]}\u2038 ]");
     test::DestroyTheEditor();
+}
+
+// A window search that ends with an X error (a window it listed was destroyed before it was read,
+// as happens while the editor starts) is run again: the script still finds the window and ends
+// well. The stand-in xdotool fails its first search so.
+TEST(EditorRunScriptXvfb, ASearchEndedByAnXErrorIsRunAgain)
+{
+    test::EditorProgram program;
+    program.SkipLeakCheckForGL();
+    const std::string stubs = program.folder.File("stubs");
+    ASSERT_TRUE(std::filesystem::create_directory(stubs));
+    {
+        std::ofstream stub(stubs + "/xdotool");
+        stub << "#!/bin/sh\n"
+                "if [ \"$1\" = search ] && [ ! -e '" << stubs << "/failed' ]; then\n"
+                "    : >'" << stubs << "/failed'\n"
+                "    echo 'X Error of failed request:  BadWindow (invalid Window parameter)' >&2\n"
+                "    exit 1\n"
+                "fi\n"
+                "exec /usr/bin/xdotool \"$@\"\n";
+    }
+    ASSERT_EQ(chmod((stubs + "/xdotool").c_str(), 0755), 0);
+    std::string output = program.folder.File("run");
+    const char *path = std::getenv("PATH");
+    std::string printed = Capture("env -u DISPLAY PATH='" + stubs + ":" + (path != nullptr ? path : "/usr/bin:/bin") +
+                                  "' ORLENDOQUIST_DPI=96 RUN_EDITOR_TIMEOUT=120 '" + test::SourcePath("tools/run_editor.sh") +
+                                  "' '" + test::BuildPath("editor/OrlendoQuist") + "' '" + output + "' 2>&1");
+    EXPECT_TRUE(std::filesystem::exists(stubs + "/failed"));
+    EXPECT_NE(printed.find("Equation: " + output + "/formula.quist"), std::string::npos) << printed;
 }
 
 // The program's shown editor window on the display; 0 when none appears in time.
