@@ -33,21 +33,26 @@ inline std::string LongSaveFile()
     return "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<!--\n" + equation + "-->\n</svg>\n";
 }
 
-// Types "7" into the program's window of the title, presses Ctrl+S and waits a second: the save's
-// temporary file must then stand beside the file.
+// Types "7" into the program's window of the title, presses Ctrl+S and waits until the save's
+// temporary file stands beside the file (looked for every 10 ms, for 60 s at most: a busy machine
+// delays the key, and the save then takes seconds more).
 inline void StartLongSave(XvfbDesktop &desktop, const EditorProgram &program, const char *title)
 {
     ScreenWindow main;
-    ASSERT_TRUE(desktop.WaitFor(title, true, &main, 120000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitFor(title, true, &main, kProgramStartMilliseconds)) << program.Output();
     ASSERT_TRUE(desktop.WaitForDrawn(main.id, 60000)) << program.Output();
     ASSERT_TRUE(desktop.TypeInto(main.id, "type --delay 40 '7'")) << program.Output();
     ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
     ASSERT_TRUE(XvfbDesktop::Xdotool("key ctrl+s"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool saving = false;
-    for (const std::string &name : ListFolder(program.folder.Path()))
-        saving = saving || name.find(".oqsave-") != std::string::npos;
-    ASSERT_TRUE(saving) << "no save under way a second after Ctrl+S: " << program.Output();
+    while (!saving && std::chrono::steady_clock::now() < end)
+    {
+        for (const std::string &name : ListFolder(program.folder.Path()))
+            saving = saving || name.find(".oqsave-") != std::string::npos;
+        if (!saving) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(saving) << "no save under way within 60 s of Ctrl+S: " << program.Output();
 }
 
 }  // namespace oq::test

@@ -46,7 +46,7 @@ inline ScreenWindow FindMessageBox(XvfbDesktop &desktop)
 }
 
 // Polls every 50 ms until the message box is shown (true) or the time passes.
-inline bool WaitForMessageBox(XvfbDesktop &desktop, ScreenWindow *box, int milliseconds = 30000)
+inline bool WaitForMessageBox(XvfbDesktop &desktop, ScreenWindow *box, int milliseconds = kProgramStartMilliseconds)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while ((*box = FindMessageBox(desktop)).id == 0)

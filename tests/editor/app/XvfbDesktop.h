@@ -25,6 +25,10 @@ extern char **environ;
 
 namespace oq::test {
 
+// How long a started editor may take to show its first window (main window or message box): a
+// sanitized start at load 30 took over 30 s.
+inline constexpr int kProgramStartMilliseconds = 120000;
+
 // A viewable window's place on the screen and its size.
 struct ScreenWindow
 {

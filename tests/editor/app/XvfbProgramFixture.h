@@ -140,12 +140,14 @@ inline bool SaveAndWait(const std::string &window, const std::string &path, std:
 }
 
 // Waits until the editor, started on the document at the path, takes keys: a Ctrl+S saves it (sent
-// again every 2 s, as keys sent before the window has the focus are lost), 30 s at most.
+// again every 2 s, as keys sent before the window has the focus are lost), 30 s at most. Then every
+// key sent is handled (a draw request answered): a Ctrl+S sent again while a slow first one saved
+// would otherwise stay queued for the caller's next keys.
 inline bool WaitUntilTakingKeys(const std::string &window, const std::string &path)
 {
     for (int attempt = 0; attempt < 15; ++attempt)
     {
-        if (SaveAndWait(window, path, std::chrono::seconds(2))) return true;
+        if (SaveAndWait(window, path, std::chrono::seconds(2))) return WaitForDrawnFrame(window);
     }
     return false;
 }

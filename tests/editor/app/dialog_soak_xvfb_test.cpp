@@ -59,7 +59,7 @@ TEST_P(DialogSoakXvfb, TheEditorLivesThroughDialogsClosedEveryWay)
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
     ASSERT_TRUE(program.Start({}));
     test::ScreenWindow main;
-    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, 30000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, test::kProgramStartMilliseconds)) << program.Output();
     ASSERT_TRUE(desktop.TypeInto(main.id, "type --delay 40 'x+1'")) << program.Output();
 
     std::mt19937 random(managed ? 2 : 1);

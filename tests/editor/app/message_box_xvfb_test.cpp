@@ -122,7 +122,7 @@ TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxHoldsNotTheLoop)
     test::ScreenWindow box;
     ASSERT_NO_FATAL_FAILURE(StartDamagedUntilBox(program, desktop, &box));
     test::ScreenWindow main;
-    ASSERT_TRUE(desktop->WaitFor("Orlendo Quist", true, &main, 30000)) << program.Output();
+    ASSERT_TRUE(desktop->WaitFor("Orlendo Quist", true, &main, test::kProgramStartMilliseconds)) << program.Output();
     ASSERT_NE(main.id, box.id);
     EXPECT_TRUE(desktop->WaitUntilHandled(main.id, 5000)) << program.Output();
     EXPECT_NE(test::FindMessageBox(*desktop).id, Window(0)) << "the box is still up";

@@ -42,7 +42,7 @@ TEST_F(ProgramStartXvfb, EveryStartShowsTheWindow)
         {
             test::XvfbDesktop desktop;
             ASSERT_TRUE(desktop.Connected());
-            ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, 30000)) << program.Output();
+            ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, test::kProgramStartMilliseconds)) << program.Output();
         }
         program.Signal(SIGTERM);
         ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();

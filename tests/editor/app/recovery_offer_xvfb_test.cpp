@@ -58,7 +58,7 @@ TEST_F(RecoveryOfferXvfb, YesBringsBackTheEquationOfTheEndedSession)
         test::XvfbDesktop desktop;
         ASSERT_TRUE(desktop.Connected());
         test::ScreenWindow main;
-        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, 30000)) << program.Output();
+        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, test::kProgramStartMilliseconds)) << program.Output();
         ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
         int64_t before = desktop.CountDarkPixels(main.id);
         ASSERT_TRUE(desktop.TypeInto(main.id, "type --delay 40 'y+2'")) << program.Output();
@@ -78,7 +78,7 @@ TEST_F(RecoveryOfferXvfb, YesBringsBackTheEquationOfTheEndedSession)
         test::ScreenWindow box;
         ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
         test::ScreenWindow main;
-        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, 30000)) << program.Output();
+        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &main, test::kProgramStartMilliseconds)) << program.Output();
         // Return answers Yes.
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(box.id)));
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));

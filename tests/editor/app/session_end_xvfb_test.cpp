@@ -94,7 +94,7 @@ TEST_F(SessionEndXvfb, SigtermAtAnyMomentOfTheStartEndsTheProgram)
         test::XvfbDesktop desktop;
         ASSERT_TRUE(desktop.Connected());
         test::ScreenWindow window;
-        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &window, 30000)) << program.Output();
+        ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, &window, test::kProgramStartMilliseconds)) << program.Output();
         ASSERT_TRUE(desktop.WaitForDrawn(window.id, 30000));
         firstFrame = std::chrono::steady_clock::now() - started;
         program.Signal(SIGTERM);

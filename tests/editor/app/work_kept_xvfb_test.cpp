@@ -40,7 +40,7 @@ std::string SketchRecoveryCopy(const test::EditorProgram &program)
 void TypeAndWait(test::XvfbDesktop &desktop, const char *title, const char *text, const test::EditorProgram &program)
 {
     test::ScreenWindow main;
-    ASSERT_TRUE(desktop.WaitFor(title, true, &main, 30000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitFor(title, true, &main, test::kProgramStartMilliseconds)) << program.Output();
     ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
     int64_t before = desktop.CountDarkPixels(main.id);
     ASSERT_TRUE(desktop.TypeInto(main.id, std::string("type --delay 40 '") + text + "'")) << program.Output();
@@ -156,7 +156,7 @@ TEST_F(EditorMessageBoxXvfb, TheSessionEndDuringABoxKeepsTheModifiedEquation)
     test::ScreenWindow main = desktop.Find("x.quist - Orlendo Quist");
     ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
     ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
-    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, 30000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, test::kProgramStartMilliseconds)) << program.Output();
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
