@@ -68,10 +68,8 @@ editor_pid=$!
 
 # Searched again until found: a search ends with an X error when a window it lists is destroyed
 # before it is read (the editor makes and drops windows while it starts).
-window=
-while [ -z "$window" ]; do
-    window=$(timeout "$(left)" xdotool search --all --onlyvisible --pid "$editor_pid" --name "Orlendo Quist" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
+until window=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "Orlendo Quist" 2>/dev/null | head -n 1)
+    [ -n "$window" ]; do
     [ "$(left)" -gt 1 ] || fail "waiting for the editor's window"
     sleep 0.1
 done

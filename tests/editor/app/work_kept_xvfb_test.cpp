@@ -156,7 +156,7 @@ TEST_F(EditorMessageBoxXvfb, TheSessionEndDuringABoxKeepsTheModifiedEquation)
     test::ScreenWindow main = desktop.Find("x.quist - Orlendo Quist");
     ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
     ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
-    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, test::kProgramStartMilliseconds)) << program.Output();
+    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, 30000)) << program.Output();
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
