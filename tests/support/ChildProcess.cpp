@@ -30,13 +30,13 @@ int WaitForExit(pid_t child)
     return (done == child && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
-ProgramOutcome RunProgram(const char *program, const std::string &folder, const std::vector<std::string> &arguments,
-                          const ChildLimits &limits)
+// Runs body in a forked child whose standard output (and standard error, withErrors) the parent
+// collects; body ends the child itself (exec or _exit).
+ProgramOutcome RunCollecting(const ChildLimits &limits, const std::function<void()> &body)
 {
     int channel[2];
     if (pipe(channel) != 0) return {-1, "pipe"};
+    std::fflush(nullptr);  // nothing buffered before the fork is written twice
     pid_t child = fork();
     if (child == 0)
     {
@@ -44,22 +44,7 @@ ProgramOutcome RunProgram(const char *program, const std::string &folder, const 
         if (limits.withErrors) dup2(channel[1], 2);
         close(channel[0]);
         close(channel[1]);
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        LimitFileSize(limits.fileSize);
-        if (limits.noLargeBlocks)
-        {
-#if defined(__SANITIZE_ADDRESS__)
-            setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=32", 1);
-#else
-            rlimit limit = {rlim_t(96) << 20, rlim_t(96) << 20};
-            setrlimit(RLIMIT_AS, &limit);
-#endif
-        }
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program));
-        for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program, argv.data());
+        body();
         _exit(127);
     }
     close(channel[1]);
@@ -83,6 +68,42 @@ ProgramOutcome RunProgram(const char *program, const std::string &folder, const 
     close(channel[0]);
     outcome.exitCode = WaitForExit(child);
     return outcome;
+}
+
+}  // namespace
+
+ProgramOutcome RunProgram(const char *program, const std::string &folder, const std::vector<std::string> &arguments,
+                          const ChildLimits &limits)
+{
+    return RunCollecting(limits, [&] {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        LimitFileSize(limits.fileSize);
+        if (limits.noLargeBlocks)
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=32", 1);
+#else
+            rlimit limit = {rlim_t(96) << 20, rlim_t(96) << 20};
+            setrlimit(RLIMIT_AS, &limit);
+#endif
+        }
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(program));
+        for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+    });
+}
+
+ProgramOutcome RunCollectingOutput(const std::function<int()> &check, bool withErrors)
+{
+    ChildLimits limits;
+    limits.withErrors = withErrors;
+    return RunCollecting(limits, [&] {
+        int result = check();
+        std::fflush(nullptr);
+        _exit(result);
+    });
 }
 
 int RunWithFileSizeLimit(uint64_t fileSize, const std::function<int()> &check)

@@ -25,6 +25,10 @@ struct ProgramOutcome
 ProgramOutcome RunProgram(const char *program, const std::string &folder, const std::vector<std::string> &arguments,
                           const ChildLimits &limits = {});
 
+// Runs the check in a forked child and collects its standard output (and standard error,
+// withErrors); the exit code is the check's result (-1 when the child did not exit normally).
+ProgramOutcome RunCollectingOutput(const std::function<int()> &check, bool withErrors);
+
 // Runs the check in a forked child whose files cannot grow past fileSize bytes; returns the
 // check's result as the child's exit code (-1 when the child did not exit normally).
 int RunWithFileSizeLimit(uint64_t fileSize, const std::function<int()> &check);
