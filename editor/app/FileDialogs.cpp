@@ -1,13 +1,11 @@
 #include "editor/app/FileDialogs.h"
 
-#include "editor/platform/ChildProgram.h"
 #include "editor/platform/ModalChildWait.h"
 #include "editor/platform/TextBuffer.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <string>
 
 namespace oq {
 
@@ -91,6 +89,11 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     const char *arguments[32];
     int32_t count = 0;
     arguments[count++] = "zenity";
+    // Owned by the editor's window: kept above it by the window manager.
+    WindowSystem *system = GetWindowSystem();
+    uint64_t owner = system != nullptr ? system->GetModalOwnerId() : 0;
+    TextString attach("--attach=", std::to_string(owner).c_str());
+    if (owner != 0) arguments[count++] = attach;
     // The type choice: an entry showing the selected type over a drop-down of every type (the
     // selected one first), so Return takes the type shown and the drop-down needs no scrolling.
     TextString entryText("--entry-text=", typeCount > 0 ? request.types[selected].name : "");
@@ -121,33 +124,18 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
         arguments[count] = nullptr;
     }
 
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-    {
-        ReportDialogFailure(false);
-        return FileDialogResult::kFailed;
-    }
+    // The dialog is modal: the loop keeps drawing (and takes the session end) until its answer came.
     ChildStart start;
     start.argv = const_cast<char *const *>(arguments);
     start.searchPath = true;
-    start.outputDescriptor = pipeEnds[1];
-    ChildProgram zenity;
-    bool started = !zenity.Start(start).Failed();
-    close(pipeEnds[1]);
-    if (!started)
-    {
-        close(pipeEnds[0]);
-        ReportDialogFailure(false);
-        return FileDialogResult::kFailed;
-    }
-    // The dialog is modal: the loop keeps drawing (and takes the session end) until its answer came.
     TextBuffer output;
-    ModalWaitResult waited = WaitForModalChild(zenity, pipeEnds[0], kMaxAnswerSize, &output);
-    close(pipeEnds[0]);
+    int exitCode = -1;
+    ModalWaitResult waited = RunModalChild(start, kMaxAnswerSize, &output, &exitCode);
+    bool started = waited != ModalWaitResult::kNotStarted;
     FileDialogResult result = FileDialogResult::kFailed;
     if (waited == ModalWaitResult::kQuit) result = FileDialogResult::kCancelled;
-    else if (waited == ModalWaitResult::kExited && zenity.GetExitCode() == 1) result = FileDialogResult::kCancelled;
-    else if (waited == ModalWaitResult::kExited && zenity.GetExitCode() == 0)
+    else if (waited == ModalWaitResult::kExited && exitCode == 1) result = FileDialogResult::kCancelled;
+    else if (waited == ModalWaitResult::kExited && exitCode == 0)
     {
         uint32_t size = output.size;
         while (size > 0 && (output.data[size - 1] == '\n' || output.data[size - 1] == '\r')) --size;

@@ -86,4 +86,25 @@ ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit,
     }
 }
 
+ModalWaitResult RunModalChild(const ChildStart &start, size_t limit, TextBuffer *buffer, int *exitCode)
+{
+    *exitCode = -1;
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return ModalWaitResult::kNotStarted;
+    ChildStart piped = start;
+    piped.outputDescriptor = pipeEnds[1];
+    ChildProgram child;
+    bool started = !child.Start(piped).Failed();
+    close(pipeEnds[1]);
+    if (!started)
+    {
+        close(pipeEnds[0]);
+        return ModalWaitResult::kNotStarted;
+    }
+    ModalWaitResult waited = WaitForModalChild(child, pipeEnds[0], limit, buffer);
+    close(pipeEnds[0]);
+    if (waited == ModalWaitResult::kExited) *exitCode = child.GetExitCode();
+    return waited;
+}
+
 }  // namespace oq

@@ -13,6 +13,7 @@ enum class ModalWaitResult
     kExited,  // the child ended and its output was read to the end
     kQuit,    // the loop was asked to quit (the session ends): the child was ended
     kFailed,  // its output could not be read or passed the limit: the child was ended
+    kNotStarted,  // RunModalChild only: the child could not be started
 };
 
 // Waits for a modal child (a file dialog) started with a pipe's write end as its output, reading the
@@ -21,5 +22,11 @@ enum class ModalWaitResult
 // taken while the child runs; without such turns the wait only polls the pipe. The read end stays
 // the caller's.
 [[nodiscard]] ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer);
+
+// Runs a modal child window (a file dialog, a message box): starts it with a pipe as its standard
+// output and waits for it with WaitForModalChild, its output read into the buffer. The window
+// system's wait turns bring the child's window (owned by GetModalOwnerId's window) to the front
+// when input reaches ours. After kExited, *exitCode is the child's (-1: a signal ended it).
+[[nodiscard]] ModalWaitResult RunModalChild(const ChildStart &start, size_t limit, TextBuffer *buffer, int *exitCode);
 
 }  // namespace oq

@@ -34,6 +34,23 @@ bool RaisesOnDrop(const WindowInput &input)
            input.event.type == 'lmdn' || input.event.type == 'rmdn';
 }
 
+// The dialog the user turned away from, to the window it blocks (a press or a key there, or the
+// focus coming to it): the keys that reach the dialog after that were typed for the blocked window
+// and are dropped, until the user turns back to the dialog with the pointer (moves or presses in
+// it). Focus changes do not count: the window manager and the raise move the focus by themselves.
+Link<DialogWindow> &TurnedAwayFrom()
+{
+    static Link<DialogWindow> dialog;
+    return dialog;
+}
+
+// The dialog above a blocked window the user turned to comes back in front with the keyboard.
+void TurnAwayFrom(WindowSystem *system, DialogWindow *top)
+{
+    TurnedAwayFrom().SetTarget(top);
+    system->RaiseWindow(top->GetWindow());
+}
+
 // One user input on its way: to the main window's host, or to its dialog.
 struct UserInput
 {
@@ -176,6 +193,11 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
     if (input.kind == kInputFocusGained || input.kind == kInputFocusLost)
     {
         system->SetWindowFocused(window, input.kind == kInputFocusGained);
+        // A blocked window never keeps the focus: it goes straight back to the dialog above it.
+        DialogWindow *top = nullptr;
+        if (input.kind == kInputFocusGained && !system->IsWindowEnabled(window))
+            top = system->FindInnermostDialog(window);
+        if (top != nullptr) TurnAwayFrom(system, top);
         return false;
     }
     DialogWindow *dialog = system->FindDialog(window);
@@ -190,11 +212,16 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
     }
     if (!system->IsWindowEnabled(window))
     {
-        if (RaisesOnDrop(input))
-        {
-            if (DialogWindow *top = system->FindInnermostDialog(window)) system->RaiseWindow(top->GetWindow());
-        }
+        DialogWindow *top = RaisesOnDrop(input) ? system->FindInnermostDialog(window) : nullptr;
+        // A close request is no turn to the blocked window: it only brings the dialog forward.
+        if (top != nullptr && input.kind == kInputClose) system->RaiseWindow(top->GetWindow());
+        else if (top != nullptr) TurnAwayFrom(system, top);
         return false;
+    }
+    if (dialog != nullptr && dialog == TurnedAwayFrom().GetTarget())
+    {
+        if (input.kind == kInputKey || input.kind == kInputText) return false;
+        if (input.kind == kInputMouse) TurnedAwayFrom().SetTarget(nullptr);
     }
     // Dropped files go to the main window only, translated once (the path was taken out).
     if (input.kind == kInputDropFile) return dialog == nullptr && host != nullptr && host->HandleMainWindowInput(input);

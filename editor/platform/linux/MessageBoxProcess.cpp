@@ -1,17 +1,16 @@
 #include "editor/platform/linux/MessageBoxProcess.h"
 
-#include "editor/platform/ChildProgram.h"
 #include "editor/platform/ModalChildWait.h"
 #include "editor/platform/TextBuffer.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 
 #include <SDL2/SDL.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,38 +20,52 @@ namespace oq {
 
 namespace {
 
-// The answer a box process prints: "yes" or "no" and a line feed.
-constexpr size_t kMaxAnswerSize = 16;
+// The answer a box process prints: "showing", then "yes" or "no", each with a line feed.
+constexpr size_t kMaxAnswerSize = 32;
+constexpr char kShowing[] = "showing\n";
+
+// The box owned by the editor's window: SDL makes a box over a window of its own modal for it.
+SDL_Window *AdoptOwner(uint64_t owner)
+{
+    if (owner == 0) return nullptr;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Null when the window is gone: the box shows without an owner.
+    return SDL_CreateWindowFrom(reinterpret_cast<const void *>(uintptr_t(owner)));
+}
 
 }  // namespace
 
-BoxAnswer ShowBoxInProcess(const char *program, bool question, const char *title, const char *text)
+const BoxColors &GetBoxColors()
+{
+    // The dialogs' face (sRGB 250), black text, grey outlines, a light blue for the selected button.
+    static const BoxColors colors = {{{250, 250, 250}, {0, 0, 0}, {128, 128, 128}, {240, 240, 240}, {204, 228, 247}}};
+    return colors;
+}
+
+BoxAnswer ShowBoxInProcess(const char *program, bool question, const char *title, const char *text, uint64_t owner)
 {
     std::string editor = std::to_string(getpid());
+    std::string ownerId = std::to_string(owner);
     const char *arguments[] = {program, kMessageBoxArgument, question ? "question" : "message", title, text,
-                               editor.c_str(), nullptr};
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return BoxAnswer::kFailed;
+                               editor.c_str(), ownerId.c_str(), nullptr};
     ChildStart start;
     start.argv = const_cast<char *const *>(arguments);
     start.inheritStreams = true;
-    start.outputDescriptor = pipeEnds[1];
-    ChildProgram box;
-    bool started = !box.Start(start).Failed();
-    close(pipeEnds[1]);
-    if (!started)
-    {
-        close(pipeEnds[0]);
-        return BoxAnswer::kFailed;
-    }
     TextBuffer output;
-    ModalWaitResult waited = WaitForModalChild(box, pipeEnds[0], kMaxAnswerSize, &output);
-    close(pipeEnds[0]);
+    int exitCode = -1;
+    ModalWaitResult waited = RunModalChild(start, kMaxAnswerSize, &output, &exitCode);
     std::string answer(output.data != nullptr ? output.data : "", output.size);
     output.Free();
     if (waited == ModalWaitResult::kQuit) return BoxAnswer::kNone;
-    if (waited != ModalWaitResult::kExited || box.GetExitCode() != 0) return BoxAnswer::kFailed;
+    // Only a box that never showed (exit code 1: SDL could not show it) leaves the message to this
+    // process; one whose process ended after it showed answered.
+    bool shown = answer.rfind(kShowing, 0) == 0 && !(waited == ModalWaitResult::kExited && exitCode == 1);
+    if (!shown) return BoxAnswer::kFailed;
     if (!question) return BoxAnswer::kShown;
+    answer.erase(0, sizeof(kShowing) - 1);
+    if (waited != ModalWaitResult::kExited || exitCode != 0) return BoxAnswer::kNone;
     if (answer == "yes\n") return BoxAnswer::kYes;
     if (answer == "no\n") return BoxAnswer::kNo;
     return BoxAnswer::kNone;
@@ -60,7 +73,7 @@ BoxAnswer ShowBoxInProcess(const char *program, bool question, const char *title
 
 int RunMessageBoxProcess(int argc, char **argv)
 {
-    if (argc != 6) return 1;
+    if (argc != 7) return 1;
     // The editor ends the box with SIGTERM (its own blocking is not wanted here) and takes it along
     // when it dies.
     sigset_t signals;
@@ -77,13 +90,23 @@ int RunMessageBoxProcess(int argc, char **argv)
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
     };
     const SDL_MessageBoxButtonData messageButton = {kBothKeys, 0, "OK"};
+    SDL_MessageBoxColorScheme scheme;
+    for (int i = 0; i < SDL_MESSAGEBOX_COLOR_MAX; ++i)
+    {
+        const uint8_t *rgb = GetBoxColors().rgb[i];
+        scheme.colors[i] = SDL_MessageBoxColor{rgb[0], rgb[1], rgb[2]};
+    }
     SDL_MessageBoxData box = {};
     box.flags = question ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
+    box.window = AdoptOwner(std::strtoull(argv[6], nullptr, 10));
     box.title = argv[3];
     box.message = argv[4];
     box.numbuttons = question ? 2 : 1;
     box.buttons = question ? questionButtons : &messageButton;
+    box.colorScheme = &scheme;
     int chosen = -1;
+    // Told before the box shows: a box process that ends from here on has answered.
+    if (std::fputs(kShowing, stdout) < 0 || std::fflush(stdout) != 0) return 1;
     // The library's own child (it shows the box in one) dies with this process.
     BeginChildModalWait();
     int shown = SDL_ShowMessageBox(&box, &chosen);

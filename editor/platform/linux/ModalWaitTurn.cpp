@@ -1,5 +1,6 @@
 // The loop's turn while the editor waits for a modal child: the windows stay drawn and the session
-// end is taken, but no window takes the user's input.
+// end is taken, but no window takes the user's input; input that reaches them brings the child's
+// window back to the front.
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/DialogLoop.h"
@@ -38,23 +39,41 @@ bool DropUserInput(SDL_Event &event)
     }
 }
 
+// The user turning to one of our windows: a press, a key, a close request or the focus coming to it.
+bool TurnsToOurWindow(const SDL_Event &event)
+{
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN: return true;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
 {
     bool redraw = false;
+    bool turned = false;
     SDL_Event event;
     if (ServeSessionEndRequest()) return true;
     while (SDL_PollEvent(&event))
     {
         CountLoopEvent();
-        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || DropUserInput(event)) continue;
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event)) continue;
+        if (TurnsToOurWindow(event)) turned = true;
+        if (DropUserInput(event)) continue;
         if (ServeSessionEndRequest()) return true;
         InputState state;
         state.keyModifiers = uint32_t(SDL_GetModState());
         if (DispatchWindowEvent(event, state)) redraw = true;
     }
     if (QuitRequested()) return true;
+    // The child's window goes back in front of ours, with the keyboard.
+    if (turned) ActivateModalChild();
     if (PopupHost *host = GetPopupHost())
     {
         if (redraw) host->RenderFrame();

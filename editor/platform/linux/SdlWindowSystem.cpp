@@ -1,9 +1,11 @@
 #include "editor/platform/linux/SdlWindowSystem.h"
 
+#include "editor/platform/DialogWindow.h"
 #include "editor/platform/MessageText.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/MessageBoxProcess.h"
+#include "editor/platform/linux/ModalWindows.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
@@ -20,6 +22,22 @@
 #include <utility>
 
 namespace oq {
+
+namespace {
+
+// The X connection and window of an SDL window; false under another driver.
+bool GetXWindow(SDL_Window *window, Display **display, unsigned long *id)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    *display = info.info.x11.display;
+    *id = info.info.x11.window;
+    return true;
+}
+
+}  // namespace
 
 Outcome SdlGLWindow::MakeCurrent()
 {
@@ -201,14 +219,21 @@ SdlGLWindow *SdlWindowSystem::GetGLWindow(WindowHandle window) const
 WindowHandle SdlWindowSystem::CreatePopupWindow(WindowHandle owner, const char *title, const WindowRect &client)
 {
     if (context == nullptr) return 0;
+    // Hidden until it is marked modal: a window manager reads the state when the window maps.
     SDL_Window *window = SDL_CreateWindow(title, client.left, client.top, client.right - client.left,
-                                          client.bottom - client.top, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                          client.bottom - client.top, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr) return 0;
     WindowHandle handle = SDL_GetWindowID(window);
     if (SdlGLWindow *ownerWindow = GetGLWindow(owner))
     {
         static_cast<void>(SDL_SetWindowModalFor(window, ownerWindow->window));  // a hint; offscreen refuses
+        Display *display = nullptr;
+        unsigned long id = 0;
+        unsigned long ownerId = 0;
+        if (GetXWindow(window, &display, &id) && GetXWindow(ownerWindow->window, &display, &ownerId))
+            MarkModalWindow(display, id, ownerId);
     }
+    SDL_ShowWindow(window);
     glWindows[handle] = std::make_unique<SdlGLWindow>(window, context);
     return handle;
 }
@@ -279,7 +304,7 @@ void SdlWindowSystem::ShowMessage(const char *title, const char *text)
     std::string wrapped = WrapMessageText(text);
     // The loop goes on meanwhile; a process that could not show it leaves it to this one.
     if (!boxProgram.empty() &&
-        ShowBoxInProcess(boxProgram.c_str(), false, title, wrapped.c_str()) != BoxAnswer::kFailed)
+        ShowBoxInProcess(boxProgram.c_str(), false, title, wrapped.c_str(), GetModalOwnerId()) != BoxAnswer::kFailed)
         return;
     BeginChildModalWait();
     // A signal from here on kills the box; one before the wait began is seen below.
@@ -295,7 +320,8 @@ uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
     if (SessionEndSignalled() || !HasDisplayForBox()) return 0;
     std::string wrapped = WrapMessageText(text);
     BoxAnswer answer = boxProgram.empty() ? BoxAnswer::kFailed
-                                          : ShowBoxInProcess(boxProgram.c_str(), true, title, wrapped.c_str());
+                                          : ShowBoxInProcess(boxProgram.c_str(), true, title, wrapped.c_str(),
+                                                             GetModalOwnerId());
     // A box ended by the session end answers nothing.
     if (QuitRequested() || SessionEndSignalled()) return 0;
     if (answer == BoxAnswer::kYes) return kAnswerYes;
@@ -323,6 +349,24 @@ uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
     if (chosen == 1) return kAnswerYes;
     if (chosen == 0) return kAnswerNo;
     return 0;
+}
+
+uint64_t SdlWindowSystem::GetModalOwnerId()
+{
+    DialogWindow *dialog = FindInnermostDialog(mainWindow);
+    SdlGLWindow *owner = GetGLWindow(dialog != nullptr ? dialog->GetWindow() : mainWindow);
+    Display *display = nullptr;
+    unsigned long id = 0;
+    return owner != nullptr && GetXWindow(owner->window, &display, &id) ? uint64_t(id) : 0;
+}
+
+void SdlWindowSystem::ActivateModalChild()
+{
+    SdlGLWindow *main = GetGLWindow(mainWindow);
+    Display *display = nullptr;
+    unsigned long id = 0;
+    if (main == nullptr || !GetXWindow(main->window, &display, &id)) return;
+    if (unsigned long child = FindTransientWindow(display, GetModalOwnerId())) ActivateWindow(display, child);
 }
 
 void SdlWindowSystem::CaptureMouse(bool capture)

@@ -55,9 +55,10 @@ public:
     float GetDpi() override;
     void RaiseWindow(WindowHandle window) override;
     // SDL's boxes, their text wrapped (WrapMessageText); none after a session-end signal or
-    // without a display. With a box program they are shown by a process of their own while modal
-    // wait turns serve the clipboard, the windows and the session end (MessageBoxProcess.h); else
-    // in this process, holding the loop.
+    // without a display. With a box program they are shown by a process of their own, modal for
+    // GetModalOwnerId's window, while modal wait turns serve the clipboard, the windows and the
+    // session end (MessageBoxProcess.h); only when that process cannot start or show the box, in
+    // this process, holding the loop.
     void ShowMessage(const char *title, const char *text) override;
     [[nodiscard]] uint32_t AskQuestion(const char *title, const char *text) override;
     // The program that shows the boxes (the editor's own executable); empty: none.
@@ -82,7 +83,14 @@ public:
     // dispatched, input of the user (keys, text, the mouse, drops, close requests) is dropped; then
     // the main window and the active popup's dialogs draw when due and the loop's wait runs
     // (WaitForLoopEvent; ModalWaitTurn.cpp).
+    // While a modal child runs, the user's press or key in our windows, or the focus coming to one of
+    // them, brings the child's window to the front (ActivateModalChild).
     bool RunModalWaitTurn(int32_t waitMilliseconds) override;
+    // The X id of the innermost dialog over the main window, else of the main window.
+    uint64_t GetModalOwnerId() override;
+    // The window a modal child shows over GetModalOwnerId's (FindTransientWindow) to the front with
+    // the keyboard.
+    void ActivateModalChild();
     // Why the last Start failed, in one line ("DISPLAY is not set: ...", "DISPLAY=:1: ...", "no
     // window: ...", "no OpenGL 3.3 core context: ..."); empty when none did.
     const std::string &GetStartFailure() const { return startFailure; }

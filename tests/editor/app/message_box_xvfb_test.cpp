@@ -1,7 +1,8 @@
 // The built editor's message boxes on a 1280 x 1024 Xvfb screen: the damaged installation's box (the
 // Data folder without the font of design slot 0, a long path in its text) is wrapped to lie within
-// the screen with a margin, its text ending before the box's right edge; without an OpenGL 3.3
-// context the start says so on stderr and in the graphics processor's box.
+// the screen with a margin, its dark text on the dialogs' light face ending before the box's right
+// edge; without an OpenGL 3.3 context the start says so on stderr and in the graphics processor's
+// box.
 #include "EditorProgram.h"
 #include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
@@ -49,8 +50,8 @@ std::string InstallWithout(const test::EditorProgram &program, const char *missi
     return folder + "/OrlendoQuist";
 }
 
-// Light pixels (the box's text on its dark face) of the screenshot in the columns from x0 to x1
-// (exclusive).
+// Dark pixels (the box's text on its light face, in the program's colours) of the screenshot in
+// the columns from x0 to x1 (exclusive).
 int64_t CountInk(const test::Screenshot &shot, int x0, int x1)
 {
     int64_t ink = 0;
@@ -59,10 +60,25 @@ int64_t CountInk(const test::Screenshot &shot, int x0, int x1)
         for (int x = x0; x < x1; ++x)
         {
             const uint8_t *p = shot.At(x, y);
-            ink += p[0] > 160 && p[1] > 160 && p[2] > 160;
+            ink += p[0] < 96 && p[1] < 96 && p[2] < 96;
         }
     }
     return ink;
+}
+
+// Pixels of the dialogs' face colour (sRGB 250).
+int64_t CountFace(const test::Screenshot &shot)
+{
+    int64_t face = 0;
+    for (int y = 0; y < shot.height; ++y)
+    {
+        for (int x = 0; x < shot.width; ++x)
+        {
+            const uint8_t *p = shot.At(x, y);
+            face += p[0] == 250 && p[1] == 250 && p[2] == 250;
+        }
+    }
+    return face;
 }
 
 using MessageBoxXvfb = test::XvfbProgramFixture;
@@ -98,7 +114,8 @@ TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.y + box.height, kScreenHeight);
 
-    // The box's own picture: light text on its dark face, none in the 8 columns at its right edge.
+    // The box's own picture: dark text on the dialogs' light face, none in the 8 columns at its
+    // right edge.
     test::Screenshot shot;
     std::string png = program.folder.File("box.png");
     ASSERT_TRUE(shot.Take(std::to_string(box.id), png, program.folder.File("box.rgb"))) << png;
@@ -106,6 +123,7 @@ TEST_F(MessageBoxXvfb, TheDamagedInstallationBoxIsWrappedWithinTheScreen)
         std::filesystem::copy_file(png, std::string(keep) + "/damaged-box.png",
                                    std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(shot.width, box.width);
+    EXPECT_GT(CountFace(shot) * 2, int64_t(shot.width) * shot.height);
     EXPECT_GT(CountInk(shot, 0, shot.width), 500);
     EXPECT_EQ(CountInk(shot, shot.width - 8, shot.width), 0);
 

@@ -509,5 +509,70 @@ TEST(DialogWindow, FocusOfAnyWindowMakesTheApplicationActive)
     delete dialog;
 }
 
+// A user who turned to the blocked window (a press or a key there, or its focus) types for it: those
+// keys never reach the dialog, which comes back in front instead, until the user turns back to the
+// dialog with the pointer. The dialog's focus coming back is no such turn.
+TEST(DialogWindow, KeysTypedForTheBlockedWindowNeverReachTheDialog)
+{
+    FakeDialogServices services;
+    FakeWindowSystem &windows = services.windows;
+    WidgetLog log;
+    auto *dialog = new DialogWindow(kMain, "Question", 300, 150);
+    auto *field = new ProbeWidget(&log, "field", {10, 10}, {50, 20}, true);
+    dialog->AppendSubnode(field);
+    dialog->SetFocus(field);
+    dialog->UpdatePosition();
+    const WindowHandle window = dialog->GetWindow();
+    const std::string raised = "raise " + std::to_string(window);
+    // How many keys reached the field.
+    auto keys = [&log] {
+        return std::count_if(log.begin(), log.end(), [](const std::string &line) {
+            return line.rfind("field kydn", 0) == 0 || line.rfind("field char", 0) == 0;
+        });
+    };
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = window;
+    std::strcpy(text.text.text, "n");
+    const SDL_Event key = test::KeyDownEvent(window, SDLK_n);
+
+    DispatchWindowEvent(key, {});
+    EXPECT_EQ(keys(), 1);
+
+    struct Turn
+    {
+        const char *name;
+        SDL_Event away;    // to the blocked main window
+        SDL_Event back;    // the user turns back to the dialog
+    };
+    const Turn turns[] = {
+        {"a click on the main window, then the pointer in the dialog", Button(kMain, SDL_MOUSEBUTTONDOWN, 5, 5),
+         MotionEvent(window, 20, 20)},
+        {"a key in the main window, then a click in the dialog", test::KeyDownEvent(kMain, SDLK_a),
+         Button(window, SDL_MOUSEBUTTONDOWN, 200, 100)},
+        {"the main window focused, then the pointer in the dialog", WindowEvent(kMain, SDL_WINDOWEVENT_FOCUS_GAINED),
+         MotionEvent(window, 30, 30)},
+    };
+    for (const Turn &turn : turns)
+    {
+        SCOPED_TRACE(turn.name);
+        log.clear();
+        windows.log.clear();
+        DispatchWindowEvent(turn.away, {SDL_BUTTON_LMASK, 0});
+        EXPECT_TRUE(Logged(windows.log, raised));
+        DispatchWindowEvent(WindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST), {});
+        DispatchWindowEvent(WindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED), {});
+        DispatchWindowEvent(key, {});
+        DispatchWindowEvent(text, {});
+        EXPECT_EQ(keys(), 0);
+        DispatchWindowEvent(turn.back, {SDL_BUTTON_LMASK, 0});
+        DispatchWindowEvent(Button(window, SDL_MOUSEBUTTONUP, 200, 100), {});
+        DispatchWindowEvent(key, {});
+        DispatchWindowEvent(text, {});
+        EXPECT_EQ(keys(), 2);
+    }
+    delete dialog;
+}
+
 }  // namespace
 }  // namespace oq

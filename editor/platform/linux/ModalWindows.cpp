@@ -1,0 +1,115 @@
+#include "editor/platform/linux/ModalWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace oq {
+
+namespace {
+
+// Whether a window manager runs: its check window is named on the root (_NET_SUPPORTING_WM_CHECK).
+bool HasWindowManager(Display *display)
+{
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == Success &&
+                 count == 1 && format == 32;
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+bool IsMapped(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+void MarkModalWindow(Display *display, unsigned long window, unsigned long owner)
+{
+    if (display == nullptr || window == 0) return;
+    if (owner != 0) XSetTransientForHint(display, window, owner);
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char *>(&modal),
+                    1);
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&dialog),
+                    1);
+    XFlush(display);
+}
+
+unsigned long FindTransientWindow(Display *display, unsigned long owner)
+{
+    if (display == nullptr || owner == 0) return 0;
+    Window *windows = nullptr;
+    unsigned long count = 0;
+    bool listed = false;
+    unsigned char *data = nullptr;
+    if (HasWindowManager(display))
+    {
+        Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long after = 0;
+        listed = XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == Success &&
+                 format == 32 && data != nullptr;
+        windows = reinterpret_cast<Window *>(data);
+    }
+    Window *children = nullptr;
+    if (!listed)
+    {
+        if (data != nullptr) XFree(data);
+        data = nullptr;
+        Window root = 0;
+        Window parent = 0;
+        unsigned int childCount = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &childCount) == 0) return 0;
+        windows = children;
+        count = childCount;
+    }
+    Window found = 0;
+    for (unsigned long i = 0; i < count; ++i)
+    {
+        Window over = 0;
+        if (XGetTransientForHint(display, windows[i], &over) != 0 && over == owner && IsMapped(display, windows[i]))
+            found = windows[i];
+    }
+    if (data != nullptr) XFree(data);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+void ActivateWindow(Display *display, unsigned long window)
+{
+    if (display == nullptr || window == 0) return;
+    if (HasWindowManager(display))
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;  // a pager's request: no focus-stealing prevention applies
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    }
+    else
+    {
+        XRaiseWindow(display, window);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    }
+    XFlush(display);
+}
+
+}  // namespace oq

@@ -1,0 +1,325 @@
+// The built editor's modal windows under openbox on Xvfb, as a user meets them: the "Save changes"
+// question (a dialog of the editor's own) and the box of the box process ("could not be saved").
+// A click on the blocked main window leaves the modal window above it and active (the main window
+// never becomes the active one), keys typed then (through the keyboard, XTEST, into the focused
+// window) answer nothing, and Return or Escape typed at the modal window answers it. A box process
+// killed while its box is up counts as answered: the clipboard still answers at once and no second
+// box shows.
+#include "EditorProgram.h"
+#include "XvfbProgramFixture.h"
+#include "editor/app/ClipboardFormats.h"
+#include "editor/app/RunEditor.h"
+#include "editor/platform/XvfbServer.h"
+#include "editor/platform/linux/MessageBoxProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros.
+#include "XvfbDesktop.h"
+
+namespace oq {
+namespace {
+
+// A window property of 32-bit items of the type.
+std::vector<Window> ReadWindows(Display *display, Window window, const char *name, Atom type)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::vector<Window> windows;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        auto *items = reinterpret_cast<unsigned long *>(data);
+        windows.assign(items, items + count);
+    }
+    if (data != nullptr) XFree(data);
+    return windows;
+}
+
+// The window manager's clients from the bottom of the stack to its top.
+std::vector<Window> Stacking(Display *display)
+{
+    return ReadWindows(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+}
+
+Window ActiveWindow(Display *display)
+{
+    std::vector<Window> active = ReadWindows(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active[0];
+}
+
+// Whether the first window stands above the second in the stack (both listed).
+bool StandsAbove(Display *display, Window upper, Window lower)
+{
+    std::vector<Window> stack = Stacking(display);
+    auto up = std::find(stack.begin(), stack.end(), upper);
+    auto down = std::find(stack.begin(), stack.end(), lower);
+    return up != stack.end() && down != stack.end() && up > down;
+}
+
+// The clients other than the main window: the program's modal windows (nothing else runs).
+std::vector<Window> ModalWindows(Display *display, Window main)
+{
+    std::vector<Window> others;
+    for (Window window : Stacking(display))
+    {
+        if (window != main) others.push_back(window);
+    }
+    return others;
+}
+
+// Polls every 20 ms until a modal window is listed; 0 when none came within the time.
+Window WaitForModal(Display *display, Window main, int milliseconds = 30000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;)
+    {
+        std::vector<Window> modal = ModalWindows(display, main);
+        if (!modal.empty()) return modal.back();
+        if (std::chrono::steady_clock::now() > end) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Polls every 20 ms until the condition holds (true) or the time passes.
+template <typename Condition>
+bool PollUntil(Condition condition, int milliseconds = 10000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The window's rectangle on the screen.
+test::ScreenWindow Place(Display *display, Window window)
+{
+    test::ScreenWindow place;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return place;
+    place.id = window;
+    place.width = attributes.width;
+    place.height = attributes.height;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &place.x, &place.y, &child);
+    return place;
+}
+
+bool Inside(const test::ScreenWindow &window, int x, int y)
+{
+    return x >= window.x && x < window.x + window.width && y >= window.y && y < window.y + window.height;
+}
+
+// The active windows the window manager names while the command runs and until the program took
+// it in (its main window answers a ping), with the one active at the end.
+std::vector<Window> ActiveDuring(test::XvfbDesktop &desktop, Window main, const std::string &command)
+{
+    Display *display = desktop.display;
+    Window root = DefaultRootWindow(display);
+    Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    // Its own connection: the ping's wait takes the events of the desktop's.
+    Display *watcher = XOpenDisplay(nullptr);
+    std::vector<Window> seen;
+    if (watcher == nullptr) return seen;
+    XSelectInput(watcher, root, PropertyChangeMask);
+    XSync(watcher, False);
+    bool typed = test::XvfbDesktop::Xdotool(command);
+    // The window manager's own answers come after the program's.
+    bool handled = typed && desktop.WaitUntilHandled(main, 30000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XSync(watcher, False);
+    while (XPending(watcher) > 0)
+    {
+        XEvent event;
+        XNextEvent(watcher, &event);
+        if (event.type == PropertyNotify && event.xproperty.atom == active)
+        {
+            Window now = ActiveWindow(watcher);
+            if (seen.empty() || seen.back() != now) seen.push_back(now);
+        }
+    }
+    XCloseDisplay(watcher);
+    if (!handled) seen.push_back(Window(-1));
+    seen.push_back(ActiveWindow(display));
+    return seen;
+}
+
+std::string Names(const std::vector<Window> &windows)
+{
+    std::string text;
+    for (Window window : windows) text += std::to_string(window) + " ";
+    return text;
+}
+
+class ModalWindowsXvfb : public test::XvfbProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        XvfbProgramFixture::SetUp();
+        ASSERT_TRUE(desktop.Connected());
+        ASSERT_TRUE(desktop.StartWindowManager());
+        program.SkipLeakCheckForGL();
+    }
+
+    // Starts the program on a document of the typed text in a folder of its own, which goes once
+    // the program takes keys: its next save fails. The main window's id.
+    Window StartOnDocumentInFolder(const char *typed)
+    {
+        std::string folder = program.folder.File("kept");
+        path = folder + "/x.quist";
+        std::filesystem::create_directories(folder);
+        if (!test::WriteFile(path, test::TypedDocumentText(typed)) || !program.Start({path})) return 0;
+        std::string window = test::FindEditorWindow(program.pid);
+        if (window.empty() || !test::WaitUntilTakingKeys(window, path)) return 0;
+        return Window(std::stoul(window));
+    }
+
+    // A point of the main window's equation area that the modal window does not cover.
+    bool PointBeside(Window main, Window modal, int *x, int *y)
+    {
+        test::ScreenWindow mainPlace = Place(desktop.display, main);
+        test::ScreenWindow modalPlace = Place(desktop.display, modal);
+        for (int left : {20, mainPlace.width - 20})
+        {
+            *x = mainPlace.x + left;
+            *y = mainPlace.y + mainPlace.height / 2;
+            if (!Inside(modalPlace, *x, *y)) return true;
+        }
+        return false;
+    }
+
+    // Clicks the main window beside the modal one: the modal window stays above it and is the only
+    // window active meanwhile. Then the keys typed answer nothing.
+    void ClickTheBlockedWindowAndType(Window main, Window modal)
+    {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(PointBeside(main, modal, &x, &y));
+        std::vector<Window> active = ActiveDuring(
+            desktop, main, "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1");
+        EXPECT_EQ(std::count(active.begin(), active.end(), main), 0) << "active: " << Names(active) << "main " << main;
+        EXPECT_EQ(active.back(), modal) << "active: " << Names(active) << "modal " << modal;
+        EXPECT_TRUE(StandsAbove(desktop.display, modal, main)) << Names(Stacking(desktop.display));
+
+        // A user typing for the equation, through the keyboard into the window that has the focus.
+        active = ActiveDuring(desktop, main, "key --delay 80 a n y space");
+        EXPECT_EQ(std::count(active.begin(), active.end(), main), 0) << "active: " << Names(active);
+        ASSERT_TRUE(program.Running()) << program.Output();
+        EXPECT_EQ(ModalWindows(desktop.display, main), std::vector<Window>{modal}) << "the question was answered";
+        EXPECT_TRUE(StandsAbove(desktop.display, modal, main)) << Names(Stacking(desktop.display));
+    }
+
+    test::XvfbDesktop desktop;
+    test::EditorProgram program;
+    std::string path;
+};
+
+// The box process's box: a save that fails says so.
+TEST_F(ModalWindowsXvfb, TheBoxOfTheBoxProcessStaysActiveAndTakesNoKeyTypedForTheEquation)
+{
+    Window main = StartOnDocumentInFolder("ab");
+    ASSERT_NE(main, Window(0)) << program.Output();
+    std::filesystem::remove_all(program.folder.File("kept"));
+    ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+s"));
+    Window box = WaitForModal(desktop.display, main);
+    ASSERT_NE(box, Window(0)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(box));
+    ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == box; })) << program.Output();
+    // Owned by the main window.
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(desktop.display, box, &owner));
+    EXPECT_EQ(owner, main);
+
+    ASSERT_NO_FATAL_FAILURE(ClickTheBlockedWindowAndType(main, box));
+
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+    EXPECT_TRUE(PollUntil([&] { return ModalWindows(desktop.display, main).empty(); })) << program.Output();
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    EXPECT_TRUE(program.Running()) << program.Output();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// The process ids of the program's box processes.
+std::vector<pid_t> BoxProcesses(pid_t editor)
+{
+    std::vector<pid_t> boxes;
+    DIR *folder = opendir("/proc");
+    if (folder == nullptr) return boxes;
+    while (dirent *entry = readdir(folder))
+    {
+        pid_t pid = pid_t(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent != editor) continue;
+        std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string arguments((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
+        if (arguments.find(kMessageBoxArgument) != std::string::npos) boxes.push_back(pid);
+    }
+    closedir(folder);
+    return boxes;
+}
+
+TEST_F(ModalWindowsXvfb, AKilledBoxProcessAnsweredItsBox)
+{
+    Window main = StartOnDocumentInFolder("ab");
+    ASSERT_NE(main, Window(0)) << program.Output();
+    std::string window = std::to_string(main);
+    ASSERT_TRUE(test::PressKeys(window, "ctrl+a"));
+    ASSERT_TRUE(test::PressKeys(window, "ctrl+c"));
+    std::filesystem::remove_all(program.folder.File("kept"));
+    ASSERT_TRUE(test::PressKeys(window, "ctrl+s"));
+    Window box = WaitForModal(desktop.display, main);
+    ASSERT_NE(box, Window(0)) << program.Output();
+    std::vector<pid_t> boxes = BoxProcesses(program.pid);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(kill(boxes[0], SIGKILL), 0);
+    ASSERT_TRUE(PollUntil([&] { return BoxProcesses(program.pid).empty(); })) << program.Output();
+
+    // The loop goes on: another program's paste is answered within a second.
+    std::string output = program.folder.File("out");
+    std::string command = std::string("timeout 1 xclip -selection clipboard -o -t ") + kEquationClipboardFormat +
+                          " > " + output + " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(test::ReadFile(output).find("Sb {s{\"ab\"}}"), std::string::npos) << test::ReadFile(output);
+    // No second box: only the main window is left.
+    ASSERT_TRUE(desktop.WaitUntilHandled(main, 5000)) << program.Output();
+    EXPECT_TRUE(PollUntil([&] { return ModalWindows(desktop.display, main).empty(); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Names(ModalWindows(desktop.display, main)), "");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+}  // namespace
+}  // namespace oq
