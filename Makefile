@@ -71,9 +71,10 @@ build-tsan/build.ninja:
 test-sanitize: deps build-sanitize/build.ninja build-tsan/build.ninja
 	cmake --build build-sanitize -j $(JOBS)
 	@# A failed case runs again, at most twice: under load an Xvfb case that types through xdotool can
-	@# get other characters than it typed; a real failure fails every run.
+	@# get other characters than it typed; a real failure fails every run. A try that ended in a
+	@# sanitizer report or a fatal signal fails the run even when a retry passed.
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) --repeat until-pass:3 $(CTEST_ARGS)
+		python3 $(CURDIR)/tools/ctest_tries.py ctest --output-on-failure -j $(JOBS) --repeat until-pass:3 $(CTEST_ARGS)
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
 	@for t in $(TSAN_TESTS); do echo "== $$t (ThreadSanitizer)"; \
 		TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/$$t --gtest_brief=1 || exit 1; done

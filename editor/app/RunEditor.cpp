@@ -212,6 +212,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     bool watching = !services.StartSessionEndWatch().Failed();
 
     int exitCode = kExitSuccess;
+    bool documentChosen = false;
     if (request.embedding)
     {
         // Hidden until the container shows the object, which starts the renderer then.
@@ -234,16 +235,20 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
     {
         // A session end during start-up skips the font scan: the loop serves it first.
         if (!ScopedWorkInterrupted()) fonts.Load();
-        // An open that gave way to the session end opened nothing: the loop takes the session end.
-        if (!ChooseDocument(*editor, request) && !ScopedWorkInterrupted())
+        // An open that gave way to the session end opened nothing: the start-up ends there.
+        documentChosen = ChooseDocument(*editor, request);
+        if (!documentChosen && !ScopedWorkInterrupted())
         {
             services.ShowFatalMessage(DescribeDocumentOpenFailure(request.documentPath));
             exitCode = kExitFailure;
         }
     }
-    // A session end during the start-up ends it there: nothing is modified yet, and the loop would
-    // load the interface only to serve the session end.
-    bool endedInStartUp = exitCode == kExitSuccess && !request.embedding && ScopedWorkInterrupted();
+    // A session end during the start-up: the main window took keys since it was shown, so the loop
+    // works off the typing queued before the signal and serves the session end, as after the start
+    // (a recovery copy keeps what was typed). An open that gave way leaves no document to type into:
+    // the start-up ends there.
+    bool endedInStartUp =
+        exitCode == kExitSuccess && !request.embedding && ScopedWorkInterrupted() && !documentChosen;
     if (exitCode == kExitSuccess && !endedInStartUp)
     {
         editor->PutCaretAtEnd();

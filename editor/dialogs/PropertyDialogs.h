@@ -49,10 +49,12 @@ public:
 
 // Applies an OK inside one edit batch of the editor: one undo step, even when nothing changes.
 // Editing operations that open batches of their own run inside it, so they also make that one step.
+// Without memory for the step the OK changes nothing (the batch tells the user).
 template <typename Write>
 void ApplyInEditBatch(Editor *editor, Write write)
 {
     EditBatch batch(*editor, EditBatchVariant::kDialog);
+    if (!batch.IsOpen()) return;
     write();
     batch.End();
 }

@@ -306,6 +306,7 @@ void Editor::DeleteSelectedObjects()
             caretGoes = caretGoes || static_cast<NodeWorkElement *>(e)->GetNode() == top;
     }
     EditBatch batch(*this, EditBatchVariant::kObject);
+    if (!batch.IsOpen()) return;
     if (caretGoes)
     {
         CaretPosition end = GetMainGroupEnd(&document);

@@ -77,6 +77,11 @@ bool DecorateRun(Editor &editor, SymbolRunNode *run, ColoredMathNode *decoration
 {
     Selection &selection = editor.document.selection;
     EditBatch batch(editor);
+    if (!batch.IsOpen())
+    {
+        delete decoration;
+        return false;
+    }
     bool collapsed = IsCollapsed(selection);
     int32_t index = selection.end.index;
     int32_t size = GetPreviousUtf8CharSize(run->text.GetText() + index, index);
@@ -140,6 +145,7 @@ bool Editor::AddPrime(uint32_t codePoint)
     // The prime at the level of the caret node, its code point list one below.
     if (selection.start.node->GetNodeDepth() + 1 > kKettricMaxNestingDepth) return false;
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     (void)SplitRunsAtSelection();
     (void)DeleteSelectionRange();
     MathNode *caret = selection.start.node;

@@ -281,6 +281,7 @@ void Editor::DeleteNodeAndTidy(MathNode *node, GroupNode *group)
 bool Editor::DeleteRangeAsStep()
 {
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     (void)SplitRunsAtSelection();
     (void)DeleteSelectionRange();
     MergeAdjacentRuns(nullptr, false);
@@ -298,6 +299,7 @@ bool Editor::DeleteBackward()
     MathNode *q = p->GetPreviousMathNode();
     if (q == nullptr) return false;
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     GroupNode *group = AsGroup(p->GetSuperMathNode());
     SymbolRunNode *run = AsRun(p);
     if (run != nullptr && run->GetLastSubnode() != nullptr)
@@ -351,6 +353,7 @@ bool Editor::DeleteForward()
     if (run != nullptr && selection.start.index < run->text.GetLength())
     {
         EditBatch batch(*this);
+        if (!batch.IsOpen()) return false;
         int32_t index = selection.start.index;
         int32_t size = GetUtf8CharSizeMax(run->text.GetText() + index, run->text.GetLength() - index);
         run->text.Erase(index, size);
@@ -368,6 +371,7 @@ bool Editor::DeleteForward()
     MathNode *q = p->GetNextMathNode();
     if (q == nullptr) return false;
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     if (SymbolRunNode *next = AsRun(q))
     {
         int32_t size = GetUtf8CharSizeMax(next->text.GetText(), next->text.GetLength());

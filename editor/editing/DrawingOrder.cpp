@@ -126,6 +126,7 @@ public:
         Order old = ReadOrder(editor.document);
         if (old == order) return false;
         EditBatch batch(editor, EditBatchVariant::kObject);
+        if (!batch.IsOpen()) return false;
         KettricStructure *root = editor.document.GetRootStructure();
         for (DocumentNode *node : order) root->AppendSubnode(node);
         batch.End();

@@ -1,5 +1,6 @@
 // Edit batches: the outermost one pushes an undo step and captures the document after the change.
 #include "editor/editing/EditBatch.h"
+#include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/Editor.h"
 
 #include "base/Memory.h"
@@ -16,9 +17,7 @@ Outcome Editor::PushUndoStep()
     auto *step = new (*undoStepHeap) UndoStep;
     if (step == nullptr || step->before.Capture(this).Failed())
     {
-        const bool refused = step != nullptr && refusalAllowed && captureRanOut && MemoryFailureScope::HasFailed();
         delete step;
-        if (!refused) ClearUndoHistory();
         return Outcome::Failure();
     }
     // The redo tail, and the steps a previous push set aside, are dropped; inside a batch the tail
@@ -60,19 +59,16 @@ void Editor::BeginEditBatch(EditBatchVariant variant)
     keepUnchangedStep = variant == EditBatchVariant::kDialog;
     if (!continuesTyping)
     {
-        // Without memory the history is cleared and the edit goes on without a step, unless the
-        // work runs in a memory failure scope: then the batch is refused and nothing changes.
+        // A change whose undo step cannot be made is refused whole: nothing changes.
         stepPushedInBatch = !PushUndoStep().Failed();
-        if (!stepPushedInBatch && refusalAllowed && captureRanOut && MemoryFailureScope::HasFailed())
+        if (!stepPushedInBatch)
         {
             --editBatch;
-            editRefused = true;
+            RefuseChange();
             return;
         }
-        undoLostInBatch = !stepPushedInBatch;
     }
     modifiedBeforeBatch = modified;
-    refusableBatch = refusalAllowed || commandScopes > 0;
     settings.layoutDue = true;
     viewChanged = variant != EditBatchVariant::kObject;
     SetStyleKey(0);
@@ -91,12 +87,11 @@ void Editor::EndEditBatch()
     if (selectionAnchor.node != nullptr) selectionAnchor = document.selection.start;
     if (currentStep != nullptr && currentStep->after.Capture(this).Failed())
     {
-        // In a memory failure scope the edit is taken back when its snapshot reads back: the
-        // document and the history stay as they were, and the work tells the user.
-        if (refusableBatch && captureRanOut && MemoryFailureScope::HasFailed() && TakeBackBatch())
+        // The edit is taken back when its snapshot reads back: the document and the history stay
+        // as they were, and the user is told once.
+        if (TakeBackBatch())
         {
-            editRefused = true;
-            commandTakenBack = true;
+            RefuseChange();
             return;
         }
         ClearUndoHistory();
@@ -134,6 +129,17 @@ void Editor::EndEditBatch()
         EnableMenuItem(kMenuRedo, false);
         EnableMenuItem(kMenuRedoAll, false);
     }
+}
+
+void Editor::RefuseChange()
+{
+    editRefused = true;
+    // The work around stops at its memory check and tells the user (a command's scope once);
+    // with no such work the user is told here.
+    if (MemoryFailureScope::MarkFailed())
+        commandTakenBack = true;
+    else
+        ReportToUser(kChangeRefusedMessage);
 }
 
 void Editor::DropUnchangedStep()

@@ -4,13 +4,15 @@
 
 namespace oq {
 
-// Told once for a batch whose undo step found no memory (the edit is kept).
+// Told once for a batch whose history was lost after its change (the edit is kept).
 constexpr const char *kUndoLostMessage = "There is not enough memory to undo this change; the undo history was cleared.";
 
 // One edit batch of the editor held by a scope, so that no path leaves a batch open: the
 // constructor begins it (or, deferred, the first Begin does), End closes it where the change is
 // complete, and the destructor closes it on every other way out. Batches nest; only the outermost
-// makes the undo step (Editor::BeginEditBatch, Editor::EndEditBatch).
+// makes the undo step (Editor::BeginEditBatch, Editor::EndEditBatch). An outermost batch without
+// memory for its undo step is refused: it stays closed (IsOpen false), and its caller changes
+// nothing; one without memory for its after-snapshot is taken back (Editor::editRefused after End).
 class EditBatch
 {
 public:
@@ -19,9 +21,7 @@ public:
     {
     };
     static constexpr Deferred kDeferred{};
-    // Marks a batch whose caller stops when it is refused: inside a memory failure scope, an
-    // outermost batch without memory for its undo step stays closed (IsOpen false), and one
-    // without memory for its after-snapshot is taken back (Editor::editRefused after End).
+    // Marks a batch whose caller says that it stops when the batch is refused (every caller does).
     struct Refusable
     {
     };
@@ -32,20 +32,18 @@ public:
         Begin(variant);
     }
     EditBatch(Editor &editor, Deferred) : editor(editor) {}
-    EditBatch(Editor &editor, Refusable) : editor(editor), refusable(true) { Begin(); }
-    EditBatch(Editor &editor, Deferred, Refusable) : editor(editor), refusable(true) {}
+    EditBatch(Editor &editor, Refusable) : editor(editor) { Begin(); }
+    EditBatch(Editor &editor, Deferred, Refusable) : editor(editor) {}
     ~EditBatch() { End(); }
     EditBatch(const EditBatch &) = delete;
     EditBatch &operator=(const EditBatch &) = delete;
 
-    // Begins the batch unless it is open already; a refusable one may stay closed (see Refusable).
+    // Begins the batch unless it is open already; an outermost one may stay closed (refused).
     void Begin(EditBatchVariant variant = EditBatchVariant::kPlain)
     {
         if (open) return;
         editor.editRefused = false;
-        editor.refusalAllowed = refusable;
         editor.BeginEditBatch(variant);
-        editor.refusalAllowed = false;
         open = !editor.editRefused;
     }
     // Ends the batch when it is open.
@@ -59,7 +57,6 @@ public:
 
 private:
     Editor &editor;
-    bool refusable = false;
     bool open = false;
 };
 

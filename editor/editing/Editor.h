@@ -114,10 +114,9 @@ public:
     void EndEditBatch();
 
     // Sets the redo tail aside (an outermost batch that changes nothing puts it back), pushes a
-    // step holding the document as it is now and makes it current. A failure when memory ran out:
-    // the history is then cleared and the edit goes on without undo (the outermost end tells the
-    // user), unless a refusable batch's capture ran out inside a memory failure scope: the history
-    // then stays and the outermost begin refuses the batch (editRefused).
+    // step holding the document as it is now and makes it current. A failure when no memory is
+    // left for the step: the history stays as it was and the outermost begin refuses the batch
+    // (editRefused).
     Outcome PushUndoStep();
     // Makes the document equal to the before- or after-snapshot of a step. The snapshot is read
     // into a document of its own first: when it does not read back, nothing changes, the result
@@ -740,17 +739,15 @@ public:
     // its heap or a text that does not read).
     bool captureRanOut = false;
     bool restoreRanOut = false;
-    // The last outermost batch inside a memory failure scope was refused (no memory for its
-    // before-snapshot) or taken back (none for its after-snapshot): the document and the history
-    // are as they were, and the work around it tells the user.
+    // The last outermost batch was refused (no memory for its undo step) or taken back (none for
+    // its after-snapshot): the document and the history are as they were, and the user is told
+    // once (by the work around it when one runs in a memory failure scope).
     bool editRefused = false;
     // An outermost batch in a failed memory failure scope lost the history without telling: the
     // work around it tells.
     bool undoLostUntold = false;
-    // Set by EditBatch while it begins a refusable batch (only such a batch is refused).
-    bool refusalAllowed = false;
-    // Commands of the user running (CommandMemoryScope): their batches are taken back when the
-    // after-snapshot finds no memory; and whether one was, untold.
+    // Commands of the user running (CommandMemoryScope); and whether a change of theirs was
+    // refused or taken back, untold.
     int32_t commandScopes = 0;
     bool commandTakenBack = false;
 
@@ -848,6 +845,8 @@ private:
     // Puts the document back as it was before the outermost batch (an after-capture ran out of
     // memory); false when the snapshot did not read back either.
     bool TakeBackBatch();
+    // Marks the outermost batch refused and has the user told once (RefuseChange, EditBatch.cpp).
+    void RefuseChange();
     void EnableMenuItem(int32_t id, bool enabled);
     void CheckMenuItem(int32_t id, bool checked);
     // After a restore: the selection and object selection from the names of the parsed document,
@@ -864,8 +863,6 @@ private:
     bool keepUnchangedStep = false;
     // The modified flag before the outermost open batch: a batch that changes nothing puts it back.
     bool modifiedBeforeBatch = false;
-    // The outermost open batch may be taken back when its after-snapshot finds no memory.
-    bool refusableBatch = false;
 };
 
 // The one editor of the process; null before the program makes it.

@@ -28,6 +28,7 @@ bool ChangeGroups(Editor &editor, bool mainGroupToo, Change change)
             auto *group = static_cast<GroupNode *>(objects[i]);
             if (!change(group, false)) continue;
             batch.Begin(EditBatchVariant::kObject);
+            if (!batch.IsOpen()) return false;
             change(group, true);
         }
         bool changed = batch.IsOpen();
@@ -40,6 +41,7 @@ bool ChangeGroups(Editor &editor, bool mainGroupToo, Change change)
     if (!mainGroupToo && group == editor.document.GetMainGroup()) return false;
     if (!change(group, false)) return false;
     EditBatch batch(editor);
+    if (!batch.IsOpen()) return false;
     change(group, true);
     batch.End();
     return true;

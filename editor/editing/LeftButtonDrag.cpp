@@ -53,6 +53,7 @@ bool Editor::HandleLeftPress(const UIEvent &event)
             const AnchorRecord anchor = *found;
             if (HasIncomingLink(anchor.node, anchor.kind, anchor.index)) return false;
             EditBatch batch(*this, EditBatchVariant::kObject);
+            if (!batch.IsOpen()) return false;
             GroupNode *last = nullptr;
             for (KettricStructure *s = document.GetRootStructure()->GetFirstSubnodeStructure(); s != nullptr;
                  s = s->GetNextStructure())
@@ -279,6 +280,13 @@ bool Editor::HandleLeftRelease(const UIEvent &event)
             const AnchorRecord target = *found;
             drawing->RebuildGeometry(&document.design, Point2D(startAnchor.x, startAnchor.y), point);
             EditBatch batch(*this, EditBatchVariant::kObject);
+            if (!batch.IsOpen())
+            {
+                delete drawing;
+                startAnchor = AnchorRecord();
+                DiscardHoverHighlight();
+                return true;
+            }
             KettricStructure *root = document.GetRootStructure();
             GroupNode *main = document.GetMainGroup();
             if (settings.state.toolPanel.drawInForeground || main == nullptr)

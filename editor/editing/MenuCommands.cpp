@@ -231,6 +231,7 @@ bool Editor::NudgeGroup(int32_t direction)
     float step = (direction == 0 || direction == 3) ? -kNudgeStep : kNudgeStep;
     if (step > 0.0f ? !(*offset < kNudgeLimit) : !(*offset > -kNudgeLimit)) return false;
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     *offset += step;
     batch.End();
     return true;
@@ -241,6 +242,7 @@ bool Editor::ResetNudge()
     GroupNode *group = GetNudgeGroup();
     if (group == nullptr || (group->offsetX == 0.0f && group->offsetY == 0.0f)) return false;
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     group->offsetX = 0.0f;
     group->offsetY = 0.0f;
     batch.End();
@@ -251,6 +253,7 @@ bool Editor::SetSelectionRole(uint32_t role)
 {
     if (IsCollapsed(document.selection)) return false;
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     (void)SplitRunsAtSelection();
     const Selection &selection = document.selection;
     MathNode *last = selection.end.node;
@@ -352,6 +355,7 @@ bool Editor::CycleLayoutVariant()
     }
     if (node == nullptr || node->GetFamily() != kEquationNodeFamily || !node->HasVariant()) return false;
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     node->CycleVariant();
     batch.End();
     return true;
@@ -372,6 +376,7 @@ bool Editor::PopulateMatrix()
         MathNode *otherBegin = other->GetFirstMathSubnode();
         if (otherBegin == nullptr || otherBegin->GetNextMathNode() != nullptr) continue;
         batch.Begin();
+        if (!batch.IsOpen()) return false;
         for (MathNode *node = rowBegin->GetNextMathNode(); node != nullptr; node = node->GetNextMathNode())
             other->AppendSubnode(node->DeepCopy());
     }

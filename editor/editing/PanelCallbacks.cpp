@@ -45,6 +45,7 @@ void ChangeSelectedDrawings(Editor &editor, Change change)
         DrawingObject *drawing = AsDrawing(objects[i]);
         if (drawing == nullptr || !change(drawing, false)) continue;
         batch.Begin(EditBatchVariant::kObject);
+        if (!batch.IsOpen()) return;
         change(drawing, true);
     }
     batch.End();
@@ -111,6 +112,7 @@ void Editor::OnEquationColorSwatch(EventLink *, uint32_t event)
     const EditorColor &equationColor = settings.state.toolPanel.equationColor;
     const NodeColor color = {equationColor.paletteIndex, equationColor.paletteIndex < 0 ? equationColor.color : 0};
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return;
     SplitRunsAtSelection();
     MathNode *end = selection.end.node;
     for (MathNode *node = selection.start.node != end ? selection.start.node->GetNextMathNode() : nullptr;

@@ -29,6 +29,7 @@ bool Editor::ReleasePhantoms()
         if (node->GetKind() == kPhantomKind && node->GetPreviousMathNode() != nullptr)
         {
             batch.Begin();
+            if (!batch.IsOpen()) return false;
             // Its contents after its row start move out, in order, to just after it.
             MathNode *firstMoved = nullptr;
             MathNode *lastMoved = nullptr;

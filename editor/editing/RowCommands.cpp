@@ -45,6 +45,11 @@ bool InsertAtCaret(Editor &editor, MathNode *node)
         return false;
     }
     EditBatch batch(editor);
+    if (!batch.IsOpen())
+    {
+        delete node;
+        return false;
+    }
     PutAtCaret(editor, node);
     batch.End();
     return true;
@@ -56,6 +61,7 @@ bool Editor::InsertRowBreak()
 {
     if (document.selection.start.node == nullptr) return false;
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     auto *rowBegin = new RowBeginNode;
     PutAtCaret(*this, rowBegin);
     RaiseRowAnchors(rowBegin);

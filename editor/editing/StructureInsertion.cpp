@@ -78,6 +78,11 @@ bool InsertInBatch(Editor &editor, MathNode *structure, GroupNode *group, PlaceC
         return false;
     }
     EditBatch batch(editor);
+    if (!batch.IsOpen())
+    {
+        delete structure;
+        return false;
+    }
     editor.PlaceCheckedStructure(structure, group);
     placeCaret();
     editor.movingEnd = 0;
@@ -118,6 +123,7 @@ bool Editor::InsertScript(bool pre, bool alwaysNew, bool subscript)
         return false;
 
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     (void)SplitRunsAtSelection();
     // The start node stands before the selection now; the new node goes after it even when the
     // selection then moves away.
@@ -357,6 +363,7 @@ bool Editor::InsertPhantom(uint32_t type)
     if (!FitsNestingLimit(parent, 1, first, last)) return false;
 
     EditBatch batch(*this);
+    if (!batch.IsOpen()) return false;
     (void)SplitRunsAtSelection();
     auto *phantom = new PhantomNode;
     phantom->phantomType = type;

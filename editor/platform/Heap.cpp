@@ -3,6 +3,7 @@
 #include "base/Memory.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -343,6 +344,7 @@ bool Heap::ReleaseChunk(HeapChunk *chunk)
 
 void Heap::Free(HeapBlock *block)
 {
+    if (kHeapChecksFrees && (block->flags & kHeapBlockInUse) == 0) EndOnBadFree(block);
     if (block->flags & kHeapBlockLarge)
     {
         backEnd->Release(block);
@@ -361,6 +363,13 @@ void Heap::Free(HeapBlock *block)
         return;
     }
     MergeFree(block);
+}
+
+void Heap::EndOnBadFree(const HeapBlock *block) const
+{
+    std::fprintf(stderr, "Heap \"%s\": a block given back is not in use (freed twice?) at %p\n", name,
+                 static_cast<const void *>(block));
+    std::abort();
 }
 
 void Heap::MergeHeldBlocks()

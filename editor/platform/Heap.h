@@ -22,6 +22,20 @@ public:
 // The process heap (malloc and free).
 HeapBackEnd *GetProcessHeap();
 
+// Debug and sanitizer builds check that a block given back is in use (a double free ends the
+// program there, with the heap's name, instead of putting the block on a list twice).
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapChecksFrees = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kHeapChecksFrees = true;
+#else
+constexpr bool kHeapChecksFrees = false;
+#endif
+#else
+constexpr bool kHeapChecksFrees = false;
+#endif
+
 constexpr uint32_t kHeapBlockInUse = 1;
 constexpr uint32_t kHeapBlockLarge = 2;
 // A freed small block kept whole for the next request of its capacity: neither in use nor merged.
@@ -141,6 +155,8 @@ private:
     void ReplaceFree(HeapBlock *block, HeapBlock *replacement);
     // Unlinks the chunk's free blocks and gives it back, unless it is the only chunk.
     bool ReleaseChunk(HeapChunk *chunk);
+    // Says which heap was given a block not in use, and ends the program.
+    [[noreturn]] void EndOnBadFree(const HeapBlock *block) const;
 
     const char *name;
     Heap *nextHeap = nullptr;

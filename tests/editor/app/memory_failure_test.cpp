@@ -9,13 +9,16 @@
 #include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/EditorHarness.h"
 #include "editor/editing/MenuCommands.h"
+#include "editor/app/ShellPopupHost.h"
 #include "editor/platform/Heap.h"
+#include "support/CountdownAllocator.h"
 #include "kettric/StructurePool.h"
 #include "editor/editing/MenuState.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -26,35 +29,8 @@
 namespace oq {
 namespace {
 
-// The program's allocator with a countdown: the block after `countdown` more fails once.
-struct CountdownAllocator
-{
-    static inline int64_t countdown = -1;  // -1: never fails
-    static inline int64_t blocks = 0;      // blocks asked for since the last Arm
-
-    static inline size_t refusedSize = 0;  // 0: none; else every block of this size fails
-
-    static void *Allocate(size_t size)
-    {
-        ++blocks;
-        if (refusedSize != 0 && size == refusedSize) return nullptr;
-        if (countdown >= 0 && countdown-- == 0) return nullptr;
-        return ::operator new(size, std::nothrow);
-    }
-    static void Release(void *block) { ::operator delete(block); }
-    static void Arm(int64_t failing)
-    {
-        countdown = failing;
-        blocks = 0;
-    }
-};
-
-// A heap back end on the countdown allocator: the undo heaps' chunks and large blocks fail with it.
-struct CountdownBackEnd : HeapBackEnd
-{
-    void *Acquire(size_t size) override { return CountdownAllocator::Allocate(size); }
-    void Release(void *memory) override { CountdownAllocator::Release(memory); }
-};
+using test::CountdownAllocator;
+using test::CountdownBackEnd;
 
 std::string ReadFile(const std::string &path)
 {
@@ -81,16 +57,12 @@ protected:
     void SetUp() override
     {
         ClipboardFixture::SetUp();
-        SetAllocator(CountdownAllocator::Allocate, CountdownAllocator::Release);
-        SetMemoryReserve(size_t(16) << 20);
+        CountdownAllocator::Install();
     }
 
     void TearDown() override
     {
-        CountdownAllocator::refusedSize = 0;
-        CountdownAllocator::Arm(-1);
-        SetMemoryReserve(0);
-        SetAllocator(nullptr, nullptr);
+        CountdownAllocator::Uninstall();
         ClipboardFixture::TearDown();
     }
 
@@ -361,7 +333,7 @@ std::string WithoutSteps(const std::string &state) { return state.substr(0, stat
 // CommandMemoryScope), with the 1st, 2nd, 3rd ... block of the program's allocator failing until the
 // command runs without a failure: it never ends the program, and leaves either the document and the
 // history as they were, telling the user once when it would have changed them, or its whole result
-// (an undo history that found no memory cleared, and said so once).
+// with its undo step.
 TEST_F(MemoryFailure, EveryCommandRunsWholeOrChangesNothingWhicheverBlockFails)
 {
     const std::string saved = folder.File("sweep.quist");
@@ -467,12 +439,8 @@ TEST_F(MemoryFailure, EveryCommandRunsWholeOrChangesNothingWhicheverBlockFails)
             }
             else
             {
-                ASSERT_EQ(WithoutSteps(after), WithoutSteps(result)) << label << "\nbefore:\n" << state;
-                // The history is the whole result's, or lost and told.
-                if (after != result)
-                {
-                    ASSERT_EQ(windows.messages.size(), 1u) << label;
-                }
+                // A change is made whole with its undo step, or refused.
+                ASSERT_EQ(after, result) << label << "\nbefore:\n" << state;
             }
             if (!windows.messages.empty())
             {
@@ -484,6 +452,27 @@ TEST_F(MemoryFailure, EveryCommandRunsWholeOrChangesNothingWhicheverBlockFails)
     // The blocks each command takes: every one of them failed once.
     RecordProperty("blocks", counts);
     std::printf("Blocks failed one by one:%s\n", counts.c_str());
+}
+
+// A user's input reaches the editor through the shell's host as one command in its memory failure
+// scope: a block that fails there changes nothing and is told, where outside any scope the program
+// would end (the child of the test stands for the program).
+TEST_F(MemoryFailure, AUsersInputRunsAsOneCommandWhoseFailureChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    const std::string state = test::DumpState(editor);
+    EXPECT_EXIT(
+        {
+            CountdownAllocator::Arm(0);
+            const bool done = GetShellPopupHost().RunUserInput(
+                [](void *context) { return static_cast<Editor *>(context)->RouteCommand(0x890F); }, editor);
+            CountdownAllocator::Arm(-1);
+            // Refused and told once, or made whole.
+            const bool refused = !done && test::DumpState(editor) == state && windows.messages.size() == 1;
+            const bool whole = done && windows.messages.empty();
+            std::exit(test::CheckEditorInvariants(editor).empty() && (refused || whole) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The out-of-memory handler of the test writes a file; the program then ends.

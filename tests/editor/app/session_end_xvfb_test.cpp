@@ -174,6 +174,31 @@ TEST_F(SessionEndXvfb, KeysTypedJustBeforeSigtermAreKept)
     EXPECT_EQ(test::ReadFile(folder + "/" + copies[0]), test::TypedDocumentText("x+1"));
 }
 
+// Keys typed into the window while the start-up still runs (the window shown, the fonts and the
+// preferences still loading), SIGTERM behind them: the session end works them off as after the start,
+// and the recovery copy holds them. The program is stopped as soon as its window is found.
+TEST_F(SessionEndXvfb, KeysTypedDuringTheStartAreKept)
+{
+    for (int start = 0; start < 3; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start));
+        test::EditorProgram program;
+        ASSERT_TRUE(StartUntilMain(program)) << program.Output();
+        const std::string window = test::FirstLine(test::FindEditorWindowCommand(program.pid));
+        ASSERT_FALSE(window.empty()) << program.Output();
+        program.Signal(SIGSTOP);
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + window));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 20 'x+1'"));
+        program.Signal(SIGTERM);
+        program.Signal(SIGCONT);
+        EXPECT_EQ(program.Wait(60), kExitSuccess) << program.Output();
+        std::string folder = program.folder.File("state") + "/OrlendoQuist";
+        std::vector<std::string> copies = test::ListFolder(folder);
+        ASSERT_EQ(copies.size(), 1u) << program.Output();
+        EXPECT_EQ(test::ReadFile(folder + "/" + copies[0]), test::TypedDocumentText("x+1"));
+    }
+}
+
 // 400,000 fractions named at start-up: SIGTERM one second after main began, into their open, ends the
 // program within 3 s of its processor time with code 0. The open gave way before the window named the
 // file; the file is untouched and no recovery copy is written (the empty equation was not modified).

@@ -725,5 +725,88 @@ TEST(Heap, AllFreePagesGoBackAtOnce)
     memoryManager.Free(kept);
 }
 
+// A chunk filled with small blocks, all freed (held whole for reuse): a request of another size
+// merges them before a new chunk is taken, however often the round repeats.
+TEST(Heap, HeldBlocksMergeBeforeANewChunkIsTaken)
+{
+    CountingBackEnd backEnd;
+    Heap heap("test", &backEnd);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<HeapBlock *> blocks;
+        for (;;)
+        {
+            HeapBlock *block = heap.Allocate(1024, 4);
+            ASSERT_NE(block, nullptr);
+            if (block->owningChunk != heap.GetFirstChunk() || heap.GetFirstChunk()->nextChunk != nullptr)
+            {
+                // The first block past the full chunk: its chunk goes again with it.
+                heap.Free(block);
+                heap.MergeHeldBlocks();
+                break;
+            }
+            blocks.push_back(block);
+        }
+        ASSERT_EQ(heap.GetFirstChunk()->nextChunk, nullptr);
+        for (HeapBlock *block : blocks) heap.Free(block);
+        const int acquired = backEnd.acquisitions;
+        HeapBlock *other = heap.Allocate(4096, 4);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(backEnd.acquisitions, acquired);
+        EXPECT_EQ(heap.GetFirstChunk()->nextChunk, nullptr);
+        ASSERT_TRUE(HeapIsConsistent(heap));
+        heap.Free(other);
+        heap.MergeHeldBlocks();
+    }
+}
+
+// Held blocks side by side, freed between two blocks in use: their pages go back with the rest.
+TEST(Heap, HeldBlocksGiveBackTheirPages)
+{
+    constexpr int kCount = 64;
+    constexpr size_t kBlock = 2048;
+    CountingBackEnd backEnd;
+    Heap heap("test", &backEnd);
+    HeapBlock *before = heap.Allocate(16, 0);
+    std::vector<HeapBlock *> held;
+    for (int i = 0; i < kCount; ++i)
+    {
+        HeapBlock *block = heap.Allocate(kBlock, 4);
+        ASSERT_NE(block, nullptr);
+        std::memset(block->GetMemory(), 0xAB, kBlock);
+        held.push_back(block);
+    }
+    HeapBlock *after = heap.Allocate(16, 0);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    for (HeapBlock *block : held) heap.Free(block);
+    const size_t returned = heap.ReturnFreePages(1);
+    // The chunk's remainder and the held blocks' run of whole pages.
+    EXPECT_GE(returned, size_t(kCount / 2) * kBlock);
+    const auto *middle = static_cast<const uint8_t *>(held[kCount / 2]->GetMemory());
+    EXPECT_EQ(middle[0], 0);
+    ASSERT_TRUE(HeapIsConsistent(heap));
+    heap.Free(before);
+    heap.Free(after);
+}
+
+// A small block given back twice ends the program where it happens (debug and sanitizer builds);
+// else both frees would put it on its held list twice and two requests would get the same block.
+TEST(HeapDeathTest, ASmallBlockFreedTwiceEndsTheProgram)
+{
+    if (!kHeapChecksFrees) GTEST_SKIP() << "the check is built into debug and sanitizer builds";
+    CountingBackEnd backEnd;
+    Heap heap("twice", &backEnd);
+    for (size_t size : {size_t(48), size_t(4096)})
+    {
+        SCOPED_TRACE(size);
+        HeapBlock *block = heap.Allocate(size, 4);
+        ASSERT_NE(block, nullptr);
+        heap.Free(block);
+        EXPECT_DEATH(heap.Free(block), "Heap \"twice\": a block given back is not in use");
+    }
+}
+
 }  // namespace
 }  // namespace oq
