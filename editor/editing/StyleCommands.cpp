@@ -52,7 +52,7 @@ bool Editor::SetSelectionStyle(uint32_t style)
         }
         if (node == end) break;
     }
-    MergeAdjacentRuns(nullptr, false);
+    MergeAfterStyling(selection.start.node, end);
     batch.End();
     return changed;
 }
