@@ -395,12 +395,20 @@ void EnterEnclosure(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         AddPendingMark(state, 0x20DE);
 }
 
-// \mskip and \mkern: a space of the number's width in mu, within -18 to 72.
+// A space of the width in mu, cut to the -18 to 72 mu a space keeps; a cut width is told.
+void InsertLatexSpace(Editor &editor, LatexCursor &cursor, float width)
+{
+    const float kept = std::clamp(width, kMinLatexSpace, kMaxLatexSpace);
+    if (kept != width) cursor.layoutLeftOut |= kLatexLeftOutSpaceWidths;
+    (void)editor.InsertSpace(kept);
+}
+
+// \mskip and \mkern: a space of the number's width in mu.
 void EnterMathSpace(Editor &editor, LatexCursor &cursor)
 {
     float width = ReadLatexNumber(cursor.at);
     if (cursor.at[0] == 'm' && cursor.at[1] == 'u') cursor.at += 2;
-    (void)editor.InsertSpace(std::clamp(width, -18.0f, 72.0f));
+    InsertLatexSpace(editor, cursor, width);
 }
 
 // The phantoms wrap what their item inserted; an item that inserted nothing makes none.
@@ -673,7 +681,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     {
         float width = 0.0F;
         if (!ReadLatexSpaceLength(name, cursor.at, &width)) return LatexCommandResult::kUnknown;
-        (void)editor.InsertSpace(std::clamp(width, -18.0F, 72.0F));
+        InsertLatexSpace(editor, cursor, width);
         return kItem;
     }
     // Layout and numbering add nothing; the item after them counts in their place.

@@ -19,10 +19,14 @@ struct LatexCursor
     uint8_t layoutLeftOut = 0;  // kLatexLeftOut.. bits: what a user sees and the reader dropped
 };
 
-// What a paste drops that a user would have seen: rules between rows (\hline, \cline) and equation
-// numbers (\tag).
+// What a paste drops that a user would have seen: rules between rows (\hline, \cline), equation
+// numbers (\tag) and the width of spaces beyond the range a space keeps (\hspace{1in}).
 inline constexpr uint8_t kLatexLeftOutRules = 1;
 inline constexpr uint8_t kLatexLeftOutNumbers = 2;
+inline constexpr uint8_t kLatexLeftOutSpaceWidths = 4;
+// The widths a pasted space keeps, in mu.
+inline constexpr float kMinLatexSpace = -18.0F;
+inline constexpr float kMaxLatexSpace = 72.0F;
 
 // A command name: bytes of the text, not NUL-ended.
 struct LatexName

@@ -14,29 +14,35 @@ namespace oq {
 namespace {
 
 // Tells in one message what the text held that the equation does not show: parts nested too deep,
-// rules between rows, equation numbers.
+// rules between rows, equation numbers, and the widths of spaces cut to the range a space keeps.
 void ReportLatexLeftOut(const LatexCursor &cursor)
 {
     static_assert(kMaxLatexNesting == 200, "the message names the limit");
-    if (cursor.layoutLeftOut == 0)
-    {
-        if (cursor.leftOut) ReportToUser("Parts of the pasted text nested deeper than 200 levels were left out.");
-        return;
-    }
+    static_assert(kMinLatexSpace == -18.0F && kMaxLatexSpace == 72.0F, "the message names the range");
     const char *parts[3] = {};
     int32_t count = 0;
     if (cursor.leftOut) parts[count++] = "parts nested deeper than 200 levels";
     if ((cursor.layoutLeftOut & kLatexLeftOutRules) != 0) parts[count++] = "rules between rows";
     if ((cursor.layoutLeftOut & kLatexLeftOutNumbers) != 0) parts[count++] = "equation numbers";
     std::string message;
-    for (int32_t i = 0; i < count; ++i)
+    if (count == 1 && cursor.leftOut)
+        message = "Parts of the pasted text nested deeper than 200 levels were left out.";
+    else if (count > 0)
     {
-        if (i > 0) message += i + 1 == count ? " and " : ", ";
-        message += parts[i];
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (i > 0) message += i + 1 == count ? " and " : ", ";
+            message += parts[i];
+        }
+        message[0] = char(message[0] - 'a' + 'A');
+        message += " of the pasted text were left out.";
     }
-    message[0] = char(message[0] - 'a' + 'A');
-    message += " of the pasted text were left out.";
-    ReportToUser(message.c_str());
+    if ((cursor.layoutLeftOut & kLatexLeftOutSpaceWidths) != 0)
+    {
+        if (count > 0) message += " ";
+        message += "Spaces of the pasted text outside -18 to 72 mu were cut to that range.";
+    }
+    if (!message.empty()) ReportToUser(message.c_str());
 }
 
 }  // namespace

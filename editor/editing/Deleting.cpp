@@ -46,19 +46,33 @@ void Editor::RemoveRowStart(MathNode *rowBegin)
 
 namespace {
 
-// The row a row start begins within its group (the first row start is row 0).
-int32_t GetRowIndex(const MathNode *rowBegin)
+bool IsRowAnchorKind(uint32_t kind) { return kind == kAxisAnchorKind || kind == kLineAnchorKind; }
+
+// The highest anchor index of the group's links to row anchors; -1 when it has none.
+int32_t GetHighestRowAnchor(const MathNode *group)
 {
+    int32_t highest = -1;
+    for (const NodeLink *link = group->GetFirstIncomingLink(); link != nullptr; link = link->GetNextIncomingLink())
+    {
+        if (IsRowAnchorKind(link->anchorKind)) highest = std::max(highest, link->anchorIndex);
+    }
+    return highest;
+}
+
+// The row a row start begins within its group (the first row start is row 0), counted only as far
+// as the group's row links reach: a row past the last linked one gives the row after it. Rows put
+// in a group without row links (every slot, a paste of many rows) count none.
+int64_t GetLinkedRowIndex(const MathNode *rowBegin, int32_t highestAnchor)
+{
+    const int32_t limit = highestAnchor / 2 + 1;
     int32_t row = 0;
-    for (const MathNode *node = rowBegin->GetSuperMathNode()->GetFirstMathSubnode(); node != nullptr && node != rowBegin;
-         node = node->GetNextMathNode())
+    for (const MathNode *node = rowBegin->GetSuperMathNode()->GetFirstMathSubnode();
+         node != nullptr && node != rowBegin && row < limit; node = node->GetNextMathNode())
     {
         if (node->GetKind() == kRowBeginKind) ++row;
     }
     return row;
 }
-
-bool IsRowAnchorKind(uint32_t kind) { return kind == kAxisAnchorKind || kind == kLineAnchorKind; }
 
 }  // namespace
 
@@ -66,25 +80,29 @@ void Editor::DropRowAnchors(MathNode *rowBegin)
 {
     GroupNode *group = AsGroup(rowBegin->GetSuperMathNode());
     if (group == nullptr || !group->IsTopLevel()) return;
+    const int32_t highest = GetHighestRowAnchor(group);
+    if (highest < 0) return;
     // The row's own anchor points go with it; the later rows' points move up by one row.
-    int32_t row = GetRowIndex(rowBegin);
+    int64_t first = 2 * GetLinkedRowIndex(rowBegin, highest);
     DestroyPickedLinkSources(
         group,
         [](NodeLink *link, void *context) {
-            int32_t first = 2 * *static_cast<int32_t *>(context);
+            const int64_t first = *static_cast<int64_t *>(context);
             if (!IsRowAnchorKind(link->anchorKind) || link->anchorIndex < first) return false;
             if (link->anchorIndex <= first + 1) return true;
             link->anchorIndex -= 2;
             return false;
         },
-        &row);
+        &first);
 }
 
 void Editor::RaiseRowAnchors(MathNode *rowBegin)
 {
     MathNode *parent = rowBegin->GetSuperMathNode();
     if (parent == nullptr || parent->GetKind() != kGroupKind) return;
-    int32_t first = 2 * GetRowIndex(rowBegin);
+    const int32_t highest = GetHighestRowAnchor(parent);
+    if (highest < 0) return;
+    const int64_t first = 2 * GetLinkedRowIndex(rowBegin, highest);
     for (NodeLink *link = parent->GetFirstIncomingLink(); link != nullptr; link = link->GetNextIncomingLink())
     {
         if (IsRowAnchorKind(link->anchorKind) && link->anchorIndex >= first) link->anchorIndex += 2;

@@ -192,6 +192,10 @@ public:
     // The merge after a typed character: the caret's whole group, or, while a paste types into the
     // group merged last, only the caret node with its neighbours (the rest is merged already).
     void MergeAfterTyping();
+    // The merge after a style change of the runs after `first` up to `last` (one level): as
+    // MergeAfterTyping, the caret's whole group, or in a group a paste merged already only the pairs
+    // from `first` to the node after `last`.
+    void MergeAfterStyling(MathNode *first, MathNode *last);
     // Merges the second run into the first when they may join; the selection and TypingPosition
     // stay on the same characters. Whether they were merged.
     bool MergeRunPair(MathNode *first, MathNode *second);

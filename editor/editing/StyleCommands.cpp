@@ -53,7 +53,7 @@ bool Editor::SetSelectionStyle(uint32_t style)
         }
         if (node == end) break;
     }
-    MergeAdjacentRuns(nullptr, false);
+    MergeAfterStyling(selection.start.node, end);
     batch.End();
     return changed;
 }

@@ -490,6 +490,25 @@ void Editor::MergeAfterTyping()
     if (MathNode *next = node->GetNextMathNode(); next != nullptr) MergeRunPair(node, next);
 }
 
+void Editor::MergeAfterStyling(MathNode *first, MathNode *last)
+{
+    const MathNode *group = first->GetSuperMathNode();
+    if (!pastingText || group == nullptr || mergedGroups.insert(group).second)
+    {
+        MergeAdjacentRuns(nullptr, false);
+        return;
+    }
+    // Only the restyled runs can join, with each other and with the nodes on either side.
+    const MathNode *stop = last->GetNextMathNode();
+    MathNode *node = first;
+    for (MathNode *next = node->GetNextMathNode(); next != nullptr; next = node->GetNextMathNode())
+    {
+        const bool end = next == stop;
+        if (!MergeRunPair(node, next)) node = next;
+        if (end) break;
+    }
+}
+
 void Editor::MergeAdjacentRuns(GroupNode *group, bool recursive)
 {
     Selection &selection = document.selection;

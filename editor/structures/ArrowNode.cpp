@@ -425,7 +425,8 @@ void ArrowNode::Measure(const Design *design)
     GroupNode *lower = GetLowerLabel();
     for (GroupNode *label : {upper, lower})
     {
-        if (label == nullptr) continue;
+        // An empty label is set as LaTeX sets \xrightarrow{}: the arrow without it.
+        if (label == nullptr || IsEmptySlotGroup(label)) continue;
         const ArrowPart &part = label == upper ? first : last;
         if (label->alignment == kAlignLeft || label->alignment == kAlignRight)
         {
@@ -468,19 +469,21 @@ void ArrowNode::PlaceLabel(const Design *design, GroupNode *label, bool upper, f
     float spacing = ArrowParam(design, charm ? 'vspc' : 'vspe') * mu;
     float gap = ArrowParam(design, charm ? 'vgpc' : 'vgpe') * mu;
     float y = 0.0f;
+    // An empty label stands where it would, for the caret, outside the arrow's box.
+    const bool empty = IsEmptySlotGroup(label);
     if (upper)
     {
         y = part.lineY + spacing - label->GetLastRowBaseline();
         float reference = charm ? part.lineY + part.top : part.lineY + rule * 0.5f;
         y += std::max(0.0f, gap - (y + label->bottom - reference));
-        top = std::max(top, y + label->top);
+        if (!empty) top = std::max(top, y + label->top);
     }
     else
     {
         y = part.lineY - spacing - label->sizeFactor * GetGeneralParam(design, 'cptl') * size;
         float reference = charm ? bottom : part.lineY - rule * 0.5f;
         y -= std::max(0.0f, gap - (reference - (y + label->top)));
-        bottom = std::min(bottom, y + label->bottom);
+        if (!empty) bottom = std::min(bottom, y + label->bottom);
     }
     label->position = Point2D(leftSpacing + x, y);
 }

@@ -56,10 +56,19 @@ void BoxNode::Measure(const Design *design)
     float xl = left;
     body->position = Point2D(xl + rule + inner, 0.0f);
     float xr = body->position.x + body->width + inner + rule;
-    width = xr + right;
     float yti = std::max(em * GetGeneralParam(design, 'cptl') + vertical, body->top + gap);
-    float yto = yti + rule;
     float ybi = std::min(-vertical, body->bottom - gap);
+    if (IsEmptySlotGroup(body))
+    {
+        // The square LaTeX sets for \fbox{}: the interior spacing on every side of nothing, centred
+        // on the baseline; the empty row the caret goes into stands in its middle.
+        xr = xl + 2.0f * (rule + inner);
+        yti = inner;
+        ybi = -inner;
+        body->position = Point2D(xl + rule + inner - body->width * 0.5f, -(body->top + body->bottom) * 0.5f);
+    }
+    width = xr + right;
+    float yto = yti + rule;
     float ybo = ybi - rule;
     top = yto;
     bottom = ybo;

@@ -202,6 +202,12 @@ bool StructureNode::TakesPartInSpacing() const
     return true;
 }
 
+bool IsEmptySlotGroup(const GroupNode *group)
+{
+    const MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
+    return first != nullptr && first->GetNextMathNode() == nullptr;
+}
+
 int32_t AppendPolygonCurves(const Point2D *points, int32_t count, QuadraticBezier2D *output)
 {
     for (int32_t i = 0; i < count; ++i) output[i] = MakeLineCurve(points[i], points[(i + 1) % count]);

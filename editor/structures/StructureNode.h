@@ -101,6 +101,10 @@ private:
     GroupNode *slots[kMaxSlots] = {};
 };
 
+// Whether the slot group holds nothing but its one empty row: LaTeX sets such a slot as nothing,
+// where the editor keeps an empty row for the caret.
+bool IsEmptySlotGroup(const GroupNode *group);
+
 // Writes the closed polygon through the points as straight curves (control point on the end) and
 // returns the count written.
 int32_t AppendPolygonCurves(const Point2D *points, int32_t count, QuadraticBezier2D *output);

@@ -5,12 +5,14 @@
 
 #include "base/TextUtils.h"
 #include "editor/app/LatexParser.h"
+#include "editor/document/SpaceNode.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/editing/NestingChain.h"
 #include "kettric/KettricStructure.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -319,6 +321,48 @@ TEST_F(ClipboardPasteTest, DroppedRulesAndEquationNumbersAreToldOnce)
     {
         SCOPED_TRACE(c.latex.substr(0, 60));
         PasteLatexIntoNewEquation(c.latex);
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_EQ(windows.messages[0], c.message);
+    }
+}
+
+// A space keeps -18 to 72 mu: a pasted space beyond that range (\hspace{1in} is 130 mu) is cut to it,
+// and the paste says so once, after what it left out; spaces within the range go without a word.
+TEST_F(ClipboardPasteTest, SpacesCutToTheirRangeAreToldOnce)
+{
+    constexpr const char *kCut = "Spaces of the pasted text outside -18 to 72 mu were cut to that range.";
+    const struct
+    {
+        const char *latex;
+        const char *spaces;   // the spaces' widths in the document, in order
+        const char *message;  // null: none
+    } cases[] = {
+        {R"(a \hspace{1in} b)", "72", kCut},
+        {R"(a \mkern100mu b \mskip-30mu c \kern-2em d \hspace{2in})", "72 -18 -18 72", kCut},
+        {R"(a \hspace{4em} b \mkern-18mu c \mspace{72mu} d \qquad e)", "72 -18 72 36", nullptr},
+        {R"(x = 1 \tag{2} \hspace*{100pt})", "72",
+         "Equation numbers of the pasted text were left out. Spaces of the pasted text outside -18 to 72 mu were "
+         "cut to that range."},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        PasteLatexIntoNewEquation(c.latex);
+        std::string widths;
+        for (const MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode(); node != nullptr;
+             node = node->GetNextMathNode())
+        {
+            if (node->GetKind() != kSpaceKind) continue;
+            char width[32];
+            std::snprintf(width, sizeof(width), "%g", double(static_cast<const SpaceNode *>(node)->size));
+            widths += (widths.empty() ? "" : " ") + std::string(width);
+        }
+        EXPECT_EQ(widths, c.spaces);
         if (c.message == nullptr)
         {
             EXPECT_TRUE(windows.messages.empty());

@@ -3,6 +3,9 @@
 // code points, spaces, phantoms, text and unknown commands.
 #include "LatexPasteFixture.h"
 
+#include "editor/document/GroupNode.h"
+#include "editor/document/SymbolRunNode.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -184,6 +187,36 @@ TEST_F(LatexDispatchTest, ExtensibleArrowsStretchUnderTheirLabels)
          R"(St { Gr { Bg {} Sb (ro='arrw') {s{"⟹"}} } Gr (t='uppr') { Bg {} Sb {s{"a"}} } } )"},
     };
     for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
+}
+
+// An empty \xrightarrow{} or \fbox{} is set as LaTeX sets it (the arrow alone, a small square), and
+// its empty slot still takes the caret: a click on the slot's middle puts it there, and what is typed
+// there sets the structure round it again.
+TEST_F(LatexDispatchTest, EmptyLabelsAndBoxesKeepTheirSlotForTheCaret)
+{
+    for (const char *latex : {R"(a\xrightarrow{}b)", R"(a\fbox{}b)"})
+    {
+        SCOPED_TRACE(latex);
+        (void)Paste(latex);
+        ASSERT_TRUE(LayoutTestDocument(editor));
+        GroupNode *main = editor->document.GetMainGroup();
+        MathNode *structure = main->GetFirstMathSubnode()->GetNextMathNode()->GetNextMathNode();
+        ASSERT_NE(structure, nullptr);
+        GroupNode *slot = structure->GetFirstGroup();
+        ASSERT_NE(slot, nullptr);
+        const float top = structure->top;
+        const Point2D middle(slot->absolutePosition.x + slot->width * 0.5f,
+                             slot->absolutePosition.y + (slot->top + slot->bottom) * 0.5f);
+        CaretPosition hit;
+        ASSERT_TRUE(editor->FindCaretAtPoint(main, middle, &hit));
+        ASSERT_EQ(hit.node != nullptr ? hit.node->GetEnclosingGroup() : nullptr, slot);
+        editor->SetSelection(hit, hit);
+        ASSERT_TRUE(editor->TypeCharacter('W', 0));
+        ASSERT_TRUE(LayoutTestDocument(editor));
+        EXPECT_EQ(slot->GetFirstMathSubnode()->GetNextMathNode()->GetKind(), kSymbolRunKind);
+        // (The test face's glyphs are empty: the height tells.)
+        EXPECT_GT(structure->top, top);
+    }
 }
 
 }  // namespace

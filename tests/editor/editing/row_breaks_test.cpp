@@ -88,6 +88,34 @@ TEST_F(RowBreaksTest, LinkIndexesOfLaterRowsRiseByTwo)
                                         "99:lmnl 8"}));
 }
 
+// Rows are counted only as far as the links reach: a break after the last linked row moves no
+// link, one before it (or at its second point) moves the links of that row and later ones.
+TEST_F(RowBreaksTest, OnlyLinksOfTheRowsAfterABreakMove)
+{
+    const struct
+    {
+        uint32_t kind;
+        int32_t index;
+        int32_t row;  // the caret at the end of this row's run
+        int32_t moved;
+    } cases[] = {
+        {kAxisAnchorKind, 2, 3, 2}, {kAxisAnchorKind, 2, 0, 4},  {kAxisAnchorKind, 2, 1, 2},
+        {kLineAnchorKind, 7, 2, 9}, {kLineAnchorKind, 7, 3, 7},  {kLineAnchorKind, 8, 3, 10},
+        {kLineAnchorKind, 9, 4, 9}, {kBorderAnchorKind, 2, 0, 2}, {kAxisAnchorKind, -4, 0, -4},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.index) + " row " + std::to_string(c.row));
+        ASSERT_TRUE(LoadTestDocument(editor, "Gr { Bg $B {} Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} "
+                                             "Bg {} Sb {s{\"d\"}} Bg {} Sb {s{\"e\"}} }", 0, 0));
+        AddDrawing(c.kind, c.index, 1.0F);
+        MathNode *run = RowBegin(c.row)->GetNextMathNode();
+        editor->SetSelection({run, 1}, {run, 1});
+        ASSERT_TRUE(editor->InsertRowBreak());
+        EXPECT_EQ(editor->document.GetMainGroup()->GetFirstIncomingLink()->anchorIndex, c.moved);
+    }
+}
+
 // A selection over a row start: that row's drawings go with it, the new row takes its place, and
 // the later rows' drawings end where they were.
 TEST_F(RowBreaksTest, ABreakReplacingARowStartKeepsLaterDrawings)

@@ -166,8 +166,8 @@ TEST(Arrow, SetPartsAndCopies)
     EXPECT_EQ(arrow->GetPart(0).leftCharms.GetElementCount(), 0);
     EXPECT_EQ(DataLines(document.WriteText()), std::vector<std::string>({"u32{'long'}", "u32{}"}));
     document.LayoutAll(&design);
-    EXPECT_NEAR(arrow->width - arrow->leftSpacing - arrow->rightSpacing, 2.0f * kSize + arrow->GetUpperLabel()->width,
-                kTolerance);
+    // The least length: the empty label takes none.
+    EXPECT_NEAR(arrow->width - arrow->leftSpacing - arrow->rightSpacing, 1.5f * kSize, kTolerance);
 
     // A new arrow has no parts until it is laid out, then one plain line.
     ArrowNode fresh;
@@ -607,6 +607,54 @@ TEST_F(ArrowLayoutTest, LabelScalesByDepth)
     const ArrowNode *inner = Find<ArrowNode>("c");
     EXPECT_NEAR(inner->effectiveScale, 0.65f * 0.75f, kTolerance);
     EXPECT_NEAR(Length(inner), 2.0f * kSize * inner->effectiveScale + 2.0f, kTolerance);
+}
+
+// LaTeX sets \xrightarrow{} (and \xrightarrow[]{}) as the arrow alone: an empty label neither
+// lengthens the arrow nor raises or lowers its box; it stays where the caret finds it, centred over
+// or under the line as a label with content would be.
+TEST_F(ArrowLayoutTest, EmptyLabelsSetAsTheArrowAlone)
+{
+    test::TexLayoutOracle oracle;
+    oracle.Add("\\rightarrow");
+    oracle.Add("\\xrightarrow{}");
+    oracle.Add("\\xrightarrow[]{}");
+    ASSERT_EQ(oracle.Run(), "");
+    for (int32_t i : {1, 2})
+    {
+        EXPECT_NEAR(oracle.GetBox(i).width, oracle.GetBox(0).width, 1e-3) << i;
+        EXPECT_NEAR(oracle.GetBox(i).height, oracle.GetBox(0).height, 1e-3) << i;
+        EXPECT_NEAR(oracle.GetBox(i).depth, oracle.GetBox(0).depth, 1e-3) << i;
+    }
+
+    const ArrowNode *plain = Lay(Arrow("u32{'long'} u32{'rarw'}"));
+    ASSERT_NE(plain, nullptr);
+    const float width = plain->width;
+    const float top = plain->top;
+    const float bottom = plain->bottom;
+    const char *const labels[] = {"Gr $u (t='uppr') { Bg {} }", "Gr $d (t='lowr') { Bg {} }",
+                                  "Gr $u (t='uppr') { Bg {} } Gr $d (t='lowr') { Bg {} }"};
+    for (const char *label : labels)
+    {
+        const ArrowNode *arrow = Lay(Arrow(std::string("u32{'long'} u32{'rarw'} ") + label));
+        ASSERT_NE(arrow, nullptr) << label;
+        EXPECT_NEAR(arrow->width, width, kTolerance) << label;
+        EXPECT_NEAR(arrow->top, top, kTolerance) << label;
+        EXPECT_NEAR(arrow->bottom, bottom, kTolerance) << label;
+        const float lineY = arrow->GetPart(0).lineY;
+        for (const char *name : {"u", "d"})
+        {
+            const GroupNode *group = Find<GroupNode>(name);
+            if (group == nullptr) continue;
+            EXPECT_NEAR(group->position.x + group->width * 0.5f, arrow->leftSpacing + Length(arrow) * 0.5f, kTolerance)
+                << label;
+            if (name[0] == 'u') EXPECT_GT(group->position.y + group->bottom, lineY) << label;
+            else EXPECT_LT(group->position.y + group->top, lineY) << label;
+        }
+    }
+    // A label with content sets the arrow as before.
+    const ArrowNode *labelled = Lay(Arrow("u32{'long'} u32{'rarw'} Gr $u (t='uppr') { Bg {} Fx (w=2,t=5,b=-1) {} }"));
+    EXPECT_GT(labelled->width, width);
+    EXPECT_GT(labelled->top, top);
 }
 
 TEST_F(ArrowLayoutTest, OutlinesAndItems)

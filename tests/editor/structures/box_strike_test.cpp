@@ -210,12 +210,25 @@ TEST(BoxStrike, BoxLayouts)
         }
     }
 
-    // Around an empty body the box still reaches from vtsp below the baseline to vtsp above the cap height.
-    test::StructureTestDocument document;
-    auto *box = LayOut<BoxNode>(&document, design, "Bx $n { Gr { Bg {} } }");
+    // Around an empty body every box is the square LaTeX sets for \fbox{}: insp and the rule on each
+    // side of nothing, centred on the baseline; the empty row for the caret stands in its middle.
     float mu = design.GetBaseFontSize() / 18.0f;
-    EXPECT_NEAR(box->bottom, -mu * 7.0f - rule, kTolerance);
-    EXPECT_NEAR(box->top, design.GetBaseFontSize() * GetGeneralParam(&design, 'cptl') + mu * 7.0f + rule, kTolerance);
+    for (const char *type : {"full", "uplf", "lwrt"})
+    {
+        test::StructureTestDocument document;
+        auto *box = LayOut<BoxNode>(&document, design, std::string("Bx $n (t='") + type + "') { Gr $b { Bg {} } }");
+        const float side = 2.0f * (mu * 5.0f + rule);
+        EXPECT_NEAR(box->width - box->leftSpacing - box->rightSpacing, side, kTolerance) << type;
+        EXPECT_NEAR(box->top, side * 0.5f, kTolerance) << type;
+        EXPECT_NEAR(box->bottom, -side * 0.5f, kTolerance) << type;
+        const GroupNode *body = document.Find<GroupNode>("b");
+        EXPECT_NEAR(body->position.x + body->width * 0.5f, box->leftSpacing + side * 0.5f, kTolerance) << type;
+        EXPECT_NEAR(body->position.y + (body->top + body->bottom) * 0.5f, 0.0f, kTolerance) << type;
+        test::OutlineChecks checks = test::NodeBoxChecks(box);
+        checks.outerContours = type[0] == 'f' ? 4 : 2;
+        checks.closeTolerance = 0.0f;
+        EXPECT_EQ(test::CheckOutline(box->outline, box->outlineCount, checks), "") << type;
+    }
 }
 
 TEST(BoxStrike, StrikeLayouts)
@@ -336,6 +349,9 @@ const test::TexLayoutOracle &Oracle(std::string *failure)
         // \fboxrule and \fboxsep as widths.
         o.Add("\\vrule width\\fboxrule height 0pt depth 0pt");
         o.Add("\\kern\\fboxsep");
+        // Empty: a small square on the baseline.
+        o.Add("\\boxed{}");
+        o.Add("\\fbox{}");
         result = o.Run();
         return o;
     }();
@@ -372,6 +388,17 @@ TEST(BoxStrike, FullBoxIsTexBoxed)
         EXPECT_NEAR(box->width, tex.width, test::kTexLayoutTolerance) << bodies[i];
         EXPECT_NEAR(box->top, tex.height, test::kTexLayoutTolerance) << bodies[i];
         EXPECT_NEAR(-box->bottom, tex.depth, test::kTexLayoutTolerance) << bodies[i];
+    }
+    // An empty body: \boxed{} and \fbox{}, a square of twice \fboxsep and \fboxrule.
+    test::StructureTestDocument document;
+    auto *box = LayOut<BoxNode>(&document, design, "Bx $n { Gr { Bg {} } }");
+    for (int32_t i : {5, 6})
+    {
+        test::TexBox tex = oracle.GetBox(i);
+        EXPECT_NEAR(tex.width, 2.0 * (ruleWidth + separation), 1e-4) << i;
+        EXPECT_NEAR(box->width, tex.width, test::kTexLayoutTolerance) << i;
+        EXPECT_NEAR(box->top, tex.height, test::kTexLayoutTolerance) << i;
+        EXPECT_NEAR(-box->bottom, tex.depth, test::kTexLayoutTolerance) << i;
     }
 }
 
