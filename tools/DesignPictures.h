@@ -9,6 +9,7 @@
 // the rest in a neutral ink. A secondary picture is the pale
 // rule around the square that the construct's rows share.
 
+#include "editor/fonts/Design.h"
 #include "editor/fonts/DesignTables.h"
 #include "tools/DesignSampleInk.h"
 
@@ -144,6 +145,14 @@ int32_t CountSharedConstructs();
 
 // True for rows whose label names a distance (spacing, gap, distance, offset, padding, inset).
 bool IsDistanceRow(const DesignParamRow &row);
+
+// True for rows that set a least gap or padding (label words "min"): collision rules, which push a
+// neighbour aside only when it comes too close.
+bool IsCollisionRow(const DesignParamRow &row);
+
+// Sets every collision rule but the one given (may be null) to its least, so that no neighbour is
+// pushed: what a parameter moves then is the part the parameter sets.
+void RestCollisionRules(const DesignParamRow *except, Design *design);
 
 // The Ambrel text of the icon file: one Layer per picture, in the 72-unit square.
 std::string WriteDesignPictures(const std::vector<DesignPicture> &pictures);
