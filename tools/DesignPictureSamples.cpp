@@ -159,7 +159,7 @@ const Sample kSamples[] = {
     {"alone fsiz", MAIN(RUN("x") ROLE("oper", "+") RUN("y"))},
     {"alone escl", MAIN(RUN("x") ROLE("oper", "+") ROLE("text", "text"))},
     {"alone axis", MAIN(RUN("x") ROLE("oper", "+") FRACTION("", RUN("a"), RUN("b")))},
-    {"alone cptl", MAIN(RUN("x") ROLE("rltn", "=") "Sb {s{\"a\"} Sl {}} " RUN("b"))},
+    {"alone cptl", MAIN(RUN("H") ROLE("rltn", "=") "Sb {s{\"a\"} Sl {}} " RUN("b"))},
     {"alone slnt", MAIN(RUN("f") SUP(RUN("2")) "Sb (st='ital') {s{\"W\"}} Sc { " SLOT("subs", RUN("i")) "} ")},
     {"alone als1", MAIN(RUN("x") ROLE("oper", "+") "Sb $m {s{\"y\"}} ")
                        "Gr (t='anno') { Bg {} " RUN("a") "Bg {} " RUN("b") "X { ref{$m} u32{'cent'} i32{3} } }\n"},
@@ -327,9 +327,10 @@ const RowSample kRowSamples[] = {
     {'frac', "rule nms0 dns0 vtg0", MAIN(FRACTION("", RUN("a"), RUN("b")))},
     {'frac', "nms1 dns1 vtg1", MAIN(FRACTION("(sm)", RUN("a"), RUN("b")))},
     {'frac', "hzsp slsh hslp", MAIN(FRACTION("(t='horz')", RUN("a"), RUN("b")))},
-    {'frac', "soe0", MAIN(RUN("y") ROLE("rltn", "=") FRACTION("(t='diag')", RUN("a"), RUN("b")))},
+    // The outer extents over a denominator below the baseline, so the outer one binds.
+    {'frac', "soe0", MAIN(RUN("x") ROLE("rltn", "=") FRACTION("(t='diag')", RUN("a"), RUN("y")))},
     {'frac', "dgs0 dslp sie0 soe0", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag')", RUN("a"), RUN("b")))},
-    {'frac', "soe1", MAIN(RUN("y") ROLE("rltn", "=") FRACTION("(t='diag',sm)", RUN("a"), RUN("b")))},
+    {'frac', "soe1", MAIN(RUN("x") ROLE("rltn", "=") FRACTION("(t='diag',sm)", RUN("a"), RUN("y")))},
     {'frac', "dgs1 sie1 soe1", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(t='diag',sm)", RUN("a"), RUN("b")))},
     {'divs', "exsp", MAIN(RUN("a") "Dv { " SLOT("quot", RUN("q")) BODY(RUN("b")) "} ")},
     {'divs', "ispl ispr vtsp vtgp dssp", MAIN("Dv { " SLOT("quot", RUN("q")) BODY(RUN("ab")) "} ")},

@@ -493,6 +493,34 @@ bool IsReadableWhole(const Ink &ink, const std::vector<Ink> &letters)
     return true;
 }
 
+// A fraction's bar the parameter lengthens past the terms it moved above and below it: the reach
+// at its left end, along the bar.
+bool RuleReach(const Ink &ink, const ChangedParts &parts, Gap *gap)
+{
+    for (size_t i : parts.reshaped)
+    {
+        const InkBox &bar = ink[i].box;
+        if (bar.maxX - bar.minX < 3.0F * (bar.maxY - bar.minY)) continue;
+        float content = 1e30F;
+        for (size_t m : parts.moved)
+        {
+            const InkBox &b = ink[m].box;
+            if (b.minX < bar.maxX && b.maxX > bar.minX && (b.minY >= bar.maxY || b.maxY <= bar.minY)) content = std::min(content, b.minX);
+        }
+        if (content > 1e29F || content - bar.minX < 0.05F) continue;
+        const float y = (bar.minY + bar.maxY) / 2.0F;
+        gap->found = true;
+        gap->from = Point2D(content, y);
+        gap->to = Point2D(bar.minX, y);
+        gap->inks = {i};
+        gap->box = InkBox();
+        gap->box.Add(Point2D(bar.minX, bar.minY));
+        gap->box.Add(Point2D(content, bar.maxY));
+        return true;
+    }
+    return false;
+}
+
 // Keeps of the changed parts those the parameter itself moves (own, by contour; a neighbour that a
 // collision rule pushed is context), when any of them changed.
 void KeepOwnParts(const std::vector<bool> &own, ChangedParts *parts)
@@ -556,6 +584,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     std::vector<size_t> extraRed;                // the parameter's other parts, in the mark colour
     std::vector<QuadraticBezier2D> extraTrace;   // their changed pieces, traced
     std::vector<InkBox> extraBoxes;              // the traced pieces' boxes
+    bool reach = false;                          // the distance is a rule's reach, along the rule
     row->markKind = PictureMarkKind::kPart;
     if (inert)
     {
@@ -572,6 +601,13 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         {
             row->markKind = PictureMarkKind::kWhole;
             mark = BoxOfInk(ink);
+        }
+        else if (kDesignGroupTables[row->group].key == 'frac' && IsDistanceRow(*row->row) && RuleReach(ink, parts, &gap))
+        {
+            reach = true;
+            row->markKind = PictureMarkKind::kDistance;
+            mark = gap.box;
+            forced = gap.inks;
         }
         else if (IsDistanceRow(*row->row) && !parts.moved.empty())
         {
@@ -802,6 +838,46 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             }
         }
     }
+    // A slash's extent is the reach of its lower end below the denominator's ink (an 'inner' one's
+    // sample has a letter on the baseline, an 'outer' one's a letter below it): the end and a line
+    // from it to the level it is measured from.
+    InkBox extentLevel;
+    if (kDesignGroupTables[row->group].key == 'frac' && row->markKind == PictureMarkKind::kPart &&
+        std::string(row->row->label).find("extent") != std::string::npos)
+    {
+        const InkContour *slash = nullptr;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!isLetter[i] && (slash == nullptr || ink[i].box.maxY - ink[i].box.minY > slash->box.maxY - slash->box.minY))
+                slash = &ink[i];
+        }
+        float level = 1e30F;
+        float right = -1e30F;
+        if (slash != nullptr)
+        {
+            const float middleX = (slash->box.minX + slash->box.maxX) / 2.0F, middleY = (slash->box.minY + slash->box.maxY) / 2.0F;
+            for (const InkBox &letter : letters)
+            {
+                if ((letter.minX + letter.maxX) / 2.0F > middleX && letter.minX < slash->box.maxX + 1.0F && letter.maxY < middleY + 0.5F * (slash->box.maxY - middleY) &&
+                    letter.minY < middleY)
+                {
+                    level = std::min(level, letter.minY);
+                    right = std::max(right, letter.maxX);
+                }
+            }
+        }
+        if (slash != nullptr && level < 1e29F && level - slash->box.minY > 0.05F)
+        {
+            extentLevel.Add(Point2D(slash->box.minX, level));
+            extentLevel.Add(Point2D(right, level));
+            gap.from = Point2D(slash->box.minX, level);
+            gap.to = Point2D(slash->box.minX, slash->box.minY);
+            mark = InkBox();
+            mark.Add(gap.from);
+            mark.Add(gap.to);
+            mark.Add(Point2D(slash->box.minX + 0.25F * (slash->box.maxX - slash->box.minX), slash->box.minY));
+        }
+    }
     // Ink that only went away is marked where it was; else the whole sample.
     if (mark.IsEmpty()) mark = BoxOfInk(row->change.left);
     if (mark.IsEmpty())
@@ -814,7 +890,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
 
     // A space measured across ink is not the space between two inks: the part that moved is the
     // mark instead.
-    if (row->markKind == PictureMarkKind::kDistance)
+    if (row->markKind == PictureMarkKind::kDistance && !reach)
     {
         const bool across = std::fabs(gap.to.y - gap.from.y) > std::fabs(gap.to.x - gap.from.x);
         const float at = across ? gap.from.x : gap.from.y;
@@ -1038,6 +1114,14 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         row->dimension[1] = frame.Place(gap.to);
         picture.shapes.push_back(DimensionLine(row->dimension[0], row->dimension[1]));
     }
+    if (!extentLevel.IsEmpty())
+    {
+        PictureShape level{kPictureMark, {}, {}, PictureShapeKind::kDimension};
+        AppendBar(frame.Place(Point2D(extentLevel.minX, extentLevel.minY)), frame.Place(Point2D(extentLevel.maxX, extentLevel.minY)),
+                  kPictureFactoryWidth, &level);
+        picture.shapes.push_back(level);
+        picture.shapes.push_back(DimensionLine(frame.Place(gap.from), frame.Place(gap.to)));
+    }
     // A reshaped part's height, width or length: a dimension line across it in the zone's padding.
     if (row->markKind == PictureMarkKind::kPart && !IsDistanceRow(*row->row))
     {
@@ -1170,7 +1254,8 @@ float PictureValueOfRow(const DesignParamRow &row, float factory)
 {
     const float step = PictureStepOfRow(row, factory);
     float value = factory + step;
-    if (value > row.maximum) value = factory - step;
+    // A drop (a range that ends at zero) goes further down.
+    if (value > row.maximum || (row.maximum <= 0.0F && factory - step >= row.minimum)) value = factory - step;
     return std::clamp(value, row.minimum, row.maximum);
 }
 

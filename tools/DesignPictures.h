@@ -115,7 +115,8 @@ struct RowPicture
 
 // The value a row's picture first lays its sample out at: the factory value moved by a step of its
 // unit (3 mu, a third of the value in ems or points but at least 0.1, half again for scales and plain
-// ratios but at least 0.25, 15 degrees; at most half the range), downwards when upwards leaves the range.
+// ratios but at least 0.25, 15 degrees; at most half the range), downwards when upwards leaves the range
+// or the range ends at zero (a drop).
 float PictureValueOfRow(const DesignParamRow &row, float factory);
 // The values tried in turn until the sample's ink moves: that value, then 2, 4, 8 and 16 steps up
 // and down while within the range, then the range's maximum and minimum.
