@@ -89,6 +89,19 @@ void TraceCurves(const std::vector<QuadraticBezier2D> &curves, const PictureFram
     }
 }
 
+// An arc of the mark's width around the pivot from one angle to another (document points, radians).
+void AppendArc(const PictureFrame &frame, const Point2D &pivot, float radius, float from, float to, PictureShape *shape)
+{
+    Point2D last = frame.Place(Point2D(pivot.x + radius * std::cos(from), pivot.y + radius * std::sin(from)));
+    for (int32_t k = 1; k <= 12; ++k)
+    {
+        const float t = from + (to - from) * float(k) / 12.0F;
+        const Point2D next = frame.Place(Point2D(pivot.x + radius * std::cos(t), pivot.y + radius * std::sin(t)));
+        AppendSegment(last, next, kPictureMarkWidth, shape);
+        last = next;
+    }
+}
+
 // The dimension line between p and q (picture units, level or upright): a bar with a tick across
 // each end.
 PictureShape DimensionLine(const Point2D &p, const Point2D &q)
@@ -312,8 +325,9 @@ struct Gap
 // The part is given by its contours and, for each, the curves that face the space (all of a
 // contour that moved whole, those that moved of one that changed its shape). Lines across the
 // part, along the way it moved, find the nearest ink on the side it moved away from (else the
-// other side); the narrowest space wins.
-Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, const Vector2D &offset)
+// other side), not one that moved together with it; the narrowest space wins.
+Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, const Vector2D &offset,
+            const std::vector<size_t> &together = {})
 {
     Gap best;
     const bool across = std::fabs(offset.y) > std::fabs(offset.x);  // the space runs along y
@@ -360,7 +374,9 @@ Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, 
                     }
                 }
             }
-            if (nearest == ink.size() || std::find(part.begin(), part.end(), nearest) != part.end()) continue;
+            if (nearest == ink.size() || std::find(part.begin(), part.end(), nearest) != part.end() ||
+                std::find(together.begin(), together.end(), nearest) != together.end())
+                continue;
             const float width = before ? edge - other : other - edge;
             if (width <= 0.05F || width >= bestWidth) continue;
             bestWidth = width;
@@ -477,9 +493,67 @@ bool IsReadableWhole(const Ink &ink, const std::vector<Ink> &letters)
     return true;
 }
 
+// A fraction's bar the parameter lengthens past the terms it moved above and below it: the reach
+// at its left end, along the bar.
+bool RuleReach(const Ink &ink, const ChangedParts &parts, Gap *gap)
+{
+    for (size_t i : parts.reshaped)
+    {
+        const InkBox &bar = ink[i].box;
+        if (bar.maxX - bar.minX < 3.0F * (bar.maxY - bar.minY)) continue;
+        float content = 1e30F;
+        for (size_t m : parts.moved)
+        {
+            const InkBox &b = ink[m].box;
+            if (b.minX < bar.maxX && b.maxX > bar.minX && (b.minY >= bar.maxY || b.maxY <= bar.minY)) content = std::min(content, b.minX);
+        }
+        if (content > 1e29F || content - bar.minX < 0.05F) continue;
+        const float y = (bar.minY + bar.maxY) / 2.0F;
+        gap->found = true;
+        gap->from = Point2D(content, y);
+        gap->to = Point2D(bar.minX, y);
+        gap->inks = {i};
+        gap->box = InkBox();
+        gap->box.Add(Point2D(bar.minX, bar.minY));
+        gap->box.Add(Point2D(content, bar.maxY));
+        return true;
+    }
+    return false;
+}
+
+// Keeps of the changed parts those the parameter itself moves (own, by contour; a neighbour that a
+// collision rule pushed is context), when any of them changed.
+void KeepOwnParts(const std::vector<bool> &own, ChangedParts *parts)
+{
+    auto mine = [&](size_t i) { return i < own.size() && own[i]; };
+    bool any = false;
+    for (size_t i : parts->moved) any = any || mine(i);
+    for (size_t i : parts->reshaped) any = any || mine(i);
+    if (!any) return;
+    ChangedParts kept;
+    for (size_t k = 0; k < parts->moved.size(); ++k)
+    {
+        if (!mine(parts->moved[k])) continue;
+        kept.moved.push_back(parts->moved[k]);
+        kept.offsets.push_back(parts->offsets[k]);
+    }
+    for (size_t k = 0; k < parts->reshaped.size(); ++k)
+    {
+        if (!mine(parts->reshaped[k])) continue;
+        kept.reshaped.push_back(parts->reshaped[k]);
+        kept.changedCurves.push_back(parts->changedCurves[k]);
+        kept.shifts.push_back(parts->shifts[k]);
+        kept.factoryOf.push_back(parts->factoryOf[k]);
+        kept.shaped.push_back(parts->shaped[k]);
+        kept.shapedBefore.push_back(parts->shapedBefore[k]);
+    }
+    *parts = std::move(kept);
+}
+
 // The row's picture from the sample laid out at its changed value: what the row marks, and the
 // frame that fills the square with the whole sample.
-DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool inert, RowPicture *row)
+DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool inert, const std::vector<bool> &own,
+                       RowPicture *row)
 {
     // Each letter's box and contours in the ink.
     std::vector<InkBox> letters;
@@ -507,6 +581,10 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     std::vector<QuadraticBezier2D> factoryOutline;  // the factory forms of the reshaped parts' changed curves
     InkBox mark;
     Gap gap;
+    std::vector<size_t> extraRed;                // the parameter's other parts, in the mark colour
+    std::vector<QuadraticBezier2D> extraTrace;   // their changed pieces, traced
+    std::vector<InkBox> extraBoxes;              // the traced pieces' boxes
+    bool reach = false;                          // the distance is a rule's reach, along the rule
     row->markKind = PictureMarkKind::kPart;
     if (inert)
     {
@@ -515,13 +593,21 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     }
     else
     {
-        const ChangedParts parts = SortChange(ink, row->change);
+        ChangedParts parts = SortChange(ink, row->change);
+        KeepOwnParts(own, &parts);
         // A row that reshapes every contour (a base size) sets the whole sample.
         const bool everything = parts.reshaped.size() == ink.size();
         if (everything)
         {
             row->markKind = PictureMarkKind::kWhole;
             mark = BoxOfInk(ink);
+        }
+        else if (kDesignGroupTables[row->group].key == 'frac' && IsDistanceRow(*row->row) && RuleReach(ink, parts, &gap))
+        {
+            reach = true;
+            row->markKind = PictureMarkKind::kDistance;
+            mark = gap.box;
+            forced = gap.inks;
         }
         else if (IsDistanceRow(*row->row) && !parts.moved.empty())
         {
@@ -542,7 +628,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             const std::vector<size_t> part = FirstCluster(ink, alike, kPartReach);
             Ink pieces;
             for (size_t i : part) pieces.push_back(ink[i]);
-            gap = FindGap(ink, part, pieces, parts.offsets[least]);
+            gap = FindGap(ink, part, pieces, parts.offsets[least], alike);
             if (gap.found)
             {
                 row->markKind = PictureMarkKind::kDistance;
@@ -611,7 +697,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 if (!piece.empty() && small(BoxOfCurves(piece)))
                 {
                     outline = piece;
-                    forced.insert(forced.end(), marked.begin(), marked.end());
+                    forced.push_back(marked[0]);  // the cluster's other parts are marked below
                     marked.clear();
                     mark = BoxOfCurves(piece);
                 }
@@ -648,6 +734,48 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 }
             }
         }
+        // The parameter's other parts (it thickens every parenthesis, scales every limit) are
+        // marked too: a reshaped outline's changed piece traced, else the part in the mark colour.
+        // What a grown or moved part pushed along the line stays plain.
+        if (row->markKind == PictureMarkKind::kPart || row->markKind == PictureMarkKind::kMoved)
+        {
+            auto shown = [&](size_t i) { return std::find(forced.begin(), forced.end(), i) != forced.end(); };
+            for (size_t k = 0; k < parts.reshaped.size(); ++k)
+            {
+                const size_t i = parts.reshaped[k];
+                if (shown(i)) continue;
+                if (!outline.empty() && !parts.shaped[k].empty() && parts.shaped[k].size() < ink[i].curves.size())
+                {
+                    extraTrace.insert(extraTrace.end(), parts.shaped[k].begin(), parts.shaped[k].end());
+                    extraBoxes.push_back(BoxOfCurves(parts.shaped[k]));
+                    factoryOutline.insert(factoryOutline.end(), parts.shapedBefore[k].begin(), parts.shapedBefore[k].end());
+                }
+                else extraRed.push_back(i);
+            }
+            // Parts moved whole follow a reshaped one (a grown sign moves its limits): context.
+            for (size_t k = 0; k < parts.moved.size() && parts.reshaped.empty(); ++k)
+            {
+                const size_t i = parts.moved[k];
+                if (shown(i)) continue;
+                bool carried = false;
+                if (std::fabs(parts.offsets[k].y) <= 1e-3F)
+                {
+                    for (size_t j : parts.reshaped) carried = carried || ink[j].box.maxX <= ink[i].box.minX + 1e-3F;
+                    for (size_t j : parts.moved) carried = carried || (j != i && ink[j].box.maxX <= ink[i].box.minX + 1e-3F);
+                }
+                if (!carried) extraRed.push_back(i);
+            }
+            // A letter is marked whole.
+            for (const std::vector<bool> &mine : ofLetter)
+            {
+                bool touched = false;
+                for (size_t i : extraRed) touched = touched || mine[i];
+                for (size_t i = 0; i < ink.size() && touched; ++i)
+                {
+                    if (mine[i] && !shown(i) && std::find(extraRed.begin(), extraRed.end(), i) == extraRed.end()) extraRed.push_back(i);
+                }
+            }
+        }
     }
 
     std::vector<bool> isLetter(ink.size(), false);
@@ -677,6 +805,29 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                     if (above ? box.minY >= middle : box.maxY <= middle) half.push_back(c);
                 }
             }
+            // The other signs the row reshapes, each about its own middle.
+            for (auto it = extraRed.begin(); it != extraRed.end();)
+            {
+                if (isLetter[*it])
+                {
+                    ++it;
+                    continue;
+                }
+                const float own = (ink[*it].box.minY + ink[*it].box.maxY) / 2.0F;
+                InkBox traced;
+                for (const QuadraticBezier2D &c : ink[*it].curves)
+                {
+                    const InkBox box = BoxOfCurves({c});
+                    if (above ? box.minY >= own : box.maxY <= own)
+                    {
+                        extraTrace.push_back(c);
+                        traced.Add(box);
+                    }
+                }
+                extraBoxes.push_back(traced);
+                forced.push_back(*it);
+                it = extraRed.erase(it);
+            }
             if (!half.empty())
             {
                 outline = half;
@@ -685,6 +836,46 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 if (above) mark.minY = middle;
                 if (below) mark.maxY = middle;
             }
+        }
+    }
+    // A slash's extent is the reach of its lower end below the denominator's ink (an 'inner' one's
+    // sample has a letter on the baseline, an 'outer' one's a letter below it): the end and a line
+    // from it to the level it is measured from.
+    InkBox extentLevel;
+    if (kDesignGroupTables[row->group].key == 'frac' && row->markKind == PictureMarkKind::kPart &&
+        std::string(row->row->label).find("extent") != std::string::npos)
+    {
+        const InkContour *slash = nullptr;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!isLetter[i] && (slash == nullptr || ink[i].box.maxY - ink[i].box.minY > slash->box.maxY - slash->box.minY))
+                slash = &ink[i];
+        }
+        float level = 1e30F;
+        float right = -1e30F;
+        if (slash != nullptr)
+        {
+            const float middleX = (slash->box.minX + slash->box.maxX) / 2.0F, middleY = (slash->box.minY + slash->box.maxY) / 2.0F;
+            for (const InkBox &letter : letters)
+            {
+                if ((letter.minX + letter.maxX) / 2.0F > middleX && letter.minX < slash->box.maxX + 1.0F && letter.maxY < middleY + 0.5F * (slash->box.maxY - middleY) &&
+                    letter.minY < middleY)
+                {
+                    level = std::min(level, letter.minY);
+                    right = std::max(right, letter.maxX);
+                }
+            }
+        }
+        if (slash != nullptr && level < 1e29F && level - slash->box.minY > 0.05F)
+        {
+            extentLevel.Add(Point2D(slash->box.minX, level));
+            extentLevel.Add(Point2D(right, level));
+            gap.from = Point2D(slash->box.minX, level);
+            gap.to = Point2D(slash->box.minX, slash->box.minY);
+            mark = InkBox();
+            mark.Add(gap.from);
+            mark.Add(gap.to);
+            mark.Add(Point2D(slash->box.minX + 0.25F * (slash->box.maxX - slash->box.minX), slash->box.minY));
         }
     }
     // Ink that only went away is marked where it was; else the whole sample.
@@ -699,7 +890,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
 
     // A space measured across ink is not the space between two inks: the part that moved is the
     // mark instead.
-    if (row->markKind == PictureMarkKind::kDistance)
+    if (row->markKind == PictureMarkKind::kDistance && !reach)
     {
         const bool across = std::fabs(gap.to.y - gap.from.y) > std::fabs(gap.to.x - gap.from.x);
         const float at = across ? gap.from.x : gap.from.y;
@@ -742,12 +933,64 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     zone.zone.maxY += kZonePadding;
     row->zone = zone.zone;
     picture.shapes.push_back(zone);
+    // The parameter's other parts get zones of their own (overlapping ones merged); those inside
+    // the main zone need none.
+    std::vector<InkBox> otherZones;
+    {
+        std::vector<InkBox> boxes = extraBoxes;
+        for (size_t i : extraRed) boxes.push_back(ink[i].box);
+        for (const InkBox &box : boxes)
+        {
+            if (box.IsEmpty()) continue;
+            InkBox placed = frame.Place(box);
+            placed.minX -= kZonePadding;
+            placed.minY -= kZonePadding;
+            placed.maxX += kZonePadding;
+            placed.maxY += kZonePadding;
+            if (zone.zone.Contains(placed, 0.01F)) continue;
+            otherZones.push_back(placed);
+        }
+        for (bool merged = true; merged;)
+        {
+            merged = false;
+            for (size_t a = 0; a < otherZones.size() && !merged; ++a)
+            {
+                for (size_t b = a + 1; b < otherZones.size() && !merged; ++b)
+                {
+                    if (Near(otherZones[a], otherZones[b], 0.0F))
+                    {
+                        otherZones[a].Add(otherZones[b]);
+                        otherZones.erase(otherZones.begin() + std::ptrdiff_t(b));
+                        merged = true;
+                    }
+                }
+            }
+        }
+        for (const InkBox &other : otherZones) picture.shapes.push_back(PictureShape{kPictureZone, {}, other, PictureShapeKind::kZone});
+    }
+    // A least gap is the clearance its inks are pushed to: the space hatched across.
+    if (row->markKind == PictureMarkKind::kDistance && IsCollisionRow(*row->row))
+    {
+        PictureShape hatch{kPictureMark, {}, {}, PictureShapeKind::kDimension};
+        const InkBox &z = row->zone;
+        const float step = 1.6F;
+        const float h = z.maxY - z.minY;
+        for (float x = z.minX - h; x < z.maxX; x += step)
+        {
+            // The stroke from (x, minY) to (x + h, maxY), cut to the zone.
+            const float x0 = std::max(x, z.minX), x1 = std::min(x + h, z.maxX);
+            if (x1 - x0 < 0.2F) continue;
+            AppendSegment(Point2D(x0, z.minY + (x0 - x)), Point2D(x1, z.minY + (x1 - x)), kPictureFactoryWidth, &hatch);
+        }
+        picture.shapes.push_back(hatch);
+    }
     PictureShape neutral{kPictureInk, {}, {}, PictureShapeKind::kSample};
     PictureShape marks{kPictureMark, {}, {}, PictureShapeKind::kMark};
     row->sampleBox = InkBox();
     for (size_t i = 0; i < ink.size(); ++i)
     {
-        const bool red = std::find(marked.begin(), marked.end(), i) != marked.end();
+        const bool red = std::find(marked.begin(), marked.end(), i) != marked.end() ||
+                         std::find(extraRed.begin(), extraRed.end(), i) != extraRed.end();
         for (const QuadraticBezier2D &c : ink[i].curves)
             (red ? marks : neutral).curves.emplace_back(frame.Place(c.p0), frame.Place(c.p1), frame.Place(c.p2));
         row->sampleBox.Add(frame.Place(ink[i].box));
@@ -758,8 +1001,10 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     row->letterInk = isLetter;
     // The changed piece traced in the mark colour; the factory form of a reshaped part over the sample.
     TraceCurves(outline, frame, kPictureMarkWidth, &marks);
+    TraceCurves(extraTrace, frame, kPictureMarkWidth, &marks);
     // An angle: an arc from the factory direction of a line-like part to its new one, around
     // the end the two share.
+    bool arced = false;
     if (row->row->unit == kDesignUnitDegree && !factoryOutline.empty())
     {
         std::vector<Point2D> now;
@@ -801,16 +1046,41 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             const float radius = 0.6F * std::min(std::hypot(a.x - pivot.x, a.y - pivot.y), std::hypot(b.x - pivot.x, b.y - pivot.y));
             if (std::fabs(to - from) > 0.02F && radius > 0.0F)
             {
-                Point2D last = frame.Place(Point2D(pivot.x + radius * std::cos(from), pivot.y + radius * std::sin(from)));
-                for (int32_t k = 1; k <= 12; ++k)
-                {
-                    const float t = from + (to - from) * float(k) / 12.0F;
-                    const Point2D next = frame.Place(Point2D(pivot.x + radius * std::cos(t), pivot.y + radius * std::sin(t)));
-                    AppendSegment(last, next, kPictureMarkWidth, &marks);
-                    last = next;
-                }
+                AppendArc(frame, pivot, radius, from, to, &marks);
+                arced = true;
             }
         }
+    }
+    // An angle that reshapes no line-like part (a slant the layout corrects scripts by): the angle
+    // itself, at the letter before the mark, between the upright and a line at the row's value.
+    if (row->row->unit == kDesignUnitDegree && !arced && row->markKind != PictureMarkKind::kWhole)
+    {
+        const InkBox *base = nullptr;
+        for (const InkBox &letter : letters)
+        {
+            if (letter.maxX <= mark.minX + 1e-3F && letter.maxY > mark.minY && (base == nullptr || letter.maxX > base->maxX))
+                base = &letter;
+        }
+        const InkBox whole = BoxOfInk(ink);
+        const InkBox &at = base != nullptr ? *base : whole;
+        const float height = at.maxY - at.minY;
+        constexpr float kPi = 3.14159265F;
+        const float slant = row->changed * kPi / 180.0F;
+        const Point2D pivot(at.minX + 0.25F * (at.maxX - at.minX), at.minY);
+        const Point2D top(pivot.x + height * std::tan(slant), pivot.y + height);
+        AppendSegment(frame.Place(pivot), frame.Place(top), kPictureMarkWidth, &marks);
+        AppendSegment(frame.Place(pivot), frame.Place(Point2D(pivot.x, pivot.y + height)), kPictureFactoryWidth, &marks);
+        AppendArc(frame, pivot, 0.6F * height, kPi / 2.0F, kPi / 2.0F - slant, &marks);
+        InkBox angle;
+        angle.Add(frame.Place(pivot));
+        angle.Add(frame.Place(top));
+        angle.Add(frame.Place(Point2D(pivot.x, pivot.y + height)));
+        angle.minX -= kZonePadding;
+        angle.minY -= kZonePadding;
+        angle.maxX += kZonePadding;
+        angle.maxY += kZonePadding;
+        otherZones.push_back(angle);
+        picture.shapes.insert(picture.shapes.begin() + 1, PictureShape{kPictureZone, {}, angle, PictureShapeKind::kZone});
     }
     // A row that sets the axis draws it: a line across the sample through its marked rule (a
     // fraction's bar, which stands on the axis).
@@ -837,11 +1107,32 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     TraceCurves(factoryOutline, frame, kPictureFactoryWidth, &before);
     if (!before.curves.empty()) picture.shapes.push_back(before);
     picture.shapes.push_back(PictureShape{kPictureMark, {}, zone.zone, PictureShapeKind::kZoneFrame});
+    for (const InkBox &other : otherZones) picture.shapes.push_back(PictureShape{kPictureMark, {}, other, PictureShapeKind::kZoneFrame});
     if (row->markKind == PictureMarkKind::kDistance)
     {
         row->dimension[0] = frame.Place(gap.from);
         row->dimension[1] = frame.Place(gap.to);
         picture.shapes.push_back(DimensionLine(row->dimension[0], row->dimension[1]));
+    }
+    if (!extentLevel.IsEmpty())
+    {
+        PictureShape level{kPictureMark, {}, {}, PictureShapeKind::kDimension};
+        AppendBar(frame.Place(Point2D(extentLevel.minX, extentLevel.minY)), frame.Place(Point2D(extentLevel.maxX, extentLevel.minY)),
+                  kPictureFactoryWidth, &level);
+        picture.shapes.push_back(level);
+        picture.shapes.push_back(DimensionLine(frame.Place(gap.from), frame.Place(gap.to)));
+    }
+    // A reshaped part's height, width or length: a dimension line across it in the zone's padding.
+    if (row->markKind == PictureMarkKind::kPart && !IsDistanceRow(*row->row))
+    {
+        std::string label = row->row->label;
+        for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const InkBox &z = row->zone;
+        constexpr float kInside = 1.1F;  // within the zone's padding
+        if (label.find("height") != std::string::npos)
+            picture.shapes.push_back(DimensionLine(Point2D(z.maxX - kInside, z.minY + kZonePadding), Point2D(z.maxX - kInside, z.maxY - kZonePadding)));
+        else if (label.find("length") != std::string::npos || label.find("width") != std::string::npos)
+            picture.shapes.push_back(DimensionLine(Point2D(z.minX + kZonePadding, z.minY + kInside), Point2D(z.maxX - kZonePadding, z.minY + kInside)));
     }
     return picture;
 }
@@ -963,7 +1254,8 @@ float PictureValueOfRow(const DesignParamRow &row, float factory)
 {
     const float step = PictureStepOfRow(row, factory);
     float value = factory + step;
-    if (value > row.maximum) value = factory - step;
+    // A drop (a range that ends at zero) goes further down.
+    if (value > row.maximum || (row.maximum <= 0.0F && factory - step >= row.minimum)) value = factory - step;
     return std::clamp(value, row.minimum, row.maximum);
 }
 
@@ -1008,6 +1300,47 @@ int32_t CountSharedConstructs()
     }
     return count;
 }
+
+bool IsCollisionRow(const DesignParamRow &row)
+{
+    std::string label = row.label;
+    for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return label.rfind("min ", 0) == 0 || label.find(" min ") != std::string::npos;
+}
+
+void RestCollisionRules(const DesignParamRow *except, Design *design)
+{
+    for (int32_t g = 0; g < kDesignGroupCount; ++g)
+    {
+        const DesignGroupTable &table = kDesignGroupTables[g];
+        for (int32_t r = 0; r < table.rowCount; ++r)
+        {
+            if (&table.rows[r] != except && IsCollisionRow(table.rows[r]))
+                design->GetGroupSlots(g)[table.rows[r].offset / 4] = table.rows[r].minimum;
+        }
+    }
+}
+
+namespace {
+
+// Of each contour of the row's sample: whether the row's parameter moves or reshapes it while no
+// collision rule pushes (every other least gap at its least). None when the contours do not pair up.
+bool OwnParts(SampleLayouter &layouter, int32_t group, const DesignParamRow &row, const RowPicture &picture,
+              size_t count, std::vector<bool> *own, std::string *error)
+{
+    own->clear();
+    Design rest;
+    RestCollisionRules(&row, &rest);
+    Ink before, after;
+    if (!layouter.LayOut(picture.sample, rest, &before, error)) return false;
+    rest.GetGroupSlots(group)[row.offset / 4] = picture.changed;
+    if (!layouter.LayOut(picture.sample, rest, &after, error)) return false;
+    if (before.size() != after.size() || after.size() != count) return true;
+    for (size_t i = 0; i < after.size(); ++i) own->push_back(!SameContourAt(before[i], after[i]));
+    return true;
+}
+
+}  // namespace
 
 bool DesignPictureMaker::Make(std::string *error)
 {
@@ -1104,7 +1437,9 @@ bool DesignPictureMaker::Make(std::string *error)
                 if (!layouter.LayOut(sample, factory, &ink, error, &letters)) return false;
                 picture.change.region = BoxOfInk(ink);
             }
-            rowPictures[row.picture] = FrameRow(ink, letters, inert, &picture);
+            std::vector<bool> own;
+            if (!inert && !OwnParts(layouter, g, row, picture, ink.size(), &own, error)) return false;
+            rowPictures[row.picture] = FrameRow(ink, letters, inert, own, &picture);
         }
     }
     if (!unmoved.empty())

@@ -9,6 +9,7 @@
 // the rest in a neutral ink. A secondary picture is the pale
 // rule around the square that the construct's rows share.
 
+#include "editor/fonts/Design.h"
 #include "editor/fonts/DesignTables.h"
 #include "tools/DesignSampleInk.h"
 
@@ -114,7 +115,8 @@ struct RowPicture
 
 // The value a row's picture first lays its sample out at: the factory value moved by a step of its
 // unit (3 mu, a third of the value in ems or points but at least 0.1, half again for scales and plain
-// ratios but at least 0.25, 15 degrees; at most half the range), downwards when upwards leaves the range.
+// ratios but at least 0.25, 15 degrees; at most half the range), downwards when upwards leaves the range
+// or the range ends at zero (a drop).
 float PictureValueOfRow(const DesignParamRow &row, float factory);
 // The values tried in turn until the sample's ink moves: that value, then 2, 4, 8 and 16 steps up
 // and down while within the range, then the range's maximum and minimum.
@@ -144,6 +146,14 @@ int32_t CountSharedConstructs();
 
 // True for rows whose label names a distance (spacing, gap, distance, offset, padding, inset).
 bool IsDistanceRow(const DesignParamRow &row);
+
+// True for rows that set a least gap or padding (label words "min"): collision rules, which push a
+// neighbour aside only when it comes too close.
+bool IsCollisionRow(const DesignParamRow &row);
+
+// Sets every collision rule but the one given (may be null) to its least, so that no neighbour is
+// pushed: what a parameter moves then is the part the parameter sets.
+void RestCollisionRules(const DesignParamRow *except, Design *design);
 
 // The Ambrel text of the icon file: one Layer per picture, in the 72-unit square.
 std::string WriteDesignPictures(const std::vector<DesignPicture> &pictures);

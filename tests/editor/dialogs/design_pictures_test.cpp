@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -325,12 +326,37 @@ TEST_F(DesignPicturesTest, EveryRowShowsItsConstructWhole)
     EXPECT_GE(structured, 300);
 }
 
+// A row of a group (by key) with the reason it is listed.
+struct WholeRow
+{
+    uint32_t group;
+    uint32_t key;
+    const char *why;
+};
+
+bool IsListed(const TableRow &row, const WholeRow *list, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (list[i].group == kDesignGroupTables[row.group].key && list[i].key == row.row->key) return true;
+    }
+    return false;
+}
+
+// Rows declared to show their whole sample alike, and why: two of them on one page may look alike.
+const WholeRow kDeclaredWhole[] = {
+    {0, 'escl', "no layout reads it: the whole sample is framed"},
+    {0, 'als1', "no layout reads it (annotations stand at depth 0): the whole sample is framed"},
+    {0, 'alg1', "no layout reads it (annotations stand at depth 0): the whole sample is framed"},
+};
+
 // Two rows of a page never show pictures that look alike: drawn on the panel's pixels (twice the
-// square's units), at least 5 % of the pixels either inks differ between them.
+// square's units), at least 10 % of the pixels either inks differ between them, unless both are
+// declared whole.
 TEST_F(DesignPicturesTest, RowsOfAPageShowPicturesThatDifferToTheEye)
 {
     constexpr int32_t kPixels = 2 * int32_t(kPictureSide);
-    constexpr float kLeastShare = 0.05F;
+    constexpr float kLeastShare = 0.10F;
     int32_t pairs = 0;
     for (int32_t g = 0; g < kDesignGroupCount; ++g)
     {
@@ -343,12 +369,57 @@ TEST_F(DesignPicturesTest, RowsOfAPageShowPicturesThatDifferToTheEye)
             for (int32_t b = a + 1; b < table.rowCount; ++b)
             {
                 ++pairs;
+                if (IsListed({g, &table.rows[a]}, kDeclaredWhole, std::size(kDeclaredWhole)) &&
+                    IsListed({g, &table.rows[b]}, kDeclaredWhole, std::size(kDeclaredWhole)))
+                    continue;
                 const float share = DifferingShare(drawn[size_t(a)], drawn[size_t(b)]);
-                EXPECT_GE(share, kLeastShare) << RowName({g, &table.rows[a]}) << " looks like " << table.rows[b].label;
+                EXPECT_GE(share, kLeastShare) << RowName({g, &table.rows[a]}) << " looks like " << table.rows[b].label
+                                              << " (" << share << ")";
             }
         }
     }
     EXPECT_GT(pairs, 3000);
+    // With OQ_DESIGN_SHOTS naming a folder, each page's pictures in row order, six to a line.
+    if (const char *folder = std::getenv("OQ_DESIGN_SHOTS"))
+    {
+        for (int32_t g = 0; g < kDesignGroupCount; ++g)
+        {
+            const DesignGroupTable &table = kDesignGroupTables[g];
+            const int32_t across = 6, cell = kPixels + 4;
+            const int32_t lines = (table.rowCount + across - 1) / across;
+            std::vector<uint8_t> rgb(size_t(across * cell) * size_t(lines * cell) * 3, 128);
+            for (int32_t r = 0; r < table.rowCount; ++r)
+            {
+                const std::vector<PicturePixel> pixels = RasterizeDesignPicture(maker->pictures[table.rows[r].picture], kPixels);
+                for (int32_t y = 0; y < kPixels; ++y)
+                {
+                    for (int32_t x = 0; x < kPixels; ++x)
+                    {
+                        static const uint8_t kColours[5][3] = {{255, 255, 255}, {255, 226, 226}, {60, 60, 63}, {200, 28, 28}, {38, 124, 203}};
+                        const uint8_t *c = kColours[size_t(pixels[size_t(y * kPixels + x)])];
+                        const size_t at = (size_t((r / across) * cell + 2 + y) * size_t(across * cell) + size_t((r % across) * cell + 2 + x)) * 3;
+                        std::copy(c, c + 3, &rgb[at]);
+                    }
+                }
+            }
+            std::ofstream out(std::string(folder) + "/page" + std::to_string(g) + ".ppm", std::ios::binary);
+            out << "P6 " << across * cell << ' ' << lines * cell << " 255\n";
+            out.write(reinterpret_cast<const char *>(rgb.data()), std::streamsize(rgb.size()));
+        }
+    }
+    for (const WholeRow &entry : kDeclaredWhole)
+    {
+        bool found = false;
+        for (const TableRow &row : AllRows())
+        {
+            if (kDesignGroupTables[row.group].key == entry.group && row.row->key == entry.key)
+            {
+                found = true;
+                EXPECT_EQ(maker->rows[row.row->picture].markKind, PictureMarkKind::kWhole) << RowName(row);
+            }
+        }
+        EXPECT_TRUE(found) << entry.why;
+    }
 }
 
 // The pixels of a drawn picture: the shapes' kinds where they cover, the zone frame as a stroke.
@@ -452,13 +523,204 @@ TEST_F(DesignPicturesTest, MarksTellARowFromItsNeighbours)
     }
 }
 
-// Rows whose mark may cover the whole sample, and why.
-struct WholeRow
+// How a contour went from one layout to another: stayed, moved whole (by the offset), or reshaped.
+enum class Went : uint8_t
 {
-    uint32_t group;
-    uint32_t key;
-    const char *why;
+    kStayed,
+    kMoved,
+    kReshaped,
 };
+
+Went HowItWent(const InkContour &a, const InkContour &b, Vector2D *offset)
+{
+    if (a.curves.size() != b.curves.size() || a.curves.empty()) return Went::kReshaped;
+    *offset = Vector2D(b.curves[0].p0.x - a.curves[0].p0.x, b.curves[0].p0.y - a.curves[0].p0.y);
+    for (size_t k = 0; k < a.curves.size(); ++k)
+    {
+        for (const auto &[p, q] : {std::pair(a.curves[k].p0, b.curves[k].p0), std::pair(a.curves[k].p1, b.curves[k].p1),
+                                   std::pair(a.curves[k].p2, b.curves[k].p2)})
+        {
+            if (std::fabs(q.x - p.x - offset->x) > 1e-3F || std::fabs(q.y - p.y - offset->y) > 1e-3F) return Went::kReshaped;
+        }
+    }
+    return std::fabs(offset->x) <= 1e-3F && std::fabs(offset->y) <= 1e-3F ? Went::kStayed : Went::kMoved;
+}
+
+// What the row's parameter moves in its sample, read from the layout with the collision rules at
+// rest: of every contour how it went, and whether it is only carried along the line.
+struct OwnMove
+{
+    std::vector<Went> went;
+    std::vector<Vector2D> offsets;
+    std::vector<bool> carried;
+};
+
+bool Overlap(const InkBox &a, const InkBox &b)
+{
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+// How each contour of the row's drawn sample is drawn: the kind of the shape that holds its first curve.
+std::vector<PictureShapeKind> DrawnKinds(const RowPicture &made, const DesignPicture &picture)
+{
+    std::vector<PictureShapeKind> kinds(made.ink.size(), PictureShapeKind::kFrame);
+    for (size_t i = 0; i < made.ink.size(); ++i)
+    {
+        if (made.ink[i].curves.empty()) continue;
+        const Point2D p = made.frame.Place(made.ink[i].curves[0].p0), q = made.frame.Place(made.ink[i].curves[0].p2);
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind != PictureShapeKind::kSample && shape.kind != PictureShapeKind::kMark) continue;
+            for (const QuadraticBezier2D &c : shape.curves)
+            {
+                if (std::fabs(c.p0.x - p.x) < 1e-3F && std::fabs(c.p0.y - p.y) < 1e-3F && std::fabs(c.p2.x - q.x) < 1e-3F &&
+                    std::fabs(c.p2.y - q.y) < 1e-3F)
+                    kinds[i] = shape.kind;
+            }
+        }
+    }
+    return kinds;
+}
+
+// Every row of every page: with the collision rules at rest, the contours the row's parameter moves
+// or reshapes are its own part (what it reshapes; what it moves whole only when it reshapes nothing).
+// The mark (its zones, parts in the mark colour, traced pieces) meets every one of them and draws
+// none that stays in the mark colour; a dimension line runs between two inks that
+// the parameter moves apart (one moved and one not, or moved differently). A neighbour pushed by a
+// collision rule stays plain.
+TEST_F(DesignPicturesTest, TheMarkIsOnThePartTheLayoutMovesByTheParameter)
+{
+    int32_t checked = 0;
+    std::vector<std::string> unmatched;
+    for (const TableRow &row : AllRows())
+    {
+        const RowPicture &made = maker->rows[row.row->picture];
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        if (made.markKind == PictureMarkKind::kWhole) continue;
+        Design rest;
+        RestCollisionRules(row.row, &rest);
+        Ink before, after;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, rest, &before, &failure)) << failure;
+        rest.GetGroupSlots(row.group)[row.row->offset / 4] = made.changed;
+        ASSERT_TRUE(layouter->LayOut(made.sample, rest, &after, &failure)) << failure;
+        if (before.size() != after.size() || after.size() != made.ink.size())
+        {
+            unmatched.push_back(RowName(row));
+            continue;
+        }
+        ++checked;
+        OwnMove own;
+        own.went.resize(after.size());
+        own.offsets.assign(after.size(), Vector2D(0.0F, 0.0F));
+        own.carried.assign(after.size(), false);
+        bool any = false;
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            own.went[i] = HowItWent(before[i], after[i], &own.offsets[i]);
+            any = any || own.went[i] != Went::kStayed;
+        }
+        EXPECT_TRUE(any) << RowName(row) << ": its sample moves nothing while no collision rule pushes";
+        // Carried along the line: moved level and whole, after ink that changed (a part that grew
+        // or moved pushes what follows it).
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            if (own.went[i] != Went::kMoved || std::fabs(own.offsets[i].y) > 1e-3F) continue;
+            for (size_t j = 0; j < after.size() && !own.carried[i]; ++j)
+                own.carried[i] = j != i && own.went[j] != Went::kStayed && after[j].box.maxX <= after[i].box.minX + 1e-3F;
+        }
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, picture);
+        if (made.markKind == PictureMarkKind::kDistance)
+        {
+            // The inks at the two ends of the dimension line.
+            std::vector<size_t> ends[2];
+            for (int32_t e = 0; e < 2; ++e)
+            {
+                const Point2D &p = made.dimension[e], &q = made.dimension[1 - e];
+                const bool across = std::fabs(q.y - p.y) > std::fabs(q.x - p.x);
+                for (size_t i = 0; i < made.ink.size(); ++i)
+                {
+                    std::vector<QuadraticBezier2D> placed;
+                    for (const QuadraticBezier2D &c : made.ink[i].curves)
+                        placed.emplace_back(made.frame.Place(c.p0), made.frame.Place(c.p1), made.frame.Place(c.p2));
+                    std::vector<float> crossings;
+                    AppendCrossings(placed, across, across ? p.x : p.y, &crossings);
+                    for (float v : crossings)
+                    {
+                        if (std::fabs(v - (across ? p.y : p.x)) <= 0.1F)
+                        {
+                            ends[e].push_back(i);
+                            break;
+                        }
+                    }
+                }
+            }
+            bool apart = false;
+            for (size_t a : ends[0])
+            {
+                for (size_t b : ends[1])
+                {
+                    const bool differently = own.went[a] == Went::kReshaped || own.went[b] == Went::kReshaped ||
+                                             std::fabs(own.offsets[a].x - own.offsets[b].x) > 1e-3F ||
+                                             std::fabs(own.offsets[a].y - own.offsets[b].y) > 1e-3F;
+                    apart = apart || differently;
+                }
+            }
+            // A space with ink on one side only (a rule's reach past its content): that ink is the
+            // parameter's own.
+            for (int32_t e = 0; e < 2; ++e)
+            {
+                if (!ends[1 - e].empty()) continue;
+                for (size_t a : ends[e]) apart = apart || (own.went[a] != Went::kStayed && !own.carried[a]);
+            }
+            EXPECT_TRUE(apart) << RowName(row) << ": the dimension line runs between inks the parameter does not move apart";
+            continue;
+        }
+        std::vector<InkBox> zones;
+        for (const PictureShape &shape : picture.shapes)
+            if (shape.kind == PictureShapeKind::kZone) zones.push_back(shape.zone);
+        auto inZone = [&](const InkBox &box) {
+            for (const InkBox &zone : zones)
+                if (Overlap(box, zone)) return true;
+            return false;
+        };
+        // The mark colour's curves: marked parts, traced pieces, arcs and lines.
+        std::vector<Point2D> red;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind != PictureShapeKind::kMark) continue;
+            for (const QuadraticBezier2D &c : shape.curves) red.push_back(c.p1);
+        }
+        auto redOver = [&](const InkBox &box) {
+            for (const Point2D &p : red)
+            {
+                if (p.x >= box.minX - 0.3F && p.x <= box.maxX + 0.3F && p.y >= box.minY - 0.3F && p.y <= box.maxY + 0.3F) return true;
+            }
+            return false;
+        };
+        // Parts moved whole follow a reshaped one (a grown sign moves its limits): context.
+        bool reshapes = false;
+        for (size_t i = 0; i < after.size(); ++i) reshapes = reshapes || own.went[i] == Went::kReshaped;
+        std::string missed, wrong;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox placed = made.frame.Place(made.ink[i].box);
+            // Of the parts the parameter moves, those that move in the picture's own layout too.
+            Vector2D shift(0.0F, 0.0F);
+            const bool shown = made.factoryInk.size() != made.ink.size() ||
+                               HowItWent(made.factoryInk[i], made.ink[i], &shift) != Went::kStayed;
+            const bool mine = (own.went[i] == Went::kReshaped || (own.went[i] == Went::kMoved && !reshapes)) && !own.carried[i] && shown;
+            if (mine && !inZone(placed) && !redOver(placed)) missed += " " + std::to_string(i);
+            if (own.went[i] == Went::kStayed && drawn[i] == PictureShapeKind::kMark) wrong += " " + std::to_string(i);
+        }
+        EXPECT_TRUE(missed.empty()) << RowName(row) << ": the mark leaves out contours it moves:" << missed;
+        EXPECT_TRUE(wrong.empty()) << RowName(row) << ": the mark draws contours it does not move:" << wrong;
+    }
+    EXPECT_LE(unmatched.size(), 10U) << "rows whose layouts change their contour count: " << ::testing::PrintToString(unmatched);
+    EXPECT_GT(checked, 300);
+}
+
+// Rows whose mark may cover the whole sample, and why.
 const WholeRow kWholeRows[] = {
     {0, 'fsiz', "it scales every part of the sample"},
     {0, 'tabb', "the tab's advance, measured between its two letters, is most of the sample"},
@@ -469,18 +731,10 @@ const WholeRow kWholeRows[] = {
     {'intg', 'ogsh', "it moves both limits outwards, and they and the integral sign are the whole sample"},
 };
 
-bool IsListed(const TableRow &row, const WholeRow *list, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (list[i].group == kDesignGroupTables[row.group].key && list[i].key == row.row->key) return true;
-    }
-    return false;
-}
-
 bool IsWholeRow(const TableRow &row) { return IsListed(row, kWholeRows, std::size(kWholeRows)); }
 
-// The marked zone covers at most half of the sample's box, but for the rows that set the whole.
+// The main marked zone (the first) covers at most half of the sample's box, but for the rows that
+// set the whole.
 TEST_F(DesignPicturesTest, TheMarkShowsThePartTheParameterSets)
 {
     int32_t whole = 0;
@@ -488,7 +742,15 @@ TEST_F(DesignPicturesTest, TheMarkShowsThePartTheParameterSets)
     {
         const DesignPicture &picture = maker->pictures[row.row->picture];
         const InkBox sample = SampleBox(picture);
-        const InkBox zone = BoxOfShapes(picture, PictureShapeKind::kZone);
+        InkBox zone;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind == PictureShapeKind::kZone)
+            {
+                zone = shape.zone;
+                break;
+            }
+        }
         ASSERT_FALSE(zone.IsEmpty()) << RowName(row);
         const float w = std::min(zone.maxX, sample.maxX) - std::max(zone.minX, sample.minX);
         const float h = std::min(zone.maxY, sample.maxY) - std::max(zone.minY, sample.minY);

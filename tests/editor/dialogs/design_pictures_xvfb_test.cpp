@@ -46,7 +46,7 @@ struct PixelBox
     }
 };
 
-// The zone the layer of the build's drawing frames, in icon units: x0, y0, x1, y1.
+// The zones the layer of the build's drawing frames, all together, in icon units: x0, y0, x1, y1.
 bool ReadZone(int32_t index, float zone[4])
 {
     std::ifstream in(test::BuildPath("tools/icons/Design.ambrel"));
@@ -59,10 +59,19 @@ bool ReadZone(int32_t index, float zone[4])
     if (layer != index) return false;
     static const std::regex kRect(R"(Rect \{Stroke \{Color \{float\[3\] \{\{[^}]*\}\}\} float \{[^}]*\}\} )"
                                   R"(float\[2\] \{\{([-0-9.]+), ([-0-9.]+)\}, \{([-0-9.]+), ([-0-9.]+)\}\}\})");
-    std::smatch match;
-    if (!std::regex_search(line, match, kRect)) return false;
-    for (int i = 0; i < 4; ++i) zone[i] = std::stof(match[i + 1].str());
-    return true;
+    // Every zone's frame: the box around them all.
+    bool found = false;
+    for (std::sregex_iterator it(line.begin(), line.end(), kRect), end; it != end; ++it)
+    {
+        const std::smatch &match = *it;
+        for (int i = 0; i < 4; ++i)
+        {
+            const float v = std::stof(match[i + 1].str());
+            zone[i] = !found ? v : i < 2 ? std::min(zone[i], v) : std::max(zone[i], v);
+        }
+        found = true;
+    }
+    return found;
 }
 
 class DesignPicturesXvfb : public test::DesignXvfbTest
