@@ -6,6 +6,7 @@
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/DrawRequests.h"
 #include "editor/platform/linux/LoopWait.h"
+#include "editor/platform/linux/PointerPressWatch.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 
@@ -49,6 +50,48 @@ void TurnAwayFrom(WindowSystem *system, DialogWindow *top)
 {
     TurnedAwayFrom().SetTarget(top);
     system->RaiseWindow(top->GetWindow());
+}
+
+// The user's turn back to the dialog: a press in it, or the pointer moving inside it. SDL puts the
+// motion of a pointer outside the window on its edge: the pixel at the edge does not count.
+bool TurnsBackTo(const DialogWindow &dialog, const WindowInput &input)
+{
+    if (input.kind != kInputMouse) return false;
+    if (input.event.type != 'msmv') return input.event.type == 'lmdn' || input.event.type == 'rmdn';
+    // In pixels: the input is translated at one point per pixel here.
+    const Point2D &at = input.event.position;
+    return at.x >= 1.0F && at.y >= 1.0F && at.x < float(dialog.pixelWidth - 1) && at.y < float(dialog.pixelHeight - 1);
+}
+
+bool PointInWindow(WindowSystem *system, WindowHandle window, int x, int y)
+{
+    WindowRect rect;
+    return system->GetWindowRect(window, &rect) && x >= rect.left && x < rect.right && y >= rect.top &&
+           y < rect.bottom;
+}
+
+// A press the window manager kept from a blocked window (it focuses the modal one instead) is a turn
+// to that window all the same: the pointer on a window the innermost dialog blocks, not on the
+// dialog.
+void ServePointerPresses(WindowSystem *system)
+{
+    int x = 0;
+    int y = 0;
+    if (!TakePointerPress(&x, &y)) return;
+    PopupHost *host = GetPopupHost();
+    DialogWindow *first = host != nullptr ? host->GetActivePopup() : nullptr;
+    DialogWindow *top = first != nullptr ? system->FindInnermostDialog(first->GetOwnerWindow()) : nullptr;
+    if (top == nullptr || PointInWindow(system, top->GetWindow(), x, y)) return;
+    for (WindowHandle window = top->GetOwnerWindow(); window != 0;)
+    {
+        if (PointInWindow(system, window, x, y))
+        {
+            TurnAwayFrom(system, top);
+            return;
+        }
+        DialogWindow *below = system->FindDialog(window);
+        window = below != nullptr ? below->GetOwnerWindow() : 0;
+    }
 }
 
 // One user input on its way: to the main window's host, or to its dialog.
@@ -218,10 +261,12 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
         else if (top != nullptr) TurnAwayFrom(system, top);
         return false;
     }
+    // A press the server sent before this key may have turned the user away.
+    if (dialog != nullptr && (input.kind == kInputKey || input.kind == kInputText)) ServePointerPresses(system);
     if (dialog != nullptr && dialog == TurnedAwayFrom().GetTarget())
     {
         if (input.kind == kInputKey || input.kind == kInputText) return false;
-        if (input.kind == kInputMouse) TurnedAwayFrom().SetTarget(nullptr);
+        if (TurnsBackTo(*dialog, input)) TurnedAwayFrom().SetTarget(nullptr);
     }
     // Dropped files go to the main window only, translated once (the path was taken out).
     if (input.kind == kInputDropFile) return dialog == nullptr && host != nullptr && host->HandleMainWindowInput(input);
@@ -276,6 +321,8 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     ReapChildProcesses();
     // The modifiers once the queued input has reached SDL, the same for every event of the turn.
     SDL_PumpEvents();
+    // Every press SDL read has reached the watch too: the ones before a dialog opened go here.
+    ServePointerPresses(GetWindowSystem());
     uint32_t modifiers = uint32_t(SDL_GetModState());
     SetKeyModifiers(KeyModifierBits(modifiers));
     bool redraw = false;

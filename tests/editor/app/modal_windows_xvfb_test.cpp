@@ -236,6 +236,40 @@ protected:
     std::string path;
 };
 
+// The editor's own question: Ctrl+Q on a modified equation.
+TEST_F(ModalWindowsXvfb, TheSaveQuestionStaysActiveAndTakesNoKeyTypedForTheEquation)
+{
+    Window main = StartOnDocumentInFolder("");
+    ASSERT_NE(main, Window(0)) << program.Output();
+    std::string window = std::to_string(main);
+    ASSERT_TRUE(test::PressKeys(window, "x"));
+    ASSERT_TRUE(test::PressKeys(window, "ctrl+q"));
+    Window question = WaitForModal(desktop.display, main);
+    ASSERT_NE(question, Window(0)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(question));
+    ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == question; })) << program.Output();
+
+    ASSERT_NO_FATAL_FAILURE(ClickTheBlockedWindowAndType(main, question));
+
+    // The user turns to the question (the pointer on it) and Escape cancels it.
+    test::ScreenWindow place = Place(desktop.display, question);
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("mousemove " + std::to_string(place.x + 30) + " " +
+                                           std::to_string(place.y + 20) + " sleep 0.2 key Escape"));
+    EXPECT_TRUE(PollUntil([&] { return ModalWindows(desktop.display, main).empty(); })) << program.Output();
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    EXPECT_TRUE(program.Running()) << program.Output();
+    EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == main; }));
+
+    // Asked again, Return saves (the folder is still there) and the program ends.
+    ASSERT_TRUE(test::PressKeys(window, "ctrl+q"));
+    question = WaitForModal(desktop.display, main);
+    ASSERT_NE(question, Window(0)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(question));
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    EXPECT_NE(test::ReadFile(path).find("Sb {s{\"x\"}}"), std::string::npos) << test::ReadFile(path);
+}
+
 // The box process's box: a save that fails says so.
 TEST_F(ModalWindowsXvfb, TheBoxOfTheBoxProcessStaysActiveAndTakesNoKeyTypedForTheEquation)
 {

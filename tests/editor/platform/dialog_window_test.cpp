@@ -562,6 +562,9 @@ TEST(DialogWindow, KeysTypedForTheBlockedWindowNeverReachTheDialog)
         EXPECT_TRUE(Logged(windows.log, raised));
         DispatchWindowEvent(WindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST), {});
         DispatchWindowEvent(WindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED), {});
+        // SDL puts a pointer outside the window on its edge.
+        DispatchWindowEvent(MotionEvent(window, 0, 80), {});
+        DispatchWindowEvent(MotionEvent(window, dialog->pixelWidth - 1, 80), {});
         DispatchWindowEvent(key, {});
         DispatchWindowEvent(text, {});
         EXPECT_EQ(keys(), 0);
