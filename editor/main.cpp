@@ -7,6 +7,7 @@
 #include "editor/app/RunEditor.h"
 #include "editor/dialogs/RegisterDialogs.h"
 #include "editor/platform/Heap.h"
+#include "editor/platform/linux/FatalSignals.h"
 #include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
@@ -15,20 +16,6 @@
 #include <cstring>
 #include <new>
 #include <unistd.h>
-
-namespace {
-
-// The program's first code, before any library's constructors: a session end from now on waits
-// for the watcher instead of ending the program by the signals' default action.
-void BlockSessionEndSignalsAtStart(int, char **, char **)
-{
-    static_cast<void>(oq::BlockSessionEndSignals());  // main blocks them again and says so
-}
-
-[[gnu::section(".preinit_array"), gnu::used]] void (*const kBlockAtStart)(int, char **, char **) =
-    &BlockSessionEndSignalsAtStart;
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -47,7 +34,8 @@ int main(int argc, char **argv)
     // The standard containers' blocks fail into the work's scope too.
     std::set_new_handler(&oq::HandleStandardAllocationFailure);
     // An abort or a fatal signal keeps the modified document too.
-    if (!oq::InstallLastChanceCopy())
+    if (!oq::PrepareLastChanceCopy() ||
+        !oq::InstallFatalSignalWork(&oq::KeepWorkAtAbnormalEnd, &oq::AbandonLastChanceCopy, oq::kFatalWorkSeconds))
         std::fprintf(stderr, "No room for a last recovery copy: an abnormal end may lose changes.\n");
     if (!blocked)
         std::fprintf(stderr, "The session-end signals could not be blocked: a session end may lose changes.\n");

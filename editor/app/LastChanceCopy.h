@@ -3,12 +3,19 @@
 namespace oq {
 
 // The recovery copy of an abnormal end: an abort (std::terminate among them) or a fatal signal
-// (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) writes the editor's modified document as
-// "recovered-<date>-<time>.quist" into the state folder before the program ends by the signal. The
-// copy is written from memory and a stack set aside here, with system calls only, so a broken heap
-// or an exhausted stack does not stop it. Installed once at start; false when the room could not be
-// set aside (the program runs on without it).
-[[nodiscard]] bool InstallLastChanceCopy();
+// writes the editor's modified document as a recovery copy (RecoveryName.h) into the state folder
+// before the program ends by the signal. The platform runs it (editor/platform/linux/FatalSignals.h)
+// on a stack and with memory set aside there; it writes with system calls only, so a broken heap or
+// an exhausted stack does not stop it.
+
+// Finds the state folder and the local time's offset at start; false when there is none (the
+// program runs on without the copy).
+[[nodiscard]] bool PrepareLastChanceCopy();
+// The copy, run once by the fatal signal's handler.
+void KeepWorkAtAbnormalEnd();
+// The copy gives up (its memory ran out or its time is over): its unfinished file goes, with system
+// calls only.
+void AbandonLastChanceCopy();
 
 // A recovery copy was written already (the out-of-memory handler's): an abnormal end adds none.
 void NoteWorkKept();

@@ -3,6 +3,7 @@
 #include "editor/app/DocumentFiles.h"
 #include "editor/app/LastChanceCopy.h"
 #include "editor/app/MainWindowProc.h"
+#include "editor/app/RecoveryName.h"
 #include "editor/app/SessionState.h"
 #include "base/File.h"
 #include "base/Memory.h"
@@ -21,21 +22,13 @@ namespace oq {
 
 namespace {
 
-// "recovered-YYYYMMDD-HHMMSS" with "-<n>" from the second copy of one second on, ".quist".
+// The copy's path in the folder (RecoveryName.h).
 TextString MakeRecoveryPath(const TextString &folder, std::time_t now, int32_t attempt)
 {
-    std::tm local = {};
-    char stamp[32] = "00000000-000000";
-    if (localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    char name[kRecoveryNameCapacity];
+    FormatRecoveryName(name, now, GetUtcOffset(now), attempt);
     TextString path = folder;
-    path.AppendText("recovered-");
-    path.AppendText(stamp);
-    if (attempt > 0)
-    {
-        path.AppendChar('-');
-        path.AppendInt32(attempt);
-    }
-    path.AppendText(".quist");
+    path.AppendText(name);
     return path;
 }
 

@@ -1,4 +1,5 @@
 #include "editor/app/RecoveryOffer.h"
+#include "editor/app/RecoveryName.h"
 
 #include "base/File.h"
 #include "base/Memory.h"
@@ -73,13 +74,11 @@ bool IsNewer(const RecoveryCopyEntry &a, const RecoveryCopyEntry &b)
 
 bool IsRecoveryCopyName(const char *name)
 {
-    constexpr const char kPrefix[] = "recovered-";
-    constexpr const char kSuffix[] = ".quist";
     size_t length = std::strlen(name);
-    size_t prefix = sizeof(kPrefix) - 1;
-    size_t suffix = sizeof(kSuffix) - 1;
-    return length > prefix + suffix && std::strncmp(name, kPrefix, prefix) == 0 &&
-           std::strcmp(name + length - suffix, kSuffix) == 0 && std::strchr(name, '\n') == nullptr;
+    size_t prefix = sizeof(kRecoveryNamePrefix) - 1;
+    size_t suffix = sizeof(kRecoveryNameSuffix) - 1;
+    return length > prefix + suffix && std::strncmp(name, kRecoveryNamePrefix, prefix) == 0 &&
+           std::strcmp(name + length - suffix, kRecoveryNameSuffix) == 0 && std::strchr(name, '\n') == nullptr;
 }
 
 std::set<std::string> ParseOfferedCopies(const char *text, size_t size)

@@ -461,18 +461,27 @@ TEST_F(MemoryFailure, AUsersInputRunsAsOneCommandWhoseFailureChangesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     const std::string state = test::DumpState(editor);
-    EXPECT_EXIT(
-        {
-            CountdownAllocator::Arm(0);
-            const bool done = GetShellPopupHost().RunUserInput(
-                [](void *context) { return static_cast<Editor *>(context)->RouteCommand(0x890F); }, editor);
-            CountdownAllocator::Arm(-1);
-            // Refused and told once, or made whole.
-            const bool refused = !done && test::DumpState(editor) == state && windows.messages.size() == 1;
-            const bool whole = done && windows.messages.empty();
-            std::exit(test::CheckEditorInvariants(editor).empty() && (refused || whole) ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // The blocks come from the failing allocator, not spare pool chunks.
+    static_cast<void>(ReturnFreeStructureChunks());
+    editor->snapshotScratch.Free();
+    // Box Equation takes its blocks inside and outside its snapshots' own scopes: each fails once.
+    for (int64_t failing = 0; failing < 8; ++failing)
+    {
+        SCOPED_TRACE(failing);
+        EXPECT_EXIT(
+            {
+                CountdownAllocator::Arm(failing);
+                const bool done = GetShellPopupHost().RunUserInput(
+                    [](void *context) { return static_cast<Editor *>(context)->RouteCommand(kMenuBoxEquation); },
+                    editor);
+                CountdownAllocator::Arm(-1);
+                // Refused and told once, or made whole.
+                const bool refused = test::DumpState(editor) == state && windows.messages.size() == 1;
+                const bool whole = done && windows.messages.empty();
+                std::exit(test::CheckEditorInvariants(editor).empty() && (refused || whole) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // The out-of-memory handler of the test writes a file; the program then ends.

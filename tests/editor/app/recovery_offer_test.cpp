@@ -4,6 +4,7 @@
 #include "StartupFixture.h"
 #include "XvfbProgramFixture.h"
 #include "base/Memory.h"
+#include "editor/app/RecoveryName.h"
 #include "editor/app/RecoveryOffer.h"
 #include "editor/app/RunEditor.h"
 #include "editor/editing/Editor.h"
@@ -99,6 +100,31 @@ TEST_F(RecoveryFolder, ADamagedRecordOffersTheNewestCopyAgain)
     {
         ASSERT_TRUE(test::WriteFile(Copy(kOfferedCopiesFile), record + "recovered-20260101-100000.quistx"));
         EXPECT_EQ(std::string(Find().path), Copy("recovered-20260101-100000.quist"));
+    }
+}
+
+// The one name builder: the local time by its offset, "-<n>" from the second copy of one second on;
+// the offer takes each name it builds as a copy's.
+TEST(RecoveryName, IsTheLocalTimeWithItsAttempt)
+{
+    const struct
+    {
+        std::time_t now;
+        long offset;
+        int32_t attempt;
+        const char *name;
+    } cases[] = {
+        {1767261600, 0, 0, "recovered-20260101-100000.quist"},
+        {1767261600, 3600, 2, "recovered-20260101-110000-2.quist"},
+        {1767261600, -36001, 0, "recovered-20251231-235959.quist"},
+        {946684799, 0, 99, "recovered-19991231-235959-99.quist"},
+    };
+    for (const auto &c : cases)
+    {
+        char name[kRecoveryNameCapacity];
+        FormatRecoveryName(name, c.now, c.offset, c.attempt);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_TRUE(IsRecoveryCopyName(name)) << name;
     }
 }
 

@@ -1,0 +1,150 @@
+#include "editor/platform/linux/FatalSignals.h"
+
+#include "base/Memory.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace oq {
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+FatalSignalWork fatalWork = nullptr;
+FatalSignalWork abandonWork = nullptr;
+unsigned boundSeconds = 0;
+char *region = nullptr;
+size_t regionUsed = 0;
+std::atomic<bool> entered{false};
+volatile sig_atomic_t fatalSignal = 0;
+
+void SetDefaultAction(int signal)
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    static_cast<void>(sigaction(signal, &action, nullptr));
+}
+
+void Unblock(int signal)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    static_cast<void>(pthread_sigmask(SIG_UNBLOCK, &set, nullptr));
+}
+
+// Ends the program by the signal being handled (its default action); _exit should that return.
+[[noreturn]] void EndBySignal()
+{
+    const int signal = fatalSignal != 0 ? int(fatalSignal) : SIGABRT;
+    SetDefaultAction(signal);
+    Unblock(signal);
+    static_cast<void>(raise(signal));
+    _exit(128 + signal);
+}
+
+// The work gives up: `abandon` tidies what it can with system calls, the program ends.
+[[noreturn]] void Abandon(const char *why)
+{
+    SayAtFatalSignal("Orlendo Quist: the unsaved changes could not be kept: ", why);
+    if (abandonWork != nullptr) abandonWork();
+    EndBySignal();
+}
+
+void *RegionAllocate(size_t size)
+{
+    size_t rounded = (size + 15) & ~size_t(15);
+    if (region == nullptr || rounded > kFatalWorkRegionSize - regionUsed) Abandon("no memory is left");
+    void *block = region + regionUsed;
+    regionUsed += rounded;
+    return block;
+}
+
+// Blocks are not given back: the program ends once the work is done.
+void RegionRelease(void *) {}
+
+void OnAlarm(int) { Abandon("writing took too long"); }
+
+void OnFatalSignal(int signal)
+{
+    // Once: a second fault (or another thread's) ends the program by its signal at once.
+    for (int fatal : kFatalSignals) SetDefaultAction(fatal);
+    if (!entered.exchange(true))
+    {
+        fatalSignal = signal;
+        struct sigaction alarmAction = {};
+        alarmAction.sa_handler = OnAlarm;
+        alarmAction.sa_flags = SA_ONSTACK;
+        sigemptyset(&alarmAction.sa_mask);
+        if (sigaction(SIGALRM, &alarmAction, nullptr) == 0)
+        {
+            Unblock(SIGALRM);
+            alarm(boundSeconds);
+            // From here on every block comes from the region, and a block that fails ends nothing twice.
+            SetOutOfMemoryHandler(nullptr);
+            SetAllocator(RegionAllocate, RegionRelease);
+            fatalWork();
+            alarm(0);
+        }
+    }
+    fatalSignal = signal;
+    EndBySignal();
+}
+
+}  // namespace
+
+void SayAtFatalSignal(const char *first, const char *second)
+{
+    for (const char *text : {first, second, "\n"})
+    {
+        size_t size = std::strlen(text);
+        while (size != 0)
+        {
+            ssize_t written = write(2, text, size);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) break;
+            text += written;
+            size -= size_t(written);
+        }
+    }
+}
+
+bool InstallFatalSignalWork(FatalSignalWork work, FatalSignalWork abandon, unsigned seconds)
+{
+    if (work == nullptr || region != nullptr) return false;
+    void *memory = mmap(nullptr, kFatalWorkRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *stack = mmap(nullptr, kFatalWorkStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED || stack == MAP_FAILED)
+    {
+        if (memory != MAP_FAILED) munmap(memory, kFatalWorkRegionSize);
+        if (stack != MAP_FAILED) munmap(stack, kFatalWorkStackSize);
+        return false;
+    }
+    region = static_cast<char *>(memory);
+    fatalWork = work;
+    abandonWork = abandon;
+    boundSeconds = seconds != 0 ? seconds : 1;
+    stack_t alternate = {};
+    alternate.ss_sp = stack;
+    alternate.ss_size = kFatalWorkStackSize;
+    if (sigaltstack(&alternate, nullptr) != 0) return false;
+    struct sigaction action = {};
+    action.sa_handler = OnFatalSignal;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int fatal : kFatalSignals) sigaddset(&action.sa_mask, fatal);
+    for (int fatal : kFatalSignals)
+    {
+        if (sigaction(fatal, &action, nullptr) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace oq

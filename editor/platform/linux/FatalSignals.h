@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+namespace oq {
+
+// The fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT; an abort among them) as one last piece
+// of work before the program ends by the signal. The work runs once, at the first of them, on a stack
+// set aside here, with every block of the program's allocator from a region set aside here; it is
+// bounded by an alarm of the given seconds that ends the program by the original signal. When the
+// region runs out, or the alarm rings, `abandon` runs (system calls only) and the program ends by the
+// signal at once: neither path calls the C library's allocator or stdio, which the fault may hold.
+using FatalSignalWork = void (*)();
+
+// The region's size (the work's blocks are never given back) and the stack's.
+constexpr size_t kFatalWorkRegionSize = size_t(16) << 20;
+constexpr size_t kFatalWorkStackSize = size_t(8) << 20;
+// The bound of the program's own work.
+constexpr unsigned kFatalWorkSeconds = 20;
+
+// Installed once at start; false when the room could not be set aside or a handler not installed
+// (the program runs on without the work).
+[[nodiscard]] bool InstallFatalSignalWork(FatalSignalWork work, FatalSignalWork abandon, unsigned seconds);
+
+// Writes the text to the standard error with system calls only.
+void SayAtFatalSignal(const char *first, const char *second);
+
+}  // namespace oq

@@ -1,0 +1,81 @@
+// A change whose frame cannot be laid out for lack of memory: the program's allocator fails the 1st,
+// 2nd, 3rd ... block of the frame after a typed character. A layout that ran out takes the change
+// back (the equation and the history before it) and says so once; one that did not shows it whole.
+#include "EditorFixture.h"
+#include "editor/editing/CommandMemoryScope.h"
+#include "editor/editing/EditorHarness.h"
+#include "editor/platform/FakeWindowSystem.h"
+#include "kettric/StructurePool.h"
+#include "support/CountdownAllocator.h"
+
+#include <string>
+
+namespace oq {
+namespace {
+
+using test::CountdownAllocator;
+
+constexpr const char *kDocument =
+    "Gr { Bg {} Sb {s{\"y=\"}} Fr { Gr (t='numr') { Bg {} Sb {s{\"a+1\"}} } Gr (t='dnom') { Bg {} "
+    "Sb $B {s{\"b\"}} } } }";
+
+class FrameMemory : public test::EditorFixture
+{
+protected:
+    void TearDown() override
+    {
+        CountdownAllocator::Uninstall();
+        EditorFixture::TearDown();
+    }
+
+    test::FakeDialogServices services;
+};
+
+TEST_F(FrameMemory, AChangeWhoseFrameRunsOutOfMemoryIsTakenBackAndTold)
+{
+    ASSERT_TRUE(services.started);
+    CountdownAllocator::Install();
+    int taken = 0;
+    int64_t failing = 0;
+    for (;; ++failing)
+    {
+        const std::string label = "failing at block " + std::to_string(failing);
+        ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+        editor->AttachMainWindow(1, 400, 300);
+        RenderEditorFrame();
+        ASSERT_TRUE(editor->TypeCharacter('z', 0));
+        const std::string before = test::DumpState(editor);
+        ASSERT_TRUE(editor->Undo());
+        const std::string untyped = test::DumpState(editor);
+        ASSERT_TRUE(editor->Redo());
+        services.windows.messages.clear();
+        static_cast<void>(ReturnFreeStructureChunks());
+        CountdownAllocator::Arm(failing);
+        {
+            CommandMemoryScope scope(*editor);
+            RenderEditorFrame();
+        }
+        const bool fired = CountdownAllocator::Fired();
+        CountdownAllocator::Arm(-1);
+        ASSERT_EQ(test::CheckEditorInvariants(editor), "") << label;
+        if (!fired) break;
+        if (services.windows.messages.empty())
+        {
+            ASSERT_EQ(test::DumpState(editor), before) << label;
+            continue;
+        }
+        ++taken;
+        ASSERT_EQ(services.windows.messages, std::vector<std::string>{kChangeNotShownMessage}) << label;
+        // The typing's step is gone with its redo: the history before the change.
+        const std::string after = test::DumpState(editor);
+        ASSERT_EQ(after.substr(0, after.rfind("steps ")), untyped.substr(0, untyped.rfind("steps "))) << label;
+        // The equation before it shows on the next frame.
+        RenderEditorFrame();
+        EXPECT_FALSE(editor->settings.layoutDue) << label;
+    }
+    EXPECT_GT(taken, 0) << "no failing block made the layout run out";
+    RecordProperty("blocks", std::to_string(failing));
+}
+
+}  // namespace
+}  // namespace oq
