@@ -34,6 +34,7 @@ struct LatexParseState
     LatexPosition bracedStart;     // where the last braced group read with this state began
     LatexPosition bracedEnd;       // and where it ended
     Array<int32_t, 1> prefixedBrackets;  // tree depths of the open brackets that \left (and sizes) opened
+    Array<uint8_t, 1> prefixedTextStyles;  // the text style where each of them opened: \right ends a TeX group
     Array<uint32_t, 1> pendingMarks;  // combining marks for the next typed character
     Array<uint32_t, 1> runMarks;      // marks pending before \text{}: decorations of its first character's run
 };

@@ -52,7 +52,14 @@ void SkipLatexOptionalArgument(const char *&cursor)
 {
     SkipLatexBlanks(cursor, kLatexMathBlank);
     if (*cursor != '[') return;
-    while (*cursor != 0 && *cursor != ']') ++cursor;
+    // As TeX: a "]" inside braces ends nothing.
+    int32_t depth = 0;
+    for (++cursor; *cursor != 0 && (*cursor != ']' || depth > 0); ++cursor)
+    {
+        if (*cursor == '\\' && cursor[1] != 0) ++cursor;
+        else if (*cursor == '{') ++depth;
+        else if (*cursor == '}' && depth > 0) --depth;
+    }
     if (*cursor != 0) ++cursor;
     SkipLatexBlanks(cursor, kLatexMathBlank);
 }

@@ -214,10 +214,12 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             // Nor does a "$" or "}" inside it end the "$...$" the group stands in.
             uint8_t leaves = state.pendingLeaves;
             bool inlineMath = state.inlineMath;
-            // A font switch in the group (\rm) ends with it.
+            // A font switch in the group (\rm) ends with it. A "]" in braces ends no optional argument, as in TeX.
             const uint32_t style = state.style;
+            const bool optionalArgument = state.optionalArgument;
             state.pendingLeaves = 0;
             state.inlineMath = false;
+            state.optionalArgument = false;
             const LatexPosition holderStart = state.groupStart;
             const MathNode *container = GetLatexCaretGroup(editor);
             const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
@@ -229,6 +231,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             state.bracedEnd = CaptureLatexPosition(editor.document.selection.end);
             state.pendingLeaves = leaves;
             state.inlineMath = inlineMath;
+            state.optionalArgument = optionalArgument;
             state.style = style;
             state.newScript = true;
             return true;

@@ -133,6 +133,7 @@ void ForgetPrefixedBrackets(LatexParseState &state, int32_t depth)
     int32_t count = state.prefixedBrackets.GetElementCount();
     while (count > 0 && state.prefixedBrackets[count - 1] >= depth) --count;
     state.prefixedBrackets.SetElementCount(count);
+    state.prefixedTextStyles.SetElementCount(count);
 }
 
 // A bracket with only its left delimiter (0: none) and one body, the caret inside; one opened by a
@@ -142,7 +143,11 @@ bool OpenBracket(Editor &editor, uint32_t left, LatexParseState &state, bool pre
     if (!editor.InsertFence(left, 0, 0, 1)) return false;
     int32_t depth = GetCaretStructureDepth(editor);
     ForgetPrefixedBrackets(state, depth);
-    if (prefixed) state.prefixedBrackets.AddElement(depth);
+    if (prefixed)
+    {
+        state.prefixedBrackets.AddElement(depth);
+        state.prefixedTextStyles.AddElement(state.textStyle ? 1 : 0);
+    }
     return true;
 }
 
@@ -203,7 +208,13 @@ void CloseFoundBracket(Editor &editor, BracketNode *bracket, int32_t steps, uint
     state.pendingLeaves = uint8_t(state.pendingLeaves - steps);
     LeaveLatexStructures(editor, steps);
     if (GetCaretBracket(editor) != bracket) return;
-    ForgetPrefixedBrackets(state, bracket->GetNodeDepth());
+    // A style switch inside \left..\right ends with it, as in TeX.
+    const int32_t depth = bracket->GetNodeDepth();
+    for (int32_t i = 0; i < state.prefixedBrackets.GetElementCount(); ++i)
+    {
+        if (state.prefixedBrackets[i] == depth) state.textStyle = state.prefixedTextStyles[i] != 0;
+    }
+    ForgetPrefixedBrackets(state, depth);
     bracket->right = right;
     LeaveLatexStructure(editor);
 }

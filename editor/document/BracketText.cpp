@@ -74,14 +74,62 @@ void WriteLatexCases(const GroupNode *group, MathWriterState *state, TextString 
 {
     output->AppendText("\\begin{cases}");
     state->controlWord = 0;
+    // Each cell is a TeX group in text style.
+    const LatexGroupStyle outside(*state);
+    state->displayStyle = 0;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         const MathNode *next = node->GetNextMathNode();
         if (next != nullptr && next->GetKind() == kAlignmentMarkKind && IsCasesGap(node)) continue;
+        if (node->GetKind() == kAlignmentMarkKind || node->GetKind() == kRowBeginKind) state->displayStyle = 0;
         node->WriteLatex(state, output);
     }
     output->AppendText("\\end{cases}");
+    outside.Restore(state);
     state->controlWord = 0;
+}
+
+// Delimiters the reader reads back as a bracket without \left and \right.
+bool IsPlainLatexOpening(uint32_t codePoint)
+{
+    return codePoint == '(' || codePoint == '[' || codePoint == '{' || codePoint == 0x27E8 || codePoint == 0x230A ||
+           codePoint == 0x2308;
+}
+
+bool IsPlainLatexClosing(uint32_t codePoint)
+{
+    return codePoint == ')' || codePoint == ']' || codePoint == '}' || codePoint == 0x27E9 || codePoint == 0x230B ||
+           codePoint == 0x2309;
+}
+
+bool IsPlainLatexBracket(const BracketNode *bracket);
+
+// Whether the group is one line no taller than a letter: characters, spaces and such brackets only,
+// round which the editor draws its delimiters at their natural size, as TeX sets them.
+bool IsOneLatexLine(const GroupNode *group)
+{
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        const uint32_t kind = node->GetKind();
+        if (kind == kRowBeginKind && node == group->GetFirstMathSubnode()) continue;
+        if (kind == kSymbolRunKind || kind == kSpaceKind) continue;
+        const auto *bracket = dynamic_cast<const BracketNode *>(node);
+        if (kind == kBracketKind && bracket != nullptr && IsPlainLatexBracket(bracket)) continue;
+        return false;
+    }
+    return true;
+}
+
+// A bracket round one line of its natural height is written with plain delimiters: \left and
+// \right would space it as an inner formula ("f (x)").
+bool IsPlainLatexBracket(const BracketNode *bracket)
+{
+    const GroupNode *body = bracket->GetFirstGroup();
+    // A "[" that opens a row could be taken for an environment's option or a row break's length.
+    const MathNode *previous = bracket->GetPreviousMathNode();
+    if (bracket->left == '[' && (previous == nullptr || previous->GetKind() == kRowBeginKind)) return false;
+    return IsPlainLatexOpening(bracket->left) && IsPlainLatexClosing(bracket->right) && body != nullptr &&
+           bracket->GetNextGroup(body) == nullptr && IsOneLatexLine(body);
 }
 
 }  // namespace
@@ -95,17 +143,31 @@ void BracketNode::WriteLatex(MathWriterState *state, TextString *output) const
         return;
     }
     const GroupNode *first = GetFirstGroup();
+    if (IsPlainLatexBracket(this))
+    {
+        AppendLatexCodePoint(state, left, output);
+        first->WriteLatex(state, output);
+        AppendLatexCodePoint(state, right, output);
+        return;
+    }
     bool middles = middle != 0 && first != nullptr && GetNextGroup(first) != nullptr;
     // TeX refuses an unbalanced \left or \right: a missing side is the null delimiter whenever
     // any other delimiter is written.
     bool delimited = left != 0 || right != 0 || middles;
+    // \left..\right is a TeX group: a style switch written inside ends at \right.
+    const LatexGroupStyle outside(*state);
     if (delimited) WriteLatexDelimiter("\\left", left, state, output);
     for (const GroupNode *group = first; group != nullptr; group = GetNextGroup(group))
     {
         if (group != first && middles) WriteLatexDelimiter("\\middle", middle, state, output);
+        state->rowsBaseline = group->baselineRow == kBaselineMiddle ? 0 : group->baselineRow;
         group->WriteLatex(state, output);
     }
-    if (delimited) WriteLatexDelimiter("\\right", right, state, output);
+    if (delimited)
+    {
+        WriteLatexDelimiter("\\right", right, state, output);
+        outside.Restore(state);
+    }
 }
 
 void BracketNode::WriteMathML(MathWriterState *state, TextString *output) const

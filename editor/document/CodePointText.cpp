@@ -204,6 +204,15 @@ void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString
     output->AppendText(text);
 }
 
+char FindLatexLatinLetterForm(uint32_t codePoint)
+{
+    const char *form = nullptr;
+    if (!FindWrittenForm(codePoint, &form) || form == nullptr) return 0;
+    constexpr size_t kPrefix = sizeof("\\mathrm{") - 1;
+    if (std::strncmp(form, "\\mathrm{", kPrefix) != 0 || form[kPrefix] == 0 || form[kPrefix + 1] != '}') return 0;
+    return form[kPrefix];
+}
+
 bool HasWrittenLatexCommand(uint32_t codePoint)
 {
     const char *form = nullptr;

@@ -23,6 +23,9 @@ const char *FindLatexCommandName(uint32_t codePoint);
 // \mathrm{A}; mathtools' \coloneqq). A table character none of them has is escaped like one
 // without a name.
 bool HasWrittenLatexCommand(uint32_t codePoint);
+// The Latin letter of a character written as one upright Latin letter (\mathrm{K} for the capital
+// kappa); 0 for the others.
+char FindLatexLatinLetterForm(uint32_t codePoint);
 // The code point that the writer writes as the one command of that name when the command table
 // lacks the name (\triangleq, \blacksquare); 0 for any other name.
 uint32_t FindWrittenLatexFormCodePoint(const char *name, int32_t length);

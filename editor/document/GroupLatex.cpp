@@ -87,8 +87,23 @@ void AppendRepeated(const char *text, int32_t count, TextString *output)
     for (int32_t i = 0; i < count; ++i) output->AppendText(text);
 }
 
+// The environment's placement option: the first row on the baseline ("[t]"), the last ("[b]"), none
+// for rows centred on the axis.
+void AppendLatexRowsPlacement(uint32_t placement, TextString *output)
+{
+    if (placement == kBaselineFirst) output->AppendText("[t]");
+    if (placement == kBaselineLast) output->AppendText("[b]");
+}
+
+// Each cell of an environment (after a row begin or a mark) is a TeX group that starts in the
+// environment's cell style: display in aligned and gathered, a script style in \substack and subarray.
+void BeginLatexCell(const MathNode *node, uint8_t cellDisplay, MathWriterState *state)
+{
+    if (node->GetKind() == kRowBeginKind || node->GetKind() == kAlignmentMarkKind) state->displayStyle = cellDisplay;
+}
+
 // Rows with marks: each row's stretches go to their planned columns.
-void WriteLatexColumns(const GroupNode *group, MathWriterState *state, TextString *output)
+void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterState *state, TextString *output)
 {
     LatexColumns columns;
     PlanLatexColumns(group, &columns);
@@ -98,10 +113,13 @@ void WriteLatexColumns(const GroupNode *group, MathWriterState *state, TextStrin
     if (aligned)
     {
         output->AppendText("\\begin{aligned}");
+        AppendLatexRowsPlacement(placement, output);
     }
     else
     {
-        output->AppendText("\\begin{alignedat}{");
+        output->AppendText("\\begin{alignedat}");
+        AppendLatexRowsPlacement(placement, output);
+        output->AppendText("{");
         output->AppendInt32((count + 1) / 2);
         output->AppendText("}");
     }
@@ -114,6 +132,7 @@ void WriteLatexColumns(const GroupNode *group, MathWriterState *state, TextStrin
         if (gaps && next != nullptr && next->GetKind() == kAlignmentMarkKind && FindLatexPairGap(next) == node &&
             EndsLatexColumnPair(columns, mark))
             continue;
+        BeginLatexCell(node, 1, state);
         if (kind == kAlignmentMarkKind)
         {
             int32_t next = std::min(mark + 1, columns.first.GetElementCount() - 1);
@@ -140,15 +159,19 @@ void WriteLatexScriptRows(const GroupNode *group, bool centred, MathWriterState 
 {
     output->AppendText(centred ? "\\substack{" : "\\begin{subarray}{l}");
     state->controlWord = 0;
+    state->displayStyle = 0;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        BeginLatexCell(node, 0, state);
         node->WriteLatex(state, output);
+    }
     output->AppendText(centred ? "}" : "\\end{subarray}");
     state->controlWord = 0;
 }
 
 // Rows without marks: centred rows are gathered; flush-left rows stand after "&" and flush-right rows
 // before it in one column pair.
-void WriteLatexRows(const GroupNode *group, MathWriterState *state, TextString *output)
+void WriteLatexRows(const GroupNode *group, uint32_t placement, MathWriterState *state, TextString *output)
 {
     uint32_t alignment = group->GetEffectiveAlignment();
     const bool centred = alignment == kAlignCentre;
@@ -160,17 +183,25 @@ void WriteLatexRows(const GroupNode *group, MathWriterState *state, TextString *
         return;
     }
     output->AppendText(centred ? "\\begin{gathered}" : "\\begin{aligned}");
+    AppendLatexRowsPlacement(placement, output);
     state->controlWord = 0;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         bool rowBegin = node->GetKind() == kRowBeginKind;
+        BeginLatexCell(node, 1, state);
         if (rowBegin && right && node != group->GetFirstMathSubnode()) output->AppendChar('&');
-        node->WriteLatex(state, output);
         if (rowBegin && !centred && !right)
         {
+            // The "&" opens the row: an empty row's group comes after it, else the row would read
+            // back with a mark.
+            const MathNode *next = node->GetNextMathNode();
+            if (node != group->GetFirstMathSubnode()) output->AppendText(" \\\\ ");
             output->AppendChar('&');
+            if (next == nullptr || next->GetKind() == kRowBeginKind) output->AppendText("{}");
             state->controlWord = 0;
+            continue;
         }
+        node->WriteLatex(state, output);
     }
     if (right) output->AppendChar('&');
     output->AppendText(centred ? "\\end{gathered}" : "\\end{aligned}");
@@ -197,12 +228,14 @@ bool IsLatexMultlineRows(const GroupNode *group)
 }
 
 // multline's rows are written gathered, without their marks.
-void WriteLatexMultlineRows(const GroupNode *group, MathWriterState *state, TextString *output)
+void WriteLatexMultlineRows(const GroupNode *group, uint32_t placement, MathWriterState *state, TextString *output)
 {
     output->AppendText("\\begin{gathered}");
+    AppendLatexRowsPlacement(placement, output);
     state->controlWord = 0;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
+        BeginLatexCell(node, 1, state);
         if (node->GetKind() != kAlignmentMarkKind) node->WriteLatex(state, output);
     }
     output->AppendText("\\end{gathered}");
@@ -213,6 +246,9 @@ void WriteLatexMultlineRows(const GroupNode *group, MathWriterState *state, Text
 
 void GroupNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
+    // Where the holder sets the rows is its own: groups inside write theirs.
+    const uint32_t placement = state->rowsBaseline;
+    state->rowsBaseline = 0;
     int32_t rowBegins = 0;
     bool hasMark = false;
     for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
@@ -220,14 +256,21 @@ void GroupNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (node->GetKind() == kRowBeginKind) ++rowBegins;
         if (node->GetKind() == kAlignmentMarkKind) hasMark = true;
     }
-    if (hasMark && IsLatexMultlineRows(this))
-        WriteLatexMultlineRows(this, state, output);
-    else if (hasMark)
-        WriteLatexColumns(this, state, output);
-    else if (rowBegins > 1)
-        WriteLatexRows(this, state, output);
-    else
+    if (!hasMark && rowBegins <= 1)
+    {
         WriteSubnodesLatex(state, output);
+        return;
+    }
+    // The environment's cells are TeX groups in its cell style; the reader reads it with a state of its own.
+    const LatexGroupStyle outside(*state);
+    state->displayStyle = 1;
+    if (hasMark && IsLatexMultlineRows(this))
+        WriteLatexMultlineRows(this, placement, state, output);
+    else if (hasMark)
+        WriteLatexColumns(this, placement, state, output);
+    else
+        WriteLatexRows(this, placement, state, output);
+    outside.Restore(state);
 }
 
 }  // namespace oq

@@ -46,7 +46,39 @@ struct MathWriterState
     uint8_t displayStyle = 1;
     uint8_t scriptSlot = 0;
     LatexTextStyle textStyle = LatexTextStyle::kOff;
+    // The row of the next group written that stands on the baseline where it holds several rows
+    // (kBaselineFirst, kBaselineLast), set by the writer of its holder; 0: centred on the axis.
+    uint32_t rowsBaseline = 0;
 };
+
+// The writer's style state where a TeX group it opens begins (\left..\right, an environment): TeX
+// ends every style switch written inside at the group's end, and so does the reader.
+struct LatexGroupStyle
+{
+    explicit LatexGroupStyle(const MathWriterState &state)
+        : displayStyle(state.displayStyle), scriptSlot(state.scriptSlot), textStyle(state.textStyle)
+    {
+    }
+    // At the group's end.
+    void Restore(MathWriterState *state) const
+    {
+        state->displayStyle = displayStyle;
+        state->scriptSlot = scriptSlot;
+        state->textStyle = textStyle;
+    }
+
+    uint8_t displayStyle;
+    uint8_t scriptSlot;
+    LatexTextStyle textStyle;
+};
+
+// Whether the writer must switch to the style (\displaystyle or \textstyle) before a node drawn at
+// that size: TeX's style or the reader's text style is another or unknown.
+inline bool NeedsLatexStyleSwitch(const MathWriterState &state, bool display)
+{
+    return (state.displayStyle != 0) != display ||
+           state.textStyle != (display ? LatexTextStyle::kOff : LatexTextStyle::kOn);
+}
 
 // Base of every equation node: the properties "as", "ax" and "ay", the layout box, and the three
 // layout passes (scale top-down, measure bottom-up, place top-down) with the hooks the kinds override.

@@ -235,10 +235,34 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
             state->controlWord = 0;
             continue;
         }
+        // Math skips blanks: a typed space is the interword space.
+        if (role != 'text' && role != 'func' && codePoint == ' ')
+        {
+            output->AppendText("\\ ");
+            state->controlWord = 0;
+            continue;
+        }
         // The thin space of an operator name ("arg\,max").
         if (role == 'func' && codePoint == 0x2006)
         {
             output->AppendText("\\,");
+            state->controlWord = 0;
+            continue;
+        }
+        // Capital Greek letters LaTeX sets as Latin ones go into one \mathrm{} together, as that reads back.
+        if (char letter = role != 'text' ? FindLatexLatinLetterForm(codePoint) : 0)
+        {
+            output->AppendText("\\mathrm{");
+            output->AppendChar(letter);
+            for (int32_t next = 0; i < length; i += next)
+            {
+                uint32_t following = 0;
+                next = DecodeUtf8(bytes + i, &following);
+                char more = next > 0 ? FindLatexLatinLetterForm(ToScalarValue(following)) : 0;
+                if (more == 0) break;
+                output->AppendChar(more);
+            }
+            output->AppendChar('}');
             state->controlWord = 0;
             continue;
         }

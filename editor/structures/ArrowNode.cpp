@@ -547,11 +547,12 @@ void ArrowNode::WriteLatex(MathWriterState *state, TextString *output) const
     output->AppendText(symbol.extensible);
     if (lower != nullptr)
     {
-        // A "]" in the label is braced, so that it does not end the optional argument.
+        // A "]" in the label is braced, so that it does not end the optional argument, and so is an
+        // "&", which TeX would take for a cell's end of an alignment round the arrow.
         TextString label;
         state->controlWord = 0;
         WriteSlotGroupLatex(lower, SlotStyle::kScript, state, &label);
-        const bool braced = std::strchr(label.GetText(), ']') != nullptr;
+        const bool braced = std::strchr(label.GetText(), ']') != nullptr || std::strchr(label.GetText(), '&') != nullptr;
         output->AppendText(braced ? "[{" : "[");
         output->AppendText(label.GetText());
         output->AppendText(braced ? "}]" : "]");

@@ -311,7 +311,7 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
         state->scriptSlot != 0 && state->textStyle == (small ? LatexTextStyle::kOn : LatexTextStyle::kOff);
     if (atop)
     {
-        if (small && state->displayStyle != 0)
+        if (small && (state->displayStyle != 0 || (state->scriptSlot == 0 && state->textStyle != LatexTextStyle::kOn)))
         {
             output->AppendText("\\textstyle");
             state->displayStyle = 0;
@@ -326,7 +326,7 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
             state->textStyle = LatexTextStyle::kOn;
             state->controlWord = 1;
         }
-        else if (!small && state->displayStyle == 0 && !slotStyle)
+        else if (!small && !slotStyle && NeedsLatexStyleSwitch(*state, true))
         {
             output->AppendText("\\displaystyle");
             state->displayStyle = 1;

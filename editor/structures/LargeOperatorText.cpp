@@ -107,7 +107,7 @@ void WriteOperatorSlots(const GroupNode *lower, const GroupNode *upper, const Gr
 // Switches the writer's display style on or off, writing the command that does it when it changes.
 void SwitchLatexStyle(bool display, MathWriterState *state, TextString *output)
 {
-    if ((state->displayStyle != 0) == display) return;
+    if (!NeedsLatexStyleSwitch(*state, display)) return;
     state->displayStyle = display ? 1 : 0;
     state->textStyle = display ? LatexTextStyle::kOff : LatexTextStyle::kOn;
     output->AppendText(display ? "\\displaystyle" : "\\textstyle");
@@ -129,7 +129,7 @@ void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool
                         const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
                         TextString *output)
 {
-    if (small && state->displayStyle != 0)
+    if (small)
         SwitchLatexStyle(false, state, output);
     else if (!small && !inlineLimits)
         SwitchLatexStyle(true, state, output);

@@ -8,6 +8,9 @@
 #include "editor/document/RowBeginNode.h"
 #include "editor/document/SpacingNeighbors.h"
 #include "editor/platform/DisplayItems.h"
+#include "editor/structures/BondNode.h"
+#include "editor/structures/MatrixNode.h"
+#include "editor/structures/StackNode.h"
 
 namespace oq {
 
@@ -223,11 +226,30 @@ uint8_t SlotDisplayStyle(SlotStyle style, uint8_t current)
     return current;
 }
 
+// The row of a slot's rows that the structure sets on the baseline: the group's own choice in a
+// matrix cell and a stack's base without limits, else the first row (the slot's y = 0).
+uint32_t GetSlotRowsBaseline(const GroupNode *group)
+{
+    const MathNode *holder = group->GetSuperMathNode();
+    const uint32_t kind = holder != nullptr ? holder->GetKind() : 0;
+    // A bond's LaTeX is its main group's alone.
+    if (kind == kBondKind) return 0;
+    bool own = kind == kMatrixKind;
+    if (kind == kStackKind)
+    {
+        const auto *stack = dynamic_cast<const StackNode *>(holder);
+        own = stack != nullptr && stack->GetLower() == nullptr && stack->GetUpper() == nullptr;
+    }
+    if (!own) return kBaselineFirst;
+    return group->baselineRow == kBaselineMiddle ? 0 : group->baselineRow;
+}
+
 }  // namespace
 
 void WriteSlotGroupLatex(const GroupNode *group, SlotStyle style, MathWriterState *state, TextString *output)
 {
     if (group == nullptr) return;
+    state->rowsBaseline = GetSlotRowsBaseline(group);
     uint8_t saved = state->displayStyle;
     uint8_t savedScript = state->scriptSlot;
     LatexTextStyle savedTextStyle = state->textStyle;

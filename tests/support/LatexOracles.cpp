@@ -275,6 +275,31 @@ std::map<size_t, std::string> CompileEachWithPdflatex(const std::vector<std::str
     return failures;
 }
 
+std::vector<LatexFormulaBox> MeasureEachWithPdflatex(const std::vector<std::string> &formulas,
+                                                     const LatexOracleOptions &options, std::string *error)
+{
+    std::string document = "\\documentclass{article}\n\\usepackage{amsmath}\n\\usepackage{amssymb}\n" +
+                           options.preamble + "\n\\begin{document}\n";
+    for (size_t i = 0; i < formulas.size(); ++i)
+        document += "\\setbox0\\hbox{$\\displaystyle " + formulas[i] + "$}\\typeout{OQBOX " + std::to_string(i) +
+                    " \\the\\wd0 \\the\\ht0 \\the\\dp0}\n";
+    document += "\\end{document}\n";
+    std::string log;
+    *error = CompileLatexDocument(document, &log);
+    std::vector<LatexFormulaBox> boxes;
+    if (!error->empty()) return boxes;
+    for (size_t at = log.find("OQBOX "); at != std::string::npos; at = log.find("OQBOX ", at + 1))
+    {
+        unsigned index = 0;
+        LatexFormulaBox box;
+        const int read = std::sscanf(log.c_str() + at, "OQBOX %u %lfpt %lfpt %lfpt", &index, &box.width, &box.height,
+                                     &box.depth);
+        if (read == 4 && index == boxes.size()) boxes.push_back(box);
+    }
+    if (boxes.size() != formulas.size()) *error = "the log holds " + std::to_string(boxes.size()) + " boxes";
+    return boxes;
+}
+
 std::string MakeLatexStubs(const std::vector<std::string> &names)
 {
     std::string stubs = "\\providecommand{\\unicode}[1]{.}\n";

@@ -34,6 +34,19 @@ std::map<size_t, std::string> CompileEachWithPdflatex(const std::vector<std::str
 // missing).
 std::string CompileLatexDocument(const std::string &document, std::string *log);
 
+// The box pdflatex sets a formula in, in points.
+struct LatexFormulaBox
+{
+    double width = 0.0;
+    double height = 0.0;
+    double depth = 0.0;
+};
+
+// Sets each formula in \hbox{$\displaystyle ...$} in one pdflatex run (amsmath, amssymb and the
+// options' preamble) and reads its box; empty with what went wrong when the document does not compile.
+std::vector<LatexFormulaBox> MeasureEachWithPdflatex(const std::vector<std::string> &formulas,
+                                                     const LatexOracleOptions &options, std::string *error);
+
 // The \providecommand lines that stub \unicode (one argument, expanding to '.', which TeX also
 // takes as a null delimiter) and each name (with or without its backslash; "name[2]" takes two
 // arguments and expands to a group of them, a plain name expands to an empty group). Names

@@ -26,16 +26,16 @@ namespace {
 const LatexFormulaCase kFormulas[] = {
         // Conditional probability and expectation: the bar inside the bracket is no bracket.
         {R"(P(A|B) = \frac{P(B|A)P(A)}{P(B)})",
-         R"(P\left(A|B\right) = \dfrac{P\left(B|A\right)P\left(A\right)}{P\left(B\right)})",
+         R"(P(A|B) = \dfrac{P(B|A)P(A)}{P(B)})",
          R"(Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} Sb (st='sym1') {s{"|"}} Sb {s{"B"}} } } Sb )"
          R"((ro='rltn') {s{"="}} Fr { Gr (t='numr') { Bg {} Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"B"}} )"
          R"(Sb (st='sym1') {s{"|"}} Sb {s{"A"}} } } Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} } } } )"
          R"(Gr (t='dnom') { Bg {} Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"B"}} } } } } )"},
         {R"(E(X|Y))",
-         R"(E\left(X|Y\right))",
+         R"(E(X|Y))",
          R"(Sb {s{"E"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (st='sym1') {s{"|"}} Sb {s{"Y"}} } } )"},
         {R"(\Pr(X = x | Y = y))",
-         R"(\Pr\left(X = x|Y = y\right))",
+         R"(\Pr(X = x|Y = y))",
          R"(Sb (ro='func') {s{"Pr"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (ro='rltn') {s{"="}} Sb )"
          R"({s{"x"}} Sb (st='sym1') {s{"|"}} Sb {s{"Y"}} Sb (ro='rltn') {s{"="}} Sb {s{"y"}} } } )"},
         {R"(\mathbb{E}[X | \mathcal{F}_t])",
@@ -43,11 +43,11 @@ const LatexFormulaCase kFormulas[] = {
          R"(Sb (st='doub') {s{"𝔼"}} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (st='sym1') )"
          R"({s{"|"}} Sb (st='scpt') {s{"ℱ"}} Sc { Gr (t='subs') { Bg {} Sb {s{"t"}} } } } } )"},
         {R"(\{x | x > 0\})",
-         R"(\left\{x|x > 0\right\})",
+         R"(\{x|x > 0\})",
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Sb {s{"x"}} Sb )"
          R"((ro='rltn') {s{"\x3E"}} Sb (ro='nmbr') {s{"0"}} } } )"},
         {R"(f(x)|_{x=0})",
-         R"(f\left(x\right)|_{x = 0})",
+         R"(f(x)|_{x = 0})",
          R"(Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (st='sym1') {s{"|"}} Sc { Gr (t='subs') )"
          R"({ Bg {} Sb {s{"x"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"0"}} } } )"},
         // Divisibility: a relation or arrow between two bars keeps them bars.
@@ -58,7 +58,7 @@ const LatexFormulaCase kFormulas[] = {
         // Bra-kets: a bar inside angle brackets is no bracket; a ket's bar opens what its angle
         // closes, a bra's closes its angle.
         {R"(\langle\psi|\phi\rangle)",
-         R"(\left\langle\psi|\phi\right\rangle)",
+         R"(\langle\psi|\phi\rangle)",
          R"(Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ψ"}} Sb (st='sym1') {s{"|"}} Sb )"
          R"((st='itgk') {s{"ϕ"}} } } )"},
         {R"(|\psi\rangle = \alpha|0\rangle + \beta|1\rangle)",
@@ -86,7 +86,7 @@ const LatexFormulaCase kFormulas[] = {
          R"(\left\| v\right\|)",
          R"(Br { u32{0x2016,0x2016} Gr (ba='mddl') { Bg {} Sb {s{"v"}} } } )"},
         {R"(| \langle u, v \rangle | \le \|u\| \|v\|)",
-         R"(\left|\left\langle u,v\right\rangle\right|\le\left\| u\right\|\left\| v\right\|)",
+         R"(\left|\langle u,v\rangle\right|\le\left\| u\right\|\left\| v\right\|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"u"}} Sb (ro='pnct') {s{","}} Sb {s{"v"}} } } } } Sb (ro='rltn') {s{"≤"}} Br { )"
          R"(u32{0x2016,0x2016} Gr (ba='mddl') { Bg {} Sb {s{"u"}} } } Br { u32{0x2016,0x2016} Gr (ba='mddl') { )"
@@ -131,19 +131,19 @@ const LatexFormulaCase kFormulas[] = {
          R"(Sb {s{"a"}} Sb (st='sym1') {s{"|"}} Sb {s{"b"}} Sb (ro='oper') {s{"+"}} Sb {s{"b"}} Sb )"
          R"((st='sym1') {s{"|"}} Sb {s{"c"}} )"},
         {R"(d | \gcd(a, b))",
-         R"(d|\gcd\left(a,b\right))",
+         R"(d|\gcd(a,b))",
          R"(Sb {s{"d"}} Sb (st='sym1') {s{"|"}} Sb (ro='func') {s{"gcd"}} Br { Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"a"}} Sb (ro='pnct') {s{","}} Sb {s{"b"}} } } )"},
         {R"(P(A|B))",
-         R"(P\left(A|B\right))",
+         R"(P(A|B))",
          R"(Sb {s{"P"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"A"}} Sb (st='sym1') {s{"|"}} Sb {s{"B"}} } } )"},
         {R"((i|i) = \int \phi_i^2)",
-         R"(\left(i|i\right) = \int{\phi_{i}^{2}})",
+         R"((i|i) = \int{\phi_{i}^{2}})",
          R"(Br { Gr (ba='mddl') { Bg {} Sb {s{"i"}} Sb (st='sym1') {s{"|"}} Sb {s{"i"}} } } Sb (ro='rltn') )"
          R"({s{"="}} In { Gr { Bg {} Sb (st='itgk') {s{"ϕ"}} Sc { Gr (t='subs') { Bg {} Sb {s{"i"}} } Gr )"
          R"((t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
         {R"(p(x | y, z))",
-         R"(p\left(x|y,z\right))",
+         R"(p(x|y,z))",
          R"(Sb {s{"p"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Sb {s{"y"}} Sb )"
          R"((ro='pnct') {s{","}} Sb {s{"z"}} } } )"},
         // Absolute values and norms stay brackets, nested ones too.
@@ -160,7 +160,7 @@ const LatexFormulaCase kFormulas[] = {
          R"((ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') )"
          R"({s{"−"}} Sb {s{"y"}} } } )"},
         {R"(||x|| = \sqrt{\langle x, x \rangle})",
-         R"(\left|\left|x\right|\right| = \sqrt{\left\langle x,x\right\rangle})",
+         R"(\left|\left|x\right|\right| = \sqrt{\langle x,x\rangle})",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} )"
          R"(} } } } Sb (ro='rltn') {s{"="}} Rd { Gr { Bg {} Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"x"}} Sb (ro='pnct') {s{","}} Sb {s{"x"}} } } } } )"},
@@ -174,7 +174,7 @@ const LatexFormulaCase kFormulas[] = {
          R"(Sb (ro='nmbr') {s{"2"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='oper') )"
          R"({s{"+"}} Sb (ro='nmbr') {s{"1"}} )"},
         {R"(\langle \phi | A | \psi \rangle)",
-         R"(\left\langle\phi|A|\psi\right\rangle)",
+         R"(\langle\phi|A|\psi\rangle)",
          R"(Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ϕ"}} Sb (st='sym1') {s{"|"}} Sb )"
          R"({s{"A"}} Sb (st='sym1') {s{"|"}} Sb (st='itgk') {s{"ψ"}} } } )"},
         // A bracket opened in braces ends at their "}".
@@ -201,8 +201,8 @@ const LatexFormulaCase kFormulas[] = {
          R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
         {R"(\pi(x) = \sum_{j=2}^{x} \left\lfloor \frac{(j-1)! + 1}{j} - \left\lfloor \frac{(j-1)!}{j} )"
          R"(\right\rfloor \right\rfloor)",
-         R"(\pi\left(x\right) = \sum_{j = 2}^{x}{\left\lfloor\dfrac{\left(j - 1\right)\mathrm{!} + 1}{j} - )"
-         R"(\left\lfloor\dfrac{\left(j - 1\right)\mathrm{!}}{j}\right\rfloor\right\rfloor})",
+         R"(\pi(x) = \sum_{j = 2}^{x}{\left\lfloor\dfrac{(j - 1)\mathrm{!} + 1}{j} - )"
+         R"(\left\lfloor\dfrac{(j - 1)\mathrm{!}}{j}\right\rfloor\right\rfloor})",
          R"(Sb (st='itgk') {s{"π"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"="}} It { Gr )"
          R"({ Bg {} Br { u32{0x230A,0x230B} Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Br { Gr )"
          R"((ba='mddl') { Bg {} Sb {s{"j"}} Sb (ro='oper') {s{"−"}} Sb (ro='nmbr') {s{"1"}} } } Sb (st='uprt') )"
@@ -224,13 +224,13 @@ const LatexFormulaCase kFormulas[] = {
          R"({} Sb {s{"i"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} } Gr (t='uppr') { Bg {} Sb {s{"n"}} )"
          R"(} } )"},
         {R"(\zeta(s) = \sum_{n=1}^\infty 1/n^s)",
-         R"(\zeta\left(s\right) = \sum_{n = 1}^{\mathrm{\infty}}{{1}/{n^{s}}})",
+         R"(\zeta(s) = \sum_{n = 1}^{\mathrm{\infty}}{{1}/{n^{s}}})",
          R"(Sb (st='itgk') {s{"ζ"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"s"}} } } Sb (ro='rltn') {s{"="}} It { Gr )"
          R"({ Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb )"
          R"({s{"n"}} Sc { Gr (t='sups') { Bg {} Sb {s{"s"}} } } } } } Gr (t='lowr') { Bg {} Sb {s{"n"}} Sb )"
          R"((ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} } Gr (t='uppr') { Bg {} Sb (st='uprt') {s{"∞"}} } } )"},
         {R"(n(n+1)/2)",
-         R"({n\left(n + 1\right)}/{2})",
+         R"({n(n + 1)}/{2})",
          R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"n"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"n"}} Sb )"
          R"((ro='oper') {s{"+"}} Sb (ro='nmbr') {s{"1"}} } } } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } )"
          R"(} )"},
@@ -257,7 +257,7 @@ const LatexFormulaCase kFormulas[] = {
          R"((ro='func') {s{"log"}} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='func') {s{"log"}} Sb (ro='func') )"
          R"({s{"log"}} Sb {s{"n"}} } } } } )"},
         {R"(f'(x) \approx (f(x+h)-f(x))/h)",
-         R"(f'\left(x\right)\approx{\left(f\left(x + h\right) - f\left(x\right)\right)}/{h})",
+         R"(f'(x)\approx{(f(x + h) - f(x))}/{h})",
          R"(Sb {s{"f"}} Pr {} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"≈"}} Fr (t='horz') { )"
          R"(Gr (t='numr') { Bg {} Br { Gr (ba='mddl') { Bg {} Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} )"
          R"(Sb (ro='oper') {s{"+"}} Sb {s{"h"}} } } Sb (ro='oper') {s{"−"}} Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} )"
@@ -271,7 +271,7 @@ const LatexFormulaCase kFormulas[] = {
          R"(Sb {s{"a"}} Sp (s=3.0) {} Sb (st='uprt') {s{"/"}} Sp (s=3.0) {} Sb {s{"b"}} )"},
         // A slash after a large operator's body divides the whole term: function and argument.
         {R"(\int_0^1 f(x)/x\,dx)",
-         R"(\int\limits_{0}^{1}{{f\left(x\right)}/{x}}\,dx)",
+         R"(\int\limits_{0}^{1}{{f(x)}/{x}}\,dx)",
          R"(In { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"x"}} } } } Gr (t='dnom') { Bg {} Sb {s{"x"}} } } } Gr (t='lowr') { Bg {} Sb (ro='nmbr') )"
          R"({s{"0"}} } Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{"1"}} } } Sp (s=3.0) {} Sb {s{"dx"}} )"},
@@ -282,7 +282,7 @@ const LatexFormulaCase kFormulas[] = {
          R"({s{"n"}} } } } Gr (t='lowr') { Bg {} Sb {s{"i"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} )"
          R"(} Gr (t='uppr') { Bg {} Sb {s{"n"}} } } )"},
         {R"(\int_0^\infty e^{-t} t^{s-1}/\Gamma(s)\,dt)",
-         R"(\int\limits_{0}^{\mathrm{\infty}}{{e^{ - t}t^{s - 1}}/{\Gamma\left(s\right)}}\,dt)",
+         R"(\int\limits_{0}^{\mathrm{\infty}}{{e^{ - t}t^{s - 1}}/{\Gamma(s)}}\,dt)",
          R"(In { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"e"}} Sc { Gr (t='sups') { Bg {} Sb )"
          R"((ro='oper') {s{"−"}} Sb {s{"t"}} } } Sb {s{"t"}} Sc { Gr (t='sups') { Bg {} Sb {s{"s"}} Sb )"
          R"((ro='oper') {s{"−"}} Sb (ro='nmbr') {s{"1"}} } } } Gr (t='dnom') { Bg {} Sb (st='grek') {s{"Γ"}} )"
@@ -326,15 +326,15 @@ struct PastedIntoCase
 const PastedIntoCase kPastedInto[] = {
         // A closer closes only what the paste opened; the document's own bracket keeps its content.
         {R"(\left( x \right) = 1)", "x", R"(+ y) + z)",
-         R"(\left( + y\mathrm{)} + zx\right) = 1)",
+         R"(( + y\mathrm{)} + zx) = 1)",
          R"x(Br { Gr (ba='mddl') { Bg {} Sb (ro='oper') {s{"+"}} Sb {s{"y"}} Sb (st='uprt') {s{")"}} Sb )x"
          R"((ro='oper') {s{"+"}} Sb {s{"zx"}} } } Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} )"},
         {R"(f\left( x \right))", "x", R"(g(x)) + )",
-         R"(f\left(g\left(x\right)\mathrm{)} + x\right))",
+         R"(f(g(x)\mathrm{)} + x))",
          R"(Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"g"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"
          R"x(Sb (st='uprt') {s{")"}} Sb (ro='oper') {s{"+"}} Sb {s{"x"}} } } )x"},
         {R"(\left( x \right))", "x", R"((a+b) c) + )",
-         R"(\left(\left(a + b\right)c\mathrm{)} + x\right))",
+         R"(((a + b)c\mathrm{)} + x))",
          R"(Br { Gr (ba='mddl') { Bg {} Br { Gr (ba='mddl') { Bg {} Sb {s{"a"}} Sb (ro='oper') {s{"+"}} Sb )"
          R"x({s{"b"}} } } Sb {s{"c"}} Sb (st='uprt') {s{")"}} Sb (ro='oper') {s{"+"}} Sb {s{"x"}} } } )x"},
         {R"(|x| = 1)", "x", R"(y|)",
@@ -342,7 +342,7 @@ const PastedIntoCase kPastedInto[] = {
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"y"}} Sb (st='sym1') {s{"|"}} Sb {s{"x"}} } } Sb )"
          R"((ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} )"},
         {R"(\left\{ x \right\})", "x", R"(a \right\} b)",
-         R"(\left\{a\mathrm{\}}bx\right\})",
+         R"(\{a\mathrm{\}}bx\})",
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"a"}} Sb (st='uprt') {s{"}"}} Sb {s{"bx"}} } } )"},
 };
 

@@ -104,7 +104,7 @@ TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
 {
     const LatexOutCase cases[] = {
         {"a \\dots b", "a\\ldots b"},
-        {"x\\equiv y\\pmod b", "x\\equiv y\\quad\\left(\\operatorname{mod}\\mkern6mu b\\right)"},
+        {"x\\equiv y\\pmod b", "x\\equiv y\\quad(\\operatorname{mod}\\mkern6mu b)"},
         {"\\mbox{if } x", "\\text{if }x"},
         {"\\sideset{}{'}\\sum", "\\operatorname{sideset}'\\sum{}"},
         {"\\hat\\foo x", "\\operatorname{foo}\\hat{x}"},

@@ -101,13 +101,13 @@ TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack
          "\\begin{alignedat}{2}a&&&b\\end{alignedat}",
          "Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Al {} Al (al='rght') {} Sb {s{\"b\"}} }"},
         {"Gr { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bb\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } }",
-         "\\dfrac{\\begin{gathered}a \\\\ bb\\end{gathered}}{c}", nullptr},
+         "\\dfrac{\\begin{gathered}[t]a \\\\ bb\\end{gathered}}{c}", nullptr},
         {"Gr { Bg {} Fr { Gr (t='numr',al='left') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bb\"}} } Gr (t='dnom') { Bg {} "
          "Sb {s{\"c\"}} } } }",
-         "\\dfrac{\\begin{aligned}&a \\\\ &bb\\end{aligned}}{c}", nullptr},
+         "\\dfrac{\\begin{aligned}[t]&a \\\\ &bb\\end{aligned}}{c}", nullptr},
         {"Gr { Bg {} Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"i\"}} Al (al='rght') {} Sb {s{\"j\"}} Bg {} "
          "Sb {s{\"k\"}} Al (al='rght') {} Sb {s{\"l\"}} } } }",
-         "x_{\\begin{aligned}i&j \\\\ k&l\\end{aligned}}", nullptr},
+         "x_{\\begin{aligned}[t]i&j \\\\ k&l\\end{aligned}}", nullptr},
     };
     std::vector<std::string> written;
     for (const auto &c : cases)

@@ -75,21 +75,41 @@ const char *const kStructures[] = {
     "\\sum_{\\scriptstyle{@ \\atop @}}@",
 };
 
-std::string MakeContent(Generator &random, int32_t depth);
+// Shapes the writer once set or read otherwise than the editor: a bracket in an optional argument,
+// flush-left rows with an empty row, marks on some rows only, rows in slots, switches in brackets.
+// Rows hold atoms (#): aligned rows inside aligned rows are one block's columns.
+const char *const kWiderStructures[] = {
+    "\\sqrt[{[@]}]{@}", "\\xrightarrow[@]{@}", "\\xrightarrow[{(@]}]{@}", "\\xleftarrow[{@]}]{@}",
+    "\\begin{aligned}&#\\\\&\\end{aligned}", "\\begin{aligned}&\\\\&#\\\\&#\\end{aligned}",
+    "\\begin{aligned}#&=#\\\\#\\end{aligned}", "\\begin{aligned}#\\\\#&=#\\\\#&#\\end{aligned}",
+    "\\int_{@}^{@}{\\begin{aligned}&#\\\\&#\\end{aligned}}", "\\sqrt{\\begin{gathered}#\\\\#\\end{gathered}}",
+    "\\frac{\\begin{aligned}#&=#\\\\#&=#\\end{aligned}}{@}", "\\left(\\begin{gathered}#\\\\#\\end{gathered}\\right)",
+    "\\sum_{@}{\\begin{gathered}#\\\\#\\end{gathered}}", "\\overline{\\begin{aligned}#&=#\\\\#\\end{aligned}}",
+    "\\left(\\displaystyle{@ \\atop @}\\right)", "\\left(\\textstyle\\sum_{@}@\\right)",
+    "\\left[\\displaystyle\\sum_{@}@\\right]@", "\\tfrac{\\left(\\displaystyle{@ \\atop @}\\right)\\binom{@}{@}}{@}",
+    "f\\left(@\\right)", "\\left\\{@\\right\\}", "\\left\\langle @\\right\\rangle",
+};
 
-// A structure with every slot filled, an empty slot now and then.
-std::string MakeStructure(Generator &random, int32_t depth)
+std::string MakeContent(Generator &random, int32_t depth, bool wider = false);
+
+// A structure with every slot filled, an empty slot now and then; with the wider shapes one time in three.
+std::string MakeStructure(Generator &random, int32_t depth, bool wider)
 {
-    std::string text = random.Pick(kStructures);
+    std::string text = wider && random.Below(3) == 0 ? random.Pick(kWiderStructures) : random.Pick(kStructures);
     std::string result;
     for (char c : text)
     {
+        if (c == '#')
+        {
+            result += std::string("{") + random.Pick(kAtoms) + "}";
+            continue;
+        }
         if (c != '@')
         {
             result += c;
             continue;
         }
-        std::string slot = random.Below(6) == 0 ? std::string() : MakeContent(random, depth - 1);
+        std::string slot = random.Below(6) == 0 ? std::string() : MakeContent(random, depth - 1, wider);
         // An empty slot as a group of its own, so that no command takes the next token as its argument.
         result += "{" + slot + "}";
     }
@@ -97,27 +117,54 @@ std::string MakeStructure(Generator &random, int32_t depth)
 }
 
 // One to three items joined.
-std::string MakeContent(Generator &random, int32_t depth)
+std::string MakeContent(Generator &random, int32_t depth, bool wider)
 {
     std::string text;
     const uint32_t count = 1 + random.Below(3);
     for (uint32_t i = 0; i < count; ++i)
     {
         if (i > 0) text += random.Pick(kJoins);
-        text += depth > 0 && random.Below(3) == 0 ? MakeStructure(random, depth) : random.Pick(kAtoms);
+        text += depth > 0 && random.Below(3) == 0 ? MakeStructure(random, depth, wider) : random.Pick(kAtoms);
     }
     return text;
 }
 
 // An equation: one to three rows, an empty one now and then.
-std::string MakeEquation(Generator &random)
+std::string MakeEquation(Generator &random, bool wider = false)
 {
     const uint32_t rows = 1 + (random.Below(4) == 0 ? 1 + random.Below(2) : 0);
     std::string text;
     for (uint32_t row = 0; row < rows; ++row)
     {
         if (row > 0) text += " \\\\ ";
-        text += rows > 1 && random.Below(4) == 0 ? std::string("{}") : MakeContent(random, 3);
+        text += rows > 1 && random.Below(4) == 0 ? std::string("{}") : MakeContent(random, 3, wider);
+    }
+    return text;
+}
+
+// Style switches in and after brackets, of parts whose size pdflatex shows: binomials (atop in a
+// bracket; \binom's delimiters are no \left..\right), sums and their scripts round letters. The
+// reader reads each part at the size LaTeX sets it.
+const char *const kSwitchParts[] = {
+    "\\left(\\displaystyle{@ \\atop @}\\right)", "\\left(\\textstyle{@ \\atop @}\\right)", "{@ \\atop @}",
+    "\\left[\\textstyle\\sum_{@}@\\right]", "\\left(\\displaystyle\\sum_{@}^{@}@\\right)", "\\sum_{@}@",
+    "\\left\\{@ + \\textstyle{@ \\atop @}\\right\\}", "\\textstyle{@ \\atop @}", "\\displaystyle\\sum_{@}@",
+    "\\left(\\left(\\textstyle\\sum_{@}@\\right){@ \\atop @}\\right)", "x^{@}",
+};
+const char *const kSwitchLetters[] = {"x", "y", "ab", "n", "k"};
+
+std::string MakeSwitchEquation(Generator &random)
+{
+    std::string text;
+    const uint32_t count = 2 + random.Below(3);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) text += random.Below(2) == 0 ? " + " : " = ";
+        for (char c : std::string(random.Pick(kSwitchParts)))
+        {
+            if (c == '@') text += std::string("{") + random.Pick(kSwitchLetters) + "}";
+            else text += c;
+        }
     }
     return text;
 }
@@ -142,6 +189,17 @@ const Exception kExceptions[] = {
     {"\\tcohm", "the ohm sign is written \\Omega, its canonical equivalent"},
 };
 
+// The preamble: amsmath and amssymb, and a definition of \unicode, the escape of the characters LaTeX
+// has no name for (MathJax's command). The symbols U+2254 and U+2255, written with mathtools' names,
+// are left out below: they compile in the test of every written name.
+LatexOracleOptions PackageOptions()
+{
+    LatexOracleOptions options;
+    options.display = true;
+    options.preamble = MakeLatexStubs({});
+    return options;
+}
+
 class LatexRoundTripPropertyTest : public LatexPasteFixture
 {
 protected:
@@ -160,35 +218,64 @@ protected:
         *again = ReadBack(*written);
         return *again == *original;
     }
-};
 
-// The preamble: amsmath and amssymb, and a definition of \unicode, the escape of the characters LaTeX
-// has no name for (MathJax's command). The symbols U+2254 and U+2255, written with mathtools' names,
-// are left out below: they compile in the test of every written name.
-LatexOracleOptions PackageOptions()
-{
-    LatexOracleOptions options;
-    options.display = true;
-    options.preamble = MakeLatexStubs({});
-    return options;
-}
+    // The generated equation's LaTeX, which must read back into the same equation.
+    std::string ExpectRoundTrip(const std::string &latex)
+    {
+        std::string written;
+        std::string original;
+        std::string again;
+        EXPECT_TRUE(RoundTrip(latex, &written, &original, &again))
+            << "generated: " << latex << "\nwritten: " << written << "\noriginal: " << original << "\nread back: " << again;
+        return written;
+    }
+
+    // count equations of the generator, each read back equal; their LaTeX compiles.
+    template <typename Make>
+    void ExpectGeneratedRoundTrips(int32_t count, Make make)
+    {
+        std::vector<std::string> written;
+        for (int32_t i = 0; i < count; ++i) written.push_back(ExpectRoundTrip(make()));
+        for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
+            ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    }
+};
 
 TEST_F(LatexRoundTripPropertyTest, GeneratedEquationsReadBackEqual)
 {
     Generator random(0x5EED124A);
-    std::vector<std::string> written;
-    for (int32_t i = 0; i < 240; ++i)
+    ExpectGeneratedRoundTrips(240, [&random] { return MakeEquation(random); });
+}
+
+// The wider shapes among the others: written, compiled, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, WiderShapesReadBackEqual)
+{
+    Generator random(0x0DD5EED5);
+    ExpectGeneratedRoundTrips(200, [&random] { return MakeEquation(random, true); });
+}
+
+// Style switches: the written LaTeX reads back equal, and pdflatex sets it in the box it sets the
+// generated formula in, whose every binomial, sum and script the editor draws at the size LaTeX sets
+// it: a part drawn at another size (a switch that outlived its bracket) changes the box.
+TEST_F(LatexRoundTripPropertyTest, StyleSwitchesAreDrawnAsTheEditorDrawsThem)
+{
+    Generator random(0x51C4ED17);
+    std::vector<std::string> formulas;
+    for (int32_t i = 0; i < 120; ++i)
     {
-        const std::string latex = MakeEquation(random);
-        std::string latexOut;
-        std::string original;
-        std::string again;
-        EXPECT_TRUE(RoundTrip(latex, &latexOut, &original, &again))
-            << "generated: " << latex << "\nwritten: " << latexOut << "\noriginal: " << original << "\nread back: " << again;
-        written.push_back(latexOut);
+        formulas.push_back(MakeSwitchEquation(random));
+        formulas.push_back(ExpectRoundTrip(formulas.back()));
     }
-    for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
-        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    std::string error;
+    const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(formulas, PackageOptions(), &error);
+    ASSERT_EQ(error, "");
+    for (size_t i = 0; i + 1 < boxes.size(); i += 2)
+    {
+        SCOPED_TRACE("generated: " + formulas[i] + "\nwritten: " + formulas[i + 1]);
+        EXPECT_NEAR(boxes[i + 1].width, boxes[i].width, 0.01);
+        EXPECT_NEAR(boxes[i + 1].height, boxes[i].height, 0.01);
+        EXPECT_NEAR(boxes[i + 1].depth, boxes[i].depth, 0.01);
+    }
 }
 
 // Every symbol of the name table as typed in math mode, each with a letter after it.

@@ -77,11 +77,11 @@ TEST_F(LatexRowsTiesTest, TiesAreSpaces)
         {"(x\\in\\mathbb{R},~k\\in\\mathbb{N})",
          "Br { Gr (ba='mddl') { Bg {} " OQ_RUN("x") OQ_REL("\u2208") "Sb (st='doub') {s{\"\u211D\"}} "
          "Sb (ro='pnct') {s{\",\"}} Sp (s=6.0) {} " OQ_RUN("k") OQ_REL("\u2208") "Sb (st='doub') {s{\"\u2115\"}} } } ",
-         "\\left(x\\in\\mathbb{R},\\mkern6mu k\\in\\mathbb{N}\\right)"},
+         "(x\\in\\mathbb{R},\\mkern6mu k\\in\\mathbb{N})"},
         {"f(x) = 0~\\text{for all}~x",
          OQ_RUN("f") "Br { Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } " OQ_REL("=") OQ_NUMBER("0")
          "Sp (s=6.0) {} Sb (ro='text') {s{\"for all\"}} Sp (s=6.0) {} " OQ_RUN("x"),
-         "f\\left(x\\right) = 0\\mkern6mu\\text{for all}\\mkern6mu x"},
+         "f(x) = 0\\mkern6mu\\text{for all}\\mkern6mu x"},
         {"E = 5~\\mathrm{eV}", OQ_RUN("E") OQ_REL("=") OQ_NUMBER("5") "Sp (s=6.0) {} Sb (st='uprt') {s{\"eV\"}} ",
          "E = 5\\mkern6mu\\mathrm{eV}"},
         {"\\text{see Fig.~3}", "Sb (ro='text') {s{\"see Fig. 3\"}} ", "\\text{see Fig. 3}"},
@@ -134,7 +134,7 @@ TEST_F(LatexRowsTiesTest, RowBreakBeforeTheEndAddsNoRow)
          OQ_RUN("f") "Br { Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } Al (al='rght') {} " OQ_REL("=") OQ_RUN("x")
          "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } Bg {} " OQ_RUN("g") "Br { Gr (ba='mddl') { Bg {} " OQ_RUN("x")
          "} } Al (al='rght') {} " OQ_REL("=") OQ_RUN("x") "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("3") "} } ",
-         "\\begin{aligned}f\\left(x\\right)& = x^{2} \\\\ g\\left(x\\right)& = x^{3}\\end{aligned}"},
+         "\\begin{aligned}f(x)& = x^{2} \\\\ g(x)& = x^{3}\\end{aligned}"},
         {"\\begin{gathered} a = b \\\\ c = d \\\\ \\end{gathered}",
          OQ_ROWS2(OQ_RUN("a") OQ_REL("=") OQ_RUN("b"), OQ_RUN("c") OQ_REL("=") OQ_RUN("d")),
          "\\begin{gathered}a = b \\\\ c = d\\end{gathered}"},
@@ -159,7 +159,7 @@ TEST_F(LatexRowsTiesTest, RowBreakBeforeTheEndAddsNoRow)
          "It { Gr { Bg {} " OQ_RUN("P") "} Gr (t='lowr') { Bg {} " OQ_NUMBER("0") OQ_REL("\u2264") OQ_RUN("i")
          OQ_REL("\u2264") OQ_RUN("m") "Bg {} " OQ_NUMBER("0") OQ_REL("\\x3C") OQ_RUN("j") OQ_REL("\\x3C") OQ_RUN("n")
          "} } Br { Gr (ba='mddl') { Bg {} " OQ_RUN("i") "Sb (ro='pnct') {s{\",\"}} " OQ_RUN("j") "} } ",
-         "\\sum_{\\substack{0\\le i\\le m \\\\ 0 < j < n}}{P}\\left(i,j\\right)"},
+         "\\sum_{\\substack{0\\le i\\le m \\\\ 0 < j < n}}{P}(i,j)"},
         {"\\begin{foo} a & b \\\\ c & d \\\\ \\end{foo}",
          "Sb (ro='func') {s{\"foo\"}} Mx (r=2,c=2) { " OQ_CELLS_ABCD "} ",
          "\\operatorname{foo}\\begin{matrix}a & b \\\\ c & d\\end{matrix}"},
@@ -198,7 +198,7 @@ TEST_F(LatexRowsTiesTest, RowsBesideContentStayOneBlock)
         {"\\begin{split} a &= b \\\\ &= c \\end{split} \\; (*)",
          "Mx (r=1,c=1) { " OQ_CELL(OQ_ALIGNED_AB "Bg {} Al (al='rght') {} " OQ_REL("=") OQ_RUN("c"))
          "} Sp (s=5.0) {} Br { Gr (ba='mddl') { Bg {} Sb (st='uprt') {s{\"*\"}} } } ",
-         "\\begin{aligned}a& = b \\\\ & = c\\end{aligned}\\;\\left(\\mathrm{*}\\right)"},
+         "\\begin{aligned}a& = b \\\\ & = c\\end{aligned}\\;(\\mathrm{*})"},
     });
 }
 
@@ -220,7 +220,7 @@ TEST_F(LatexRowsTiesTest, MultlineRowsStandLeftCentredAndRight)
          OQ_RUN("x") "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } " OQ_RUN("y") "Sc { Gr (t='sups') { Bg {} "
          OQ_NUMBER("4") "} } " OQ_OP("+") OQ_NUMBER("2") OQ_RUN("y") "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("6")
          "} } Al (al='rght') {} ",
-         "\\begin{gathered}p\\left(x\\right) = 3x^{6} + 14x^{5}y \\\\  - 12x^{2}y^{4} + 2y^{6}\\end{gathered}",
+         "\\begin{gathered}p(x) = 3x^{6} + 14x^{5}y \\\\  - 12x^{2}y^{4} + 2y^{6}\\end{gathered}",
          "Gr (al='cent') { Bg {} " OQ_RUN("p") "Br { Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } " OQ_REL("=")
          OQ_NUMBER("3") OQ_RUN("x") "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("6") "} } " OQ_OP("+") OQ_NUMBER("14")
          OQ_RUN("x") "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("5") "} } " OQ_RUN("y") "Bg {} " OQ_OP("\u2212")
@@ -380,12 +380,12 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
          "Sb (st='scpt') {s{\"\u2112\"}} ",
          "\\mathrm{d}x + \\mathbf{v}\\cdot\\mathcal{L}"},
         {"\\Bbb{R} \\mathscr{L}", "Sb (st='doub') {s{\"\u211D\"}} Sb (st='scpt') {s{\"\u2112\"}} ", "\\mathbb{R}\\mathcal{L}"},
-        {"\\lbrace x \\rbrace", "Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } ", "\\left\\{x\\right\\}"},
+        {"\\lbrace x \\rbrace", "Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } ", "\\{x\\}"},
         {"\\bigg( \\frac{a}{b} \\bigg)",
          "Br { Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} " OQ_RUN("a") "} Gr (t='dnom') { Bg {} " OQ_RUN("b")
          "} } } } ",
          "\\left(\\dfrac{a}{b}\\right)"},
-        {"\\Big\\{ x \\Big\\}", "Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } ", "\\left\\{x\\right\\}"},
+        {"\\Big\\{ x \\Big\\}", "Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } ", "\\{x\\}"},
         // amsmath sets a thick space on each side.
         {"a \\implies b \\iff c",
          OQ_RUN("a") "Sp (s=5.0) {} Sb (ro='arrw') {s{\"\u27F9\"}} Sp (s=5.0) {} " OQ_RUN("b")
@@ -399,7 +399,7 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
         {"a \\equiv b \\pmod{n} \\quad a \\bmod b",
          OQ_RUN("a") OQ_REL("\u2261") OQ_RUN("b") "Sp (s=18.0) {} Br { Gr (ba='mddl') { Bg {} Sb (ro='func') {s{\"mod\"}} "
          "Sp (s=6.0) {} " OQ_RUN("n") "} } Sp (s=18.0) {} " OQ_RUN("a") "Sb (ro='func') {s{\"mod\"}} " OQ_RUN("b"),
-         "a\\equiv b\\quad\\left(\\operatorname{mod}\\mkern6mu n\\right)\\quad a\\operatorname{mod}b"},
+         "a\\equiv b\\quad(\\operatorname{mod}\\mkern6mu n)\\quad a\\operatorname{mod}b"},
         {"A \\xrightarrow[b]{a} B",
          OQ_RUN("A") "Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} " OQ_RUN("a") "} Gr (t='lowr') { Bg {} "
          OQ_RUN("b") "} } " OQ_RUN("B"),

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,7 @@ const LatexFormulaCase kFormulas[] = {
      R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr )"
      R"((t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(e^{-\frac{(x-\mu)^2}{2\sigma^2}})",
-     R"(e^{ - \frac{\left(x - \mu\right)^{2}}{2\sigma^{2}}})",
+     R"(e^{ - \frac{(x - \mu)^{2}}{2\sigma^{2}}})",
      R"(Sb {s{"e"}} Sc { Gr (t='sups') { Bg {} Sb (ro='oper') {s{"−"}} Fr { Gr (t='numr') { Bg {} Br { Gr )"
      R"((ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') {s{"−"}} Sb (st='itgk') {s{"μ"}} } } Sc { Gr )"
      R"((t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} Sb )"
@@ -53,7 +52,7 @@ const LatexFormulaCase kFormulas[] = {
      R"({ Bg {} Sb {s{"k"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} } Gr (t='uppr') { Bg {} Fr { Gr )"
      R"((t='numr') { Bg {} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(\lim_{h \to \frac{1}{n}} f(h))",
-     R"(\underset{h\rightarrow\frac{1}{n}}{\lim}f\left(h\right))",
+     R"(\underset{h\rightarrow\frac{1}{n}}{\lim}f(h))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"lim"}} } Gr (t='lowr') { Bg {} Sb {s{"h"}} Sb (ro='arrw') )"
      R"({s{"→"}} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb {s{"n"}} } } )"
      R"(} } Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"h"}} } } )"},
@@ -63,7 +62,7 @@ const LatexFormulaCase kFormulas[] = {
      R"((ro='oper') {s{"+"}} Sb {s{"a"}} } Gr (t='labl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"n"}} } )"
      R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(\underbrace{x_1+\cdots+x_n}_{\frac{n(n+1)}{2}})",
-     R"(\underbrace{x_{1} + \cdots + x_{n}}_{\frac{n\left(n + 1\right)}{2}})",
+     R"(\underbrace{x_{1} + \cdots + x_{n}}_{\frac{n(n + 1)}{2}})",
      R"(Wm (t='brac',un) { Gr { Bg {} Sb {s{"x"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{"1"}} } } Sb )"
      R"((ro='oper') {s{"+"}} Sb (ro='elps') {s{"⋯"}} Sb (ro='oper') {s{"+"}} Sb {s{"x"}} Sc { Gr (t='subs') )"
      R"({ Bg {} Sb {s{"n"}} } } } Gr (t='labl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"n"}} Br { Gr )"
@@ -88,7 +87,7 @@ const LatexFormulaCase kFormulas[] = {
      R"(Gr (t='dnom') { Bg {} Sb {s{"b"}} } } } } )"},
     // Stacked limit rows: \substack when centred, subarray when flush left.
     {R"(\sum_{\substack{0 \le i \le m \\ 0 < j < n}} P(i,j))",
-     R"(\sum_{\substack{0\le i\le m \\ 0 < j < n}}{P}\left(i,j\right))",
+     R"(\sum_{\substack{0\le i\le m \\ 0 < j < n}}{P}(i,j))",
      R"(It { Gr { Bg {} Sb {s{"P"}} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{"0"}} Sb (ro='rltn') {s{"≤"}} )"
      R"(Sb {s{"i"}} Sb (ro='rltn') {s{"≤"}} Sb {s{"m"}} Bg {} Sb (ro='nmbr') {s{"0"}} Sb (ro='rltn') )"
      R"({s{"\x3C"}} Sb {s{"j"}} Sb (ro='rltn') {s{"\x3C"}} Sb {s{"n"}} } } Br { Gr (ba='mddl') { Bg {} Sb )"
@@ -102,13 +101,13 @@ const LatexFormulaCase kFormulas[] = {
      R"(x_{\substack{a \\ b}})",
      R"(Sb {s{"x"}} Sc { Gr (t='subs',al='cent') { Bg {} Sb {s{"a"}} Bg {} Sb {s{"b"}} } } )"},
     {R"(\max_{\substack{x \in X \\ \frac{x}{2} < 1}} g(x))",
-     R"(\underset{\substack{x\in X \\ \frac{x}{2} < 1}}{\max}g\left(x\right))",
+     R"(\underset{\substack{x\in X \\ \frac{x}{2} < 1}}{\max}g(x))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"max"}} } Gr (t='lowr') { Bg {} Sb {s{"x"}} Sb (ro='rltn') )"
      R"({s{"∈"}} Sb {s{"X"}} Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"x"}} } Gr (t='dnom') { Bg {} Sb )"
      R"((ro='nmbr') {s{"2"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') {s{"1"}} } } Sb {s{"g"}} Br { Gr )"
      R"((ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
     {R"(\lim_{\substack{x \to 0 \\ y \to 0}} f(x,y))",
-     R"(\underset{\substack{x\rightarrow0 \\ y\rightarrow0}}{\lim}f\left(x,y\right))",
+     R"(\underset{\substack{x\rightarrow0 \\ y\rightarrow0}}{\lim}f(x,y))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"lim"}} } Gr (t='lowr') { Bg {} Sb {s{"x"}} Sb (ro='arrw') {s{"→"}} Sb )"
      R"((ro='nmbr') {s{"0"}} Bg {} Sb {s{"y"}} Sb (ro='arrw') {s{"→"}} Sb (ro='nmbr') {s{"0"}} } } Sb {s{"f"}} Br { )"
      R"(Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='pnct') {s{","}} Sb {s{"y"}} } } )"},
@@ -128,7 +127,7 @@ const LatexFormulaCase kFormulas[] = {
      R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') { Bg {} Sb {s{"b"}} } } Sb )"
      R"((st='uprt') {s{"."}} )"},
     {R"(\operatorname*{arg\,max}_{x} f(x))",
-     R"(\underset{x}{\operatorname{arg\,max}}f\left(x\right))",
+     R"(\underset{x}{\operatorname{arg\,max}}f(x))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"arg max"}} } Gr (t='lowr') { Bg {} Sb {s{"x"}} } } Sb {s{"f"}} )"
      R"(Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
     {R"(\operatorname{arg\,min} f)",
@@ -136,7 +135,7 @@ const LatexFormulaCase kFormulas[] = {
      R"(Sb (ro='func') {s{"arg min"}} Sb {s{"f"}} )"},
     // A superscript prime is the prime of "'".
     {R"(f^{\prime}(x) = \lim_{h\to 0} \frac{f(x+h)-f(x)}{h})",
-     R"(f'\left(x\right) = \underset{h\rightarrow0}{\lim}\dfrac{f\left(x + h\right) - f\left(x\right)}{h})",
+     R"(f'(x) = \underset{h\rightarrow0}{\lim}\dfrac{f(x + h) - f(x)}{h})",
      R"(Sb {s{"f"}} Pr {} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"="}} St { Gr { Bg )"
      R"({} Sb (ro='func') {s{"lim"}} } Gr (t='lowr') { Bg {} Sb {s{"h"}} Sb (ro='arrw') {s{"→"}} Sb )"
      R"((ro='nmbr') {s{"0"}} } } Fr { Gr (t='numr') { Bg {} Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb )"
@@ -159,32 +158,6 @@ const LatexFormulaCase kFormulas[] = {
      R"({ Bg {} Sb {s{"b"}} } } } } )"},
 };
 
-// The height plus depth, in points, that pdflatex gives each formula set in display style; empty
-// with the error when the document does not compile.
-std::vector<double> MeasureWithPdflatex(const std::vector<std::string> &formulas, std::string *error)
-{
-    std::string document = "\\documentclass{article}\n\\usepackage{amsmath}\n\\usepackage{amssymb}\n" +
-                           OutputOracleOptions().preamble + "\\begin{document}\n";
-    for (size_t i = 0; i < formulas.size(); ++i)
-        document += "\\setbox0\\hbox{$\\displaystyle " + formulas[i] + "$}\\typeout{OQBOX " + std::to_string(i) +
-                    " \\the\\ht0 \\the\\dp0}\n";
-    document += "\\end{document}\n";
-    std::string log;
-    *error = CompileLatexDocument(document, &log);
-    std::vector<double> sizes;
-    if (!error->empty()) return sizes;
-    for (size_t at = log.find("OQBOX "); at != std::string::npos; at = log.find("OQBOX ", at + 1))
-    {
-        unsigned index = 0;
-        double height = 0.0;
-        double depth = 0.0;
-        const int read = std::sscanf(log.c_str() + at, "OQBOX %u %lfpt %lfpt", &index, &height, &depth);
-        if (read == 3 && index == sizes.size()) sizes.push_back(height + depth);
-    }
-    if (sizes.size() != formulas.size()) *error = "the log holds " + std::to_string(sizes.size()) + " sizes";
-    return sizes;
-}
-
 }  // namespace
 
 TEST_F(LatexSlotStylesTest, RealFormulasAreWrittenForTheirSlotsAndReadBack)
@@ -203,10 +176,13 @@ TEST_F(LatexSlotStylesTest, PdflatexSetsTheWrittenLatexAsTallAsThePastedFormula)
         formulas.push_back(PasteToLatex(c.latex));
     }
     std::string error;
-    const std::vector<double> sizes = MeasureWithPdflatex(formulas, &error);
+    const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(formulas, OutputOracleOptions(), &error);
     ASSERT_EQ(error, "");
-    for (size_t i = 0; i + 1 < sizes.size(); i += 2)
-        EXPECT_LE(std::fabs(sizes[i + 1] - sizes[i]), 1.0) << formulas[i] << " -> " << formulas[i + 1];
+    for (size_t i = 0; i + 1 < boxes.size(); i += 2)
+    {
+        const double size = boxes[i].height + boxes[i].depth;
+        EXPECT_LE(std::fabs(boxes[i + 1].height + boxes[i + 1].depth - size), 1.0) << formulas[i] << " -> " << formulas[i + 1];
+    }
 }
 
 // A slash fraction before a comma or full stop keeps no outer space there; before a relation it does.

@@ -129,15 +129,15 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
 TEST_F(LatexStructuresTest, LargeOperatorBodiesAreWholeItems)
 {
     const LatexOutCase cases[] = {
-        {"\\prod_{d} (x-1) = y", "\\prod_{d}{\\left(x - 1\\right)} = y"},
-        {"\\int_0^1 (x+1)\\,dx", "\\int\\limits_{0}^{1}{\\left(x + 1\\right)}\\,dx"},
+        {"\\prod_{d} (x-1) = y", "\\prod_{d}{(x - 1)} = y"},
+        {"\\int_0^1 (x+1)\\,dx", "\\int\\limits_{0}^{1}{(x + 1)}\\,dx"},
         {"\\sum_i \\left( a_i \\right) + 1", "\\sum_{i}{\\left(a_{i}\\right)} + 1"},
         {"\\sum_i \\left[ a \\middle| b \\right] c", "\\sum_{i}{\\left[a\\middle|b\\right]}c"},
         {"\\prod_{i} \\hat y_i", "\\prod_{i}{\\hat{y}_{i}}"},
         {"\\sum_{i=1}^n x_i^2 + 1", "\\sum_{i = 1}^{n}{x_{i}^{2}} + 1"},
         {"\\sum_{i} {x}_i", "\\sum_{i}{x}_{i}"},
         {"\\sum\\limits_{i} x", "\\sum_{i}{x}"},
-        {"\\int (a (b) c) d", "\\int{\\left(a\\left(b\\right)c\\right)}d"},
+        {"\\int (a (b) c) d", "\\int{(a(b)c)}d"},
         // What holds the operator ends with it; an unclosed bracket ends with the text.
         {"\\left(\\sum_i\\right) x", "\\left(\\sum_{i}{}\\right)x"},
         {"(\\sum_i) x", "\\left(\\sum_{i}{}\\right)x"},

@@ -408,7 +408,7 @@ TEST(Fraction, StyleSwitchesEndWithTheirSlot)
     } cases[] = {
         {"Gr { Bg {} Fr (at) { Gr (t='numr') { Bg {} Fr (at,sm) { Gr (t='numr') { Bg {} Fx {} } Gr (t='dnom') { Bg {} Fx {} } } }"
          " Gr (t='dnom') { Bg {} Fx {} } } Fr (at,sm) { Gr (t='numr') { Bg {} Fx {} } Gr (t='dnom') { Bg {} Fx {} } } }",
-         "\\displaystyle{{x \\atop x} \\atop x}\\textstyle{x \\atop x}"},
+         "\\displaystyle{\\textstyle{x \\atop x} \\atop x}\\textstyle{x \\atop x}"},
         {"Gr { Bg {} Fr (at) { Gr (t='numr') { Bg {} Fx {} } Gr (t='dnom') { Bg {} Fx {} } }"
          " Fr { Gr (t='numr') { Bg {} Fr (at) { Gr (t='numr') { Bg {} Fx {} } Gr (t='dnom') { Bg {} Fx {} } } }"
          " Gr (t='dnom') { Bg {} Fx {} } } }",

@@ -44,7 +44,7 @@ TEST(FractionTextForms, LatexPassesBothOracles)
         {Fraction("", Fraction("(sm)").c_str()), 1, "\\dfrac{\\tfrac{x}{x}}{x}"},
         // The slot ends the atop's switch, as TeX's group does.
         {Fraction("(at)", Fraction("(at,sm)").c_str()) + " " + Fraction("(at,sm)"), 0,
-         "\\displaystyle{{x \\atop x} \\atop x}\\textstyle{x \\atop x}"},
+         "\\displaystyle{\\textstyle{x \\atop x} \\atop x}\\textstyle{x \\atop x}"},
         {Fraction("(at)") + " " + Fraction("", Fraction("(at)").c_str()), 0,
          "\\displaystyle{x \\atop x}\\dfrac{\\displaystyle{x \\atop x}}{x}"},
     };

@@ -44,8 +44,9 @@ TEST(IterationTextForms, CommandTablePassesBothOracles)
             [cp](const char *properties, bool limits) { return Iteration(cp, properties, limits); }, c.command, "(sm)",
             "(il)", "(il,sm)");
     }
-    // A letter after the command is kept apart from it by the body's braces.
-    EXPECT_EQ(test::WriteRowText(Iteration(0, "(il)", false), 0, false), "\\sum{x}");
+    // A letter after the command is kept apart from it by the body's braces; the reader, whose text
+    // style is off, is told the sum is small.
+    EXPECT_EQ(test::WriteRowText(Iteration(0, "(il)", false), 0, false), "\\textstyle\\sum{x}");
 }
 
 TEST(IterationTextForms, StyleSwitchesEndWithTheirSlot)

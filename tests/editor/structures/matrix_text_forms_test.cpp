@@ -35,7 +35,7 @@ TEST(MatrixTextForms, LatexPassesBothOracles)
         {Matrix("(as=0.7,r=1,c=2,al='rght')", {"Fx {}", "Fx {}"}), "\\begin{smallmatrix}x & x\\end{smallmatrix}"},
         // A cell of two rows: amsmath warns that split cannot be used there and sets it as aligned.
         {Matrix("(r=2,c=2)", {"Fx {} Bg {} Fx {}", "Fx {}", "Fx {}", "Fx {}"}),
-         "\\begin{matrix}\\begin{aligned}&x \\\\ &x\\end{aligned} & x \\\\ x & x\\end{matrix}"},
+         "\\begin{matrix}\\begin{aligned}[b]&x \\\\ &x\\end{aligned} & x \\\\ x & x\\end{matrix}"},
     };
     for (const auto &c : cases)
     {
