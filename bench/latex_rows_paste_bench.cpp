@@ -1,6 +1,6 @@
 // LaTeX pastes of many rows and many bold symbols beside a plain paste of the same bytes, into an
-// empty equation: 20,000 rows of "gathered", 20,000 rows of \substack in a subscript, and 1 MiB of
-// "\boldsymbol{x}+", "\boldsymbol{\nabla}+" and "\bm{\alpha}+", each beside "a+=" repeated to its
+// empty equation: 20,000 rows of "gathered", of \substack in a subscript and of "aligned", and 1 MiB
+// of "\boldsymbol{x}+", "\boldsymbol{\nabla}+" and "\bm{\alpha}+", each beside "a+=" repeated to its
 // size. Milliseconds per paste; a row break or a bold symbol that walks its whole group makes its
 // paste grow with the square of the size. The first paste of a process pays the heap's first
 // pages: run the pairs interleaved and read the medians for their ratio:
@@ -31,26 +31,28 @@ std::string Repeat(const std::string &unit, int64_t bytes)
     return text;
 }
 
-// Rows "a+b" joined by "\\".
-std::string Rows(int32_t count)
+// Rows "a+b" (with the mark between "a" and "+b") joined by "\\".
+std::string Rows(int32_t count, const std::string &mark = "")
 {
+    const std::string row = "a" + mark + "+b";
     std::string text;
-    for (int32_t i = 0; i < count; ++i) text += i > 0 ? "\\\\a+b" : "a+b";
+    for (int32_t i = 0; i < count; ++i) text += i > 0 ? "\\\\" + row : row;
     return text;
 }
 
 // The pasted text of each shape: gathered rows, \substack rows, bold letters, bold symbols (typing
-// gives them a style of their own, which the paste then makes bold) and bold Greek letters.
+// gives them a style of their own, which the paste then makes bold), bold Greek letters, aligned rows.
 std::string MakeShape(int64_t shape)
 {
     if (shape == 0) return "\\begin{gathered}" + Rows(kRows) + "\\end{gathered}";
     if (shape == 1) return "x_{\\substack{" + Rows(kRows) + "}}";
     if (shape == 2) return Repeat("\\boldsymbol{x}+", kBoldBytes);
     if (shape == 3) return Repeat("\\boldsymbol{\\nabla}+", kBoldBytes);
-    return Repeat("\\bm{\\alpha}+", kBoldBytes);
+    if (shape == 4) return Repeat("\\bm{\\alpha}+", kBoldBytes);
+    return "\\begin{aligned}" + Rows(kRows, "&=") + "\\end{aligned}";
 }
 
-// Shape 0-4 as it is (plain 0) or "a+=" of its bytes (plain 1).
+// Shape 0-5 as it is (plain 0) or "a+=" of its bytes (plain 1).
 void BM_PasteLatexShape(benchmark::State &state)
 {
     oq::bench::RegisterEditorKinds();
@@ -76,7 +78,7 @@ void BM_PasteLatexShape(benchmark::State &state)
 
 BENCHMARK(BM_PasteLatexShape)
     ->ArgNames({"shape", "plain"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
