@@ -1279,7 +1279,7 @@ bool IsDistanceRow(const DesignParamRow &row)
 {
     std::string label = row.label;
     for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char *word : {"spacing", "gap", "distance", "offset", "padding", "inset", "kern", "advance"})
+    for (const char *word : {"space", "spacing", "gap", "distance", "offset", "padding", "inset", "kern", "advance"})
     {
         if (label.find(word) != std::string::npos) return true;
     }

@@ -144,7 +144,7 @@ private:
 // The number of constructs that have a secondary picture.
 int32_t CountSharedConstructs();
 
-// True for rows whose label names a distance (spacing, gap, distance, offset, padding, inset).
+// True for rows whose label names a distance (space, spacing, gap, distance, offset, padding, inset).
 bool IsDistanceRow(const DesignParamRow &row);
 
 // True for rows that set a least gap or padding (label words "min"): collision rules, which push a
