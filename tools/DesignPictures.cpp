@@ -878,6 +878,46 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             mark.Add(Point2D(slash->box.minX + 0.25F * (slash->box.maxX - slash->box.minX), slash->box.minY));
         }
     }
+    // A sign's descent spacing is the drop of its tip below the content's ink: the tip and a line
+    // from it up to that level.
+    const uint32_t groupKey = kDesignGroupTables[row->group].key;
+    if ((groupKey == 'rdcl' || groupKey == 'divs') && row->row->key == 'dssp' && row->markKind != PictureMarkKind::kWhole)
+    {
+        const InkContour *sign = nullptr;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!isLetter[i] && (sign == nullptr || ink[i].box.maxY - ink[i].box.minY > sign->box.maxY - sign->box.minY))
+                sign = &ink[i];
+        }
+        Point2D tip(0.0F, 1e30F);
+        if (sign != nullptr)
+        {
+            for (const QuadraticBezier2D &c : sign->curves)
+                if (c.p0.y < tip.y) tip = c.p0;
+        }
+        float level = 1e30F, right = -1e30F;
+        for (const InkBox &letter : letters)
+        {
+            if (sign != nullptr && letter.minX > tip.x && letter.maxX <= sign->box.maxX + 1e-3F)
+            {
+                level = std::min(level, letter.minY);
+                right = std::max(right, letter.maxX);
+            }
+        }
+        if (sign != nullptr && level < 1e29F && level - tip.y > 0.05F)
+        {
+            row->markKind = PictureMarkKind::kPart;
+            marked.clear();
+            outline.clear();
+            extentLevel.Add(Point2D(tip.x, level));
+            extentLevel.Add(Point2D(right, level));
+            gap.from = Point2D(tip.x, level);
+            gap.to = tip;
+            mark = InkBox();
+            mark.Add(gap.from);
+            mark.Add(gap.to);
+        }
+    }
     // Ink that only went away is marked where it was; else the whole sample.
     if (mark.IsEmpty()) mark = BoxOfInk(row->change.left);
     if (mark.IsEmpty())

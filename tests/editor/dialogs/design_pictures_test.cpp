@@ -795,6 +795,8 @@ const WholeRow kOneSidedDistances[] = {
     {'scpt', 'spbo', "the superscript's rise above the bracket's end: no ink lies in line above or below it"},
     {'scpt', 'prbo', "the prime's rise above the bracket's end: no ink lies in line above or below it"},
     {'intg', 'upof', "the upper limit's rise beside the sign's top: no ink lies in line above or below it"},
+    {'rdcl', 'dssp', "the sign's tip below the radicand's ink, measured up to the level of that ink"},
+    {'divs', 'dssp', "the curve's tip below the dividend's ink, measured up to the level of that ink"},
     {'bond', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspy', "measured from an anchor point, which has no ink"},
