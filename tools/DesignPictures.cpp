@@ -416,6 +416,26 @@ InkBox BoxOfCurves(const std::vector<QuadraticBezier2D> &curves)
     return box;
 }
 
+// True for the rows of an arrowhead, whose outline is one with its shaft.
+bool IsHeadRow(const DesignParamRow &row) { return std::string(row.label).find("rrowhead") != std::string::npos; }
+
+// The curves but the shaft's: straight level ones longer than a third of the outline's width.
+std::vector<QuadraticBezier2D> WithoutShaft(const std::vector<QuadraticBezier2D> &curves, const InkBox &outline)
+{
+    std::vector<QuadraticBezier2D> kept;
+    for (const QuadraticBezier2D &c : curves)
+    {
+        const float dx = std::fabs(c.p2.x - c.p0.x), dy = std::fabs(c.p2.y - c.p0.y);
+        if (!(dy <= 0.1F * dx && dx > (outline.maxX - outline.minX) / 3.0F)) kept.push_back(c);
+    }
+    // The head's end: the half of the outline holding more of what is left (not the tail's cap).
+    const float middle = (outline.minX + outline.maxX) / 2.0F;
+    std::vector<QuadraticBezier2D> halves[2];
+    for (const QuadraticBezier2D &c : kept) halves[(c.p0.x + c.p2.x) / 2.0F > middle ? 1 : 0].push_back(c);
+    kept = halves[halves[1].size() >= halves[0].size() ? 1 : 0];
+    return kept.empty() ? curves : kept;
+}
+
 // The first run of curved pieces among the curves (a rounded corner among the straight sides).
 std::vector<QuadraticBezier2D> FirstBend(const std::vector<QuadraticBezier2D> &curves)
 {
@@ -692,6 +712,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 const std::vector<QuadraticBezier2D> &shaped = parts.shaped[0];
                 if (!shaped.empty() && shaped.size() < ink[marked[0]].curves.size() && (piece.empty() || shaped.size() < piece.size()))
                     piece = shaped;
+                if (IsHeadRow(*row->row)) piece = WithoutShaft(piece.empty() ? ink[marked[0]].curves : piece, ink[marked[0]].box);
                 if (std::string(row->row->label).find("radius") != std::string::npos && !small(BoxOfCurves(piece)))
                     piece = FirstBend(piece.empty() ? ink[marked[0]].curves : piece);
                 if (!piece.empty() && small(BoxOfCurves(piece)))
@@ -726,7 +747,11 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 const bool shown = std::find(forced.begin(), forced.end(), parts.reshaped[k]) != forced.end();
                 if (!shown) continue;
                 if (!parts.shaped[k].empty())
-                    factoryOutline.insert(factoryOutline.end(), parts.shapedBefore[k].begin(), parts.shapedBefore[k].end());
+                {
+                    const std::vector<QuadraticBezier2D> before =
+                        IsHeadRow(*row->row) ? WithoutShaft(parts.shapedBefore[k], ink[parts.reshaped[k]].box) : parts.shapedBefore[k];
+                    factoryOutline.insert(factoryOutline.end(), before.begin(), before.end());
+                }
                 else if (parts.factoryOf[k] < row->change.left.size())
                 {
                     const std::vector<QuadraticBezier2D> &all = row->change.left[parts.factoryOf[k]].curves;
@@ -746,9 +771,13 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 if (shown(i)) continue;
                 if (!outline.empty() && !parts.shaped[k].empty() && parts.shaped[k].size() < ink[i].curves.size())
                 {
-                    extraTrace.insert(extraTrace.end(), parts.shaped[k].begin(), parts.shaped[k].end());
-                    extraBoxes.push_back(BoxOfCurves(parts.shaped[k]));
-                    factoryOutline.insert(factoryOutline.end(), parts.shapedBefore[k].begin(), parts.shapedBefore[k].end());
+                    const std::vector<QuadraticBezier2D> piece =
+                        IsHeadRow(*row->row) ? WithoutShaft(parts.shaped[k], ink[i].box) : parts.shaped[k];
+                    extraTrace.insert(extraTrace.end(), piece.begin(), piece.end());
+                    extraBoxes.push_back(BoxOfCurves(piece));
+                    const std::vector<QuadraticBezier2D> before =
+                        IsHeadRow(*row->row) ? WithoutShaft(parts.shapedBefore[k], ink[i].box) : parts.shapedBefore[k];
+                    factoryOutline.insert(factoryOutline.end(), before.begin(), before.end());
                 }
                 else extraRed.push_back(i);
             }
