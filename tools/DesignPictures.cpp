@@ -1332,6 +1332,11 @@ std::vector<float> PictureValuesOfRow(const DesignParamRow &row, float factory)
 {
     std::vector<float> values = {PictureValueOfRow(row, factory)};
     const float step = PictureStepOfRow(row, factory);
+    // A sign's size shows the sign grown, its limits laid out beyond it: half a step up comes before
+    // any smaller value (a shrunk sign leaves its limits standing far off, where the factory sign ends).
+    if (std::string(row.label).find("symbol size") != std::string::npos && values[0] > factory &&
+        factory + step / 2.0F <= row.maximum)
+        values.push_back(factory + step / 2.0F);
     for (float times : {2.0F, 4.0F, 8.0F, 16.0F})
     {
         for (float value : {factory + times * step, factory - times * step})
