@@ -250,6 +250,7 @@ const RowSample kRowSamples[] = {
     {'intg', "slnt", MAIN(RUN("a") INTEGRAL("", RUN("xy")))},
     {'intg', "olsh", MAIN(RUN("y") ROLE("rltn", "=") INTEGRAL("", RUN("xy")))},
     {'intg', "lgsz slnt sbsp exsp vtsp vtgp scl0 lwof upof olsh lls0 uls0", MAIN(INTEGRAL("", RUN("x")))},
+    {'intg', "smsz lls1 uls1", MAIN(RUN("f") ROLE("rltn", "=") INTEGRAL("(sm)", RUN("y")))},
     {'intg', "smsz lls1 uls1 vtsp vtgp scl0 lwof upof", MAIN(INTEGRAL("(sm)", RUN("y")))},
     {'intg', "exsp sbsp", MAIN(RUN("a") INTEGRAL("", RUN("x")))},
     {'intg', "exsp", MAIN(INTEGRAL("", RUN("x")) RUN("b"))},
@@ -325,7 +326,8 @@ const RowSample kRowSamples[] = {
     {'frac', "exsp", MAIN(RUN("x") FRACTION("", RUN("a"), RUN("b")) RUN("y"))},
     {'frac', "insp", MAIN(FRACTION("", RUN("ab"), RUN("c")))},
     {'frac', "rule nms0 dns0 vtg0", MAIN(FRACTION("", RUN("a"), RUN("b")))},
-    {'frac', "nms1 dns1 vtg1", MAIN(FRACTION("(sm)", RUN("a"), RUN("b")))},
+    // Small variants at their own size beside full-size letters.
+    {'frac', "nms1 dns1 vtg1", MAIN(RUN("x") ROLE("rltn", "=") FRACTION("(sm)", RUN("a"), RUN("b")))},
     {'frac', "hzsp slsh hslp", MAIN(FRACTION("(t='horz')", RUN("a"), RUN("b")))},
     // The outer extents over a denominator below the baseline, so the outer one binds.
     {'frac', "soe0", MAIN(RUN("x") ROLE("rltn", "=") FRACTION("(t='diag')", RUN("a"), RUN("y")))},

@@ -416,6 +416,26 @@ InkBox BoxOfCurves(const std::vector<QuadraticBezier2D> &curves)
     return box;
 }
 
+// True for the rows of an arrowhead, whose outline is one with its shaft.
+bool IsHeadRow(const DesignParamRow &row) { return std::string(row.label).find("rrowhead") != std::string::npos; }
+
+// The curves but the shaft's: straight level ones longer than a third of the outline's width.
+std::vector<QuadraticBezier2D> WithoutShaft(const std::vector<QuadraticBezier2D> &curves, const InkBox &outline)
+{
+    std::vector<QuadraticBezier2D> kept;
+    for (const QuadraticBezier2D &c : curves)
+    {
+        const float dx = std::fabs(c.p2.x - c.p0.x), dy = std::fabs(c.p2.y - c.p0.y);
+        if (!(dy <= 0.1F * dx && dx > (outline.maxX - outline.minX) / 3.0F)) kept.push_back(c);
+    }
+    // The head's end: the half of the outline holding more of what is left (not the tail's cap).
+    const float middle = (outline.minX + outline.maxX) / 2.0F;
+    std::vector<QuadraticBezier2D> halves[2];
+    for (const QuadraticBezier2D &c : kept) halves[(c.p0.x + c.p2.x) / 2.0F > middle ? 1 : 0].push_back(c);
+    kept = halves[halves[1].size() >= halves[0].size() ? 1 : 0];
+    return kept.empty() ? curves : kept;
+}
+
 // The first run of curved pieces among the curves (a rounded corner among the straight sides).
 std::vector<QuadraticBezier2D> FirstBend(const std::vector<QuadraticBezier2D> &curves)
 {
@@ -692,6 +712,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 const std::vector<QuadraticBezier2D> &shaped = parts.shaped[0];
                 if (!shaped.empty() && shaped.size() < ink[marked[0]].curves.size() && (piece.empty() || shaped.size() < piece.size()))
                     piece = shaped;
+                if (IsHeadRow(*row->row)) piece = WithoutShaft(piece.empty() ? ink[marked[0]].curves : piece, ink[marked[0]].box);
                 if (std::string(row->row->label).find("radius") != std::string::npos && !small(BoxOfCurves(piece)))
                     piece = FirstBend(piece.empty() ? ink[marked[0]].curves : piece);
                 if (!piece.empty() && small(BoxOfCurves(piece)))
@@ -726,7 +747,11 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 const bool shown = std::find(forced.begin(), forced.end(), parts.reshaped[k]) != forced.end();
                 if (!shown) continue;
                 if (!parts.shaped[k].empty())
-                    factoryOutline.insert(factoryOutline.end(), parts.shapedBefore[k].begin(), parts.shapedBefore[k].end());
+                {
+                    const std::vector<QuadraticBezier2D> before =
+                        IsHeadRow(*row->row) ? WithoutShaft(parts.shapedBefore[k], ink[parts.reshaped[k]].box) : parts.shapedBefore[k];
+                    factoryOutline.insert(factoryOutline.end(), before.begin(), before.end());
+                }
                 else if (parts.factoryOf[k] < row->change.left.size())
                 {
                     const std::vector<QuadraticBezier2D> &all = row->change.left[parts.factoryOf[k]].curves;
@@ -746,9 +771,13 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 if (shown(i)) continue;
                 if (!outline.empty() && !parts.shaped[k].empty() && parts.shaped[k].size() < ink[i].curves.size())
                 {
-                    extraTrace.insert(extraTrace.end(), parts.shaped[k].begin(), parts.shaped[k].end());
-                    extraBoxes.push_back(BoxOfCurves(parts.shaped[k]));
-                    factoryOutline.insert(factoryOutline.end(), parts.shapedBefore[k].begin(), parts.shapedBefore[k].end());
+                    const std::vector<QuadraticBezier2D> piece =
+                        IsHeadRow(*row->row) ? WithoutShaft(parts.shaped[k], ink[i].box) : parts.shaped[k];
+                    extraTrace.insert(extraTrace.end(), piece.begin(), piece.end());
+                    extraBoxes.push_back(BoxOfCurves(piece));
+                    const std::vector<QuadraticBezier2D> before =
+                        IsHeadRow(*row->row) ? WithoutShaft(parts.shapedBefore[k], ink[i].box) : parts.shapedBefore[k];
+                    factoryOutline.insert(factoryOutline.end(), before.begin(), before.end());
                 }
                 else extraRed.push_back(i);
             }
@@ -876,6 +905,46 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             mark.Add(gap.from);
             mark.Add(gap.to);
             mark.Add(Point2D(slash->box.minX + 0.25F * (slash->box.maxX - slash->box.minX), slash->box.minY));
+        }
+    }
+    // A sign's descent spacing is the drop of its tip below the content's ink: the tip and a line
+    // from it up to that level.
+    const uint32_t groupKey = kDesignGroupTables[row->group].key;
+    if ((groupKey == 'rdcl' || groupKey == 'divs') && row->row->key == 'dssp' && row->markKind != PictureMarkKind::kWhole)
+    {
+        const InkContour *sign = nullptr;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!isLetter[i] && (sign == nullptr || ink[i].box.maxY - ink[i].box.minY > sign->box.maxY - sign->box.minY))
+                sign = &ink[i];
+        }
+        Point2D tip(0.0F, 1e30F);
+        if (sign != nullptr)
+        {
+            for (const QuadraticBezier2D &c : sign->curves)
+                if (c.p0.y < tip.y) tip = c.p0;
+        }
+        float level = 1e30F, right = -1e30F;
+        for (const InkBox &letter : letters)
+        {
+            if (sign != nullptr && letter.minX > tip.x && letter.maxX <= sign->box.maxX + 1e-3F)
+            {
+                level = std::min(level, letter.minY);
+                right = std::max(right, letter.maxX);
+            }
+        }
+        if (sign != nullptr && level < 1e29F && level - tip.y > 0.05F)
+        {
+            row->markKind = PictureMarkKind::kPart;
+            marked.clear();
+            outline.clear();
+            extentLevel.Add(Point2D(tip.x, level));
+            extentLevel.Add(Point2D(right, level));
+            gap.from = Point2D(tip.x, level);
+            gap.to = tip;
+            mark = InkBox();
+            mark.Add(gap.from);
+            mark.Add(gap.to);
         }
     }
     // Ink that only went away is marked where it was; else the whole sample.
@@ -1263,6 +1332,11 @@ std::vector<float> PictureValuesOfRow(const DesignParamRow &row, float factory)
 {
     std::vector<float> values = {PictureValueOfRow(row, factory)};
     const float step = PictureStepOfRow(row, factory);
+    // A sign's size shows the sign grown, its limits laid out beyond it: half a step up comes before
+    // any smaller value (a shrunk sign leaves its limits standing far off, where the factory sign ends).
+    if (std::string(row.label).find("symbol size") != std::string::npos && values[0] > factory &&
+        factory + step / 2.0F <= row.maximum)
+        values.push_back(factory + step / 2.0F);
     for (float times : {2.0F, 4.0F, 8.0F, 16.0F})
     {
         for (float value : {factory + times * step, factory - times * step})
@@ -1279,7 +1353,7 @@ bool IsDistanceRow(const DesignParamRow &row)
 {
     std::string label = row.label;
     for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char *word : {"spacing", "gap", "distance", "offset", "padding", "inset", "kern", "advance"})
+    for (const char *word : {"space", "spacing", "gap", "distance", "offset", "padding", "inset", "kern", "advance"})
     {
         if (label.find(word) != std::string::npos) return true;
     }

@@ -118,8 +118,9 @@ struct RowPicture
 // ratios but at least 0.25, 15 degrees; at most half the range), downwards when upwards leaves the range
 // or the range ends at zero (a drop).
 float PictureValueOfRow(const DesignParamRow &row, float factory);
-// The values tried in turn until the sample's ink moves: that value, then 2, 4, 8 and 16 steps up
-// and down while within the range, then the range's maximum and minimum.
+// The values tried in turn until the sample's ink moves: that value (for a sign's size, then half a
+// step up), then 2, 4, 8 and 16 steps up and down while within the range, then the range's maximum
+// and minimum.
 std::vector<float> PictureValuesOfRow(const DesignParamRow &row, float factory);
 
 // Lays out every construct and row; the pictures by icon index (kDesignRowCount primaries, then one
@@ -144,7 +145,7 @@ private:
 // The number of constructs that have a secondary picture.
 int32_t CountSharedConstructs();
 
-// True for rows whose label names a distance (spacing, gap, distance, offset, padding, inset).
+// True for rows whose label names a distance (space, spacing, gap, distance, offset, padding, inset).
 bool IsDistanceRow(const DesignParamRow &row);
 
 // True for rows that set a least gap or padding (label words "min"): collision rules, which push a

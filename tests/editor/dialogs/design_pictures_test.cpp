@@ -729,6 +729,7 @@ const WholeRow kWholeRows[] = {
     {0, 'alg1', "no layout reads it (annotations stand at depth 0): the whole sample is framed"},
     {'mark', 'ensr', "no layout reads it (enclosures take the round corner radius): the whole sample is framed"},
     {'intg', 'ogsh', "it moves both limits outwards, and they and the integral sign are the whole sample"},
+    {'intg', 'lgsz', "the grown sign, its limits laid out beyond it, stands over half the sample's box"},
 };
 
 bool IsWholeRow(const TableRow &row) { return IsListed(row, kWholeRows, std::size(kWholeRows)); }
@@ -766,6 +767,37 @@ TEST_F(DesignPicturesTest, TheMarkShowsThePartTheParameterSets)
     EXPECT_EQ(whole, int32_t(std::size(kWholeRows)));
 }
 
+// A sign's size row shows the sign's factory outline clear of every letter: the limits are laid
+// out beyond the sign drawn, not left where the factory sign ended (its outline running through them).
+TEST_F(DesignPicturesTest, ASignsSizeKeepsItsLimitsBeyondTheFactorySign)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (std::string(row.row->label).find("symbol size") == std::string::npos) continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        InkBox factory;
+        for (const PictureShape &shape : maker->pictures[row.row->picture].shapes)
+        {
+            if (shape.kind != PictureShapeKind::kFactory) continue;
+            for (const QuadraticBezier2D &c : shape.curves)
+            {
+                factory.Add(c.p0);
+                factory.Add(c.p2);
+            }
+        }
+        if (factory.IsEmpty()) continue;
+        ++checked;
+        for (const InkBox &letter : made.letters)
+        {
+            const bool apart = letter.maxX <= factory.minX + 0.5F || letter.minX >= factory.maxX - 0.5F ||
+                               letter.maxY <= factory.minY + 0.5F || letter.minY >= factory.maxY - 0.5F;
+            EXPECT_TRUE(apart) << RowName(row) << ": the factory sign runs through a letter";
+        }
+    }
+    EXPECT_GE(checked, 3);
+}
+
 // Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
 const WholeRow kStructuresMovedWhole[] = {
     {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
@@ -795,6 +827,8 @@ const WholeRow kOneSidedDistances[] = {
     {'scpt', 'spbo', "the superscript's rise above the bracket's end: no ink lies in line above or below it"},
     {'scpt', 'prbo', "the prime's rise above the bracket's end: no ink lies in line above or below it"},
     {'intg', 'upof', "the upper limit's rise beside the sign's top: no ink lies in line above or below it"},
+    {'rdcl', 'dssp', "the sign's tip below the radicand's ink, measured up to the level of that ink"},
+    {'divs', 'dssp', "the curve's tip below the dividend's ink, measured up to the level of that ink"},
     {'bond', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspy', "measured from an anchor point, which has no ink"},
