@@ -53,6 +53,17 @@ bool TextBlockPool::IsFull(const Chunk *chunk)
 void *TextBlockPool::Allocate()
 {
     Lock lock(&locked);
+    return AllocateLocked();
+}
+
+void TextBlockPool::AllocateBlocks(void **blocks, int32_t count)
+{
+    Lock lock(&locked);
+    for (int32_t i = 0; i < count; ++i) blocks[i] = AllocateLocked();
+}
+
+void *TextBlockPool::AllocateLocked()
+{
     Chunk *chunk = current;
     if (chunk == nullptr || IsFull(chunk)) chunk = current = TakeChunk();
     ++chunk->liveCount;
@@ -71,6 +82,20 @@ void TextBlockPool::Release(void *block)
 {
     if (block == nullptr) return;
     Lock lock(&locked);
+    ReleaseLocked(block);
+}
+
+void TextBlockPool::ReleaseBlocks(void *const *blocks, int32_t count)
+{
+    Lock lock(&locked);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (blocks[i] != nullptr) ReleaseLocked(blocks[i]);
+    }
+}
+
+void TextBlockPool::ReleaseLocked(void *block)
+{
     Chunk *chunk = GetChunk(block);
     auto *freeBlock = static_cast<FreeBlock *>(block);
     freeBlock->next = chunk->freeBlocks;
@@ -212,6 +237,33 @@ bool ReleaseTextBlock(void *block)
     // only those made before.
     if (HasInstalledAllocator() && !programPool.object.Owns(block)) return false;
     programPool.object.Release(block);
+    return true;
+#endif
+}
+
+int32_t AllocateTextBlocks(void **blocks, int32_t count)
+{
+#ifdef OQ_TEXT_POOL_PASSTHROUGH
+    static_cast<void>(blocks);
+    static_cast<void>(count);
+    return 0;
+#else
+    if (count <= 0 || HasInstalledAllocator()) return 0;
+    programPool.object.AllocateBlocks(blocks, count);
+    return count;
+#endif
+}
+
+bool ReleaseTextBlocks(void *const *blocks, int32_t count)
+{
+#ifdef OQ_TEXT_POOL_PASSTHROUGH
+    static_cast<void>(blocks);
+    static_cast<void>(count);
+    return false;
+#else
+    // After an allocator was installed a block may be the pool's or the allocator's.
+    if (HasInstalledAllocator()) return false;
+    if (count > 0) programPool.object.ReleaseBlocks(blocks, count);
     return true;
 #endif
 }

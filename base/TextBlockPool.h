@@ -32,6 +32,10 @@ public:
     void *Allocate();
     // The block must come from this pool's Allocate.
     void Release(void *block);
+    // Fills blocks with count blocks, as count calls of Allocate would, under one lock.
+    void AllocateBlocks(void **blocks, int32_t count);
+    // Releases count blocks in their order, as count calls of Release would, under one lock.
+    void ReleaseBlocks(void *const *blocks, int32_t count);
 
     // True when the block lies in one of the pool's chunks.
     bool Owns(const void *block);
@@ -78,6 +82,9 @@ private:
     };
 
     static Chunk *GetChunk(const void *block);
+    // Allocate and Release with the lock held.
+    void *AllocateLocked();
+    void ReleaseLocked(void *block);
     static bool IsFull(const Chunk *chunk);
     Chunk *TakeChunk();
     void LinkOpen(Chunk *chunk);
@@ -101,5 +108,11 @@ private:
 void *AllocateTextBlock();
 // Takes back a block that AllocateTextBlock gave; false, with nothing done, for any other block.
 [[nodiscard]] bool ReleaseTextBlock(void *block);
+// Fills blocks with count blocks of the pool taken under one lock and returns count; 0, with
+// nothing done, when the texts are to come from the program's allocator.
+int32_t AllocateTextBlocks(void **blocks, int32_t count);
+// Takes back count blocks that AllocateTextBlock or AllocateTextBlocks gave, under one lock; false,
+// with nothing done, when the program installed an allocator (then each goes through ReleaseTextBlock).
+[[nodiscard]] bool ReleaseTextBlocks(void *const *blocks, int32_t count);
 
 }  // namespace oq

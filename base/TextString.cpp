@@ -347,6 +347,82 @@ void TextString::MoveAssign(TextString &string)
     TakeText(string);
 }
 
+void TextString::SetTexts(TextString *strings, const char *const *texts, const int32_t *lengths, int32_t count)
+{
+    constexpr int32_t kBatch = 64;
+    for (int32_t first = 0; first < count; first += kBatch)
+    {
+        int32_t last = (count - first < kBatch) ? count : first + kBatch;
+        int32_t blockCount = 0;
+        for (int32_t i = first; i < last; ++i)
+        {
+            if (lengths[i] >= kLocalBufferSize && GetHeapSize(lengths[i] + 1) == int64_t(TextBlockPool::kBlockSize))
+                ++blockCount;
+        }
+        void *blocks[kBatch];
+        int32_t blocksTaken = AllocateTextBlocks(blocks, blockCount);
+        int32_t nextBlock = 0;
+        for (int32_t i = first; i < last; ++i)
+        {
+            TextString &string = strings[i];
+            int32_t length = lengths[i];
+            if (length < kLocalBufferSize)
+            {
+                string.ReleaseBlock();
+                string.textPointer = string.localBuffer;
+                string.textCapacity = kLocalBufferSize;
+            }
+            else
+            {
+                int64_t size = GetHeapSize(length + 1);
+                char *text = (size == int64_t(TextBlockPool::kBlockSize) && nextBlock < blocksTaken)
+                                 ? static_cast<char *>(blocks[nextBlock++])
+                                 : AllocateText(size);
+                string.ReleaseBlock();
+                string.textPointer = text;
+                string.textCapacity = int32_t(size);
+            }
+            std::memcpy(string.textPointer, texts[i], size_t(length));
+            string.textPointer[length] = 0;
+            string.textLength = length + 1;
+        }
+    }
+}
+
+void TextString::PurgeTexts(TextString *strings, int32_t count)
+{
+    constexpr int32_t kBatch = 64;
+    void *blocks[kBatch];
+    int32_t blockCount = 0;
+    // Blocks the pool did not take back together (an installed allocator) go back one by one.
+    auto releaseBlocks = [&blocks, &blockCount] {
+        if (blockCount != 0 && !ReleaseTextBlocks(blocks, blockCount))
+        {
+            for (int32_t b = 0; b < blockCount; ++b)
+                ReleaseText(static_cast<char *>(blocks[b]), int32_t(TextBlockPool::kBlockSize));
+        }
+        blockCount = 0;
+    };
+    for (int32_t i = count - 1; i >= 0; --i)
+    {
+        TextString &string = strings[i];
+        if (!string.IsLocal())
+        {
+            if (string.textCapacity == int32_t(TextBlockPool::kBlockSize))
+            {
+                if (blockCount == kBatch) releaseBlocks();
+                blocks[blockCount++] = string.textPointer;
+            }
+            else
+            {
+                string.ReleaseHeapText();
+            }
+        }
+        string.SetEmpty();
+    }
+    releaseBlocks();
+}
+
 void TextString::Purge()
 {
     ReleaseBlock();

@@ -94,6 +94,14 @@ public:
     // Rewrites the text with XML character references; the result is well-formed XML character data.
     void EscapeXml();
 
+    // Sets count empty strings to the texts of the given lengths (without NUL; no NUL inside), as
+    // SetLength and a copy of the bytes would; the 64-byte heap texts among them are taken from
+    // the text block pool under one lock.
+    static void SetTexts(TextString *strings, const char *const *texts, const int32_t *lengths, int32_t count);
+    // Empties count strings, the last first, as their destructors would; their 64-byte heap texts go
+    // back to the text block pool under one lock.
+    static void PurgeTexts(TextString *strings, int32_t count);
+
     // Write the escaped form of length bytes of text and a NUL into output; a null output only
     // measures. Return the escaped size without the NUL; changed tells whether any byte differs.
     static int64_t WriteEscapedText(const char *text, int32_t length, int32_t mode, char *output, bool *changed);

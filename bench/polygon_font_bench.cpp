@@ -1,6 +1,7 @@
 // Bounding polygons of real glyphs: ComputeBoundingPolygon over every glyph of DejaVu Sans, FreeSerif,
 // Latin Modern Math and the first face of Noto Sans CJK (outlines read with FreeType, in em units).
-// outline_import_bench's BM_FreeType gives FreeType's load + decompose of the same glyphs for scale.
+// No peer computes these polygons, so no ratio is quoted; outline_import_bench times FreeType reading the
+// same glyphs against our import.
 #include "base/Bezier.h"
 #include "bench/FontBenchSupport.h"
 #include "support/GlyphQuadratics.h"

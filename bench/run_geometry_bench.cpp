@@ -20,6 +20,7 @@
 
 #include "base/FloatControl.h"
 #include "base/Half.h"
+#include "bench/PeerBench.h"
 #include "support/TextRunStorage.h"
 #include "support/VorlFontBuilder.h"
 #include "vorl/geometry/RunGeometry.h"
@@ -244,7 +245,8 @@ private:
 int main(int argc, char **argv)
 {
     oq::EnableFlushToZero();
-    benchmark::Initialize(&argc, argv);
+    oq::bench::InitializePeerBenchmarks(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

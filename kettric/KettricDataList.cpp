@@ -1,5 +1,6 @@
 // Kettric data lists: reading the values of a data list and creating one from its keyword.
 #include "kettric/KettricCharClass.h"
+#include "kettric/KettricLiterals.h"
 #include "kettric/KettricPrimitive.h"
 #include "kettric/KettricShortDecimal.h"
 
@@ -56,6 +57,56 @@ void StoreBatch(ElementArray *values, int32_t stored, const Element *batch, int3
     std::memcpy(static_cast<void *>(values->GetElements() + stored), batch, sizeof(Element) * size_t(count));
 }
 
+// Reads the flat string list from p into values; returns the text after it, the failure in *result.
+// Strings of one plain literal are gathered in batches and set together, so that their heap texts
+// are taken from the pool under one lock; the storage grows as adding them one at a time would.
+template <typename ElementArray>
+const char *ReadStringList(ElementArray *values, const char *p, const char *end, KettricResult *result)
+{
+    constexpr int32_t kBatchSize = 64;
+    const char *texts[kBatchSize];
+    int32_t lengths[kBatchSize];
+    int32_t count = 0;
+    auto storeBatch = [&] {
+        if (count == 0) return;
+        int32_t stored = values->GetElementCount();
+        int32_t total = stored + count;
+        int32_t reserved = values->GetReservedCount();
+        if (total > reserved) values->SetReservedCount(GetGrownReservedCount<ElementArray>(reserved, total));
+        values->SetElementCount(total);
+        TextString::SetTexts(values->GetElements() + stored, texts, lengths, count);
+        count = 0;
+    };
+    for (;;)
+    {
+        const char *after = nullptr;
+        int32_t length = MeasurePlainKettricString(p, end, &after);
+        if (length >= 0)
+        {
+            if (count == kBatchSize) storeBatch();
+            texts[count] = p + 1;
+            lengths[count] = length;
+            ++count;
+            p = after;
+        }
+        else
+        {
+            // Escapes, several literals and errors are read in place, after the strings before them.
+            storeBatch();
+            int32_t n = values->GetElementCount();
+            values->SetElementCount(n + 1);
+            *result = ReadKettricString(&p, &(*values)[n], end);
+            if (*result != 0) break;
+            p = SkipKettricSpace(p);
+        }
+        if (*p != ',') break;
+        ++p;
+        p = SkipKettricSpace(p);
+    }
+    storeBatch();
+    return p;
+}
+
 }  // namespace
 
 template <KettricDataType type>
@@ -99,6 +150,11 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text, const char 
             }
             StoreBatch(&values, stored, batch, count);
             *text = p;
+            return result;
+        }
+        if constexpr (type == 'STRG')
+        {
+            *text = ReadStringList(&values, p, end, &result);
             return result;
         }
         for (int32_t n = 0;; ++n)

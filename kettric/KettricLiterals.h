@@ -49,6 +49,12 @@ int32_t SkipKettricWhitespace(const char *text);
 // Gives the body's length in the text and its decoded length; decodes into the buffer when it is not null.
 [[nodiscard]] KettricResult ParseKettricStringLiteral(const char *text, int32_t *length, int32_t *decodedLength, char *buffer);
 
+// Of a string made of one literal of plain printable ASCII (no escape, no adjacent literal), at its
+// opening quote: the body's length, and in *after the text past the closing quote and the white
+// space and comments after it. -1, with *after untouched, for any other string (ReadKettricString
+// reads and checks those). end is the text's NUL, or null when not known.
+int32_t MeasurePlainKettricString(const char *text, const char *end, const char **after);
+
 // The escape after a backslash: bytes consumed after the backslash, 0 when invalid.
 [[nodiscard]] int32_t ParseKettricCharEscape(const char *text, unsigned char *value);
 [[nodiscard]] int32_t ParseKettricStringEscape(const char *text, int32_t *decodedLength, char *buffer);

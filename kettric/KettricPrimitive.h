@@ -107,6 +107,8 @@ public:
                 __builtin_prefetch(reinterpret_cast<const void *>(text - 8), 1);
                 __builtin_prefetch(reinterpret_cast<const void *>(text), 1);
             }
+            // Their pool blocks go back under one lock.
+            TextString::PurgeTexts(values.GetElements(), values.GetElementCount());
         }
     }
 

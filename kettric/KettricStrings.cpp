@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace oq {
 
 namespace {
@@ -58,9 +62,27 @@ inline uint64_t GetNonPlainStringLanes(uint64_t word)
     return ((control | del | word) & 0x8080808080808080ull) | GetLanesEqual(word, '"') | GetLanesEqual(word, '\\');
 }
 
-// The first byte at q that is no plain string byte; words are read while eight bytes lie before end.
+// The first byte at q that is no plain string byte; 16 bytes at a time (SSE2), then words, are read
+// while that many bytes lie before end.
 inline const char *SkipPlainStringBytes(const char *q, const char *end)
 {
+#if defined(__SSE2__)
+    // A byte is plain when it is, as a signed byte, at least 0x20 (no control or non-ASCII byte) and
+    // is no DEL, quote or backslash.
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end != nullptr && end - q >= 16)
+    {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+        uint32_t mask = uint32_t(_mm_movemask_epi8(stops));
+        if (mask != 0) return q + std::countr_zero(mask);
+        q += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little)
     {
         while (end != nullptr && end - q >= 8)
@@ -139,6 +161,17 @@ KettricResult ParseKettricStringLiteral(const char *text, int32_t *length, int32
     return 0;
 }
 
+int32_t MeasurePlainKettricString(const char *text, const char *end, const char **after)
+{
+    if (*text != '"') return -1;
+    const char *q = SkipPlainStringBytes(text + 1, end);
+    if (*q != '"') return -1;
+    const char *next = SkipKettricSpace(q + 1);
+    if (*next == '"') return -1;
+    *after = next;
+    return static_cast<int32_t>(q - (text + 1));
+}
+
 KettricResult ReadKettricString(const char **text, TextString *value, const char *end)
 {
     const char *start = *text;
@@ -146,21 +179,17 @@ KettricResult ReadKettricString(const char **text, TextString *value, const char
 
     // The common single literal of plain printable ASCII is copied in one step; anything else
     // (escapes, control or non-ASCII bytes, adjacent literals, errors) takes the checked path.
-    const char *q = SkipPlainStringBytes(start + 1, end);
-    if (*q == '"')
+    const char *after = nullptr;
+    int32_t plainLength = MeasurePlainKettricString(start, end, &after);
+    if (plainLength >= 0)
     {
-        const char *after = SkipKettricSpace(q + 1);
-        if (*after != '"')
+        if (value != nullptr)
         {
-            if (value != nullptr)
-            {
-                int32_t length = static_cast<int32_t>(q - (start + 1));
-                value->SetLength(length);
-                if (length != 0) std::memcpy(value->GetBuffer(), start + 1, size_t(length));
-            }
-            *text = after;
-            return 0;
+            value->SetLength(plainLength);
+            if (plainLength != 0) std::memcpy(value->GetBuffer(), start + 1, size_t(plainLength));
         }
+        *text = after;
+        return 0;
     }
 
     // First pass: check and measure the literal and the literals adjacent to it, so that the

@@ -27,6 +27,12 @@ def load(folder, stem):
         return None
 
 
+def medians_only(runs):
+    """The medians of a program run with repetitions (the peer programs' default), else the runs."""
+    medians = [run for run in runs if run.get("aggregate_name") == "median"]
+    return medians if medians else runs
+
+
 def counters(run):
     skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
             "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index",
@@ -43,6 +49,8 @@ def main():
     verdict = None
     for title, stem in SECTIONS:
         runs = load(folder, stem)
+        if runs is not None:
+            runs = medians_only(runs)
         print(f"\n-- {title} ({stem})")
         if runs is None:
             print("   not run")
@@ -54,7 +62,7 @@ def main():
             unit = run.get("time_unit", "ns")
             extra = "  ".join(f"{k}={v:.4g}" for k, v in sorted(counters(run).items()))
             print(f"   {run['name']:<48} cpu {run['cpu_time']:10.4g} {unit:<2}  real {run['real_time']:10.4g} {unit:<2}  {extra}")
-            if run["name"] == "BM_KeystrokePhases/200":
+            if run["name"] in ("BM_KeystrokePhases/200", "BM_KeystrokePhases/200_median"):
                 values = counters(run)
                 if all(p in values for p in RELAYOUT_PHASES):
                     verdict = sum(values[p] for p in RELAYOUT_PHASES)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,6 +103,64 @@ TEST(TextBlockPool, ReleasedBlocksAreReusedAndEmptiedChunksGoBack)
     EXPECT_EQ(pool.GetLiveCount(), 0);
 }
 
+// Blocks taken and given back together are the blocks single calls would take and give back.
+TEST(TextBlockPool, BlocksTakenTogetherMatchSingleCalls)
+{
+    TextBlockPool together;
+    TextBlockPool single;
+    const int32_t count = 2 * kBlocksPerChunk + 5;
+    std::vector<void *> blocks(static_cast<size_t>(count));
+    std::vector<void *> singles(static_cast<size_t>(count));
+    together.AllocateBlocks(blocks.data(), count);
+    for (void *&block : singles) block = single.Allocate();
+    auto offset = [](void *block) { return reinterpret_cast<uintptr_t>(block) % TextBlockPool::kChunkSize; };
+    for (int32_t i = 0; i < count; ++i) ASSERT_EQ(offset(blocks[size_t(i)]), offset(singles[size_t(i)])) << i;
+    EXPECT_EQ(together.GetChunkCount(), 3);
+    EXPECT_EQ(together.GetLiveCount(), count);
+
+    // Every other block of the first chunks back, then as many again past the current chunk's end:
+    // each pool hands out the same blocks, by their place in the first round.
+    std::vector<void *> released;
+    for (int32_t i = 0; i < 2 * kBlocksPerChunk; i += 2) released.push_back(blocks[size_t(i)]);
+    together.ReleaseBlocks(released.data(), int32_t(released.size()));
+    for (int32_t i = 0; i < 2 * kBlocksPerChunk; i += 2) single.Release(singles[size_t(i)]);
+    EXPECT_EQ(together.GetLiveCount(), single.GetLiveCount());
+    const int32_t againCount = kBlocksPerChunk;
+    std::vector<void *> again(static_cast<size_t>(againCount));
+    together.AllocateBlocks(again.data(), againCount);
+    auto place = [](const std::vector<void *> &round, void *block) {
+        for (size_t i = 0; i < round.size(); ++i)
+        {
+            if (round[i] == block) return int64_t(i);
+        }
+        return int64_t(-1) - int64_t(reinterpret_cast<uintptr_t>(block) % TextBlockPool::kChunkSize);
+    };
+    for (int32_t i = 0; i < againCount; ++i)
+    {
+        void *block = single.Allocate();
+        ASSERT_EQ(place(blocks, again[size_t(i)]), place(singles, block)) << i;
+        singles.push_back(block);
+        blocks.push_back(again[size_t(i)]);
+    }
+    // The rest back at once: the emptied chunks leave, as with single releases.
+    std::vector<void *> rest;
+    for (int32_t i = 0; i < int32_t(blocks.size()); ++i)
+    {
+        if (i >= 2 * kBlocksPerChunk || i % 2 != 0) rest.push_back(blocks[size_t(i)]);
+    }
+    together.ReleaseBlocks(rest.data(), int32_t(rest.size()));
+    for (int32_t i = 0; i < int32_t(singles.size()); ++i)
+    {
+        if (i >= 2 * kBlocksPerChunk || i % 2 != 0) single.Release(singles[size_t(i)]);
+    }
+    EXPECT_EQ(together.GetLiveCount(), 0);
+    EXPECT_EQ(single.GetLiveCount(), 0);
+    EXPECT_EQ(together.GetChunkCount(), single.GetChunkCount());
+    together.AllocateBlocks(blocks.data(), 0);
+    together.ReleaseBlocks(blocks.data(), 0);
+    EXPECT_EQ(together.GetLiveCount(), 0);
+}
+
 // Threads make and release blocks at once: no block is handed to two holders, none is lost.
 TEST(TextBlockPool, ThreadsNeverShareABlock)
 {
@@ -169,6 +228,58 @@ void ExerciseHeapTexts()
     EXPECT_EQ(small.GetLength(), 10);
 }
 
+// Strings set and purged together hold what SetLength and a copy give each, across the local
+// buffer, the pool's block size and larger texts, over more than one batch.
+void CheckTextsSetTogether()
+{
+    std::string source;
+    for (int32_t i = 0; i < 300; ++i) source.push_back(char('a' + i % 26));
+    std::vector<const char *> texts;
+    std::vector<int32_t> lengths;
+    for (int32_t i = 0; i < 150; ++i)
+    {
+        texts.push_back(source.data() + i);
+        lengths.push_back((i * 7) % 130);
+    }
+    for (int32_t length : {0, 15, 16, 59, 60, 61, 64})
+    {
+        texts.push_back(source.data());
+        lengths.push_back(length);
+    }
+    const int32_t count = int32_t(texts.size());
+    std::vector<TextString> together(static_cast<size_t>(count));
+    TextString::SetTexts(together.data(), texts.data(), lengths.data(), count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        TextString single;
+        single.SetLength(lengths[size_t(i)]);
+        if (lengths[size_t(i)] != 0) std::memcpy(single.GetBuffer(), texts[size_t(i)], size_t(lengths[size_t(i)]));
+        ASSERT_STREQ(together[size_t(i)], single) << i;
+        ASSERT_EQ(together[size_t(i)].GetTextSize(), single.GetTextSize()) << i;
+        ASSERT_EQ(together[size_t(i)].GetCapacity(), single.GetCapacity()) << i;
+    }
+    TextString::PurgeTexts(together.data(), count);
+    for (const TextString &string : together)
+    {
+        ASSERT_TRUE(string.IsEmpty());
+        ASSERT_EQ(string.GetCapacity(), TextString::kLocalBufferSize);
+    }
+}
+
+TEST(TextBlockPool, StringsSetAndPurgedTogether)
+{
+    CheckTextsSetTogether();
+}
+
+// With an installed allocator the texts set together come from it and go back to it.
+TEST_F(TextBlockPoolTest, WithAnInstalledAllocatorTextsSetTogetherUseIt)
+{
+    CheckTextsSetTogether();
+    EXPECT_GT(allocations, 100);
+    EXPECT_EQ(releases, allocations);
+    EXPECT_EQ(heldBytes, 0);
+}
+
 // With an installed allocator every heap text comes from it and goes back to it.
 TEST_F(TextBlockPoolTest, WithAnInstalledAllocatorStringsUseItForEveryText)
 {
@@ -176,6 +287,16 @@ TEST_F(TextBlockPoolTest, WithAnInstalledAllocatorStringsUseItForEveryText)
     EXPECT_GT(allocations, 8);
     EXPECT_EQ(releases, allocations);
     EXPECT_EQ(heldBytes, 0);
+}
+
+// Three strings set together: two texts of one pool block and a short one.
+std::vector<TextString> SetThreeTexts()
+{
+    const char *const texts[3] = {"a pool text set together", "short", "another pool text set together"};
+    const int32_t lengths[3] = {24, 5, 30};
+    std::vector<TextString> together(3);
+    TextString::SetTexts(together.data(), texts, lengths, 3);
+    return together;
 }
 
 // Texts made before a program installs its allocator go back to the pool when they are dropped
@@ -191,12 +312,16 @@ TEST(TextBlockPoolDeathTest, TextsMadeBeforeAnAllocatorWasInstalledGoBackToThePo
             if (!ReleaseTextBlock(probe)) std::exit(1);
             auto *before = new TextString("a text made with the default allocator");
             auto *other = new TextString("another one, dropped before the switch");
+            // Texts set together, from the pool, and purged together after the switch.
+            std::vector<TextString> together = SetThreeTexts();
             ExerciseHeapTexts();
+            CheckTextsSetTogether();
             delete other;
             test::allocations = test::releases = test::heldBytes = 0;
             SetAllocator(test::CountingAllocate, test::CountingRelease);
             ExerciseHeapTexts();
             delete before;
+            TextString::PurgeTexts(together.data(), int32_t(together.size()));
             SetAllocator(nullptr, nullptr);
             bool balanced = test::allocations > 8 && test::releases == test::allocations && test::heldBytes == 0;
             std::exit(balanced && !::testing::Test::HasFailure() ? 0 : 1);

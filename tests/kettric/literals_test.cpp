@@ -606,7 +606,7 @@ TEST(KettricLexer, StringLiterals)
 }
 
 // Many adjacent literals make one long string.
-// Given the text's end, the string reader scans plain bytes a word at a time: answer, cursor and
+// Given the text's end, the string reader scans plain bytes 16 bytes or a word at a time: answer, cursor and
 // value must match the byte-wise scan wherever a quote, escape, control, DEL or non-ASCII byte stands.
 TEST(KettricLexer, WordwiseStringScanMatchesBytewise)
 {
@@ -618,7 +618,7 @@ TEST(KettricLexer, WordwiseStringScanMatchesBytewise)
         int32_t parts = 1 + int32_t(random() % 3);
         for (int32_t part = 0; part < parts; ++part)
         {
-            text.append(random() % 20, char('a' + random() % 26));
+            text.append(random() % 40, char('a' + random() % 26));
             text += stops[random() % std::size(stops)];
         }
         if (random() % 2) text += "\" , \"tail\" ";

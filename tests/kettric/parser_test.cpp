@@ -2,6 +2,7 @@
 #include "SketchFormat.h"
 
 #include "base/Memory.h"
+#include "kettric/KettricCharClass.h"
 #include "kettric/KettricLiterals.h"
 
 #include <gtest/gtest.h>
@@ -488,6 +489,44 @@ TEST(KettricParser, StringAndReferenceListsOfEveryLength)
         bad = references + ", $}";
         ASSERT_NE(document.ParseAndResolve(bad.c_str()), 0u) << length;
         EXPECT_EQ(document.GetErrorLine(), 1) << length;
+    }
+}
+
+// Long runs of plain strings (read in batches) of every text size, local, one pool block and larger,
+// hold what the single reader gives each, with an escaped string or two literals between runs and a
+// failure after a full batch.
+TEST(KettricParser, PlainStringRunsMatchTheSingleReader)
+{
+    for (int32_t length : {63, 64, 65, 128, 129, 300})
+    {
+        std::string text = "string {";
+        for (int32_t i = 0; i < length; ++i)
+        {
+            std::string literal = "\"" + std::string(size_t(i % 70), char('a' + i % 26)) + "\"";
+            if (i % 97 == 50) literal = "\"esc\\x41ped\"";
+            if (i % 97 == 80) literal = "\"two\" \"parts\"";
+            text += (i != 0 ? (i % 5 == 0 ? " /* c */ ,\n" : ",") : "") + literal;
+        }
+        text += "}";
+        KettricDocument document;
+        ASSERT_EQ(document.ParseAndResolve(text.c_str()), 0u) << length;
+        auto *list = static_cast<KettricStringList *>(document.GetRootStructure()->GetFirstSubstructure('STRG'));
+        ASSERT_EQ(list->GetElementCount(), length);
+        const char *p = text.c_str() + std::strlen("string {");
+        for (int32_t i = 0; i < length; ++i)
+        {
+            TextString expected;
+            ASSERT_EQ(ReadKettricString(&p, &expected), 0u) << i;
+            p = SkipKettricSpace(p);
+            if (*p == ',') p = SkipKettricSpace(p + 1);
+            ASSERT_STREQ((*list)[i], expected) << length << " " << i;
+            ASSERT_EQ((*list)[i].GetCapacity(), expected.GetCapacity()) << length << " " << i;
+        }
+
+        // A bad string after the runs fails the parse with its code and takes back the tree.
+        std::string bad = text.substr(0, text.size() - 1) + ", \"a\x01\"}";
+        ASSERT_EQ(document.ParseAndResolve(bad.c_str()), uint32_t(kResultStringInvalidByte)) << length;
+        EXPECT_EQ(document.GetRootStructure()->GetFirstSubnode(), nullptr);
     }
 }
 
