@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ambrel/AmbrelStructure.h"
+#include "ambrel/CurvePool.h"
 #include "base/Array.h"
 #include "base/Bezier.h"
 #include "base/Box2D.h"
@@ -52,7 +53,7 @@ public:
     FillStructure *fillStructure = nullptr;
     StrokeStructure *strokeStructure = nullptr;
     Array<ContourRecord, 4> contours;
-    Array<QuadraticBezier2D> curves;
+    CurveArray curves;
     Box2D boundingBox;
 
 protected:

@@ -291,7 +291,7 @@ namespace {
 
 // Appends the curves up to kMaxGlyphCurves collected; false, and the collection too large, when
 // not all of them fit.
-bool AppendCollectedCurves(const Array<QuadraticBezier2D> &source, GeometryCollection *collection)
+bool AppendCollectedCurves(const CurveArray &source, GeometryCollection *collection)
 {
     Array<QuadraticBezier2D> &collected = *collection->curves;
     int32_t start = collected.GetElementCount();

@@ -3,6 +3,7 @@
 #include "ambrel/AttachmentStructures.h"
 #include "ambrel/SubstitutionStructures.h"
 #include "ambrel/TypographicStructure.h"
+#include "ambrel/CurvePool.h"
 #include "base/Array.h"
 #include "base/Bezier.h"
 #include "base/Box2D.h"
@@ -102,7 +103,7 @@ public:
     StructureList<DecomposeStructure> decompositions;
     StructureList<AnchorStructure> baseAnchors;
     StructureList<AnchorStructure> markAnchors;
-    Array<QuadraticBezier2D> curves;
+    CurveArray curves;
     Box2D boundingBox = Box2D(Point2D(0.0f, 0.0f), Point2D(0.0f, 0.0f));
     float controlTop = 0.0f;
     // Set when the outline passed a collection limit; compiling the glyph fails.

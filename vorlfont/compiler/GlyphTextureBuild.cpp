@@ -82,31 +82,27 @@ GlyphPlan PlanGlyph(const GlyphTextureInput &input, const GlyphStructure *glyph)
     return plan;
 }
 
-// Bytes of curves freed between two returns of the free pages to the system. A return costs a
-// system call and a TLB flush per free run, mostly single pages between live blocks, and the pages
-// fault in again zeroed when the heap grows back: fewer returns free larger runs, and the peak grows
-// by about the bytes waiting (the CJK collection: 12 MB took a third of the CPU time in the system
-// for a peak 14 % lower than 64 MB gives).
-constexpr size_t kReleaseReturnBytes = size_t(64) << 20;
-
-// The glyph's curves freed once its last pass has built them, when the input asks for it.
+// The glyph's curves freed once its last pass has built them, when the input asks for it. The
+// curve pool hands their pages back as they come free; the heap's free pages go back once at the
+// end of the pass.
 struct CurveRelease
 {
     const GlyphTextureInput &input;
-    size_t pending = 0;
+    bool released = false;
 
     void AfterLastPass(uint32_t position)
     {
         if (!input.releaseCurves) return;
         GlyphStructure *glyph = input.glyphFont->GetGlyph(input.selection[position]);
-        if (glyph != nullptr) pending += ReleaseGlyphCurves(glyph);
-        if (pending >= kReleaseReturnBytes) Finish();
+        if (glyph == nullptr) return;
+        static_cast<void>(ReleaseGlyphCurves(glyph));
+        released = true;
     }
 
     void Finish()
     {
-        if (pending != 0) ReturnFreeHeapPages();
-        pending = 0;
+        if (released) ReturnFreeHeapPages();
+        released = false;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "vorlfont/compiler/OutlineRelease.h"
 
+#include "ambrel/CurvePool.h"
 #include "ambrel/FontStructure.h"
 #include "ambrel/GeometryStructure.h"
 #include "ambrel/GlyphStructure.h"
@@ -106,6 +107,7 @@ size_t ReleaseGlyphCurves(GlyphStructure *glyph)
 
 void ReturnFreeHeapPages()
 {
+    ReturnFreeCurvePages();
 #if defined(__linux__) && defined(__GLIBC__)
     // A small heap keeps its pages: they would fault in again, and each return splits the
     // program's huge pages (a small font's run took 14 % longer).

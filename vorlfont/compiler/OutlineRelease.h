@@ -37,8 +37,8 @@ void ReserveHugePageHeap();
 // kHeapGrowthPadBytes goes back, and later growth pads that much. Nothing without a reserve.
 void EndHeapReserve();
 
-// Gives the heap's free pages back to the system where the allocator can (glibc) and the heap
-// is larger than kSmallHeapBytes; otherwise nothing.
+// Gives the curve pool's free pages back to the system, then the heap's where the allocator can
+// (glibc) and the heap is larger than kSmallHeapBytes.
 void ReturnFreeHeapPages();
 
 }  // namespace oq
