@@ -42,10 +42,28 @@ Drained DrainPipe(int descriptor, size_t limit, TextBuffer *buffer)
     }
 }
 
+pid_t modalChildProcess = 0;
+
+// Names the child being waited for while it lives.
+class ModalChildScope
+{
+public:
+    explicit ModalChildScope(pid_t process) : outer(modalChildProcess) { modalChildProcess = process; }
+    ~ModalChildScope() { modalChildProcess = outer; }
+    ModalChildScope(const ModalChildScope &) = delete;
+    ModalChildScope &operator=(const ModalChildScope &) = delete;
+
+private:
+    pid_t outer;
+};
+
 }  // namespace
+
+pid_t GetModalChildProcess() { return modalChildProcess; }
 
 ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer)
 {
+    ModalChildScope scope(child.GetProcessGroup());
     int flags = fcntl(output, F_GETFL);
     if (flags < 0 || fcntl(output, F_SETFL, flags | O_NONBLOCK) != 0 || buffer->size > limit)
     {

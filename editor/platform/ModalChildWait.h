@@ -23,6 +23,9 @@ enum class ModalWaitResult
 // the caller's.
 [[nodiscard]] ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer);
 
+// The process of the modal child being waited for; 0 when none.
+pid_t GetModalChildProcess();
+
 // Runs a modal child window (a file dialog, a message box): starts it with a pipe as its standard
 // output and waits for it with WaitForModalChild, its output read into the buffer. The window
 // system's wait turns bring the child's window (owned by GetModalOwnerId's window) to the front

@@ -4,6 +4,7 @@
 #include "editor/platform/ChildProcesses.h"
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/ShellServices.h"
+#include "editor/platform/VirtualKeys.h"
 #include "editor/platform/linux/DrawRequests.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/PointerPressWatch.h"
@@ -61,6 +62,16 @@ bool TurnsBackTo(const DialogWindow &dialog, const WindowInput &input)
     // In pixels: the input is translated at one point per pixel here.
     const Point2D &at = input.event.position;
     return at.x >= 1.0F && at.y >= 1.0F && at.x < float(dialog.pixelWidth - 1) && at.y < float(dialog.pixelHeight - 1);
+}
+
+// Return and Escape answer the dialog in front (its default button, its cancel) whatever the user
+// turned to before: the window manager keeps the focus on the dialog, drawn active, so a user who
+// presses them means the dialog. Letters and other keys stay dropped: they were typed for the
+// equation.
+bool AnswersDialog(const WindowInput &input)
+{
+    return input.kind == kInputKey && input.event.type == 'kydn' &&
+           (input.virtualKey == kKeyReturn || input.virtualKey == kKeyEscape);
 }
 
 bool PointInWindow(WindowSystem *system, WindowHandle window, int x, int y)
@@ -265,8 +276,9 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
     if (dialog != nullptr && (input.kind == kInputKey || input.kind == kInputText)) ServePointerPresses(system);
     if (dialog != nullptr && dialog == TurnedAwayFrom().GetTarget())
     {
-        if (input.kind == kInputKey || input.kind == kInputText) return false;
-        if (TurnsBackTo(*dialog, input)) TurnedAwayFrom().SetTarget(nullptr);
+        if (AnswersDialog(input)) TurnedAwayFrom().SetTarget(nullptr);
+        else if (input.kind == kInputKey || input.kind == kInputText) return false;
+        else if (TurnsBackTo(*dialog, input)) TurnedAwayFrom().SetTarget(nullptr);
     }
     // Dropped files go to the main window only, translated once (the path was taken out).
     if (input.kind == kInputDropFile) return dialog == nullptr && host != nullptr && host->HandleMainWindowInput(input);

@@ -72,8 +72,10 @@ bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
         if (DispatchWindowEvent(event, state)) redraw = true;
     }
     if (QuitRequested()) return true;
-    // The child's window goes back in front of ours, with the keyboard.
+    // The child's window goes back in front of ours, with the keyboard; it is owned by ours as
+    // soon as it shows.
     if (turned) ActivateModalChild();
+    else static_cast<void>(AdoptModalChild());
     if (PopupHost *host = GetPopupHost())
     {
         if (redraw) host->RenderFrame();

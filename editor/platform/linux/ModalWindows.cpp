@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
+
 namespace oq {
 
 namespace {
@@ -30,26 +32,23 @@ bool IsMapped(Display *display, Window window)
     return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-}  // namespace
-
-void MarkModalWindow(Display *display, unsigned long window, unsigned long owner)
+// A client message about the window to the window manager, as the window manager specification asks.
+void AskWindowManager(Display *display, Window window, const char *type, std::array<long, 5> data)
 {
-    if (display == nullptr || window == 0) return;
-    if (owner != 0) XSetTransientForHint(display, window, owner);
-    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
-    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char *>(&modal),
-                    1);
-    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&dialog),
-                    1);
-    XFlush(display);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    for (size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
-unsigned long FindTransientWindow(Display *display, unsigned long owner)
+// The viewable client windows: the window manager's list, else the root's children. Each window
+// whose test holds: the last one; 0 when none.
+template <typename Test>
+Window FindClient(Display *display, Test test)
 {
-    if (display == nullptr || owner == 0) return 0;
     Window *windows = nullptr;
     unsigned long count = 0;
     bool listed = false;
@@ -80,30 +79,76 @@ unsigned long FindTransientWindow(Display *display, unsigned long owner)
     Window found = 0;
     for (unsigned long i = 0; i < count; ++i)
     {
-        Window over = 0;
-        if (XGetTransientForHint(display, windows[i], &over) != 0 && over == owner && IsMapped(display, windows[i]))
-            found = windows[i];
+        if (test(windows[i]) && IsMapped(display, windows[i])) found = windows[i];
     }
     if (data != nullptr) XFree(data);
     if (children != nullptr) XFree(children);
     return found;
 }
 
+}  // namespace
+
+void MarkModalWindow(Display *display, unsigned long window, unsigned long owner)
+{
+    if (display == nullptr || window == 0) return;
+    if (owner != 0) XSetTransientForHint(display, window, owner);
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char *>(&modal),
+                    1);
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&dialog),
+                    1);
+    XFlush(display);
+}
+
+unsigned long FindTransientWindow(Display *display, unsigned long owner)
+{
+    if (display == nullptr || owner == 0) return 0;
+    return FindClient(display, [display, owner](Window window) {
+        Window over = 0;
+        return XGetTransientForHint(display, window, &over) != 0 && over == owner;
+    });
+}
+
+unsigned long FindProcessWindow(Display *display, long process)
+{
+    if (display == nullptr || process <= 0) return 0;
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    return FindClient(display, [display, pidAtom, process](Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        bool match = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                                        &after, &data) == Success &&
+                     data != nullptr && format == 32 && count == 1 &&
+                     long(*reinterpret_cast<unsigned long *>(data)) == process;
+        if (data != nullptr) XFree(data);
+        return match;
+    });
+}
+
+void AdoptModalWindow(Display *display, unsigned long window, unsigned long owner)
+{
+    if (display == nullptr || window == 0 || owner == 0) return;
+    Window over = 0;
+    if (XGetTransientForHint(display, window, &over) != 0 && over == owner) return;
+    XSetTransientForHint(display, window, owner);
+    // 1: add; 2: as a pager asks.
+    if (HasWindowManager(display))
+        AskWindowManager(display, window, "_NET_WM_STATE",
+                         {1, long(XInternAtom(display, "_NET_WM_STATE_MODAL", False)), 0, 2, 0});
+    XFlush(display);
+}
+
 void ActivateWindow(Display *display, unsigned long window)
 {
     if (display == nullptr || window == 0) return;
-    if (HasWindowManager(display))
-    {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2;  // a pager's request: no focus-stealing prevention applies
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
-    }
+    // As a pager asks: no focus-stealing prevention applies.
+    if (HasWindowManager(display)) AskWindowManager(display, window, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0, 0, 0});
     else
     {
         XRaiseWindow(display, window);

@@ -19,6 +19,13 @@ void MarkModalWindow(_XDisplay *display, unsigned long window, unsigned long own
 // WM_TRANSIENT_FOR is the owner; 0 when none.
 unsigned long FindTransientWindow(_XDisplay *display, unsigned long owner);
 
+// The viewable client window of the process (_NET_WM_PID); 0 when none.
+unsigned long FindProcessWindow(_XDisplay *display, long process);
+
+// Makes a mapped window of another program modal for the owner, unless it is already owned by it:
+// WM_TRANSIENT_FOR and, through the window manager, _NET_WM_STATE_MODAL.
+void AdoptModalWindow(_XDisplay *display, unsigned long window, unsigned long owner);
+
 // Brings the window to the front with the keyboard: through the window manager's
 // _NET_ACTIVE_WINDOW (as a pager asks, which it obeys), else raised and focused directly.
 void ActivateWindow(_XDisplay *display, unsigned long window);

@@ -2,6 +2,7 @@
 
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/MessageText.h"
+#include "editor/platform/ModalChildWait.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/MessageBoxProcess.h"
@@ -366,13 +367,27 @@ uint64_t SdlWindowSystem::GetModalOwnerId()
     return owner != nullptr && GetXWindow(owner->window, &display, &id) ? uint64_t(id) : 0;
 }
 
+unsigned long SdlWindowSystem::AdoptModalChild()
+{
+    SdlGLWindow *main = GetGLWindow(mainWindow);
+    Display *display = nullptr;
+    unsigned long id = 0;
+    if (main == nullptr || !GetXWindow(main->window, &display, &id)) return 0;
+    unsigned long owner = GetModalOwnerId();
+    // The box process's box is owned already; zenity's window is found by its process.
+    unsigned long child = FindTransientWindow(display, owner);
+    if (child == 0) child = FindProcessWindow(display, GetModalChildProcess());
+    AdoptModalWindow(display, child, owner);
+    return child;
+}
+
 void SdlWindowSystem::ActivateModalChild()
 {
     SdlGLWindow *main = GetGLWindow(mainWindow);
     Display *display = nullptr;
     unsigned long id = 0;
     if (main == nullptr || !GetXWindow(main->window, &display, &id)) return;
-    if (unsigned long child = FindTransientWindow(display, GetModalOwnerId())) ActivateWindow(display, child);
+    if (unsigned long child = AdoptModalChild()) ActivateWindow(display, child);
 }
 
 void SdlWindowSystem::CaptureMouse(bool capture)

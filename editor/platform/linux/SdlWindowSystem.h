@@ -83,13 +83,17 @@ public:
     // dispatched, input of the user (keys, text, the mouse, drops, close requests) is dropped; then
     // the main window and the active popup's dialogs draw when due and the loop's wait runs
     // (WaitForLoopEvent; ModalWaitTurn.cpp).
-    // While a modal child runs, the user's press or key in our windows, or the focus coming to one of
-    // them, brings the child's window to the front (ActivateModalChild).
+    // While a modal child runs, its window is made modal for ours (AdoptModalChild), and the user's
+    // press or key in our windows, or the focus coming to one of them, brings it to the front
+    // (ActivateModalChild).
     bool RunModalWaitTurn(int32_t waitMilliseconds) override;
     // The X id of the innermost dialog over the main window, else of the main window.
     uint64_t GetModalOwnerId() override;
-    // The window a modal child shows over GetModalOwnerId's (FindTransientWindow) to the front with
-    // the keyboard.
+    // The window of the modal child being waited for (FindTransientWindow over GetModalOwnerId's
+    // window, else FindProcessWindow of GetModalChildProcess), made modal for that window
+    // (AdoptModalWindow); 0 while it shows none.
+    unsigned long AdoptModalChild();
+    // That window to the front with the keyboard.
     void ActivateModalChild();
     // Why the last Start failed, in one line ("DISPLAY is not set: ...", "DISPLAY=:1: ...", "no
     // window: ...", "no OpenGL 3.3 core context: ..."); empty when none did.

@@ -4,7 +4,7 @@
 // never becomes the active one), keys typed then (through the keyboard, XTEST, into the focused
 // window) answer nothing, and Return or Escape typed at the modal window answers it. A box process
 // killed while its box is up counts as answered: the clipboard still answers at once and no second
-// box shows.
+// box shows. zenity's file dialog is owned by the main window too.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/ClipboardFormats.h"
@@ -289,6 +289,33 @@ TEST_F(ModalWindowsXvfb, TheBoxOfTheBoxProcessStaysActiveAndTakesNoKeyTypedForTh
     ASSERT_NO_FATAL_FAILURE(ClickTheBlockedWindowAndType(main, box));
 
     ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+    EXPECT_TRUE(PollUntil([&] { return ModalWindows(desktop.display, main).empty(); })) << program.Output();
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    EXPECT_TRUE(program.Running()) << program.Output();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// zenity's file dialog, which takes no owner itself, is made modal for the main window once it shows,
+// and Escape cancels it.
+TEST_F(ModalWindowsXvfb, TheFileDialogIsOwnedByTheMainWindow)
+{
+    Window main = StartOnDocumentInFolder("ab");
+    ASSERT_NE(main, Window(0)) << program.Output();
+    ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+shift+s"));
+    Window dialog = WaitForModal(desktop.display, main);
+    ASSERT_NE(dialog, Window(0)) << program.Output();
+    Window owner = 0;
+    EXPECT_TRUE(PollUntil([&] { return XGetTransientForHint(desktop.display, dialog, &owner) && owner == main; }))
+        << owner;
+    const Window modal = XInternAtom(desktop.display, "_NET_WM_STATE_MODAL", False);
+    EXPECT_TRUE(PollUntil([&] {
+        std::vector<Window> states = ReadWindows(desktop.display, dialog, "_NET_WM_STATE", XA_ATOM);
+        return std::find(states.begin(), states.end(), modal) != states.end();
+    }));
+    EXPECT_TRUE(StandsAbove(desktop.display, dialog, main)) << Names(Stacking(desktop.display));
+    ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == dialog; })) << program.Output();
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Escape"));
     EXPECT_TRUE(PollUntil([&] { return ModalWindows(desktop.display, main).empty(); })) << program.Output();
     ASSERT_TRUE(desktop.WaitUntilHandled(main));
     EXPECT_TRUE(program.Running()) << program.Output();

@@ -574,6 +574,19 @@ TEST(DialogWindow, KeysTypedForTheBlockedWindowNeverReachTheDialog)
         DispatchWindowEvent(text, {});
         EXPECT_EQ(keys(), 2);
     }
+    // Return and Escape answer the dialog the window manager keeps in front, with no turn back.
+    for (SDL_Keycode answer : {SDLK_RETURN, SDLK_ESCAPE})
+    {
+        SCOPED_TRACE(answer);
+        log.clear();
+        DispatchWindowEvent(Button(kMain, SDL_MOUSEBUTTONDOWN, 5, 5), {SDL_BUTTON_LMASK, 0});
+        DispatchWindowEvent(key, {});
+        EXPECT_EQ(keys(), 0);
+        // The answer goes to the dialog's default or cancel button (none here), and ends the drop.
+        DispatchWindowEvent(test::KeyDownEvent(window, answer), {});
+        DispatchWindowEvent(key, {});
+        EXPECT_EQ(keys(), 1);
+    }
     delete dialog;
 }
 
