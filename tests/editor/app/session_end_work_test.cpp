@@ -280,15 +280,26 @@ TEST_F(SessionEndWork, AnOpenGivesWayBeforeReadingAndBeforeParsing)
     }
     {
         SCOPED_TRACE("the session end at the parse's first block");
-        InterruptingAllocator::blocks = 0;
-        InterruptingAllocator::interruptAt = 1;
-        SetAllocator(InterruptingAllocator::Allocate, InterruptingAllocator::Release);
-        bool failed = editor->OpenEquationFile(file.c_str()).Failed();
-        SetAllocator(nullptr, nullptr);
-        SetScopedWorkInterrupted(false);
+        // The blocks of the whole open, then of one interrupted at its first block.
+        auto count = [&](int64_t interruptAt, bool *failed) {
+            static_cast<void>(ReturnFreeStructureChunks());
+            static_cast<void>(ReturnFreeMemoryManagerPages());
+            InterruptingAllocator::blocks = 0;
+            InterruptingAllocator::interruptAt = interruptAt;
+            SetAllocator(InterruptingAllocator::Allocate, InterruptingAllocator::Release);
+            *failed = editor->OpenEquationFile(file.c_str()).Failed();
+            SetAllocator(nullptr, nullptr);
+            SetScopedWorkInterrupted(false);
+            return InterruptingAllocator::blocks;
+        };
+        bool failed = true;
+        int64_t whole = count(-1, &failed);
+        EXPECT_FALSE(failed);
+        ASSERT_TRUE(test::LoadTestDocument(editor, "Gr { Bg {} Sb {s{\"x\"}} }\n", 0, 0));
+        int64_t interrupted = count(1, &failed);
         EXPECT_TRUE(failed);
-        // The whole parse takes hundreds of blocks.
-        EXPECT_LT(InterruptingAllocator::blocks, 50);
+        // A check every few thousand structures: a small part of the whole.
+        EXPECT_LT(interrupted * 4, whole) << interrupted << " of " << whole;
     }
     EXPECT_EQ(test::DumpState(editor), state);
     EXPECT_TRUE(windows.messages.empty());
