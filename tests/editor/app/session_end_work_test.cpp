@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace oq {
@@ -173,6 +178,131 @@ TEST_F(SessionEndWork, AnInterruptedOpenOpensNothing)
         EXPECT_NE(test::DumpState(editor), state);
         EXPECT_EQ(std::string(editor->documentPath.GetText()), file);
     }
+}
+
+// Watches a file for being opened; Opened reads the events so far without waiting.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const std::string &path)
+    {
+        descriptor = inotify_init1(IN_NONBLOCK);
+        if (descriptor >= 0) inotify_add_watch(descriptor, path.c_str(), IN_OPEN);
+    }
+    ~OpenWatch()
+    {
+        if (descriptor >= 0) close(descriptor);
+    }
+    bool Watching() const { return descriptor >= 0; }
+    bool Opened() const
+    {
+        alignas(inotify_event) char events[4096];
+        return read(descriptor, events, sizeof(events)) > 0;
+    }
+    int descriptor = -1;
+};
+
+// The program's allocator that counts its blocks and sets the session end's flag at the one named.
+struct InterruptingAllocator
+{
+    static inline int64_t blocks = 0;
+    static inline int64_t interruptAt = -1;
+    static inline bool interruptedAtFirst = false;  // whether the flag was set at the first block
+    static void *Allocate(size_t size)
+    {
+        if (++blocks == interruptAt) SetScopedWorkInterrupted(true);
+        if (blocks == 1) interruptedAtFirst = ScopedWorkInterrupted();
+        return ::operator new(size, std::nothrow);
+    }
+    static void Release(void *block) { ::operator delete(block); }
+};
+
+// An open asked for after the session end began does not touch the file; one whose read the session
+// end interrupts parses nothing (the watcher's thread sets the flag as the file is opened; a read
+// of 64 MB gives it the time); one interrupted in its parse stops within a few thousand structures.
+// The parse's blocks are counted on the program's allocator.
+TEST_F(SessionEndWork, AnOpenGivesWayBeforeReadingAndBeforeParsing)
+{
+    std::string equation = "Gr { Bg {} ";
+    for (int i = 0; i < 20000; ++i) equation += "Sb {s{\"ab\"}} Fr { Gr (t='numr') { Bg {} } Gr (t='dnom') { Bg {} } } ";
+    equation += "}\n";
+    equation.append(size_t(64) << 20, ' ');
+    const std::string file = folder.File("open.quist");
+    ASSERT_TRUE(test::WriteFile(file, equation));
+    ASSERT_TRUE(test::LoadTestDocument(editor, "Gr { Bg {} Sb {s{\"x\"}} }\n", 0, 0));
+    const std::string state = test::DumpState(editor);
+
+    {
+        SCOPED_TRACE("asked for after the session end");
+        OpenWatch watch(file);
+        ASSERT_TRUE(watch.Watching());
+        SetScopedWorkInterrupted(true);
+        EXPECT_TRUE(editor->OpenEquationFile(file.c_str()).Failed());
+        SetScopedWorkInterrupted(false);
+        EXPECT_FALSE(watch.Opened());
+    }
+    {
+        SCOPED_TRACE("the session end during the read");
+        // A watcher that wakes only after the parse began proves nothing: the read is tried again.
+        bool late = true;
+        for (int attempt = 0; attempt < 5 && late; ++attempt)
+        {
+            OpenWatch watch(file);
+            ASSERT_TRUE(watch.Watching());
+            std::thread watcher([&] {
+                pollfd descriptor = {watch.descriptor, POLLIN, 0};
+                if (poll(&descriptor, 1, 60000) > 0) SetScopedWorkInterrupted(true);
+            });
+            // What the open gives back at its end is given back before it.
+            static_cast<void>(ReturnFreeStructureChunks());
+            static_cast<void>(ReturnFreeMemoryManagerPages());
+            InterruptingAllocator::blocks = 0;
+            InterruptingAllocator::interruptAt = -1;
+            InterruptingAllocator::interruptedAtFirst = false;
+            SetAllocator(InterruptingAllocator::Allocate, InterruptingAllocator::Release);
+            bool failed = editor->OpenEquationFile(file.c_str()).Failed();
+            SetAllocator(nullptr, nullptr);
+            watcher.join();
+            SetScopedWorkInterrupted(false);
+            late = InterruptingAllocator::blocks != 0 && !InterruptingAllocator::interruptedAtFirst;
+            if (!late)
+            {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(InterruptingAllocator::blocks, 0);
+            }
+            // So late that the file opened: the document is put back.
+            else if (!failed)
+            {
+                ASSERT_TRUE(test::LoadTestDocument(editor, "Gr { Bg {} Sb {s{\"x\"}} }\n", 0, 0));
+            }
+        }
+        EXPECT_FALSE(late);
+    }
+    {
+        SCOPED_TRACE("the session end at the parse's first block");
+        // The blocks of the whole open, then of one interrupted at its first block.
+        auto count = [&](int64_t interruptAt, bool *failed) {
+            static_cast<void>(ReturnFreeStructureChunks());
+            static_cast<void>(ReturnFreeMemoryManagerPages());
+            InterruptingAllocator::blocks = 0;
+            InterruptingAllocator::interruptAt = interruptAt;
+            SetAllocator(InterruptingAllocator::Allocate, InterruptingAllocator::Release);
+            *failed = editor->OpenEquationFile(file.c_str()).Failed();
+            SetAllocator(nullptr, nullptr);
+            SetScopedWorkInterrupted(false);
+            return InterruptingAllocator::blocks;
+        };
+        bool failed = true;
+        int64_t whole = count(-1, &failed);
+        EXPECT_FALSE(failed);
+        ASSERT_TRUE(test::LoadTestDocument(editor, "Gr { Bg {} Sb {s{\"x\"}} }\n", 0, 0));
+        int64_t interrupted = count(1, &failed);
+        EXPECT_TRUE(failed);
+        // A check every few thousand structures: a small part of the whole.
+        EXPECT_LT(interrupted * 4, whole) << interrupted << " of " << whole;
+    }
+    EXPECT_EQ(test::DumpState(editor), state);
+    EXPECT_TRUE(windows.messages.empty());
 }
 
 // A picture asked for after the session end began is not made.

@@ -7,6 +7,7 @@
 #include "ClipboardPeers.h"
 #include "FontProbe.h"
 #include "SdlDialogFixture.h"
+#include "support/CountdownAllocator.h"
 #include "support/TempDirectory.h"
 #include "XclipPeer.h"
 #include "XvfbServer.h"
@@ -74,13 +75,13 @@ std::vector<uint8_t> Pattern(size_t size)
 
 // A clipboard owner on a connection and thread of its own that lists no targets and answers every
 // other request by INCR (or, with incr off, with one property): chunks of chunkSize pattern bytes on each deletion, chunkCount
-// of them and then the empty end; with chunkCount 0 it never ends. It counts the chunks sent and
-// notes when the requestor's window goes away; it gives up (ranOut) after 30 s.
+// of them and then the empty end (or, stalling, nothing more); with chunkCount 0 it never ends. It
+// counts the chunks sent and notes when the requestor's window goes away; it gives up (ranOut) after 30 s.
 class ClipboardPeer : public PeerThread
 {
 public:
-    ClipboardPeer(bool incr, size_t chunkSize, int32_t chunkCount)
-        : incr(incr), chunkSize(chunkSize), chunkCount(chunkCount)
+    ClipboardPeer(bool incr, size_t chunkSize, int32_t chunkCount, bool stalls = false)
+        : incr(incr), chunkSize(chunkSize), chunkCount(chunkCount), stalls(stalls)
     {
     }
 
@@ -156,6 +157,7 @@ private:
                          event.xproperty.atom == property && event.xproperty.state == PropertyDelete)
                 {
                     bool last = chunkCount != 0 && sent == chunkCount;
+                    if (last && stalls) continue;
                     size_t offset = (size_t(sent) * chunkSize) % (data.size() - chunkSize);
                     XChangeProperty(peer, requestor, property, type, 8, PropModeReplace, data.data() + offset,
                                     last ? 0 : int(chunkSize));
@@ -170,6 +172,7 @@ private:
     bool incr;
     size_t chunkSize;
     int32_t chunkCount;
+    bool stalls;
 };
 
 // A requestor on a connection of its own: asks the CLIPBOARD owner for targets and collects the
@@ -478,6 +481,39 @@ TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
     ClipboardBytes bytes;
     ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
     EXPECT_TRUE(Plain(bytes) == Pattern(5000)) << bytes.size();
+    XSetErrorHandler(previous);
+}
+
+// A chunk whose room cannot be had ends the transfer at once: the read fails with nothing, the owner
+// sees the requestor go. The owner stalls after that chunk, so a read that went on would wait for
+// its deadline.
+TEST_F(ClipboardXvfb, IncrReadStopsWhenMemoryRunsOut)
+{
+    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    ClipboardPeer peer(true, 1000, 3, true);
+    ASSERT_TRUE(peer.Start());
+    CountdownAllocator::Install();
+    // The read's bytes grow 1000, 2000, 4000: the third chunk finds no room.
+    CountdownAllocator::refusedSize = 4000;
+    ClipboardBytes bytes;
+    bool read = true;
+    bool failed = false;
+    auto start = Clock::now();
+    {
+        MemoryFailureScope scope;
+        read = clipboard->ReadFormat("image/svg+xml", 40000, SIZE_MAX, &bytes);
+        failed = scope.Failed();
+    }
+    auto took = Clock::now() - start;
+    CountdownAllocator::Uninstall();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(bytes.empty()) << bytes.size();
+    EXPECT_EQ(peer.chunksSent, 3);
+    EXPECT_LT(took, std::chrono::seconds(20));
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!peer.requestorGone && Clock::now() < deadline) usleep(1000);
+    EXPECT_TRUE(peer.requestorGone);
     XSetErrorHandler(previous);
 }
 
