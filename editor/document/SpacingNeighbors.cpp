@@ -2,6 +2,7 @@
 #include "editor/document/SpacingNeighbors.h"
 
 #include "editor/document/GroupNode.h"
+#include "editor/document/RunDecoration.h"
 #include "editor/document/RunTextSource.h"
 
 namespace oq {
@@ -132,6 +133,15 @@ float GetSpaceAfter(const MathNode *node, float wanted, bool allowAtRowEnd)
     if (GetRunEdge(q, false) == ' ') return 0.0f;
     if (q->GetKind() == kSpaceKind) return wanted < 0.0f ? wanted : 0.0f;
     return wanted;
+}
+
+const MathNode *LookThroughPreScripts(const MathNode *node, bool *lookedThrough)
+{
+    *lookedThrough = false;
+    const auto *carrier = dynamic_cast<const PreScriptCarrier *>(node);
+    if (carrier == nullptr || !carrier->HasPreScripts()) return node;
+    *lookedThrough = true;
+    return FindPrevSpacingNeighbor(node);
 }
 
 }  // namespace oq

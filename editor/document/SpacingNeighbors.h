@@ -13,6 +13,9 @@ namespace oq {
 MathNode *FindPrevSpacingNeighbor(const MathNode *node);
 // The node that starts the stretch after the node: a node, the next row's begin, or null.
 MathNode *FindNextSpacingNeighbor(const MathNode *node);
+// The spacing neighbour before a node that carries pre-scripts (lookedThrough set); the node itself
+// otherwise, and null when it is none.
+const MathNode *LookThroughPreScripts(const MathNode *node, bool *lookedThrough);
 // The node the row's content begins with, for the row start's anchors and caret: the row begin's
 // next spacing neighbour, or null when the row is empty or an alignment mark comes first.
 MathNode *FindRowLeadingNeighbor(const MathNode *rowBegin);

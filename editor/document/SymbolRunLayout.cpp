@@ -61,17 +61,6 @@ bool IsRowStart(const MathNode *node)
     return node == nullptr || node->GetKind() == kRowBeginKind;
 }
 
-// The spacing neighbour before a node that carries pre-scripts; the node itself otherwise, and
-// null when it is none.
-const MathNode *LookThroughPreScripts(const MathNode *node, bool *lookedThrough)
-{
-    *lookedThrough = false;
-    const auto *carrier = dynamic_cast<const PreScriptCarrier *>(node);
-    if (carrier == nullptr || !carrier->HasPreScripts()) return node;
-    *lookedThrough = true;
-    return FindPrevSpacingNeighbor(node);
-}
-
 // The first character of a UTF-8 text; 0 for an empty one.
 uint32_t FirstCodePoint(const TextString &text)
 {

@@ -8,6 +8,7 @@
 #include "editor/document/GroupNode.h"
 #include "editor/document/MarkNode.h"
 #include "editor/document/RunCommandTables.h"
+#include "editor/document/SpacingNeighbors.h"
 
 namespace oq {
 
@@ -79,6 +80,16 @@ void AppendEscapedXml(const char *text, int32_t length, TextString *output)
     output->AppendString(escaped);
 }
 
+// Whether the editor sets the element spacing before a chemical run (after a number or a math run,
+// "500 K"): math skips the typed blank, so the writer puts a thin space there.
+bool HasLatexElementSpace(const SymbolRunNode *run)
+{
+    bool lookedThrough = false;
+    const auto *previous = dynamic_cast<const SymbolRunNode *>(LookThroughPreScripts(FindPrevSpacingNeighbor(run), &lookedThrough));
+    const uint32_t role = previous != nullptr ? previous->role : 0;
+    return lookedThrough ? role == 'nmbr' : role == 'nmbr' || role == 'math';
+}
+
 }  // namespace
 
 void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
@@ -92,7 +103,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         state->controlWord = 1;
         return;
     }
-    if (role == 'unit')
+    if (role == 'unit' || (role == 'chem' && HasLatexElementSpace(this)))
     {
         output->AppendText("\\,");
         state->controlWord = 0;

@@ -123,3 +123,42 @@ TEST_F(LatexWriterPlacesTest, WrittenLatexReadsBackAtOnce)
 
 }  // namespace
 }  // namespace oq::test
+
+namespace oq::test {
+namespace {
+
+// A "]" inside braces ends no optional argument: the label and the degree keep it.
+TEST_F(LatexWriterPlacesTest, BracedClosingBracketStaysInTheOptionalArgument)
+{
+    const PasteCase cases[] = {
+        {"\\xrightarrow[{x]y}]{z}", "Ar { u32{'long'} u32{'rarw'} Gr (t='uppr') { Bg {} Sb {s{\"z\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} Sb "
+         "(st='uprt') {s{\"]\"}} Sb {s{\"y\"}} } } "},
+        {"\\sqrt[{a]b}]{c}", "Rd { Gr { Bg {} Sb {s{\"c\"}} } Gr (t='degr') { Bg {} Sb {s{\"a\"}} Sb (st='uprt') {s{\"]\"}} Sb "
+         "{s{\"b\"}} } } "},
+    };
+    for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+// "500 K" typed in an arrow's label: the editor sets the chemical element spacing after the number,
+// and pdflatex sets as wide a label as with that space.
+TEST_F(LatexWriterPlacesTest, TypedSpaceInALabelShows)
+{
+    ResetTheEditor();
+    editor = TheEditor;
+    editor->SetEditMode(kEditModeChem);
+    ASSERT_TRUE(editor->InsertArrow(ArrowPartLists(), 0, -1));
+    TypeScriptText(editor, "500 K", 0);
+    const std::string written = WriteDocumentLatex();
+    std::string error;
+    const std::vector<LatexFormulaBox> boxes =
+        MeasureEachWithPdflatex({written, "\\xrightarrow{500\\,\\mathrm{K}}"}, LatexOracleOptions(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NEAR(boxes[0].width, boxes[1].width, 0.01) << written;
+    // It reads back as a number, a thin space and an upright K, which write the same.
+    (void)Paste(written);
+    EXPECT_EQ(WriteDocumentLatex(), written);
+}
+
+}  // namespace
+}  // namespace oq::test
