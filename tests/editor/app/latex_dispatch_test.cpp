@@ -149,6 +149,9 @@ TEST_F(LatexDispatchTest, PastesShowWhatLatexDraws)
          R"(\boldsymbol{\nabla}\cdot\boldsymbol{\partial}\boldsymbol{ + }\boldsymbol{\infty}\nabla)",
          R"(Sb (ro='unry',st='bdgk') {s{"∇"}} Sb (ro='oper') {s{"⋅"}} Sb (ro='unry',st='bdgk') {s{"∂"}} )"
          R"(Sb (ro='oper',st='bdgk') {s{"+"}} Sb (st='bdgk') {s{"∞"}} Sb (ro='unry') {s{"∇"}} )"},
+        // Bold symbols next to each other join one run, in a paste as when typed.
+        {R"(\bm{\infty\infty}\boldsymbol{\infty} x)", R"(\boldsymbol{\infty\infty\infty}x)",
+         R"(Sb (st='bdgk') {s{"∞∞∞"}} Sb {s{"x"}} )"},
         // Typing puts the minus sign for "-": the bold takes that whole character.
         {R"(\bm{-}x \boldsymbol{-})", R"(\boldsymbol{ - }x\boldsymbol{ - })",
          R"(Sb (ro='oper',st='bdgk') {s{"−"}} Sb {s{"x"}} Sb (ro='oper',st='bdgk') {s{"−"}} )"},
