@@ -798,6 +798,35 @@ TEST_F(DesignPicturesTest, ASignsSizeKeepsItsLimitsBeyondTheFactorySign)
     EXPECT_GE(checked, 3);
 }
 
+// A term's spacing is drawn as long as the row sets it, between the levels the layout measures it
+// from (the axis, the capital height, the baseline), not between the nearest inks: a fraction's
+// numerator and denominator spacing, a radical's vertical spacing.
+TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
+{
+    const float mu = Design().GetBaseFontSize() / 18.0F;
+    const std::pair<uint32_t, uint32_t> kLevelled[] = {
+        {'frac', 'nms0'}, {'frac', 'nms1'}, {'frac', 'dns0'}, {'frac', 'dns1'}, {'rdcl', 'vtsp'}};
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (std::find(std::begin(kLevelled), std::end(kLevelled),
+                      std::pair(kDesignGroupTables[row.group].key, row.row->key)) == std::end(kLevelled))
+            continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        float longest = 0.0F;
+        for (const PictureShape &shape : maker->pictures[row.row->picture].shapes)
+        {
+            if (shape.kind != PictureShapeKind::kDimension || shape.curves.size() != 12) continue;  // bar, two ticks
+            InkBox bar;
+            for (size_t i = 0; i < 4; ++i) bar.Add(shape.curves[i].p0);
+            longest = std::max(longest, std::max(bar.maxX - bar.minX, bar.maxY - bar.minY));
+        }
+        EXPECT_NEAR(longest, made.changed * mu * made.frame.scale, 0.15F) << RowName(row);
+    }
+    EXPECT_EQ(checked, 5);
+}
+
 // Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
 const WholeRow kStructuresMovedWhole[] = {
     {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
@@ -828,6 +857,11 @@ const WholeRow kOneSidedDistances[] = {
     {'scpt', 'prbo', "the prime's rise above the bracket's end: no ink lies in line above or below it"},
     {'intg', 'upof', "the upper limit's rise beside the sign's top: no ink lies in line above or below it"},
     {'rdcl', 'dssp', "the sign's tip below the radicand's ink, measured up to the level of that ink"},
+    {'rdcl', 'vtsp', "measured from the capital height, which has no ink, to the vinculum's middle"},
+    {'frac', 'nms0', "measured from the axis, the bar's middle, to the numerator's baseline"},
+    {'frac', 'nms1', "measured from the axis, the bar's middle, to the numerator's baseline"},
+    {'frac', 'dns0', "measured from the axis, the bar's middle, to the denominator's capital height"},
+    {'frac', 'dns1', "measured from the axis, the bar's middle, to the denominator's capital height"},
     {'divs', 'dssp', "the curve's tip below the dividend's ink, measured up to the level of that ink"},
     {'bond', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspx', "measured from an anchor point, which has no ink"},
