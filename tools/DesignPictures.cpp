@@ -813,6 +813,47 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     {
         for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
     }
+    // A corner radius marks a corner's arc of each shape it rounds, not the whole shape.
+    if (row->markKind == PictureMarkKind::kPart && std::string(row->row->label).find("corner radius") != std::string::npos)
+    {
+        // The other shapes it rounds: their arcs traced, each with a zone.
+        for (auto it = extraRed.begin(); it != extraRed.end();)
+        {
+            const std::vector<QuadraticBezier2D> bend = FirstBend(ink[*it].curves);
+            if (isLetter[*it] || bend.empty() || bend.size() == ink[*it].curves.size())
+            {
+                ++it;
+                continue;
+            }
+            extraTrace.insert(extraTrace.end(), bend.begin(), bend.end());
+            extraBoxes.push_back(BoxOfCurves(bend));
+            forced.push_back(*it);
+            it = extraRed.erase(it);
+        }
+    }
+    if (row->markKind == PictureMarkKind::kPart && outline.empty() && std::string(row->row->label).find("corner radius") != std::string::npos)
+    {
+        std::vector<QuadraticBezier2D> arcs;
+        std::vector<size_t> shapes;
+        for (size_t i : marked)
+        {
+            if (isLetter[i]) continue;
+            const std::vector<QuadraticBezier2D> bend = FirstBend(ink[i].curves);
+            if (bend.empty() || bend.size() == ink[i].curves.size()) continue;
+            arcs.insert(arcs.end(), bend.begin(), bend.end());
+            shapes.push_back(i);
+        }
+        if (!arcs.empty())
+        {
+            outline = arcs;
+            forced.insert(forced.end(), shapes.begin(), shapes.end());
+            marked.erase(std::remove_if(marked.begin(), marked.end(),
+                                        [&](size_t i) { return std::find(shapes.begin(), shapes.end(), i) != shapes.end(); }),
+                         marked.end());
+            mark = BoxOfCurves(arcs);
+            for (size_t i : marked) mark.Add(ink[i].box);
+        }
+    }
     // An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the
     // axis it stands around), a lower extent or a descent below: the sign's curves there, traced.
     {
@@ -1209,9 +1250,12 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     if (row->row->unit == kDesignUnitDegree && !arced && row->markKind != PictureMarkKind::kWhole)
     {
         const InkBox *base = nullptr;
+        // The italic letter the mark's script hangs on: the nearest one starting before the mark and
+        // standing above its bottom (its slanted top may reach over the script).
         for (const InkBox &letter : letters)
         {
-            if (letter.maxX <= mark.minX + 1e-3F && letter.maxY > mark.minY && (base == nullptr || letter.maxX > base->maxX))
+            if (letter.minX < mark.minX - 1e-3F && letter.maxY > mark.minY && letter.maxY > mark.maxY &&
+                (base == nullptr || letter.minX > base->minX))
                 base = &letter;
         }
         const InkBox whole = BoxOfInk(ink);

@@ -827,6 +827,51 @@ TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
     EXPECT_EQ(checked, 5);
 }
 
+// A corner radius marks a corner's arc, not the whole shape it rounds (no shape it reshapes is
+// drawn whole in the mark colour); a slant with no line-like part draws its angle at the italic letter the marked
+// script hangs on (the letter starting last before the mark), not at a letter further back.
+TEST_F(DesignPicturesTest, ACornerRadiusAndASlantMarkWhereTheyAct)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const std::string label = row.row->label;
+        const bool corner = label.find("corner radius") != std::string::npos;
+        const bool slant = kDesignGroupTables[row.group].key == 0 && row.row->key == 'slnt';
+        if (!corner && !slant) continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        std::vector<InkBox> zones;
+        for (const PictureShape &shape : maker->pictures[row.row->picture].shapes)
+            if (shape.kind == PictureShapeKind::kZone) zones.push_back(shape.zone);
+        ASSERT_FALSE(zones.empty()) << RowName(row);
+        ++checked;
+        if (corner)
+        {
+            // No shape it rounds is drawn whole in the mark colour: its corner's arc is traced.
+            const std::vector<PictureShapeKind> drawn = DrawnKinds(made, maker->pictures[row.row->picture]);
+            int32_t rounded = 0;
+            for (size_t i = 0; i < made.ink.size() && made.factoryInk.size() == made.ink.size(); ++i)
+            {
+                Vector2D shift(0.0F, 0.0F);
+                if (made.letterInk[i] || HowItWent(made.factoryInk[i], made.ink[i], &shift) != Went::kReshaped) continue;
+                ++rounded;
+                EXPECT_NE(drawn[i], PictureShapeKind::kMark) << RowName(row) << " marks the whole shape " << i;
+            }
+            EXPECT_GT(rounded, 0) << RowName(row);
+            continue;
+        }
+        // The slant: the zone that holds the angle meets the letter starting last before the main zone.
+        const InkBox *base = nullptr;
+        for (const InkBox &letter : made.letters)
+            if (letter.minX < zones[0].minX && (base == nullptr || letter.minX > base->minX)) base = &letter;
+        ASSERT_NE(base, nullptr) << RowName(row);
+        bool met = false;
+        for (size_t z = 1; z < zones.size(); ++z) met = met || Overlap(*base, zones[z]);
+        EXPECT_TRUE(met) << RowName(row) << ": the angle is not drawn at the letter before the mark";
+    }
+    EXPECT_GE(checked, 2);
+}
+
 // Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
 const WholeRow kStructuresMovedWhole[] = {
     {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
