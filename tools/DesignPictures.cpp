@@ -1330,6 +1330,25 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         picture.shapes.push_back(level);
         picture.shapes.push_back(DimensionLine(frame.Place(gap.from), frame.Place(gap.to)));
     }
+    // A glyph integral's row (its limits stand off the glyph's ink box, not off the drawn sign's
+    // outline) frames that box, thin.
+    if (groupKey == 'intg' && std::string(row->row->label).find("(glyph") != std::string::npos)
+    {
+        const InkContour *sign = nullptr;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!isLetter[i] && (sign == nullptr || ink[i].box.maxY - ink[i].box.minY > sign->box.maxY - sign->box.minY))
+                sign = &ink[i];
+        }
+        if (sign != nullptr)
+        {
+            const InkBox box = frame.Place(sign->box);
+            const Point2D corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+            PictureShape glyphBox{kPictureFrame, {}, {}, PictureShapeKind::kFactory};
+            for (int32_t k = 0; k < 4; ++k) AppendBar(corners[k], corners[(k + 1) % 4], kPictureFactoryWidth, &glyphBox);
+            picture.shapes.push_back(glyphBox);
+        }
+    }
     // A reshaped part's height, width or length: a dimension line across it in the zone's padding.
     if (row->markKind == PictureMarkKind::kPart && !IsDistanceRow(*row->row))
     {

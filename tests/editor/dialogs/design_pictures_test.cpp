@@ -872,6 +872,37 @@ TEST_F(DesignPicturesTest, ACornerRadiusAndASlantMarkWhereTheyAct)
     EXPECT_GE(checked, 2);
 }
 
+// A glyph integral's limits stand off the glyph's ink box, a general one's off its drawn outline:
+// the (glyph) rows frame the sign's ink box, which the (general) rows do not.
+TEST_F(DesignPicturesTest, AGlyphIntegralsRowFramesTheGlyphsBox)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const std::string label = row.row->label;
+        if (kDesignGroupTables[row.group].key != 'intg' || label.find("limit spacing") == std::string::npos) continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        InkBox sign;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox box = made.frame.Place(made.ink[i].box);
+            if (!made.letterInk[i] && (sign.IsEmpty() || box.maxY - box.minY > sign.maxY - sign.minY)) sign = box;
+        }
+        bool framed = false;
+        for (const PictureShape &shape : maker->pictures[row.row->picture].shapes)
+        {
+            if (shape.kind != PictureShapeKind::kFactory) continue;
+            InkBox drawn;
+            for (const QuadraticBezier2D &c : shape.curves) drawn.Add(c.p0);
+            framed = framed || (std::fabs(drawn.minX - sign.minX) < 0.5F && std::fabs(drawn.maxX - sign.maxX) < 0.5F &&
+                                std::fabs(drawn.minY - sign.minY) < 0.5F && std::fabs(drawn.maxY - sign.maxY) < 0.5F);
+        }
+        EXPECT_EQ(framed, label.find("(glyph") != std::string::npos) << RowName(row);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
+}
+
 // Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
 const WholeRow kStructuresMovedWhole[] = {
     {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
