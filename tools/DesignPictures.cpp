@@ -1,5 +1,6 @@
 #include "tools/DesignPictures.h"
 
+#include "editor/document/MathDesign.h"
 #include "editor/fonts/Design.h"
 #include "tools/DesignPictureSamples.h"
 #include "tools/IconText.h"
@@ -812,6 +813,47 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     {
         for (size_t i = 0; i < ink.size(); ++i) isLetter[i] = isLetter[i] || mine[i];
     }
+    // A corner radius marks a corner's arc of each shape it rounds, not the whole shape.
+    if (row->markKind == PictureMarkKind::kPart && std::string(row->row->label).find("corner radius") != std::string::npos)
+    {
+        // The other shapes it rounds: their arcs traced, each with a zone.
+        for (auto it = extraRed.begin(); it != extraRed.end();)
+        {
+            const std::vector<QuadraticBezier2D> bend = FirstBend(ink[*it].curves);
+            if (isLetter[*it] || bend.empty() || bend.size() == ink[*it].curves.size())
+            {
+                ++it;
+                continue;
+            }
+            extraTrace.insert(extraTrace.end(), bend.begin(), bend.end());
+            extraBoxes.push_back(BoxOfCurves(bend));
+            forced.push_back(*it);
+            it = extraRed.erase(it);
+        }
+    }
+    if (row->markKind == PictureMarkKind::kPart && outline.empty() && std::string(row->row->label).find("corner radius") != std::string::npos)
+    {
+        std::vector<QuadraticBezier2D> arcs;
+        std::vector<size_t> shapes;
+        for (size_t i : marked)
+        {
+            if (isLetter[i]) continue;
+            const std::vector<QuadraticBezier2D> bend = FirstBend(ink[i].curves);
+            if (bend.empty() || bend.size() == ink[i].curves.size()) continue;
+            arcs.insert(arcs.end(), bend.begin(), bend.end());
+            shapes.push_back(i);
+        }
+        if (!arcs.empty())
+        {
+            outline = arcs;
+            forced.insert(forced.end(), shapes.begin(), shapes.end());
+            marked.erase(std::remove_if(marked.begin(), marked.end(),
+                                        [&](size_t i) { return std::find(shapes.begin(), shapes.end(), i) != shapes.end(); }),
+                         marked.end());
+            mark = BoxOfCurves(arcs);
+            for (size_t i : marked) mark.Add(ink[i].box);
+        }
+    }
     // An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the
     // axis it stands around), a lower extent or a descent below: the sign's curves there, traced.
     {
@@ -945,6 +987,89 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             mark = InkBox();
             mark.Add(gap.from);
             mark.Add(gap.to);
+        }
+    }
+    // A term's spacing is measured from a level, not from ink: a fraction's numerator spacing from the
+    // axis (the bar's middle) up to the numerator's baseline, its denominator spacing from the axis
+    // down to the denominator's capital height; a radical's vertical spacing from the capital height
+    // up to the vinculum's middle. The line between the two levels, each drawn across its part.
+    InkBox levelFrom, levelTo;
+    if (row->markKind != PictureMarkKind::kWhole && !inert)
+    {
+        const uint32_t key = row->row->key;
+        const bool numerator = groupKey == 'frac' && (key == 'nms0' || key == 'nms1');
+        const bool denominator = groupKey == 'frac' && (key == 'dns0' || key == 'dns1');
+        const bool vinculum = groupKey == 'rdcl' && key == 'vtsp';
+        const Design factory;
+        const float em = factory.GetBaseFontSize(), mu = em / 18.0F;
+        const float spacing = row->changed * mu;
+        const InkContour *rule = nullptr;  // the bar, or the radical sign
+        for (size_t i = 0; i < ink.size() && (numerator || denominator || vinculum); ++i)
+        {
+            const InkBox &b = ink[i].box;
+            bool spans = false;  // a letter stands over or under it (not a relation's strokes)
+            for (const InkBox &letter : letters) spans = spans || (letter.minX < b.maxX && letter.maxX > b.minX);
+            const bool wanted = spans && (vinculum ? b.maxY - b.minY > 0.0F : b.maxX - b.minX > 3.0F * (b.maxY - b.minY));
+            if (!isLetter[i] && wanted && (rule == nullptr || (vinculum ? b.maxY > rule->box.maxY : b.maxX - b.minX > rule->box.maxX - rule->box.minX)))
+                rule = &ink[i];
+        }
+        InkBox term;  // the letters the spacing places
+        if (rule != nullptr)
+        {
+            const float middle = (rule->box.minY + rule->box.maxY) / 2.0F;
+            for (const InkBox &letter : letters)
+            {
+                const bool under = letter.minX < rule->box.maxX && letter.maxX > rule->box.minX;
+                if (under && (vinculum || (numerator ? letter.minY > middle : letter.maxY < middle))) term.Add(letter);
+            }
+        }
+        if (rule != nullptr && !term.IsEmpty())
+        {
+            const float axis = (rule->box.minY + rule->box.maxY) / 2.0F;
+            float from = 0.0F, to = 0.0F;
+            bool fits = false;
+            if (numerator)
+            {
+                from = axis;
+                to = axis + spacing;  // the baseline, unless the least gap pushed the numerator
+                fits = std::fabs(term.minY - to) <= 0.5F;
+            }
+            else if (denominator)
+            {
+                from = axis;
+                to = axis - spacing;  // the capital height, unless the least gap pushed the denominator
+                fits = std::fabs(term.maxY - to) <= 0.8F;
+            }
+            else
+            {
+                from = GetGeneralParam(&factory, 'cptl') * em;  // above the radicand's baseline
+                const float half = mu * GetDesignParam(&factory, row->group, 'rule') * 0.5F;
+                to = rule->box.maxY - half;  // the vinculum's middle
+                fits = std::fabs(to - from - spacing) <= 0.05F;
+            }
+            if (fits)
+            {
+                const float x = term.minX - 0.6F;
+                row->markKind = PictureMarkKind::kPart;
+                marked.clear();
+                outline.clear();
+                extraRed.clear();
+                extraTrace.clear();
+                extraBoxes.clear();
+                const float reachLeft = vinculum ? x : rule->box.minX, reachRight = vinculum ? term.maxX : rule->box.maxX;
+                levelFrom.Add(Point2D(std::min(x, reachLeft), from));
+                levelFrom.Add(Point2D(reachRight, from));
+                levelTo.Add(Point2D(x, to));
+                levelTo.Add(Point2D(term.maxX, to));
+                gap.from = Point2D(x, from);
+                gap.to = Point2D(x, to);
+                mark = InkBox();
+                mark.Add(gap.from);
+                mark.Add(gap.to);
+                mark.Add(Point2D(term.maxX, to));
+                // The denominator's top, its capital height, reaches down over the letter's bowl.
+                if (denominator) mark.Add(Point2D(term.maxX, term.minY + 0.45F * (term.maxY - term.minY)));
+            }
         }
     }
     // Ink that only went away is marked where it was; else the whole sample.
@@ -1125,9 +1250,12 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     if (row->row->unit == kDesignUnitDegree && !arced && row->markKind != PictureMarkKind::kWhole)
     {
         const InkBox *base = nullptr;
+        // The italic letter the mark's script hangs on: the nearest one starting before the mark and
+        // standing above its bottom (its slanted top may reach over the script).
         for (const InkBox &letter : letters)
         {
-            if (letter.maxX <= mark.minX + 1e-3F && letter.maxY > mark.minY && (base == nullptr || letter.maxX > base->maxX))
+            if (letter.minX < mark.minX - 1e-3F && letter.maxY > mark.minY && letter.maxY > mark.maxY &&
+                (base == nullptr || letter.minX > base->minX))
                 base = &letter;
         }
         const InkBox whole = BoxOfInk(ink);
@@ -1183,6 +1311,17 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         row->dimension[1] = frame.Place(gap.to);
         picture.shapes.push_back(DimensionLine(row->dimension[0], row->dimension[1]));
     }
+    if (!levelFrom.IsEmpty())
+    {
+        PictureShape level{kPictureMark, {}, {}, PictureShapeKind::kDimension};
+        for (const InkBox *line : {&levelFrom, &levelTo})
+        {
+            AppendBar(frame.Place(Point2D(line->minX, line->minY)), frame.Place(Point2D(line->maxX, line->minY)),
+                      kPictureFactoryWidth, &level);
+        }
+        picture.shapes.push_back(level);
+        picture.shapes.push_back(DimensionLine(frame.Place(gap.from), frame.Place(gap.to)));
+    }
     if (!extentLevel.IsEmpty())
     {
         PictureShape level{kPictureMark, {}, {}, PictureShapeKind::kDimension};
@@ -1190,6 +1329,25 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                   kPictureFactoryWidth, &level);
         picture.shapes.push_back(level);
         picture.shapes.push_back(DimensionLine(frame.Place(gap.from), frame.Place(gap.to)));
+    }
+    // A glyph integral's row (its limits stand off the glyph's ink box, not off the drawn sign's
+    // outline) frames that box, thin.
+    if (groupKey == 'intg' && std::string(row->row->label).find("(glyph") != std::string::npos)
+    {
+        const InkContour *sign = nullptr;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!isLetter[i] && (sign == nullptr || ink[i].box.maxY - ink[i].box.minY > sign->box.maxY - sign->box.minY))
+                sign = &ink[i];
+        }
+        if (sign != nullptr)
+        {
+            const InkBox box = frame.Place(sign->box);
+            const Point2D corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+            PictureShape glyphBox{kPictureFrame, {}, {}, PictureShapeKind::kFactory};
+            for (int32_t k = 0; k < 4; ++k) AppendBar(corners[k], corners[(k + 1) % 4], kPictureFactoryWidth, &glyphBox);
+            picture.shapes.push_back(glyphBox);
+        }
     }
     // A reshaped part's height, width or length: a dimension line across it in the zone's padding.
     if (row->markKind == PictureMarkKind::kPart && !IsDistanceRow(*row->row))

@@ -798,6 +798,111 @@ TEST_F(DesignPicturesTest, ASignsSizeKeepsItsLimitsBeyondTheFactorySign)
     EXPECT_GE(checked, 3);
 }
 
+// A term's spacing is drawn as long as the row sets it, between the levels the layout measures it
+// from (the axis, the capital height, the baseline), not between the nearest inks: a fraction's
+// numerator and denominator spacing, a radical's vertical spacing.
+TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
+{
+    const float mu = Design().GetBaseFontSize() / 18.0F;
+    const std::pair<uint32_t, uint32_t> kLevelled[] = {
+        {'frac', 'nms0'}, {'frac', 'nms1'}, {'frac', 'dns0'}, {'frac', 'dns1'}, {'rdcl', 'vtsp'}};
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (std::find(std::begin(kLevelled), std::end(kLevelled),
+                      std::pair(kDesignGroupTables[row.group].key, row.row->key)) == std::end(kLevelled))
+            continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        float longest = 0.0F;
+        for (const PictureShape &shape : maker->pictures[row.row->picture].shapes)
+        {
+            if (shape.kind != PictureShapeKind::kDimension || shape.curves.size() != 12) continue;  // bar, two ticks
+            InkBox bar;
+            for (size_t i = 0; i < 4; ++i) bar.Add(shape.curves[i].p0);
+            longest = std::max(longest, std::max(bar.maxX - bar.minX, bar.maxY - bar.minY));
+        }
+        EXPECT_NEAR(longest, made.changed * mu * made.frame.scale, 0.15F) << RowName(row);
+    }
+    EXPECT_EQ(checked, 5);
+}
+
+// A corner radius marks a corner's arc, not the whole shape it rounds (no shape it reshapes is
+// drawn whole in the mark colour); a slant with no line-like part draws its angle at the italic letter the marked
+// script hangs on (the letter starting last before the mark), not at a letter further back.
+TEST_F(DesignPicturesTest, ACornerRadiusAndASlantMarkWhereTheyAct)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const std::string label = row.row->label;
+        const bool corner = label.find("corner radius") != std::string::npos;
+        const bool slant = kDesignGroupTables[row.group].key == 0 && row.row->key == 'slnt';
+        if (!corner && !slant) continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        std::vector<InkBox> zones;
+        for (const PictureShape &shape : maker->pictures[row.row->picture].shapes)
+            if (shape.kind == PictureShapeKind::kZone) zones.push_back(shape.zone);
+        ASSERT_FALSE(zones.empty()) << RowName(row);
+        ++checked;
+        if (corner)
+        {
+            // No shape it rounds is drawn whole in the mark colour: its corner's arc is traced.
+            const std::vector<PictureShapeKind> drawn = DrawnKinds(made, maker->pictures[row.row->picture]);
+            int32_t rounded = 0;
+            for (size_t i = 0; i < made.ink.size() && made.factoryInk.size() == made.ink.size(); ++i)
+            {
+                Vector2D shift(0.0F, 0.0F);
+                if (made.letterInk[i] || HowItWent(made.factoryInk[i], made.ink[i], &shift) != Went::kReshaped) continue;
+                ++rounded;
+                EXPECT_NE(drawn[i], PictureShapeKind::kMark) << RowName(row) << " marks the whole shape " << i;
+            }
+            EXPECT_GT(rounded, 0) << RowName(row);
+            continue;
+        }
+        // The slant: the zone that holds the angle meets the letter starting last before the main zone.
+        const InkBox *base = nullptr;
+        for (const InkBox &letter : made.letters)
+            if (letter.minX < zones[0].minX && (base == nullptr || letter.minX > base->minX)) base = &letter;
+        ASSERT_NE(base, nullptr) << RowName(row);
+        bool met = false;
+        for (size_t z = 1; z < zones.size(); ++z) met = met || Overlap(*base, zones[z]);
+        EXPECT_TRUE(met) << RowName(row) << ": the angle is not drawn at the letter before the mark";
+    }
+    EXPECT_GE(checked, 2);
+}
+
+// A glyph integral's limits stand off the glyph's ink box, a general one's off its drawn outline:
+// the (glyph) rows frame the sign's ink box, which the (general) rows do not.
+TEST_F(DesignPicturesTest, AGlyphIntegralsRowFramesTheGlyphsBox)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const std::string label = row.row->label;
+        if (kDesignGroupTables[row.group].key != 'intg' || label.find("limit spacing") == std::string::npos) continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        InkBox sign;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox box = made.frame.Place(made.ink[i].box);
+            if (!made.letterInk[i] && (sign.IsEmpty() || box.maxY - box.minY > sign.maxY - sign.minY)) sign = box;
+        }
+        bool framed = false;
+        for (const PictureShape &shape : maker->pictures[row.row->picture].shapes)
+        {
+            if (shape.kind != PictureShapeKind::kFactory) continue;
+            InkBox drawn;
+            for (const QuadraticBezier2D &c : shape.curves) drawn.Add(c.p0);
+            framed = framed || (std::fabs(drawn.minX - sign.minX) < 0.5F && std::fabs(drawn.maxX - sign.maxX) < 0.5F &&
+                                std::fabs(drawn.minY - sign.minY) < 0.5F && std::fabs(drawn.maxY - sign.maxY) < 0.5F);
+        }
+        EXPECT_EQ(framed, label.find("(glyph") != std::string::npos) << RowName(row);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
+}
+
 // Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
 const WholeRow kStructuresMovedWhole[] = {
     {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
@@ -828,6 +933,11 @@ const WholeRow kOneSidedDistances[] = {
     {'scpt', 'prbo', "the prime's rise above the bracket's end: no ink lies in line above or below it"},
     {'intg', 'upof', "the upper limit's rise beside the sign's top: no ink lies in line above or below it"},
     {'rdcl', 'dssp', "the sign's tip below the radicand's ink, measured up to the level of that ink"},
+    {'rdcl', 'vtsp', "measured from the capital height, which has no ink, to the vinculum's middle"},
+    {'frac', 'nms0', "measured from the axis, the bar's middle, to the numerator's baseline"},
+    {'frac', 'nms1', "measured from the axis, the bar's middle, to the numerator's baseline"},
+    {'frac', 'dns0', "measured from the axis, the bar's middle, to the denominator's capital height"},
+    {'frac', 'dns1', "measured from the axis, the bar's middle, to the denominator's capital height"},
     {'divs', 'dssp', "the curve's tip below the dividend's ink, measured up to the level of that ink"},
     {'bond', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspx', "measured from an anchor point, which has no ink"},
