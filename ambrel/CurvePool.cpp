@@ -141,6 +141,7 @@ void *CurvePool::Allocate(size_t size)
     Region &region = regions[count - 1];
     size_t offset = region.used;
     region.used += size;
+    usedBytes += size;
     const size_t pageBytes = GetPoolPageBytes();
     for (size_t at = offset; at < offset + size;)
     {
@@ -177,7 +178,7 @@ bool CurvePool::Release(void *block, size_t size)
         size_t page = at / pageBytes;
         size_t end = std::min((page + 1) * pageBytes, offset + size);
         region->liveBytes[page] -= uint32_t(end - at);
-        if (region->liveBytes[page] == 0) pending.AddElement(index << 16 | uint32_t(page));
+        if (region->liveBytes[page] == 0 && usedBytes > keptBytes) pending.AddElement(index << 16 | uint32_t(page));
         at = end;
     }
     if (pending.GetElementCount() >= kCurvePoolReturnPages) ReturnFreePages();
@@ -232,7 +233,7 @@ void CurveStorage::Release(void *block, size_t size)
 void StartCurvePool()
 {
     // The program's pool lives as long as the program.
-    if (programPool == nullptr) programPool = new CurvePool;
+    if (programPool == nullptr) programPool = new CurvePool(kCurvePoolKeptBytes);
 }
 
 void ReturnFreeCurvePages()

@@ -15,7 +15,9 @@ namespace oq {
 class CurvePool
 {
 public:
-    CurvePool() = default;
+    // A pool whose blocks take at most keptBytes keeps its free pages: a small font's run took a
+    // third longer handing back the few pages its curves held.
+    explicit CurvePool(size_t keptBytes = 0) : keptBytes(keptBytes) {}
     ~CurvePool();
     CurvePool(const CurvePool &) = delete;
     CurvePool &operator=(const CurvePool &) = delete;
@@ -44,6 +46,9 @@ private:
     Region *FindRegion(const void *block);
     bool AddRegion();
 
+    size_t keptBytes;
+    // Bytes handed out so far.
+    size_t usedBytes = 0;
     Array<Region, 4> regions;
     // Pages whose last block went (region index << 16 | page), not yet handed back.
     Array<uint32_t> pending;
@@ -53,6 +58,8 @@ private:
 // Bytes of one mapping of the pool, and the pages it hands back at once.
 inline constexpr size_t kCurvePoolRegionBytes = size_t(64) << 20;
 inline constexpr int32_t kCurvePoolReturnPages = 256;
+// The program's pool keeps its free pages until it handed out this much.
+inline constexpr size_t kCurvePoolKeptBytes = size_t(32) << 20;
 
 // Where the curves of geometries and glyphs live: the program's allocator, or the curve pool once
 // the program started it (StartCurvePool). Blocks go back where they came from.

@@ -109,6 +109,22 @@ TEST(CurvePoolTest, ReturnsInBatchesAsPagesComeFree)
     EXPECT_TRUE(kept[0] == 0x5A && kept[kPage - 1] == 0x5A);
 }
 
+TEST(CurvePoolTest, ASmallPoolKeepsItsPages)
+{
+    CurvePool pool(size_t(4) << 20);
+    std::vector<char *> blocks;
+    for (int32_t b = 0; b < 2 * kCurvePoolReturnPages; ++b)
+    {
+        blocks.push_back(static_cast<char *>(pool.Allocate(kPage)));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), 0x5A, kPage);
+    }
+    for (char *block : blocks) ASSERT_TRUE(pool.Release(block, kPage));
+    pool.ReturnFreePages();
+    EXPECT_EQ(pool.GetReturnedPageCount(), 0);
+    EXPECT_TRUE(IsResident(blocks[0]));
+}
+
 TEST(CurvePoolTest, BlocksItDidNotGiveAndOversizedRequests)
 {
     CurvePool pool;
