@@ -9,6 +9,7 @@
 #include "editor/document/SymbolRunNode.h"
 #include "base/TextUtils.h"
 #include "editor/editing/CaretRules.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/PopupPalette.h"
 #include "editor/structures/StructureKinds.h"
 #include "editor/platform/Heap.h"
@@ -555,9 +556,12 @@ bool TypeTestText(Editor *editor, const char *utf8)
     Selection &selection = editor->document.selection;
     if (!PrepareCaret(editor) || *utf8 == 0) return false;
     auto length = int32_t(std::strlen(utf8));
-    if (auto *run = dynamic_cast<SymbolRunNode *>(selection.start.node))
+    auto *run = dynamic_cast<SymbolRunNode *>(selection.start.node);
+    // A change refused for lack of memory changes nothing, as in the editor's own commands.
+    EditBatch batch(*editor, run != nullptr ? EditBatchVariant::kTyping : EditBatchVariant::kPlain);
+    if (!batch.IsOpen()) return false;
+    if (run != nullptr)
     {
-        editor->BeginEditBatch(EditBatchVariant::kTyping);
         std::string text(static_cast<const char *>(run->text), size_t(run->text.GetLength()));
         text.insert(size_t(selection.start.index), utf8);
         run->text = TextString(text.c_str(), int32_t(text.size()));
@@ -565,13 +569,13 @@ bool TypeTestText(Editor *editor, const char *utf8)
     }
     else
     {
-        editor->BeginEditBatch();
         auto *newRun = new SymbolRunNode('math');
         newRun->text = utf8;
         InsertAfterCaret(editor, newRun);
         PlaceCaret(editor, newRun, length);
     }
-    editor->EndEditBatch();
+    batch.End();
+    if (editor->editRefused) return false;
     editor->typingPosition = selection.end;
     return true;
 }
@@ -580,23 +584,25 @@ bool InsertTestRow(Editor *editor)
 {
     if (!PrepareCaret(editor)) return false;
     if (editor->document.selection.end.node->GetSuperMathNode()->GetKind() != kGroupKind) return false;
-    editor->BeginEditBatch();
+    EditBatch batch(*editor);
+    if (!batch.IsOpen()) return false;
     auto *row = new RowBeginNode;
     InsertAfterCaret(editor, row);
     PlaceCaret(editor, row, 0);
-    editor->EndEditBatch();
-    return true;
+    batch.End();
+    return !editor->editRefused;
 }
 
 bool InsertTestSpace(Editor *editor)
 {
     if (!PrepareCaret(editor)) return false;
-    editor->BeginEditBatch();
+    EditBatch batch(*editor);
+    if (!batch.IsOpen()) return false;
     auto *space = new SpaceNode;
     InsertAfterCaret(editor, space);
     PlaceCaret(editor, space, 0);
-    editor->EndEditBatch();
-    return true;
+    batch.End();
+    return !editor->editRefused;
 }
 
 bool InsertTestPhantom(Editor *editor)

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "base/Memory.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/platform/FakeWindowSystem.h"
 #include "editor/platform/Heap.h"
 #include "editor/platform/RendererProbe.h"
@@ -247,22 +248,30 @@ protected:
         EditorFixture::TearDown();
     }
 
-    // The history is gone, the edit stays, the user was told once, and the next edit is undone
-    // byte for byte.
-    void ExpectClearedHistoryKeepingTheEdit(const char *sketch)
+    // Notes the state before a change that memory failure is to refuse.
+    void NoteStateBefore()
     {
-        EXPECT_EQ(windows.messages, std::vector<std::string>{kUndoLost});
+        stateBefore = DumpState(editor);
+        undoItemsBefore = GetHarnessMenus().DescribeUndoItems();
+    }
+
+    // The change was refused: the document and the history (with its menu items) are as noted,
+    // the user was told once (unless the work around tells), and the next edit is made and undone
+    // byte for byte, leaving `stepsAfterNextEdit`.
+    void ExpectRefusedChange(const char *stepsAfterNextEdit, bool toldHere = true)
+    {
+        EXPECT_EQ(windows.messages, toldHere ? std::vector<std::string>{kChangeRefused} : std::vector<std::string>{});
         windows.messages.clear();
-        EXPECT_EQ(DescribeSteps(editor), "0/0");
-        EXPECT_EQ(GetHarnessMenus().DescribeUndoItems(), "513- 514- 515- 516-");
-        EXPECT_EQ(SketchDocument(editor), sketch);
+        EXPECT_TRUE(editor->editRefused);
+        EXPECT_EQ(editor->editBatch, 0);
+        EXPECT_EQ(DumpState(editor), stateBefore);
+        EXPECT_EQ(GetHarnessMenus().DescribeUndoItems(), undoItemsBefore);
         EXPECT_EQ(CheckEditorInvariants(editor), "");
-        EXPECT_FALSE(editor->Undo());
         stepBackEnd.exhausted = false;
         snapshotBackEnd.exhausted = false;
         std::string before = DumpState(editor);
         EXPECT_TRUE(InsertTestSpace(editor));
-        EXPECT_EQ(DescribeSteps(editor), "1/1");
+        EXPECT_EQ(DescribeSteps(editor), stepsAfterNextEdit);
         ASSERT_TRUE(editor->Undo());
         std::string after = DumpState(editor);
         // Only the step line differs.
@@ -270,9 +279,10 @@ protected:
         EXPECT_TRUE(windows.messages.empty());
     }
 
-    static constexpr const char *kUndoLost =
-        "There is not enough memory to undo this change; the undo history was cleared.";
+    static constexpr const char *kChangeRefused = "There is not enough memory for this change; nothing was changed.";
     FakeWindowSystem windows;
+    std::string stateBefore;
+    std::string undoItemsBefore;
 
     ExhaustibleBackEnd stepBackEnd;
     ExhaustibleBackEnd snapshotBackEnd;
@@ -282,49 +292,69 @@ protected:
 
 TEST_F(UndoMemoryTest, FirstPushWithoutMemory)
 {
+    NoteStateBefore();
     stepBackEnd.exhausted = true;
-    EXPECT_TRUE(TypeTestText(editor, "x"));
-    ExpectClearedHistoryKeepingTheEdit("row[ math\"x\u2038\" ]");
+    EXPECT_FALSE(TypeTestText(editor, "x"));
+    ExpectRefusedChange("1/1");
 }
 
+// The redo tail stays too.
 TEST_F(UndoMemoryTest, PushWithAHistoryWithoutMemory)
 {
     Run("type a\nspace\nmenu 513\n");
+    NoteStateBefore();
+    ASSERT_EQ(DescribeSteps(editor), "1/2");
     snapshotBackEnd.exhausted = true;
-    EXPECT_TRUE(TypeTestText(editor, "y"));
-    ExpectClearedHistoryKeepingTheEdit("row[ math\"ay\u2038\" ]");
+    EXPECT_FALSE(TypeTestText(editor, "y"));
+    ExpectRefusedChange("2/2");
 }
 
+// The edit is taken back when its after-snapshot finds no memory.
 TEST_F(UndoMemoryTest, AfterCaptureWithoutMemory)
 {
     Run("type a\n");
+    NoteStateBefore();
     editor->BeginEditBatch();
     EXPECT_TRUE(InsertTestRow(editor));
+    EXPECT_EQ(SketchDocument(editor), "row[ math\"a\" ] row[\u2038 ]");
     snapshotBackEnd.exhausted = true;
     editor->EndEditBatch();
+    // The next letter pushes a step of its own.
     EXPECT_EQ(editor->typingPosition.node, nullptr);
-    ExpectClearedHistoryKeepingTheEdit("row[ math\"a\" ] row[\u2038 ]");
+    ExpectRefusedChange("2/2");
 }
 
-// Push and end both without memory in nested batches: one message, at the outermost end.
+// A batch refused at its begin is told there, once: not again at its end. Nested edits in a batch
+// whose after-snapshot finds no memory are taken back with it, told once at the outermost end.
 TEST_F(UndoMemoryTest, ABatchWithoutMemoryIsToldOnce)
 {
     Run("type a\n");
+    NoteStateBefore();
     snapshotBackEnd.exhausted = true;
+    {
+        EditBatch batch(*editor);
+        EXPECT_FALSE(batch.IsOpen());
+    }
+    editor->EndEditBatch();
+    ExpectRefusedChange("2/2");
+
+    NoteStateBefore();
     editor->BeginEditBatch();
+    snapshotBackEnd.exhausted = true;
     EXPECT_TRUE(InsertTestRow(editor));
     EXPECT_TRUE(TypeTestText(editor, "b"));
+    EXPECT_EQ(SketchDocument(editor), "row[ math\"a\" ] row[ math\"b\u2038\" ]");
     EXPECT_TRUE(windows.messages.empty());
     editor->EndEditBatch();
-    ExpectClearedHistoryKeepingTheEdit("row[ math\"a\" ] row[ math\"b\u2038\" ]");
+    ExpectRefusedChange("2/2");
 }
 
 // The allocator of the program, failing every block; the reserve serves a scope after that.
 void *FailingAllocate(size_t /*size*/) { return nullptr; }
 void ReleaseNothing(void * /*block*/) {}
 
-// Work in a memory failure scope that already failed tells the user itself: the undo history it
-// lost is not told a second time.
+// Work in a memory failure scope that already failed tells the user itself: the change it
+// refuses is not told a second time.
 TEST_F(UndoMemoryTest, AFailedMemoryScopeTellsInstead)
 {
     Run("type a\n");
@@ -335,21 +365,26 @@ TEST_F(UndoMemoryTest, AFailedMemoryScopeTellsInstead)
         MemoryRelease(MemoryAllocate(64));
         SetAllocator(nullptr, nullptr);
         ASSERT_TRUE(scope.Failed());
+        NoteStateBefore();
         snapshotBackEnd.exhausted = true;
-        EXPECT_TRUE(TypeTestText(editor, "b"));
+        EXPECT_FALSE(TypeTestText(editor, "b"));
+        EXPECT_TRUE(scope.Failed());
     }
     SetMemoryReserve(0);
-    EXPECT_TRUE(windows.messages.empty());
-    EXPECT_EQ(DescribeSteps(editor), "0/0");
+    EXPECT_TRUE(editor->commandTakenBack);
+    ExpectRefusedChange("2/2", false);
 }
 
+// Typing that goes on in the current step is taken back to that step's after-snapshot.
 TEST_F(UndoMemoryTest, TypingOverwriteWithoutMemory)
 {
     Run("type a\n");
+    NoteStateBefore();
     snapshotBackEnd.exhausted = true;
-    EXPECT_TRUE(TypeTestText(editor, "b"));
-    // TypingPosition goes with the history, so the next letter would push a new step.
-    ExpectClearedHistoryKeepingTheEdit("row[ math\"ab\u2038\" ]");
+    EXPECT_FALSE(TypeTestText(editor, "b"));
+    // The next letter pushes a step of its own.
+    EXPECT_EQ(editor->typingPosition.node, nullptr);
+    ExpectRefusedChange("2/2");
 }
 
 }  // namespace
