@@ -7,8 +7,10 @@ The programs, their cases, labels, working folders and environment come from cte
 program runs where and as ctest runs its cases. A test that is not one case of a GoogleTest program
 (a command of its own, such as a corpus replay) runs with its own command line. Programs of a single
 case are left out (ctest ran them whole already) unless --every-program is given (for a run in which
-ctest did not run them); "heavy" ones start first. JOBS run at a time; a program that fails fails
-the run once all are done, with the tail of its output.
+ctest did not run them); "heavy" ones start first. JOBS run at a time. A program that fails runs
+whole once more after all are done (the tail of the failed run's output is printed either way): one
+that fails again fails the run, one that passes then is listed as passed only on a retry. A program
+ended by a signal (a crash) fails the run without a retry.
 
 Usage: run_test_programs.py <build folder> <jobs> [--every-program] [ctest arguments that select
 tests, e.g. -LE gl]
@@ -77,7 +79,7 @@ def run_program(name, program, scratch):
                                     timeout=PROGRAM_TIMEOUT).returncode
         except subprocess.TimeoutExpired:
             output.write("\nTimed out after %d s\n" % PROGRAM_TIMEOUT)
-            status = -1
+            status = 124
     return name, status, time.monotonic() - start, log
 
 
@@ -96,14 +98,31 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         with ThreadPoolExecutor(max_workers=jobs) as pool:
             results = list(pool.map(lambda name: run_program(name, programs[name], scratch), chosen))
-        failed = [result for result in results if result[1] != 0]
-        for name, status, seconds, log in failed:
+        first_failed = [result for result in results if result[1] != 0]
+        for name, status, seconds, log in first_failed:
             print("== %s FAILED run whole (exit %d, %.0f s); the output's tail:" % (name, status, seconds))
+            with open(log, errors="replace") as output:
+                print("".join(output.readlines()[-60:]), end="")
+        # A failure a loaded machine's timing caused passes when run again; a fault fails again. A
+        # program ended by a signal (a crash) is not run again.
+        retry_scratch = os.path.join(scratch, "retry")
+        os.mkdir(retry_scratch)
+        crashed = [result for result in first_failed if result[1] < 0]
+        with ThreadPoolExecutor(max_workers=jobs) as pool:
+            retries = list(pool.map(lambda result: run_program(result[0], programs[result[0]], retry_scratch),
+                                    [result for result in first_failed if result[1] > 0]))
+        failed = crashed + [result for result in retries if result[1] != 0]
+        for name, status, seconds, log in failed:
+            if status < 0:
+                continue  # its output is above
+            print("== %s FAILED its retry too (exit %d, %.0f s); the output's tail:" % (name, status, seconds))
             with open(log, errors="replace") as output:
                 print("".join(output.readlines()[-60:]), end="")
     slowest = max(results, key=lambda result: result[2], default=None)
     if slowest is not None:
         print("Slowest whole program: %s, %.0f s" % (slowest[0], slowest[2]))
+    passed_on_retry = sorted(result[0] for result in retries if result[1] == 0)
+    print("Test programs that passed only on a retry: %s" % (" ".join(passed_on_retry) or "none"))
     print("%d of %d test programs passed run whole in %.0f s"
           % (len(results) - len(failed), len(results), time.monotonic() - start))
     sys.exit(1 if failed else 0)

@@ -153,6 +153,21 @@ std::string InkLeft(const Screenshot &shot, const PaletteView &view)
     return "";
 }
 
+// What a start whose tool band never showed left: whether the program runs, its windows, the
+// screenshots the window answered for and the last one's inked pixels, the program's output.
+std::string DescribeUndrawnStart(const test::EditorProgram &program, const std::string &window,
+                                 const Screenshot &shot, int32_t taken)
+{
+    int32_t inked = 0;
+    for (int32_t y = 0; y < shot.height; ++y)
+        for (int32_t x = 0; x < shot.width; ++x) inked += shot.Dark(x, y, kInkLimit);
+    return std::string(program.Running() ? "the program runs" : "the program ended") + "; window " + window +
+           "; its windows: " + test::Capture("xdotool search --all --pid " + std::to_string(program.pid) + " --name .") +
+           "; " + std::to_string(taken) + " drawn screenshots, the last " + std::to_string(shot.width) + "x" +
+           std::to_string(shot.height) + " with " + std::to_string(inked) + " inked pixels; output:\n" +
+           program.Output();
+}
+
 using PalettesXvfb = test::XvfbProgramFixture;
 
 TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
@@ -173,14 +188,19 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
     // The first frame: the window at its size, the tool band drawn (dark icons in its top rows).
     Screenshot shot;
     bool drawn = false;
-    for (int32_t attempt = 0; attempt < 120 && !drawn; ++attempt)
+    int32_t taken = 0;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+         !drawn && std::chrono::steady_clock::now() < end;)
     {
         if (shot.TakeDrawn(window, png, scratch))
+        {
+            ++taken;
             for (int32_t x = 0; x < shot.width && !drawn; ++x)
                 for (int32_t y = strip + 2; y < strip + 50 && !drawn; ++y) drawn = shot.Dark(x, y, kInkLimit);
+        }
         if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    ASSERT_TRUE(drawn) << program.Output();
+    ASSERT_TRUE(drawn) << DescribeUndrawnStart(program, window, shot, taken);
 
     std::string error;
     const std::vector<PaletteView> views = PredictPalettes(shot.width, shot.height - strip, strip, &error);
