@@ -108,8 +108,8 @@ const Shape kShapes[] = {
     {"\\frac{%}{\\left[\\displaystyle\\int_{$}^{$}*\\right]%}", Allowed::kDisplay},
 };
 
-// Letters given out once each per equation (d and e stay out: the reader may take them for a
-// differential or Euler's number).
+// Letters given out once each per equation; d, e and i are left out (a differential, Euler's number,
+// the imaginary unit), l and o too (they look like digits).
 constexpr const char *kLetters = "abcfghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
 
 class EquationMaker
