@@ -214,8 +214,10 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             // Nor does a "$" or "}" inside it end the "$...$" the group stands in.
             uint8_t leaves = state.pendingLeaves;
             bool inlineMath = state.inlineMath;
-            // A font switch in the group (\rm) ends with it. A "]" in braces ends no optional argument, as in TeX.
+            // A font switch in the group (\rm) and a style switch (\textstyle) end with it. A "]" in braces ends
+            // no optional argument, as in TeX.
             const uint32_t style = state.style;
+            const bool textStyle = state.textStyle;
             const bool optionalArgument = state.optionalArgument;
             state.pendingLeaves = 0;
             state.inlineMath = false;
@@ -233,6 +235,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             state.inlineMath = inlineMath;
             state.optionalArgument = optionalArgument;
             state.style = style;
+            state.textStyle = textStyle;
             state.newScript = true;
             return true;
         }

@@ -78,6 +78,7 @@ int64_t GetLinkedRowIndex(const MathNode *rowBegin, int32_t highestAnchor)
 
 void Editor::DropRowAnchors(MathNode *rowBegin)
 {
+    countedRowBegin.Set(nullptr, 0);
     GroupNode *group = AsGroup(rowBegin->GetSuperMathNode());
     if (group == nullptr || !group->IsTopLevel()) return;
     const int32_t highest = GetHighestRowAnchor(group);
@@ -102,11 +103,56 @@ void Editor::RaiseRowAnchors(MathNode *rowBegin)
     if (parent == nullptr || parent->GetKind() != kGroupKind) return;
     const int32_t highest = GetHighestRowAnchor(parent);
     if (highest < 0) return;
-    const int64_t first = 2 * GetLinkedRowIndex(rowBegin, highest);
+    const int64_t first = 2 * CountLinkedRow(rowBegin, highest);
     for (NodeLink *link = parent->GetFirstIncomingLink(); link != nullptr; link = link->GetNextIncomingLink())
     {
         if (IsRowAnchorKind(link->anchorKind) && link->anchorIndex >= first) link->anchorIndex += 2;
     }
+}
+
+int64_t Editor::CountLinkedRow(MathNode *rowBegin, int32_t highestAnchor)
+{
+    // The walk from the group's start (bounded by the linked rows) and the walk back to the row start
+    // counted last take turns; the first to arrive answers, so a paste's row breaks each count only
+    // their own row.
+    const int64_t limit = highestAnchor / 2 + 1;
+    const MathNode *group = rowBegin->GetSuperMathNode();
+    const auto *counted = static_cast<const MathNode *>(countedRowBegin.Get());
+    bool back = counted != nullptr && counted != rowBegin && counted->GetSuperMathNode() == group;
+    const MathNode *forward = group->GetFirstMathSubnode();
+    const MathNode *backward = rowBegin->GetPreviousMathNode();
+    int64_t forwardRows = 0;
+    int64_t backRows = 0;
+    int64_t row = 0;
+    bool exact = true;
+    for (;;)
+    {
+        if (forward == nullptr || forward == rowBegin || forwardRows >= limit)
+        {
+            row = forwardRows;
+            exact = forward == nullptr || forward == rowBegin;
+            break;
+        }
+        if (forward->GetKind() == kRowBeginKind) ++forwardRows;
+        forward = forward->GetNextMathNode();
+        if (!back) continue;
+        if (backward == counted)
+        {
+            row = countedRowIndex + 1 + backRows;
+            break;
+        }
+        if (backward == nullptr)
+        {
+            back = false;
+            continue;
+        }
+        if (backward->GetKind() == kRowBeginKind) ++backRows;
+        backward = backward->GetPreviousMathNode();
+    }
+    // Only an exact count is kept.
+    countedRowBegin.Set(exact ? rowBegin : nullptr, 0);
+    countedRowIndex = row;
+    return std::min(row, limit);
 }
 
 void Editor::MoveNodeInto(MathNode *node, MathNode *container)

@@ -51,6 +51,7 @@ void Editor::BeginEditBatch(EditBatchVariant variant)
 {
     if (editBatch++ != 0) return;
     editRefused = false;
+    countedRowBegin.Set(nullptr, 0);
     bool continuesTyping = variant == EditBatchVariant::kTyping && currentStep != nullptr &&
                            typingPosition.node != nullptr && document.selection.start.node == typingPosition.node &&
                            document.selection.start.index == typingPosition.index;
@@ -83,6 +84,7 @@ void Editor::EndEditBatch()
 {
     if (editBatch <= 0) return;
     if (--editBatch != 0) return;
+    countedRowBegin.Set(nullptr, 0);
     // The edit may have destroyed the anchor's node: a selection drag goes on from the caret.
     if (selectionAnchor.node != nullptr) selectionAnchor = document.selection.start;
     if (currentStep != nullptr && currentStep->after.Capture(this).Failed())

@@ -4,6 +4,7 @@
 #include "base/Color.h"
 #include "base/List.h"
 #include "base/Matrix4D.h"
+#include "editor/document/DocumentNode.h"
 #include "editor/document/EquationDocument.h"
 #include "editor/editing/AnchorHandles.h"
 #include "editor/editing/ArrowPartLists.h"
@@ -867,6 +868,13 @@ private:
     bool keepUnchangedStep = false;
     // The modified flag before the outermost open batch: a batch that changes nothing puts it back.
     bool modifiedBeforeBatch = false;
+    // The row index of the last row start RaiseRowAnchors counted in a linked group, so that the
+    // next row break of a paste counts only the rows since (cleared by a dropped row start and at
+    // the outermost batch end).
+    NodeWatch countedRowBegin;
+    int64_t countedRowIndex = 0;
+    // The row RaiseRowAnchors gives the row start (capped as GetLinkedRowIndex caps it).
+    int64_t CountLinkedRow(MathNode *rowBegin, int32_t highestAnchor);
 };
 
 // The one editor of the process; null before the program makes it.

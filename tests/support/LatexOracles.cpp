@@ -300,6 +300,53 @@ std::vector<LatexFormulaBox> MeasureEachWithPdflatex(const std::vector<std::stri
     return boxes;
 }
 
+std::vector<std::vector<LatexGlyph>> ListEachGlyphsWithPdflatex(const std::vector<std::string> &formulas,
+                                                                const LatexOracleOptions &options, std::string *error)
+{
+    // Each page's box is traced whole into the log; a mark before it names the formula.
+    std::string document = "\\documentclass{article}\n\\usepackage{amsmath}\n\\usepackage{amssymb}\n" +
+                           options.preamble +
+                           "\n\\showboxdepth=10000 \\showboxbreadth=100000 \\tracingoutput=1 \\tracingonline=0\n"
+                           "\\begin{document}\n";
+    for (size_t i = 0; i < formulas.size(); ++i)
+        document += "\\typeout{OQGLYPHS " + std::to_string(i) + "}\\shipout\\hbox{$\\displaystyle " + formulas[i] +
+                    "$}\n";
+    document += "\\typeout{OQGLYPHS " + std::to_string(formulas.size()) + "}\n\\end{document}\n";
+    std::string log;
+    *error = CompileLatexDocument(document, &log);
+    std::vector<std::vector<LatexGlyph>> lists;
+    if (!error->empty()) return lists;
+    std::istringstream lines(log);
+    std::string line;
+    bool inList = false;
+    while (std::getline(lines, line))
+    {
+        unsigned index = 0;
+        if (std::sscanf(line.c_str(), "OQGLYPHS %u", &index) == 1)
+        {
+            inList = index == lists.size() && index < formulas.size();
+            if (inList) lists.emplace_back();
+            continue;
+        }
+        // A glyph line: dots for its depth, the font's name (encoding/family/series/shape/size), the character.
+        const size_t dots = line.find_first_not_of('.');
+        if (!inList || dots == 0 || dots == std::string::npos || line[dots] != '\\') continue;
+        const size_t space = line.find(' ', dots);
+        const std::string name = line.substr(dots + 1, space == std::string::npos ? std::string::npos : space - dots - 1);
+        const size_t slash = name.rfind('/');
+        if (space == std::string::npos || slash == std::string::npos || std::count(name.begin(), name.end(), '/') != 4)
+            continue;
+        LatexGlyph glyph;
+        glyph.font = name.substr(0, slash);
+        glyph.size = std::atof(name.c_str() + slash + 1);
+        const size_t end = line.find(' ', space + 1);
+        glyph.character = line.substr(space + 1, end == std::string::npos ? std::string::npos : end - space - 1);
+        lists.back().push_back(glyph);
+    }
+    if (lists.size() != formulas.size()) *error = "the log lists " + std::to_string(lists.size()) + " boxes";
+    return lists;
+}
+
 std::string MakeLatexStubs(const std::vector<std::string> &names)
 {
     std::string stubs = "\\providecommand{\\unicode}[1]{.}\n";

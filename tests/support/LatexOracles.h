@@ -47,6 +47,21 @@ struct LatexFormulaBox
 std::vector<LatexFormulaBox> MeasureEachWithPdflatex(const std::vector<std::string> &formulas,
                                                      const LatexOracleOptions &options, std::string *error);
 
+// One glyph of a box pdflatex set: its font's shape ("OML/cmm/m/it"), size in points (10 for the
+// text size, 7 and 5 for the script sizes) and character as TeX lists it ("a", "X", "^^A").
+struct LatexGlyph
+{
+    std::string font;
+    double size = 0.0;
+    std::string character;
+};
+
+// Sets each formula in \hbox{$\displaystyle ...$}, a page of its own, in one pdflatex run (amsmath,
+// amssymb and the options' preamble) and lists the glyphs of its box in TeX's list order (the box
+// TeX traces as it ships the page out); empty with what went wrong when the document does not compile.
+std::vector<std::vector<LatexGlyph>> ListEachGlyphsWithPdflatex(const std::vector<std::string> &formulas,
+                                                                const LatexOracleOptions &options, std::string *error);
+
 // The \providecommand lines that stub \unicode (one argument, expanding to '.', which TeX also
 // takes as a null delimiter) and each name (with or without its backslash; "name[2]" takes two
 // arguments and expands to a group of them, a plain name expands to an empty group). Names
