@@ -200,7 +200,7 @@ struct RowSample
 
 const RowSample kRowSamples[] = {
     // Lines: two plain lines for the spacing, a tall line over a plain one for the gap; sub rows in a superscript.
-    {0, "lsp0", MAIN(RUN("a") ROLE("oper", "+") RUN("b") "Bg {} " RUN("c"))},
+    {0, "lsp0", MAIN(RUN("a") "Bg {} " RUN("c") ROLE("oper", "+") RUN("b"))},
     {0, "lgp0", MAIN(RUN("c") "Bg {} " FRACTION("", RUN("a"), RUN("b")))},
     {0, "lsp1", MAIN(RUN("x") SUP(RUN("d") "Bg {} " RUN("e")))},
     {0, "lgp1", MAIN(RUN("x") SUP(RUN("e") "Bg {} " FRACTION("", RUN("a"), RUN("b"))))},
@@ -249,9 +249,11 @@ const RowSample kRowSamples[] = {
     // Integrals: one sign each, with what the row acts on.
     {'intg', "slnt", MAIN(RUN("a") INTEGRAL("", RUN("xy")))},
     {'intg', "olsh", MAIN(RUN("y") ROLE("rltn", "=") INTEGRAL("", RUN("xy")))},
-    {'intg', "lgsz slnt sbsp exsp vtsp vtgp scl0 lwof upof olsh lls0 uls0", MAIN(INTEGRAL("", RUN("x")))},
+    // A least gap binds over an upper limit's descender: the limit is pushed up to it.
+    {'intg', "vtgp", MAIN("In { " SLOT("uppr", RUN("y")) BODY(RUN("x")) "} ")},
+    {'intg', "lgsz slnt sbsp exsp vtsp scl0 lwof upof olsh lls0 uls0", MAIN(INTEGRAL("", RUN("x")))},
     {'intg', "smsz lls1 uls1", MAIN(RUN("f") ROLE("rltn", "=") INTEGRAL("(sm)", RUN("y")))},
-    {'intg', "smsz lls1 uls1 vtsp vtgp scl0 lwof upof", MAIN(INTEGRAL("(sm)", RUN("y")))},
+    {'intg', "smsz lls1 uls1 vtsp scl0 lwof upof", MAIN(INTEGRAL("(sm)", RUN("y")))},
     {'intg', "exsp sbsp", MAIN(RUN("a") INTEGRAL("", RUN("x")))},
     {'intg', "exsp", MAIN(INTEGRAL("", RUN("x")) RUN("b"))},
     {'intg', "lwof upof", MAIN(INTEGRAL("(il)", RUN("u")))},
@@ -321,7 +323,9 @@ const RowSample kRowSamples[] = {
     {'rdcl', "shs1", MAIN(RUN("y") ROLE("rltn", "=") RADICAL("", RUN("x")) RUN("b"))},
     {'rdcl', "rule rsc0 rsc1 rsc2 swd0 swd1 swd2 shs0 shs1", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") RADICAL("", RUN("x")))},
     {'rdcl', "vtgp", MAIN(RADICAL("", FRACTION("", RUN("a"), RUN("b"))))},
-    {'rdcl', "dsc0 dghs dgvs dgvg", MAIN(RADICAL(SLOT("degr", RUN("n")), RUN("x")))},
+    // The degree's least gap binds over a descender: the degree is pushed up to it.
+    {'rdcl', "dgvg", MAIN(RADICAL(SLOT("degr", RUN("q")), RUN("x")))},
+    {'rdcl', "dsc0 dghs dgvs", MAIN(RADICAL(SLOT("degr", RUN("n")), RUN("x")))},
     {'frac', "scal", MAIN(RUN("x") ROLE("oper", "+") FRACTION("(sm)", RUN("a"), RUN("b")))},
     {'frac', "exsp", MAIN(RUN("x") FRACTION("", RUN("a"), RUN("b")) RUN("y"))},
     {'frac', "insp", MAIN(FRACTION("", RUN("ab"), RUN("c")))},
@@ -338,10 +342,14 @@ const RowSample kRowSamples[] = {
     {'divs', "ispl ispr vtsp vtgp dssp", MAIN("Dv { " SLOT("quot", RUN("q")) BODY(RUN("ab")) "} ")},
     {'divs', "rule curv", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") "Dv { " SLOT("quot", RUN("q")) BODY(RUN("b")) "} ")},
     {'scpt', "spas sbas vtgp", MAIN(RUN("a") ROLE("oper", "+") RUN("x") "Sc { " SLOT("subs", RUN("i")) SLOT("sups", RUN("y")) "} ")},
-    {'stck', "scl0 vtsp vtgp", MAIN(STACK(""))},
+    // A base without a descender: the least gap leaves the spacing's levels alone.
+    {'stck', "vtsp", MAIN("St { " BODY(RUN("a")) SLOT("lowr", RUN("L")) SLOT("uppr", RUN("U")) "} ")},
+    {'stck', "scl0 vtgp", MAIN(STACK(""))},
     {'stck', "svgp", MAIN("St (sm) { " BODY(RUN("g")) SLOT("lowr", RUN("y")) SLOT("uppr", RUN("U")) "} ")},
     {'stck', "ssc0 svsp svgp", MAIN(STACK("(sm)"))},
-    {'iter', "sbsp vtsp vtgp scl0 lwof upof", MAIN(ITERATION("", RUN("x")))},
+    // A least gap binds over an upper limit's descender: the limit is pushed up to it.
+    {'iter', "vtgp", MAIN("It { " SLOT("uppr", RUN("y")) BODY(RUN("x")) "} ")},
+    {'iter', "sbsp vtsp scl0 lwof upof", MAIN(ITERATION("", RUN("x")))},
     {'iter', "lgsz", MAIN(RUN("a") ITERATION("", RUN("x")))},
     {'iter', "exsp", MAIN(ITERATION("", RUN("x")) RUN("b"))},
     {'iter', "lwof upof", MAIN(ITERATION("(il)", RUN("z")))},

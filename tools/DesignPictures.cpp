@@ -542,6 +542,14 @@ bool RuleReach(const Ink &ink, const ChangedParts &parts, Gap *gap)
     return false;
 }
 
+// A gap's length between dashes moved slantwise (a slanted bond's dashes spreading out): no space
+// lies beside them along a line of the sample, so the dashes themselves are the mark.
+bool Slantwise(const DesignParamRow &row, const Vector2D &by)
+{
+    return std::string(row.label).find("gap length") != std::string::npos &&
+           std::min(std::fabs(by.x), std::fabs(by.y)) > 0.3F * std::max(std::fabs(by.x), std::fabs(by.y));
+}
+
 // Keeps of the changed parts those the parameter itself moves (own, by contour; a neighbour that a
 // collision rule pushed is context), when any of them changed.
 void KeepOwnParts(const std::vector<bool> &own, ChangedParts *parts)
@@ -606,6 +614,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     std::vector<QuadraticBezier2D> extraTrace;   // their changed pieces, traced
     std::vector<InkBox> extraBoxes;              // the traced pieces' boxes
     bool reach = false;                          // the distance is a rule's reach, along the rule
+    bool levelled = false;                       // the distance is measured from a level, not from ink
     row->markKind = PictureMarkKind::kPart;
     if (inert)
     {
@@ -649,8 +658,14 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             const std::vector<size_t> part = FirstCluster(ink, alike, kPartReach);
             Ink pieces;
             for (size_t i : part) pieces.push_back(ink[i]);
-            gap = FindGap(ink, part, pieces, parts.offsets[least], alike);
-            if (gap.found)
+            const bool slantwise = Slantwise(*row->row, parts.offsets[least]);
+            if (!slantwise) gap = FindGap(ink, part, pieces, parts.offsets[least], alike);
+            if (slantwise)
+            {
+                row->markKind = PictureMarkKind::kMoved;
+                marked = FirstCluster(ink, parts.moved, kPartReach);
+            }
+            else if (gap.found)
             {
                 row->markKind = PictureMarkKind::kDistance;
                 mark = gap.box;
@@ -667,7 +682,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         {
             for (size_t k = 0; k < parts.reshaped.size() && !gap.found; ++k)
             {
-                if (parts.changedCurves[k].curves.empty()) continue;
+                if (parts.changedCurves[k].curves.empty() || Slantwise(*row->row, parts.shifts[k])) continue;
                 gap = FindGap(ink, {parts.reshaped[k]}, {parts.changedCurves[k]}, parts.shifts[k]);
             }
             if (gap.found)
@@ -1072,6 +1087,286 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             }
         }
     }
+    // A limit's or a degree's spacing is measured from the sign, not from ink: a display limit's from
+    // the sign's bottom down to the lower limit's capital height and from its top up to the upper
+    // limit's baseline; a degree's from the tick's upper end (where the centre lines of the tick and
+    // the descending stroke meet) up to its baseline; an inline limit's from the sign's right extent
+    // (a drawn sign's lower limit pulled back by the slant over the sign's height) to the limit's
+    // origin. Thin guides show what it is measured from; the dimension line is as long as the value.
+    std::vector<std::pair<Point2D, Point2D>> guides, spans;
+    if (row->markKind != PictureMarkKind::kWhole && !inert && letters.size() == row->places.size())
+    {
+        const uint32_t key = row->row->key;
+        const bool display = (groupKey == 'iter' || groupKey == 'intg') && key == 'vtsp';
+        const bool degree = groupKey == 'rdcl' && key == 'dgvs';
+        const bool beside = groupKey == 'intg' && std::string(row->row->label).find("limit spacing") != std::string::npos;
+        const bool least = ((groupKey == 'iter' || groupKey == 'intg') && key == 'vtgp') || (groupKey == 'rdcl' && key == 'dgvg');
+        const bool offset = (groupKey == 'iter' || groupKey == 'intg') && (key == 'lwof' || key == 'upof');
+        const InkContour *sign = nullptr;
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (!isLetter[i] && (sign == nullptr || ink[i].box.maxY - ink[i].box.minY > sign->box.maxY - sign->box.minY))
+                sign = &ink[i];
+        }
+        // The letter standing lowest (a lower limit) and highest (an upper limit, a degree).
+        size_t lowest = 0, highest = 0;
+        for (size_t k = 1; k < row->places.size(); ++k)
+        {
+            if (row->places[k].origin.y < row->places[lowest].origin.y) lowest = k;
+            if (row->places[k].origin.y > row->places[highest].origin.y) highest = k;
+        }
+        const Design factory;
+        const float mu = factory.GetBaseFontSize() / 18.0F;
+        const float spacing = row->changed * mu;
+        constexpr float kFits = 0.05F;  // points
+        const std::vector<bool> &moves = own;  // of each contour: whether the parameter moves it
+        std::vector<size_t> rowLetters;        // letters moved with the measured ones
+        // The levels replace the parts the change found.
+        auto forgetParts = [&] {
+            marked.clear();
+            outline.clear();
+            extraRed.clear();
+            extraTrace.clear();
+            extraBoxes.clear();
+            factoryOutline.clear();
+        };
+        InkBox own, other;
+        // Two spacings from levels: from one (across left..right) down to the lower letter's, from
+        // another up to the upper letter's.
+        auto belowAndAbove = [&](float left, float right, float lowFrom, float lowTo, float highFrom, float highTo,
+                                 const InkBox &l, const InkBox &u) {
+            const float xl = l.minX - 0.6F, xu = u.minX - 0.6F;
+            guides = {{Point2D(std::min(xl, left), lowFrom), Point2D(right, lowFrom)}, {Point2D(xl, lowTo), Point2D(l.maxX, lowTo)},
+                      {Point2D(std::min(xu, left), highFrom), Point2D(right, highFrom)}, {Point2D(xu, highTo), Point2D(u.maxX, highTo)}};
+            spans = {{Point2D(xl, lowFrom), Point2D(xl, lowTo)}, {Point2D(xu, highFrom), Point2D(xu, highTo)}};
+            own = l;
+            other = u;
+            for (size_t g = 0; g < guides.size(); ++g)
+            {
+                (g < 2 ? own : other).Add(guides[g].first);
+                (g < 2 ? own : other).Add(guides[g].second);
+            }
+        };
+        const float capital = GetGeneralParam(&factory, 'cptl');
+        if (sign != nullptr && !row->places.empty() && display)
+        {
+            const InkBox &s = sign->box, &l = letters[lowest], &u = letters[highest];
+            const float low = row->places[lowest].origin.y + capital * row->places[lowest].em, high = row->places[highest].origin.y;
+            if (l.maxY < s.minY && u.minY > s.minY && std::fabs(low - (s.minY - spacing)) <= kFits &&
+                std::fabs(high - (s.maxY + spacing)) <= kFits)
+                belowAndAbove(s.minX, s.maxX, s.minY, low, s.maxY, high, l, u);
+        }
+        // A stack's full spacing: from the base's baseline down to the lower limit's capital height,
+        // from the base's capital height up to the upper limit's baseline.
+        if (groupKey == 'stck' && key == 'vtsp' && row->places.size() == 3 && lowest != highest)
+        {
+            const size_t base = 3 - lowest - highest;
+            const LetterPlace &b = row->places[base];
+            const float low = row->places[lowest].origin.y + capital * row->places[lowest].em, high = row->places[highest].origin.y;
+            const float top = b.origin.y + capital * b.em;
+            if (std::fabs(low - (b.origin.y - spacing)) <= kFits && std::fabs(high - (top + spacing)) <= kFits)
+                belowAndAbove(letters[base].minX, letters[base].maxX, b.origin.y, low, top, high, letters[lowest], letters[highest]);
+        }
+        // A long division's: from the dividend's capital height up to the vinculum's middle, and from
+        // there up to the quotient's baseline.
+        if (sign != nullptr && groupKey == 'divs' && key == 'vtsp' && lowest != highest)
+        {
+            const float half = mu * GetDesignParam(&factory, row->group, 'rule') * 0.5F;
+            const float rule = sign->box.maxY - half;
+            const float top = row->places[lowest].origin.y + capital * row->places[lowest].em, base = row->places[highest].origin.y;
+            const InkBox &q = letters[highest];
+            const InkBox &d = letters[lowest];  // a letter of the dividend
+            if (std::fabs(rule - (top + spacing)) <= kFits && std::fabs(base - (rule + spacing)) <= kFits)
+            {
+                const float x1 = d.minX - 0.6F, x2 = q.minX - 0.6F;
+                guides = {{Point2D(x1, top), Point2D(d.maxX, top)}, {Point2D(std::min(x1, x2), rule), Point2D(std::max(d.maxX, q.maxX), rule)},
+                          {Point2D(x2, base), Point2D(q.maxX, base)}};
+                spans = {{Point2D(x1, top), Point2D(x1, rule)}, {Point2D(x2, rule), Point2D(x2, base)}};
+                own.Add(Point2D(q.maxX, base + 0.5F * (q.maxY - base)));
+            }
+        }
+        if (sign != nullptr && !row->places.empty() && degree && sign->curves.size() == 11)
+        {
+            // The outline's corners: the tick's start (0, 1), its upper edge on to the joint (10),
+            // the descending stroke's edges (10 to 9, 2 to 3).
+            Point2D c[11];
+            for (size_t k = 0; k < 11; ++k) c[k] = sign->curves[k].p0;
+            const Point2D p1((c[0].x + c[1].x) / 2.0F, (c[0].y + c[1].y) / 2.0F), m((c[2].x + c[10].x) / 2.0F, (c[2].y + c[10].y) / 2.0F);
+            const Vector2D d1(c[10].x - c[0].x, c[10].y - c[0].y), d2(c[9].x - c[10].x, c[9].y - c[10].y);
+            const float cross = d1.x * d2.y - d1.y * d2.x;
+            const InkBox &g = letters[highest];
+            const float base = row->places[highest].origin.y;
+            if (std::fabs(cross) > 1e-6F)
+            {
+                const float along = ((m.x - p1.x) * d2.y - (m.y - p1.y) * d2.x) / cross;
+                const Point2D joint(p1.x + along * d1.x, p1.y + along * d1.y);
+                if (std::fabs(base - (joint.y + spacing)) <= kFits)
+                {
+                    const float x = g.minX - 0.6F;
+                    guides = {{Point2D(std::min(x, joint.x), joint.y), Point2D(std::max(x, joint.x) + 0.8F, joint.y)},
+                              {Point2D(x, base), Point2D(g.maxX, base)}};
+                    spans = {{Point2D(x, joint.y), Point2D(x, base)}};
+                    for (const Point2D &p : {Point2D(x, joint.y), Point2D(x, base), Point2D(g.maxX, base),
+                                             Point2D(g.maxX, base + 0.5F * (g.maxY - base))})
+                        own.Add(p);
+                }
+            }
+        }
+        if (sign != nullptr && !row->places.empty() && beside)
+        {
+            const bool lower = (key >> 24) == 'l';
+            const bool glyph = std::string(row->row->label).find("(glyph") != std::string::npos;
+            const size_t k = lower ? lowest : highest;
+            const InkBox &s = sign->box, &l = letters[k];
+            const float x0 = s.maxX;
+            constexpr float kPi = 3.14159265F;
+            const float slant = std::tan(GetDesignParam(&factory, row->group, 'slnt') * kPi / 180.0F);
+            const float from = lower && !glyph ? x0 - slant * (s.maxY - s.minY) : x0;
+            if (std::fabs(row->places[k].runStart - (from + spacing)) <= kFits)
+            {
+                const float y = lower ? l.minY - 0.9F : l.maxY + 0.9F;
+                if (lower && !glyph)
+                {
+                    // The pull-back: the sign's slant from its right extent's top down to its bottom.
+                    guides = {{Point2D(x0, s.maxY), Point2D(from, s.minY)}, {Point2D(x0, s.maxY), Point2D(x0, s.minY)},
+                              {Point2D(from, s.minY), Point2D(from, y)}};
+                }
+                else if (glyph) guides = {{Point2D(x0, lower ? s.minY : s.maxY), Point2D(x0, y)}};
+                else guides = {{Point2D(x0, s.minY), Point2D(x0, y)}};
+                spans = {{Point2D(from, y), Point2D(from + spacing, y)}};
+                own = l;
+                own.Add(Point2D(from, y));
+                own.Add(Point2D(from + spacing, y));
+            }
+        }
+        // An inline limit's vertical offset (ems): from the sign's bottom to the lower limit's
+        // baseline, from its top to the upper limit's.
+        if (sign != nullptr && !row->places.empty() && offset)
+        {
+            const bool lower = key == 'lwof';
+            const size_t k = lower ? lowest : highest;
+            const InkBox &s = sign->box, &l = letters[k];
+            const float from = lower ? s.minY : s.maxY, base = row->places[k].origin.y;
+            if (std::fabs(base - (from + row->changed * factory.GetBaseFontSize())) <= kFits)
+            {
+                const float x = l.maxX + 0.6F;
+                guides = {{Point2D(s.minX, from), Point2D(x, from)}, {Point2D(l.minX, base), Point2D(x, base)}};
+                spans = {{Point2D(x, from), Point2D(x, base)}};
+                own = l;
+                own.Add(Point2D(x, from));
+            }
+        }
+        // A line spacing or a matrix's row spacing (ems): from a row's baseline down to the next row's.
+        if ((groupKey == 0 && (key == 'lsp0' || key == 'lsp1' || key == 'als0')) || (groupKey == 'mtrx' && key == 'rwsp'))
+        {
+            size_t upper = 0, lower = 0;
+            float nearest = 1e30F;
+            for (size_t a = 0; a < row->places.size(); ++a)
+            {
+                for (size_t b = 0; b < row->places.size(); ++b)
+                {
+                    const float drop = row->places[b].origin.y - row->places[a].origin.y;
+                    const float apart = std::fabs(letters[a].minX - letters[b].minX);
+                    if (std::fabs(drop - row->changed * row->places[a].em) > kFits || apart >= nearest) continue;
+                    nearest = apart;
+                    upper = b;
+                    lower = a;
+                }
+            }
+            if (nearest < 1e29F)
+            {
+                const InkBox &l = letters[lower], &u = letters[upper];
+                const float x = std::min(l.minX, u.minX) - 0.6F;
+                const float from = row->places[upper].origin.y, to = row->places[lower].origin.y;
+                guides = {{Point2D(x, from), Point2D(u.maxX, from)}, {Point2D(x, to), Point2D(l.maxX, to)}};
+                spans = {{Point2D(x, from), Point2D(x, to)}};
+                own = l;
+                own.Add(u);
+                // The rows' other letters move with them (a matrix's rows stay centred): in the mark colour.
+                for (size_t k = 0; k < row->places.size(); ++k)
+                {
+                    const float y = row->places[k].origin.y;
+                    if (k == upper || k == lower || (std::fabs(y - from) > kFits && std::fabs(y - to) > kFits)) continue;
+                    for (size_t i = 0; i < ink.size(); ++i)
+                        if (ofLetter[k][i] && i < moves.size() && moves[i]) rowLetters.push_back(i);
+                }
+            }
+        }
+        // A long division's left interior spacing: from the curve's outer edge to the dividend's run.
+        if (sign != nullptr && groupKey == 'divs' && key == 'ispl')
+        {
+            const float half = mu * GetDesignParam(&factory, row->group, 'rule') * 0.5F;
+            const float below = sign->box.maxY - 2.0F * half;  // under the vinculum
+            float curve = -1e30F;
+            for (const QuadraticBezier2D &c : sign->curves)
+            {
+                for (const Point2D &p : {c.p0, c.p2})
+                    if (p.y < below - 1e-3F) curve = std::max(curve, p.x);
+            }
+            const InkBox &d = letters[lowest];
+            const float start = row->places[lowest].runStart;
+            if (curve > -1e29F && std::fabs(start - (curve + spacing)) <= kFits)
+            {
+                const float y = d.minY - 0.9F;
+                guides = {{Point2D(curve, sign->box.minY), Point2D(curve, y)}};
+                spans = {{Point2D(curve, y), Point2D(start, y)}};
+                own = d;
+            }
+        }
+        // Their least gaps: the clearance from the sign's top (a display limit's) or from the tick's
+        // upper joint (a degree's) to the letter's ink, where the letter was pushed up to it (its
+        // descender is the box the rule keeps clear), hatched between those levels.
+        if (sign != nullptr && !row->places.empty() && least && (groupKey != 'rdcl' || sign->curves.size() == 11))
+        {
+            const InkBox &l = letters[highest];
+            const float from = groupKey == 'rdcl' ? sign->curves[10].p0.y : sign->box.maxY;
+            if (std::fabs(l.minY - (from + spacing)) <= kFits)
+            {
+                // The line stands under the letter's lowest ink.
+                Point2D bottom(l.minX, l.maxY);
+                for (const InkContour &contour : letterInk[highest])
+                {
+                    for (const QuadraticBezier2D &c : contour.curves)
+                    {
+                        for (int32_t k = 0; k <= 64; ++k)
+                        {
+                            const float t = float(k) / 64.0F, u = 1.0F - t;
+                            const Point2D p(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x, u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y);
+                            if (p.y < bottom.y) bottom = p;
+                        }
+                    }
+                }
+                const float reachLeft = groupKey == 'rdcl' ? std::min(l.minX, sign->curves[10].p0.x) : std::min(l.minX, sign->box.minX);
+                const float reachRight = groupKey == 'rdcl' ? std::max(l.maxX, sign->curves[10].p0.x) : std::max(l.maxX, sign->box.maxX);
+                guides = {{Point2D(reachLeft, from), Point2D(reachRight, from)}};
+                row->markKind = PictureMarkKind::kDistance;
+                levelled = true;
+                forgetParts();
+                gap.found = true;
+                gap.from = Point2D(bottom.x, from);
+                gap.to = Point2D(bottom.x, bottom.y);
+                mark = InkBox();
+                mark.Add(Point2D(l.minX, from));
+                mark.Add(Point2D(l.maxX, l.minY));
+                mark.Add(guides[0].first);
+                mark.Add(guides[0].second);
+            }
+        }
+        if (!spans.empty())
+        {
+            row->markKind = PictureMarkKind::kPart;
+            forgetParts();
+            if (!other.IsEmpty()) extraBoxes.push_back(other);
+            marked = rowLetters;
+            mark = own;
+            // The zones hold every guide: no mark lies outside them.
+            for (size_t g = other.IsEmpty() ? 0 : guides.size(); g < guides.size(); ++g)
+            {
+                mark.Add(guides[g].first);
+                mark.Add(guides[g].second);
+            }
+        }
+    }
     // Ink that only went away is marked where it was; else the whole sample.
     if (mark.IsEmpty()) mark = BoxOfInk(row->change.left);
     if (mark.IsEmpty())
@@ -1084,7 +1379,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
 
     // A space measured across ink is not the space between two inks: the part that moved is the
     // mark instead.
-    if (row->markKind == PictureMarkKind::kDistance && !reach)
+    if (row->markKind == PictureMarkKind::kDistance && !reach && !levelled)
     {
         const bool across = std::fabs(gap.to.y - gap.from.y) > std::fabs(gap.to.x - gap.from.x);
         const float at = across ? gap.from.x : gap.from.y;
@@ -1114,6 +1409,11 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     // The frame: the sample fills the square.
     InkBox kept = mark;
     kept.Add(BoxOfInk(ink));
+    for (const auto &[p, q] : guides)
+    {
+        kept.Add(p);
+        kept.Add(q);
+    }
     PictureFrame &frame = row->frame;
     frame.scale = kUsableSide / std::max(SideOf(kept), 1e-3F);
     frame.centreX = (kept.minX + kept.maxX) / 2.0F;
@@ -1330,6 +1630,13 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         picture.shapes.push_back(level);
         picture.shapes.push_back(DimensionLine(frame.Place(gap.from), frame.Place(gap.to)));
     }
+    for (const auto &[p, q] : guides)
+    {
+        PictureShape guide{kPictureMark, {}, {}, PictureShapeKind::kDimension};
+        AppendSegment(frame.Place(p), frame.Place(q), kPictureFactoryWidth, &guide);
+        picture.shapes.push_back(guide);
+    }
+    for (const auto &[p, q] : spans) picture.shapes.push_back(DimensionLine(frame.Place(p), frame.Place(q)));
     // A glyph integral's row (its limits stand off the glyph's ink box, not off the drawn sign's
     // outline) frames that box, thin.
     if (groupKey == 'intg' && std::string(row->row->label).find("(glyph") != std::string::npos)
@@ -1504,6 +1811,10 @@ std::vector<float> PictureValuesOfRow(const DesignParamRow &row, float factory)
     }
     values.push_back(row.maximum);
     values.push_back(row.minimum);
+    // A limit's spacing or offset is drawn as long as it is: values near zero, too short to see, come last.
+    if (std::string(row.label).find("limit spacing") != std::string::npos ||
+        std::string(row.label).find("limit vertical offset") != std::string::npos)
+        std::stable_partition(values.begin(), values.end(), [&](float v) { return std::fabs(v) >= 2.0F * step / 3.0F; });
     return values;
 }
 
@@ -1613,10 +1924,12 @@ bool DesignPictureMaker::Make(std::string *error)
             samples.push_back(FindDesignPictureSample(kDesignPictureConstructs[picture.construct]));
             Ink ink;
             std::vector<Ink> letters;
+            std::vector<LetterPlace> places;
             bool found = false, fits = false;
             RowPicture first;
             Ink firstInk;
             std::vector<Ink> firstLetters;
+            std::vector<LetterPlace> firstPlaces;
             for (const char *sample : samples)
             {
                 if (sample == nullptr || fits) continue;
@@ -1630,7 +1943,7 @@ bool DesignPictureMaker::Make(std::string *error)
                 {
                     Design changed;
                     changed.GetGroupSlots(g)[row.offset / 4] = value;
-                    if (!layouter.LayOut(sample, changed, &ink, error, &letters)) return false;
+                    if (!layouter.LayOut(sample, changed, &ink, error, &letters, &places)) return false;
                     InkChange change = CompareInk(factoryInk, ink);
                     if (change.region.IsEmpty()) continue;
                     picture.sample = sample;
@@ -1644,6 +1957,7 @@ bool DesignPictureMaker::Make(std::string *error)
                         first = picture;
                         firstInk = ink;
                         firstLetters = letters;
+                        firstPlaces = places;
                     }
                     if (fits) break;
                 }
@@ -1653,6 +1967,7 @@ bool DesignPictureMaker::Make(std::string *error)
                 picture = first;
                 ink = firstInk;
                 letters = firstLetters;
+                places = firstPlaces;
             }
             if (!found)
             {
@@ -1666,11 +1981,12 @@ bool DesignPictureMaker::Make(std::string *error)
             if (inert)
             {
                 picture.changed = picture.factory;
-                if (!layouter.LayOut(sample, factory, &ink, error, &letters)) return false;
+                if (!layouter.LayOut(sample, factory, &ink, error, &letters, &places)) return false;
                 picture.change.region = BoxOfInk(ink);
             }
             std::vector<bool> own;
             if (!inert && !OwnParts(layouter, g, row, picture, ink.size(), &own, error)) return false;
+            picture.places = places;
             rowPictures[row.picture] = FrameRow(ink, letters, inert, own, &picture);
         }
     }

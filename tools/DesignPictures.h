@@ -108,6 +108,7 @@ struct RowPicture
     InkBox zone;                        // the marked zone (picture units)
     InkBox sampleBox;                   // the drawn sample's ink (picture units)
     std::vector<InkBox> letters;        // the letters (picture units)
+    std::vector<LetterPlace> places;    // where each letter stands (document points)
     Ink ink;                            // the sample laid out at the changed value
     std::vector<bool> letterInk;        // of each of its contours: part of a letter
     Point2D dimension[2];               // the dimension line's ends, for a distance (picture units)

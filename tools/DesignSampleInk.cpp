@@ -89,7 +89,7 @@ bool IsLetterRun(const SymbolRunNode &run)
 }
 
 // The contours of each letter of the node and its subnodes.
-void AppendLetters(const TreeBase *node, const Design &design, std::vector<Ink> *letters)
+void AppendLetters(const TreeBase *node, const Design &design, std::vector<Ink> *letters, std::vector<LetterPlace> *places)
 {
     for (TreeBase *subnode = node->GetFirstSubnode(); subnode != nullptr; subnode = subnode->GetNextNode())
     {
@@ -116,10 +116,12 @@ void AppendLetters(const TreeBase *node, const Design &design, std::vector<Ink> 
                 for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
                     AppendContours(*static_cast<const ExportCurveItem *>(e), &ink);
                 list.Purge();
-                if (!ink.empty()) letters->push_back(ink);
+                if (ink.empty()) continue;
+                letters->push_back(ink);
+                if (places != nullptr) places->push_back(LetterPlace{at, run->GetEm(&design), run->absolutePosition.x});
             }
         }
-        AppendLetters(subnode, design, letters);
+        AppendLetters(subnode, design, letters, places);
     }
 }
 
@@ -174,10 +176,11 @@ SampleLayouter::~SampleLayouter()
 }
 
 bool SampleLayouter::LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error,
-                            std::vector<Ink> *letters)
+                            std::vector<Ink> *letters, std::vector<LetterPlace> *places)
 {
     ink->clear();
     if (letters != nullptr) letters->clear();
+    if (places != nullptr) places->clear();
     EquationDocument document;
     if (document.ParseAndResolve(text) != 0)
     {
@@ -205,7 +208,7 @@ bool SampleLayouter::LayOut(const char *text, const Design &parameters, Ink *ink
     for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
         AppendContours(*static_cast<const ExportCurveItem *>(e), ink);
     list.Purge();
-    if (letters != nullptr) AppendLetters(root, document.design, letters);
+    if (letters != nullptr) AppendLetters(root, document.design, letters, places);
     return true;
 }
 

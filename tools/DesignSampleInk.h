@@ -43,6 +43,15 @@ struct InkContour
 
 using Ink = std::vector<InkContour>;
 
+// Where a letter of a sample stands: its glyph's origin on the baseline, its font's em and the left
+// edge of its run's box (the origin of the run's node; points).
+struct LetterPlace
+{
+    Point2D origin;
+    float em = 0.0F;
+    float runStart = 0.0F;
+};
+
 // What moved between a layout and another: the contours of the first that the second lacks, and
 // those of the second that the first lacks.
 struct InkChange
@@ -67,9 +76,10 @@ public:
 
     // The ink of the equation text laid out with the design's parameters (its fonts are not used:
     // the document resolves the factory fonts), and when asked the contours of every letter (a
-    // glyph of a run of Latin letters). False when the text does not read or a font is missing.
+    // glyph of a run of Latin letters) and where each stands. False when the text does not read or
+    // a font is missing.
     [[nodiscard]] bool LayOut(const char *text, const Design &parameters, Ink *ink, std::string *error,
-                              std::vector<Ink> *letters = nullptr);
+                              std::vector<Ink> *letters = nullptr, std::vector<LetterPlace> *places = nullptr);
 
 private:
     std::string folder;

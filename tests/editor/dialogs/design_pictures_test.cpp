@@ -10,6 +10,7 @@
 #include "tools/DesignPictures.h"
 #include "tools/DesignPictureSamples.h"
 
+#include "editor/document/MathDesign.h"
 #include "editor/fonts/Design.h"
 #include "support/BuildFolders.h"
 
@@ -456,6 +457,8 @@ TEST_F(DesignPicturesTest, PicturesAreDrawnOnPixelsByTheirShapes)
     EXPECT_FLOAT_EQ(DifferingShare(pixels, pixels), 0.0F);
 }
 
+std::vector<std::pair<Point2D, Point2D>> DimensionLines(const DesignPicture &picture);
+
 // Marks that tell a row from its neighbours: the upper extent and an ascent above the part's
 // middle, the lower extent and a descent below; the axis height draws a line across the sample; the column gap is measured level,
 // the row spacing upright.
@@ -507,20 +510,15 @@ TEST_F(DesignPicturesTest, MarksTellARowFromItsNeighbours)
     }
     EXPECT_TRUE(across);
 
-    struct Measured
-    {
-        uint32_t key;
-        bool level;
-    };
-    for (const Measured &m : {Measured{'clgp', true}, Measured{'rwsp', false}})
-    {
-        const DesignParamRow *row = find('mtrx', m.key);
-        ASSERT_NE(row, nullptr);
-        const RowPicture &made = maker->rows[row->picture];
-        ASSERT_EQ(made.markKind, PictureMarkKind::kDistance) << row->label;
-        const bool level = std::fabs(made.dimension[1].x - made.dimension[0].x) > std::fabs(made.dimension[1].y - made.dimension[0].y);
-        EXPECT_EQ(level, m.level) << row->label;
-    }
+    // The column gap between inks, the row spacing from baseline to baseline.
+    const DesignParamRow *columns = find('mtrx', 'clgp'), *rows = find('mtrx', 'rwsp');
+    ASSERT_TRUE(columns != nullptr && rows != nullptr);
+    const RowPicture &made = maker->rows[columns->picture];
+    ASSERT_EQ(made.markKind, PictureMarkKind::kDistance) << columns->label;
+    EXPECT_GT(std::fabs(made.dimension[1].x - made.dimension[0].x), std::fabs(made.dimension[1].y - made.dimension[0].y));
+    const std::vector<std::pair<Point2D, Point2D>> lines = DimensionLines(maker->pictures[rows->picture]);
+    ASSERT_EQ(lines.size(), 1U) << rows->label;
+    EXPECT_LT(std::fabs(lines[0].second.x - lines[0].first.x), std::fabs(lines[0].second.y - lines[0].first.y)) << rows->label;
 }
 
 // How a contour went from one layout to another: stayed, moved whole (by the offset), or reshaped.
@@ -800,12 +798,14 @@ TEST_F(DesignPicturesTest, ASignsSizeKeepsItsLimitsBeyondTheFactorySign)
 
 // A term's spacing is drawn as long as the row sets it, between the levels the layout measures it
 // from (the axis, the capital height, the baseline), not between the nearest inks: a fraction's
-// numerator and denominator spacing, a radical's vertical spacing.
+// numerator and denominator spacing, a radical's, a stack's and a long division's vertical spacing,
+// a division's left interior spacing (to its dividend's run), the line spacings (baseline to baseline).
 TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
 {
     const float mu = Design().GetBaseFontSize() / 18.0F;
     const std::pair<uint32_t, uint32_t> kLevelled[] = {
-        {'frac', 'nms0'}, {'frac', 'nms1'}, {'frac', 'dns0'}, {'frac', 'dns1'}, {'rdcl', 'vtsp'}};
+        {'frac', 'nms0'}, {'frac', 'nms1'}, {'frac', 'dns0'}, {'frac', 'dns1'}, {'rdcl', 'vtsp'}, {'stck', 'vtsp'},
+        {'divs', 'vtsp'}, {'divs', 'ispl'}, {0, 'lsp0'}, {0, 'lsp1'}, {0, 'als0'}, {'mtrx', 'rwsp'}};
     int32_t checked = 0;
     for (const TableRow &row : AllRows())
     {
@@ -822,9 +822,11 @@ TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
             for (size_t i = 0; i < 4; ++i) bar.Add(shape.curves[i].p0);
             longest = std::max(longest, std::max(bar.maxX - bar.minX, bar.maxY - bar.minY));
         }
-        EXPECT_NEAR(longest, made.changed * mu * made.frame.scale, 0.15F) << RowName(row);
+        // A line spacing is in ems of its rows (a script's rows are smaller).
+        const float unit = row.row->unit == kDesignUnitEm && !made.places.empty() ? made.places.back().em : mu;
+        EXPECT_NEAR(longest, made.changed * unit * made.frame.scale, 0.15F) << RowName(row);
     }
-    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(checked, 12);
 }
 
 // A corner radius marks a corner's arc, not the whole shape it rounds (no shape it reshapes is
@@ -903,6 +905,134 @@ TEST_F(DesignPicturesTest, AGlyphIntegralsRowFramesTheGlyphsBox)
     EXPECT_EQ(checked, 8);
 }
 
+// The ends of a picture's dimension lines (a bar with a tick across each end: twelve curves), in
+// picture units, each from its lower or left end.
+std::vector<std::pair<Point2D, Point2D>> DimensionLines(const DesignPicture &picture)
+{
+    std::vector<std::pair<Point2D, Point2D>> lines;
+    for (const PictureShape &shape : picture.shapes)
+    {
+        if (shape.kind != PictureShapeKind::kDimension || shape.curves.size() != 12) continue;
+        InkBox bar;
+        for (size_t i = 0; i < 4; ++i) bar.Add(shape.curves[i].p0);
+        const float x = (bar.minX + bar.maxX) / 2.0F, y = (bar.minY + bar.maxY) / 2.0F;
+        if (bar.maxX - bar.minX >= bar.maxY - bar.minY) lines.emplace_back(Point2D(bar.minX, y), Point2D(bar.maxX, y));
+        else lines.emplace_back(Point2D(x, bar.minY), Point2D(x, bar.maxY));
+    }
+    return lines;
+}
+
+// A display limit's spacing runs from the sign's bottom to the lower limit's capital height and from
+// its top to the upper limit's baseline; a degree's up to the degree's baseline; an inline limit's from
+// the sign's right extent (for a drawn sign's lower limit pulled back by the slant over the sign's
+// height) to the limit's run, its vertical offset from the sign's bottom or top to its baseline. Each dimension line is as long as the value sets and ends where the
+// layout puts the letter: not between the nearest inks.
+TEST_F(DesignPicturesTest, ALimitsAndADegreesSpacingRunFromTheSignToTheLetter)
+{
+    const Design factory;
+    const float mu = factory.GetBaseFontSize() / 18.0F;
+    constexpr float kNear = 0.1F;  // picture units
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const uint32_t group = kDesignGroupTables[row.group].key, key = row.row->key;
+        const std::string label = row.row->label;
+        const bool display = (group == 'iter' || group == 'intg') && key == 'vtsp';
+        const bool degree = group == 'rdcl' && key == 'dgvs';
+        const bool beside = group == 'intg' && label.find("limit spacing") != std::string::npos;
+        const bool offset = (group == 'iter' || group == 'intg') && (key == 'lwof' || key == 'upof');
+        if (!display && !degree && !beside && !offset) continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        Design changed;
+        changed.GetGroupSlots(row.group)[row.row->offset / 4] = made.changed;
+        Ink ink;
+        std::vector<Ink> letters;
+        std::vector<LetterPlace> places;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, changed, &ink, &failure, &letters, &places)) << failure;
+        ASSERT_FALSE(places.empty()) << RowName(row);
+        InkBox sign;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox &box = made.ink[i].box;
+            if (!made.letterInk[i] && (sign.IsEmpty() || box.maxY - box.minY > sign.maxY - sign.minY)) sign = box;
+        }
+        size_t lowest = 0, highest = 0;
+        for (size_t k = 1; k < places.size(); ++k)
+        {
+            if (places[k].origin.y < places[lowest].origin.y) lowest = k;
+            if (places[k].origin.y > places[highest].origin.y) highest = k;
+        }
+        const PictureFrame &frame = made.frame;
+        const float length = std::fabs(made.changed) * (offset ? 18.0F : 1.0F) * mu * frame.scale;
+        const std::vector<std::pair<Point2D, Point2D>> lines = DimensionLines(maker->pictures[row.row->picture]);
+        // A line from one level (document points) to another, upright, or level between two x.
+        auto upright = [&](float from, float to) {
+            const float a = frame.Place(Point2D(0.0F, std::min(from, to))).y, b = frame.Place(Point2D(0.0F, std::max(from, to))).y;
+            for (const auto &[p, q] : lines)
+                if (std::fabs(p.x - q.x) < 1e-3F && std::fabs(p.y - a) <= kNear && std::fabs(q.y - b) <= kNear) return true;
+            return false;
+        };
+        auto level = [&](float from, float to) {
+            const float a = frame.Place(Point2D(std::min(from, to), 0.0F)).x, b = frame.Place(Point2D(std::max(from, to), 0.0F)).x;
+            for (const auto &[p, q] : lines)
+                if (std::fabs(p.y - q.y) < 1e-3F && std::fabs(p.x - a) <= kNear && std::fabs(q.x - b) <= kNear) return true;
+            return false;
+        };
+        for (const auto &[p, q] : lines)
+            EXPECT_NEAR(std::max(q.x - p.x, q.y - p.y), length, 0.15F) << RowName(row);
+        if (display)
+        {
+            const float capital = places[lowest].origin.y + GetGeneralParam(&factory, 'cptl') * places[lowest].em;
+            EXPECT_TRUE(upright(sign.minY, capital)) << RowName(row) << ": no line from the sign's bottom to the lower limit's capital height";
+            EXPECT_TRUE(upright(sign.maxY, places[highest].origin.y)) << RowName(row) << ": no line from the sign's top to the upper limit's baseline";
+        }
+        if (degree)
+        {
+            const float base = places[highest].origin.y;
+            EXPECT_TRUE(upright(base - made.changed * mu, base)) << RowName(row) << ": no line up to the degree's baseline";
+        }
+        if (beside)
+        {
+            const bool lower = (key >> 24) == 'l';
+            float from = sign.maxX;
+            if (lower && label.find("(general") != std::string::npos)
+                from -= std::tan(GetDesignParam(&factory, row.group, 'slnt') * 3.14159265F / 180.0F) * (sign.maxY - sign.minY);
+            EXPECT_TRUE(level(from, places[lower ? lowest : highest].runStart)) << RowName(row) << ": no line from the sign's extent to the limit";
+        }
+        if (offset)
+        {
+            const bool lower = key == 'lwof';
+            EXPECT_TRUE(upright(lower ? sign.minY : sign.maxY, places[lower ? lowest : highest].origin.y))
+                << RowName(row) << ": no line from the sign's edge to the limit's baseline";
+        }
+    }
+    EXPECT_EQ(checked, 15);
+}
+
+// A least gap between a sign and its limit or degree is drawn where it binds: the letter is pushed
+// up to the clearance, which is as wide as the value (a descender's ink is the box the rule keeps
+// clear), unlike its spacing row's line from the sign's level.
+TEST_F(DesignPicturesTest, ALeastGapIsTheClearanceTheLetterIsPushedTo)
+{
+    const float mu = Design().GetBaseFontSize() / 18.0F;
+    const std::pair<uint32_t, uint32_t> kGaps[] = {{'iter', 'vtgp'}, {'intg', 'vtgp'}, {'rdcl', 'dgvg'}};
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (std::find(std::begin(kGaps), std::end(kGaps), std::pair(kDesignGroupTables[row.group].key, row.row->key)) ==
+            std::end(kGaps))
+            continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        ASSERT_EQ(made.markKind, PictureMarkKind::kDistance) << RowName(row);
+        const float width = std::hypot(made.dimension[1].x - made.dimension[0].x, made.dimension[1].y - made.dimension[0].y);
+        EXPECT_NEAR(width, made.changed * mu * made.frame.scale, 0.15F) << RowName(row);
+    }
+    EXPECT_EQ(checked, 3);
+}
+
 // Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
 const WholeRow kStructuresMovedWhole[] = {
     {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
@@ -925,20 +1055,44 @@ TEST_F(DesignPicturesTest, AStructureMovedWholeIsMarkedWhole)
 const WholeRow kOneSidedDistances[] = {
     {'brck', 'vtgp', "a least gap that makes the bracket grow: the grown bracket is the mark"},
     {'frac', 'insp', "the bar's reach past its numerator: no ink lies beyond it"},
-    {'divs', 'ispl', "the vinculum's reach past its content: no ink lies beyond it"},
+    {'divs', 'ispl', "measured from the curve's outer edge to the dividend's run, which starts before its ink"},
     {'divs', 'ispr', "the vinculum's reach past its content: no ink lies beyond it"},
     {'iter', 'mdof', "the modifier's height: no ink lies in line above or below it"},
     {'scpt', 'sbbo', "the subscript's drop below the bracket's end: no ink lies in line below or above it"},
     {'scpt', 'spbo', "the superscript's rise above the bracket's end: no ink lies in line above or below it"},
     {'scpt', 'prbo', "the prime's rise above the bracket's end: no ink lies in line above or below it"},
-    {'intg', 'upof', "the upper limit's rise beside the sign's top: no ink lies in line above or below it"},
+    {'intg', 'upof', "measured from the sign's top, a level, to the upper limit's baseline"},
+    {'intg', 'lwof', "measured from the sign's bottom, a level, to the lower limit's baseline"},
+    {'iter', 'upof', "measured from the sign's top, a level, to the upper limit's baseline"},
+    {'iter', 'lwof', "measured from the sign's bottom, a level, to the lower limit's baseline"},
     {'rdcl', 'dssp', "the sign's tip below the radicand's ink, measured up to the level of that ink"},
     {'rdcl', 'vtsp', "measured from the capital height, which has no ink, to the vinculum's middle"},
+    {'rdcl', 'dgvs', "measured from the tick's upper end on its centre line to the degree's baseline"},
+    {0, 'lsp0', "measured from a row's baseline to the next row's"},
+    {'stck', 'vtsp', "measured from the base's baseline and capital height to the limits' capital height and baseline"},
+    {'divs', 'vtsp', "measured from the dividend's capital height to the vinculum's middle and on to the quotient's baseline"},
+    {0, 'lsp1', "measured from a row's baseline to the next row's"},
+    {0, 'als0', "measured from a row's baseline to the next row's"},
+    {'mtrx', 'rwsp', "measured from a row's baseline to the next row's"},
+    {'rdcl', 'dgvg', "measured from the tick's upper joint, a level, up to the degree's ink"},
+    {'iter', 'vtgp', "measured from the sign's top, a level, up to the limit's ink"},
+    {'intg', 'vtgp', "measured from the sign's top, a level, up to the limit's ink"},
+    {'iter', 'vtsp', "measured from the sign's bottom and top to the limits' capital height and baseline"},
+    {'intg', 'vtsp', "measured from the sign's bottom and top to the limits' capital height and baseline"},
+    {'intg', 'lls0', "measured from the sign's extent, pulled back by the slant, to the limit's run"},
+    {'intg', 'lls1', "measured from the sign's extent, pulled back by the slant, to the limit's run"},
+    {'intg', 'uls0', "measured from the sign's extent to the limit's run"},
+    {'intg', 'uls1', "measured from the sign's extent to the limit's run"},
+    {'intg', 'lgs0', "measured from the glyph's ink box to the limit's run"},
+    {'intg', 'lgs1', "measured from the glyph's ink box to the limit's run"},
+    {'intg', 'ugs0', "measured from the glyph's ink box to the limit's run"},
+    {'intg', 'ugs1', "measured from the glyph's ink box to the limit's run"},
     {'frac', 'nms0', "measured from the axis, the bar's middle, to the numerator's baseline"},
     {'frac', 'nms1', "measured from the axis, the bar's middle, to the numerator's baseline"},
     {'frac', 'dns0', "measured from the axis, the bar's middle, to the denominator's capital height"},
     {'frac', 'dns1', "measured from the axis, the bar's middle, to the denominator's capital height"},
     {'divs', 'dssp', "the curve's tip below the dividend's ink, measured up to the level of that ink"},
+    {'bond', 'wgap', "the gaps between a slanted wedge's dashes lie along no line of the sample: the dashes are the mark"},
     {'bond', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspx', "measured from an anchor point, which has no ink"},
     {'mtrx', 'aspy', "measured from an anchor point, which has no ink"},
