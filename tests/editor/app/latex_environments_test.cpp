@@ -91,7 +91,7 @@ TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack
          "Bg {} Sb {s{\"e\"}} Al (al='rght') {} Sb {s{\"f\"}} Al {} Sb {s{\"g\"}} Al (al='rght') {} Sb {s{\"h\"}} }",
          "\\begin{alignedat}{2}a&b&c&d \\\\ e&f&g&h\\end{alignedat}", nullptr},
         {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} }",
-         "\\begin{aligned}a&b \\\\ c\\end{aligned}", nullptr},
+         "\\begin{aligned}a&b \\\\ \\multispan{2}\\hbox{$\\displaystyle c$}\\hfil\\end{aligned}", nullptr},
         {"Gr { Bg {} Sb {s{\"x\"}} Al (al='rght') {} Sb {s{\"y\"}} }", "\\begin{aligned}x&y\\end{aligned}", nullptr},
         {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Al {} Sb {s{\"d\"}} }",
          "\\begin{alignedat}{2}&a&&b \\\\ &cc&&d\\end{alignedat}",
