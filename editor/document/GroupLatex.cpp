@@ -204,16 +204,22 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
 }
 
 // Rows without marks in a script, limit or label, set in the slot's style: centred rows as \substack,
-// flush-left ones as a subarray.
-void WriteLatexScriptRows(const GroupNode *group, bool centred, MathWriterState *state, TextString *output)
+// flush-left ones as a subarray; flush-right ones as an "r" subarray whose rows each open with \hfill
+// (amsmath sets any column but "c" flush left; its cells are unbraced, so the \hfill pushes the row).
+void WriteLatexScriptRows(const GroupNode *group, uint32_t alignment, MathWriterState *state, TextString *output)
 {
-    output->AppendText(centred ? "\\substack{" : "\\begin{subarray}{l}");
+    const bool centred = alignment == kAlignCentre;
+    const bool right = alignment == kAlignRight;
+    output->AppendText(centred ? "\\substack{" : right ? "\\begin{subarray}{r}" : "\\begin{subarray}{l}");
     state->controlWord = 0;
     state->displayStyle = 0;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         BeginLatexCell(node, 0, state);
         node->WriteLatex(state, output);
+        if (!right || node->GetKind() != kRowBeginKind) continue;
+        output->AppendText("\\hfill");
+        state->controlWord = 1;
     }
     output->AppendText(centred ? "}" : "\\end{subarray}");
     state->controlWord = 0;
@@ -226,10 +232,9 @@ void WriteLatexRows(const GroupNode *group, uint32_t placement, MathWriterState 
     uint32_t alignment = group->GetEffectiveAlignment();
     const bool centred = alignment == kAlignCentre;
     const bool right = alignment == kAlignRight;
-    // amsmath's subarray has no flush-right column: such rows stay an aligned column.
-    if (state->scriptSlot != 0 && !right)
+    if (state->scriptSlot != 0)
     {
-        WriteLatexScriptRows(group, centred, state, output);
+        WriteLatexScriptRows(group, alignment, state, output);
         return;
     }
     output->AppendText(centred ? "\\begin{gathered}" : "\\begin{aligned}");

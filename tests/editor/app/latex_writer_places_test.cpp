@@ -320,3 +320,92 @@ TEST_F(LatexWriterPlacesTest, RowsWithoutMarksStandFlushLeftAmongMarkedRows)
 
 }  // namespace
 }  // namespace oq::test
+
+namespace oq::test {
+namespace {
+
+// Rows in a script slot, the script's rows' texts and where the editor sets them.
+struct ScriptRowsCase
+{
+    const char *latex;
+    uint32_t alignment;
+};
+
+const ScriptRowsCase kScriptRows[] = {
+    {"x_{\\begin{subarray}{l}a\\\\bbb\\end{subarray}}", kAlignLeft},
+    {"{}_{\\begin{subarray}{r}a\\\\bbb\\end{subarray}}x", kAlignRight},
+    {"x^{\\begin{subarray}{r}bbb\\\\ \\\\a\\end{subarray}}", kAlignRight},
+    {"\\sum_{\\substack{a\\\\bbb}} x", kAlignCentre},
+};
+
+// The side of a row where it meets the others: its left end, right end or middle.
+template <typename T>
+T GetAlignedSide(T left, T right, uint32_t alignment)
+{
+    return alignment == kAlignLeft ? left : alignment == kAlignRight ? right : (left + right) / 2;
+}
+
+// The first slot group of the main group's one structure that holds several rows.
+const GroupNode *FindRowsSlot(const MathNode *node)
+{
+    for (const MathNode *child = node->GetFirstMathSubnode(); child != nullptr; child = child->GetNextMathNode())
+    {
+        const auto *group = dynamic_cast<const GroupNode *>(child);
+        if (group != nullptr && group->GetRowCount() > 1) return group;
+        if (const GroupNode *inner = FindRowsSlot(child)) return inner;
+    }
+    return nullptr;
+}
+
+// The editor sets a script slot's rows flush left, flush right or centred as their group says, at the
+// slot's size; pdflatex sets the written rows alike (their words meet on that side, at the size of a
+// one-row script), and the LaTeX reads back to the same equation.
+TEST_F(LatexWriterPlacesTest, ScriptRowsStandOnTheirSideAtScriptSize)
+{
+    std::vector<std::string> formulas;
+    for (const ScriptRowsCase &c : kScriptRows)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        const std::string written = WriteDocumentLatex();
+        const GroupNode *slot = FindRowsSlot(editor->document.GetMainGroup());
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetEffectiveAlignment(), c.alignment);
+        std::vector<float> sides;
+        for (const MathNode *node = slot->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+        {
+            if (node->GetKind() == kRowBeginKind) continue;
+            sides.push_back(GetAlignedSide(node->position.x, node->position.x + node->width, c.alignment));
+        }
+        ASSERT_EQ(sides.size(), 2u);
+        EXPECT_NEAR(sides[0], sides[1], 0.01);
+        EXPECT_EQ(Paste(written), content) << written;
+        EXPECT_EQ(WriteDocumentLatex(), written);
+        formulas.push_back(written);
+    }
+    formulas.push_back("x_{a}");
+    std::string error;
+    const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(formulas, LatexOracleOptions(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(pages.back().size(), 2u);
+    const double scriptHeight = pages.back()[1].yMax - pages.back()[1].yMin;
+    for (size_t i = 0; i + 1 < pages.size(); ++i)
+    {
+        SCOPED_TRACE(formulas[i]);
+        std::vector<double> sides;
+        for (const LatexPageWord &word : pages[i])
+        {
+            if (word.text != "a" && word.text != "bbb") continue;
+            sides.push_back(GetAlignedSide(word.xMin, word.xMax, kScriptRows[i].alignment));
+            EXPECT_NEAR(word.yMax - word.yMin, scriptHeight, 0.05) << word.text;
+        }
+        ASSERT_EQ(sides.size(), 2u);
+        EXPECT_NEAR(sides[0], sides[1], 0.05);
+    }
+    formulas.pop_back();
+    for (const auto &[index, failure] : ConvertEachWithMathJax(formulas, OutputOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < formulas.size() ? formulas[index] : "the run") << "\n" << failure;
+}
+
+}  // namespace
+}  // namespace oq::test
