@@ -123,20 +123,24 @@ LatexRowShape GetLatexRowShape(const MathNode *rowBegin)
 
 // A row without marks among rows with marks: the editor sets it from the block's left edge, and only
 // its excess over the columns widens the block. In LaTeX it spans every column, flush left, in display
-// style ("\multispan" omits the columns' templates).
-void BeginLatexSpannedRow(int32_t columns, TextString *output, MathWriterState *state)
+// style ("\multispan" omits the columns' templates). The reader reads the \hbox{$..$} with a state of
+// its own: the text style it had before comes back after it.
+void BeginLatexSpannedRow(int32_t columns, TextString *output, MathWriterState *state, LatexTextStyle *outside)
 {
     output->AppendText("\\multispan{");
     output->AppendInt32(columns);
     output->AppendText("}\\hbox{$\\displaystyle");
     state->controlWord = 1;
     state->displayStyle = 1;
+    *outside = state->textStyle;
+    state->textStyle = LatexTextStyle::kOff;
 }
 
-void EndLatexSpannedRow(TextString *output, MathWriterState *state)
+void EndLatexSpannedRow(LatexTextStyle outside, TextString *output, MathWriterState *state)
 {
     output->AppendText("$}\\hfil");
     state->controlWord = 1;
+    state->textStyle = outside;
 }
 
 // Rows with marks: each row's stretches go to their planned columns; a row without marks spans them.
@@ -163,6 +167,7 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
     state->controlWord = 0;
     int32_t mark = 0;
     bool spanned = false;
+    LatexTextStyle outside = state->textStyle;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         uint32_t kind = node->GetKind();
@@ -172,7 +177,7 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
             continue;
         if (kind == kRowBeginKind && spanned)
         {
-            EndLatexSpannedRow(output, state);
+            EndLatexSpannedRow(outside, output, state);
             spanned = false;
         }
         BeginLatexCell(node, 1, state);
@@ -191,14 +196,14 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
         if (shape == LatexRowShape::kEmpty) continue;
         if (shape == LatexRowShape::kUnmarked)
         {
-            BeginLatexSpannedRow(count, output, state);
+            BeginLatexSpannedRow(count, output, state, &outside);
             spanned = true;
             continue;
         }
         AppendRepeated("&", columns.first[0], output);
         if (columns.first[0] > 0) state->controlWord = 0;
     }
-    if (spanned) EndLatexSpannedRow(output, state);
+    if (spanned) EndLatexSpannedRow(outside, output, state);
     output->AppendText(aligned ? "\\end{aligned}" : "\\end{alignedat}");
     state->controlWord = 0;
 }

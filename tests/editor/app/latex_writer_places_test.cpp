@@ -96,6 +96,10 @@ const FixedPointCase kFixedPoints[] = {
     {"\\int_0^1 \\begin{aligned} &f \\\\ &g \\end{aligned}"},
     {"\\sqrt{\\begin{gathered} a \\\\ b \\end{gathered}}"},
     {"\\frac{\\begin{aligned} a &= b \\\\ c &= d \\end{aligned}}{2}"},
+    // A row without marks among marked rows spans them, in display style whatever style stands around.
+    {"\\begin{aligned} a &= \\frac{1}{2} \\\\ \\frac{1}{2} + \\sum_{k} k \\\\ b &= \\tfrac{1}{2} \\end{aligned}"},
+    {"\\frac{\\begin{aligned} a &= \\frac{1}{2} \\\\ \\frac{1}{2} + \\tfrac{1}{2} \\\\ b &= \\tfrac{1}{2} \\end{aligned}}{2}"},
+    {"\\textstyle\\begin{aligned} a &= \\frac{1}{2} \\\\ \\frac{1}{2} + \\tfrac{1}{2} \\\\ b &= \\tfrac{1}{2} \\end{aligned}"},
     // A degree with rows keeps its cells from the rows around it.
     {"\\begin{gathered} x \\\\ \\sqrt[\\begin{aligned}a &= b \\\\ c\\end{aligned}]{d} \\end{gathered}"},
     {"\\begin{gathered} x \\\\ \\sqrt[\\begin{matrix}a & b\\end{matrix}]{d} \\end{gathered}"},
