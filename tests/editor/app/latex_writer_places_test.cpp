@@ -183,18 +183,26 @@ struct PartialMarksCase
 };
 
 const PartialMarksCase kPartialMarks[] = {
-    // A row without marks narrower than the first column, in the middle.
-    {"\\begin{aligned} a+b &= c \\\\ x \\\\ aaaa &= d \\end{aligned}", "\\begin{aligned} a+b &= c \\\\ aaaa &= d \\end{aligned}"},
+    // A row without marks (the writer's form: a bare row reads as flush right) narrower than the first
+    // column, in the middle.
+    {"\\begin{aligned} a+b &= c \\\\ \\multispan{2}\\hbox{$x$}\\hfil \\\\ aaaa &= d \\end{aligned}",
+     "\\begin{aligned} a+b &= c \\\\ aaaa &= d \\end{aligned}"},
     // Wider than every row, in the middle: the columns stay where they are.
-    {"\\begin{aligned} a &= b \\\\ x+y+z+w+v+u \\\\ cc &= d \\end{aligned}", "\\begin{aligned} a &= b \\\\ cc &= d \\end{aligned}"},
+    {"\\begin{aligned} a &= b \\\\ \\multispan{2}\\hbox{$x+y+z+w+v+u$}\\hfil \\\\ cc &= d \\end{aligned}",
+     "\\begin{aligned} a &= b \\\\ cc &= d \\end{aligned}"},
     // First and last.
-    {"\\begin{aligned} y \\\\ a+b &= c \\\\ aa &= d \\end{aligned}", "\\begin{aligned} a+b &= c \\\\ aa &= d \\end{aligned}"},
-    {"\\begin{aligned} a+b &= c \\\\ aa &= d \\\\ y+z+w+v+u \\end{aligned}", "\\begin{aligned} a+b &= c \\\\ aa &= d \\end{aligned}"},
-    {"\\begin{aligned} p+q+r+s+t \\\\ a &= b \\\\ y \\end{aligned}", "\\begin{aligned} a &= b \\end{aligned}"},
+    {"\\begin{aligned} \\multispan{2}\\hbox{$y$}\\hfil \\\\ a+b &= c \\\\ aa &= d \\end{aligned}",
+     "\\begin{aligned} a+b &= c \\\\ aa &= d \\end{aligned}"},
+    {"\\begin{aligned} a+b &= c \\\\ aa &= d \\\\ \\multispan{2}\\hbox{$y+z+w+v+u$}\\hfil \\end{aligned}",
+     "\\begin{aligned} a+b &= c \\\\ aa &= d \\end{aligned}"},
+    {"\\begin{aligned} \\multispan{2}\\hbox{$p+q+r+s+t$}\\hfil \\\\ a &= b \\\\ \\multispan{2}\\hbox{$y$}\\hfil \\end{aligned}",
+     "\\begin{aligned} a &= b \\end{aligned}"},
     // With an empty row.
-    {"\\begin{aligned} a &= b \\\\ x \\\\ {} \\\\ cc &= d \\end{aligned}", "\\begin{aligned} a &= b \\\\ cc &= d \\end{aligned}"},
+    {"\\begin{aligned} a &= b \\\\ \\multispan{2}\\hbox{$x$}\\hfil \\\\ {} \\\\ cc &= d \\end{aligned}",
+     "\\begin{aligned} a &= b \\\\ cc &= d \\end{aligned}"},
     // Two column pairs, and a structure in the row.
-    {"\\begin{aligned} a &= b & c &= d \\\\ \\left(x+y+z+w+v+u+t\\right) \\\\ ee &= f & g &= h \\end{aligned}",
+    {"\\begin{aligned} a &= b & c &= d \\\\ \\multispan{4}\\hbox{$\\left(x+y+z+w+v+u+t\\right)$}\\hfil \\\\ ee &= f & g &= h "
+     "\\end{aligned}",
      "\\begin{aligned} a &= b & c &= d \\\\ ee &= f & g &= h \\end{aligned}"},
 };
 
