@@ -283,6 +283,33 @@ bool IsStarredName(const char *name)
 // Whether the environment's name starts with the prefix.
 bool IsNamed(const char *name, const char *prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
+// A new aligned row begins at the cursor. A row that spans the columns ("\multispan") stands where
+// its own glue puts it: it takes no mark.
+void BeginLatexAlignedRow(Editor &editor, const char *cursor, LatexParseState &state)
+{
+    if (!state.markBareRows) return;
+    const char *at = cursor;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    bool spanned = false;
+    if (*at == '\\')
+    {
+        ++at;
+        spanned = IsLatexName(ReadLatexCommandName(at), "multispan");
+    }
+    state.rowSeparated = spanned;
+    state.rowStart = CaptureLatexPosition(editor.document.selection.start);
+}
+
+// A row of aligned rows with marks that ends without "&" stands in the first column, which amsmath
+// sets flush right: it ends with a mark. An empty row takes none.
+void EndLatexAlignedRow(Editor &editor, LatexParseState &state)
+{
+    if (!state.markBareRows || state.rowSeparated) return;
+    state.rowSeparated = true;
+    if (IsLatexPositionAt(state.rowStart, editor.document.selection.start)) return;
+    (void)editor.InsertAligner(kAlignRight);
+}
+
 // Aligned rows: "alignat" and "alignedat" pass over their column count; gathered rows are centred
 // (an equation's one row keeps its group's alignment), a subarray takes the alignment of its column
 // specification; rows that are one flush-left or flush-right column make no marks. Beside other
@@ -323,6 +350,8 @@ void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, con
     // Rows without any "&" stand in the first column, which amsmath sets flush right (split, aligned).
     if (environment.rowAlignment == 0 && !separated && rows >= 2) environment.rowAlignment = kAlignRight;
     if (environment.rowAlignment != 0) AlignLatexCaretGroup(editor, environment.rowAlignment);
+    environment.markBareRows = environment.rowAlignment == 0 && separated;
+    BeginLatexAlignedRow(editor, cursor.at, environment);
 }
 
 // Whether amsmath sets a gap between the column pairs of the aligned rows: align, flalign and aligned
@@ -453,6 +482,9 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
     else if (kind == kAlignedEnvironment)
     {
         SkipEnvironmentOption(cursor.at);
+        // A subarray's cells are script style; the other environments' cells start in display style.
+        environment.displayCells = std::strcmp(name.GetText(), "subarray") != 0;
+        if (environment.displayCells) environment.textStyle = false;
         BeginAlignedRows(editor, name.GetText(), cursor, state, environment);
     }
     else
@@ -483,6 +515,7 @@ bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &s
     EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
     EndLatexMultlineRow(editor, state, true);
+    EndLatexAlignedRow(editor, state);
     LeaveLatexStructures(editor, state.environmentLeaves);
     state.environmentLeaves = 0;
     return false;
@@ -496,7 +529,9 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
     {
         // The one column of flush-left or flush-right rows makes no mark. Otherwise the cell before
         // the "&" is flush right in an even column, flush left in an odd one.
+        if (state.displayCells) state.textStyle = false;
         if (state.rowAlignment != 0) return;
+        state.rowSeparated = true;
         // An odd column ends a column pair: the gap amsmath sets after it ends the pair's last stretch.
         if (state.alignColumn % 2 == 1 && HasLatexPairGap(state.environmentName))
             (void)editor.InsertSpace(kAlignedPairGap);
@@ -538,6 +573,8 @@ void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
     state.alignColumn = 0;
+    if (state.environment == kAlignedEnvironment) EndLatexAlignedRow(editor, state);
+    if (state.displayCells) state.textStyle = false;
     const bool cells = state.environment == kMatrixEnvironment || state.environment == kOtherEnvironment;
     if (cells) LeaveLatexCellStructures(editor);
     // As TeX's \crcr, a break that only ends the last row adds none.
@@ -550,6 +587,7 @@ void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         EndLatexMultlineRow(editor, state, false);
         // Outside an environment the rows are the group's own, centred as gathered rows are.
         if (editor.InsertRowBreak() && !ownRows) AlignLatexCaretGroup(editor, kAlignCentre);
+        if (state.environment == kAlignedEnvironment) BeginLatexAlignedRow(editor, cursor.at, state);
         return;
     }
     auto *matrix = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind));

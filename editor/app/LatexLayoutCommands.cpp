@@ -18,6 +18,7 @@ enum class LayoutArguments : uint8_t
     kOptional,          // [..]
     kBraced,            // {..}, a star before it passed over
     kOptionalBraced,    // [..]{..}
+    kToken,             // {..} or one character, as TeX reads an undelimited argument
 };
 
 struct LayoutCommand
@@ -47,6 +48,8 @@ constexpr LayoutCommand kLayoutCommands[] = {
     {"mathstrut", LayoutArguments::kNone, false},
     {"hfill", LayoutArguments::kNone, false},
     {"hfil", LayoutArguments::kNone, false},
+    // Spanned cells: the span count is no content; the cell's own (\hbox{$..$}) is read as it stands.
+    {"multispan", LayoutArguments::kToken, false},
     {"vspace", LayoutArguments::kBraced, false},
     {"smallskip", LayoutArguments::kNone, false},
     {"medskip", LayoutArguments::kNone, false},
@@ -92,6 +95,21 @@ void SkipLayoutArguments(LayoutArguments arguments, const char *&cursor)
         SkipLatexOptionalArgument(cursor);
     if (arguments == LayoutArguments::kBraced || arguments == LayoutArguments::kOptionalBraced)
         SkipBracedArgument(cursor);
+    if (arguments != LayoutArguments::kToken) return;
+    SkipLatexBlanks(cursor, kLatexMathBlank);
+    if (*cursor == '{')
+    {
+        ReadLatexBalancedText(cursor, nullptr);
+    }
+    else if (*cursor == '\\' && cursor[1] != 0)
+    {
+        ++cursor;
+        (void)ReadLatexCommandName(cursor);
+    }
+    else if (*cursor != 0 && *cursor != '}')
+    {
+        (void)ReadLatexCharacter(cursor);
+    }
 }
 
 bool IsAsciiLetter(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }

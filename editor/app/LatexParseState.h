@@ -28,6 +28,10 @@ struct LatexParseState
     uint8_t environmentLeaves = 0; // structures the environment opened, left by its \end
     uint8_t alignColumn = 0;       // aligned rows: 0 in an even (flush-right) column, 1 in an odd one
     uint32_t rowAlignment = 0;     // aligned rows that are one flush-left or flush-right column: no marks
+    bool displayCells = false;     // aligned rows: every cell starts in display style, as amsmath's do
+    bool markBareRows = false;     // aligned rows with marks: a row without "&" ends with one (flush right)
+    bool rowSeparated = false;     // the row has an "&", or needs no mark of its own (spanned, done)
+    LatexPosition rowStart;        // where the current aligned row began
     const char *environmentName = nullptr;  // the environment's name, as its \begin gave it
     int32_t textDepth = 0;         // the caret node's tree depth where the text began: brackets above are the document's
     LatexPosition groupStart;      // the caret where the current group began

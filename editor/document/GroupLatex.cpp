@@ -1,6 +1,6 @@
-// The LaTeX of groups: rows with alignment marks as the columns of "aligned" or "alignedat", rows
-// without marks as "gathered" (centred) or as one "aligned" column (flush left or right), in a script
-// slot as \substack or "subarray". Several
+// The LaTeX of groups: rows with alignment marks as the columns of "aligned" or "alignedat" (a row
+// without marks among them spanning the columns), rows without marks as "gathered" (centred) or as
+// one "aligned" column (flush left or right), in a script slot as \substack or "subarray". Several
 // column pairs are "aligned" when each pair ends with aligned's gap, else "alignedat" (no gap).
 #include "editor/document/GroupNode.h"
 
@@ -102,7 +102,48 @@ void BeginLatexCell(const MathNode *node, uint8_t cellDisplay, MathWriterState *
     if (node->GetKind() == kRowBeginKind || node->GetKind() == kAlignmentMarkKind) state->displayStyle = cellDisplay;
 }
 
-// Rows with marks: each row's stretches go to their planned columns.
+// What a row of rows with marks holds after its row begin.
+enum class LatexRowShape : uint8_t
+{
+    kEmpty,
+    kUnmarked,
+    kMarked,
+};
+
+LatexRowShape GetLatexRowShape(const MathNode *rowBegin)
+{
+    const MathNode *node = rowBegin->GetNextMathNode();
+    if (node == nullptr || node->GetKind() == kRowBeginKind) return LatexRowShape::kEmpty;
+    for (; node != nullptr && node->GetKind() != kRowBeginKind; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kAlignmentMarkKind) return LatexRowShape::kMarked;
+    }
+    return LatexRowShape::kUnmarked;
+}
+
+// A row without marks among rows with marks: the editor sets it from the block's left edge, and only
+// its excess over the columns widens the block. In LaTeX it spans every column, flush left, in display
+// style ("\multispan" omits the columns' templates). The reader reads the \hbox{$..$} with a state of
+// its own: the text style it had before comes back after it.
+void BeginLatexSpannedRow(int32_t columns, TextString *output, MathWriterState *state, LatexTextStyle *outside)
+{
+    output->AppendText("\\multispan{");
+    output->AppendInt32(columns);
+    output->AppendText("}\\hbox{$\\displaystyle");
+    state->controlWord = 1;
+    state->displayStyle = 1;
+    *outside = state->textStyle;
+    state->textStyle = LatexTextStyle::kOff;
+}
+
+void EndLatexSpannedRow(LatexTextStyle outside, TextString *output, MathWriterState *state)
+{
+    output->AppendText("$}\\hfil");
+    state->controlWord = 1;
+    state->textStyle = outside;
+}
+
+// Rows with marks: each row's stretches go to their planned columns; a row without marks spans them.
 void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterState *state, TextString *output)
 {
     LatexColumns columns;
@@ -125,6 +166,8 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
     }
     state->controlWord = 0;
     int32_t mark = 0;
+    bool spanned = false;
+    LatexTextStyle outside = state->textStyle;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         uint32_t kind = node->GetKind();
@@ -132,6 +175,11 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
         if (gaps && next != nullptr && next->GetKind() == kAlignmentMarkKind && FindLatexPairGap(next) == node &&
             EndsLatexColumnPair(columns, mark))
             continue;
+        if (kind == kRowBeginKind && spanned)
+        {
+            EndLatexSpannedRow(outside, output, state);
+            spanned = false;
+        }
         BeginLatexCell(node, 1, state);
         if (kind == kAlignmentMarkKind)
         {
@@ -142,28 +190,41 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
             continue;
         }
         node->WriteLatex(state, output);
-        if (kind == kRowBeginKind)
+        if (kind != kRowBeginKind) continue;
+        mark = 0;
+        const LatexRowShape shape = GetLatexRowShape(node);
+        if (shape == LatexRowShape::kEmpty) continue;
+        if (shape == LatexRowShape::kUnmarked)
         {
-            mark = 0;
-            AppendRepeated("&", columns.first[0], output);
-            if (columns.first[0] > 0) state->controlWord = 0;
+            BeginLatexSpannedRow(count, output, state, &outside);
+            spanned = true;
+            continue;
         }
+        AppendRepeated("&", columns.first[0], output);
+        if (columns.first[0] > 0) state->controlWord = 0;
     }
+    if (spanned) EndLatexSpannedRow(outside, output, state);
     output->AppendText(aligned ? "\\end{aligned}" : "\\end{alignedat}");
     state->controlWord = 0;
 }
 
 // Rows without marks in a script, limit or label, set in the slot's style: centred rows as \substack,
-// flush-left ones as a subarray.
-void WriteLatexScriptRows(const GroupNode *group, bool centred, MathWriterState *state, TextString *output)
+// flush-left ones as a subarray; flush-right ones as an "r" subarray whose rows each open with \hfill
+// (amsmath sets any column but "c" flush left; its cells are unbraced, so the \hfill pushes the row).
+void WriteLatexScriptRows(const GroupNode *group, uint32_t alignment, MathWriterState *state, TextString *output)
 {
-    output->AppendText(centred ? "\\substack{" : "\\begin{subarray}{l}");
+    const bool centred = alignment == kAlignCentre;
+    const bool right = alignment == kAlignRight;
+    output->AppendText(centred ? "\\substack{" : right ? "\\begin{subarray}{r}" : "\\begin{subarray}{l}");
     state->controlWord = 0;
     state->displayStyle = 0;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         BeginLatexCell(node, 0, state);
         node->WriteLatex(state, output);
+        if (!right || node->GetKind() != kRowBeginKind) continue;
+        output->AppendText("\\hfill");
+        state->controlWord = 1;
     }
     output->AppendText(centred ? "}" : "\\end{subarray}");
     state->controlWord = 0;
@@ -176,10 +237,9 @@ void WriteLatexRows(const GroupNode *group, uint32_t placement, MathWriterState 
     uint32_t alignment = group->GetEffectiveAlignment();
     const bool centred = alignment == kAlignCentre;
     const bool right = alignment == kAlignRight;
-    // amsmath's subarray has no flush-right column: such rows stay an aligned column.
-    if (state->scriptSlot != 0 && !right)
+    if (state->scriptSlot != 0)
     {
-        WriteLatexScriptRows(group, centred, state, output);
+        WriteLatexScriptRows(group, alignment, state, output);
         return;
     }
     output->AppendText(centred ? "\\begin{gathered}" : "\\begin{aligned}");

@@ -213,10 +213,15 @@ void RadicalNode::WriteLatex(MathWriterState *state, TextString *output) const
     output->AppendText("\\sqrt");
     if (const GroupNode *degree = GetDegree())
     {
-        output->AppendText("[{");
+        // \sqrt's delimited [#1] strips one pair of braces before \root scans the degree up to \of: a
+        // degree with cells ("&", "\\\\") keeps a second pair, else an alignment around takes them.
+        TextString text;
         state->controlWord = 0;
-        WriteSlotGroupLatex(degree, SlotStyle::kScript, state, output);
-        output->AppendText("}]");
+        WriteSlotGroupLatex(degree, SlotStyle::kScript, state, &text);
+        const bool cells = std::strchr(text.GetText(), '&') != nullptr || std::strstr(text.GetText(), "\\\\") != nullptr;
+        output->AppendText(cells ? "[{{" : "[{");
+        output->AppendText(text.GetText());
+        output->AppendText(cells ? "}}]" : "}]");
     }
     output->AppendText("{");
     state->controlWord = 0;

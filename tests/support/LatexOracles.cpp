@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include <unistd.h>
@@ -345,6 +346,81 @@ std::vector<std::vector<LatexGlyph>> ListEachGlyphsWithPdflatex(const std::vecto
     }
     if (lists.size() != formulas.size()) *error = "the log lists " + std::to_string(lists.size()) + " boxes";
     return lists;
+
+namespace {
+
+// The value of the attribute name="..." in the element's text; 0 when it is missing.
+double ReadXmlNumber(const std::string &element, const char *name)
+{
+    const size_t at = element.find(std::string(" ") + name + "=\"");
+    return at == std::string::npos ? 0.0 : std::atof(element.c_str() + at + std::strlen(name) + 3);
+}
+
+}  // namespace
+
+std::vector<std::vector<LatexPageWord>> LocateWordsWithPdflatex(const std::vector<std::string> &formulas,
+                                                                const LatexOracleOptions &options,
+                                                                std::string *error)
+{
+    std::vector<std::vector<LatexPageWord>> pages;
+    error->clear();
+    std::string pdflatex = FindProgram("pdflatex");
+    std::string pdftotext = FindProgram("pdftotext");
+    if (pdflatex.empty() || pdftotext.empty())
+    {
+        *error = "pdflatex or pdftotext is missing (texlive-latex-base, poppler-utils): run `make deps`";
+        return pages;
+    }
+    std::string document = "\\documentclass{article}\n\\usepackage{amsmath}\n\\usepackage{amssymb}\n" +
+                           options.preamble + "\n\\pagestyle{empty}\n\\begin{document}\n";
+    for (const std::string &formula : formulas) document += "\\[" + formula + "\\]\n\\newpage\n";
+    document += "\\end{document}\n";
+    TempDirectory folder;
+    if (!WriteWholeFile(folder.File("document.tex"), document))
+    {
+        *error = "document.tex could not be written";
+        return pages;
+    }
+    ProgramOutcome outcome = RunPdflatexIn(folder, pdflatex, "document.tex");
+    if (outcome.exitCode != 0)
+    {
+        std::string log;
+        int errorLine = 0;
+        *error = "pdflatex failed: " +
+                 (ReadWholeFile(folder.File("document.log"), &log) ? TexErrors(log, &errorLine) : outcome.output);
+        return pages;
+    }
+    ChildLimits limits;
+    limits.withErrors = true;
+    outcome = RunProgram(pdftotext.c_str(), folder.Path(), {"-bbox", "document.pdf", "words.html"}, limits);
+    std::string words;
+    if (outcome.exitCode != 0 || !ReadWholeFile(folder.File("words.html"), &words))
+    {
+        *error = "pdftotext failed: " + outcome.output;
+        return pages;
+    }
+    for (size_t at = words.find('<'); at != std::string::npos; at = words.find('<', at + 1))
+    {
+        if (words.compare(at, 6, "<page ") == 0) pages.emplace_back();
+        if (words.compare(at, 6, "<word ") != 0 || pages.empty()) continue;
+        const size_t close = words.find('>', at);
+        const size_t end = words.find("</word>", at);
+        if (close == std::string::npos || end == std::string::npos || end < close) break;
+        const std::string element = words.substr(at, close - at);
+        LatexPageWord word;
+        word.text = words.substr(close + 1, end - close - 1);
+        word.xMin = ReadXmlNumber(element, "xMin");
+        word.yMin = ReadXmlNumber(element, "yMin");
+        word.xMax = ReadXmlNumber(element, "xMax");
+        word.yMax = ReadXmlNumber(element, "yMax");
+        pages.back().push_back(word);
+    }
+    if (pages.size() != formulas.size())
+    {
+        *error = "pdftotext found " + std::to_string(pages.size()) + " pages";
+        pages.clear();
+    }
+    return pages;
 }
 
 std::string MakeLatexStubs(const std::vector<std::string> &names)
@@ -374,6 +450,21 @@ std::string MakeLatexStubs(const std::vector<std::string> &names)
     return stubs;
 }
 
+namespace {
+
+// A MathJax macro's JSON member: "name[n]" takes n arguments.
+std::string JsonMacro(std::string name, const std::string &definition)
+{
+    const size_t bracket = name.find('[');
+    if (bracket == std::string::npos || bracket == 0 || name.back() != ']')
+        return JsonString(name) + ": " + JsonString(definition);
+    const int arguments = std::clamp(std::atoi(name.c_str() + bracket + 1), 0, 9);
+    name.erase(bracket);
+    return JsonString(name) + ": [" + JsonString(definition) + ", " + std::to_string(arguments) + "]";
+}
+
+}  // namespace
+
 std::string ConvertWithMathJax(const std::string &formula, const LatexOracleOptions &options, std::string *mathml)
 {
     mathml->clear();
@@ -389,7 +480,7 @@ std::string ConvertWithMathJax(const std::string &formula, const LatexOracleOpti
     bool first = true;
     for (const auto &[name, definition] : options.mathJaxMacros)
     {
-        input += (first ? "" : ", ") + JsonString(name) + ": " + JsonString(definition);
+        input += (first ? "" : ", ") + JsonMacro(name, definition);
         first = false;
     }
     input += "}}\n";
@@ -424,7 +515,7 @@ std::map<size_t, std::string> ConvertEachWithMathJax(const std::vector<std::stri
     bool first = true;
     for (const auto &[name, definition] : options.mathJaxMacros)
     {
-        input += (first ? "" : ", ") + JsonString(name) + ": " + JsonString(definition);
+        input += (first ? "" : ", ") + JsonMacro(name, definition);
         first = false;
     }
     input += "}}\n";

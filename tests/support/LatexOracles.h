@@ -11,7 +11,8 @@ struct LatexOracleOptions
 {
     bool display = false;       // display math instead of $...$
     std::string preamble;       // lines after amsmath and amssymb (stubs, a package)
-    std::map<std::string, std::string> mathJaxMacros;  // name (without backslash) -> definition
+    // name (without backslash; "name[n]" takes n arguments) -> definition
+    std::map<std::string, std::string> mathJaxMacros;
 };
 
 // Compiles the formula with pdflatex -halt-on-error in a document that loads amsmath, amssymb
@@ -61,6 +62,23 @@ struct LatexGlyph
 // TeX traces as it ships the page out); empty with what went wrong when the document does not compile.
 std::vector<std::vector<LatexGlyph>> ListEachGlyphsWithPdflatex(const std::vector<std::string> &formulas,
                                                                 const LatexOracleOptions &options, std::string *error);
+
+// A word pdftotext finds on a page: its text and its box in points (y grows downwards).
+struct LatexPageWord
+{
+    std::string text;
+    double xMin = 0.0;
+    double yMin = 0.0;
+    double xMax = 0.0;
+    double yMax = 0.0;
+};
+
+// Sets each formula in display math on a page of its own in one pdflatex run (amsmath, amssymb and
+// the options' preamble) and reads the words of each page with pdftotext -bbox; empty with what
+// went wrong when the document does not compile or pdftotext fails.
+std::vector<std::vector<LatexPageWord>> LocateWordsWithPdflatex(const std::vector<std::string> &formulas,
+                                                                const LatexOracleOptions &options,
+                                                                std::string *error);
 
 // The \providecommand lines that stub \unicode (one argument, expanding to '.', which TeX also
 // takes as a null delimiter) and each name (with or without its backslash; "name[2]" takes two

@@ -19,7 +19,7 @@ inline LatexOracleOptions OutputOracleOptions()
     for (const MarkCommand &mark : kMarkCommands) names.push_back(std::string(mark.name) + "[1]");
     for (const StandardFunctionName &function : kStandardFunctionNames) names.push_back(function.name);
     options.preamble += MakeLatexStubs(names);
-    options.mathJaxMacros["mathsfit"] = "{\\mathit{#1}}";
+    options.mathJaxMacros["mathsfit[1]"] = "{\\mathit{#1}}";
     return options;
 }
 

@@ -35,6 +35,24 @@ TEST_F(LatexEnvironmentsTest, EnvironmentsBuildTheirStructures)
          "Sb (ro='func') {s{\"foo\"}} Mx (r=1,c=2,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } "},
         {"a \\cr[3mm] b", "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} } "},
         {"\\begin{matrix}[0,1) \\end{matrix}", "Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x29} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{\"0\"}} Sb (ro='pnct') {s{\",\"}} Sb (ro='nmbr') {s{\"1\"}} } } } } "},
+        // A row without "&" among rows with one stands flush right in the first column, as amsmath sets it:
+        // it ends with a mark. An empty row and a spanned one take none.
+        {"\\begin{aligned} a &= b \\\\ c \\\\ {} \\\\ dd &= e \\end{aligned}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} Al (al='rght') {} Bg {} "
+         "Bg {} Sb {s{\"dd\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"e\"}} "},
+        {"\\begin{aligned} a &= b \\\\ c+d \\end{aligned}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} Sb (ro='oper') {s{\"+\"}} "
+         "Sb {s{\"d\"}} Al (al='rght') {} "},
+        {"\\begin{aligned} x \\\\ a &= b \\\\ \\multispan{2}\\hbox{$y$}\\hfil \\\\ \\end{aligned}",
+         "Sb {s{\"x\"}} Al (al='rght') {} Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Bg {} "
+         "Sb {s{\"y\"}} "},
+        // Each cell of aligned rows starts in display style: a switch ends with its cell.
+        {"\\begin{gathered}\\textstyle a \\\\ {c \\atop f}\\end{gathered}",
+         "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"c\"}} } Gr (t='dnom') { Bg {} Sb {s{\"f\"}} } } } "},
+        {"\\textstyle a+\\begin{gathered}{c \\atop f}\\end{gathered}",
+         "Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"c\"}} } Gr (t='dnom') { Bg {} Sb {s{\"f\"}} } } "},
+        {"\\begin{aligned}\\textstyle a &= {c \\atop f}\\end{aligned}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"c\"}} } Gr (t='dnom') { Bg {} Sb {s{\"f\"}} } } "},
         {"\\begin{matrix} a \\\\ b \\\\ c \\end{matrix}", "Mx (r=3,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"c\"}} } } "},
     };
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
@@ -91,8 +109,12 @@ TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack
          "Bg {} Sb {s{\"e\"}} Al (al='rght') {} Sb {s{\"f\"}} Al {} Sb {s{\"g\"}} Al (al='rght') {} Sb {s{\"h\"}} }",
          "\\begin{alignedat}{2}a&b&c&d \\\\ e&f&g&h\\end{alignedat}", nullptr},
         {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} }",
-         "\\begin{aligned}a&b \\\\ c\\end{aligned}", nullptr},
+         "\\begin{aligned}a&b \\\\ \\multispan{2}\\hbox{$\\displaystyle c$}\\hfil\\end{aligned}", nullptr},
         {"Gr { Bg {} Sb {s{\"x\"}} Al (al='rght') {} Sb {s{\"y\"}} }", "\\begin{aligned}x&y\\end{aligned}", nullptr},
+        // A row without marks spans every column; an empty row stays empty (no "&" that would read as a mark).
+        {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Bg {} }",
+         "\\begin{alignedat}{2}&a&&b \\\\ \\multispan{4}\\hbox{$\\displaystyle cc$}\\hfil \\\\ {}\\end{alignedat}",
+         "Gr { Bg {} Al (al='rght') {} Sb {s{\"a\"}} Al {} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Bg {} }"},
         {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Al {} Sb {s{\"d\"}} }",
          "\\begin{alignedat}{2}&a&&b \\\\ &cc&&d\\end{alignedat}",
          "Gr { Bg {} Al (al='rght') {} Sb {s{\"a\"}} Al {} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Al (al='rght') {} "

@@ -2,11 +2,13 @@
 // end with the groups they stand in, rows keep their side, a slot's rows stand on the slot's baseline,
 // brackets of natural size are plain; and optional arguments read back as TeX reads them.
 #include "LatexPasteFixture.h"
+#include "OutputOracleOptions.h"
 
 #include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,6 +96,13 @@ const FixedPointCase kFixedPoints[] = {
     {"\\int_0^1 \\begin{aligned} &f \\\\ &g \\end{aligned}"},
     {"\\sqrt{\\begin{gathered} a \\\\ b \\end{gathered}}"},
     {"\\frac{\\begin{aligned} a &= b \\\\ c &= d \\end{aligned}}{2}"},
+    // A row without marks among marked rows spans them, in display style whatever style stands around.
+    {"\\begin{aligned} a &= \\frac{1}{2} \\\\ \\frac{1}{2} + \\sum_{k} k \\\\ b &= \\tfrac{1}{2} \\end{aligned}"},
+    {"\\frac{\\begin{aligned} a &= \\frac{1}{2} \\\\ \\frac{1}{2} + \\tfrac{1}{2} \\\\ b &= \\tfrac{1}{2} \\end{aligned}}{2}"},
+    {"\\textstyle\\begin{aligned} a &= \\frac{1}{2} \\\\ \\frac{1}{2} + \\tfrac{1}{2} \\\\ b &= \\tfrac{1}{2} \\end{aligned}"},
+    // A degree with rows keeps its cells from the rows around it.
+    {"\\begin{gathered} x \\\\ \\sqrt[\\begin{aligned}a &= b \\\\ c\\end{aligned}]{d} \\end{gathered}"},
+    {"\\begin{gathered} x \\\\ \\sqrt[\\begin{matrix}a & b\\end{matrix}]{d} \\end{gathered}"},
     // Plain brackets.
     {"f\\left(x\\right) \\left\\{y\\right\\} \\left\\langle z\\right\\rangle \\left\\lfloor w\\right\\rfloor"},
 };
@@ -158,6 +167,256 @@ TEST_F(LatexWriterPlacesTest, TypedSpaceInALabelShows)
     // It reads back as a number, a thin space and an upright K, which write the same.
     (void)Paste(written);
     EXPECT_EQ(WriteDocumentLatex(), written);
+}
+
+}  // namespace
+}  // namespace oq::test
+
+namespace oq::test {
+namespace {
+
+// Rows where only some rows have marks, and the same rows without those that have none.
+struct PartialMarksCase
+{
+    const char *latex;
+    const char *marked;
+};
+
+const PartialMarksCase kPartialMarks[] = {
+    // A row without marks (the writer's form: a bare row reads as flush right) narrower than the first
+    // column, in the middle.
+    {"\\begin{aligned} a+b &= c \\\\ \\multispan{2}\\hbox{$x$}\\hfil \\\\ aaaa &= d \\end{aligned}",
+     "\\begin{aligned} a+b &= c \\\\ aaaa &= d \\end{aligned}"},
+    // Wider than every row, in the middle: the columns stay where they are.
+    {"\\begin{aligned} a &= b \\\\ \\multispan{2}\\hbox{$x+y+z+w+v+u$}\\hfil \\\\ cc &= d \\end{aligned}",
+     "\\begin{aligned} a &= b \\\\ cc &= d \\end{aligned}"},
+    // First and last.
+    {"\\begin{aligned} \\multispan{2}\\hbox{$y$}\\hfil \\\\ a+b &= c \\\\ aa &= d \\end{aligned}",
+     "\\begin{aligned} a+b &= c \\\\ aa &= d \\end{aligned}"},
+    {"\\begin{aligned} a+b &= c \\\\ aa &= d \\\\ \\multispan{2}\\hbox{$y+z+w+v+u$}\\hfil \\end{aligned}",
+     "\\begin{aligned} a+b &= c \\\\ aa &= d \\end{aligned}"},
+    {"\\begin{aligned} \\multispan{2}\\hbox{$p+q+r+s+t$}\\hfil \\\\ a &= b \\\\ \\multispan{2}\\hbox{$y$}\\hfil \\end{aligned}",
+     "\\begin{aligned} a &= b \\end{aligned}"},
+    // With an empty row.
+    {"\\begin{aligned} a &= b \\\\ \\multispan{2}\\hbox{$x$}\\hfil \\\\ {} \\\\ cc &= d \\end{aligned}",
+     "\\begin{aligned} a &= b \\\\ cc &= d \\end{aligned}"},
+    // Two column pairs, and a structure in the row.
+    {"\\begin{aligned} a &= b & c &= d \\\\ \\multispan{4}\\hbox{$\\left(x+y+z+w+v+u+t\\right)$}\\hfil \\\\ ee &= f & g &= h "
+     "\\end{aligned}",
+     "\\begin{aligned} a &= b & c &= d \\\\ ee &= f & g &= h \\end{aligned}"},
+};
+
+constexpr size_t kPartialMarkCount = sizeof(kPartialMarks) / sizeof(kPartialMarks[0]);
+
+// The words of a page in lines, top to bottom, each line left to right.
+std::vector<std::vector<LatexPageWord>> GroupPageLines(std::vector<LatexPageWord> words)
+{
+    std::sort(words.begin(), words.end(), [](const LatexPageWord &a, const LatexPageWord &b) {
+        return std::abs(a.yMin - b.yMin) > 3.0 ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    std::vector<std::vector<LatexPageWord>> lines;
+    for (const LatexPageWord &word : words)
+    {
+        if (lines.empty() || std::abs(lines.back().front().yMin - word.yMin) > 3.0) lines.emplace_back();
+        lines.back().push_back(word);
+    }
+    return lines;
+}
+
+double GetPageLeft(const std::vector<LatexPageWord> &words)
+{
+    double left = words.empty() ? 0.0 : words.front().xMin;
+    for (const LatexPageWord &word : words) left = std::min(left, word.xMin);
+    return left;
+}
+
+// Whether each row of the group that holds anything has a mark, in order; the rows without marks
+// start where the leftmost row starts (the editor sets them flush left on the block).
+std::vector<bool> GetMarkedRows(const GroupNode *group)
+{
+    std::vector<bool> marked;
+    std::vector<float> starts;
+    float left = 0.0f;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kAlignmentMarkKind && !marked.empty()) marked.back() = true;
+        const MathNode *previous = node->GetPreviousMathNode();
+        if (node->GetKind() == kRowBeginKind || previous == nullptr || previous->GetKind() != kRowBeginKind) continue;
+        marked.push_back(false);
+        starts.push_back(node->position.x);
+        left = std::min(left, node->position.x);
+    }
+    for (size_t i = 0; i < marked.size(); ++i)
+    {
+        if (!marked[i])
+        {
+            EXPECT_NEAR(starts[i], left, 0.01) << "row " << i;
+        }
+    }
+    return marked;
+}
+
+// pdflatex sets each row without marks flush left on the block, as the editor does, and the rows with
+// marks where it sets them without those rows; the block is as wide as its widest part; the LaTeX
+// reads back to the same rows and MathJax converts it.
+TEST_F(LatexWriterPlacesTest, RowsWithoutMarksStandFlushLeftAmongMarkedRows)
+{
+    std::vector<std::string> formulas;
+    std::vector<std::vector<bool>> markedRows;
+    for (const PartialMarksCase &c : kPartialMarks)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        const std::string written = WriteDocumentLatex();
+        markedRows.push_back(GetMarkedRows(editor->document.GetMainGroup()));
+        EXPECT_EQ(Paste(written), content) << written;
+        EXPECT_EQ(WriteDocumentLatex(), written);
+        formulas.push_back(written);
+        formulas.push_back(PasteToLatex(c.marked));
+    }
+    const LatexOracleOptions options;
+    std::string error;
+    const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(formulas, options, &error);
+    ASSERT_EQ(error, "");
+    // Each row without marks also set alone: its text between "\hbox{$" and "$}".
+    std::vector<std::string> measured = formulas;
+    std::vector<std::vector<size_t>> rowIndexes(kPartialMarkCount);
+    for (size_t i = 0; i < formulas.size(); i += 2)
+    {
+        for (size_t at = formulas[i].find("\\hbox{$"); at != std::string::npos; at = formulas[i].find("\\hbox{$", at + 1))
+        {
+            const size_t end = formulas[i].find("$}", at);
+            if (end == std::string::npos) break;
+            rowIndexes[i / 2].push_back(measured.size());
+            measured.push_back(formulas[i].substr(at + 7, end - at - 7));
+        }
+    }
+    const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(measured, options, &error);
+    ASSERT_EQ(error, "");
+    for (size_t i = 0; i + 1 < formulas.size(); i += 2)
+    {
+        SCOPED_TRACE(formulas[i]);
+        const std::vector<std::vector<LatexPageWord>> lines = GroupPageLines(pages[i]);
+        const std::vector<std::vector<LatexPageWord>> reference = GroupPageLines(pages[i + 1]);
+        const std::vector<bool> &marked = markedRows[i / 2];
+        ASSERT_EQ(lines.size(), marked.size());
+        const double left = GetPageLeft(pages[i]);
+        const double referenceLeft = GetPageLeft(pages[i + 1]);
+        size_t next = 0;
+        for (size_t row = 0; row < lines.size(); ++row)
+        {
+            if (!marked[row])
+            {
+                EXPECT_NEAR(lines[row].front().xMin, left, 0.05) << "row " << row;
+                continue;
+            }
+            ASSERT_LT(next, reference.size());
+            const std::vector<LatexPageWord> &expected = reference[next++];
+            ASSERT_EQ(lines[row].size(), expected.size()) << "row " << row;
+            for (size_t w = 0; w < expected.size(); ++w)
+            {
+                EXPECT_EQ(lines[row][w].text, expected[w].text);
+                EXPECT_NEAR(lines[row][w].xMin - left, expected[w].xMin - referenceLeft, 0.05)
+                    << "row " << row << " " << expected[w].text;
+            }
+        }
+        EXPECT_EQ(next, reference.size());
+        // As wide as the marked rows or as the widest row without marks set alone.
+        double width = boxes[i + 1].width;
+        for (size_t index : rowIndexes[i / 2]) width = std::max(width, boxes[index].width);
+        EXPECT_NEAR(boxes[i].width, width, 0.05);
+    }
+    for (const auto &[index, failure] : ConvertEachWithMathJax(formulas, OutputOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < formulas.size() ? formulas[index] : "the run") << "\n" << failure;
+}
+
+}  // namespace
+}  // namespace oq::test
+
+namespace oq::test {
+namespace {
+
+// Rows in a script slot, the script's rows' texts and where the editor sets them.
+struct ScriptRowsCase
+{
+    const char *latex;
+    uint32_t alignment;
+};
+
+const ScriptRowsCase kScriptRows[] = {
+    {"x_{\\begin{subarray}{l}a\\\\bbb\\end{subarray}}", kAlignLeft},
+    {"{}_{\\begin{subarray}{r}a\\\\bbb\\end{subarray}}x", kAlignRight},
+    {"x^{\\begin{subarray}{r}bbb\\\\ \\\\a\\end{subarray}}", kAlignRight},
+    {"\\sum_{\\substack{a\\\\bbb}} x", kAlignCentre},
+};
+
+// The side of a row where it meets the others: its left end, right end or middle.
+template <typename T>
+T GetAlignedSide(T left, T right, uint32_t alignment)
+{
+    return alignment == kAlignLeft ? left : alignment == kAlignRight ? right : (left + right) / 2;
+}
+
+// The first slot group of the main group's one structure that holds several rows.
+const GroupNode *FindRowsSlot(const MathNode *node)
+{
+    for (const MathNode *child = node->GetFirstMathSubnode(); child != nullptr; child = child->GetNextMathNode())
+    {
+        const auto *group = dynamic_cast<const GroupNode *>(child);
+        if (group != nullptr && group->GetRowCount() > 1) return group;
+        if (const GroupNode *inner = FindRowsSlot(child)) return inner;
+    }
+    return nullptr;
+}
+
+// The editor sets a script slot's rows flush left, flush right or centred as their group says, at the
+// slot's size; pdflatex sets the written rows alike (their words meet on that side, at the size of a
+// one-row script), and the LaTeX reads back to the same equation.
+TEST_F(LatexWriterPlacesTest, ScriptRowsStandOnTheirSideAtScriptSize)
+{
+    std::vector<std::string> formulas;
+    for (const ScriptRowsCase &c : kScriptRows)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        const std::string written = WriteDocumentLatex();
+        const GroupNode *slot = FindRowsSlot(editor->document.GetMainGroup());
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetEffectiveAlignment(), c.alignment);
+        std::vector<float> sides;
+        for (const MathNode *node = slot->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+        {
+            if (node->GetKind() == kRowBeginKind) continue;
+            sides.push_back(GetAlignedSide(node->position.x, node->position.x + node->width, c.alignment));
+        }
+        ASSERT_EQ(sides.size(), 2u);
+        EXPECT_NEAR(sides[0], sides[1], 0.01);
+        EXPECT_EQ(Paste(written), content) << written;
+        EXPECT_EQ(WriteDocumentLatex(), written);
+        formulas.push_back(written);
+    }
+    formulas.push_back("x_{a}");
+    std::string error;
+    const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(formulas, LatexOracleOptions(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(pages.back().size(), 2u);
+    const double scriptHeight = pages.back()[1].yMax - pages.back()[1].yMin;
+    for (size_t i = 0; i + 1 < pages.size(); ++i)
+    {
+        SCOPED_TRACE(formulas[i]);
+        std::vector<double> sides;
+        for (const LatexPageWord &word : pages[i])
+        {
+            if (word.text != "a" && word.text != "bbb") continue;
+            sides.push_back(GetAlignedSide(word.xMin, word.xMax, kScriptRows[i].alignment));
+            EXPECT_NEAR(word.yMax - word.yMin, scriptHeight, 0.05) << word.text;
+        }
+        ASSERT_EQ(sides.size(), 2u);
+        EXPECT_NEAR(sides[0], sides[1], 0.05);
+    }
+    formulas.pop_back();
+    for (const auto &[index, failure] : ConvertEachWithMathJax(formulas, OutputOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < formulas.size() ? formulas[index] : "the run") << "\n" << failure;
 }
 
 }  // namespace
