@@ -346,6 +346,7 @@ std::vector<std::vector<LatexGlyph>> ListEachGlyphsWithPdflatex(const std::vecto
     }
     if (lists.size() != formulas.size()) *error = "the log lists " + std::to_string(lists.size()) + " boxes";
     return lists;
+}
 
 namespace {
 
