@@ -615,6 +615,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     std::vector<InkBox> extraBoxes;              // the traced pieces' boxes
     bool reach = false;                          // the distance is a rule's reach, along the rule
     bool levelled = false;                       // the distance is measured from a level, not from ink
+    std::vector<std::pair<Point2D, Point2D>> spokes;  // radii: from a centre to a stroke's middle
     row->markKind = PictureMarkKind::kPart;
     if (inert)
     {
@@ -867,6 +868,45 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                          marked.end());
             mark = BoxOfCurves(arcs);
             for (size_t i : marked) mark.Add(ink[i].box);
+        }
+    }
+    // A circle enclosure's radius: the ring (its outer and inner outlines) as drawn, and a dimension
+    // line from the centre to the middle of its stroke.
+    if (kDesignGroupTables[row->group].key == 'mark' && row->row->key == 'encr' && row->markKind != PictureMarkKind::kWhole)
+    {
+        // The ring: the first part the row reshapes (the circle of the sample, its outer outline
+        // traced by the radius rule above), else the first marked.
+        const InkContour *ring = nullptr;
+        for (const std::vector<size_t> *list : {&forced, &marked})
+        {
+            for (size_t i : *list)
+                if (ring == nullptr && !isLetter[i]) ring = &ink[i];
+        }
+        if (ring != nullptr)
+        {
+            const InkBox outer = ring->box;
+            const Point2D centre((outer.minX + outer.maxX) / 2.0F, (outer.minY + outer.maxY) / 2.0F);
+            // The inner outline: the widest other contour inside the ring, not a letter.
+            float inner = 0.0F;
+            std::vector<size_t> ringParts;
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                const InkBox &b = ink[i].box;
+                if (isLetter[i] || !outer.Contains(b, 1e-3F)) continue;
+                ringParts.push_back(i);
+                if (&ink[i] != ring) inner = std::max(inner, (b.maxX - b.minX) / 2.0F);
+            }
+            const float outerRadius = (outer.maxX - outer.minX) / 2.0F;
+            const float radius = inner > 0.0F ? (outerRadius + inner) / 2.0F : outerRadius;
+            marked = ringParts;
+            outline.clear();
+            extraRed.erase(std::remove_if(extraRed.begin(), extraRed.end(),
+                                          [&](size_t i) { return std::find(ringParts.begin(), ringParts.end(), i) != ringParts.end(); }),
+                           extraRed.end());
+            for (size_t i : ringParts)
+                if (std::find(forced.begin(), forced.end(), i) == forced.end()) forced.push_back(i);
+            mark = outer;
+            spokes.emplace_back(centre, Point2D(centre.x + radius, centre.y));
         }
     }
     // An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the
@@ -1637,6 +1677,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         picture.shapes.push_back(guide);
     }
     for (const auto &[p, q] : spans) picture.shapes.push_back(DimensionLine(frame.Place(p), frame.Place(q)));
+    for (const auto &[p, q] : spokes) picture.shapes.push_back(DimensionLine(frame.Place(p), frame.Place(q)));
     // A glyph integral's row (its limits stand off the glyph's ink box, not off the drawn sign's
     // outline) frames that box, thin.
     if (groupKey == 'intg' && std::string(row->row->label).find("(glyph") != std::string::npos)

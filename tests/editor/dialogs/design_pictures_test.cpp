@@ -1033,6 +1033,62 @@ TEST_F(DesignPicturesTest, ALeastGapIsTheClearanceTheLetterIsPushedTo)
     EXPECT_EQ(checked, 3);
 }
 
+// A circle enclosure's radius draws the ring as a stroke (its inside, the enclosed letter's place,
+// not filled in the mark colour) and a dimension line from the centre to the middle of the stroke.
+TEST_F(DesignPicturesTest, ACircleRadiusRunsFromTheCentreToTheRing)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'mark' || row.row->key != 'encr') continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        // The ring: the first of the widest contours that are no letter and hold a letter (the sample's
+        // square enclosures come after it).
+        InkBox outer, inner;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox &b = made.ink[i].box;
+            bool holds = false;
+            for (size_t j = 0; j < made.ink.size(); ++j) holds = holds || (made.letterInk[j] && b.Contains(made.ink[j].box, 0.0F));
+            if (!made.letterInk[i] && holds && (outer.IsEmpty() || b.maxX - b.minX > outer.maxX - outer.minX + 1e-3F)) outer = b;
+        }
+        ASSERT_FALSE(outer.IsEmpty()) << RowName(row);
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox &b = made.ink[i].box;
+            if (!made.letterInk[i] && outer.Contains(b, 1e-3F) && b.maxX - b.minX < outer.maxX - outer.minX - 1e-3F &&
+                (inner.IsEmpty() || b.maxX - b.minX > inner.maxX - inner.minX))
+                inner = b;
+        }
+        ASSERT_FALSE(inner.IsEmpty()) << RowName(row);
+        const Point2D centre = made.frame.Place(Point2D((outer.minX + outer.maxX) / 2.0F, (outer.minY + outer.maxY) / 2.0F));
+        const float radius = made.frame.scale * (outer.maxX - outer.minX + inner.maxX - inner.minX) / 4.0F;
+        const float hole = made.frame.scale * (inner.maxX - inner.minX) / 2.0F;
+        // Inside the inner outline, off the letter (towards a corner): not the mark's colour.
+        constexpr int32_t kPixels = 288;
+        const std::vector<PicturePixel> pixels = RasterizeDesignPicture(maker->pictures[row.row->picture], kPixels);
+        for (const float dx : {-0.68F, 0.68F})
+        {
+            for (const float dy : {-0.68F, 0.68F})
+            {
+                const float x = centre.x + dx * hole, y = centre.y + dy * hole;
+                const int32_t px = int32_t(x / kPictureSide * kPixels), py = int32_t((kPictureSide - y) / kPictureSide * kPixels);
+                EXPECT_NE(pixels[size_t(py) * kPixels + size_t(px)], PicturePixel::kMark)
+                    << RowName(row) << ": the ring's inside is filled at " << x << ", " << y;
+            }
+        }
+        bool spoke = false;
+        for (const auto &[p, q] : DimensionLines(maker->pictures[row.row->picture]))
+        {
+            const bool fromCentre = std::hypot(p.x - centre.x, p.y - centre.y) < 0.2F || std::hypot(q.x - centre.x, q.y - centre.y) < 0.2F;
+            spoke = spoke || (fromCentre && std::fabs(std::hypot(q.x - p.x, q.y - p.y) - radius) < 0.2F);
+        }
+        EXPECT_TRUE(spoke) << RowName(row) << ": no dimension line from the centre to the ring, " << radius << " long";
+    }
+    EXPECT_EQ(checked, 1);
+}
+
 // Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
 const WholeRow kStructuresMovedWhole[] = {
     {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
