@@ -1207,6 +1207,34 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             if (std::fabs(low - (b.origin.y - spacing)) <= kFits && std::fabs(high - (top + spacing)) <= kFits)
                 belowAndAbove(letters[base].minX, letters[base].maxX, b.origin.y, low, top, high, letters[lowest], letters[highest]);
         }
+        // A matrix's vertical spacing: from the top row's top up to the grid's top line (its middle), and
+        // from the bottom row's bottom down to the bottom line, beside the first column's letters.
+        if (groupKey == 'mtrx' && key == 'vtsp' && lowest != highest)
+        {
+            const InkContour *topRule = nullptr, *bottomRule = nullptr;
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                const InkBox &b = ink[i].box;
+                if (isLetter[i] || b.maxX - b.minX < 3.0F * (b.maxY - b.minY)) continue;
+                if (topRule == nullptr || b.maxY > topRule->box.maxY) topRule = &ink[i];
+                if (bottomRule == nullptr || b.minY < bottomRule->box.minY) bottomRule = &ink[i];
+            }
+            // The first column's letters of the top and the bottom row.
+            size_t upper = highest, under = lowest;
+            for (size_t k = 0; k < row->places.size(); ++k)
+            {
+                if (std::fabs(row->places[k].origin.y - row->places[highest].origin.y) <= kFits && letters[k].minX < letters[upper].minX) upper = k;
+                if (std::fabs(row->places[k].origin.y - row->places[lowest].origin.y) <= kFits && letters[k].minX < letters[under].minX) under = k;
+            }
+            if (topRule != nullptr && bottomRule != nullptr && topRule != bottomRule)
+            {
+                const InkBox &t = topRule->box, &b = bottomRule->box;
+                const float high = (t.minY + t.maxY) / 2.0F, low = (b.minY + b.maxY) / 2.0F;
+                if (high - spacing > letters[upper].minY && low + spacing < letters[under].maxY)
+                    belowAndAbove(std::min(b.minX, t.minX), std::max(b.maxX, t.maxX), low, low + spacing, high, high - spacing,
+                                  letters[under], letters[upper]);
+            }
+        }
         // A long division's: from the dividend's capital height up to the vinculum's middle, and from
         // there up to the quotient's baseline.
         if (sign != nullptr && groupKey == 'divs' && key == 'vtsp' && lowest != highest)

@@ -829,6 +829,47 @@ TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
     EXPECT_EQ(checked, 12);
 }
 
+// A matrix's vertical spacing runs from the grid's top line (its middle) down to the top row's top,
+// and from the bottom line up to the bottom row's bottom: upright lines as long as the value, each
+// ending on a line's middle, drawn where no letter hides them.
+TEST_F(DesignPicturesTest, AMatrixsVerticalSpacingRunsFromItsLinesBesideTheLetters)
+{
+    const float mu = Design().GetBaseFontSize() / 18.0F;
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'mtrx' || row.row->key != 'vtsp') continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        // The grid's lines: the wide flat contours that are no letter, in picture units.
+        std::vector<float> middles;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox b = made.frame.Place(made.ink[i].box);
+            if (!made.letterInk[i] && b.maxX - b.minX > 3.0F * (b.maxY - b.minY)) middles.push_back((b.minY + b.maxY) / 2.0F);
+        }
+        ASSERT_EQ(middles.size(), 2U) << RowName(row);
+        const float length = made.changed * mu * made.frame.scale;
+        int32_t fromLines = 0;
+        for (const auto &[p, q] : DimensionLines(maker->pictures[row.row->picture]))
+        {
+            if (std::fabs(p.x - q.x) > 1e-3F) continue;
+            bool onLine = false;
+            for (const float y : middles) onLine = onLine || std::fabs(p.y - y) <= 0.1F || std::fabs(q.y - y) <= 0.1F;
+            if (!onLine) continue;
+            ++fromLines;
+            EXPECT_NEAR(q.y - p.y, length, 0.15F) << RowName(row);
+            for (const InkBox &letter : made.letters)
+            {
+                const bool behind = p.x > letter.minX && p.x < letter.maxX && p.y < letter.maxY && q.y > letter.minY;
+                EXPECT_FALSE(behind) << RowName(row) << ": the line at x " << p.x << " runs behind a letter";
+            }
+        }
+        EXPECT_EQ(fromLines, 2) << RowName(row) << ": not a line from each of the grid's lines";
+    }
+    EXPECT_EQ(checked, 1);
+}
+
 // A corner radius marks a corner's arc, not the whole shape it rounds (no shape it reshapes is
 // drawn whole in the mark colour); a slant with no line-like part draws its angle at the italic letter the marked
 // script hangs on (the letter starting last before the mark), not at a letter further back.
@@ -1130,6 +1171,7 @@ const WholeRow kOneSidedDistances[] = {
     {0, 'lsp1', "measured from a row's baseline to the next row's"},
     {0, 'als0', "measured from a row's baseline to the next row's"},
     {'mtrx', 'rwsp', "measured from a row's baseline to the next row's"},
+    {'mtrx', 'vtsp', "measured from a grid line's middle to the top row's top or the bottom row's bottom, which have no ink"},
     {'rdcl', 'dgvg', "measured from the tick's upper joint, a level, up to the degree's ink"},
     {'iter', 'vtgp', "measured from the sign's top, a level, up to the limit's ink"},
     {'intg', 'vtgp', "measured from the sign's top, a level, up to the limit's ink"},
