@@ -182,8 +182,9 @@ const Sample kSamples[] = {
 #define ROWS2 "Gr $g { Bg {} " RUN("ab") "Bg {} " RUN("cd") "}\n"
 #define MIDLINE(properties) "Ln (" properties ") { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{2,3} } }\n"
 #define JOIN(properties) "Jo (" properties ") { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{3,2} } }\n"
-// A line from a rail of a group to a corner of its border.
-#define RAILTO(kind, rail, corner) "Gr $r { Bg {} " RUN("x") ROLE("oper", "+") RUN("y") "}\n" \
+// A line from a rail of a group to a corner of its border: the group one letter, small enough that
+// the side's nearer rails fit beside it with the letter readable.
+#define RAILTO(kind, rail, corner) "Gr $r { Bg {} " RUN("x") "}\n" \
     "Ln (w=2) { X { ref{$r,$r} u32{'" kind "','bord'} i32{" rail "," corner "} } }\n"
 #define INTEGRAL(flags, body) "In " flags " { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(body) "} "
 #define CHARM_ROWS "chrd chth chsp chsn vdsp ddsp arln arwd arit arot arcv brwd brth slbd shrd hkrd hktl lprd lptl"

@@ -870,6 +870,64 @@ TEST_F(DesignPicturesTest, AMatrixsVerticalSpacingRunsFromItsLinesBesideTheLette
     EXPECT_EQ(checked, 1);
 }
 
+// A rail row shows its rail at its place among the side's rails: its value lies between the rail
+// before it (the group's edge, for the first) and its own factory place, a dimension line runs from the group's edge out to it, and the
+// side's nearer rails are drawn plain at their factory distances in between (rail k has k - 1 of
+// them), so that the five rails of a side read as different rows.
+TEST_F(DesignPicturesTest, ARailStandsAmongTheNearerRailsOfItsSide)
+{
+    const Design factory;
+    const float f = factory.GetBaseFontSize();
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'rail') continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        const int32_t k = (row.row->offset / 4) % 5;
+        const float *rails = factory.GetGroupSlots(row.group) + (row.row->offset / 4 - k);
+        EXPECT_GT(made.changed, k == 0 ? 0.0F : rails[k - 1]) << RowName(row) << ": the rail leaves its place";
+        EXPECT_LT(made.changed, rails[k]) << RowName(row) << ": the rail leaves its place";
+        const uint32_t side = row.row->key >> 8;
+        const bool across = side == 'lft' || side == 'rgt';
+        const bool outwards = side == 'top' || side == 'rgt';  // the rails lie up or right of the edge
+        const float length = made.changed * f * made.frame.scale;
+        float edge = 0.0F;
+        bool found = false;
+        for (const auto &[p, q] : DimensionLines(picture))
+        {
+            const bool upright = std::fabs(p.x - q.x) < 1e-3F;
+            if (upright == across || std::fabs(std::max(q.x - p.x, q.y - p.y) - length) > 0.15F) continue;
+            found = true;
+            edge = across ? (outwards ? p.x : q.x) : (outwards ? p.y : q.y);
+        }
+        ASSERT_TRUE(found) << RowName(row) << ": no line from the group's edge out to the rail";
+        // The plain rails: thin level (upright for a side rail) segments of the neutral ink.
+        std::vector<float> plain;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind != PictureShapeKind::kSample) continue;
+            for (size_t c = 0; c + 4 <= shape.curves.size(); c += 4)
+            {
+                InkBox box;
+                for (size_t i = c; i < c + 4; ++i) box.Add(shape.curves[i].p0);
+                const float thick = across ? box.maxX - box.minX : box.maxY - box.minY;
+                const float wide = across ? box.maxY - box.minY : box.maxX - box.minX;
+                if (thick < kPictureMarkWidth && wide > 4.0F * thick) plain.push_back(across ? (box.minX + box.maxX) / 2.0F : (box.minY + box.maxY) / 2.0F);
+            }
+        }
+        for (int32_t j = 0; j < k; ++j)
+        {
+            const float at = edge + (outwards ? 1.0F : -1.0F) * rails[j] * f * made.frame.scale;
+            bool drawn = false;
+            for (const float level : plain) drawn = drawn || std::fabs(level - at) < 0.1F;
+            EXPECT_TRUE(drawn) << RowName(row) << ": rail " << j + 1 << " is not drawn at " << at;
+        }
+    }
+    EXPECT_EQ(checked, 20);
+}
+
 // A corner radius marks a corner's arc, not the whole shape it rounds (no shape it reshapes is
 // drawn whole in the mark colour); a slant with no line-like part draws its angle at the italic letter the marked
 // script hangs on (the letter starting last before the mark), not at a letter further back.
@@ -1197,6 +1255,16 @@ const WholeRow kOneSidedDistances[] = {
     {'line', 'lngo', "measured from an anchor point past the line's end, which has no ink"},
     {'line', 'shto', "measured from an anchor point short of the line's end, which has no ink"},
     {'anno', 'iset', "measured from the annotation group's edge, which has no ink"},
+    {'rail', 'top0', "measured from the equation's box, which has no ink"},
+    {'rail', 'top1', "measured from the equation's box, which has no ink"},
+    {'rail', 'top2', "measured from the equation's box, which has no ink"},
+    {'rail', 'top3', "measured from the equation's box, which has no ink"},
+    {'rail', 'top4', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot0', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot1', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot2', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot3', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot4', "measured from the equation's box, which has no ink"},
     {'rail', 'lft0', "measured from the equation's box, which has no ink"},
     {'rail', 'lft1', "measured from the equation's box, which has no ink"},
     {'rail', 'lft2', "measured from the equation's box, which has no ink"},
