@@ -932,6 +932,60 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             spokes.emplace_back(centre, Point2D(centre.x + radius, centre.y));
         }
     }
+    // A shape's round corner radius: the corners' arcs (on the stroke's middle) in the mark colour, each
+    // in a zone of its own, the lower left one with a dimension line from its centre to the arc; the
+    // shape itself plain.
+    Point2D cornerCentres[4];  // lower left, lower right, upper right, upper left
+    float cornerRadius = 0.0F;
+    if (kDesignGroupTables[row->group].key == 'shap' && std::string(row->row->label).find("corner radius") != std::string::npos &&
+        row->markKind != PictureMarkKind::kWhole)
+    {
+        InkBox shape;
+        float stroke = 1e30F;  // the stroke's width: the thinnest side of a straight piece
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (isLetter[i]) continue;
+            const InkBox &b = ink[i].box;
+            shape.Add(b);
+            if (ink[i].curves.size() == 4) stroke = std::min(stroke, std::min(b.maxX - b.minX, b.maxY - b.minY));
+        }
+        if (!shape.IsEmpty() && stroke < 1e29F)
+        {
+            const float g = stroke / 2.0F;
+            const float left = shape.minX + g, bottom = shape.minY + g;
+            const float width = shape.maxX - shape.minX - stroke, height = shape.maxY - shape.minY - stroke;
+            const float r = std::min({Design().GetBaseFontSize() * row->changed, width / 2.0F, height / 2.0F});
+            if (r > 0.0F)
+            {
+                const float right = left + width, top = bottom + height;
+                cornerCentres[0] = Point2D(left + r, bottom + r);
+                cornerCentres[1] = Point2D(right - r, bottom + r);
+                cornerCentres[2] = Point2D(right - r, top - r);
+                cornerCentres[3] = Point2D(left + r, top - r);
+                cornerRadius = r;
+                marked.clear();
+                outline.clear();
+                extraRed.clear();
+                extraTrace.clear();
+                extraBoxes.clear();
+                factoryOutline.clear();
+                forced.clear();
+                row->markKind = PictureMarkKind::kPart;
+                mark = InkBox();
+                mark.Add(Point2D(left - g, bottom - g));
+                mark.Add(Point2D(left + r + g, bottom + r + g));
+                spokes.emplace_back(Point2D(left, cornerCentres[0].y), cornerCentres[0]);
+                for (int32_t k = 1; k < 4; ++k)
+                {
+                    const float x = k == 3 ? left : right, y = k == 1 ? bottom : top;
+                    InkBox corner;
+                    corner.Add(Point2D(x + (k == 3 ? -g : g), y + (k == 1 ? -g : g)));
+                    corner.Add(Point2D(x + (k == 3 ? r + g : -r - g), y + (k == 1 ? r + g : -r - g)));
+                    extraBoxes.push_back(corner);
+                }
+            }
+        }
+    }
     // An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the
     // axis it stands around), a lower extent or a descent below: the sign's curves there, traced.
     {
@@ -1644,6 +1698,12 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     // The changed piece traced in the mark colour; the factory form of a reshaped part over the sample.
     TraceCurves(outline, frame, kPictureMarkWidth, &marks);
     TraceCurves(extraTrace, frame, kPictureMarkWidth, &marks);
+    if (cornerRadius > 0.0F)
+    {
+        constexpr float kPi = 3.14159265F;
+        for (int32_t k = 0; k < 4; ++k)
+            AppendArc(frame, cornerCentres[k], cornerRadius, kPi + 0.5F * kPi * float(k), 1.5F * kPi + 0.5F * kPi * float(k), &marks);
+    }
     // An angle: an arc from the factory direction of a line-like part to its new one, around
     // the end the two share.
     bool arced = false;

@@ -973,6 +973,50 @@ TEST_F(DesignPicturesTest, ACornerRadiusAndASlantMarkWhereTheyAct)
     EXPECT_GE(checked, 2);
 }
 
+// A shape's round corner radius marks its corners, not the whole shape: the main zone holds one
+// corner (at most 40 % of the shape's box), a dimension line as long as the radius runs from that
+// corner's centre, and the middle of the shape's left side is drawn plain.
+TEST_F(DesignPicturesTest, AShapesCornerRadiusMarksTheCornerAndItsRadius)
+{
+    const float f = Design().GetBaseFontSize();
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'shap' || std::string(row.row->label).find("corner radius") == std::string::npos) continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        // The shape's ink, and its stroke's width (the thinnest side of a straight piece).
+        InkBox shape;
+        float stroke = 1e30F;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            if (made.letterInk[i]) continue;
+            const InkBox b = made.frame.Place(made.ink[i].box);
+            shape.Add(b);
+            if (made.ink[i].curves.size() == 4) stroke = std::min({stroke, b.maxX - b.minX, b.maxY - b.minY});
+        }
+        ASSERT_FALSE(shape.IsEmpty()) << RowName(row);
+        ASSERT_LT(stroke, 1e29F) << RowName(row);
+        const float area = (shape.maxX - shape.minX) * (shape.maxY - shape.minY);
+        EXPECT_LE((made.zone.maxX - made.zone.minX) * (made.zone.maxY - made.zone.minY), 0.4F * area)
+            << RowName(row) << ": the zone holds the whole shape";
+        // On the stroke's middle, at most half the shape's side.
+        const float radius = std::min({made.changed * f * made.frame.scale, (shape.maxX - shape.minX - stroke) / 2.0F,
+                                       (shape.maxY - shape.minY - stroke) / 2.0F});
+        bool spoke = false;
+        for (const auto &[p, q] : DimensionLines(picture))
+            spoke = spoke || (std::fabs(q.x - p.x - radius) < 0.15F && std::fabs(p.x - shape.minX - stroke / 2.0F) < 0.15F);
+        EXPECT_TRUE(spoke) << RowName(row) << ": no line from the corner's centre to its arc, " << radius << " long";
+        constexpr int32_t kPixels = 288;
+        const std::vector<PicturePixel> pixels = RasterizeDesignPicture(picture, kPixels);
+        const float x = shape.minX + 0.2F, y = (shape.minY + shape.maxY) / 2.0F;
+        const size_t at = size_t(int32_t((kPictureSide - y) / kPictureSide * kPixels)) * kPixels + size_t(int32_t(x / kPictureSide * kPixels));
+        EXPECT_NE(pixels[at], PicturePixel::kMark) << RowName(row) << ": the shape's side is drawn in the mark colour";
+    }
+    EXPECT_EQ(checked, 3);
+}
+
 // A glyph integral's limits stand off the glyph's ink box, a general one's off its drawn outline:
 // the (glyph) rows frame the sign's ink box, which the (general) rows do not.
 TEST_F(DesignPicturesTest, AGlyphIntegralsRowFramesTheGlyphsBox)
