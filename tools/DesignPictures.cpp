@@ -639,6 +639,15 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     bool levelled = false;                       // the distance is measured from a level, not from ink
     std::vector<std::pair<Point2D, Point2D>> spokes;  // radii: from a centre to a stroke's middle
     std::vector<std::pair<Point2D, Point2D>> railContext;  // the side's other rails, plain
+    // Forgets the parts the change found, for a mark drawn otherwise (levels, arcs).
+    auto forgetParts = [&] {
+        marked.clear();
+        outline.clear();
+        extraRed.clear();
+        extraTrace.clear();
+        extraBoxes.clear();
+        factoryOutline.clear();
+    };
     row->markKind = PictureMarkKind::kPart;
     if (inert)
     {
@@ -963,12 +972,7 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 cornerCentres[2] = Point2D(right - r, top - r);
                 cornerCentres[3] = Point2D(left + r, top - r);
                 cornerRadius = r;
-                marked.clear();
-                outline.clear();
-                extraRed.clear();
-                extraTrace.clear();
-                extraBoxes.clear();
-                factoryOutline.clear();
+                forgetParts();
                 forced.clear();
                 row->markKind = PictureMarkKind::kPart;
                 mark = InkBox();
@@ -1238,15 +1242,6 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         constexpr float kFits = 0.05F;  // points
         const std::vector<bool> &moves = own;  // of each contour: whether the parameter moves it
         std::vector<size_t> rowLetters;        // letters moved with the measured ones
-        // The levels replace the parts the change found.
-        auto forgetParts = [&] {
-            marked.clear();
-            outline.clear();
-            extraRed.clear();
-            extraTrace.clear();
-            extraBoxes.clear();
-            factoryOutline.clear();
-        };
         InkBox own, other;
         // Two spacings from levels: from one (across left..right) down to the lower letter's, from
         // another up to the upper letter's.
