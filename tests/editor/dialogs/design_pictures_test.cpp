@@ -1017,6 +1017,41 @@ TEST_F(DesignPicturesTest, AShapesCornerRadiusMarksTheCornerAndItsRadius)
     EXPECT_EQ(checked, 3);
 }
 
+// A stroke width row shows the five widths a line takes side by side: its own line in the mark
+// colour, the lines of the other four width indexes plain at their factory thickness, so that the
+// five rows read as different widths of one set, not as one line drawn thicker or thinner.
+TEST_F(DesignPicturesTest, AStrokeWidthStandsAmongTheOtherWidths)
+{
+    const Design factory;
+    const float f = factory.GetBaseFontSize();
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const uint32_t key = row.row->key;
+        if (kDesignGroupTables[row.group].key != 'line' || (key >> 8) != 'wid') continue;
+        ++checked;
+        const int32_t k = int32_t(key & 0xFF) - '0';
+        const RowPicture &made = maker->rows[row.row->picture];
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, maker->pictures[row.row->picture]);
+        const float *widths = factory.GetGroupSlots(row.group) + (row.row->offset / 4 - k);
+        std::vector<bool> plain(5, false);
+        int32_t marked = 0;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox &b = made.ink[i].box;
+            const float thick = std::min(b.maxX - b.minX, b.maxY - b.minY), length = std::max(b.maxX - b.minX, b.maxY - b.minY);
+            if (made.letterInk[i] || made.ink[i].curves.size() != 4 || length < 4.0F * thick) continue;
+            if (drawn[i] == PictureShapeKind::kMark) ++marked;
+            for (int32_t j = 0; j < 5; ++j)
+                if (j != k && drawn[i] == PictureShapeKind::kSample && std::fabs(thick - f * widths[j]) < 0.01F) plain[size_t(j)] = true;
+        }
+        EXPECT_EQ(marked, 1) << RowName(row);
+        for (int32_t j = 0; j < 5; ++j)
+            EXPECT_TRUE(j == k || plain[size_t(j)]) << RowName(row) << ": no plain line of width " << j + 1;
+    }
+    EXPECT_EQ(checked, 5);
+}
+
 // A glyph integral's limits stand off the glyph's ink box, a general one's off its drawn outline:
 // the (glyph) rows frame the sign's ink box, which the (general) rows do not.
 TEST_F(DesignPicturesTest, AGlyphIntegralsRowFramesTheGlyphsBox)
