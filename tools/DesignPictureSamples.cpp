@@ -181,9 +181,12 @@ const Sample kSamples[] = {
 // Two rows of a main group, and a line or joining bracket between the anchors of the line between them.
 #define ROWS2 "Gr $g { Bg {} " RUN("ab") "Bg {} " RUN("cd") "}\n"
 #define MIDLINE(properties) "Ln (" properties ") { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{2,3} } }\n"
+// A line along a side of a group's border, between two of its corners.
+#define BORDLINE(properties, corners) "Ln (" properties ") { X { ref{$g,$g} u32{'bord','bord'} i32{" corners "} } }\n"
 #define JOIN(properties) "Jo (" properties ") { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{3,2} } }\n"
-// A line from a rail of a group to a corner of its border.
-#define RAILTO(kind, rail, corner) "Gr $r { Bg {} " RUN("x") ROLE("oper", "+") RUN("y") "}\n" \
+// A line from a rail of a group to a corner of its border: the group one letter, small enough that
+// the side's nearer rails fit beside it with the letter readable.
+#define RAILTO(kind, rail, corner) "Gr $r { Bg {} " RUN("x") "}\n" \
     "Ln (w=2) { X { ref{$r,$r} u32{'" kind "','bord'} i32{" rail "," corner "} } }\n"
 #define INTEGRAL(flags, body) "In " flags " { " SLOT("lowr", RUN("a")) SLOT("uppr", RUN("b")) BODY(body) "} "
 #define CHARM_ROWS "chrd chth chsp chsn vdsp ddsp arln arwd arit arot arcv brwd brth slbd shrd hkrd hktl lprd lptl"
@@ -291,11 +294,9 @@ const RowSample kRowSamples[] = {
     {'rail', "rgt3", RAILTO("yyy!", "7", "1")},
     {'rail', "rgt4", RAILTO("yyy!", "9", "1")},
     // Lines, line ends, joining brackets and shapes over two rows.
-    {'line', "wid0", ROWS2 MIDLINE("w=0")},
-    {'line', "wid1", ROWS2 MIDLINE("w=1")},
-    {'line', "wid2", "Gr $g { Bg {} " RUN("abc") "Bg {} " RUN("cde") "}\n" MIDLINE("w=2")},
-    {'line', "wid3", ROWS2 MIDLINE("w=3")},
-    {'line', "wid4", ROWS2 MIDLINE("w=4")},
+    // The stroke widths: the five widths a line takes (its width index), side by side, the row's among them.
+    {'line', "wid0 wid1 wid2 wid3 wid4", ROWS2 LINE("w=0", "0,1") MIDLINE("w=1") LINE("w=2", "4,5") BORDLINE("w=3", "0,2")
+                                             BORDLINE("w=4", "1,3")},
     {'line', "dsh0 gap0", ROWS2 MIDLINE("w=2,d=1")},
     {'line', "dsh1 gap1", ROWS2 MIDLINE("w=2,d=2")},
     {'line', "dsh2 gap2", ROWS2 MIDLINE("w=2,d=3")},

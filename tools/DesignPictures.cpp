@@ -39,6 +39,28 @@ bool HasNoLayoutEffect(int32_t group, const DesignParamRow &row)
     return false;
 }
 
+// A rail's place among the other rails of its side: five distances per side, nearest first.
+bool IsRailRow(int32_t group) { return kDesignGroupTables[group].key == 'rail'; }
+int32_t RailIndex(const DesignParamRow &row) { return (row.offset / 4) % 5; }
+
+// The values a row's picture tries in turn. A rail tries values between the rail before it (the first
+// rail: the group's edge) and its own factory place first, nearest that rail last, so that it keeps its
+// place among the side's rails.
+std::vector<float> ValuesOfRow(int32_t group, const DesignParamRow &row, float factory)
+{
+    std::vector<float> values;
+    if (IsRailRow(group))
+    {
+        const Design design;
+        const int32_t k = RailIndex(row);
+        // The first rail, with none before it, halfway from the group's edge.
+        const float before = k == 0 ? 0.0F : design.GetGroupSlots(group)[row.offset / 4 - 1];
+        for (const float share : {k == 0 ? 0.5F : 0.3F, 0.15F}) values.push_back(before + share * (factory - before));
+    }
+    for (const float value : PictureValuesOfRow(row, factory)) values.push_back(value);
+    return values;
+}
+
 // Appends "Color {float[3] {{r, g, b}}}".
 void AppendColor(std::string *text, const PictureColor &c)
 {
@@ -615,6 +637,17 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     std::vector<InkBox> extraBoxes;              // the traced pieces' boxes
     bool reach = false;                          // the distance is a rule's reach, along the rule
     bool levelled = false;                       // the distance is measured from a level, not from ink
+    std::vector<std::pair<Point2D, Point2D>> spokes;  // radii: from a centre to a stroke's middle
+    std::vector<std::pair<Point2D, Point2D>> railContext;  // the side's other rails, plain
+    // Forgets the parts the change found, for a mark drawn otherwise (levels, arcs).
+    auto forgetParts = [&] {
+        marked.clear();
+        outline.clear();
+        extraRed.clear();
+        extraTrace.clear();
+        extraBoxes.clear();
+        factoryOutline.clear();
+    };
     row->markKind = PictureMarkKind::kPart;
     if (inert)
     {
@@ -869,6 +902,94 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             for (size_t i : marked) mark.Add(ink[i].box);
         }
     }
+    // A circle enclosure's radius: the ring (its outer and inner outlines) as drawn, and a dimension
+    // line from the centre to the middle of its stroke.
+    if (kDesignGroupTables[row->group].key == 'mark' && row->row->key == 'encr' && row->markKind != PictureMarkKind::kWhole)
+    {
+        // The ring: the first part the row reshapes (the circle of the sample, its outer outline
+        // traced by the radius rule above), else the first marked.
+        const InkContour *ring = nullptr;
+        for (const std::vector<size_t> *list : {&forced, &marked})
+        {
+            for (size_t i : *list)
+                if (ring == nullptr && !isLetter[i]) ring = &ink[i];
+        }
+        if (ring != nullptr)
+        {
+            const InkBox outer = ring->box;
+            const Point2D centre((outer.minX + outer.maxX) / 2.0F, (outer.minY + outer.maxY) / 2.0F);
+            // The inner outline: the widest other contour inside the ring, not a letter.
+            float inner = 0.0F;
+            std::vector<size_t> ringParts;
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                const InkBox &b = ink[i].box;
+                if (isLetter[i] || !outer.Contains(b, 1e-3F)) continue;
+                ringParts.push_back(i);
+                if (&ink[i] != ring) inner = std::max(inner, (b.maxX - b.minX) / 2.0F);
+            }
+            const float outerRadius = (outer.maxX - outer.minX) / 2.0F;
+            const float radius = inner > 0.0F ? (outerRadius + inner) / 2.0F : outerRadius;
+            marked = ringParts;
+            outline.clear();
+            extraRed.erase(std::remove_if(extraRed.begin(), extraRed.end(),
+                                          [&](size_t i) { return std::find(ringParts.begin(), ringParts.end(), i) != ringParts.end(); }),
+                           extraRed.end());
+            for (size_t i : ringParts)
+                if (std::find(forced.begin(), forced.end(), i) == forced.end()) forced.push_back(i);
+            mark = outer;
+            spokes.emplace_back(centre, Point2D(centre.x + radius, centre.y));
+        }
+    }
+    // A shape's round corner radius: the corners' arcs (on the stroke's middle) in the mark colour, each
+    // in a zone of its own, the lower left one with a dimension line from its centre to the arc; the
+    // shape itself plain.
+    Point2D cornerCentres[4];  // lower left, lower right, upper right, upper left
+    float cornerRadius = 0.0F;
+    if (kDesignGroupTables[row->group].key == 'shap' && std::string(row->row->label).find("corner radius") != std::string::npos &&
+        row->markKind != PictureMarkKind::kWhole)
+    {
+        InkBox shape;
+        float stroke = 1e30F;  // the stroke's width: the thinnest side of a straight piece
+        for (size_t i = 0; i < ink.size(); ++i)
+        {
+            if (isLetter[i]) continue;
+            const InkBox &b = ink[i].box;
+            shape.Add(b);
+            if (ink[i].curves.size() == 4) stroke = std::min(stroke, std::min(b.maxX - b.minX, b.maxY - b.minY));
+        }
+        if (!shape.IsEmpty() && stroke < 1e29F)
+        {
+            const float g = stroke / 2.0F;
+            const float left = shape.minX + g, bottom = shape.minY + g;
+            const float width = shape.maxX - shape.minX - stroke, height = shape.maxY - shape.minY - stroke;
+            const float r = std::min({Design().GetBaseFontSize() * row->changed, width / 2.0F, height / 2.0F});
+            if (r > 0.0F)
+            {
+                const float right = left + width, top = bottom + height;
+                cornerCentres[0] = Point2D(left + r, bottom + r);
+                cornerCentres[1] = Point2D(right - r, bottom + r);
+                cornerCentres[2] = Point2D(right - r, top - r);
+                cornerCentres[3] = Point2D(left + r, top - r);
+                cornerRadius = r;
+                forgetParts();
+                forced.clear();
+                row->markKind = PictureMarkKind::kPart;
+                mark = InkBox();
+                mark.Add(Point2D(left - g, bottom - g));
+                mark.Add(Point2D(left + r + g, bottom + r + g));
+                spokes.emplace_back(Point2D(left, cornerCentres[0].y), cornerCentres[0]);
+                for (int32_t k = 1; k < 4; ++k)
+                {
+                    const float x = k == 3 ? left : right, y = k == 1 ? bottom : top;
+                    InkBox corner;
+                    corner.Add(Point2D(x + (k == 3 ? -g : g), y + (k == 1 ? -g : g)));
+                    corner.Add(Point2D(x + (k == 3 ? r + g : -r - g), y + (k == 1 ? r + g : -r - g)));
+                    extraBoxes.push_back(corner);
+                }
+            }
+        }
+    }
     // An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the
     // axis it stands around), a lower extent or a descent below: the sign's curves there, traced.
     {
@@ -1121,15 +1242,6 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         constexpr float kFits = 0.05F;  // points
         const std::vector<bool> &moves = own;  // of each contour: whether the parameter moves it
         std::vector<size_t> rowLetters;        // letters moved with the measured ones
-        // The levels replace the parts the change found.
-        auto forgetParts = [&] {
-            marked.clear();
-            outline.clear();
-            extraRed.clear();
-            extraTrace.clear();
-            extraBoxes.clear();
-            factoryOutline.clear();
-        };
         InkBox own, other;
         // Two spacings from levels: from one (across left..right) down to the lower letter's, from
         // another up to the upper letter's.
@@ -1166,6 +1278,34 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
             const float top = b.origin.y + capital * b.em;
             if (std::fabs(low - (b.origin.y - spacing)) <= kFits && std::fabs(high - (top + spacing)) <= kFits)
                 belowAndAbove(letters[base].minX, letters[base].maxX, b.origin.y, low, top, high, letters[lowest], letters[highest]);
+        }
+        // A matrix's vertical spacing: from the top row's top up to the grid's top line (its middle), and
+        // from the bottom row's bottom down to the bottom line, beside the first column's letters.
+        if (groupKey == 'mtrx' && key == 'vtsp' && lowest != highest)
+        {
+            const InkContour *topRule = nullptr, *bottomRule = nullptr;
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                const InkBox &b = ink[i].box;
+                if (isLetter[i] || b.maxX - b.minX < 3.0F * (b.maxY - b.minY)) continue;
+                if (topRule == nullptr || b.maxY > topRule->box.maxY) topRule = &ink[i];
+                if (bottomRule == nullptr || b.minY < bottomRule->box.minY) bottomRule = &ink[i];
+            }
+            // The first column's letters of the top and the bottom row.
+            size_t upper = highest, under = lowest;
+            for (size_t k = 0; k < row->places.size(); ++k)
+            {
+                if (std::fabs(row->places[k].origin.y - row->places[highest].origin.y) <= kFits && letters[k].minX < letters[upper].minX) upper = k;
+                if (std::fabs(row->places[k].origin.y - row->places[lowest].origin.y) <= kFits && letters[k].minX < letters[under].minX) under = k;
+            }
+            if (topRule != nullptr && bottomRule != nullptr && topRule != bottomRule)
+            {
+                const InkBox &t = topRule->box, &b = bottomRule->box;
+                const float high = (t.minY + t.maxY) / 2.0F, low = (b.minY + b.maxY) / 2.0F;
+                if (high - spacing > letters[upper].minY && low + spacing < letters[under].maxY)
+                    belowAndAbove(std::min(b.minX, t.minX), std::max(b.maxX, t.maxX), low, low + spacing, high, high - spacing,
+                                  letters[under], letters[upper]);
+            }
         }
         // A long division's: from the dividend's capital height up to the vinculum's middle, and from
         // there up to the quotient's baseline.
@@ -1352,6 +1492,63 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
                 mark.Add(guides[0].second);
             }
         }
+        // A rail: from the group's edge out to the rail's end (the line drawn to it plain), the side's
+        // nearer rails drawn plain at their factory places between them (the row's rail keeps its
+        // place among them).
+        if (groupKey == 'rail' && !letters.empty())
+        {
+            const InkContour *line = nullptr;
+            for (size_t i = 0; i < ink.size(); ++i)
+            {
+                const InkBox &b = ink[i].box;
+                if (!isLetter[i] && ink[i].curves.size() == 4 &&
+                    (line == nullptr || SideOf(b) > SideOf(line->box)))
+                    line = &ink[i];
+            }
+            InkBox group;
+            for (const InkBox &letter : letters) group.Add(letter);
+            const uint32_t side = key >> 8;
+            const bool across = side == 'lft' || side == 'rgt';  // the rail is an upright line
+            if (line != nullptr)
+            {
+                // The stroke's ends: the middles of its rectangle's short sides.
+                Point2D c[4];
+                for (size_t k = 0; k < 4; ++k) c[k] = line->curves[k].p0;
+                const bool firstShort = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y) < std::hypot(c[2].x - c[1].x, c[2].y - c[1].y);
+                const Point2D e0 = firstShort ? Point2D((c[0].x + c[1].x) / 2.0F, (c[0].y + c[1].y) / 2.0F) : Point2D((c[1].x + c[2].x) / 2.0F, (c[1].y + c[2].y) / 2.0F);
+                const Point2D e1 = firstShort ? Point2D((c[2].x + c[3].x) / 2.0F, (c[2].y + c[3].y) / 2.0F) : Point2D((c[3].x + c[0].x) / 2.0F, (c[3].y + c[0].y) / 2.0F);
+                // The rail's end stands on the group's middle line; the other end on a corner beyond.
+                const Point2D end = across ? (e0.y > e1.y ? e0 : e1) : (e0.x < e1.x ? e0 : e1);
+                const float f = factory.GetBaseFontSize();
+                const float out = side == 'top' || side == 'rgt' ? 1.0F : -1.0F;
+                const float edge = (across ? end.x : end.y) - out * f * row->changed;
+                const bool centred = across ? end.y > group.minY && end.y < group.maxY : end.x > group.minX && end.x < group.maxX;
+                if (centred)
+                {
+                    auto at = [&](float level, float from, float to) {
+                        return across ? std::pair(Point2D(level, from), Point2D(level, to)) : std::pair(Point2D(from, level), Point2D(to, level));
+                    };
+                    const float from = across ? group.minY : group.minX, to = across ? group.maxY : group.maxX;
+                    const float middle = across ? end.y : end.x, reach = 0.15F * f;
+                    guides = {at(edge, middle - reach, middle + reach)};
+                    spans = {across ? std::pair(Point2D(std::min(edge, end.x), end.y), Point2D(std::max(edge, end.x), end.y))
+                                    : std::pair(Point2D(end.x, std::min(edge, end.y)), Point2D(end.x, std::max(edge, end.y)))};
+                    const float *rails = factory.GetGroupSlots(row->group) + (row->row->offset / 4 - RailIndex(*row->row));
+                    for (int32_t j = 0; j < RailIndex(*row->row); ++j)
+                        if (rails[j] < row->changed) railContext.push_back(at(edge + out * f * rails[j], from, to));
+                    for (const auto &[p, q] : guides)
+                    {
+                        own.Add(p);
+                        own.Add(q);
+                    }
+                    // The stroke's end at the rail: its two corners there.
+                    for (size_t k = 0; k < 4; ++k)
+                        if (std::hypot(c[k].x - end.x, c[k].y - end.y) < 0.75F * std::hypot(c[k].x - (end.x == e0.x && end.y == e0.y ? e1 : e0).x, c[k].y - (end.x == e0.x && end.y == e0.y ? e1 : e0).y))
+                            own.Add(c[k]);
+                    own.Add(end);
+                }
+            }
+        }
         if (!spans.empty())
         {
             row->markKind = PictureMarkKind::kPart;
@@ -1496,6 +1693,12 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
     // The changed piece traced in the mark colour; the factory form of a reshaped part over the sample.
     TraceCurves(outline, frame, kPictureMarkWidth, &marks);
     TraceCurves(extraTrace, frame, kPictureMarkWidth, &marks);
+    if (cornerRadius > 0.0F)
+    {
+        constexpr float kPi = 3.14159265F;
+        for (int32_t k = 0; k < 4; ++k)
+            AppendArc(frame, cornerCentres[k], cornerRadius, kPi + 0.5F * kPi * float(k), 1.5F * kPi + 0.5F * kPi * float(k), &marks);
+    }
     // An angle: an arc from the factory direction of a line-like part to its new one, around
     // the end the two share.
     bool arced = false;
@@ -1637,6 +1840,13 @@ DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool i
         picture.shapes.push_back(guide);
     }
     for (const auto &[p, q] : spans) picture.shapes.push_back(DimensionLine(frame.Place(p), frame.Place(q)));
+    for (const auto &[p, q] : spokes) picture.shapes.push_back(DimensionLine(frame.Place(p), frame.Place(q)));
+    if (!railContext.empty())
+    {
+        PictureShape context{kPictureInk, {}, {}, PictureShapeKind::kSample};
+        for (const auto &[p, q] : railContext) AppendSegment(frame.Place(p), frame.Place(q), kPictureFactoryWidth, &context);
+        picture.shapes.push_back(context);
+    }
     // A glyph integral's row (its limits stand off the glyph's ink box, not off the drawn sign's
     // outline) frames that box, thin.
     if (groupKey == 'intg' && std::string(row->row->label).find("(glyph") != std::string::npos)
@@ -1939,7 +2149,7 @@ bool DesignPictureMaker::Make(std::string *error)
                     *error = std::string(row.label) + ": " + *error;
                     return false;
                 }
-                for (float value : PictureValuesOfRow(row, picture.factory))
+                for (float value : ValuesOfRow(g, row, picture.factory))
                 {
                     Design changed;
                     changed.GetGroupSlots(g)[row.offset / 4] = value;

@@ -829,6 +829,105 @@ TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
     EXPECT_EQ(checked, 12);
 }
 
+// A matrix's vertical spacing runs from the grid's top line (its middle) down to the top row's top,
+// and from the bottom line up to the bottom row's bottom: upright lines as long as the value, each
+// ending on a line's middle, drawn where no letter hides them.
+TEST_F(DesignPicturesTest, AMatrixsVerticalSpacingRunsFromItsLinesBesideTheLetters)
+{
+    const float mu = Design().GetBaseFontSize() / 18.0F;
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'mtrx' || row.row->key != 'vtsp') continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        // The grid's lines: the wide flat contours that are no letter, in picture units.
+        std::vector<float> middles;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox b = made.frame.Place(made.ink[i].box);
+            if (!made.letterInk[i] && b.maxX - b.minX > 3.0F * (b.maxY - b.minY)) middles.push_back((b.minY + b.maxY) / 2.0F);
+        }
+        ASSERT_EQ(middles.size(), 2U) << RowName(row);
+        const float length = made.changed * mu * made.frame.scale;
+        int32_t fromLines = 0;
+        for (const auto &[p, q] : DimensionLines(maker->pictures[row.row->picture]))
+        {
+            if (std::fabs(p.x - q.x) > 1e-3F) continue;
+            bool onLine = false;
+            for (const float y : middles) onLine = onLine || std::fabs(p.y - y) <= 0.1F || std::fabs(q.y - y) <= 0.1F;
+            if (!onLine) continue;
+            ++fromLines;
+            EXPECT_NEAR(q.y - p.y, length, 0.15F) << RowName(row);
+            for (const InkBox &letter : made.letters)
+            {
+                const bool behind = p.x > letter.minX && p.x < letter.maxX && p.y < letter.maxY && q.y > letter.minY;
+                EXPECT_FALSE(behind) << RowName(row) << ": the line at x " << p.x << " runs behind a letter";
+            }
+        }
+        EXPECT_EQ(fromLines, 2) << RowName(row) << ": not a line from each of the grid's lines";
+    }
+    EXPECT_EQ(checked, 1);
+}
+
+// A rail row shows its rail at its place among the side's rails: its value lies between the rail
+// before it (the group's edge, for the first) and its own factory place, a dimension line runs from the group's edge out to it, and the
+// side's nearer rails are drawn plain at their factory distances in between (rail k has k - 1 of
+// them), so that the five rails of a side read as different rows.
+TEST_F(DesignPicturesTest, ARailStandsAmongTheNearerRailsOfItsSide)
+{
+    const Design factory;
+    const float f = factory.GetBaseFontSize();
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'rail') continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        const int32_t k = (row.row->offset / 4) % 5;
+        const float *rails = factory.GetGroupSlots(row.group) + (row.row->offset / 4 - k);
+        EXPECT_GT(made.changed, k == 0 ? 0.0F : rails[k - 1]) << RowName(row) << ": the rail leaves its place";
+        EXPECT_LT(made.changed, rails[k]) << RowName(row) << ": the rail leaves its place";
+        const uint32_t side = row.row->key >> 8;
+        const bool across = side == 'lft' || side == 'rgt';
+        const bool outwards = side == 'top' || side == 'rgt';  // the rails lie up or right of the edge
+        const float length = made.changed * f * made.frame.scale;
+        float edge = 0.0F;
+        bool found = false;
+        for (const auto &[p, q] : DimensionLines(picture))
+        {
+            const bool upright = std::fabs(p.x - q.x) < 1e-3F;
+            if (upright == across || std::fabs(std::max(q.x - p.x, q.y - p.y) - length) > 0.15F) continue;
+            found = true;
+            edge = across ? (outwards ? p.x : q.x) : (outwards ? p.y : q.y);
+        }
+        ASSERT_TRUE(found) << RowName(row) << ": no line from the group's edge out to the rail";
+        // The plain rails: thin level (upright for a side rail) segments of the neutral ink.
+        std::vector<float> plain;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind != PictureShapeKind::kSample) continue;
+            for (size_t c = 0; c + 4 <= shape.curves.size(); c += 4)
+            {
+                InkBox box;
+                for (size_t i = c; i < c + 4; ++i) box.Add(shape.curves[i].p0);
+                const float thick = across ? box.maxX - box.minX : box.maxY - box.minY;
+                const float wide = across ? box.maxY - box.minY : box.maxX - box.minX;
+                if (thick < kPictureMarkWidth && wide > 4.0F * thick) plain.push_back(across ? (box.minX + box.maxX) / 2.0F : (box.minY + box.maxY) / 2.0F);
+            }
+        }
+        for (int32_t j = 0; j < k; ++j)
+        {
+            const float at = edge + (outwards ? 1.0F : -1.0F) * rails[j] * f * made.frame.scale;
+            bool drawn = false;
+            for (const float level : plain) drawn = drawn || std::fabs(level - at) < 0.1F;
+            EXPECT_TRUE(drawn) << RowName(row) << ": rail " << j + 1 << " is not drawn at " << at;
+        }
+    }
+    EXPECT_EQ(checked, 20);
+}
+
 // A corner radius marks a corner's arc, not the whole shape it rounds (no shape it reshapes is
 // drawn whole in the mark colour); a slant with no line-like part draws its angle at the italic letter the marked
 // script hangs on (the letter starting last before the mark), not at a letter further back.
@@ -872,6 +971,85 @@ TEST_F(DesignPicturesTest, ACornerRadiusAndASlantMarkWhereTheyAct)
         EXPECT_TRUE(met) << RowName(row) << ": the angle is not drawn at the letter before the mark";
     }
     EXPECT_GE(checked, 2);
+}
+
+// A shape's round corner radius marks its corners, not the whole shape: the main zone holds one
+// corner (at most 40 % of the shape's box), a dimension line as long as the radius runs from that
+// corner's centre, and the middle of the shape's left side is drawn plain.
+TEST_F(DesignPicturesTest, AShapesCornerRadiusMarksTheCornerAndItsRadius)
+{
+    const float f = Design().GetBaseFontSize();
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'shap' || std::string(row.row->label).find("corner radius") == std::string::npos) continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const DesignPicture &picture = maker->pictures[row.row->picture];
+        // The shape's ink, and its stroke's width (the thinnest side of a straight piece).
+        InkBox shape;
+        float stroke = 1e30F;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            if (made.letterInk[i]) continue;
+            const InkBox b = made.frame.Place(made.ink[i].box);
+            shape.Add(b);
+            if (made.ink[i].curves.size() == 4) stroke = std::min({stroke, b.maxX - b.minX, b.maxY - b.minY});
+        }
+        ASSERT_FALSE(shape.IsEmpty()) << RowName(row);
+        ASSERT_LT(stroke, 1e29F) << RowName(row);
+        const float area = (shape.maxX - shape.minX) * (shape.maxY - shape.minY);
+        EXPECT_LE((made.zone.maxX - made.zone.minX) * (made.zone.maxY - made.zone.minY), 0.4F * area)
+            << RowName(row) << ": the zone holds the whole shape";
+        // On the stroke's middle, at most half the shape's side.
+        const float radius = std::min({made.changed * f * made.frame.scale, (shape.maxX - shape.minX - stroke) / 2.0F,
+                                       (shape.maxY - shape.minY - stroke) / 2.0F});
+        bool spoke = false;
+        for (const auto &[p, q] : DimensionLines(picture))
+            spoke = spoke || (std::fabs(q.x - p.x - radius) < 0.15F && std::fabs(p.x - shape.minX - stroke / 2.0F) < 0.15F);
+        EXPECT_TRUE(spoke) << RowName(row) << ": no line from the corner's centre to its arc, " << radius << " long";
+        constexpr int32_t kPixels = 288;
+        const std::vector<PicturePixel> pixels = RasterizeDesignPicture(picture, kPixels);
+        const float x = shape.minX + 0.2F, y = (shape.minY + shape.maxY) / 2.0F;
+        const size_t at = size_t(int32_t((kPictureSide - y) / kPictureSide * kPixels)) * kPixels + size_t(int32_t(x / kPictureSide * kPixels));
+        EXPECT_NE(pixels[at], PicturePixel::kMark) << RowName(row) << ": the shape's side is drawn in the mark colour";
+    }
+    EXPECT_EQ(checked, 3);
+}
+
+// A stroke width row shows the five widths a line takes side by side: its own line in the mark
+// colour, the lines of the other four width indexes plain at their factory thickness, so that the
+// five rows read as different widths of one set, not as one line drawn thicker or thinner.
+TEST_F(DesignPicturesTest, AStrokeWidthStandsAmongTheOtherWidths)
+{
+    const Design factory;
+    const float f = factory.GetBaseFontSize();
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        const uint32_t key = row.row->key;
+        if (kDesignGroupTables[row.group].key != 'line' || (key >> 8) != 'wid') continue;
+        ++checked;
+        const int32_t k = int32_t(key & 0xFF) - '0';
+        const RowPicture &made = maker->rows[row.row->picture];
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, maker->pictures[row.row->picture]);
+        const float *widths = factory.GetGroupSlots(row.group) + (row.row->offset / 4 - k);
+        std::vector<bool> plain(5, false);
+        int32_t marked = 0;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox &b = made.ink[i].box;
+            const float thick = std::min(b.maxX - b.minX, b.maxY - b.minY), length = std::max(b.maxX - b.minX, b.maxY - b.minY);
+            if (made.letterInk[i] || made.ink[i].curves.size() != 4 || length < 4.0F * thick) continue;
+            if (drawn[i] == PictureShapeKind::kMark) ++marked;
+            for (int32_t j = 0; j < 5; ++j)
+                if (j != k && drawn[i] == PictureShapeKind::kSample && std::fabs(thick - f * widths[j]) < 0.01F) plain[size_t(j)] = true;
+        }
+        EXPECT_EQ(marked, 1) << RowName(row);
+        for (int32_t j = 0; j < 5; ++j)
+            EXPECT_TRUE(j == k || plain[size_t(j)]) << RowName(row) << ": no plain line of width " << j + 1;
+    }
+    EXPECT_EQ(checked, 5);
 }
 
 // A glyph integral's limits stand off the glyph's ink box, a general one's off its drawn outline:
@@ -1033,6 +1211,62 @@ TEST_F(DesignPicturesTest, ALeastGapIsTheClearanceTheLetterIsPushedTo)
     EXPECT_EQ(checked, 3);
 }
 
+// A circle enclosure's radius draws the ring as a stroke (its inside, the enclosed letter's place,
+// not filled in the mark colour) and a dimension line from the centre to the middle of the stroke.
+TEST_F(DesignPicturesTest, ACircleRadiusRunsFromTheCentreToTheRing)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'mark' || row.row->key != 'encr') continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        // The ring: the first of the widest contours that are no letter and hold a letter (the sample's
+        // square enclosures come after it).
+        InkBox outer, inner;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox &b = made.ink[i].box;
+            bool holds = false;
+            for (size_t j = 0; j < made.ink.size(); ++j) holds = holds || (made.letterInk[j] && b.Contains(made.ink[j].box, 0.0F));
+            if (!made.letterInk[i] && holds && (outer.IsEmpty() || b.maxX - b.minX > outer.maxX - outer.minX + 1e-3F)) outer = b;
+        }
+        ASSERT_FALSE(outer.IsEmpty()) << RowName(row);
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            const InkBox &b = made.ink[i].box;
+            if (!made.letterInk[i] && outer.Contains(b, 1e-3F) && b.maxX - b.minX < outer.maxX - outer.minX - 1e-3F &&
+                (inner.IsEmpty() || b.maxX - b.minX > inner.maxX - inner.minX))
+                inner = b;
+        }
+        ASSERT_FALSE(inner.IsEmpty()) << RowName(row);
+        const Point2D centre = made.frame.Place(Point2D((outer.minX + outer.maxX) / 2.0F, (outer.minY + outer.maxY) / 2.0F));
+        const float radius = made.frame.scale * (outer.maxX - outer.minX + inner.maxX - inner.minX) / 4.0F;
+        const float hole = made.frame.scale * (inner.maxX - inner.minX) / 2.0F;
+        // Inside the inner outline, off the letter (towards a corner): not the mark's colour.
+        constexpr int32_t kPixels = 288;
+        const std::vector<PicturePixel> pixels = RasterizeDesignPicture(maker->pictures[row.row->picture], kPixels);
+        for (const float dx : {-0.68F, 0.68F})
+        {
+            for (const float dy : {-0.68F, 0.68F})
+            {
+                const float x = centre.x + dx * hole, y = centre.y + dy * hole;
+                const int32_t px = int32_t(x / kPictureSide * kPixels), py = int32_t((kPictureSide - y) / kPictureSide * kPixels);
+                EXPECT_NE(pixels[size_t(py) * kPixels + size_t(px)], PicturePixel::kMark)
+                    << RowName(row) << ": the ring's inside is filled at " << x << ", " << y;
+            }
+        }
+        bool spoke = false;
+        for (const auto &[p, q] : DimensionLines(maker->pictures[row.row->picture]))
+        {
+            const bool fromCentre = std::hypot(p.x - centre.x, p.y - centre.y) < 0.2F || std::hypot(q.x - centre.x, q.y - centre.y) < 0.2F;
+            spoke = spoke || (fromCentre && std::fabs(std::hypot(q.x - p.x, q.y - p.y) - radius) < 0.2F);
+        }
+        EXPECT_TRUE(spoke) << RowName(row) << ": no dimension line from the centre to the ring, " << radius << " long";
+    }
+    EXPECT_EQ(checked, 1);
+}
+
 // Rows whose parameter moves one structure whole: the mark holds all of it, not its nearest piece.
 const WholeRow kStructuresMovedWhole[] = {
     {0, 'axis', "the fraction rises with its bar: numerator, bar and denominator"},
@@ -1074,6 +1308,7 @@ const WholeRow kOneSidedDistances[] = {
     {0, 'lsp1', "measured from a row's baseline to the next row's"},
     {0, 'als0', "measured from a row's baseline to the next row's"},
     {'mtrx', 'rwsp', "measured from a row's baseline to the next row's"},
+    {'mtrx', 'vtsp', "measured from a grid line's middle to the top row's top or the bottom row's bottom, which have no ink"},
     {'rdcl', 'dgvg', "measured from the tick's upper joint, a level, up to the degree's ink"},
     {'iter', 'vtgp', "measured from the sign's top, a level, up to the limit's ink"},
     {'intg', 'vtgp', "measured from the sign's top, a level, up to the limit's ink"},
@@ -1099,6 +1334,16 @@ const WholeRow kOneSidedDistances[] = {
     {'line', 'lngo', "measured from an anchor point past the line's end, which has no ink"},
     {'line', 'shto', "measured from an anchor point short of the line's end, which has no ink"},
     {'anno', 'iset', "measured from the annotation group's edge, which has no ink"},
+    {'rail', 'top0', "measured from the equation's box, which has no ink"},
+    {'rail', 'top1', "measured from the equation's box, which has no ink"},
+    {'rail', 'top2', "measured from the equation's box, which has no ink"},
+    {'rail', 'top3', "measured from the equation's box, which has no ink"},
+    {'rail', 'top4', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot0', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot1', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot2', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot3', "measured from the equation's box, which has no ink"},
+    {'rail', 'bot4', "measured from the equation's box, which has no ink"},
     {'rail', 'lft0', "measured from the equation's box, which has no ink"},
     {'rail', 'lft1', "measured from the equation's box, which has no ink"},
     {'rail', 'lft2', "measured from the equation's box, which has no ink"},
