@@ -147,7 +147,10 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
         // (\underset, the writer's form), not the middle row of a stack without labels.
         if (GroupNode *base = node->GetBase()) base->baselineRow = kBaselineLast;
         PutLatexCaretAtStart(editor, label);
-        (void)ReadChildItem(editor, cursor, state);
+        LatexParseState limits;
+        InheritLatexState(state, &limits);
+        EnterLatexScriptSlot(&limits);
+        (void)ReadChildItem(editor, cursor, limits);
     }
     if (stack != nullptr && GetLatexCaretStructure(editor) == stack) LeaveLatexStructure(editor);
 }
@@ -164,10 +167,12 @@ void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseStat
 }
 
 // \dfrac, \tfrac, \cfrac and the fraction of the binomials: numerator, next field, denominator.
-void ReadFractionParts(Editor &editor, bool inserted, LatexCursor &cursor, const LatexParseState &state)
+void ReadFractionParts(Editor &editor, bool inserted, char kind, bool small, LatexCursor &cursor,
+                       const LatexParseState &state)
 {
     LatexParseState child;
     InheritLatexState(state, &child);
+    if (inserted) EnterLatexFractionParts(state, kind, small, &child);
     (void)ParseLatexItem(editor, cursor, child);
     if (inserted) (void)editor.MoveToNextField(false);
     (void)ParseLatexItem(editor, cursor, child);
@@ -175,11 +180,12 @@ void ReadFractionParts(Editor &editor, bool inserted, LatexCursor &cursor, const
 }
 
 // \binom, \dbinom, \tbinom: parentheses around a fraction without a line.
-void EnterBinomial(Editor &editor, bool small, LatexCursor &cursor, const LatexParseState &state)
+void EnterBinomial(Editor &editor, char kind, LatexCursor &cursor, const LatexParseState &state)
 {
+    const bool small = IsLatexFractionSmall(state, kind);
     bool fence = editor.InsertFence('(', ')', 0, 1);
     bool fraction = editor.InsertFraction(kFractionVertical, small, true);
-    ReadFractionParts(editor, fraction, cursor, state);
+    ReadFractionParts(editor, fraction, kind, small, cursor, state);
     if (fence) LeaveLatexStructure(editor);
 }
 
@@ -207,8 +213,11 @@ void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const L
     bool inserted = editor.InsertStack(under, !under);
     LatexParseState child;
     InheritLatexState(state, &child);
+    LatexParseState label;
+    InheritLatexState(child, &label);
+    EnterLatexScriptSlot(&label);
     if (inserted) (void)editor.MoveToNextField(false);
-    (void)ParseLatexItem(editor, cursor, child);
+    (void)ParseLatexItem(editor, cursor, label);
     if (inserted) (void)editor.MoveToNextField(true);
     (void)ParseLatexItem(editor, cursor, child);
     if (inserted) LeaveLatexStructure(editor);
@@ -269,7 +278,10 @@ void ReadExtensibleArrowLabels(Editor &editor, ArrowNode *arrow, LatexCursor &cu
     // The label item may have left the arrow: its groups are then not touched again.
     if (FindLatexCaretAncestor(editor, arrow, kArrowKind) == nullptr && GetLatexCaretStructure(editor) != arrow) return;
     PutLatexCaretAtStart(editor, arrow->GetUpperLabel());
-    (void)ReadChildItem(editor, cursor, state);
+    LatexParseState label;
+    InheritLatexState(state, &label);
+    EnterLatexScriptSlot(&label);
+    (void)ReadChildItem(editor, cursor, label);
     LeaveLatexStructuresThrough(editor, arrow);
 }
 
@@ -306,13 +318,17 @@ void EnterExtensibleArrow(Editor &editor, uint32_t arrow, LatexCursor &cursor, L
         if (outer) (void)editor.MoveToNextField(false);
         LatexParseState argument;
         InheritLatexState(state, &argument);
+        EnterLatexScriptSlot(&argument);
         argument.optionalArgument = true;
         (void)ParseLatexGroup(editor, cursor, argument);
         if (outer) (void)editor.MoveToNextField(true);
     }
     const bool inner = editor.InsertStack(false, true);
     if (inner) (void)editor.MoveToNextField(false);
-    (void)ReadChildItem(editor, cursor, state);
+    LatexParseState label;
+    InheritLatexState(state, &label);
+    EnterLatexScriptSlot(&label);
+    (void)ReadChildItem(editor, cursor, label);
     if (inner) (void)editor.MoveToNextField(true);
     TypeLatexSymbol(editor, arrow, cursor, state);
     if (inner) LeaveLatexStructure(editor);
@@ -354,7 +370,12 @@ void EnterInfixFraction(Editor &editor, bool choose, bool atop, LatexParseState 
         if (body != nullptr && body->GetFirstMathSubnode() != nullptr)
             editor.SetSelection({body->GetFirstMathSubnode(), 0}, editor.document.selection.end);
     }
-    if (!editor.InsertFraction(kFractionVertical, state.textStyle, atop || choose))
+    // TeX sets the fraction in the style the group began in; a switch in the numerator is the numerator's.
+    LatexParseState group;
+    InheritLatexState(state, &group);
+    group.textStyle = (state.groupStyle & 1) != 0;
+    group.scriptStyle = uint8_t(state.groupStyle >> 1);
+    if (!editor.InsertFraction(kFractionVertical, IsLatexFractionSmall(group, 'f'), atop || choose))
     {
         if (opened == 0) editor.SetSelection(end, end);
         if (opened == 0) return;
@@ -528,14 +549,16 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (IsLatexName(name, "dfrac") || IsLatexName(name, "tfrac") || IsLatexName(name, "cfrac"))
     {
-        bool inserted = editor.InsertFraction(kFractionVertical, name.text[0] == 't', false);
-        ReadFractionParts(editor, inserted, cursor, state);
+        // \cfrac sets its parts in display style, as \dfrac.
+        const char kind = name.text[0] == 't' ? 't' : 'd';
+        const bool small = IsLatexFractionSmall(state, kind);
+        bool inserted = editor.InsertFraction(kFractionVertical, small, false);
+        ReadFractionParts(editor, inserted, kind, small, cursor, state);
         return kItem;
     }
     if (IsLatexName(name, "binom") || IsLatexName(name, "dbinom") || IsLatexName(name, "tbinom"))
     {
-        bool small = name.text[0] == 't' || (name.text[0] == 'b' && state.textStyle);
-        EnterBinomial(editor, small, cursor, state);
+        EnterBinomial(editor, name.text[0] == 'b' ? 'f' : name.text[0], cursor, state);
         return kItem;
     }
     if (IsLatexName(name, "underset") && ReadLatexUnderMarkSign(cursor, state)) return kItem;
@@ -577,7 +600,10 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (IsLatexName(name, "boxed"))
     {
-        ReadSingleArgument(editor, editor.InsertBox(kBoxFull), cursor, state);
+        LatexParseState body;
+        InheritLatexState(state, &body);
+        EnterLatexDisplaySlot(&body);
+        ReadSingleArgument(editor, editor.InsertBox(kBoxFull), cursor, body);
         return kItem;
     }
     if (IsLatexName(name, "fbox"))
@@ -653,6 +679,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     {
         // The script styles are small as the text style is.
         state.textStyle = name.text[0] != 'd';
+        state.scriptStyle = uint8_t(name.text[0] != 's' ? 0 : name.text[7] == 'c' ? 2 : 1);
         return kItem;
     }
     if (uint8_t prefix = GetLatexDelimiterPrefix(name))

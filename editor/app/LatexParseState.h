@@ -13,6 +13,10 @@ struct LatexParseState
     uint32_t role = 0;             // role of typed characters; 0: by character class
     uint32_t style = 0;            // style of typed characters; 0: the editor's default
     bool textStyle = false;        // \textstyle: small fractions and operators, function limits as scripts
+    uint8_t scriptStyle = 0;       // TeX's style: 0 display or text (textStyle tells), 1 script, 2 scriptscript
+    uint8_t slotLevel = 0;         // the editor's size where the text goes: 0 full, 1 script, 2 scriptscript
+    uint8_t groupStyle = 0;        // the text style (bit 0) and script style (above) where the group began,
+                                   // which an infix fraction in it is set in
     bool newScript = false;        // after a braced group: the next script is a new script node
     bool optionalArgument = false; // reads a [..] argument: "]" ends it outside brackets
     bool rowBreaks = false;        // "\\" breaks rows
@@ -38,12 +42,31 @@ struct LatexParseState
     LatexPosition bracedStart;     // where the last braced group read with this state began
     LatexPosition bracedEnd;       // and where it ended
     Array<int32_t, 1> prefixedBrackets;  // tree depths of the open brackets that \left (and sizes) opened
-    Array<uint8_t, 1> prefixedTextStyles;  // the text style where each of them opened: \right ends a TeX group
+    Array<uint8_t, 1> prefixedTextStyles;  // the text style (bit 0) and script style (above) where each of them
+                                           // opened: \right ends a TeX group
     Array<uint32_t, 1> pendingMarks;  // combining marks for the next typed character
     Array<uint32_t, 1> runMarks;      // marks pending before \text{}: decorations of its first character's run
 };
 
-// Gives the child the parent's role, style, text style, new-script flag, text-argument flag, math mode and text
+// The size TeX sets a fraction's parts at (0 full, 1 script, 2 scriptscript) where the state is: kind 'd'
+// \dfrac, 't' \tfrac and \tbinom, else \frac, \binom and the infix fractions.
+uint8_t GetLatexFractionPartsLevel(const LatexParseState &state, char kind);
+// Whether the fraction read is a small one: TeX sets its parts smaller than the slot the editor puts it in
+// (nearest size where the editor cannot draw TeX's).
+bool IsLatexFractionSmall(const LatexParseState &state, char kind);
+
+// The text style (bit 0) and script style (above) of the state, as one byte.
+uint8_t PackLatexStyle(const LatexParseState &state);
+
+// A script, limit or label: TeX's next script style, the editor's next size.
+void EnterLatexScriptSlot(LatexParseState *state);
+// A fraction's parts (kind as GetLatexFractionPartsLevel takes it), whose holder read it small or not: TeX's
+// style of the parts, the editor's size of them.
+void EnterLatexFractionParts(const LatexParseState &holder, char kind, bool small, LatexParseState *parts);
+// \boxed, \overbrace and \underbrace bodies: TeX's display style, read at full size, as they are written.
+void EnterLatexDisplaySlot(LatexParseState *state);
+
+// Gives the child the parent's role, style, text style, script style, slot level, new-script flag, text-argument flag, math mode and text
 // depth; everything else of the child stays as a new state has it.
 void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
 

@@ -34,7 +34,8 @@ void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, La
 bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 // Remembers the caret as the state's group start and reads items until the group ends; false.
 bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state);
-// At the "[" of an optional argument: reads it into the group (the caret at its start) up to its "]".
+// At the "[" of an optional argument (a root's degree, an arrow's lower label: a script slot): reads it into
+// the group (the caret at its start) up to its "]".
 void ReadLatexOptionalArgument(Editor &editor, MathNode *group, LatexCursor &cursor, const LatexParseState &state);
 // Reads NUL-ended, checked UTF-8 LaTeX at the caret inside one edit batch; a "}" that closes no
 // group ends the reading.

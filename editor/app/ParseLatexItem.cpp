@@ -139,6 +139,7 @@ void ReadLatexScript(Editor &editor, bool subscript, LatexCursor &cursor, LatexP
     if (scripts != nullptr) scripts->PutSlotGroupBefore(scripts->GetSubscripts(), scripts->GetSuperscripts());
     LatexParseState child;
     InheritLatexState(state, &child);
+    EnterLatexScriptSlot(&child);
     (void)ParseLatexItem(editor, cursor, child);
     state.newScript = false;
     // Refused by the nesting guard, the script was read in place and there is nothing to leave.
@@ -218,6 +219,9 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             // no optional argument, as in TeX.
             const uint32_t style = state.style;
             const bool textStyle = state.textStyle;
+            const uint8_t scriptStyle = state.scriptStyle;
+            const uint8_t slotLevel = state.slotLevel;
+            const uint8_t groupStyle = state.groupStyle;
             const bool optionalArgument = state.optionalArgument;
             state.pendingLeaves = 0;
             state.inlineMath = false;
@@ -236,6 +240,9 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             state.optionalArgument = optionalArgument;
             state.style = style;
             state.textStyle = textStyle;
+            state.scriptStyle = scriptStyle;
+            state.slotLevel = slotLevel;
+            state.groupStyle = groupStyle;
             state.newScript = true;
             return true;
         }
@@ -294,6 +301,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
+    state.groupStyle = PackLatexStyle(state);
     while (!MemoryFailureScope::HasFailed() && ParseLatexItem(editor, cursor, state))
     {
     }

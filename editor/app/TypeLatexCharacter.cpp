@@ -146,7 +146,7 @@ bool OpenBracket(Editor &editor, uint32_t left, LatexParseState &state, bool pre
     if (prefixed)
     {
         state.prefixedBrackets.AddElement(depth);
-        state.prefixedTextStyles.AddElement(state.textStyle ? 1 : 0);
+        state.prefixedTextStyles.AddElement(PackLatexStyle(state));
     }
     return true;
 }
@@ -212,7 +212,9 @@ void CloseFoundBracket(Editor &editor, BracketNode *bracket, int32_t steps, uint
     const int32_t depth = bracket->GetNodeDepth();
     for (int32_t i = 0; i < state.prefixedBrackets.GetElementCount(); ++i)
     {
-        if (state.prefixedBrackets[i] == depth) state.textStyle = state.prefixedTextStyles[i] != 0;
+        if (state.prefixedBrackets[i] != depth) continue;
+        state.textStyle = (state.prefixedTextStyles[i] & 1) != 0;
+        state.scriptStyle = uint8_t(state.prefixedTextStyles[i] >> 1);
     }
     ForgetPrefixedBrackets(state, depth);
     bracket->right = right;

@@ -25,17 +25,20 @@ Structure *FindCaretAncestor(const Editor &editor, const Structure *structure, u
     return static_cast<Structure *>(FindLatexCaretAncestor(editor, structure, kind));
 }
 
-// \frac: numerator, next field, denominator; the fraction takes the state's text style.
+// \frac: numerator, next field, denominator; the fraction is small where TeX sets its parts smaller than
+// the slot it stands in.
 void ReadFractionArguments(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
 {
+    const bool small = IsLatexFractionSmall(state, 'f');
     LatexParseState child;
     InheritLatexState(state, &child);
+    EnterLatexFractionParts(state, 'f', small, &child);
     (void)ParseLatexItem(editor, cursor, child);
     (void)editor.MoveToNextField(false);
     (void)ParseLatexItem(editor, cursor, child);
     LeaveLatexStructure(editor);
     MathNode *left = editor.document.selection.end.node;
-    if (left != nullptr && left->GetKind() == kFractionKind) static_cast<FractionNode *>(left)->small = state.textStyle;
+    if (left != nullptr && left->GetKind() == kFractionKind) static_cast<FractionNode *>(left)->small = small;
 }
 
 }  // namespace
@@ -46,6 +49,7 @@ void ReadLatexOptionalArgument(Editor &editor, MathNode *group, LatexCursor &cur
     PutLatexCaretAtStart(editor, group);
     LatexParseState argument;
     InheritLatexState(state, &argument);
+    EnterLatexScriptSlot(&argument);
     argument.optionalArgument = true;
     (void)ParseLatexGroup(editor, cursor, argument);
 }
@@ -72,7 +76,10 @@ void ReadWideBraceArguments(Editor &editor, uint32_t codePoint, LatexCursor &cur
     MathNode *mark = GetLatexCaretStructure(editor, kWideMarkKind);
     LatexParseState child;
     InheritLatexState(state, &child);
+    EnterLatexDisplaySlot(&child);
     (void)ParseLatexItem(editor, cursor, child);
+    InheritLatexState(state, &child);
+    EnterLatexScriptSlot(&child);
     SkipLatexArgumentBlanks(cursor.at);
     char labelByte = codePoint == 0x23DE ? '^' : '_';
     if (*cursor.at == labelByte && mark != nullptr && GetLatexCaretStructure(editor, kWideMarkKind) == mark)
@@ -125,6 +132,9 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     }
     LatexParseState child;
     InheritLatexState(state, &child);
+    LatexParseState limits;
+    InheritLatexState(child, &limits);
+    EnterLatexScriptSlot(&limits);
     // An integral's limits stand beside it unless \limits puts them above and below; the placement
     // after other operators is their own layout's.
     LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
@@ -142,7 +152,7 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
         if (*cursor.at == '_') node->PutSlotGroupBefore(limit, node->GetUpper());
         ++cursor.at;
         PutLatexCaretAtStart(editor, limit);
-        (void)ParseLatexItem(editor, cursor, child);
+        (void)ParseLatexItem(editor, cursor, limits);
     }
     node = FindCaretAncestor(editor, inserted, kind);
     if (node == nullptr) return;

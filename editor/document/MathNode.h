@@ -38,13 +38,15 @@ enum class LatexTextStyle : uint8_t
 };
 
 // What the LaTeX and MathML writers share along one output: whether the LaTeX so far ends with a
-// control word (a following letter needs a blank), whether display style is in force, whether the
-// output stands in a script, limit or label (TeX's script styles), and the reader's text style.
+// control word (a following letter needs a blank), whether display style is in force, the editor's size
+// of the output (0 full, 1 in a script, limit or label or a small fraction's part, 2 a size below), whether
+// TeX's style is a script style there, and the reader's text style.
 struct MathWriterState
 {
     uint8_t controlWord = 0;
     uint8_t displayStyle = 1;
     uint8_t scriptSlot = 0;
+    uint8_t scriptStyle = 0;
     LatexTextStyle textStyle = LatexTextStyle::kOff;
     // The row of the next group written that stands on the baseline where it holds several rows
     // (kBaselineFirst, kBaselineLast), set by the writer of its holder; 0: centred on the axis.
@@ -56,7 +58,8 @@ struct MathWriterState
 struct LatexGroupStyle
 {
     explicit LatexGroupStyle(const MathWriterState &state)
-        : displayStyle(state.displayStyle), scriptSlot(state.scriptSlot), textStyle(state.textStyle)
+        : displayStyle(state.displayStyle), scriptSlot(state.scriptSlot), scriptStyle(state.scriptStyle),
+          textStyle(state.textStyle)
     {
     }
     // At the group's end.
@@ -64,11 +67,13 @@ struct LatexGroupStyle
     {
         state->displayStyle = displayStyle;
         state->scriptSlot = scriptSlot;
+        state->scriptStyle = scriptStyle;
         state->textStyle = textStyle;
     }
 
     uint8_t displayStyle;
     uint8_t scriptSlot;
+    uint8_t scriptStyle;
     LatexTextStyle textStyle;
 };
 

@@ -305,33 +305,51 @@ GroupNode *FractionNode::GetGroupBelow(const GroupNode *group) const
 
 void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    // In a script, limit or label TeX sets a plain fraction in the slot's style, as the editor draws
-    // it; the reader makes it small when its text style is in force, else full-size.
-    const bool slotStyle =
-        state->scriptSlot != 0 && state->textStyle == (small ? LatexTextStyle::kOn : LatexTextStyle::kOff);
+    // The editor draws the parts at its size of the fraction, a size smaller when small; the command
+    // written is the one TeX sets the parts at that size with: \dfrac full, \tfrac script size, \frac
+    // in a script style scriptscript size (nearest where the editor draws smaller).
+    const uint8_t level = state->scriptSlot;
+    const uint8_t parts = uint8_t(std::min(level + (small ? 1 : 0), 2));
+    const LatexTextStyle savedTextStyle = state->textStyle;
+    const uint8_t savedScriptStyle = state->scriptStyle;
     if (atop)
     {
-        if (small && (state->displayStyle != 0 || (state->scriptSlot == 0 && state->textStyle != LatexTextStyle::kOn)))
+        // In a script the switch to text style is braced with the fraction, so that it ends there; the
+        // parts are written at the holder's size, as the reader reads what comes before \atop.
+        const char *wrap = nullptr;
+        if (level == 0 && small && (state->displayStyle != 0 || state->textStyle != LatexTextStyle::kOn))
         {
             output->AppendText("\\textstyle");
             state->displayStyle = 0;
             state->textStyle = LatexTextStyle::kOn;
             state->controlWord = 1;
         }
-        else if (small && state->scriptSlot != 0 && state->textStyle != LatexTextStyle::kOn)
-        {
-            // In a script TeX's style is a script style already; the switch tells the reader the
-            // fraction is small, as \scriptstyle{a \atop b} read.
-            output->AppendText("\\scriptstyle");
-            state->textStyle = LatexTextStyle::kOn;
-            state->controlWord = 1;
-        }
-        else if (!small && !slotStyle && NeedsLatexStyleSwitch(*state, true))
+        else if (level == 0 && !small && NeedsLatexStyleSwitch(*state, true))
         {
             output->AppendText("\\displaystyle");
             state->displayStyle = 1;
             state->textStyle = LatexTextStyle::kOff;
             state->controlWord = 1;
+        }
+        else if (level != 0 && parts == 1)
+            wrap = "{\\textstyle";
+        else if (level != 0 && !small && state->scriptStyle == 0)
+            wrap = "{\\scriptscriptstyle";
+        else if (level != 0 && small && (state->scriptStyle == 0 || state->textStyle != LatexTextStyle::kOn))
+        {
+            // TeX's own style there: the switch tells the reader the fraction is small (and its function
+            // limits scripts), as \scriptstyle{a \atop b} reads.
+            output->AppendText(level == 1 ? "\\scriptstyle" : "\\scriptscriptstyle");
+            state->displayStyle = 0;
+            state->scriptStyle = 1;
+            state->textStyle = LatexTextStyle::kOn;
+            state->controlWord = 1;
+        }
+        if (wrap != nullptr)
+        {
+            output->AppendText(wrap);
+            state->scriptStyle = 0;
+            state->textStyle = LatexTextStyle::kOn;
         }
         output->AppendText("{");
         state->controlWord = 0;
@@ -339,8 +357,11 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
         output->AppendText(" \\atop ");
         state->controlWord = 0;
         WriteSlotGroupLatex(GetDenominator(), SlotStyle::kCleared, state, output);
-        output->AppendText("}");
+        output->AppendText(wrap != nullptr ? "}}" : "}");
         state->controlWord = 0;
+        if (wrap == nullptr) return;
+        state->scriptStyle = savedScriptStyle;
+        state->textStyle = savedTextStyle;
         return;
     }
     bool stacked = fractionType == kFractionVertical;
@@ -348,16 +369,29 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
     // Scripts after a slash fraction are the whole fraction's: unbraced, TeX would set them on the
     // denominator.
     bool braced = !stacked && IsFollowedByLatexScripts(this);
+    // \frac after a switch to a full style in a script: the switch back to the script style is braced
+    // with it.
+    const bool wrapped = stacked && parts == 2 && state->scriptStyle == 0;
     if (braced) output->AppendText("{");
-    if (stacked) output->AppendText(slotStyle ? "\\frac{" : small ? "\\tfrac{" : "\\dfrac{");
+    if (wrapped) output->AppendText("{\\scriptstyle");
+    if (stacked) output->AppendText(parts == 2 ? "\\frac{" : parts == 1 ? "\\tfrac{" : "\\dfrac{");
     else output->AppendText("{");
     state->controlWord = 0;
+    if (stacked)
+    {
+        state->scriptSlot = parts;
+        state->scriptStyle = parts != 0 ? 1 : 0;
+        if (wrapped) state->textStyle = LatexTextStyle::kOn;
+    }
     WriteSlotGroupLatex(GetNumerator(), style, state, output);
     output->AppendText(stacked ? "}{" : "}/{");
     state->controlWord = 0;
     WriteSlotGroupLatex(GetDenominator(), style, state, output);
-    output->AppendText(braced ? "}}" : "}");
+    output->AppendText(braced || wrapped ? "}}" : "}");
     state->controlWord = 0;
+    state->scriptSlot = level;
+    state->scriptStyle = savedScriptStyle;
+    if (wrapped) state->textStyle = savedTextStyle;
 }
 
 void FractionNode::WriteMathML(MathWriterState *state, TextString *output) const

@@ -110,6 +110,7 @@ void SwitchLatexStyle(bool display, MathWriterState *state, TextString *output)
     if (!NeedsLatexStyleSwitch(*state, display)) return;
     state->displayStyle = display ? 1 : 0;
     state->textStyle = display ? LatexTextStyle::kOff : LatexTextStyle::kOn;
+    state->scriptStyle = 0;
     output->AppendText(display ? "\\displaystyle" : "\\textstyle");
 }
 

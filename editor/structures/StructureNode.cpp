@@ -12,6 +12,8 @@
 #include "editor/structures/MatrixNode.h"
 #include "editor/structures/StackNode.h"
 
+#include <algorithm>
+
 namespace oq {
 
 bool AcceptGroupSubstructure(const KettricStructure *structure)
@@ -252,13 +254,19 @@ void WriteSlotGroupLatex(const GroupNode *group, SlotStyle style, MathWriterStat
     state->rowsBaseline = GetSlotRowsBaseline(group);
     uint8_t saved = state->displayStyle;
     uint8_t savedScript = state->scriptSlot;
+    uint8_t savedScriptStyle = state->scriptStyle;
     LatexTextStyle savedTextStyle = state->textStyle;
     state->displayStyle = SlotDisplayStyle(style, saved);
-    if (style == SlotStyle::kScript) state->scriptSlot = 1;
-    if (style == SlotStyle::kSet) state->scriptSlot = 0;
+    if (style == SlotStyle::kScript)
+    {
+        state->scriptSlot = uint8_t(std::min(state->scriptSlot + 1, 2));
+        state->scriptStyle = 1;
+    }
+    if (style == SlotStyle::kSet) state->scriptSlot = state->scriptStyle = 0;
     group->WriteLatex(state, output);
     state->displayStyle = saved;
     state->scriptSlot = savedScript;
+    state->scriptStyle = savedScriptStyle;
     // The reader reads most slots with a state of their own, some with the holder's.
     if (state->textStyle != savedTextStyle) state->textStyle = LatexTextStyle::kUnknown;
 }

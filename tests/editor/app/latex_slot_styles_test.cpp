@@ -26,64 +26,64 @@ const LatexFormulaCase kFormulas[] = {
     // Fractions in exponents, subscripts, limits, brace and stack labels and the degree: \frac.
     {R"(x^{\frac{1}{2}})",
      R"(x^{\frac{1}{2}})",
-     R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr )"
+     R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr )"
      R"((t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(e^{-\frac{(x-\mu)^2}{2\sigma^2}})",
      R"(e^{ - \frac{(x - \mu)^{2}}{2\sigma^{2}}})",
-     R"(Sb {s{"e"}} Sc { Gr (t='sups') { Bg {} Sb (ro='oper') {s{"−"}} Fr { Gr (t='numr') { Bg {} Br { Gr )"
+     R"(Sb {s{"e"}} Sc { Gr (t='sups') { Bg {} Sb (ro='oper') {s{"−"}} Fr (sm) { Gr (t='numr') { Bg {} Br { Gr )"
      R"((ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') {s{"−"}} Sb (st='itgk') {s{"μ"}} } } Sc { Gr )"
      R"((t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} Sb )"
      R"((st='itgk') {s{"σ"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } } } )"},
     {R"(a_{\frac{n}{2}} + a_{\frac{n}{2}+1})",
      R"(a_{\frac{n}{2}} + a_{\frac{n}{2} + 1})",
-     R"(Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"n"}} } Gr (t='dnom') { Bg )"
+     R"(Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb {s{"n"}} } Gr (t='dnom') { Bg )"
      R"({} Sb (ro='nmbr') {s{"2"}} } } } } Sb (ro='oper') {s{"+"}} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} )"
-     R"(Fr { Gr (t='numr') { Bg {} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } Sb )"
+     R"(Fr (sm) { Gr (t='numr') { Bg {} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } Sb )"
      R"((ro='oper') {s{"+"}} Sb (ro='nmbr') {s{"1"}} } } )"},
     {R"(\int\limits_0^{\frac{\pi}{2}} \sin x \, dx = 1)",
      R"(\int\limits_{0}^{\frac{\pi}{2}}{\sin}x\,dx = 1)",
      R"(In { Gr { Bg {} Sb (ro='func') {s{"sin"}} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{"0"}} } Gr )"
-     R"((t='uppr') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (st='itgk') {s{"π"}} } Gr (t='dnom') { Bg {} Sb )"
+     R"((t='uppr') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb (st='itgk') {s{"π"}} } Gr (t='dnom') { Bg {} Sb )"
      R"((ro='nmbr') {s{"2"}} } } } } Sb {s{"x"}} Sp (s=3.0) {} Sb {s{"dx"}} Sb (ro='rltn') {s{"="}} Sb )"
      R"((ro='nmbr') {s{"1"}} )"},
     {R"(\sum_{k=1}^{\frac{n}{2}} k^2)",
      R"(\sum_{k = 1}^{\frac{n}{2}}{k^{2}})",
      R"(It { Gr { Bg {} Sb {s{"k"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } Gr (t='lowr') )"
-     R"({ Bg {} Sb {s{"k"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} } Gr (t='uppr') { Bg {} Fr { Gr )"
+     R"({ Bg {} Sb {s{"k"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} } Gr (t='uppr') { Bg {} Fr (sm) { Gr )"
      R"((t='numr') { Bg {} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(\lim_{h \to \frac{1}{n}} f(h))",
      R"(\underset{h\rightarrow\frac{1}{n}}{\lim}f(h))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"lim"}} } Gr (t='lowr') { Bg {} Sb {s{"h"}} Sb (ro='arrw') )"
-     R"({s{"→"}} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb {s{"n"}} } } )"
+     R"({s{"→"}} Fr (sm) { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb {s{"n"}} } } )"
      R"(} } Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"h"}} } } )"},
     {R"(\overbrace{a+\cdots+a}^{\frac{n}{2}})",
      R"(\overbrace{a + \cdots + a}^{\frac{n}{2}})",
      R"(Wm (t='brac') { Gr { Bg {} Sb {s{"a"}} Sb (ro='oper') {s{"+"}} Sb (ro='elps') {s{"⋯"}} Sb )"
-     R"((ro='oper') {s{"+"}} Sb {s{"a"}} } Gr (t='labl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"n"}} } )"
+     R"((ro='oper') {s{"+"}} Sb {s{"a"}} } Gr (t='labl') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb {s{"n"}} } )"
      R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(\underbrace{x_1+\cdots+x_n}_{\frac{n(n+1)}{2}})",
      R"(\underbrace{x_{1} + \cdots + x_{n}}_{\frac{n(n + 1)}{2}})",
      R"(Wm (t='brac',un) { Gr { Bg {} Sb {s{"x"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{"1"}} } } Sb )"
      R"((ro='oper') {s{"+"}} Sb (ro='elps') {s{"⋯"}} Sb (ro='oper') {s{"+"}} Sb {s{"x"}} Sc { Gr (t='subs') )"
-     R"({ Bg {} Sb {s{"n"}} } } } Gr (t='labl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"n"}} Br { Gr )"
+     R"({ Bg {} Sb {s{"n"}} } } } Gr (t='labl') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb {s{"n"}} Br { Gr )"
      R"((ba='mddl') { Bg {} Sb {s{"n"}} Sb (ro='oper') {s{"+"}} Sb (ro='nmbr') {s{"1"}} } } } Gr (t='dnom') )"
      R"({ Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(\overset{\frac{a}{b}}{=})",
      R"(\overset{\frac{a}{b}}{ = })",
-     R"(St { Gr { Bg {} Sb (ro='rltn') {s{"="}} } Gr (t='uppr') { Bg {} Fr { Gr (t='numr') { Bg {} Sb )"
+     R"(St { Gr { Bg {} Sb (ro='rltn') {s{"="}} } Gr (t='uppr') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb )"
      R"({s{"a"}} } Gr (t='dnom') { Bg {} Sb {s{"b"}} } } } } )"},
     {R"(\sqrt[\frac{1}{2}]{x})",
      R"(\sqrt[{\frac{1}{2}}]{x})",
-     R"(Rd { Gr { Bg {} Sb {s{"x"}} } Gr (t='degr') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') )"
+     R"(Rd { Gr { Bg {} Sb {s{"x"}} } Gr (t='degr') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb (ro='nmbr') )"
      R"({s{"1"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(\int\limits_{\frac{1}{2}}^{1} x \, dx)",
      R"(\int\limits_{\frac{1}{2}}^{1}{x}\,dx)",
-     R"(In { Gr { Bg {} Sb {s{"x"}} } Gr (t='lowr') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } )"
+     R"(In { Gr { Bg {} Sb {s{"x"}} } Gr (t='lowr') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } )"
      R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{"1"}} } } )"
      R"(Sp (s=3.0) {} Sb {s{"dx"}} )"},
     {R"(\underset{\frac{a}{b}}{\longrightarrow})",
      R"(\underset{\frac{a}{b}}{\longrightarrow})",
-     R"(St { Gr { Bg {} Sb (ro='arrw') {s{"⟶"}} } Gr (t='lowr') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"a"}} } )"
+     R"(St { Gr { Bg {} Sb (ro='arrw') {s{"⟶"}} } Gr (t='lowr') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb {s{"a"}} } )"
      R"(Gr (t='dnom') { Bg {} Sb {s{"b"}} } } } } )"},
     // Stacked limit rows: \substack when centred, subarray when flush left.
     {R"(\sum_{\substack{0 \le i \le m \\ 0 < j < n}} P(i,j))",
@@ -103,7 +103,7 @@ const LatexFormulaCase kFormulas[] = {
     {R"(\max_{\substack{x \in X \\ \frac{x}{2} < 1}} g(x))",
      R"(\underset{\substack{x\in X \\ \frac{x}{2} < 1}}{\max}g(x))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"max"}} } Gr (t='lowr') { Bg {} Sb {s{"x"}} Sb (ro='rltn') )"
-     R"({s{"∈"}} Sb {s{"X"}} Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{"x"}} } Gr (t='dnom') { Bg {} Sb )"
+     R"({s{"∈"}} Sb {s{"X"}} Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb {s{"x"}} } Gr (t='dnom') { Bg {} Sb )"
      R"((ro='nmbr') {s{"2"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') {s{"1"}} } } Sb {s{"g"}} Br { Gr )"
      R"((ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
     {R"(\lim_{\substack{x \to 0 \\ y \to 0}} f(x,y))",
@@ -153,8 +153,8 @@ const LatexFormulaCase kFormulas[] = {
      R"(Sb {s{"X"}} Pr {} Sc { Gr (t='subs') { Bg {} Sb {s{"j"}} } } )"},
     // An atop fraction in a script takes the slot's style.
     {R"(x^{a \atop b})",
-     R"(x^{{a \atop b}})",
-     R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} Fr (at) { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') )"
+     R"(x^{\scriptstyle{a \atop b}})",
+     R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} Fr (sm,at) { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') )"
      R"({ Bg {} Sb {s{"b"}} } } } } )"},
 };
 

@@ -60,9 +60,9 @@ enum class Allowed
 
 // A structure; its slots: @ the style around it, $ script style, % a fraction's part (display -> text,
 // text -> script), ! text style, * display style, # one letter. A structure that begins with a
-// switch switches what follows it in its group too. Large operators, fractions and switches stand only
-// at full size: in a script TeX's \textstyle or \dfrac grows a part beyond its slot, which the editor
-// does not draw; in a script the operators' order in TeX's list would differ from the document's.
+// switch switches what follows it in its group too. Large operators, \dfrac, \dbinom and switches stand
+// only at full size: in a script TeX's \textstyle or \dfrac grows a part beyond its slot, which the
+// editor does not draw; in a script the operators' order in TeX's list would differ from the document's.
 struct Shape
 {
     const char *text;
@@ -78,12 +78,12 @@ const Shape kShapes[] = {
     {"\\left\\{@\\right\\}", Allowed::kAny},
     {"\\sqrt{@}", Allowed::kAny},
     {"\\overline{@}", Allowed::kAny},
-    {"\\frac{%}{%}", Allowed::kFull},
-    {"\\tfrac{$}{$}", Allowed::kFull},
+    {"\\frac{%}{%}", Allowed::kAny},
+    {"\\tfrac{$}{$}", Allowed::kAny},
     {"\\dfrac{!}{!}", Allowed::kFull},
-    {"{% \\atop %}", Allowed::kFull},
-    {"\\binom{%}{%}", Allowed::kFull},
-    {"\\tbinom{$}{$}", Allowed::kFull},
+    {"{% \\atop %}", Allowed::kAny},
+    {"\\binom{%}{%}", Allowed::kAny},
+    {"\\tbinom{$}{$}", Allowed::kAny},
     {"\\dbinom{!}{!}", Allowed::kFull},
     {"\\sum_{$}^{$}@", Allowed::kFull},
     {"\\sum_{$}@", Allowed::kFull},
@@ -133,15 +133,25 @@ private:
         return std::string(1, letter);
     }
 
-    static bool Fits(const Shape &shape, Style style)
+    // A fraction's or binomial's shape.
+    static bool IsFraction(const char *shape)
     {
+        return std::strstr(shape, "frac") != nullptr || std::strstr(shape, "atop") != nullptr ||
+               std::strstr(shape, "binom") != nullptr;
+    }
+
+    static bool Fits(const Shape &shape, Style style, bool fractions)
+    {
+        if (!fractions && IsFraction(shape.text)) return false;
         if (shape.allowed == Allowed::kAny) return true;
         if (shape.allowed == Allowed::kFull) return style != Style::kScript;
         return style == Style::kDisplay;
     }
 
-    // One to three items; a switch at an item's start sets the style of the items after it.
-    std::string MakeContent(int32_t depth, Style style)
+    // One to three items; a switch at an item's start sets the style of the items after it. Without
+    // fractions inside the parts of a small binomial or atop fraction: they are written at the holder's
+    // size (listed below).
+    std::string MakeContent(int32_t depth, Style style, bool fractions = true)
     {
         std::string text;
         const uint32_t count = 1 + random.Below(style == Style::kScript ? 2 : 3);
@@ -155,16 +165,17 @@ private:
             }
             const Shape *shape = nullptr;
             do shape = &kShapes[random.Below(uint32_t(sizeof kShapes / sizeof kShapes[0]))];
-            while (!Fits(*shape, style));
-            text += MakeShape(shape->text, depth, style);
+            while (!Fits(*shape, style, fractions));
+            text += MakeShape(shape->text, depth, style, fractions);
             if (std::strncmp(shape->text, "\\displaystyle", 13) == 0) style = Style::kDisplay;
             if (std::strncmp(shape->text, "\\textstyle", 10) == 0) style = Style::kText;
         }
         return text;
     }
 
-    std::string MakeShape(const char *shape, int32_t depth, Style style)
+    std::string MakeShape(const char *shape, int32_t depth, Style style, bool fractions)
     {
+        const bool infix = std::strstr(shape, "atop") != nullptr || std::strstr(shape, "binom") != nullptr;
         const Style part = style == Style::kDisplay ? Style::kText : Style::kScript;
         std::string result;
         for (const char *c = shape; *c != 0; ++c)
@@ -180,7 +191,7 @@ private:
             case '*': slot = Style::kDisplay; break;
             default: result += *c; continue;
             }
-            result += "{" + MakeContent(depth - 1, slot) + "}";
+            result += "{" + MakeContent(depth - 1, slot, fractions && !(infix && slot == Style::kScript)) + "}";
         }
         return result;
     }
@@ -348,6 +359,34 @@ TEST_F(LatexStyleSizesTest, ASwitchEndsWithItsGroupWhenRead)
     for (size_t i = 0; i < equations.size(); ++i) EXPECT_EQ(differences[i], "") << equations[i];
 }
 
+// Fractions and binomials in scripts and in a small fraction's parts are read at the size TeX sets them
+// (\frac in a script a size below it, \tfrac at its size), written so that TeX sets them as the editor
+// draws them, and read back the same: the copy of the paste is the copy.
+TEST_F(LatexStyleSizesTest, FractionsInScriptsReadAndWriteAtTheSizeTexSetsThem)
+{
+    const std::vector<std::string> equations = {
+        "x^{\\frac{a}{b}}",
+        "x^{\\tfrac{a}{b}} + y_{\\frac{c}{f}}",
+        "x_{\\binom{a}{b}} + y_{\\tbinom{c}{f}}",
+        "x^{a \\atop b} + y^{\\textstyle{c \\atop f}}",
+        "\\tfrac{\\frac{a}{b}}{c} + \\tfrac{\\tfrac{f}{g}}{h}",
+        "\\tfrac{\\binom{a}{b}}{c} + \\tfrac{\\tbinom{f}{g}}{h}",
+        "\\tfrac{x^{\\frac{a}{b}}}{c} + x^{y^{\\frac{f}{g}}}",
+        "\\left(x^{\\frac{a}{b}}\\right) + x^{\\left(\\tfrac{f}{g}\\right)}",
+        "\\sum_{\\frac{a}{b}} c + \\int_{\\tfrac{f}{g}}^{h} m",
+    };
+    std::vector<std::string> written;
+    const std::vector<std::string> read = CompareWithPdflatex(equations, &written, true);
+    std::vector<std::string> again;
+    const std::vector<std::string> differences = CompareWithPdflatex(written, &again);
+    for (size_t i = 0; i < equations.size(); ++i)
+    {
+        EXPECT_EQ(read[i], "") << "pasted: " << equations[i];
+        EXPECT_EQ(differences[i], "") << "written: " << written[i];
+        EXPECT_EQ(again[i], written[i]) << "pasted: " << equations[i];
+    }
+}
+
 // Equations whose parts LaTeX sets at other sizes than the editor draws them, with the reason; each
 // must still differ (unlist it once it agrees).
 struct Mismatch
@@ -357,15 +396,9 @@ struct Mismatch
 };
 
 const Mismatch kMismatches[] = {
-    {"x^{\\frac{a}{b}}", "a fraction in a script is drawn with its parts at the script's size and written \\frac, "
-                         "whose parts TeX sets a size smaller"},
-    {"x^{\\tfrac{a}{b}}", "a small fraction in a script is drawn a size smaller than the script and written \\tfrac, "
-                          "whose parts TeX sets at the script's size"},
-    {"x_{\\binom{a}{b}}", "a binomial in a script is drawn at the script's size; TeX's \\atop there is a size smaller"},
-    {"\\tfrac{\\frac{a}{b}}{c}", "a fraction in a small fraction's part is drawn at the part's size and written "
-                                 "\\dfrac, which TeX sets at full size"},
-    {"\\tfrac{\\tfrac{a}{b}}{c}", "a small fraction in a small fraction's part is drawn a size smaller and written "
-                                  "\\tfrac, which TeX sets at the part's size"},
+    {"\\tbinom{\\frac{a}{b}}{c}", "a fraction in a small binomial's or atop fraction's part is written at the "
+                                 "holder's size (the reader has read the part when it meets \\atop), a size "
+                                 "larger than the editor draws it"},
     {"\\tfrac{\\left(\\displaystyle\\sum_{a} b\\right)}{c}",
      "LaTeX has no display style at a script's size: the editor draws the display sum at the part's size, "
      "\\displaystyle sets it at full size"},

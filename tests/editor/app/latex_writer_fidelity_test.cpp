@@ -55,11 +55,12 @@ const LatexOutCase kCases[] = {
     // Lengths as typed.
     {"a \\hspace{1cm} b \\mkern 2.5mu c",
      "a\\mkern51.215mu b\\mkern2.5mu c"},
-    // A small fraction in a limit tells the reader it is small.
+    // A fraction in a limit is written as TeX sets it at the editor's size: a small one in the script's
+    // own style (its parts a size below the script), a full one as \tfrac or braced with \textstyle.
     {"\\sum_{\\scriptstyle a \\atop b} x",
      "\\sum_{\\scriptstyle{a \\atop b}}{x}"},
     {"\\sum_{\\scriptstyle{a \\atop b} \\displaystyle{c \\atop d} \\textstyle{e \\atop f} \\dfrac{g}{h}} x",
-     "\\sum_{\\scriptstyle{a \\atop b}\\displaystyle{c \\atop d}\\textstyle{e \\atop f}\\dfrac{g}{h}}{x}"},
+     "\\sum_{\\scriptstyle{a \\atop b}{\\textstyle{c \\atop d}}{\\textstyle{e \\atop f}}\\tfrac{g}{h}}{x}"},
 };
 
 // Each formula writes its LaTeX, which reads back into the same equation and writes itself again; all

@@ -103,8 +103,8 @@ TEST(ScriptTextForms, EveryRowOrderCompiles)
 
 TEST(ScriptTextForms, ScriptsInScriptsAndSlotStyles)
 {
-    // Scripts inside a script, a fraction in a script (\frac, which TeX sets in the script's style, as
-    // the editor draws it; MathML keeps displaystyle), and the display style back after the scripts.
+    // Scripts inside a script, a full fraction in a script (\tfrac, whose parts TeX sets at the script's
+    // size, as the editor draws them; MathML keeps displaystyle), and the display style back after the scripts.
     const std::string fraction = "Fr { Gr (t='numr') { Bg {} Fx {} } Gr (t='dnom') { Bg {} Fx {} } } ";
     const std::string nested = "Sc { Gr (t='sups') { Bg {} " + kX + Sup("c") + Prime() + "} } ";
     const std::string withFraction = "Sc { Gr (t='subs') { Bg {} " + fraction + "} } ";
@@ -117,7 +117,7 @@ TEST(ScriptTextForms, ScriptsInScriptsAndSlotStyles)
         {kX + nested, "x^{x^{c}{}'}",
          "<mi>x</mi><msup><mrow/><mrow><mi>x</mi><msup><mrow/><mrow><mi>c</mi></mrow>\n</msup><mo>\xE2\x80\xB2</mo></mrow>\n"
          "</msup>"},
-        {kX + withFraction + fraction, "x_{\\frac{x}{x}}\\dfrac{x}{x}",
+        {kX + withFraction + fraction, "x_{\\tfrac{x}{x}}\\dfrac{x}{x}",
          "<mi>x</mi><msub><mrow/><mrow><mfrac displaystyle=\"true\"><mrow><mi>x</mi></mrow>\n<mrow><mi>x</mi></mrow>\n"
          "</mfrac></mrow>\n</msub><mfrac><mrow><mi>x</mi></mrow>\n<mrow><mi>x</mi></mrow>\n</mfrac>"},
     };
