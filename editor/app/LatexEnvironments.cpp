@@ -310,6 +310,16 @@ void EndLatexAlignedRow(Editor &editor, LatexParseState &state)
     (void)editor.InsertAligner(kAlignRight);
 }
 
+// A cell of aligned rows starts in display style (TeX's, the text style and the style an infix
+// fraction in it takes alike).
+void StartLatexCellStyle(LatexParseState &state)
+{
+    if (!state.displayCells) return;
+    state.textStyle = false;
+    state.scriptStyle = 0;
+    state.groupStyle = 0;
+}
+
 // Aligned rows: "alignat" and "alignedat" pass over their column count; gathered rows are centred
 // (an equation's one row keeps its group's alignment), a subarray takes the alignment of its column
 // specification; rows that are one flush-left or flush-right column make no marks. Beside other
@@ -484,7 +494,7 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
         SkipEnvironmentOption(cursor.at);
         // A subarray's cells are script style; the other environments' cells start in display style.
         environment.displayCells = std::strcmp(name.GetText(), "subarray") != 0;
-        if (environment.displayCells) environment.textStyle = false;
+        StartLatexCellStyle(environment);
         BeginAlignedRows(editor, name.GetText(), cursor, state, environment);
     }
     else
@@ -529,7 +539,7 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
     {
         // The one column of flush-left or flush-right rows makes no mark. Otherwise the cell before
         // the "&" is flush right in an even column, flush left in an odd one.
-        if (state.displayCells) state.textStyle = false;
+        StartLatexCellStyle(state);
         if (state.rowAlignment != 0) return;
         state.rowSeparated = true;
         // An odd column ends a column pair: the gap amsmath sets after it ends the pair's last stretch.
@@ -574,7 +584,7 @@ void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     SpendPendingLeaves(editor, state);
     state.alignColumn = 0;
     if (state.environment == kAlignedEnvironment) EndLatexAlignedRow(editor, state);
-    if (state.displayCells) state.textStyle = false;
+    StartLatexCellStyle(state);
     const bool cells = state.environment == kMatrixEnvironment || state.environment == kOtherEnvironment;
     if (cells) LeaveLatexCellStructures(editor);
     // As TeX's \crcr, a break that only ends the last row adds none.

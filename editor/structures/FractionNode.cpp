@@ -312,6 +312,7 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
     const uint8_t parts = uint8_t(std::min(level + (small ? 1 : 0), 2));
     const LatexTextStyle savedTextStyle = state->textStyle;
     const uint8_t savedScriptStyle = state->scriptStyle;
+    const uint8_t savedDisplayStyle = state->displayStyle;
     if (atop)
     {
         // In a script the switch to text style is braced with the fraction, so that it ends there; the
@@ -348,6 +349,7 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (wrap != nullptr)
         {
             output->AppendText(wrap);
+            state->displayStyle = 0;
             state->scriptStyle = 0;
             state->textStyle = LatexTextStyle::kOn;
         }
@@ -360,6 +362,7 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
         output->AppendText(wrap != nullptr ? "}}" : "}");
         state->controlWord = 0;
         if (wrap == nullptr) return;
+        state->displayStyle = savedDisplayStyle;
         state->scriptStyle = savedScriptStyle;
         state->textStyle = savedTextStyle;
         return;

@@ -130,10 +130,8 @@ void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool
                         const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
                         TextString *output)
 {
-    if (small)
-        SwitchLatexStyle(false, state, output);
-    else if (!small && !inlineLimits)
-        SwitchLatexStyle(true, state, output);
+    // The sign's size is the style's, whatever the limits' placement.
+    SwitchLatexStyle(!small, state, output);
     output->AppendText("\\");
     output->AppendText(command);
     // Without limits the placement is written only for the reader, when it differs from its default.

@@ -37,7 +37,8 @@ TEST(IntegralTextForms, CommandsPassBothOracles)
     {
         uint32_t cp = c.codePoint == 0x222B ? 0 : c.codePoint;
         // Display without and with limits (small), inline with and without, display again; the 'labl'
-        // group is not written. Only the small sign switches to text style; limits above and below
+        // group is not written. The small sign switches to text style and the full one after it back to
+        // display style (TeX sets the sign at its style's size); limits above and below
         // write \limits, limits beside \int (read back with limits above and below) \nolimits, and
         // without limits only what the reader would not take.
         const std::string name = std::string("\\") + c.command;
@@ -47,8 +48,8 @@ TEST(IntegralTextForms, CommandsPassBothOracles)
         test::ExpectCommandFormsPassBothOracles(
             [cp](const char *properties, bool limits) { return Integral(cp, properties, limits); }, c.command, "(sm,gr)",
             "(il)", "(il,kg)",
-            name + above + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}" + name + beside + "_{x}^{x}{x}" + name + beside +
-                "{x}\\displaystyle" + name + above + "{x}");
+            name + above + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}\\displaystyle" + name + beside + "_{x}^{x}{x}" +
+                name + beside + "{x}" + name + above + "{x}");
     }
     // From text style a display integral switches first.
     EXPECT_EQ(test::WriteRowText(Integral(0x222E, "", false), 0, false), "\\displaystyle\\oint\\limits{x}");
