@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +16,17 @@ namespace oq {
 namespace {
 
 const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
+
+// The kernel's huge page daemon may fold a region's freed small pages back into a resident huge page at
+// any moment (the pool asks for huge pages): the residency checks run in a process without them.
+class WithoutHugePages : public ::testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_EQ(prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0); }
+};
+
+[[maybe_unused]] ::testing::Environment *const kWithoutHugePages =
+    ::testing::AddGlobalTestEnvironment(new WithoutHugePages);
 
 // Whether the page holding the address is in memory.
 bool IsResident(const void *address)
