@@ -130,11 +130,6 @@ TEST_F(LatexWriterPlacesTest, WrittenLatexReadsBackAtOnce)
         ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
 }
 
-}  // namespace
-}  // namespace oq::test
-
-namespace oq::test {
-namespace {
 
 // A "]" inside braces ends no optional argument: the label and the degree keep it.
 TEST_F(LatexWriterPlacesTest, BracedClosingBracketStaysInTheOptionalArgument)
@@ -169,11 +164,6 @@ TEST_F(LatexWriterPlacesTest, TypedSpaceInALabelShows)
     EXPECT_EQ(WriteDocumentLatex(), written);
 }
 
-}  // namespace
-}  // namespace oq::test
-
-namespace oq::test {
-namespace {
 
 // Rows where only some rows have marks, and the same rows without those that have none.
 struct PartialMarksCase
@@ -330,11 +320,6 @@ TEST_F(LatexWriterPlacesTest, RowsWithoutMarksStandFlushLeftAmongMarkedRows)
         ADD_FAILURE() << "MathJax: " << (index < formulas.size() ? formulas[index] : "the run") << "\n" << failure;
 }
 
-}  // namespace
-}  // namespace oq::test
-
-namespace oq::test {
-namespace {
 
 // Rows in a script slot, the script's rows' texts and where the editor sets them.
 struct ScriptRowsCase

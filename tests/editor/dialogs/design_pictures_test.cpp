@@ -871,9 +871,9 @@ TEST_F(DesignPicturesTest, AMatrixsVerticalSpacingRunsFromItsLinesBesideTheLette
 }
 
 // A rail row shows its rail at its place among the side's rails: its value lies between the rail
-// before it (the group's edge, for the first) and its own factory place, a dimension line runs from the group's edge out to it, and the
-// side's nearer rails are drawn plain at their factory distances in between (rail k has k - 1 of
-// them), so that the five rails of a side read as different rows.
+// before it (the group's edge, for the first) and its own factory place, a dimension line runs from
+// the group's edge out to it, and the side's nearer rails are drawn plain at their factory distances
+// in between (rail k has k - 1 of them), so that the five rails of a side read as different rows.
 TEST_F(DesignPicturesTest, ARailStandsAmongTheNearerRailsOfItsSide)
 {
     const Design factory;
