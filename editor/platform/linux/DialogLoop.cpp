@@ -7,7 +7,6 @@
 #include "editor/platform/VirtualKeys.h"
 #include "editor/platform/linux/DrawRequests.h"
 #include "editor/platform/linux/LoopWait.h"
-#include "editor/platform/linux/PointerPressWatch.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 
@@ -72,37 +71,6 @@ bool AnswersDialog(const WindowInput &input)
 {
     return input.kind == kInputKey && input.event.type == 'kydn' &&
            (input.virtualKey == kKeyReturn || input.virtualKey == kKeyEscape);
-}
-
-bool PointInWindow(WindowSystem *system, WindowHandle window, int x, int y)
-{
-    WindowRect rect;
-    return system->GetWindowRect(window, &rect) && x >= rect.left && x < rect.right && y >= rect.top &&
-           y < rect.bottom;
-}
-
-// A press the window manager kept from a blocked window (it focuses the modal one instead) is a turn
-// to that window all the same: the pointer on a window the innermost dialog blocks, not on the
-// dialog.
-void ServePointerPresses(WindowSystem *system)
-{
-    int x = 0;
-    int y = 0;
-    if (!TakePointerPress(&x, &y)) return;
-    PopupHost *host = GetPopupHost();
-    DialogWindow *first = host != nullptr ? host->GetActivePopup() : nullptr;
-    DialogWindow *top = first != nullptr ? system->FindInnermostDialog(first->GetOwnerWindow()) : nullptr;
-    if (top == nullptr || PointInWindow(system, top->GetWindow(), x, y)) return;
-    for (WindowHandle window = top->GetOwnerWindow(); window != 0;)
-    {
-        if (PointInWindow(system, window, x, y))
-        {
-            TurnAwayFrom(system, top);
-            return;
-        }
-        DialogWindow *below = system->FindDialog(window);
-        window = below != nullptr ? below->GetOwnerWindow() : 0;
-    }
 }
 
 // One user input on its way: to the main window's host, or to its dialog.
@@ -272,8 +240,6 @@ bool DispatchWindowEvent(const SDL_Event &event, const InputState &state)
         else if (top != nullptr) TurnAwayFrom(system, top);
         return false;
     }
-    // A press the server sent before this key may have turned the user away.
-    if (dialog != nullptr && (input.kind == kInputKey || input.kind == kInputText)) ServePointerPresses(system);
     if (dialog != nullptr && dialog == TurnedAwayFrom().GetTarget())
     {
         if (AnswersDialog(input)) TurnedAwayFrom().SetTarget(nullptr);
@@ -333,8 +299,6 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     ReapChildProcesses();
     // The modifiers once the queued input has reached SDL, the same for every event of the turn.
     SDL_PumpEvents();
-    // Every press SDL read has reached the watch too: the ones before a dialog opened go here.
-    ServePointerPresses(GetWindowSystem());
     uint32_t modifiers = uint32_t(SDL_GetModState());
     SetKeyModifiers(KeyModifierBits(modifiers));
     bool redraw = false;

@@ -11,10 +11,10 @@ namespace oq {
 // are dropped (and the dialog above it raised), an exposed dialog draws again, focus changes are
 // recorded, and a disabled window that gains the focus hands it to the dialog above it; the main
 // window's size and exposure reach the host even while it is disabled. After a press or key in a
-// disabled window, or its focus gain, or a press on it that a window manager kept from it (seen by
-// the pointer press watch, PointerPressWatch.h), the keys that reach the dialog above it are
-// dropped until the pointer moves or presses in the dialog: they were typed for the blocked window. The close box and handlers only ask for the dialog's close (RequestClose); the loop
-// deletes it after the event. Whether the host asks for a frame.
+// disabled window, or its focus gain, the keys that reach the dialog above it are dropped until the
+// pointer moves or presses in the dialog: they were typed for the blocked window. Input in another
+// program's windows is never seen. The close box and handlers only ask for the dialog's close
+// (RequestClose); the loop deletes it after the event. Whether the host asks for a frame.
 bool DispatchWindowEvent(const SDL_Event &event, const InputState &state);
 
 // A session-end signal not served yet goes to the popup host as the main window's session end;

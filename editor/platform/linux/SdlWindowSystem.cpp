@@ -7,7 +7,6 @@
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/linux/ModalWindows.h"
-#include "editor/platform/linux/PointerPressWatch.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
@@ -149,11 +148,7 @@ Outcome SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
-    {
         SetLoopDisplay(info.info.x11.display);
-        // Without it a click on a blocked window that a window manager keeps is not seen.
-        static_cast<void>(StartPointerPressWatch());
-    }
     mainWindow = SDL_GetWindowID(window);
     glWindows[mainWindow] = std::move(glWindow);
     RegisterWindow(mainWindow, nullptr, 0);
@@ -212,7 +207,6 @@ void SdlWindowSystem::Shutdown()
     context = nullptr;
     mainWindow = 0;
     SetLoopDisplay(nullptr);
-    StopPointerPressWatch();
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted = false;
 }

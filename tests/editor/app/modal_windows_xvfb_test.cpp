@@ -4,7 +4,8 @@
 // never becomes the active one), keys typed then (through the keyboard, XTEST, into the focused
 // window) answer nothing, and Return or Escape typed at the modal window answers it. A box process
 // killed while its box is up counts as answered: the clipboard still answers at once and no second
-// box shows. zenity's file dialog is owned by the main window too.
+// box shows. zenity's file dialog is owned by the main window too. Another program's window keeps what
+// is typed into it while a question is up, over the main window or beside it.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/ClipboardFormats.h"
@@ -15,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -321,6 +325,123 @@ TEST_F(ModalWindowsXvfb, TheFileDialogIsOwnedByTheMainWindow)
     EXPECT_TRUE(program.Running()) << program.Output();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// Another program's entry (zenity) with the title, its answer written to the file; ended when it goes.
+class AnotherProgram
+{
+public:
+    AnotherProgram(const char *title, const std::string &answerFile)
+    {
+        const char *args[] = {"zenity", "--entry", "--title", title, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, answerFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawnp(&pid, "zenity", &actions, nullptr, const_cast<char **>(args), environ) != 0) pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~AnotherProgram()
+    {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    AnotherProgram(const AnotherProgram &) = delete;
+    AnotherProgram &operator=(const AnotherProgram &) = delete;
+
+    // Polls until the program ended (true) or the time passed.
+    bool WaitForEnd(int milliseconds = 10000)
+    {
+        return PollUntil([this] { return pid <= 0 || waitpid(pid, nullptr, WNOHANG) == pid ? (pid = 0, true) : false; },
+                         milliseconds);
+    }
+
+    pid_t pid = 0;
+};
+
+bool Overlap(const test::ScreenWindow &a, const test::ScreenWindow &b, int margin)
+{
+    return a.x < b.x + b.width + margin && b.x < a.x + a.width + margin && a.y < b.y + b.height + margin &&
+           b.y < a.y + a.height + margin;
+}
+
+// A place for a window of the size over the main window (inside it, away from the modal window), or
+// beside it (on the screen, off it); false when there is none.
+bool PlaceFor(Display *display, bool overMain, const test::ScreenWindow &main, const test::ScreenWindow &modal,
+              test::ScreenWindow *window)
+{
+    const int margin = 40;
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    for (int y = margin; y + window->height + margin < screenHeight; y += 20)
+    {
+        for (int x = margin; x + window->width + margin < screenWidth; x += 20)
+        {
+            window->x = x;
+            window->y = y;
+            bool inside = x >= main.x + margin && y >= main.y + margin &&
+                          x + window->width + margin <= main.x + main.width &&
+                          y + window->height + margin <= main.y + main.height;
+            if (overMain ? inside && !Overlap(*window, modal, margin) : !Overlap(*window, main, margin)) return true;
+        }
+    }
+    return false;
+}
+
+// While the Save question is up, another program's window over the main window (not over the
+// question) or beside it keeps what is clicked and typed into it: the editor neither comes forward nor
+// takes the keyboard.
+TEST_F(ModalWindowsXvfb, AnotherProgramKeepsTheKeysTypedIntoItWhileTheQuestionIsUp)
+{
+    Window main = StartOnDocumentInFolder("");
+    ASSERT_NE(main, Window(0)) << program.Output();
+    std::string window = std::to_string(main);
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowsize --sync " + window + " 1000 700 windowmove --sync " + window +
+                                           " 0 0"));
+    ASSERT_TRUE(test::TypeIntoWindow(window, "type --delay 60 x+1"));
+    ASSERT_TRUE(test::PressKeys(window, "ctrl+q"));
+    Window question = WaitForModal(desktop.display, main);
+    ASSERT_NE(question, Window(0)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(question));
+    // Owned by the main window, by the program's own hint.
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(desktop.display, question, &owner));
+    EXPECT_EQ(owner, main);
+
+    const struct
+    {
+        const char *title;
+        bool overMain;
+    } cases[] = {{"Over the editor", true}, {"Beside the editor", false}};
+    for (const auto &place : cases)
+    {
+        SCOPED_TRACE(place.title);
+        std::string answer = program.folder.File("answer");
+        AnotherProgram other(place.title, answer);
+        ASSERT_GT(other.pid, 0);
+        test::ScreenWindow entry;
+        ASSERT_TRUE(desktop.WaitFor(place.title, true, &entry, 30000));
+        ASSERT_TRUE(PlaceFor(desktop.display, place.overMain, Place(desktop.display, main),
+                             Place(desktop.display, question), &entry));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowmove --sync " + std::to_string(entry.id) + " " +
+                                               std::to_string(entry.x) + " " + std::to_string(entry.y)));
+        ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == entry.id; }));
+        entry = Place(desktop.display, entry.id);
+        // Into its entry, then typed through the keyboard, as a person does.
+        std::string click = "mousemove " + std::to_string(entry.x + entry.width / 2) + " " +
+                            std::to_string(entry.y + entry.height / 2) + " sleep 0.1 click 1 sleep 0.3";
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool(click));
+        ASSERT_TRUE(desktop.WaitUntilHandled(main));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 60 hello"));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+        EXPECT_TRUE(other.WaitForEnd());
+        EXPECT_EQ(test::ReadFile(answer), "hello\n")
+            << "main " << Names({main}) << "question " << Names({question}) << "entry at " << entry.x << ","
+            << entry.y << " " << entry.width << "x" << entry.height;
+        ASSERT_TRUE(program.Running()) << program.Output();
+        std::vector<Window> stack = Stacking(desktop.display);
+        EXPECT_NE(std::find(stack.begin(), stack.end(), question), stack.end()) << "the question was answered";
+    }
 }
 
 // The process ids of the program's box processes.
