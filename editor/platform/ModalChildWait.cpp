@@ -57,13 +57,9 @@ private:
     pid_t outer;
 };
 
-}  // namespace
-
-pid_t GetModalChildProcess() { return modalChildProcess; }
-
-ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer)
+// Reads the child's output and runs the window system's wait turns until the child ended.
+ModalWaitResult WaitUntilChildEnds(ChildProgram &child, int output, size_t limit, TextBuffer *buffer)
 {
-    ModalChildScope scope(child.GetProcessGroup());
     int flags = fcntl(output, F_GETFL);
     if (flags < 0 || fcntl(output, F_SETFL, flags | O_NONBLOCK) != 0 || buffer->size > limit)
     {
@@ -102,6 +98,18 @@ ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit,
         // A failed poll only ends this turn early.
         static_cast<void>(poll(&ready, 1, kTurnMilliseconds));
     }
+}
+
+}  // namespace
+
+pid_t GetModalChildProcess() { return modalChildProcess; }
+
+ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer)
+{
+    ModalChildScope scope(child.GetProcessGroup());
+    ModalWaitResult result = WaitUntilChildEnds(child, output, limit, buffer);
+    if (WindowSystem *system = GetWindowSystem()) system->EndModalWait();
+    return result;
 }
 
 ModalWaitResult RunModalChild(const ChildStart &start, size_t limit, TextBuffer *buffer, int *exitCode)

@@ -19,8 +19,8 @@ enum class ModalWaitResult
 // Waits for a modal child (a file dialog) started with a pipe's write end as its output, reading the
 // read end into the buffer as the output comes. Between reads the process-wide window system runs
 // its modal wait turns (WindowSystem::RunModalWaitTurn), so the windows draw and the session end is
-// taken while the child runs; without such turns the wait only polls the pipe. The read end stays
-// the caller's.
+// taken while the child runs; without such turns the wait only polls the pipe. At its end the window
+// system ends the modal wait (WindowSystem::EndModalWait). The read end stays the caller's.
 [[nodiscard]] ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer);
 
 // The process of the modal child being waited for; 0 when none.

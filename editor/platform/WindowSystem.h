@@ -96,6 +96,9 @@ public:
     // dropped; then a wait for events of up to the time given. False when the system has no such
     // turn (the caller then waits by itself). Default: none.
     [[nodiscard]] virtual bool RunModalWaitTurn(int32_t /*waitMilliseconds*/) { return false; }
+    // After the wait for a modal child, its window gone: the keyboard goes back to the window the
+    // child blocked where nobody else hands it back. Default: nothing.
+    virtual void EndModalWait() {}
     // The native id of the window a modal child process (a box, a file dialog) is owned by: the
     // innermost dialog over the main window, else the main window; 0 when none. Default: none.
     [[nodiscard]] virtual uint64_t GetModalOwnerId() { return 0; }

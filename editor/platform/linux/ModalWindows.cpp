@@ -10,8 +10,8 @@ namespace oq {
 
 namespace {
 
-// Whether a window manager runs: its check window is named on the root (_NET_SUPPORTING_WM_CHECK).
-bool HasWindowManager(Display *display)
+// The window named by the window's _NET_SUPPORTING_WM_CHECK; 0 when none.
+Window NamedCheckWindow(Display *display, Window window)
 {
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = 0;
@@ -19,11 +19,13 @@ bool HasWindowManager(Display *display)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                    &format, &count, &after, &data) == Success &&
-                 count == 1 && format == 32;
+    Window named = 0;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && count == 1 && format == 32)
+        named = Window(*reinterpret_cast<unsigned long *>(data));
     if (data != nullptr) XFree(data);
-    return found;
+    return named;
 }
 
 bool IsMapped(Display *display, Window window)
@@ -87,6 +89,28 @@ Window FindClient(Display *display, Test test)
 }
 
 }  // namespace
+
+bool HasWindowManager(Display *display)
+{
+    // A window manager that died leaves the root's name of a window that is gone.
+    if (display == nullptr) return false;
+    Window check = NamedCheckWindow(display, DefaultRootWindow(display));
+    return check != 0 && NamedCheckWindow(display, check) == check;
+}
+
+bool KeyboardFocusAmong(Display *display, const unsigned long *windows, size_t count)
+{
+    if (display == nullptr) return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display)) return true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (windows[i] != 0 && windows[i] == focus) return true;
+    }
+    return false;
+}
 
 void MarkModalWindow(Display *display, unsigned long window, unsigned long owner)
 {

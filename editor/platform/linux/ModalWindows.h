@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct _XDisplay;
@@ -25,6 +26,13 @@ unsigned long FindProcessWindow(_XDisplay *display, long process);
 // Makes a mapped window of another program modal for the owner, unless it is already owned by it:
 // WM_TRANSIENT_FOR and, through the window manager, _NET_WM_STATE_MODAL.
 void AdoptModalWindow(_XDisplay *display, unsigned long window, unsigned long owner);
+
+// Whether a window manager runs: its check window is named on the root (_NET_SUPPORTING_WM_CHECK).
+bool HasWindowManager(_XDisplay *display);
+
+// Whether the keyboard's focus is on no other program's window: on none, the root, or one of the
+// windows given.
+bool KeyboardFocusAmong(_XDisplay *display, const unsigned long *windows, size_t count);
 
 // Brings the window to the front with the keyboard: through the window manager's
 // _NET_ACTIVE_WINDOW (as a pager asks, which it obeys), else raised and focused directly.

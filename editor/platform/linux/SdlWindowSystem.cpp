@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace oq {
 
@@ -372,6 +373,10 @@ unsigned long SdlWindowSystem::AdoptModalChild()
     unsigned long child = FindTransientWindow(display, owner);
     if (child == 0) child = FindProcessWindow(display, GetModalChildProcess());
     AdoptModalWindow(display, child, owner);
+    // Nobody else gives a new window the keyboard: without it the first key only brings it forward.
+    if (child != 0 && child != modalChildWindow && !HasWindowManager(display) && KeyboardIsOurs(display))
+        ActivateWindow(display, child);
+    if (child != 0) modalChildWindow = child;
     return child;
 }
 
@@ -382,6 +387,31 @@ void SdlWindowSystem::ActivateModalChild()
     unsigned long id = 0;
     if (main == nullptr || !GetXWindow(main->window, &display, &id)) return;
     if (unsigned long child = AdoptModalChild()) ActivateWindow(display, child);
+}
+
+void SdlWindowSystem::EndModalWait()
+{
+    SdlGLWindow *main = GetGLWindow(mainWindow);
+    Display *display = nullptr;
+    unsigned long id = 0;
+    bool give = main != nullptr && GetXWindow(main->window, &display, &id) && !HasWindowManager(display) &&
+                KeyboardIsOurs(display);
+    modalChildWindow = 0;
+    if (!give) return;
+    DialogWindow *dialog = FindInnermostDialog(mainWindow);
+    RaiseWindow(dialog != nullptr ? dialog->GetWindow() : mainWindow);
+}
+
+bool SdlWindowSystem::KeyboardIsOurs(Display *display) const
+{
+    std::vector<unsigned long> ours = {modalChildWindow};
+    for (const auto &entry : glWindows)
+    {
+        Display *connection = nullptr;
+        unsigned long id = 0;
+        if (GetXWindow(entry.second->window, &connection, &id)) ours.push_back(id);
+    }
+    return KeyboardFocusAmong(display, ours.data(), ours.size());
 }
 
 void SdlWindowSystem::CaptureMouse(bool capture)

@@ -9,6 +9,7 @@
 #include <string>
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace oq {
 
@@ -91,10 +92,15 @@ public:
     uint64_t GetModalOwnerId() override;
     // The window of the modal child being waited for (FindTransientWindow over GetModalOwnerId's
     // window, else FindProcessWindow of GetModalChildProcess), made modal for that window
-    // (AdoptModalWindow); 0 while it shows none.
+    // (AdoptModalWindow); 0 while it shows none. Without a window manager a window seen for the
+    // first time takes the keyboard, unless another program holds it.
     unsigned long AdoptModalChild();
     // That window to the front with the keyboard.
     void ActivateModalChild();
+    // Without a window manager the keyboard goes back to GetModalOwnerId's window, unless another
+    // program holds it (the child's window is gone or going: it left it on the root). A window
+    // manager gives it back itself.
+    void EndModalWait() override;
     // Why the last Start failed, in one line ("DISPLAY is not set: ...", "DISPLAY=:1: ...", "no
     // window: ...", "no OpenGL 3.3 core context: ..."); empty when none did.
     const std::string &GetStartFailure() const { return startFailure; }
@@ -108,6 +114,9 @@ private:
     Outcome StartVideo();
     // Whether a display is named and SDL's video did not find it missing.
     bool HasDisplayForBox() const;
+    // Whether the keyboard is on no other program's window (KeyboardFocusAmong our windows and the
+    // modal child's).
+    bool KeyboardIsOurs(_XDisplay *display) const;
 
     void *context = nullptr;
     WindowHandle mainWindow = 0;
@@ -116,6 +125,8 @@ private:
     uint32_t startCause = kStartNoGraphics;
     bool displayMissing = false;
     std::string boxProgram;
+    // The modal child's window the last wait turn saw; 0: none.
+    unsigned long modalChildWindow = 0;
     std::map<WindowHandle, std::unique_ptr<SdlGLWindow>> glWindows;
 };
 

@@ -183,9 +183,13 @@ protected:
     {
         XvfbProgramFixture::SetUp();
         ASSERT_TRUE(desktop.Connected());
-        ASSERT_TRUE(desktop.StartWindowManager());
+        if (WithWindowManager())
+        {
+            ASSERT_TRUE(desktop.StartWindowManager());
+        }
         program.SkipLeakCheckForGL();
     }
+    virtual bool WithWindowManager() const { return true; }
 
     // Starts the program on a document of the typed text in a folder of its own, which goes once
     // the program takes keys: its next save fails. The main window's id.
@@ -441,6 +445,95 @@ TEST_F(ModalWindowsXvfb, AnotherProgramKeepsTheKeysTypedIntoItWhileTheQuestionIs
         ASSERT_TRUE(program.Running()) << program.Output();
         std::vector<Window> stack = Stacking(desktop.display);
         EXPECT_NE(std::find(stack.begin(), stack.end(), question), stack.end()) << "the question was answered";
+    }
+}
+
+// The same without a window manager (a kiosk, a remote session): nobody moves the keyboard but the
+// programs themselves.
+class ModalWindowsWithoutWindowManager : public ModalWindowsXvfb
+{
+protected:
+    bool WithWindowManager() const override { return false; }
+
+    // The viewable top-level window owned by the main window; 0 when none.
+    Window OwnedWindow(Window main)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (!XQueryTree(desktop.display, DefaultRootWindow(desktop.display), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            Window owner = 0;
+            if (XGetWindowAttributes(desktop.display, children[i], &attributes) &&
+                attributes.map_state == IsViewable && XGetTransientForHint(desktop.display, children[i], &owner) &&
+                owner == main)
+                found = children[i];
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    Window Focus()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(desktop.display, &focus, &revert);
+        return focus;
+    }
+};
+
+// A box of the box process (a save that fails) and zenity's file dialog: each takes the keyboard when
+// it shows, and a click on the main window gives it back; one key answers it, and then the keyboard is
+// the main window's again, so what the user types next reaches the equation.
+TEST_F(ModalWindowsWithoutWindowManager, OneKeyAnswersAChildWindowAndTheKeyboardComesBackAfterIt)
+{
+    const struct
+    {
+        const char *name;
+        const char *opens;
+        bool saveFails;
+        const char *answer;
+    } cases[] = {{"box", "ctrl+s", true, "Return"}, {"file dialog", "ctrl+shift+s", false, "Escape"}};
+    for (const auto &child : cases)
+    {
+        SCOPED_TRACE(child.name);
+        Window main = StartOnDocumentInFolder("");
+        ASSERT_NE(main, Window(0)) << program.Output();
+        std::string folder = program.folder.File("kept");
+        if (child.saveFails) std::filesystem::remove_all(folder);
+        ASSERT_TRUE(test::PressKeys(std::to_string(main), child.opens));
+        Window shown = 0;
+        ASSERT_TRUE(PollUntil([&] { return (shown = OwnedWindow(main)) != 0; }, 30000)) << program.Output();
+        ASSERT_TRUE(desktop.WaitForDrawn(shown));
+        EXPECT_TRUE(PollUntil([&] { return Focus() == shown; })) << Focus();
+
+        // The user clicks the blocked window: the child's window comes back with the keyboard.
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(PointBeside(main, shown, &x, &y));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(main)));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                               " sleep 0.1 click 1"));
+        EXPECT_TRUE(PollUntil([&] { return Focus() == shown; })) << Focus();
+
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool(std::string("key ") + child.answer));
+        EXPECT_TRUE(PollUntil([&] { return OwnedWindow(main) == 0; })) << program.Output();
+        EXPECT_TRUE(PollUntil([&] { return Focus() == main; })) << Focus();
+
+        // Typed through the keyboard, wherever its focus is: the equation takes them and they are saved.
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 60 cd"));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
+        EXPECT_TRUE(PollUntil([&] { return test::ReadFile(path).find("Sb {s{\"cd\"}}") != std::string::npos; }))
+            << test::ReadFile(path);
+        ASSERT_TRUE(program.Running()) << program.Output();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
     }
 }
 
