@@ -256,6 +256,10 @@ TEST_F(ModalWindowsXvfb, TheSaveQuestionStaysActiveAndTakesNoKeyTypedForTheEquat
     ASSERT_NE(question, Window(0)) << program.Output();
     ASSERT_TRUE(desktop.WaitForDrawn(question));
     ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == question; })) << program.Output();
+    // Owned by the main window.
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(desktop.display, question, &owner));
+    EXPECT_EQ(owner, main);
 
     ASSERT_NO_FATAL_FAILURE(ClickTheBlockedWindowAndType(main, question));
 
@@ -407,10 +411,6 @@ TEST_F(ModalWindowsXvfb, AnotherProgramKeepsTheKeysTypedIntoItWhileTheQuestionIs
     Window question = WaitForModal(desktop.display, main);
     ASSERT_NE(question, Window(0)) << program.Output();
     ASSERT_TRUE(desktop.WaitForDrawn(question));
-    // Owned by the main window, by the program's own hint.
-    Window owner = 0;
-    EXPECT_TRUE(XGetTransientForHint(desktop.display, question, &owner));
-    EXPECT_EQ(owner, main);
 
     const struct
     {
@@ -487,24 +487,32 @@ protected:
     }
 };
 
-// A box of the box process (a save that fails) and zenity's file dialog: each takes the keyboard when
-// it shows, and a click on the main window gives it back; one key answers it, and then the keyboard is
-// the main window's again, so what the user types next reaches the equation.
-TEST_F(ModalWindowsWithoutWindowManager, OneKeyAnswersAChildWindowAndTheKeyboardComesBackAfterIt)
+// A box of the box process (a save that fails), zenity's file dialog and the editor's own question:
+// each takes the keyboard when it shows, and a click on the main window gives it back; one key answers
+// it, and then the keyboard is the main window's again, so what the user types next reaches the
+// equation.
+TEST_F(ModalWindowsWithoutWindowManager, OneKeyAnswersAModalWindowAndTheKeyboardComesBackAfterIt)
 {
     const struct
     {
         const char *name;
+        const char *typedFirst;
         const char *opens;
         bool saveFails;
         const char *answer;
-    } cases[] = {{"box", "ctrl+s", true, "Return"}, {"file dialog", "ctrl+shift+s", false, "Escape"}};
+    } cases[] = {{"box", "", "ctrl+s", true, "Return"},
+                 {"file dialog", "", "ctrl+shift+s", false, "Escape"},
+                 {"question", "z", "ctrl+q", false, "Escape"}};
     for (const auto &child : cases)
     {
         SCOPED_TRACE(child.name);
         Window main = StartOnDocumentInFolder("");
         ASSERT_NE(main, Window(0)) << program.Output();
         std::string folder = program.folder.File("kept");
+        if (*child.typedFirst != '\0')
+        {
+            ASSERT_TRUE(test::TypeIntoWindow(std::to_string(main), std::string("type ") + child.typedFirst));
+        }
         if (child.saveFails) std::filesystem::remove_all(folder);
         ASSERT_TRUE(test::PressKeys(std::to_string(main), child.opens));
         Window shown = 0;
@@ -529,7 +537,8 @@ TEST_F(ModalWindowsWithoutWindowManager, OneKeyAnswersAChildWindowAndTheKeyboard
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 60 cd"));
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
-        EXPECT_TRUE(PollUntil([&] { return test::ReadFile(path).find("Sb {s{\"cd\"}}") != std::string::npos; }))
+        std::string saved = "Sb {s{\"" + std::string(child.typedFirst) + "cd\"}}";
+        EXPECT_TRUE(PollUntil([&] { return test::ReadFile(path).find(saved) != std::string::npos; }))
             << test::ReadFile(path);
         ASSERT_TRUE(program.Running()) << program.Output();
         program.Signal(SIGTERM);
