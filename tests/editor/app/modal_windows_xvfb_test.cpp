@@ -429,13 +429,13 @@ TEST_F(ModalWindowsXvfb, AnotherProgramKeepsTheKeysTypedIntoItWhileTheQuestionIs
                              Place(desktop.display, question), &entry));
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowmove --sync " + std::to_string(entry.id) + " " +
                                                std::to_string(entry.x) + " " + std::to_string(entry.y)));
-        ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == entry.id; }));
         entry = Place(desktop.display, entry.id);
-        // Into its entry, then typed through the keyboard, as a person does.
+        // Into its entry, which the click makes active, then typed through the keyboard, as a person does.
         std::string click = "mousemove " + std::to_string(entry.x + entry.width / 2) + " " +
-                            std::to_string(entry.y + entry.height / 2) + " sleep 0.1 click 1 sleep 0.3";
+                            std::to_string(entry.y + entry.height / 2) + " sleep 0.1 click 1";
         ASSERT_TRUE(test::XvfbDesktop::Xdotool(click));
         ASSERT_TRUE(desktop.WaitUntilHandled(main));
+        EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == entry.id; }));
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 60 hello"));
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
         EXPECT_TRUE(other.WaitForEnd());
