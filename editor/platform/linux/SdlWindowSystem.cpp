@@ -269,8 +269,14 @@ void SdlWindowSystem::RaiseWindow(WindowHandle window)
     SdlGLWindow *glWindow = GetGLWindow(window);
     if (glWindow == nullptr) return;
     SDL_RaiseWindow(glWindow->window);
-    // Without a window manager nobody hands the keyboard over: ask for it directly.
-    if ((SDL_GetWindowFlags(glWindow->window) & SDL_WINDOW_SHOWN) != 0) SDL_SetWindowInputFocus(glWindow->window);
+    // Without a window manager nobody hands the keyboard over: ask for it directly. With one, the
+    // raise asks it (_NET_ACTIVE_WINDOW), which keeps the keyboard on another program's window
+    // the user works in.
+    Display *display = nullptr;
+    unsigned long id = 0;
+    if ((SDL_GetWindowFlags(glWindow->window) & SDL_WINDOW_SHOWN) != 0 && GetXWindow(glWindow->window, &display, &id) &&
+        !HasWindowManager(display))
+        SDL_SetWindowInputFocus(glWindow->window);
 }
 
 void SdlWindowSystem::PostCloseRequest(WindowHandle window)
