@@ -5,7 +5,8 @@
 // window) answer nothing, and Return or Escape typed at the modal window answers it. A box process
 // killed while its box is up counts as answered: the clipboard still answers at once and no second
 // box shows. zenity's file dialog is owned by the main window too. Another program's window keeps what
-// is typed into it while a question is up, over the main window or beside it.
+// is typed into it while a question is up, over the main window or beside it. Without a window
+// manager each modal window takes the keyboard, one key answers it and the keyboard comes back.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/ClipboardFormats.h"
