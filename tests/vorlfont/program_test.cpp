@@ -225,6 +225,32 @@ TEST_F(VorlFontProgram, FailuresLeaveNoOutputBehind)
     EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.vorl")));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Out of memory wherever it runs out (the import's structures, the outline writers' destructors, the
+// compile's buffers), the run ends with exit code 1 and the message, and leaves no output behind.
+TEST_F(VorlFontProgram, OutOfMemoryEndsCleanly)
+{
+    const char *font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ASSERT_TRUE(std::filesystem::exists(font)) << "missing test font (make deps)";
+    // Where the limit is met decides the line: the end out of memory's on standard error, or the
+    // compile's own failure.
+    const std::string ended = "Error: out of memory\n";
+    const std::string failed = "Error: Out of memory.\n";
+    for (uint64_t megabytes : {8, 20, 32, 40})
+    {
+        SCOPED_TRACE(megabytes);
+        ChildLimits limits;
+        limits.addressSpace = megabytes << 20;
+        limits.withErrors = true;
+        Outcome outcome = RunProgram(folder, {font, "-o", "a.vorl", "-g", "a.ambrel"}, limits);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(outcome.output == ended || outcome.output == failed) << outcome.output;
+        EXPECT_FALSE(Exists("a.vorl"));
+        EXPECT_FALSE(Exists("a.ambrel"));
+    }
+}
+#endif
+
 // A small font with one part replaced: Ambrel text whose numbers are not finite, or whose outline
 // coordinates lie beyond 1024 em, is invalid input and leaves neither output behind.
 TEST_F(VorlFontProgram, NonFiniteAndOutOfRangeNumbersAreInvalidInput)

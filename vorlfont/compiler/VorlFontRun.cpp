@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace oq {
 
 namespace {
@@ -118,18 +120,28 @@ bool AreOutlinesWithinLimit(const AmbrelDocument &document)
     return true;
 }
 
-// The outputs of the run; a failure deletes the ones it names.
+// The outputs of the run; a failure deletes the ones it names. While it lives, the program's end
+// out of memory deletes them too.
 struct RunOutputs
 {
     VorlFontOutputFile vorl;
     VorlFontOutputFile ambrel;
+
+    RunOutputs() { runningOutputs = this; }
+    ~RunOutputs() { runningOutputs = nullptr; }
+    RunOutputs(const RunOutputs &) = delete;
+    RunOutputs &operator=(const RunOutputs &) = delete;
 
     void DeleteAll()
     {
         vorl.Delete();
         ambrel.Delete();
     }
+
+    static RunOutputs *runningOutputs;
 };
+
+RunOutputs *RunOutputs::runningOutputs = nullptr;
 
 // A document left to the process's exit, held where leak checkers find it still reachable. Nothing
 // reads it, so the store is volatile: an optimizing compiler would drop it.
@@ -199,6 +211,13 @@ void VorlFontOutputFile::Delete()
     // Only the regular file this run created: never a device, FIFO or link now in its place.
     if (regular) static_cast<void>(DeleteFileIfSame(name, identity));  // a file that cannot be deleted stays
     name = nullptr;
+}
+
+void EndVorlFontOutOfMemory()
+{
+    // Only system calls: the allocator that failed may be in any state.
+    if (RunOutputs *outputs = RunOutputs::runningOutputs) outputs->DeleteAll();
+    _exit(1);
 }
 
 int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const char **message, bool leaveToExit)

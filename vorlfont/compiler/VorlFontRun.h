@@ -39,6 +39,10 @@ private:
 [[nodiscard]] int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const char **message,
                                   bool leaveToExit = false);
 
+// The program's out-of-memory handler (after EndOutOfMemory's message): deletes the outputs the
+// running run created and ends the program with exit code 1, never by an abort.
+[[noreturn]] void EndVorlFontOutOfMemory();
+
 // The line printed for a failed import, compile or input read: the message table's, the
 // out-of-memory and cannot-open lines for 'MEMY' and 'READ', and a generic "Error: " line for any
 // other code, so that no failure ends without a line.
