@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -44,21 +45,32 @@ int ExitStatusOf(const std::string &command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Writes the stand-in project into <folder>/source with each program the script, and configures it
+// into <folder>/build.
+void ConfigureStandIn(const TempDirectory &folder, const char *project, std::initializer_list<const char *> programs,
+                      const char *script)
+{
+    const std::string source = folder.File("source");
+    ASSERT_TRUE(std::filesystem::create_directories(source));
+    ASSERT_TRUE(WriteFile(source + "/CMakeLists.txt", project));
+    for (const char *name : programs)
+    {
+        const std::string program = source + "/" + name;
+        ASSERT_TRUE(WriteFile(program, script));
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    }
+    ASSERT_EQ(ExitStatusOf("cmake -S '" + source + "' -B '" + folder.File("build") + "' > '" + folder.File("cmake.log") +
+                           "' 2>&1"),
+              0)
+        << ReadFile(folder.File("cmake.log"));
+}
+
 TEST(RunTestPrograms, ProgramsRunWholeAndOtherTestsWithTheirOwnCommand)
 {
     TempDirectory folder;
     const std::string source = folder.File("source");
     const std::string build = folder.File("build");
-    ASSERT_TRUE(std::filesystem::create_directories(source));
-    ASSERT_TRUE(WriteFile(source + "/CMakeLists.txt", kProject));
-    for (const char *name : {"two_cases", "one_case", "replay"})
-    {
-        const std::string program = source + "/" + name;
-        ASSERT_TRUE(WriteFile(program, kRecordingProgram));
-        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-    }
-    ASSERT_EQ(ExitStatusOf("cmake -S '" + source + "' -B '" + build + "' > '" + folder.File("cmake.log") + "' 2>&1"), 0)
-        << ReadFile(folder.File("cmake.log"));
+    ASSERT_NO_FATAL_FAILURE(ConfigureStandIn(folder, kProject, {"two_cases", "one_case", "replay"}, kRecordingProgram));
 
     const struct
     {
@@ -107,13 +119,7 @@ TEST(RunTestPrograms, AProgramRetriedInTwoRunsInARowFails)
     TempDirectory folder;
     const std::string source = folder.File("source");
     const std::string build = folder.File("build");
-    ASSERT_TRUE(std::filesystem::create_directories(source));
-    ASSERT_TRUE(WriteFile(source + "/CMakeLists.txt", kAlternatingProject));
-    const std::string program = source + "/flaky";
-    ASSERT_TRUE(WriteFile(program, kAlternatingProgram));
-    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-    ASSERT_EQ(ExitStatusOf("cmake -S '" + source + "' -B '" + build + "' > '" + folder.File("cmake.log") + "' 2>&1"), 0)
-        << ReadFile(folder.File("cmake.log"));
+    ASSERT_NO_FATAL_FAILURE(ConfigureStandIn(folder, kAlternatingProject, {"flaky"}, kAlternatingProgram));
 
     const std::string memory = folder.File("cache/retried.txt");
     auto run = [&](bool remember, std::string *printed) {
