@@ -171,7 +171,7 @@ bool WriteAmbrelOutput(AmbrelDocument *document, VorlFontOutputFile *output)
         document->Write(&stream);
         written = stream.Finish();
     }
-    return (output->Close() == kFileOkay) && written;
+    return (output->Close() == kFileOkay) && written && output->Keep() == kFileOkay;
 }
 
 }  // namespace
@@ -188,29 +188,6 @@ int32_t ReportVorlFontFailure(uint32_t code, const char **message)
 {
     *message = GetVorlFontFailureMessage(code);
     return 1;
-}
-
-int32_t VorlFontOutputFile::Create(const char *fileName)
-{
-    int32_t result = sink.Create(fileName);
-    if (result != kFileOkay) return result;
-    name = fileName;
-    regular = sink.GetIdentity(&identity);
-    return kFileOkay;
-}
-
-int32_t VorlFontOutputFile::Close()
-{
-    return sink.Close();
-}
-
-void VorlFontOutputFile::Delete()
-{
-    if (name == nullptr) return;
-    static_cast<void>(sink.Close());  // the file is deleted; what its close reports no longer matters
-    // Only the regular file this run created: never a device, FIFO or link now in its place.
-    if (regular) static_cast<void>(DeleteFileIfSame(name, identity));  // a file that cannot be deleted stays
-    name = nullptr;
 }
 
 void EndVorlFontOutOfMemory()
@@ -303,6 +280,7 @@ int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const c
         result = compiler.CompileAndWrite(&sink, nullptr, options.fontIndex);
         int32_t closed = outputs.vorl.Close();
         if (result == 0 && closed != kFileOkay) result = kResultWriteFailed;
+        if (result == 0 && outputs.vorl.Keep() != kFileOkay) result = kResultWriteFailed;
         if (result != 0)
         {
             // The complete Ambrel output stays.
