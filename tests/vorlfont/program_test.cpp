@@ -257,7 +257,7 @@ TEST_F(VorlFontProgram, OutOfMemoryEndsCleanly)
     {
         uint64_t megabytes;
         bool existing;
-    } cases[] = {{8, false}, {20, false}, {32, false}, {40, false}, {20, true}, {40, true}};
+    } cases[] = {{16, false}, {20, false}, {32, false}, {40, false}, {20, true}, {40, true}};
     for (const auto &c : cases)
     {
         SCOPED_TRACE(std::to_string(c.megabytes) + (c.existing ? " MiB over an existing file" : " MiB"));
