@@ -339,6 +339,26 @@ TEST_F(VorlFontProgram, NonFiniteAndOutOfRangeNumbersAreInvalidInput)
     }
 }
 
+// A run over the outputs of an earlier one replaces them whole, keeping their permissions.
+TEST_F(VorlFontProgram, ExistingOutputsAreReplacedWhole)
+{
+    for (const char *name : {"a.vorl", "a.ambrel"})
+    {
+        std::ofstream(folder.File(name)) << "old";
+        ASSERT_EQ(chmod(folder.File(name).c_str(), 0640), 0);
+    }
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
+    ExpectSuccess({"plain.ambrel", "-g", "b.ambrel"});
+    EXPECT_EQ(ReadWholeFile(folder.File("a.ambrel")), ReadWholeFile(folder.File("b.ambrel")));
+    for (const char *name : {"a.vorl", "a.ambrel"})
+    {
+        struct stat status = {};
+        ASSERT_EQ(stat(folder.File(name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u) << name;
+    }
+    EXPECT_EQ(FindTemporaries(), "");
+}
+
 TEST_F(VorlFontProgram, AnOutputNamingTheInputLeavesItAlone)
 {
     std::string before = ReadWholeFile(folder.File("plain.ambrel"));
