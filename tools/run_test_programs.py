@@ -10,10 +10,12 @@ case are left out (ctest ran them whole already) unless --every-program is given
 ctest did not run them); "heavy" ones start first. JOBS run at a time. A program that fails runs
 whole once more after all are done (the tail of the failed run's output is printed either way): one
 that fails again fails the run, one that passes then is listed as passed only on a retry. A program
-ended by a signal (a crash) fails the run without a retry.
+ended by a signal (a crash) fails the run without a retry. With --retried-before=FILE the programs
+that passed only on a retry are kept in FILE for the next run: one that needed the retry in the
+previous run too fails the run (a fault that fails every other run is to be fixed, not retried).
 
-Usage: run_test_programs.py <build folder> <jobs> [--every-program] [ctest arguments that select
-tests, e.g. -LE gl]
+Usage: run_test_programs.py <build folder> <jobs> [--every-program] [--retried-before=FILE] [ctest
+arguments that select tests, e.g. -LE gl]
 """
 import json
 import os
@@ -83,13 +85,36 @@ def run_program(name, program, scratch):
     return name, status, time.monotonic() - start, log
 
 
+def read_retried_before(path):
+    """The programs the previous run kept in the file as passed only on a retry."""
+    if path is None or not os.path.isfile(path):
+        return set()
+    with open(path) as names:
+        return set(line.strip() for line in names if line.strip())
+
+
+def write_retried(path, names):
+    if path is None:
+        return
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w") as output:
+        output.write("".join(name + "\n" for name in names))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     build = os.path.abspath(sys.argv[1])
     jobs = int(sys.argv[2])
-    every = "--every-program" in sys.argv[3:]
-    programs = list_programs(build, [argument for argument in sys.argv[3:] if argument != "--every-program"])
+    options = sys.argv[3:]
+    every = "--every-program" in options
+    retried_file = None
+    for option in options:
+        if option.startswith("--retried-before="):
+            retried_file = option.partition("=")[2]
+    retried_before = read_retried_before(retried_file)
+    programs = list_programs(build, [option for option in options
+                                     if option != "--every-program" and not option.startswith("--retried-before=")])
     chosen = [name for name, program in programs.items() if every or program["cases"] > 1]
     chosen.sort(key=lambda name: (not programs[name]["heavy"], name))
     print("Running %d test programs whole (of %d; %s), %d at a time"
@@ -122,10 +147,15 @@ def main():
     if slowest is not None:
         print("Slowest whole program: %s, %.0f s" % (slowest[0], slowest[2]))
     passed_on_retry = sorted(result[0] for result in retries if result[1] == 0)
-    print("Test programs that passed only on a retry: %s" % (" ".join(passed_on_retry) or "none"))
+    write_retried(retried_file, passed_on_retry)
+    # A program retried in this machine's previous run too fails the run.
+    retried_twice = [name for name in passed_on_retry if name in retried_before]
+    print("Test programs that passed only on a retry: %s"
+          % (" ".join(name + (" (retried in this machine's previous run too: a fault to fix)"
+                              if name in retried_before else "") for name in passed_on_retry) or "none"))
     print("%d of %d test programs passed run whole in %.0f s"
-          % (len(results) - len(failed), len(results), time.monotonic() - start))
-    sys.exit(1 if failed else 0)
+          % (len(results) - len(failed) - len(retried_twice), len(results), time.monotonic() - start))
+    sys.exit(1 if failed or retried_twice else 0)
 
 
 if __name__ == "__main__":

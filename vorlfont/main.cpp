@@ -1,12 +1,18 @@
 #include "ambrel/CurvePool.h"
 #include "base/FloatControl.h"
+#include "base/Memory.h"
 #include "vorlfont/compiler/OutlineRelease.h"
 #include "vorlfont/compiler/VorlFontRun.h"
 
 #include <cstdio>
+#include <new>
 
 int main(int argc, char **argv)
 {
+    // Out of memory anywhere (a standard container's block too) the run ends with exit code 1 and
+    // leaves no output behind.
+    oq::SetOutOfMemoryHandler(&oq::EndVorlFontOutOfMemory);
+    std::set_new_handler(&oq::HandleStandardAllocationFailure);
     oq::ReserveHugePageHeap();
     oq::StartCurvePool();
     oq::EnableFlushToZero();

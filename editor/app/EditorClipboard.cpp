@@ -265,9 +265,9 @@ bool Editor::PasteFromClipboard()
     if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text) || text.empty() ||
         MemoryFailureScope::HasFailed())
         return false;
-    EditBatch batch(*this, EditBatch::kRefusable);
+    EditBatch batch(*this);
     // No memory for the undo step: nothing is pasted (the paste tells).
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SplitRunsAtSelection();
     DeleteSelectionRange();
     // Each typed character merges runs around the caret only, so a long text pastes in linear time.
@@ -316,8 +316,8 @@ bool Editor::PasteKettricText(const char *text)
         if (!FitsNestingLimit(group, GetPastedLevels(parsed.GetMainGroup()), nullptr, nullptr)) return false;
     }
 
-    EditBatch batch(*this, EditBatch::kRefusable);
-    if (!batch.IsOpen()) return false;
+    EditBatch batch(*this);
+    if (!batch.Begin()) return false;
     SplitRunsAtSelection();
     DeleteSelectionRange();
     if (replace)

@@ -51,7 +51,7 @@ void ParseLatexText(Editor &editor, const char *text)
 {
     if (text == nullptr || editor.document.selection.start.node == nullptr) return;
     EditBatch batch(editor);
-    if (!batch.IsOpen()) return;
+    if (!batch.Begin()) return;
     LatexParseState state;
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
     LatexCursor cursor{text, 0, editor.document.selection.start.node->GetNodeDepth()};

@@ -53,8 +53,8 @@ public:
 template <typename Write>
 void ApplyInEditBatch(Editor *editor, Write write)
 {
-    EditBatch batch(*editor, EditBatchVariant::kDialog);
-    if (!batch.IsOpen()) return;
+    EditBatch batch(*editor);
+    if (!batch.Begin(EditBatchVariant::kDialog)) return;
     write();
     batch.End();
 }

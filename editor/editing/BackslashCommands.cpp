@@ -65,7 +65,7 @@ bool Editor::RunBackslashCommand(SymbolRunNode *run, int32_t index)
     if (command == nullptr) return false;
 
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     typingPosition = CaretPosition();
     Selection &selection = document.selection;
     selection.start = {before, before->GetEndIndex()};

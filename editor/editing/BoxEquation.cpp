@@ -29,7 +29,7 @@ bool Editor::BoxEquation()
         if (link->anchorKind == kBorderAnchorKind) return false;
     }
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     const ToolPanelState &panel = settings.state.toolPanel;
     auto *rectangle = new RectangleObject(false, true);
     rectangle->widthIndex = uint8_t(std::clamp(panel.widthChoice - kFirstWidthButton, 0, kWidthButtons - 1));

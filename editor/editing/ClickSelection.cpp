@@ -305,8 +305,8 @@ void Editor::DeleteSelectedObjects()
         for (ListElement *e = doomed.GetFirstListElement(); e != nullptr && top != nullptr; e = e->GetNextListElement())
             caretGoes = caretGoes || static_cast<NodeWorkElement *>(e)->GetNode() == top;
     }
-    EditBatch batch(*this, EditBatchVariant::kObject);
-    if (!batch.IsOpen()) return;
+    EditBatch batch(*this);
+    if (!batch.Begin(EditBatchVariant::kObject)) return;
     if (caretGoes)
     {
         CaretPosition end = GetMainGroupEnd(&document);

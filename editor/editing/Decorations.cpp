@@ -77,7 +77,7 @@ bool DecorateRun(Editor &editor, SymbolRunNode *run, ColoredMathNode *decoration
 {
     Selection &selection = editor.document.selection;
     EditBatch batch(editor);
-    if (!batch.IsOpen())
+    if (!batch.Begin())
     {
         delete decoration;
         return false;
@@ -145,7 +145,7 @@ bool Editor::AddPrime(uint32_t codePoint)
     // The prime at the level of the caret node, its code point list one below.
     if (selection.start.node->GetNodeDepth() + 1 > kKettricMaxNestingDepth) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     (void)SplitRunsAtSelection();
     (void)DeleteSelectionRange();
     MathNode *caret = selection.start.node;

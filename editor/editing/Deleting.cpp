@@ -345,7 +345,7 @@ void Editor::DeleteNodeAndTidy(MathNode *node, GroupNode *group)
 bool Editor::DeleteRangeAsStep()
 {
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     (void)SplitRunsAtSelection();
     (void)DeleteSelectionRange();
     MergeAdjacentRuns(nullptr, false);
@@ -363,7 +363,7 @@ bool Editor::DeleteBackward()
     MathNode *q = p->GetPreviousMathNode();
     if (q == nullptr) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     GroupNode *group = AsGroup(p->GetSuperMathNode());
     SymbolRunNode *run = AsRun(p);
     if (run != nullptr && run->GetLastSubnode() != nullptr)
@@ -417,7 +417,7 @@ bool Editor::DeleteForward()
     if (run != nullptr && selection.start.index < run->text.GetLength())
     {
         EditBatch batch(*this);
-        if (!batch.IsOpen()) return false;
+        if (!batch.Begin()) return false;
         int32_t index = selection.start.index;
         int32_t size = GetUtf8CharSizeMax(run->text.GetText() + index, run->text.GetLength() - index);
         run->text.Erase(index, size);
@@ -435,7 +435,7 @@ bool Editor::DeleteForward()
     MathNode *q = p->GetNextMathNode();
     if (q == nullptr) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     if (SymbolRunNode *next = AsRun(q))
     {
         int32_t size = GetUtf8CharSizeMax(next->text.GetText(), next->text.GetLength());

@@ -125,8 +125,8 @@ public:
     {
         Order old = ReadOrder(editor.document);
         if (old == order) return false;
-        EditBatch batch(editor, EditBatchVariant::kObject);
-        if (!batch.IsOpen()) return false;
+        EditBatch batch(editor);
+        if (!batch.Begin(EditBatchVariant::kObject)) return false;
         KettricStructure *root = editor.document.GetRootStructure();
         for (DocumentNode *node : order) root->AppendSubnode(node);
         batch.End();

@@ -45,7 +45,7 @@ bool Editor::RecognizeFunctionName(SymbolRunNode *run, int32_t index)
     if (nameLength == 0) return false;
 
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     typingPosition = CaretPosition();
     if (index < runLength) run->SplitAt(index);
     SymbolRunNode *nameRun = index > nameLength ? run->SplitAt(index - nameLength) : run;

@@ -21,14 +21,13 @@ bool ChangeGroups(Editor &editor, bool mainGroupToo, Change change)
     Array<DocumentNode *, 4> &objects = editor.document.objectSelection;
     if (objects.GetElementCount() != 0)
     {
-        EditBatch batch(editor, EditBatch::kDeferred);
+        EditBatch batch(editor);
         for (int32_t i = 0; i < objects.GetElementCount(); ++i)
         {
             if (objects[i]->GetKind() != kGroupKind) continue;
             auto *group = static_cast<GroupNode *>(objects[i]);
             if (!change(group, false)) continue;
-            batch.Begin(EditBatchVariant::kObject);
-            if (!batch.IsOpen()) return false;
+            if (!batch.Begin(EditBatchVariant::kObject)) return false;
             change(group, true);
         }
         bool changed = batch.IsOpen();
@@ -41,7 +40,7 @@ bool ChangeGroups(Editor &editor, bool mainGroupToo, Change change)
     if (!mainGroupToo && group == editor.document.GetMainGroup()) return false;
     if (!change(group, false)) return false;
     EditBatch batch(editor);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     change(group, true);
     batch.End();
     return true;

@@ -52,8 +52,8 @@ bool Editor::HandleLeftPress(const UIEvent &event)
         {
             const AnchorRecord anchor = *found;
             if (HasIncomingLink(anchor.node, anchor.kind, anchor.index)) return false;
-            EditBatch batch(*this, EditBatchVariant::kObject);
-            if (!batch.IsOpen()) return false;
+            EditBatch batch(*this);
+            if (!batch.Begin(EditBatchVariant::kObject)) return false;
             GroupNode *last = nullptr;
             for (KettricStructure *s = document.GetRootStructure()->GetFirstSubnodeStructure(); s != nullptr;
                  s = s->GetNextStructure())
@@ -279,8 +279,8 @@ bool Editor::HandleLeftRelease(const UIEvent &event)
             // The batch empties the anchor records: keep the target.
             const AnchorRecord target = *found;
             drawing->RebuildGeometry(&document.design, Point2D(startAnchor.x, startAnchor.y), point);
-            EditBatch batch(*this, EditBatchVariant::kObject);
-            if (!batch.IsOpen())
+            EditBatch batch(*this);
+            if (!batch.Begin(EditBatchVariant::kObject))
             {
                 delete drawing;
                 startAnchor = AnchorRecord();
@@ -314,12 +314,16 @@ bool Editor::HandleLeftRelease(const UIEvent &event)
         {
             const AnchorRecord target = *found;
             NodeLink *link = grabbedHandle.link;
-            EditBatch batch(*this, EditBatchVariant::kObject);
-            link->SetTarget(target.node);
-            link->anchorKind = target.kind;
-            link->anchorIndex = target.index;
-            link->value = linkValue;
-            batch.End();
+            EditBatch batch(*this);
+            // No memory for the undo step: the link stays where it was.
+            if (batch.Begin(EditBatchVariant::kObject))
+            {
+                link->SetTarget(target.node);
+                link->anchorKind = target.kind;
+                link->anchorIndex = target.index;
+                link->value = linkValue;
+                batch.End();
+            }
         }
         settings.layoutDue = true;
         connectObject = nullptr;

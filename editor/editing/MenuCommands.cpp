@@ -231,7 +231,7 @@ bool Editor::NudgeGroup(int32_t direction)
     float step = (direction == 0 || direction == 3) ? -kNudgeStep : kNudgeStep;
     if (step > 0.0f ? !(*offset < kNudgeLimit) : !(*offset > -kNudgeLimit)) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     *offset += step;
     batch.End();
     return true;
@@ -242,7 +242,7 @@ bool Editor::ResetNudge()
     GroupNode *group = GetNudgeGroup();
     if (group == nullptr || (group->offsetX == 0.0f && group->offsetY == 0.0f)) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     group->offsetX = 0.0f;
     group->offsetY = 0.0f;
     batch.End();
@@ -253,7 +253,7 @@ bool Editor::SetSelectionRole(uint32_t role)
 {
     if (IsCollapsed(document.selection)) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     (void)SplitRunsAtSelection();
     const Selection &selection = document.selection;
     MathNode *last = selection.end.node;
@@ -355,7 +355,7 @@ bool Editor::CycleLayoutVariant()
     }
     if (node == nullptr || node->GetFamily() != kEquationNodeFamily || !node->HasVariant()) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     node->CycleVariant();
     batch.End();
     return true;
@@ -369,14 +369,13 @@ bool Editor::PopulateMatrix()
     if (matrix == nullptr || matrix->GetKind() != kMatrixKind) return false;
     MathNode *rowBegin = cell->GetFirstMathSubnode();
     if (rowBegin == nullptr || rowBegin->GetNextMathNode() == nullptr) return false;
-    EditBatch batch(*this, EditBatch::kDeferred);
+    EditBatch batch(*this);
     for (MathNode *other = matrix->GetFirstMathSubnode(); other != nullptr; other = other->GetNextMathNode())
     {
         if (other == cell || dynamic_cast<GroupNode *>(other) == nullptr) continue;
         MathNode *otherBegin = other->GetFirstMathSubnode();
         if (otherBegin == nullptr || otherBegin->GetNextMathNode() != nullptr) continue;
-        batch.Begin();
-        if (!batch.IsOpen()) return false;
+        if (!batch.Begin()) return false;
         for (MathNode *node = rowBegin->GetNextMathNode(); node != nullptr; node = node->GetNextMathNode())
             other->AppendSubnode(node->DeepCopy());
     }

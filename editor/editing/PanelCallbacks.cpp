@@ -39,13 +39,12 @@ template <typename Change>
 void ChangeSelectedDrawings(Editor &editor, Change change)
 {
     Array<DocumentNode *, 4> &objects = editor.document.objectSelection;
-    EditBatch batch(editor, EditBatch::kDeferred);
+    EditBatch batch(editor);
     for (int32_t i = 0; i < objects.GetElementCount(); ++i)
     {
         DrawingObject *drawing = AsDrawing(objects[i]);
         if (drawing == nullptr || !change(drawing, false)) continue;
-        batch.Begin(EditBatchVariant::kObject);
-        if (!batch.IsOpen()) return;
+        if (!batch.Begin(EditBatchVariant::kObject)) return;
         change(drawing, true);
     }
     batch.End();
@@ -112,7 +111,7 @@ void Editor::OnEquationColorSwatch(EventLink *, uint32_t event)
     const EditorColor &equationColor = settings.state.toolPanel.equationColor;
     const NodeColor color = {equationColor.paletteIndex, equationColor.paletteIndex < 0 ? equationColor.color : 0};
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return;
+    if (!batch.Begin()) return;
     SplitRunsAtSelection();
     MathNode *end = selection.end.node;
     for (MathNode *node = selection.start.node != end ? selection.start.node->GetNextMathNode() : nullptr;

@@ -20,7 +20,7 @@ bool Editor::ReleasePhantoms()
     if (selection.start.node == nullptr) return false;
     MathNode *endNode = selection.end.node;
     MathNode *node = selection.start.node == endNode ? endNode : selection.start.node->GetNextMathNode();
-    EditBatch batch(*this, EditBatch::kDeferred);
+    EditBatch batch(*this);
     while (node != nullptr)
     {
         bool atEnd = node == endNode;
@@ -28,8 +28,7 @@ bool Editor::ReleasePhantoms()
         // A phantom always follows its row's start; one that does not is left alone.
         if (node->GetKind() == kPhantomKind && node->GetPreviousMathNode() != nullptr)
         {
-            batch.Begin();
-            if (!batch.IsOpen()) return false;
+            if (!batch.Begin()) return false;
             // Its contents after its row start move out, in order, to just after it.
             MathNode *firstMoved = nullptr;
             MathNode *lastMoved = nullptr;

@@ -121,7 +121,7 @@ bool Editor::SetBracketProperties(BracketNode *bracket, uint32_t left, uint32_t 
                                   int32_t bodyCount, bool asymmetric, bool centered)
 {
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SetterRun run(*this, bracket);
     run.Set(&bracket->left, CheckDelimiterCodePoint(left));
     run.Set(&bracket->right, CheckDelimiterCodePoint(right));
@@ -159,7 +159,7 @@ bool Editor::SetScriptProperties(ScriptNode *scripts, bool hasSubscript, bool ha
         hasSuperscript = !hasSubscript;
     }
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SetterRun run(*this, scripts);
     // Creating first keeps one group present throughout.
     if (hasSubscript) run.SetSlot(scripts, 0, true);
@@ -177,7 +177,7 @@ bool Editor::SetScriptProperties(ScriptNode *scripts, bool hasSubscript, bool ha
 bool Editor::SetStackLabels(StackNode *stack, bool hasLower, bool hasUpper, bool small)
 {
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SetterRun run(*this, stack);
     run.Set(&stack->small, small);
     run.SetSlot(stack, StackNode::kLowerSlot, hasLower);
@@ -190,7 +190,7 @@ bool Editor::SetStackLabels(StackNode *stack, bool hasLower, bool hasUpper, bool
 bool Editor::SetOptionalSlot(StructureNode *structure, int32_t slot, bool wanted)
 {
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SetterRun run(*this, structure);
     run.SetSlot(structure, slot, wanted);
     bool changed = run.Finish();
@@ -202,7 +202,7 @@ bool Editor::SetIterationProperties(IterationNode *iteration, uint32_t codePoint
                                     bool hasLower, bool hasUpper, bool hasModifier)
 {
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SetterRun run(*this, iteration);
     run.Set(&iteration->codePoint, codePoint);
     run.Set(&iteration->small, small);
@@ -219,7 +219,7 @@ bool Editor::SetIntegralProperties(IntegralNode *integral, uint32_t codePoint, b
                                    bool keepGlyph, bool grow, bool hasLower, bool hasUpper)
 {
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SetterRun run(*this, integral);
     run.Set(&integral->codePoint, codePoint);
     run.Set(&integral->small, small);
@@ -236,7 +236,7 @@ bool Editor::SetIntegralProperties(IntegralNode *integral, uint32_t codePoint, b
 bool Editor::SetBondEndLabels(BondNode *bond, const uint32_t labels[7], const uint32_t seconds[7])
 {
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SetterRun run(*this, bond);
     for (int32_t i = 0; i < kBondLabelCount; ++i)
     {
@@ -270,7 +270,7 @@ bool Editor::SetMatrixCells(MatrixNode *matrix, int32_t rows, int32_t columns)
     rows = std::clamp(rows, 1, kMaxMatrixCount);
     columns = std::clamp(columns, 1, kMaxMatrixCount);
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SetterRun run(*this, matrix);
     int32_t oldRows = matrix->rowCount;
     int32_t oldColumns = matrix->columnCount;

@@ -45,7 +45,7 @@ bool InsertAtCaret(Editor &editor, MathNode *node)
         return false;
     }
     EditBatch batch(editor);
-    if (!batch.IsOpen())
+    if (!batch.Begin())
     {
         delete node;
         return false;
@@ -61,7 +61,7 @@ bool Editor::InsertRowBreak()
 {
     if (document.selection.start.node == nullptr) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     auto *rowBegin = new RowBeginNode;
     PutAtCaret(*this, rowBegin);
     RaiseRowAnchors(rowBegin);

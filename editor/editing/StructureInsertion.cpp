@@ -78,7 +78,7 @@ bool InsertInBatch(Editor &editor, MathNode *structure, GroupNode *group, PlaceC
         return false;
     }
     EditBatch batch(editor);
-    if (!batch.IsOpen())
+    if (!batch.Begin())
     {
         delete structure;
         return false;
@@ -123,7 +123,7 @@ bool Editor::InsertScript(bool pre, bool alwaysNew, bool subscript)
         return false;
 
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     (void)SplitRunsAtSelection();
     // The start node stands before the selection now; the new node goes after it even when the
     // selection then moves away.
@@ -363,7 +363,7 @@ bool Editor::InsertPhantom(uint32_t type)
     if (!FitsNestingLimit(parent, 1, first, last)) return false;
 
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     (void)SplitRunsAtSelection();
     auto *phantom = new PhantomNode;
     phantom->phantomType = type;

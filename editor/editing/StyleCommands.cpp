@@ -33,7 +33,7 @@ bool Editor::SetSelectionStyle(uint32_t style)
     NormalizeSelectionEnds();
     if (IsCollapsed(selection)) return false;
     EditBatch batch(*this);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     SplitRunsAtSelection();
     bool changed = false;
     MathNode *end = selection.end.node;

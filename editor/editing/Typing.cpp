@@ -327,7 +327,7 @@ bool Editor::TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refu
                          owner->GetKind() == kScriptKind;
     }
 
-    EditBatch batch(*this, EditBatch::kDeferred, EditBatch::kRefusable);
+    EditBatch batch(*this);
     bool merge = true;
     MathNode *caret = selection.start.node;
     for (;;)
@@ -336,8 +336,7 @@ bool Editor::TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refu
         if (run == nullptr)
         {
             if (mode != kEditModeText && c == 0x20) return false;
-            batch.Begin();
-            if (!batch.IsOpen()) return Refuse(refused);
+            if (!batch.Begin()) return Refuse(refused);
             if (replacing)
             {
                 (void)SplitRunsAtSelection();
@@ -362,8 +361,7 @@ bool Editor::TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refu
         }
         if (replacing)
         {
-            batch.Begin();
-            if (!batch.IsOpen()) return Refuse(refused);
+            if (!batch.Begin()) return Refuse(refused);
             (void)SplitRunsAtSelection();
             (void)DeleteSelectionRange();
         }
@@ -388,8 +386,7 @@ bool Editor::TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refu
         {
             if (!replacing)
             {
-                batch.Begin(EditBatchVariant::kTyping);
-                if (!batch.IsOpen()) return Refuse(refused);
+                if (!batch.Begin(EditBatchVariant::kTyping)) return Refuse(refused);
                 doc.objectSelection.SetElementCount(0);
             }
             run->text.Insert(index, bytes, byteCount);
@@ -405,8 +402,7 @@ bool Editor::TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refu
         }
         if (!replacing)
         {
-            batch.Begin();
-            if (!batch.IsOpen()) return Refuse(refused);
+            if (!batch.Begin()) return Refuse(refused);
             doc.objectSelection.SetElementCount(0);
         }
         if (index == 0 && run->GetPreviousMathNode() != nullptr)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -97,6 +98,39 @@ TEST(CurvePoolTest, APageThatTookANewBlockStays)
     pool.ReturnFreePages();
     EXPECT_EQ(pool.GetReturnedPageCount(), 0);
     EXPECT_TRUE(Holds(second, 10, 2.0f));
+}
+
+// Two free pages wait, and a new block took the second: only the first goes back, and the new
+// block keeps its curves. Whether the first page comes from a huge page or not.
+bool ARunStopsAtAPageThatTookANewBlock()
+{
+    CurvePool pool;
+    // A page and a half from the region's start, then freed: both its pages wait.
+    const size_t bytes = kPage + kPage / 2;
+    auto *first = static_cast<char *>(pool.Allocate(bytes));
+    if (first == nullptr) return false;
+    std::memset(first, 0x5A, bytes);
+    if (!pool.Release(first, bytes) || pool.GetPendingPageCount() != 2) return false;
+    QuadraticBezier2D *second = FillBlock(&pool, 10, 2.0f);
+    pool.ReturnFreePages();
+    return pool.GetReturnedPageCount() == 1 && Holds(second, 10, 2.0f);
+}
+
+TEST(CurvePoolTest, ARunStopsAtAPageThatTookANewBlock)
+{
+    EXPECT_TRUE(ARunStopsAtAPageThatTookANewBlock());
+    // The program asks for huge pages: a page handed back splits its huge page. A child process
+    // with them (this process runs without).
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0) != 0) _exit(2);
+        _exit(ARunStopsAtAPageThatTookANewBlock() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(CurvePoolTest, ReturnsInBatchesAsPagesComeFree)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -229,8 +230,9 @@ void ExerciseHeapTexts()
 }
 
 // Strings set and purged together hold what SetLength and a copy give each, across the local
-// buffer, the pool's block size and larger texts, over more than one batch.
-void CheckTextsSetTogether()
+// buffer, the pool's block size and larger texts, over more than one batch. Counts in heapTexts
+// the texts that need a heap block.
+void CheckTextsSetTogether(int32_t *heapTexts = nullptr)
 {
     std::string source;
     for (int32_t i = 0; i < 300; ++i) source.push_back(char('a' + i % 26));
@@ -264,6 +266,9 @@ void CheckTextsSetTogether()
         ASSERT_TRUE(string.IsEmpty());
         ASSERT_EQ(string.GetCapacity(), TextString::kLocalBufferSize);
     }
+    if (heapTexts != nullptr)
+        *heapTexts = int32_t(std::count_if(lengths.begin(), lengths.end(),
+                                           [](int32_t length) { return length >= TextString::kLocalBufferSize; }));
 }
 
 TEST(TextBlockPool, StringsSetAndPurgedTogether)
@@ -271,11 +276,14 @@ TEST(TextBlockPool, StringsSetAndPurgedTogether)
     CheckTextsSetTogether();
 }
 
-// With an installed allocator the texts set together come from it and go back to it.
+// With an installed allocator the texts set together come from it and go back to it, those of
+// the pool's block size too: one block each, and one each for the strings they are compared with.
 TEST_F(TextBlockPoolTest, WithAnInstalledAllocatorTextsSetTogetherUseIt)
 {
-    CheckTextsSetTogether();
-    EXPECT_GT(allocations, 100);
+    int32_t heapTexts = 0;
+    CheckTextsSetTogether(&heapTexts);
+    EXPECT_GT(heapTexts, 100);
+    EXPECT_EQ(allocations, 2 * heapTexts);
     EXPECT_EQ(releases, allocations);
     EXPECT_EQ(heldBytes, 0);
 }

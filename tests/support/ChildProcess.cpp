@@ -87,6 +87,11 @@ ProgramOutcome RunProgram(const char *program, const std::string &folder, const 
             setrlimit(RLIMIT_AS, &limit);
 #endif
         }
+        if (limits.addressSpace != 0)
+        {
+            rlimit limit = {rlim_t(limits.addressSpace), rlim_t(limits.addressSpace)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(program));
         for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));

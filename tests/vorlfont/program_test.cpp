@@ -49,6 +49,18 @@ protected:
 
     bool Exists(const char *name) const { return std::filesystem::exists(folder.File(name)); }
 
+    // The temporary outputs left in the folder (none once a run ended).
+    std::string FindTemporaries() const
+    {
+        std::string found;
+        for (const auto &entry : std::filesystem::directory_iterator(folder.Path()))
+        {
+            std::string name = entry.path().filename().string();
+            if (name.find(".vorlfont-") != std::string::npos) found += name + " ";
+        }
+        return found;
+    }
+
     void ExpectFailure(const std::vector<std::string> &arguments, const std::string &message, ChildLimits limits = {})
     {
         Outcome outcome = RunProgram(folder, arguments, limits);
@@ -169,14 +181,17 @@ TEST_F(VorlFontProgram, InputKindFollowsTheNameEnding)
         std::ofstream(folder.File(name)) << text;
         ExpectSuccess({name, "-o", "a.vorl"});
     }
+    // A failed run leaves the output of the run before as it was.
+    std::string written = ReadWholeFile(folder.File("a.vorl"));
     for (const char *name : {"x.ttf", "X.TtC", "font.OTF", "f.otc"})
     {
         SCOPED_TRACE(name);
         std::ofstream(folder.File(name)) << text;
         ExpectFailure({name, "-o", "a.vorl", "-g", "a.ambrel"},
                       "Error: Input file does not appear to be a TrueType or OpenType font.");
-        EXPECT_FALSE(Exists("a.vorl"));
+        EXPECT_EQ(ReadWholeFile(folder.File("a.vorl")), written);
         EXPECT_FALSE(Exists("a.ambrel"));
+        EXPECT_EQ(FindTemporaries(), "");
     }
 }
 
@@ -224,6 +239,45 @@ TEST_F(VorlFontProgram, FailuresLeaveNoOutputBehind)
     ExpectFailure({"broken.ambrel", "-o", "link.vorl"}, "Error: Invalid Ambrel input file.");
     EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.vorl")));
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Out of memory wherever it runs out (the import's structures, the outline writers' destructors, the
+// compile's buffers), the run ends with exit code 1 and the message, and leaves no output of its own
+// behind.
+TEST_F(VorlFontProgram, OutOfMemoryEndsCleanly)
+{
+    const char *font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ASSERT_TRUE(std::filesystem::exists(font)) << "missing test font (make deps)";
+    // Where the limit is met decides the line: the end out of memory's on standard error, or the
+    // compile's own failure.
+    const std::string ended = "Error: out of memory\n";
+    const std::string failed = "Error: Out of memory.\n";
+    // A Vorl output of that name from before stays as it was.
+    const struct
+    {
+        uint64_t megabytes;
+        bool existing;
+    } cases[] = {{16, false}, {20, false}, {32, false}, {40, false}, {20, true}, {40, true}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.megabytes) + (c.existing ? " MiB over an existing file" : " MiB"));
+        if (c.existing) std::ofstream(folder.File("a.vorl")) << "old";
+        ChildLimits limits;
+        limits.addressSpace = c.megabytes << 20;
+        limits.withErrors = true;
+        Outcome outcome = RunProgram(folder, {font, "-o", "a.vorl", "-g", "a.ambrel"}, limits);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(outcome.output == ended || outcome.output == failed) << outcome.output;
+        if (c.existing)
+            EXPECT_EQ(ReadWholeFile(folder.File("a.vorl")), "old");
+        else
+            EXPECT_FALSE(Exists("a.vorl"));
+        EXPECT_FALSE(Exists("a.ambrel"));
+        EXPECT_EQ(FindTemporaries(), "");
+        std::filesystem::remove(folder.File("a.vorl"));
+    }
+}
+#endif
 
 // A small font with one part replaced: Ambrel text whose numbers are not finite, or whose outline
 // coordinates lie beyond 1024 em, is invalid input and leaves neither output behind.
@@ -275,12 +329,34 @@ TEST_F(VorlFontProgram, NonFiniteAndOutOfRangeNumbersAreInvalidInput)
             ExpectSuccess({"in.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
             continue;
         }
-        // The output of an earlier run is replaced and then deleted.
+        // The outputs of an earlier run are left as they were; new ones are deleted.
         std::ofstream(folder.File("a.vorl")) << "old";
+        std::filesystem::remove(folder.File("a.ambrel"));
         ExpectFailure({"in.ambrel", "-o", "a.vorl", "-g", "a.ambrel"}, "Error: Invalid Ambrel input file.");
-        EXPECT_FALSE(Exists("a.vorl"));
+        EXPECT_EQ(ReadWholeFile(folder.File("a.vorl")), "old");
         EXPECT_FALSE(Exists("a.ambrel"));
+        EXPECT_EQ(FindTemporaries(), "");
     }
+}
+
+// A run over the outputs of an earlier one replaces them whole, keeping their permissions.
+TEST_F(VorlFontProgram, ExistingOutputsAreReplacedWhole)
+{
+    for (const char *name : {"a.vorl", "a.ambrel"})
+    {
+        std::ofstream(folder.File(name)) << "old";
+        ASSERT_EQ(chmod(folder.File(name).c_str(), 0640), 0);
+    }
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
+    ExpectSuccess({"plain.ambrel", "-g", "b.ambrel"});
+    EXPECT_EQ(ReadWholeFile(folder.File("a.ambrel")), ReadWholeFile(folder.File("b.ambrel")));
+    for (const char *name : {"a.vorl", "a.ambrel"})
+    {
+        struct stat status = {};
+        ASSERT_EQ(stat(folder.File(name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u) << name;
+    }
+    EXPECT_EQ(FindTemporaries(), "");
 }
 
 TEST_F(VorlFontProgram, AnOutputNamingTheInputLeavesItAlone)

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace oq {
 
 namespace {
@@ -118,18 +120,28 @@ bool AreOutlinesWithinLimit(const AmbrelDocument &document)
     return true;
 }
 
-// The outputs of the run; a failure deletes the ones it names.
+// The outputs of the run; a failure deletes the ones it names. While it lives, the program's end
+// out of memory deletes them too.
 struct RunOutputs
 {
     VorlFontOutputFile vorl;
     VorlFontOutputFile ambrel;
+
+    RunOutputs() { runningOutputs = this; }
+    ~RunOutputs() { runningOutputs = nullptr; }
+    RunOutputs(const RunOutputs &) = delete;
+    RunOutputs &operator=(const RunOutputs &) = delete;
 
     void DeleteAll()
     {
         vorl.Delete();
         ambrel.Delete();
     }
+
+    static RunOutputs *runningOutputs;
 };
+
+RunOutputs *RunOutputs::runningOutputs = nullptr;
 
 // A document left to the process's exit, held where leak checkers find it still reachable. Nothing
 // reads it, so the store is volatile: an optimizing compiler would drop it.
@@ -159,7 +171,7 @@ bool WriteAmbrelOutput(AmbrelDocument *document, VorlFontOutputFile *output)
         document->Write(&stream);
         written = stream.Finish();
     }
-    return (output->Close() == kFileOkay) && written;
+    return (output->Close() == kFileOkay) && written && output->Keep() == kFileOkay;
 }
 
 }  // namespace
@@ -178,27 +190,11 @@ int32_t ReportVorlFontFailure(uint32_t code, const char **message)
     return 1;
 }
 
-int32_t VorlFontOutputFile::Create(const char *fileName)
+void EndVorlFontOutOfMemory()
 {
-    int32_t result = sink.Create(fileName);
-    if (result != kFileOkay) return result;
-    name = fileName;
-    regular = sink.GetIdentity(&identity);
-    return kFileOkay;
-}
-
-int32_t VorlFontOutputFile::Close()
-{
-    return sink.Close();
-}
-
-void VorlFontOutputFile::Delete()
-{
-    if (name == nullptr) return;
-    static_cast<void>(sink.Close());  // the file is deleted; what its close reports no longer matters
-    // Only the regular file this run created: never a device, FIFO or link now in its place.
-    if (regular) static_cast<void>(DeleteFileIfSame(name, identity));  // a file that cannot be deleted stays
-    name = nullptr;
+    // Only system calls: the allocator that failed may be in any state.
+    if (RunOutputs *outputs = RunOutputs::runningOutputs) outputs->DeleteAll();
+    _exit(1);
 }
 
 int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const char **message, bool leaveToExit)
@@ -284,6 +280,7 @@ int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const c
         result = compiler.CompileAndWrite(&sink, nullptr, options.fontIndex);
         int32_t closed = outputs.vorl.Close();
         if (result == 0 && closed != kFileOkay) result = kResultWriteFailed;
+        if (result == 0 && outputs.vorl.Keep() != kFileOkay) result = kResultWriteFailed;
         if (result != 0)
         {
             // The complete Ambrel output stays.

@@ -1,5 +1,6 @@
 // Rows pasted as LaTeX into the main group above rows that drawings link to: every link still names
-// the row it was made for, whatever the paste's size, and over pastes that follow one another.
+// the row it was made for, whatever the paste's size, over pastes that follow one another, and over
+// edits inside one outer batch (where the row count of one paste serves the next).
 #include "editor/app/LatexParser.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/RowDrawingsFixture.h"
@@ -22,7 +23,8 @@ protected:
         RowDrawingsFixture::SetUp();
     }
 
-    // Reads the LaTeX at the end of row k's first run, in one batch as the paste does.
+    // Reads the LaTeX at the end of row k's first run, in one batch as the paste does (inside an
+    // open one, the invariants wait for its end).
     void PasteAtRow(int32_t k, const std::string &latex)
     {
         MathNode *node = editor->document.GetMainGroup()->GetFirstMathSubnode();
@@ -36,7 +38,10 @@ protected:
         editor->BeginEditBatch();
         ParseLatexText(*editor, latex.c_str());
         editor->EndEditBatch();
-        EXPECT_EQ(CheckEditorInvariants(editor), "") << latex;
+        if (editor->editBatch == 0)
+        {
+            EXPECT_EQ(CheckEditorInvariants(editor), "") << latex;
+        }
     }
 
     // Each link whose row no longer begins with its label's letter ('a' + label), and a bottom-gap
@@ -124,6 +129,44 @@ TEST_F(LatexRowsLinksTest, LinksKeepTheirRowsOverPastesThatFollowOneAnother)
     EXPECT_EQ(FindMisplacedLinks(), "");
     PasteAtRow(0, NumberRows(1));
     EXPECT_EQ(FindMisplacedLinks(), "");
+}
+
+// Edits inside one outer batch (as a dialog's OK holds them) keep the row count of the last paste
+// for the next: a count off by one, or kept past a row removed meanwhile, moves a link to another
+// row. The next paste goes at the end of a linked row below the rows pasted first.
+TEST_F(LatexRowsLinksTest, LinksKeepTheirRowsOverEditsInOneBatch)
+{
+    const struct
+    {
+        const char *what;
+        bool joinRow;     // a backspace at the start of the third pasted row between the pastes
+        int32_t nextRow;  // the row of the second paste: "c"'s row
+    } cases[] = {
+        {"two pastes", false, 5},
+        {"two pastes and a row removed between them", true, 4},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResetTheEditor();
+        editor = TheEditor;
+        LoadRows(8);
+        editor->BeginEditBatch();
+        // Rows "b1", "2", "3", "4" where "b" was.
+        PasteAtRow(1, NumberRows(3));
+        if (c.joinRow)
+        {
+            MathNode *start = editor->document.GetMainGroup()->GetFirstMathSubnode();
+            for (int32_t row = 0; row < 3;) row += (start = start->GetNextMathNode())->GetKind() == kRowBeginKind ? 1 : 0;
+            editor->document.selection.start = {start, 0};
+            editor->document.selection.end = editor->document.selection.start;
+            ASSERT_TRUE(editor->DeleteBackward());
+        }
+        PasteAtRow(c.nextRow, "1\\\\2");
+        editor->EndEditBatch();
+        EXPECT_EQ(CheckEditorInvariants(editor), "");
+        EXPECT_EQ(FindMisplacedLinks(), "");
+    }
 }
 
 }  // namespace

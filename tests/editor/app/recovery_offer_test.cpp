@@ -115,6 +115,8 @@ TEST(RecoveryName, IsTheLocalTimeWithItsAttempt)
         const char *name;
     } cases[] = {
         {1767261600, 0, 0, "recovered-20260101-100000.quist"},
+        // The second copy of the second: the first with a number.
+        {1767261600, 0, 1, "recovered-20260101-100000-1.quist"},
         {1767261600, 3600, 2, "recovered-20260101-110000-2.quist"},
         {1767261600, -36001, 0, "recovered-20251231-235959.quist"},
         {946684799, 0, 99, "recovered-19991231-235959-99.quist"},

@@ -558,8 +558,8 @@ bool TypeTestText(Editor *editor, const char *utf8)
     auto length = int32_t(std::strlen(utf8));
     auto *run = dynamic_cast<SymbolRunNode *>(selection.start.node);
     // A change refused for lack of memory changes nothing, as in the editor's own commands.
-    EditBatch batch(*editor, run != nullptr ? EditBatchVariant::kTyping : EditBatchVariant::kPlain);
-    if (!batch.IsOpen()) return false;
+    EditBatch batch(*editor);
+    if (!batch.Begin(run != nullptr ? EditBatchVariant::kTyping : EditBatchVariant::kPlain)) return false;
     if (run != nullptr)
     {
         std::string text(static_cast<const char *>(run->text), size_t(run->text.GetLength()));
@@ -585,7 +585,7 @@ bool InsertTestRow(Editor *editor)
     if (!PrepareCaret(editor)) return false;
     if (editor->document.selection.end.node->GetSuperMathNode()->GetKind() != kGroupKind) return false;
     EditBatch batch(*editor);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     auto *row = new RowBeginNode;
     InsertAfterCaret(editor, row);
     PlaceCaret(editor, row, 0);
@@ -597,7 +597,7 @@ bool InsertTestSpace(Editor *editor)
 {
     if (!PrepareCaret(editor)) return false;
     EditBatch batch(*editor);
-    if (!batch.IsOpen()) return false;
+    if (!batch.Begin()) return false;
     auto *space = new SpaceNode;
     InsertAfterCaret(editor, space);
     PlaceCaret(editor, space, 0);

@@ -15,6 +15,8 @@
 #include "editor/drawing/RoundedRectangleObject.h"
 #include "editor/drawing/ZigzagLineObject.h"
 #include "editor/platform/DialogWindow.h"
+#include "editor/platform/Heap.h"
+#include "editor/platform/RendererProbe.h"
 
 #include <cmath>
 #include <set>
@@ -411,6 +413,50 @@ TEST_F(ConnectionEnds, ReleaseOnNothingKeepsTheOldConnection)
     EXPECT_EQ(line->GetFirstOutgoingLink()->GetNextOutgoingLink()->GetTarget(), b.node);
     EXPECT_EQ(DescribeSteps(editor), steps);
     EXPECT_TRUE(editor->settings.layoutDue);
+}
+
+// With no memory for its undo step, a reconnection is refused whole: the end stays on its anchor,
+// the history is as it was and the user is told once.
+class ConnectionEndsWithoutMemory : public ConnectionEnds
+{
+protected:
+    void SetUp() override
+    {
+        ConnectionEnds::SetUp();
+        editor->undoStepHeap = &stepHeap;
+    }
+
+    ExhaustibleBackEnd stepBackEnd;
+    Heap stepHeap{"undo steps", &stepBackEnd, true};
+};
+
+TEST_F(ConnectionEndsWithoutMemory, AReconnectionIsRefusedWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpLine());
+    std::string text = DocumentText(editor);
+    std::string steps = DescribeSteps(editor);
+    windows.messages.clear();
+    Point2D finish(editor->endHandles[1].x, editor->endHandles[1].y);
+    SendAt('lmdn', finish, 1);
+    SendAt('msmv', Point2D(c.x, c.y));
+    ASSERT_EQ(editor->dragMode, uint32_t('conn'));
+    stepBackEnd.exhausted = true;
+    SendAt('lmup', Point2D(c.x, c.y));
+    stepBackEnd.exhausted = false;
+    EXPECT_EQ(line->draggedEnd, -1);
+    const NodeLink *finishLink = line->GetFirstOutgoingLink()->GetNextOutgoingLink();
+    EXPECT_TRUE(finishLink->GetTarget() == b.node && finishLink->anchorKind == b.kind &&
+                finishLink->anchorIndex == b.index);
+    EXPECT_EQ(DocumentText(editor), text);
+    EXPECT_EQ(DescribeSteps(editor), steps);
+    EXPECT_EQ(windows.messages, std::vector<std::string>{"There is not enough memory for this change; nothing was changed."});
+    EXPECT_EQ(editor->editBatch, 0);
+
+    // With memory again the same drag reconnects the end.
+    SendAt('lmdn', finish, 1);
+    SendAt('msmv', Point2D(c.x, c.y));
+    SendAt('lmup', Point2D(c.x, c.y));
+    EXPECT_EQ(line->GetFirstOutgoingLink()->GetNextOutgoingLink()->GetTarget(), c.node);
 }
 
 // A tree replacement in the middle of a drag ends it: nothing the drag held is used afterwards.

@@ -333,6 +333,7 @@ TEST_F(UndoMemoryTest, ABatchWithoutMemoryIsToldOnce)
     snapshotBackEnd.exhausted = true;
     {
         EditBatch batch(*editor);
+        EXPECT_FALSE(batch.Begin());
         EXPECT_FALSE(batch.IsOpen());
     }
     editor->EndEditBatch();

@@ -517,6 +517,36 @@ TEST_F(ClipboardXvfb, IncrReadStopsWhenMemoryRunsOut)
     XSetErrorHandler(previous);
 }
 
+// The INCR header's own room cannot be had: the read stops there and ends the transfer. The owner
+// sees the requestor go; the property's deletion at the end may look to it like a request for the
+// first chunk, but never for a second one.
+TEST_F(ClipboardXvfb, IncrReadStopsWhenItsHeaderFindsNoMemory)
+{
+    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    ClipboardPeer peer(true, 1000, 3, true);
+    ASSERT_TRUE(peer.Start());
+    CountdownAllocator::Install();
+    // The header is one 32-bit item, read as a long.
+    CountdownAllocator::refusedSize = sizeof(long);
+    ClipboardBytes bytes;
+    bool read = true;
+    bool failed = false;
+    {
+        MemoryFailureScope scope;
+        read = clipboard->ReadFormat("image/svg+xml", 40000, SIZE_MAX, &bytes);
+        failed = scope.Failed();
+    }
+    CountdownAllocator::Uninstall();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(bytes.empty()) << bytes.size();
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!peer.requestorGone && Clock::now() < deadline) usleep(1000);
+    EXPECT_TRUE(peer.requestorGone);
+    EXPECT_LE(peer.chunksSent, 1);
+    XSetErrorHandler(previous);
+}
+
 std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
