@@ -1,7 +1,7 @@
 // The running editor on Xvfb keeps a modified equation when it cannot go on normally: the X server
 // goes away (the recovery copy, then exit code 1), or the session ends while a message box waits
-// (the box goes, the recovery copy is written, exit code 0); the start-up's box for a file that
-// cannot be opened says why and ends at the session end too.
+// (the box goes, the recovery copy is written, exit code 0), or faults, also in two threads at once;
+// the start-up's box for a file that cannot be opened says why and ends at the session end too.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -10,6 +10,9 @@
 #include "editor/platform/XvfbServer.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -133,6 +136,27 @@ TEST(EditorAbnormalEnd, TheModifiedEquationIsKeptAndTheProgramEndsByTheSignal)
         EXPECT_NE(program.Output().find("unsaved changes were written to"), std::string::npos) << program.Output();
         EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
     }
+}
+
+// SIGSEGV at once to the main thread and another (a driver's): the second waits for the first's copy.
+TEST(EditorAbnormalEnd, AFaultInTwoThreadsAtOnceKeepsTheModifiedEquation)
+{
+    test::XvfbServer server;
+    test::EditorProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAndType(server, program, "x+1"));
+    std::vector<std::string> threads = test::ListFolder("/proc/" + std::to_string(program.pid) + "/task");
+    std::string other;
+    for (const std::string &thread : threads)
+    {
+        if (thread != std::to_string(program.pid)) other = thread;
+    }
+    ASSERT_FALSE(other.empty()) << threads.size() << " threads";
+    syscall(SYS_tgkill, program.pid, std::stoi(other), SIGSEGV);
+    syscall(SYS_tgkill, program.pid, program.pid, SIGSEGV);
+    EXPECT_EQ(program.Wait(30), -1) << program.Output();
+    EXPECT_EQ(program.endSignal, SIGSEGV) << program.Output();
+    EXPECT_NE(program.Output().find("unsaved changes were written to"), std::string::npos) << program.Output();
+    EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
 }
 
 using EditorMessageBoxXvfb = test::XvfbProgramFixture;
