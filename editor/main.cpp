@@ -12,6 +12,7 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -26,6 +27,9 @@ int main(int argc, char **argv)
     // signal at any moment of the start-up waits for it. Without it a session end may stop the
     // program before it keeps a modified document: one line says so.
     bool blocked = !oq::BlockSessionEndSignals().Failed();
+    // A file past the size limit fails its write (EFBIG: the save says the disk is full) instead of
+    // ending the program.
+    signal(SIGXFSZ, SIG_IGN);
     oq::EnableFlushToZero();
     oq::InstallMemoryManager();
     // Room for a failed paste or copy to undo itself, or for the recovery copy when memory runs out.

@@ -1,7 +1,8 @@
 // The running editor on Xvfb keeps a modified equation when it cannot go on normally: the X server
 // goes away (the recovery copy, then exit code 1), or the session ends while a message box waits
 // (the box goes, the recovery copy is written, exit code 0), or faults, also in two threads at once;
-// the start-up's box for a file that cannot be opened says why and ends at the session end too.
+// the start-up's box for a file that cannot be opened says why and ends at the session end too. A save
+// past the file-size limit shows its box and leaves the file and the work as they were.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "LongSave.h"
+#include "MessageBoxWindow.h"
 
 namespace oq {
 namespace {
@@ -186,6 +189,53 @@ TEST_F(EditorMessageBoxXvfb, TheSessionEndDuringABoxKeepsTheModifiedEquation)
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
     EXPECT_TRUE(desktop.WaitFor("Orlendo Quist", false));
     EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+}
+
+// With files limited to 100 bytes (SIGXFSZ at its default, as a shell's ulimit -f leaves it), Ctrl+S
+// of the equation and of an SVG picture fails with its box: the file as it was, no temporary file
+// left, and the program runs on with the work, which the session end then keeps.
+TEST_F(EditorMessageBoxXvfb, ASavePastTheFileSizeLimitSaysSoAndKeepsTheWork)
+{
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"x.quist", test::TypedDocumentText("x")},
+        {"x.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<!--\nGr { Bg {} Sb {s{\"x\"}} }\n-->\n</svg>\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::EditorProgram program;
+        program.SkipLeakCheckForGL();
+        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+        std::string path = program.folder.File(c.name);
+        ASSERT_TRUE(test::WriteFile(path, c.bytes));
+        ASSERT_TRUE(program.Start({c.name}));
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        const std::string title = std::string(c.name) + " - Orlendo Quist";
+        TypeAndWait(desktop, title.c_str(), "+1", program);
+        if (HasFatalFailure()) return;
+        const rlimit limit = {100, RLIM_INFINITY};
+        ASSERT_EQ(prlimit(program.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+        ASSERT_TRUE(desktop.Focus(desktop.Find(title.c_str()).id)) << program.Output();
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        EXPECT_EQ(test::ReadFile(path), c.bytes);
+        for (const std::string &name : test::ListFolder(program.folder.Path()))
+            EXPECT_EQ(name.find(".oqsave-"), std::string::npos) << name;
+
+        // The limit goes, or the recovery copy would not fit either.
+        const rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+        ASSERT_EQ(prlimit(program.pid, RLIMIT_FSIZE, &none, nullptr), 0);
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+        EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+    }
 }
 
 // The start-up's box names what is wrong with the file; SIGTERM ends it and the program.
