@@ -34,6 +34,8 @@ int main(int argc, char **argv)
     oq::InstallMemoryManager();
     // Room for a failed paste or copy to undo itself, or for the recovery copy when memory runs out.
     oq::SetMemoryReserve(size_t(64) << 20);
+    // Address space for telling the user and drawing the next frame once memory ran out.
+    oq::SetMemoryRoom(size_t(16) << 20);
     oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
     // The standard containers' blocks fail into the work's scope too.
     std::set_new_handler(&oq::HandleStandardAllocationFailure);
