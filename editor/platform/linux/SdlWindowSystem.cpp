@@ -5,6 +5,7 @@
 #include "editor/platform/ModalChildWait.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/LoopWait.h"
+#include "editor/platform/linux/MainWindowDestruction.h"
 #include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/linux/ModalWindows.h"
 #include "editor/platform/linux/PointerPressWatch.h"
@@ -43,6 +44,8 @@ bool GetXWindow(SDL_Window *window, Display **display, unsigned long *id)
 
 Outcome SdlGLWindow::MakeCurrent()
 {
+    // A window another program destroyed takes no more frames.
+    if (IsDestroyedMainWindow(window)) return Outcome::Failure();
     if (SDL_GL_MakeCurrent(window, context) != 0) return Outcome::Failure();
     if (!intervalSet)
     {
@@ -151,6 +154,7 @@ Outcome SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
     {
         SetLoopDisplay(info.info.x11.display);
+        WatchMainWindowDestruction(info.info.x11.window);
         // Without it a click on a blocked window that a window manager keeps is not seen.
         static_cast<void>(StartPointerPressWatch());
     }

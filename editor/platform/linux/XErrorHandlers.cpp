@@ -44,20 +44,25 @@ int OnXError(Display *display, XErrorEvent *error)
 
 int OnXIOError(Display *)
 {
+    static const char kLine[] = "Orlendo Quist: the connection to the X server was lost\n";
+    // The one thing left to say; a stderr that cannot take it changes nothing.
+    static_cast<void>(write(STDERR_FILENO, kLine, sizeof(kLine) - 1));
+    EndForLostDisplay();
+}
+
+}  // namespace
+
+void EndForLostDisplay()
+{
     // Once: a second connection failing while the action runs ends at once.
     static std::atomic<bool> entered{false};
     if (!entered.exchange(true))
     {
-        static const char kLine[] = "Orlendo Quist: the connection to the X server was lost\n";
-        // The one thing left to say; a stderr that cannot take it changes nothing.
-        static_cast<void>(write(STDERR_FILENO, kLine, sizeof(kLine) - 1));
         if (DisplayLostAction action = displayLost.load()) action();
     }
     // Xlib's exit would run the exit handlers, which call into SDL and the lost connection.
     _exit(1);
 }
-
-}  // namespace
 
 void InstallXErrorHandlers()
 {

@@ -2,7 +2,8 @@
 // goes away (the recovery copy, then exit code 1), or the session ends while a message box waits
 // (the box goes, the recovery copy is written, exit code 0), or faults, also in two threads at once;
 // the start-up's box for a file that cannot be opened says why and ends at the session end too. A save
-// past the file-size limit shows its box and leaves the file and the work as they were.
+// past the file-size limit shows its box and leaves the file and the work as they were; a main window
+// that another program destroys ends the program as the session end does.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -164,31 +165,71 @@ TEST(EditorAbnormalEnd, AFaultInTwoThreadsAtOnceKeepsTheModifiedEquation)
 
 using EditorMessageBoxXvfb = test::XvfbProgramFixture;
 
+// Starts the program on the shared server on a file of its folder that holds the bytes, and types
+// "+1" into its window.
+void StartAndTypeInto(test::EditorProgram &program, const char *name, const std::string &bytes)
+{
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    ASSERT_TRUE(test::WriteFile(program.folder.File(name), bytes));
+    ASSERT_TRUE(program.Start({name}));
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    TypeAndWait(desktop, (std::string(name) + " - Orlendo Quist").c_str(), "+1", program);
+}
+
+// Puts a folder where the program's file x.quist was and presses Ctrl+S: the save cannot replace it
+// and shows its box.
+void FailSave(test::EditorProgram &program, test::XvfbDesktop &desktop)
+{
+    std::string path = program.folder.File("x.quist");
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    ASSERT_TRUE(desktop.Focus(desktop.Find("x.quist - Orlendo Quist").id)) << program.Output();
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
+    test::ScreenWindow box;
+    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+}
+
 // A save that fails shows its box; SIGTERM then ends the box and the session, keeping the work.
 TEST_F(EditorMessageBoxXvfb, TheSessionEndDuringABoxKeepsTheModifiedEquation)
 {
     test::EditorProgram program;
-    program.SkipLeakCheckForGL();
-    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-    std::string path = program.folder.File("x.quist");
-    ASSERT_TRUE(test::WriteFile(path, test::TypedDocumentText("x")));
-    ASSERT_TRUE(program.Start({"x.quist"}));
+    ASSERT_NO_FATAL_FAILURE(StartAndTypeInto(program, "x.quist", test::TypedDocumentText("x")));
     test::XvfbDesktop desktop;
-    ASSERT_TRUE(desktop.Connected());
-    TypeAndWait(desktop, "x.quist - Orlendo Quist", "+1", program);
-    if (HasFatalFailure()) return;
-    // A folder where the file was: the save cannot replace it.
-    std::filesystem::remove(path);
-    std::filesystem::create_directory(path);
-    test::ScreenWindow main = desktop.Find("x.quist - Orlendo Quist");
-    ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
-    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, 30000)) << program.Output();
+    ASSERT_NO_FATAL_FAILURE(FailSave(program, desktop));
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
     EXPECT_TRUE(desktop.WaitFor("Orlendo Quist", false));
     EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+}
+
+// Another program destroys the main window, with a failed save's box up and without: the program
+// ends as at the session end, the box with it, and keeps the modified equation.
+TEST_F(EditorMessageBoxXvfb, AMainWindowDestroyedByAnotherProgramKeepsTheModifiedEquation)
+{
+    for (bool boxUp : {true, false})
+    {
+        SCOPED_TRACE(boxUp ? "a box up" : "no box");
+        test::EditorProgram program;
+        ASSERT_NO_FATAL_FAILURE(StartAndTypeInto(program, "x.quist", test::TypedDocumentText("x")));
+        test::XvfbDesktop desktop;
+        test::ScreenWindow main = desktop.Find("x.quist - Orlendo Quist");
+        if (boxUp)
+        {
+            ASSERT_NO_FATAL_FAILURE(FailSave(program, desktop));
+        }
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(main.id)));
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+        EXPECT_NE(program.Output().find("destroyed the main window"), std::string::npos) << program.Output();
+        // The box goes with the program (its window may take the server a moment).
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+        EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+    }
 }
 
 // With files limited to 100 bytes (SIGXFSZ at its default, as a shell's ulimit -f leaves it), Ctrl+S
@@ -208,16 +249,10 @@ TEST_F(EditorMessageBoxXvfb, ASavePastTheFileSizeLimitSaysSoAndKeepsTheWork)
     {
         SCOPED_TRACE(c.name);
         test::EditorProgram program;
-        program.SkipLeakCheckForGL();
-        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-        std::string path = program.folder.File(c.name);
-        ASSERT_TRUE(test::WriteFile(path, c.bytes));
-        ASSERT_TRUE(program.Start({c.name}));
+        ASSERT_NO_FATAL_FAILURE(StartAndTypeInto(program, c.name, c.bytes));
         test::XvfbDesktop desktop;
-        ASSERT_TRUE(desktop.Connected());
+        const std::string path = program.folder.File(c.name);
         const std::string title = std::string(c.name) + " - Orlendo Quist";
-        TypeAndWait(desktop, title.c_str(), "+1", program);
-        if (HasFatalFailure()) return;
         const rlimit limit = {100, RLIM_INFINITY};
         ASSERT_EQ(prlimit(program.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
         ASSERT_TRUE(desktop.Focus(desktop.Find(title.c_str()).id)) << program.Output();
