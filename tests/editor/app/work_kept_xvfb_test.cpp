@@ -3,7 +3,8 @@
 // (the box goes, the recovery copy is written, exit code 0), or faults, also in two threads at once;
 // the start-up's box for a file that cannot be opened says why and ends at the session end too. A save
 // past the file-size limit shows its box and leaves the file and the work as they were; a main window
-// that another program destroys ends the program as the session end does.
+// that another program destroys ends the program as the session end does; a change refused under an
+// address-space limit is told once and the program goes on.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -270,6 +271,81 @@ TEST_F(EditorMessageBoxXvfb, ASavePastTheFileSizeLimitSaysSoAndKeepsTheWork)
         program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
         EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+    }
+}
+
+// The equation file of the count of a+b= typed in one row.
+std::string TypedRunsDocument(int count)
+{
+    std::string rows;
+    for (int i = 0; i < count; ++i)
+        rows += "\tSb {s{\"a\"}}\n\tSb (ro='oper') {s{\"+\"}}\n\tSb {s{\"b\"}}\n\tSb (ro='rltn') {s{\"=\"}}\n";
+    return "// Orlendo Quist Equation\n\nD\n{\n}\nGr\n{\n\tBg {}\n" + rows + "}\n";
+}
+
+// The program's address space in bytes (0 when it cannot be read).
+uint64_t AddressSpaceOf(pid_t pid)
+{
+    const std::string status = test::ReadFile("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmSize:");
+    return at == std::string::npos ? 0 : uint64_t(std::strtoull(status.c_str() + at + 7, nullptr, 10)) << 10;
+}
+
+// 1 MiB of a+b= selected, Insert Arrow's dialog open, and the address space limited to the program's
+// size and 0, 1 or 3 MiB more (the C library's blocks from 128 KiB on are mappings of their own, so
+// the change's snapshots find no room): OK is refused and told once by the box, whose process still
+// starts; the program draws on after it, and the equation it then saves is the one it had.
+TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAndTheProgramGoesOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator and shadow memory do not obey the C library's settings";
+#endif
+    const std::string document = TypedRunsDocument(13107);
+    for (uint64_t more : {0, 1, 3})
+    {
+        SCOPED_TRACE(std::to_string(more) + " MiB more");
+        test::EditorProgram program;
+        program.SkipLeakCheckForGL();
+        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+        const std::string path = program.folder.File("m.quist");
+        ASSERT_TRUE(test::WriteFile(path, document));
+        setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072", 1);
+        const bool started = program.Start({"m.quist"});
+        unsetenv("GLIBC_TUNABLES");
+        ASSERT_TRUE(started);
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        test::ScreenWindow main;
+        ASSERT_TRUE(desktop.WaitFor("m.quist - Orlendo Quist", true, &main, test::kProgramStartMilliseconds));
+        ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
+        const uint64_t size = AddressSpaceOf(program.pid);
+        ASSERT_GT(size, 0u);
+        const rlimit limit = {rlim_t(size + (more << 20)), RLIM_INFINITY};
+        ASSERT_EQ(prlimit(program.pid, RLIMIT_AS, &limit, nullptr), 0);
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+        // Its OK button, in the middle of its bottom row.
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("mousemove --window " + std::to_string(box.id) + " " +
+                                               std::to_string(box.width / 2) + " " +
+                                               std::to_string(box.height - 25) + " click 1"));
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(test::FindMessageBox(desktop).id, 0u) << program.Output();
+        // Frames after the box: the program answers, and tells nothing more.
+        ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+
+        const rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+        ASSERT_EQ(prlimit(program.pid, RLIMIT_AS, &none, nullptr), 0);
+        const std::string before = test::SketchSavedFile(path);
+        ASSERT_TRUE(test::SaveAndWait(std::to_string(main.id), path, std::chrono::seconds(60))) << program.Output();
+        EXPECT_TRUE(test::SketchSavedFile(path) == before) << program.Output();
     }
 }
 
