@@ -32,10 +32,10 @@ bool HandleMainWindowDestruction(const SDL_Event &event)
     if (x.type != DestroyNotify || mainWindow == 0 || x.xdestroywindow.window != mainWindow) return false;
     if (destroyed.exchange(true)) return true;
     static const char kLine[] = "Orlendo Quist: another program destroyed the main window\n";
-    static_cast<void>(write(STDERR_FILENO, kLine, sizeof(kLine) - 1));
     // The session end keeps the work and ends the program; without its watcher the lost display's
     // action keeps it.
-    if (SignalSessionEndWatcher(SIGHUP).Failed()) EndForLostDisplay();
+    if (SignalSessionEndWatcher(SIGHUP).Failed()) EndForLostDisplay(kLine);
+    static_cast<void>(write(STDERR_FILENO, kLine, sizeof(kLine) - 1));
     return true;
 }
 

@@ -16,8 +16,9 @@ void InstallXErrorHandlers();
 // locks the interrupted code may hold. Null: nothing.
 using DisplayLostAction = void (*)();
 void SetDisplayLostAction(DisplayLostAction action);
-// Runs the display-lost action (once) and ends the process with status 1.
-[[noreturn]] void EndForLostDisplay();
+// Writes the line to stderr and runs the display-lost action (once), then ends the process with
+// status 1.
+[[noreturn]] void EndForLostDisplay(const char *line);
 
 // How many X errors the handler took, ignored or written (tests).
 int32_t XErrorsSeen();
