@@ -60,6 +60,21 @@ Reserve reserve;
 // The size SetMemoryReserve was asked for.
 size_t wantedReserve = 0;
 
+// The room: mapped without access, so it holds address space and nothing else.
+std::atomic<void *> room{nullptr};
+size_t wantedRoom = 0;
+
+void *MapRoom(size_t size)
+{
+#if defined(__linux__)
+    void *mapped = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return mapped != MAP_FAILED ? mapped : nullptr;
+#else
+    static_cast<void>(size);
+    return nullptr;
+#endif
+}
+
 }  // namespace
 
 // Marks the innermost scope failed and interrupted once the session end asked for it.
@@ -91,8 +106,34 @@ void SetMemoryReserve(size_t size)
     if (reserve.start != nullptr) reserve.size = size;
 }
 
+void SetMemoryRoom(size_t size)
+{
+    GiveBackMemoryRoom();
+    wantedRoom = size;
+    RenewMemoryRoom();
+}
+
+void GiveBackMemoryRoom()
+{
+    void *held = room.exchange(nullptr);
+#if defined(__linux__)
+    if (held != nullptr) munmap(held, wantedRoom);
+#else
+    static_cast<void>(held);
+#endif
+}
+
+void RenewMemoryRoom()
+{
+    if (wantedRoom == 0 || room.load(std::memory_order_relaxed) != nullptr) return;
+    room = MapRoom(wantedRoom);
+}
+
+bool HoldsMemoryRoom() { return room.load(std::memory_order_relaxed) != nullptr; }
+
 void EndOutOfMemory()
 {
+    GiveBackMemoryRoom();
     static std::atomic<bool> ending{false};
     std::fputs("Error: out of memory\n", stderr);
     if (!ending.exchange(true))
@@ -108,6 +149,7 @@ void EndOutOfMemory()
 
 void HandleStandardAllocationFailure()
 {
+    GiveBackMemoryRoom();
     if (innermostScope == nullptr || reserve.start == nullptr || reserve.blocksOut != 0) EndOutOfMemory();
     innermostScope->failed = true;
     std::free(reserve.start);
@@ -169,6 +211,7 @@ void *MemoryAllocate(size_t size)
     NoteInterruption();
     void *block = allocateFunction(size != 0 ? size : 1);
     if (block != nullptr) return block;
+    GiveBackMemoryRoom();
     if (innermostScope != nullptr)
     {
         innermostScope->failed = true;
@@ -180,7 +223,9 @@ void *MemoryAllocate(size_t size)
 void *MemoryTryAllocate(size_t size)
 {
     NoteInterruption();
-    return allocateFunction(size != 0 ? size : 1);
+    void *block = allocateFunction(size != 0 ? size : 1);
+    if (block == nullptr) GiveBackMemoryRoom();
+    return block;
 }
 
 void MemoryRelease(void *block)

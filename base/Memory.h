@@ -50,6 +50,17 @@ void HandleStandardAllocationFailure();
 // is there or the system has no room for it.
 void RenewMemoryReserve();
 
+// Address space held (mapped, never touched) for what a failure still needs outside the program's
+// allocator: a child process started to tell the user, the graphics driver's next frame. Given back
+// the moment an allocation fails (also a MemoryTryAllocate or a standard container's block), taken
+// again by RenewMemoryRoom once memory allows it. A size of 0 gives it back for good.
+void SetMemoryRoom(size_t size);
+void GiveBackMemoryRoom();
+// Takes the room again at SetMemoryRoom's size when it was given back; nothing when the system has no
+// room for it.
+void RenewMemoryRoom();
+bool HoldsMemoryRoom();
+
 // Set from any thread when the session ends (cleared when a new watch starts): while it is set,
 // work in a MemoryFailureScope stops as if memory ran out, at its next allocation or HasFailed check,
 // so that it puts back what it did and the session end is served; its scope tells Interrupted().

@@ -12,6 +12,7 @@
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -26,10 +27,15 @@ int main(int argc, char **argv)
     // signal at any moment of the start-up waits for it. Without it a session end may stop the
     // program before it keeps a modified document: one line says so.
     bool blocked = !oq::BlockSessionEndSignals().Failed();
+    // A file past the size limit fails its write (EFBIG: the save says the disk is full) instead of
+    // ending the program.
+    signal(SIGXFSZ, SIG_IGN);
     oq::EnableFlushToZero();
     oq::InstallMemoryManager();
     // Room for a failed paste or copy to undo itself, or for the recovery copy when memory runs out.
     oq::SetMemoryReserve(size_t(64) << 20);
+    // Address space for telling the user and drawing the next frame once memory ran out.
+    oq::SetMemoryRoom(size_t(16) << 20);
     oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
     // The standard containers' blocks fail into the work's scope too.
     std::set_new_handler(&oq::HandleStandardAllocationFailure);

@@ -196,6 +196,8 @@ Outcome Editor::SaveToFile(const char *path, bool keepModified)
     // Out of memory on the way, or a refused export: the old file stays.
     bool outOfMemory = scope.Failed();
     if (result == kFileOkay && !outOfMemory && !refused) result = file.Commit();
+    // The temporary file goes before the box that tells why (the program may end while it waits).
+    file.Abandon();
     text.Free();
     if (outOfMemory)
     {

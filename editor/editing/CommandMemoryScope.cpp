@@ -22,6 +22,8 @@ CommandMemoryScope::~CommandMemoryScope()
     if (--editor.commandScopes != 0) return;
     if (scope.IsOutermost() && scope.Failed() && !scope.Interrupted())
     {
+        // Telling the user (a child process) and the next frame find room.
+        GiveBackMemoryRoom();
         if (editor.commandTakenBack)
             ReportToUser(kChangeRefusedMessage);
         else if (editor.undoLostUntold)

@@ -318,6 +318,8 @@ void Editor::DrawFrame(Renderer &renderer)
     ++counters.frames;
     if (frameObserver != nullptr) frameObserver();
     target.Present();
+    // A frame drew after memory ran out: the room given back for it is taken again if it can be.
+    RenewMemoryRoom();
 }
 
 void Editor::DrawFrameLayers(Renderer &renderer)

@@ -1,5 +1,7 @@
 #include "editor/platform/ChildProgram.h"
 
+#include "base/Memory.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -46,16 +48,18 @@ int MillisecondsUntil(Clock::time_point deadline)
 }
 
 // The standard streams (on /dev/null unless inherited; the output descriptor as stdout) and every
-// other descriptor closed.
-bool SetUpDescriptors(const ChildStart &start, posix_spawn_file_actions_t *actions)
+// other descriptor closed; 0 or the error number (ENOMEM when the actions found no memory).
+int SetUpDescriptors(const ChildStart &start, posix_spawn_file_actions_t *actions)
 {
-    if (!start.inheritStreams && (posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0) != 0 ||
-                                  posix_spawn_file_actions_addopen(actions, 1, "/dev/null", O_WRONLY, 0) != 0 ||
-                                  posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0) != 0))
-        return false;
-    if (start.outputDescriptor >= 0 && posix_spawn_file_actions_adddup2(actions, start.outputDescriptor, 1) != 0)
-        return false;
-    return posix_spawn_file_actions_addclosefrom_np(actions, 3) == 0;
+    int result = 0;
+    if (!start.inheritStreams)
+    {
+        for (int stream = 0; stream < 3 && result == 0; ++stream)
+            result = posix_spawn_file_actions_addopen(actions, stream, "/dev/null", stream == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
+    if (result == 0 && start.outputDescriptor >= 0)
+        result = posix_spawn_file_actions_adddup2(actions, start.outputDescriptor, 1);
+    return result == 0 ? posix_spawn_file_actions_addclosefrom_np(actions, 3) : result;
 }
 
 // A group (or a session) of its own, default signal dispositions and an empty signal mask.
@@ -72,13 +76,8 @@ bool SetUpAttributes(const ChildStart &start, posix_spawnattr_t *attributes)
            posix_spawnattr_setsigmask(attributes, &noSignal) == 0;
 }
 
-}  // namespace
-
-int SpawnChildProcess(const ChildStart &start, pid_t *process)
+int SpawnOnce(const ChildStart &start, pid_t *process)
 {
-    *process = 0;
-    if (start.argv == nullptr || start.argv[0] == nullptr || (!start.searchPath && start.argv[0][0] != '/'))
-        return EINVAL;
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     int result = posix_spawn_file_actions_init(&actions);
@@ -90,11 +89,33 @@ int SpawnChildProcess(const ChildStart &start, pid_t *process)
         return result;
     }
     char *const *envp = start.envp != nullptr ? start.envp : environ;
-    if (!SetUpDescriptors(start, &actions) || !SetUpAttributes(start, &attributes)) result = EINVAL;
-    else if (start.searchPath) result = posix_spawnp(process, start.argv[0], &actions, &attributes, start.argv, envp);
-    else result = posix_spawn(process, start.argv[0], &actions, &attributes, start.argv, envp);
+    result = SetUpDescriptors(start, &actions);
+    if (result == 0 && !SetUpAttributes(start, &attributes)) result = EINVAL;
+    if (result == 0)
+    {
+        if (start.searchPath) result = posix_spawnp(process, start.argv[0], &actions, &attributes, start.argv, envp);
+        else result = posix_spawn(process, start.argv[0], &actions, &attributes, start.argv, envp);
+    }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+}  // namespace
+
+int SpawnChildProcess(const ChildStart &start, pid_t *process)
+{
+    *process = 0;
+    if (start.argv == nullptr || start.argv[0] == nullptr || (!start.searchPath && start.argv[0][0] != '/'))
+        return EINVAL;
+    int result = SpawnOnce(start, process);
+    // Out of memory (the new process's stack, the actions): the room held for this goes back, and
+    // the start is tried once more.
+    if ((result == ENOMEM || result == EAGAIN) && HoldsMemoryRoom())
+    {
+        GiveBackMemoryRoom();
+        result = SpawnOnce(start, process);
+    }
     if (result != 0) *process = 0;
     return result;
 }

@@ -1,9 +1,12 @@
 // Nested MemoryFailureScopes: a failure in an inner scope is a failure of every scope around it.
+// The room of address space held for telling the user goes back at any failed allocation.
 #include <gtest/gtest.h>
 
 #include "base/Memory.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace oq {
 namespace {
@@ -27,6 +30,7 @@ protected:
     {
         refusing = false;
         SetMemoryReserve(0);
+        SetMemoryRoom(0);
         SetAllocator(nullptr, nullptr);
     }
 
@@ -133,6 +137,65 @@ TEST_F(MemoryFailureScopeTest, AStandardAllocationFailureGivesTheReserveBackInsi
             HandleStandardAllocationFailure();
         },
         "out of memory");
+}
+
+// The process's address space in bytes.
+size_t AddressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmSize:", 0) == 0) return size_t(std::strtoull(line.c_str() + 7, nullptr, 10)) << 10;
+    }
+    return 0;
+}
+
+// Every kind of failed allocation gives the room's address space back; it is taken again on request.
+TEST_F(MemoryFailureScopeTest, AFailedAllocationGivesTheRoomBackAndRenewTakesItAgain)
+{
+    const struct
+    {
+        const char *label;
+        void (*fail)();
+    } cases[] = {
+        {"a scope's block from the reserve",
+         [] {
+             MemoryFailureScope scope;
+             FailOnce();
+         }},
+        {"a tried block",
+         [] {
+             refusing = true;
+             EXPECT_EQ(MemoryTryAllocate(32), nullptr);
+             refusing = false;
+         }},
+        {"a standard container's block",
+         [] {
+             MemoryFailureScope scope;
+             HandleStandardAllocationFailure();
+             RenewMemoryReserve();
+         }},
+    };
+    constexpr size_t kRoom = size_t(64) << 20;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SetMemoryRoom(kRoom);
+        ASSERT_TRUE(HoldsMemoryRoom());
+        const size_t held = AddressSpace();
+        c.fail();
+        EXPECT_FALSE(HoldsMemoryRoom());
+        // Less the room, give or take what the test's own work mapped meanwhile.
+        EXPECT_GE(held, AddressSpace() + kRoom - (size_t(8) << 20));
+        RenewMemoryRoom();
+        EXPECT_TRUE(HoldsMemoryRoom());
+        EXPECT_GE(AddressSpace(), held - (size_t(8) << 20));
+    }
+    // Without a size there is nothing to hold.
+    SetMemoryRoom(0);
+    RenewMemoryRoom();
+    EXPECT_FALSE(HoldsMemoryRoom());
 }
 
 }  // namespace

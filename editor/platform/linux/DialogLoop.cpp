@@ -6,6 +6,7 @@
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/VirtualKeys.h"
 #include "editor/platform/linux/DrawRequests.h"
+#include "editor/platform/linux/MainWindowDestruction.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
@@ -185,7 +186,8 @@ void WorkOffQueuedTyping(const SDL_Event *inHand, uint32_t modifiers)
     {
         if (fromQueue && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
         fromQueue = true;
-        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event)) continue;
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleMainWindowDestruction(event))
+            continue;
         QueuedEventUse use = ClassifyQueuedEvent(event);
         if (use == QueuedEventUse::kStop) break;
         if (use == QueuedEventUse::kPassOver) continue;
@@ -308,7 +310,8 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     while (SDL_PollEvent(&event))
     {
         CountLoopEvent();
-        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event)) continue;
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleMainWindowDestruction(event))
+            continue;
         // The session end goes before the input queued ahead of its signal but for its typing; the
         // rest stays queued.
         if (SessionEndRequestPending()) WorkOffQueuedTyping(&event, modifiers);

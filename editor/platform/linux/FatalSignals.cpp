@@ -8,6 +8,7 @@
 #include <cstring>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace oq {
@@ -22,6 +23,9 @@ unsigned boundSeconds = 0;
 char *region = nullptr;
 size_t regionUsed = 0;
 std::atomic<bool> entered{false};
+// The thread doing the work (0 until it is known).
+std::atomic<pid_t> worker{0};
+std::atomic<bool> abandoned{false};
 volatile sig_atomic_t fatalSignal = 0;
 
 void SetDefaultAction(int signal)
@@ -40,6 +44,8 @@ void Unblock(int signal)
     static_cast<void>(pthread_sigmask(SIG_UNBLOCK, &set, nullptr));
 }
 
+pid_t CurrentThread() { return pid_t(syscall(SYS_gettid)); }
+
 // Ends the program by the signal being handled (its default action); _exit should that return.
 [[noreturn]] void EndBySignal()
 {
@@ -53,8 +59,11 @@ void Unblock(int signal)
 // The work gives up: `abandon` tidies what it can with system calls, the program ends.
 [[noreturn]] void Abandon(const char *why)
 {
-    SayAtFatalSignal("Orlendo Quist: the unsaved changes could not be kept: ", why);
-    if (abandonWork != nullptr) abandonWork();
+    if (!abandoned.exchange(true))
+    {
+        SayAtFatalSignal("Orlendo Quist: the unsaved changes could not be kept: ", why);
+        if (abandonWork != nullptr) abandonWork();
+    }
     EndBySignal();
 }
 
@@ -72,29 +81,42 @@ void RegionRelease(void *) {}
 
 void OnAlarm(int) { Abandon("writing took too long"); }
 
+// Another thread's fault while the work runs: that thread waits until the work (or its bound)
+// ends the program by the first signal.
+[[noreturn]] void WaitForTheWork()
+{
+    for (;;) pause();
+}
+
+// The work runs with the fatal signals still caught: a fault of its own thread comes back here
+// and gives up, another thread's waits. The alarm is taken wherever the faulting thread blocked it.
 void OnFatalSignal(int signal)
 {
-    // Once: a second fault (or another thread's) ends the program by its signal at once.
-    for (int fatal : kFatalSignals) SetDefaultAction(fatal);
-    if (!entered.exchange(true))
+    if (entered.exchange(true))
     {
-        fatalSignal = signal;
-        struct sigaction alarmAction = {};
-        alarmAction.sa_handler = OnAlarm;
-        alarmAction.sa_flags = SA_ONSTACK;
-        sigemptyset(&alarmAction.sa_mask);
-        if (sigaction(SIGALRM, &alarmAction, nullptr) == 0)
-        {
-            Unblock(SIGALRM);
-            alarm(boundSeconds);
-            // From here on every block comes from the region, and a block that fails ends nothing twice.
-            SetOutOfMemoryHandler(nullptr);
-            SetAllocator(RegionAllocate, RegionRelease);
-            fatalWork();
-            alarm(0);
-        }
+        if (worker.load() == CurrentThread()) Abandon("the writing itself failed");
+        WaitForTheWork();
     }
+    worker = CurrentThread();
     fatalSignal = signal;
+    struct sigaction alarmAction = {};
+    alarmAction.sa_handler = OnAlarm;
+    alarmAction.sa_flags = SA_ONSTACK;
+    sigemptyset(&alarmAction.sa_mask);
+    if (sigaction(SIGALRM, &alarmAction, nullptr) == 0)
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGALRM);
+        for (int fatal : kFatalSignals) sigaddset(&set, fatal);
+        static_cast<void>(pthread_sigmask(SIG_UNBLOCK, &set, nullptr));
+        alarm(boundSeconds);
+        // From here on every block comes from the region, and a block that fails ends nothing twice.
+        SetOutOfMemoryHandler(nullptr);
+        SetAllocator(RegionAllocate, RegionRelease);
+        fatalWork();
+        alarm(0);
+    }
     EndBySignal();
 }
 

@@ -8,8 +8,9 @@ namespace oq {
 // of work before the program ends by the signal. The work runs once, at the first of them, on a stack
 // set aside here, with every block of the program's allocator from a region set aside here; it is
 // bounded by an alarm of the given seconds that ends the program by the original signal. When the
-// region runs out, or the alarm rings, `abandon` runs (system calls only) and the program ends by the
-// signal at once: neither path calls the C library's allocator or stdio, which the fault may hold.
+// region runs out, the alarm rings or the work's own thread faults, `abandon` runs (system calls only)
+// and the program ends by the signal at once: neither path calls the C library's allocator or stdio,
+// which the fault may hold. A fatal signal of another thread meanwhile waits for the work to end.
 using FatalSignalWork = void (*)();
 
 // The region's size (the work's blocks are never given back) and the stack's.

@@ -5,6 +5,7 @@
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/DialogLoop.h"
 #include "editor/platform/linux/DrawRequests.h"
+#include "editor/platform/linux/MainWindowDestruction.h"
 #include "editor/platform/linux/LoopWait.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SdlWindowSystem.h"
@@ -63,7 +64,8 @@ bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
     while (SDL_PollEvent(&event))
     {
         CountLoopEvent();
-        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event)) continue;
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleMainWindowDestruction(event))
+            continue;
         if (TurnsToOurWindow(event)) turned = true;
         if (DropUserInput(event)) continue;
         if (ServeSessionEndRequest()) return true;

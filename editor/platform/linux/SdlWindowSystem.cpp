@@ -5,6 +5,7 @@
 #include "editor/platform/ModalChildWait.h"
 #include "editor/platform/ShellServices.h"
 #include "editor/platform/linux/LoopWait.h"
+#include "editor/platform/linux/MainWindowDestruction.h"
 #include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/linux/ModalWindows.h"
 #include "editor/platform/linux/SdlClipboard.h"
@@ -43,6 +44,8 @@ bool GetXWindow(SDL_Window *window, Display **display, unsigned long *id)
 
 Outcome SdlGLWindow::MakeCurrent()
 {
+    // A window another program destroyed takes no more frames.
+    if (IsDestroyedMainWindow(window)) return Outcome::Failure();
     if (SDL_GL_MakeCurrent(window, context) != 0) return Outcome::Failure();
     if (!intervalSet)
     {
@@ -149,7 +152,10 @@ Outcome SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    {
         SetLoopDisplay(info.info.x11.display);
+        WatchMainWindowDestruction(info.info.x11.window);
+    }
     mainWindow = SDL_GetWindowID(window);
     glWindows[mainWindow] = std::move(glWindow);
     RegisterWindow(mainWindow, nullptr, 0);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -42,22 +43,23 @@ int OnXError(Display *display, XErrorEvent *error)
     return 0;
 }
 
-int OnXIOError(Display *)
+int OnXIOError(Display *) { EndForLostDisplay("Orlendo Quist: the connection to the X server was lost\n"); }
+
+}  // namespace
+
+void EndForLostDisplay(const char *line)
 {
     // Once: a second connection failing while the action runs ends at once.
     static std::atomic<bool> entered{false};
     if (!entered.exchange(true))
     {
-        static const char kLine[] = "Orlendo Quist: the connection to the X server was lost\n";
         // The one thing left to say; a stderr that cannot take it changes nothing.
-        static_cast<void>(write(STDERR_FILENO, kLine, sizeof(kLine) - 1));
+        static_cast<void>(write(STDERR_FILENO, line, std::strlen(line)));
         if (DisplayLostAction action = displayLost.load()) action();
     }
     // Xlib's exit would run the exit handlers, which call into SDL and the lost connection.
     _exit(1);
 }
-
-}  // namespace
 
 void InstallXErrorHandlers()
 {

@@ -16,6 +16,9 @@ void InstallXErrorHandlers();
 // locks the interrupted code may hold. Null: nothing.
 using DisplayLostAction = void (*)();
 void SetDisplayLostAction(DisplayLostAction action);
+// Writes the line to stderr and runs the display-lost action (once), then ends the process with
+// status 1.
+[[noreturn]] void EndForLostDisplay(const char *line);
 
 // How many X errors the handler took, ignored or written (tests).
 int32_t XErrorsSeen();

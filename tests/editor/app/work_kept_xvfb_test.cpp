@@ -1,7 +1,10 @@
 // The running editor on Xvfb keeps a modified equation when it cannot go on normally: the X server
 // goes away (the recovery copy, then exit code 1), or the session ends while a message box waits
-// (the box goes, the recovery copy is written, exit code 0); the start-up's box for a file that
-// cannot be opened says why and ends at the session end too.
+// (the box goes, the recovery copy is written, exit code 0), or faults, also in two threads at once;
+// the start-up's box for a file that cannot be opened says why and ends at the session end too. A save
+// past the file-size limit shows its box and leaves the file and the work as they were; a main window
+// that another program destroys ends the program as the session end does; a change refused under an
+// address-space limit is told once and the program goes on.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -11,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -18,6 +25,7 @@
 #include <vector>
 
 #include "LongSave.h"
+#include "MessageBoxWindow.h"
 
 namespace oq {
 namespace {
@@ -135,33 +143,210 @@ TEST(EditorAbnormalEnd, TheModifiedEquationIsKeptAndTheProgramEndsByTheSignal)
     }
 }
 
+// SIGSEGV at once to the main thread and another (a driver's): the second waits for the first's copy.
+TEST(EditorAbnormalEnd, AFaultInTwoThreadsAtOnceKeepsTheModifiedEquation)
+{
+    test::XvfbServer server;
+    test::EditorProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAndType(server, program, "x+1"));
+    std::vector<std::string> threads = test::ListFolder("/proc/" + std::to_string(program.pid) + "/task");
+    std::string other;
+    for (const std::string &thread : threads)
+    {
+        if (thread != std::to_string(program.pid)) other = thread;
+    }
+    ASSERT_FALSE(other.empty()) << threads.size() << " threads";
+    syscall(SYS_tgkill, program.pid, std::stoi(other), SIGSEGV);
+    syscall(SYS_tgkill, program.pid, program.pid, SIGSEGV);
+    EXPECT_EQ(program.Wait(30), -1) << program.Output();
+    EXPECT_EQ(program.endSignal, SIGSEGV) << program.Output();
+    EXPECT_NE(program.Output().find("unsaved changes were written to"), std::string::npos) << program.Output();
+    EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+}
+
 using EditorMessageBoxXvfb = test::XvfbProgramFixture;
+
+// Starts the program on the shared server on a file of its folder that holds the bytes, and types
+// "+1" into its window.
+void StartAndTypeInto(test::EditorProgram &program, const char *name, const std::string &bytes)
+{
+    program.SkipLeakCheckForGL();
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    ASSERT_TRUE(test::WriteFile(program.folder.File(name), bytes));
+    ASSERT_TRUE(program.Start({name}));
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    TypeAndWait(desktop, (std::string(name) + " - Orlendo Quist").c_str(), "+1", program);
+}
+
+// Puts a folder where the program's file x.quist was and presses Ctrl+S: the save cannot replace it
+// and shows its box.
+void FailSave(test::EditorProgram &program, test::XvfbDesktop &desktop)
+{
+    std::string path = program.folder.File("x.quist");
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    ASSERT_TRUE(desktop.Focus(desktop.Find("x.quist - Orlendo Quist").id)) << program.Output();
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
+    test::ScreenWindow box;
+    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+}
 
 // A save that fails shows its box; SIGTERM then ends the box and the session, keeping the work.
 TEST_F(EditorMessageBoxXvfb, TheSessionEndDuringABoxKeepsTheModifiedEquation)
 {
     test::EditorProgram program;
-    program.SkipLeakCheckForGL();
-    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-    std::string path = program.folder.File("x.quist");
-    ASSERT_TRUE(test::WriteFile(path, test::TypedDocumentText("x")));
-    ASSERT_TRUE(program.Start({"x.quist"}));
+    ASSERT_NO_FATAL_FAILURE(StartAndTypeInto(program, "x.quist", test::TypedDocumentText("x")));
     test::XvfbDesktop desktop;
-    ASSERT_TRUE(desktop.Connected());
-    TypeAndWait(desktop, "x.quist - Orlendo Quist", "+1", program);
-    if (HasFatalFailure()) return;
-    // A folder where the file was: the save cannot replace it.
-    std::filesystem::remove(path);
-    std::filesystem::create_directory(path);
-    test::ScreenWindow main = desktop.Find("x.quist - Orlendo Quist");
-    ASSERT_TRUE(desktop.Focus(main.id)) << program.Output();
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
-    ASSERT_TRUE(desktop.WaitFor("Orlendo Quist", true, nullptr, 30000)) << program.Output();
+    ASSERT_NO_FATAL_FAILURE(FailSave(program, desktop));
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
     EXPECT_TRUE(desktop.WaitFor("Orlendo Quist", false));
     EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+}
+
+// Another program destroys the main window, with a failed save's box up and without: the program
+// ends as at the session end, the box with it, and keeps the modified equation.
+TEST_F(EditorMessageBoxXvfb, AMainWindowDestroyedByAnotherProgramKeepsTheModifiedEquation)
+{
+    for (bool boxUp : {true, false})
+    {
+        SCOPED_TRACE(boxUp ? "a box up" : "no box");
+        test::EditorProgram program;
+        ASSERT_NO_FATAL_FAILURE(StartAndTypeInto(program, "x.quist", test::TypedDocumentText("x")));
+        test::XvfbDesktop desktop;
+        test::ScreenWindow main = desktop.Find("x.quist - Orlendo Quist");
+        if (boxUp)
+        {
+            ASSERT_NO_FATAL_FAILURE(FailSave(program, desktop));
+        }
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(main.id)));
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+        EXPECT_NE(program.Output().find("destroyed the main window"), std::string::npos) << program.Output();
+        // The box goes with the program (its window may take the server a moment).
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+        EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+    }
+}
+
+// With files limited to 100 bytes (SIGXFSZ at its default, as a shell's ulimit -f leaves it), Ctrl+S
+// of the equation and of an SVG picture fails with its box: the file as it was, no temporary file
+// left, and the program runs on with the work, which the session end then keeps.
+TEST_F(EditorMessageBoxXvfb, ASavePastTheFileSizeLimitSaysSoAndKeepsTheWork)
+{
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"x.quist", test::TypedDocumentText("x")},
+        {"x.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n<!--\nGr { Bg {} Sb {s{\"x\"}} }\n-->\n</svg>\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::EditorProgram program;
+        ASSERT_NO_FATAL_FAILURE(StartAndTypeInto(program, c.name, c.bytes));
+        test::XvfbDesktop desktop;
+        const std::string path = program.folder.File(c.name);
+        const std::string title = std::string(c.name) + " - Orlendo Quist";
+        const rlimit limit = {100, RLIM_INFINITY};
+        ASSERT_EQ(prlimit(program.pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+        ASSERT_TRUE(desktop.Focus(desktop.Find(title.c_str()).id)) << program.Output();
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+s"));
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        EXPECT_EQ(test::ReadFile(path), c.bytes);
+        for (const std::string &name : test::ListFolder(program.folder.Path()))
+            EXPECT_EQ(name.find(".oqsave-"), std::string::npos) << name;
+
+        // The limit goes, or the recovery copy would not fit either.
+        const rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+        ASSERT_EQ(prlimit(program.pid, RLIMIT_FSIZE, &none, nullptr), 0);
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+        EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+    }
+}
+
+// The equation file of the count of a+b= typed in one row.
+std::string TypedRunsDocument(int count)
+{
+    std::string rows;
+    for (int i = 0; i < count; ++i)
+        rows += "\tSb {s{\"a\"}}\n\tSb (ro='oper') {s{\"+\"}}\n\tSb {s{\"b\"}}\n\tSb (ro='rltn') {s{\"=\"}}\n";
+    return "// Orlendo Quist Equation\n\nD\n{\n}\nGr\n{\n\tBg {}\n" + rows + "}\n";
+}
+
+// The program's address space in bytes (0 when it cannot be read).
+uint64_t AddressSpaceOf(pid_t pid)
+{
+    const std::string status = test::ReadFile("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmSize:");
+    return at == std::string::npos ? 0 : uint64_t(std::strtoull(status.c_str() + at + 7, nullptr, 10)) << 10;
+}
+
+// 1 MiB of a+b= selected, Insert Arrow's dialog open, and the address space limited to the program's
+// size and 0, 1 or 3 MiB more (the C library's blocks from 128 KiB on are mappings of their own, so
+// the change's snapshots find no room): OK is refused and told once by the box, whose process still
+// starts; the program draws on after it, and the equation it then saves is the one it had.
+TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAndTheProgramGoesOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator and shadow memory do not obey the C library's settings";
+#endif
+    const std::string document = TypedRunsDocument(13107);
+    for (uint64_t more : {0, 1, 3})
+    {
+        SCOPED_TRACE(std::to_string(more) + " MiB more");
+        test::EditorProgram program;
+        program.SkipLeakCheckForGL();
+        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+        const std::string path = program.folder.File("m.quist");
+        ASSERT_TRUE(test::WriteFile(path, document));
+        setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072", 1);
+        const bool started = program.Start({"m.quist"});
+        unsetenv("GLIBC_TUNABLES");
+        ASSERT_TRUE(started);
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        test::ScreenWindow main;
+        ASSERT_TRUE(desktop.WaitFor("m.quist - Orlendo Quist", true, &main, test::kProgramStartMilliseconds));
+        ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
+        const uint64_t size = AddressSpaceOf(program.pid);
+        ASSERT_GT(size, 0u);
+        const rlimit limit = {rlim_t(size + (more << 20)), RLIM_INFINITY};
+        ASSERT_EQ(prlimit(program.pid, RLIMIT_AS, &limit, nullptr), 0);
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+        // Its OK button, in the middle of its bottom row.
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("mousemove --window " + std::to_string(box.id) + " " +
+                                               std::to_string(box.width / 2) + " " +
+                                               std::to_string(box.height - 25) + " click 1"));
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(test::FindMessageBox(desktop).id, 0u) << program.Output();
+        // Frames after the box: the program answers, and tells nothing more.
+        ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+
+        const rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+        ASSERT_EQ(prlimit(program.pid, RLIMIT_AS, &none, nullptr), 0);
+        const std::string before = test::SketchSavedFile(path);
+        ASSERT_TRUE(test::SaveAndWait(std::to_string(main.id), path, std::chrono::seconds(60))) << program.Output();
+        EXPECT_TRUE(test::SketchSavedFile(path) == before) << program.Output();
+    }
 }
 
 // The start-up's box names what is wrong with the file; SIGTERM ends it and the program.

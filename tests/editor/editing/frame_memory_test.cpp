@@ -1,6 +1,8 @@
 // A change whose frame cannot be laid out for lack of memory: the program's allocator fails the 1st,
 // 2nd, 3rd ... block of the frame after a typed character. A layout that ran out takes the change
 // back (the equation and the history before it) and says so once; one that did not shows it whole.
+// The room of address space held for telling the user goes back with a failed command and comes
+// again once a frame has drawn.
 #include "EditorFixture.h"
 #include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/EditorHarness.h"
@@ -75,6 +77,34 @@ TEST_F(FrameMemory, AChangeWhoseFrameRunsOutOfMemoryIsTakenBackAndTold)
     }
     EXPECT_GT(taken, 0) << "no failing block made the layout run out";
     RecordProperty("blocks", std::to_string(failing));
+}
+
+TEST_F(FrameMemory, AFailedCommandGivesTheRoomBackUntilAFrameHasDrawn)
+{
+    ASSERT_TRUE(services.started);
+    SetMemoryRoom(size_t(1) << 20);
+    ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+    editor->AttachMainWindow(1, 400, 300);
+    RenderEditorFrame();
+    EXPECT_TRUE(HoldsMemoryRoom());
+    CountdownAllocator::Install();
+    CountdownAllocator::Arm(0);
+    {
+        CommandMemoryScope scope(*editor);
+        static_cast<void>(editor->TypeCharacter('z', 0));
+    }
+    const bool fired = CountdownAllocator::Fired();
+    CountdownAllocator::Arm(-1);
+    ASSERT_TRUE(fired);
+    EXPECT_FALSE(HoldsMemoryRoom());
+    // A command alone does not take it again: the box that tells the user and the frame come first.
+    {
+        CommandMemoryScope scope(*editor);
+    }
+    EXPECT_FALSE(HoldsMemoryRoom());
+    RenderEditorFrame();
+    EXPECT_TRUE(HoldsMemoryRoom());
+    SetMemoryRoom(0);
 }
 
 }  // namespace

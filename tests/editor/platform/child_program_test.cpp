@@ -1,10 +1,14 @@
 // The one way the editor starts a child: whatever the editor blocked or ignored, the child can be
-// ended by SIGTERM sent to its group, and it holds none of the editor's descriptors from 3 on.
+// ended by SIGTERM sent to its group, and it holds none of the editor's descriptors from 3 on; with
+// no address space left the start takes the room the editor held for it.
 #include "editor/fonts/FolderFiles.h"
+#include "support/ChildProcess.h"
 #include "support/TempDirectory.h"
 
 #include "editor/platform/ChildProcesses.h"
 #include "editor/platform/ChildProgram.h"
+
+#include "base/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +16,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -137,6 +143,52 @@ TEST_F(ChildProgramTest, EveryStartCanBeEndedBySigtermAndHoldsNoDescriptorFrom3)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
         // The reaper forgets the detached child it can no longer wait for.
         ReapChildProcesses();
+    }
+}
+
+// The address-space limit at the process's size now: no new mapping fits.
+bool LimitAddressSpaceToNow()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmSize:", 0) != 0) continue;
+        rlimit limit = {};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(std::strtoull(line.c_str() + 7, nullptr, 10)) << 10;
+        return setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    return false;
+}
+
+// Under an address-space limit at the editor's size the start needs the room (its stack is a new
+// mapping): with it the program runs; without it the start fails and says so.
+TEST(ChildProgramOutOfMemory, AStartWithNoAddressSpaceLeftTakesTheHeldRoom)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer maps its own memory as it goes";
+#endif
+    for (size_t room : {size_t(16) << 20, size_t(0)})
+    {
+        SCOPED_TRACE(room);
+        const test::ProgramOutcome outcome = test::RunCollectingOutput(
+            [room] {
+                SetMemoryRoom(room);
+                if (!LimitAddressSpaceToNow()) return 10;
+                char program[] = "/bin/true";
+                char *argv[] = {program, nullptr};
+                ChildStart start;
+                start.argv = argv;
+                pid_t child = 0;
+                int error = SpawnChildProcess(start, &child);
+                if (error != 0) return error == ENOMEM || error == EAGAIN ? 2 : 3;
+                int status = 0;
+                if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 4;
+                return WEXITSTATUS(status) == 0 && !HoldsMemoryRoom() ? 0 : 5;
+            },
+            false);
+        EXPECT_EQ(outcome.exitCode, room != 0 ? 0 : 2);
     }
 }
 

@@ -1,18 +1,26 @@
 // The work a fatal signal runs before the program ends by it, in a child of its own: it ends within
-// its bound by the original signal when the work never ends, and when the work's memory runs out it
-// ends at once by that signal with system calls only (stdio held by another thread does not stop it).
+// its bound by the original signal when the work never ends (also where the faulting thread blocked
+// the alarm), and when the work's memory runs out it ends at once by that signal with system calls
+// only (stdio held by another thread does not stop it). A fault of another thread meanwhile waits for
+// the work; a fault of the work itself gives up at once.
 #include "base/Memory.h"
 #include "editor/platform/linux/FatalSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 namespace oq {
 namespace {
@@ -66,10 +74,12 @@ TEST(FatalSignals, TheWorkEndsWithinItsBoundByTheOriginalSignal)
         unsigned bound;
         int signal;
         bool holdStdio;
+        bool blockAlarm = false;
     } cases[] = {
         {"a work that never ends", LoopForever, 1, SIGSEGV, false},
         {"an abort whose work never ends", LoopForever, 1, SIGABRT, false},
         {"memory that runs out, stdio held", ExhaustWithStdioHeld, 60, SIGBUS, true},
+        {"a faulting thread that blocks the alarm", LoopForever, 1, SIGSEGV, false, true},
     };
     for (const auto &c : cases)
     {
@@ -87,6 +97,13 @@ TEST(FatalSignals, TheWorkEndsWithinItsBoundByTheOriginalSignal)
                 usleep(200000);
             }
             if (!InstallFatalSignalWork(c.work, WriteMarker, c.bound)) _exit(2);
+            if (c.blockAlarm)
+            {
+                sigset_t alarmOnly;
+                sigemptyset(&alarmOnly);
+                sigaddset(&alarmOnly, SIGALRM);
+                pthread_sigmask(SIG_BLOCK, &alarmOnly, nullptr);
+            }
             raise(c.signal);
             _exit(1);
         }
@@ -95,6 +112,144 @@ TEST(FatalSignals, TheWorkEndsWithinItsBoundByTheOriginalSignal)
         ASSERT_NE(status, -1) << "the work did not end";
         ASSERT_TRUE(WIFSIGNALED(status)) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         EXPECT_EQ(WTERMSIG(status), c.signal);
+    }
+}
+
+// A second thread that faults (SIGBUS) once the work has started.
+std::atomic<bool> workStarted{false};
+std::atomic<pid_t> secondThread{0};
+
+void *FaultOnceTheWorkStarts(void *)
+{
+    secondThread = pid_t(syscall(SYS_gettid));
+    while (!workStarted)
+    {
+    }
+    pthread_kill(pthread_self(), SIGBUS);
+    for (;;) pause();
+    return nullptr;
+}
+
+// Whether the second thread runs a fatal signal's handler: it then blocks the fatal signals.
+bool SecondThreadInHandler()
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/status", int(secondThread.load()));
+    int descriptor = open(path, O_RDONLY);
+    if (descriptor < 0) return false;
+    static char text[4096];
+    ssize_t size = read(descriptor, text, sizeof text - 1);
+    close(descriptor);
+    if (size <= 0) return false;
+    text[size] = 0;
+    const char *blocked = std::strstr(text, "SigBlk:");
+    if (blocked == nullptr) return false;
+    unsigned long long mask = std::strtoull(blocked + 7, nullptr, 16);
+    return (mask & (1ULL << (SIGBUS - 1))) != 0;
+}
+
+// Writes its line only once the other thread's fault waits for it.
+void KeepOnceTheOtherThreadFaulted()
+{
+    workStarted = true;
+    while (!SecondThreadInHandler()) usleep(1000);
+    static_cast<void>(write(2, "kept\n", 5));
+}
+
+void StartAndLoop()
+{
+    workStarted = true;
+    LoopForever();
+}
+
+void FaultInTheWork()
+{
+    raise(SIGBUS);
+    LoopForever();
+}
+
+void AbortInTheWork() { abort(); }
+
+// What a child whose main thread takes the signal wrote to its standard error, and how it ended
+// (-1: not within 20 s).
+struct FaultOutcome
+{
+    int status;
+    std::string errors;
+};
+
+FaultOutcome RunFault(void (*work)(), unsigned bound, int signal, bool secondThreadFaults)
+{
+    int channel[2];
+    if (pipe(channel) != 0) return {-1, "pipe"};
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(channel[1], 2);
+        close(channel[0]);
+        close(channel[1]);
+        if (secondThreadFaults)
+        {
+            pthread_t other;
+            if (pthread_create(&other, nullptr, FaultOnceTheWorkStarts, nullptr) != 0) _exit(3);
+        }
+        if (!InstallFatalSignalWork(work, WriteMarker, bound)) _exit(2);
+        raise(signal);
+        _exit(1);
+    }
+    close(channel[1]);
+    FaultOutcome outcome{-1, {}};
+    if (child < 0) return outcome;
+    // The pipe stays open until the child ends (or is killed).
+    fcntl(channel[0], F_SETFL, O_NONBLOCK);
+    char buffer[256];
+    for (int tenth = 0; tenth < 200 && outcome.status == -1; ++tenth)
+    {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) outcome.status = status;
+        else usleep(100000);
+    }
+    if (outcome.status == -1)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    ssize_t size;
+    while ((size = read(channel[0], buffer, sizeof buffer)) > 0) outcome.errors.append(buffer, size_t(size));
+    close(channel[0]);
+    return outcome;
+}
+
+TEST(FatalSignals, AnotherThreadsFaultWaitsForTheWorkAndTheWorksOwnFaultGivesUp)
+{
+    const struct
+    {
+        const char *label;
+        void (*work)();
+        unsigned bound;
+        bool secondThreadFaults;
+        const char *errors;
+    } cases[] = {
+        {"another thread faults while the work runs", KeepOnceTheOtherThreadFaulted, 60, true, "kept\n"},
+        {"another thread faults, the work never ends", StartAndLoop, 1, true, "abandoned\n"},
+        {"the work faults", FaultInTheWork, 60, false, "abandoned\n"},
+        {"the work aborts", AbortInTheWork, 60, false, "abandoned\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        workStarted = false;
+        FaultOutcome outcome = RunFault(c.work, c.bound, SIGSEGV, c.secondThreadFaults);
+        ASSERT_NE(outcome.status, -1) << "the work did not end";
+        ASSERT_TRUE(WIFSIGNALED(outcome.status)) << (WIFEXITED(outcome.status) ? WEXITSTATUS(outcome.status) : -1);
+        EXPECT_EQ(WTERMSIG(outcome.status), SIGSEGV);
+        // The program's own line comes before the abandoned work's marker.
+        const std::string &errors = outcome.errors;
+        EXPECT_TRUE(errors.size() >= std::strlen(c.errors) &&
+                    errors.compare(errors.size() - std::strlen(c.errors), std::string::npos, c.errors) == 0)
+            << errors;
+        EXPECT_EQ(errors.find("abandoned"), errors.rfind("abandoned")) << errors;
     }
 }
 
