@@ -48,5 +48,39 @@ TEST_F(LatexReaderFidelityTest, BracketsAfterBeginAreContentUnlessTheEnvironment
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
 }
 
+// An empty base "{}" before "^" or "_" is read as pre-scripts of what follows wherever it stands (after a
+// sign, an arrow, a relation, at the row's start), its second script joins it, and it is written back
+// with its "{}". After scripts the empty base stays a post-script, as the writer sets it.
+TEST_F(LatexReaderFidelityTest, EmptyBasesKeepTheirScripts)
+{
+    const char *const kNitrogen = "Sc (pr,ns) { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"7\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"14\"}} } } "
+                                  "Sb (st='uprt') {s{\"N\"}} ";
+    const LatexFormulaCase cases[] = {
+        {"{}^{14}_{7}\\mathrm{N} + {}^{1}_{0}n \\to {}^{14}_{6}\\mathrm{C}",
+         "{}_{7}^{14}\\mathrm{N} + {}_{0}^{1}n\\rightarrow{}_{6}^{14}\\mathrm{C}",
+         (std::string(kNitrogen) +
+          "Sb (ro='oper') {s{\"+\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } Gr (t='sups') { Bg {} "
+          "Sb (ro='nmbr') {s{\"1\"}} } } Sb {s{\"n\"}} Sb (ro='arrw') {s{\"\u2192\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} "
+          "Sb (ro='nmbr') {s{\"6\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"14\"}} } } Sb (st='uprt') {s{\"C\"}} ")
+             .c_str()},
+        {"B = {}^{t}A", "B = {}^{t}A",
+         "Sb {s{\"B\"}} Sb (ro='rltn') {s{\"=\"}} Sc (pr,ns) { Gr (t='sups') { Bg {} Sb {s{\"t\"}} } } Sb {s{\"A\"}} "},
+        {"= {}^B\\mathbf{C}^A", " = {}^{B}\\mathbf{C}^{A}",
+         "Sb (ro='rltn') {s{\"=\"}} Sc (pr,ns) { Gr (t='sups') { Bg {} Sb {s{\"B\"}} } } Sb (st='bold') {s{\"C\"}} "
+         "Sc { Gr (t='sups') { Bg {} Sb {s{\"A\"}} } } "},
+        {"a{}_b", "a{}_{b}", "Sb {s{\"a\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} Sb {s{\"b\"}} } } "},
+        // After scripts: a post-script of its own.
+        {"{}^a{}_b", "{}^{a}{}_{b}",
+         "Sc (pr,ns) { Gr (t='sups') { Bg {} Sb {s{\"a\"}} } } Sc { Gr (t='subs') { Bg {} Sb {s{\"b\"}} } } "},
+        {"x^2{}^3", "x^{2}{}^{3}",
+         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"3\"}} } } "},
+    };
+    // The nitrogen's content without the reaction around it.
+    const std::string nitrogen = kNitrogen;
+    EXPECT_EQ(Paste("{}^{14}_{7}\\mathrm{N}"), nitrogen);
+    EXPECT_EQ(Paste("{}_{7}^{14}\\mathrm{N}"), nitrogen);
+    for (const LatexFormulaCase &c : cases) ExpectLatexRoundTrip(c);
+}
+
 }  // namespace
 }  // namespace oq::test
