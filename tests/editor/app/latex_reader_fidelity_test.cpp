@@ -82,5 +82,74 @@ TEST_F(LatexReaderFidelityTest, EmptyBasesKeepTheirScripts)
     for (const LatexFormulaCase &c : cases) ExpectLatexRoundTrip(c);
 }
 
+// \displaylimits is TeX's third placement: limits above and below outside text style, beside in it (an
+// integral's too), the last of several placement commands counting. A stray one stays visible.
+TEST_F(LatexReaderFidelityTest, DisplayLimitsPlaceLimitsAsTexDoes)
+{
+    const char *const kSumBody = "Gr { Bg {} Sb {s{\"a\"}} } Gr (t='lowr') { Bg {} Sb {s{\"i\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } } ";
+    const char *const kIntegralBody = "Gr { Bg {} Sb {s{\"f\"}} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } Gr (t='uppr') { Bg {} "
+                                      "Sb (ro='nmbr') {s{\"1\"}} } } ";
+    const struct
+    {
+        const char *latex;
+        std::string content;
+    } cases[] = {
+        {"\\sum\\displaylimits_i^n a", std::string("It { ") + kSumBody},
+        {"\\int\\displaylimits_0^1 f", std::string("In { ") + kIntegralBody},
+        {"\\textstyle\\int\\displaylimits_0^1 f", std::string("In (sm,il) { ") + kIntegralBody},
+        {"\\int\\limits\\displaylimits_0^1 f", std::string("In { ") + kIntegralBody},
+        {"\\int\\displaylimits\\nolimits_0^1 f", std::string("In (il) { ") + kIntegralBody},
+        {"\\lim\\displaylimits_{x} f",
+         "St { Gr { Bg {} Sb (ro='func') {s{\"lim\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} } } Sb {s{\"f\"}} "},
+        {"\\sin\\displaylimits_{x} f",
+         "St { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} } } Sb {s{\"f\"}} "},
+        {"\\textstyle\\sin\\displaylimits_{x} f",
+         "Sb (ro='func') {s{\"sin\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"x\"}} } } Sb {s{\"f\"}} "},
+        {"x\\displaylimits_a",
+         "Sb {s{\"x\"}} Sb (ro='func') {s{\"displaylimits\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"a\"}} } } "},
+    };
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+        // What is written reads back the same.
+        EXPECT_EQ(Paste(WriteDocumentLatex()), c.content) << c.latex;
+    }
+}
+
+// A function name as a large operator's body takes its argument into the body, where it keeps the
+// name's spacing to it (with scripts on the name, a bracketed argument, a slash term); a name followed
+// by a space or sign, and text, take none.
+TEST_F(LatexReaderFidelityTest, FunctionNamesAsBodiesKeepTheirArguments)
+{
+    const PasteCase cases[] = {
+        {"\\int \\sin x\\,dx", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} } } Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\int\\sin\\theta\\,d\\theta",
+         "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sb (st='itgk') {s{\"\u03b8\"}} } } Sp (s=3.0) {} Sb {s{\"d\"}} "
+         "Sb (st='itgk') {s{\"\u03b8\"}} "},
+        {"\\int \\sin^2 x\\,dx",
+         "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } Sb {s{\"x\"}} } } "
+         "Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\sum \\log(x) y",
+         "It { Gr { Bg {} Sb (ro='func') {s{\"log\"}} Br { Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } } } Sb {s{\"y\"}} "},
+        {"\\int \\operatorname{foo} x + 1",
+         "In { Gr { Bg {} Sb (ro='func') {s{\"foo\"}} Sb {s{\"x\"}} } } Sb (ro='oper') {s{\"+\"}} Sb (ro='nmbr') {s{\"1\"}} "},
+        {"\\int \\sin x/y",
+         "In { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} } Gr (t='dnom') { Bg {} "
+         "Sb {s{\"y\"}} } } } } "},
+        {"\\int{\\sin x}\\,dx", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} } } Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\int \\sin \\,dx", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} } } Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\int \\sin - x", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} } } Sb (ro='oper') {s{\"\u2212\"}} Sb {s{\"x\"}} "},
+        {"\\int \\text{if } x", "In { Gr { Bg {} Sb (ro='text') {s{\"if \"}} } } Sb {s{\"x\"}} "},
+    };
+    for (const PasteCase &c : cases)
+    {
+        EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+        // What is written reads back the same and writes itself again.
+        const std::string written = WriteDocumentLatex();
+        EXPECT_EQ(Paste(written), c.content) << c.latex << "\nwritten: " << written;
+        EXPECT_EQ(WriteDocumentLatex(), written) << c.latex;
+    }
+}
+
 }  // namespace
 }  // namespace oq::test
