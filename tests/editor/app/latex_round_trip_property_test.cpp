@@ -93,6 +93,15 @@ const char *const kWiderStructures[] = {
     "f\\left(@\\right)", "\\left\\{@\\right\\}", "\\left\\langle @\\right\\rangle",
 };
 
+// Shapes the reader once read otherwise than LaTeX sets them: empty bases after signs, arrows, relations
+// and at the start (pre-scripts of what follows), brackets opening environments that take no option there.
+const char *const kReaderShapes[] = {
+    "{}^{@}_{@}\\mathrm{N} + {}^{@}_{@}#", "# = {}^{@}#", "# \\to {}_{@}^{@}#", "{}^{@}#", "# - {}_{@}#",
+    "#, {}^{@}_{@}#", "\\begin{aligned}[#,#] &= #\\\\#&=#\\end{aligned}", "\\begin{matrix}[#] & #\\end{matrix}",
+    "\\begin{pmatrix}[#]&#\\\\#&#\\end{pmatrix}", "\\begin{gathered}[#]\\\\#\\end{gathered}",
+    "\\begin{cases}[#,#)&#\\\\#&#\\end{cases}", "\\begin{bmatrix}(#]\\end{bmatrix}",
+};
+
 std::string MakeContent(Generator &random, int32_t depth, bool wider = false);
 
 // A structure with every slot filled, an empty slot now and then; with the wider shapes one time in three.
@@ -141,6 +150,42 @@ std::string MakeEquation(Generator &random, bool wider = false)
     {
         if (row > 0) text += " \\\\ ";
         text += rows > 1 && random.Below(4) == 0 ? std::string("{}") : MakeContent(random, 3, wider);
+    }
+    return text;
+}
+
+// Atoms of the reader's shapes: ones the writer writes as they were written, so that pdflatex sets
+// the written LaTeX glyph for glyph where it sets the generated one.
+const char *const kReaderAtoms[] = {"x", "n", "ab", "\\alpha", "12", "\\mathbf{v}", "\\Gamma", "\\mathrm{N}"};
+const char *const kReaderJoins[] = {" + ", " = ", ", ", " \\to "};
+
+// One or two of the reader's atoms joined.
+std::string MakeReaderAtoms(Generator &random)
+{
+    std::string text = random.Pick(kReaderAtoms);
+    if (random.Below(2) == 0) text += random.Pick(kReaderJoins) + std::string(random.Pick(kReaderAtoms));
+    return text;
+}
+
+// One to three of the reader's shapes and atoms joined; slots (@) hold atoms joined, atoms (#) one atom.
+std::string MakeReaderShapeEquation(Generator &random)
+{
+    std::string text;
+    const uint32_t count = 1 + random.Below(3);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kReaderJoins);
+        if (random.Below(4) == 0)
+        {
+            text += random.Pick(kReaderAtoms);
+            continue;
+        }
+        for (char c : std::string(random.Pick(kReaderShapes)))
+        {
+            if (c == '@') text += "{" + MakeReaderAtoms(random) + "}";
+            else if (c == '#') text += std::string("{") + random.Pick(kReaderAtoms) + "}";
+            else text += c;
+        }
     }
     return text;
 }
@@ -255,6 +300,35 @@ TEST_F(LatexRoundTripPropertyTest, WiderShapesReadBackEqual)
 {
     Generator random(0x0DD5EED5);
     ExpectGeneratedRoundTrips(200, [&random] { return MakeEquation(random, true); });
+}
+
+// Empty bases after signs and brackets opening environments: the written LaTeX reads back equal, and
+// pdflatex sets every word of it where it sets the generated formula's (a script on the sign before an
+// empty base, a bracket left out, move or lose one).
+TEST_F(LatexRoundTripPropertyTest, ReaderShapesAreSetAsTheGeneratedFormula)
+{
+    Generator random(0xBA5E146B);
+    std::vector<std::string> formulas;
+    for (int32_t i = 0; i < 80; ++i)
+    {
+        formulas.push_back(MakeReaderShapeEquation(random));
+        formulas.push_back(ExpectRoundTrip(formulas.back()));
+    }
+    std::string error;
+    const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(formulas, PackageOptions(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(pages.size(), formulas.size());
+    for (size_t i = 0; i + 1 < pages.size(); i += 2)
+    {
+        SCOPED_TRACE("generated: " + formulas[i] + "\nwritten: " + formulas[i + 1]);
+        ASSERT_EQ(pages[i + 1].size(), pages[i].size());
+        for (size_t w = 0; w < pages[i].size(); ++w)
+        {
+            EXPECT_EQ(pages[i + 1][w].text, pages[i][w].text);
+            EXPECT_NEAR(pages[i + 1][w].xMin, pages[i][w].xMin, 0.1);
+            EXPECT_NEAR(pages[i + 1][w].yMin, pages[i][w].yMin, 0.1);
+        }
+    }
 }
 
 // Style switches: the written LaTeX reads back equal, and pdflatex sets it in the box it sets the
