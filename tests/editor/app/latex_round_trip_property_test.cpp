@@ -278,6 +278,19 @@ protected:
         return written;
     }
 
+    // count equations of the generator, each followed by its LaTeX, which must read back equal.
+    template <typename Make>
+    std::vector<std::string> GenerateWithWritten(int32_t count, Make make)
+    {
+        std::vector<std::string> formulas;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            formulas.push_back(make());
+            formulas.push_back(ExpectRoundTrip(formulas.back()));
+        }
+        return formulas;
+    }
+
     // count equations of the generator, each read back equal; their LaTeX compiles.
     template <typename Make>
     void ExpectGeneratedRoundTrips(int32_t count, Make make)
@@ -308,12 +321,7 @@ TEST_F(LatexRoundTripPropertyTest, WiderShapesReadBackEqual)
 TEST_F(LatexRoundTripPropertyTest, ReaderShapesAreSetAsTheGeneratedFormula)
 {
     Generator random(0xBA5E146B);
-    std::vector<std::string> formulas;
-    for (int32_t i = 0; i < 80; ++i)
-    {
-        formulas.push_back(MakeReaderShapeEquation(random));
-        formulas.push_back(ExpectRoundTrip(formulas.back()));
-    }
+    const std::vector<std::string> formulas = GenerateWithWritten(80, [&random] { return MakeReaderShapeEquation(random); });
     std::string error;
     const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(formulas, PackageOptions(), &error);
     ASSERT_EQ(error, "");
@@ -337,12 +345,7 @@ TEST_F(LatexRoundTripPropertyTest, ReaderShapesAreSetAsTheGeneratedFormula)
 TEST_F(LatexRoundTripPropertyTest, StyleSwitchesAreDrawnAsTheEditorDrawsThem)
 {
     Generator random(0x51C4ED17);
-    std::vector<std::string> formulas;
-    for (int32_t i = 0; i < 120; ++i)
-    {
-        formulas.push_back(MakeSwitchEquation(random));
-        formulas.push_back(ExpectRoundTrip(formulas.back()));
-    }
+    const std::vector<std::string> formulas = GenerateWithWritten(120, [&random] { return MakeSwitchEquation(random); });
     std::string error;
     const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(formulas, PackageOptions(), &error);
     ASSERT_EQ(error, "");
