@@ -315,13 +315,16 @@ TEST_F(LatexRoundTripPropertyTest, WiderShapesReadBackEqual)
     ExpectGeneratedRoundTrips(200, [&random] { return MakeEquation(random, true); });
 }
 
-// Empty bases after signs and brackets opening environments: the written LaTeX reads back equal, and
-// pdflatex sets every word of it where it sets the generated formula's (a script on the sign before an
+// Empty bases after signs and brackets opening environments: the written LaTeX reads back equal, MathJax
+// renders it, and pdflatex sets every word of it where it sets the generated formula's (a script on the sign before an
 // empty base, a bracket left out, move or lose one).
 TEST_F(LatexRoundTripPropertyTest, ReaderShapesAreSetAsTheGeneratedFormula)
 {
     Generator random(0xBA5E146B);
     const std::vector<std::string> formulas = GenerateWithWritten(80, [&random] { return MakeReaderShapeEquation(random); });
+    // MathJax renders each without a macro of ours.
+    for (const auto &[index, failure] : ConvertEachWithMathJax(formulas, LatexOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < formulas.size() ? formulas[index] : "the run") << "\n" << failure;
     std::string error;
     const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(formulas, PackageOptions(), &error);
     ASSERT_EQ(error, "");
