@@ -150,12 +150,17 @@ bool InsertLatexPreScript(Editor &editor, bool subscript, bool emptyBase, const 
     {
         ScriptNode *scripts = state.newScript ? nullptr : GetJoinablePreScripts(editor, subscript);
         if (scripts == nullptr) return false;
-        // Joined from before the node, where the editor looks for pre-scripts to join.
+        // Joined from before the node, where the editor looks for pre-scripts to join; refused (too
+        // deep), the caret goes back after it.
         MathNode *previous = scripts->GetPreviousMathNode();
         const CaretPosition before{previous, previous->GetEndIndex()};
         editor.SetSelection(before, before);
+        if (subscript ? editor.InsertSubscript(true, false) : editor.InsertSuperscript(true, false)) return true;
+        const CaretPosition after{scripts, scripts->GetEndIndex()};
+        editor.SetSelection(after, after);
+        return false;
     }
-    return subscript ? editor.InsertSubscript(true, emptyBase) : editor.InsertSuperscript(true, emptyBase);
+    return subscript ? editor.InsertSubscript(true, true) : editor.InsertSuperscript(true, true);
 }
 
 // "_" and "^": a script of one item; a superscript of primes is those primes.
