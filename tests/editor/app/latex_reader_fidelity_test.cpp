@@ -55,14 +55,13 @@ TEST_F(LatexReaderFidelityTest, EmptyBasesKeepTheirScripts)
 {
     const char *const kNitrogen = "Sc (pr,ns) { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"7\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"14\"}} } } "
                                   "Sb (st='uprt') {s{\"N\"}} ";
+    const std::string reaction = std::string(kNitrogen) +
+                                 "Sb (ro='oper') {s{\"+\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } Gr (t='sups') { Bg {} "
+                                 "Sb (ro='nmbr') {s{\"1\"}} } } Sb {s{\"n\"}} Sb (ro='arrw') {s{\"\u2192\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} "
+                                 "Sb (ro='nmbr') {s{\"6\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"14\"}} } } Sb (st='uprt') {s{\"C\"}} ";
     const LatexFormulaCase cases[] = {
         {"{}^{14}_{7}\\mathrm{N} + {}^{1}_{0}n \\to {}^{14}_{6}\\mathrm{C}",
-         "{}_{7}^{14}\\mathrm{N} + {}_{0}^{1}n\\rightarrow{}_{6}^{14}\\mathrm{C}",
-         (std::string(kNitrogen) +
-          "Sb (ro='oper') {s{\"+\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } Gr (t='sups') { Bg {} "
-          "Sb (ro='nmbr') {s{\"1\"}} } } Sb {s{\"n\"}} Sb (ro='arrw') {s{\"\u2192\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} "
-          "Sb (ro='nmbr') {s{\"6\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"14\"}} } } Sb (st='uprt') {s{\"C\"}} ")
-             .c_str()},
+         "{}_{7}^{14}\\mathrm{N} + {}_{0}^{1}n\\rightarrow{}_{6}^{14}\\mathrm{C}", reaction.c_str()},
         {"B = {}^{t}A", "B = {}^{t}A",
          "Sb {s{\"B\"}} Sb (ro='rltn') {s{\"=\"}} Sc (pr,ns) { Gr (t='sups') { Bg {} Sb {s{\"t\"}} } } Sb {s{\"A\"}} "},
         {"= {}^B\\mathbf{C}^A", " = {}^{B}\\mathbf{C}^{A}",
