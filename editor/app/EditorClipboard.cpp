@@ -118,6 +118,11 @@ constexpr const char *kPicturesLeftOutMessage =
 // Texts of a copy from which the memory they were written in is handed back to the system.
 constexpr size_t kLargeCopyBytes = size_t(4) << 20;
 
+// Plain text over the paste limit, which is refused whole.
+static_assert(kPasteTextLimit == size_t(1) << 20, "the message names the limit");
+constexpr const char *kPasteTextTooLongMessage =
+    "The text on the clipboard is longer than 1 MiB, more than an equation takes; nothing was pasted.";
+
 // A copy the clipboard did not take (or no clipboard at all); the old contents stay.
 constexpr const char *kClipboardRefusedMessage = "The equation could not be copied: the clipboard did not take it.";
 
@@ -260,11 +265,15 @@ bool Editor::PasteFromClipboard()
         return PasteKettricText(reinterpret_cast<const char *>(bytes.data()));
     }
 
-    // Plain text, whole or not at all.
+    // Plain text, whole or not at all; a text too long is refused with a word.
     ClipboardText text;
-    if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text) || text.empty() ||
+    bool tooLong = false;
+    if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text, &tooLong) || text.empty() ||
         MemoryFailureScope::HasFailed())
+    {
+        if (tooLong) ReportToUser(kPasteTextTooLongMessage);
         return false;
+    }
     EditBatch batch(*this);
     // No memory for the undo step: nothing is pasted (the paste tells).
     if (!batch.Begin()) return false;

@@ -116,9 +116,11 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
                         const LatexParseState &state)
 {
     if (!TypeLatexFunctionName(editor, text, length)) return;
-    // \limits and \nolimits set the placement whatever the table and the style say.
+    // \limits and \nolimits set the placement whatever the table and the style say, \displaylimits
+    // whatever the table says.
     LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
     if (placement == LatexLimitPlacement::kNolimits) return;
+    if (placement == LatexLimitPlacement::kDisplayLimits && state.textStyle) return;
     if (placement == LatexLimitPlacement::kDefault && (!limits || state.textStyle)) return;
     MathNode *run = editor.document.selection.end.node;
     MathNode *stack = nullptr;

@@ -77,13 +77,24 @@ void SpendPendingLeaves(Editor &editor, LatexParseState &state)
     LeaveLatexStructures(editor, count);
 }
 
-// The "[..]" after \begin{..}: passed over only when a "]" closes it, so that an interval such as
-// "[0,1)" opening the first cell is kept.
-void SkipEnvironmentOption(const char *&cursor)
+// The "[..]" after \begin{..} of an environment that takes one, passed over: an array's and a
+// starred matrix's (when a "]" closes it, so that an interval such as "[0,1)" is kept), and the
+// position "[t]", "[b]" or "[c]" of aligned, gathered and alignedat, as amsmath takes them. Any
+// other bracket there is the first cell's content.
+void SkipEnvironmentOption(const char *&cursor, const char *name)
 {
     const char *at = cursor;
     SkipLatexBlanks(at, kLatexMathBlank);
-    if (*at == '[' && std::strchr(at, ']') == nullptr) return;
+    if (*at != '[') return;
+    const bool positioned = std::strcmp(name, "aligned") == 0 || std::strcmp(name, "gathered") == 0 ||
+                            std::strcmp(name, "alignedat") == 0;
+    if (positioned)
+    {
+        if ((at[1] == 't' || at[1] == 'b' || at[1] == 'c') && at[2] == ']') cursor = at + 3;
+        return;
+    }
+    const bool optioned = std::strcmp(name, "array") == 0 || std::strstr(name, "matrix*") != nullptr;
+    if (!optioned || std::strchr(at, ']') == nullptr) return;
     SkipLatexOptionalArgument(cursor);
 }
 
@@ -397,7 +408,7 @@ void BeginMatrix(Editor &editor, const char *name, LatexCursor &cursor, LatexPar
 {
     uint32_t alignment = 0;
     if (IsStarredName(name)) alignment = ReadStarredMatrixAlignment(cursor.at);
-    if (alignment == 0) SkipEnvironmentOption(cursor.at);
+    if (alignment == 0) SkipEnvironmentOption(cursor.at, name);
     if (std::strcmp(name, "array") == 0)
     {
         // The column specification is no content.
@@ -471,7 +482,7 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
     uint8_t kind = ClassifyLatexEnvironment(cursor.at, &name);
     if (name.GetLength() == 0)
     {
-        SkipEnvironmentOption(cursor.at);
+        SkipEnvironmentOption(cursor.at, name.GetText());
         return true;
     }
     LatexParseState environment;
@@ -484,14 +495,14 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
     }
     else if (kind == kCasesEnvironment)
     {
-        SkipEnvironmentOption(cursor.at);
+        SkipEnvironmentOption(cursor.at, name.GetText());
         // rcases and drcases brace their rows on the right.
         bool right = name.GetText()[0] == 'r' || name.GetText()[1] == 'r';
         if (editor.InsertFence(right ? 0 : '{', right ? '}' : 0, 0, 1)) ++environment.environmentLeaves;
     }
     else if (kind == kAlignedEnvironment)
     {
-        SkipEnvironmentOption(cursor.at);
+        SkipEnvironmentOption(cursor.at, name.GetText());
         // A subarray's cells are script style; the other environments' cells start in display style.
         environment.displayCells = std::strcmp(name.GetText(), "subarray") != 0;
         StartLatexCellStyle(environment);
@@ -501,7 +512,7 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
     {
         // Any other environment shows its name as an unknown command does, and keeps its rows and
         // cells in a matrix.
-        SkipEnvironmentOption(cursor.at);
+        SkipEnvironmentOption(cursor.at, name.GetText());
         environment.environment = kOtherEnvironment;
         environment.fenceLetter = 'm';
         (void)TypeLatexFunctionName(editor, name.GetText(), name.GetLength());

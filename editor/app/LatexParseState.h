@@ -18,6 +18,7 @@ struct LatexParseState
     uint8_t groupStyle = 0;        // the text style (bit 0) and script style (above) where the group began,
                                    // which an infix fraction in it is set in
     bool newScript = false;        // after a braced group: the next script is a new script node
+    bool emptyBase = false;        // right after an empty braced group: a script is a pre-script of what follows
     bool optionalArgument = false; // reads a [..] argument: "]" ends it outside brackets
     bool rowBreaks = false;        // "\\" breaks rows
     bool textArgument = false;     // inside \text{}: "$...$" is math in the edit mode around the text

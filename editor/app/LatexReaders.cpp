@@ -76,15 +76,24 @@ void ReadLatexBracedText(const char *&cursor, TextString *buffer)
 
 LatexLimitPlacement ReadLatexLimitPlacement(const char *&cursor)
 {
-    SkipLatexArgumentBlanks(cursor);
-    if (*cursor != '\\') return LatexLimitPlacement::kDefault;
-    const char *at = cursor + 1;
-    LatexName name = ReadLatexCommandName(at);
-    LatexLimitPlacement placement = IsLatexName(name, "limits")     ? LatexLimitPlacement::kLimits
-                                    : IsLatexName(name, "nolimits") ? LatexLimitPlacement::kNolimits
-                                                                    : LatexLimitPlacement::kDefault;
-    if (placement != LatexLimitPlacement::kDefault) cursor = at;
-    return placement;
+    // As in TeX the last of several counts.
+    LatexLimitPlacement placement = LatexLimitPlacement::kDefault;
+    for (;;)
+    {
+        SkipLatexArgumentBlanks(cursor);
+        if (*cursor != '\\') return placement;
+        const char *at = cursor + 1;
+        LatexName name = ReadLatexCommandName(at);
+        if (IsLatexName(name, "limits"))
+            placement = LatexLimitPlacement::kLimits;
+        else if (IsLatexName(name, "nolimits"))
+            placement = LatexLimitPlacement::kNolimits;
+        else if (IsLatexName(name, "displaylimits"))
+            placement = LatexLimitPlacement::kDisplayLimits;
+        else
+            return placement;
+        cursor = at;
+    }
 }
 
 void ReadLatexBalancedText(const char *&cursor, TextString *buffer)

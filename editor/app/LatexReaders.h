@@ -32,9 +32,10 @@ enum class LatexLimitPlacement
     kDefault,
     kLimits,
     kNolimits,
+    kDisplayLimits,  // TeX's \displaylimits: above and below unless in text style
 };
-// Blanks and comments, then "\limits" or "\nolimits" (consumed); without either nothing more is
-// consumed and the placement is the default.
+// Blanks and comments, then "\limits", "\nolimits" or "\displaylimits" (consumed, the last of several
+// counting); without any nothing more is consumed and the placement is the default.
 LatexLimitPlacement ReadLatexLimitPlacement(const char *&cursor);
 // Blanks and comments; an optional "-", decimal digits, an optional "." with decimal digits.
 float ReadLatexNumber(const char *&cursor);

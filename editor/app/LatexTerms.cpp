@@ -51,7 +51,7 @@ constexpr const char *kBreakingCommands[] = {
 constexpr const char *kStructureCommands[] = {
     "mathord", "underline", "dfrac", "tfrac", "cfrac", "binom", "dbinom", "tbinom", "overset", "underset", "root",
     "norm", "substack", "boxed", "cancel", "bcancel", "xcancel", "enclose", "unicode", "char", "phantom",
-    "vphantom", "hphantom", "begin", "limits", "nolimits"};
+    "vphantom", "hphantom", "begin", "limits", "nolimits", "displaylimits"};
 
 // What a character or named symbol does to a term; after is the text right after it.
 LatexTermItem ClassifyTermCodePoint(uint32_t codePoint, const char *after)

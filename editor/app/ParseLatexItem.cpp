@@ -5,6 +5,7 @@
 #include "base/Memory.h"
 #include "editor/document/BracketNode.h"
 #include "editor/editing/Editor.h"
+#include "editor/structures/LatexScriptCarrier.h"
 #include "editor/structures/ScriptNode.h"
 
 namespace oq {
@@ -120,10 +121,52 @@ int32_t ReadLatexPrimeSuperscript(const char *&cursor)
 
 void EnterLatexPrime(Editor &editor, const LatexParseState &state);
 
-// "_" and "^": a script of one item; a superscript of primes is those primes.
-void ReadLatexScript(Editor &editor, bool subscript, LatexCursor &cursor, LatexParseState &state)
+// Whether a script right after the node joins the scripts it writes (a scripts node, primes, an
+// overbrace's label): the writer sets such a script on an empty base of its own, a post-script.
+bool EndsWithLatexScripts(const MathNode *node)
 {
-    if (!subscript && editor.GetEditMode() != kEditModeText)
+    if (node == nullptr || node->GetKind() == kRowBeginKind) return false;
+    return node->GetKind() == kScriptKind || GetTrailingLatexScripts(node, kLatexSubscriptFlag | kLatexSuperscriptFlag) != 0;
+}
+
+// The pre-scripts node the caret stands right after, when it lacks the script (subscript or not) and
+// a script may join it; else null.
+ScriptNode *GetJoinablePreScripts(const Editor &editor, bool subscript)
+{
+    const Selection &selection = editor.document.selection;
+    auto *scripts = dynamic_cast<ScriptNode *>(selection.end.node);
+    if (scripts == nullptr || !scripts->pre || selection.start.node != scripts || selection.start.index != selection.end.index ||
+        selection.end.index != scripts->GetEndIndex() || scripts->GetPreviousMathNode() == nullptr)
+        return nullptr;
+    return (subscript ? scripts->GetSubscripts() : scripts->GetSuperscripts()) == nullptr ? scripts : nullptr;
+}
+
+// A script of an empty base ("{}^{14}_{7}N", "B = {}^tA"): pre-scripts of what follows, as TeX sets an
+// empty base with its scripts before the next atom; its second script joins it. False when this is no
+// such script.
+bool InsertLatexPreScript(Editor &editor, bool subscript, bool emptyBase, const LatexParseState &state)
+{
+    if (!emptyBase)
+    {
+        ScriptNode *scripts = state.newScript ? nullptr : GetJoinablePreScripts(editor, subscript);
+        if (scripts == nullptr) return false;
+        // Joined from before the node, where the editor looks for pre-scripts to join; refused (too
+        // deep), the caret goes back after it.
+        MathNode *previous = scripts->GetPreviousMathNode();
+        const CaretPosition before{previous, previous->GetEndIndex()};
+        editor.SetSelection(before, before);
+        if (subscript ? editor.InsertSubscript(true, false) : editor.InsertSuperscript(true, false)) return true;
+        const CaretPosition after{scripts, scripts->GetEndIndex()};
+        editor.SetSelection(after, after);
+        return false;
+    }
+    return subscript ? editor.InsertSubscript(true, true) : editor.InsertSuperscript(true, true);
+}
+
+// "_" and "^": a script of one item; a superscript of primes is those primes.
+void ReadLatexScript(Editor &editor, bool subscript, bool emptyBase, LatexCursor &cursor, LatexParseState &state)
+{
+    if (!subscript && !emptyBase && editor.GetEditMode() != kEditModeText)
     {
         if (int32_t primes = ReadLatexPrimeSuperscript(cursor.at))
         {
@@ -131,8 +174,9 @@ void ReadLatexScript(Editor &editor, bool subscript, LatexCursor &cursor, LatexP
             return;
         }
     }
-    bool inserted = subscript ? editor.InsertSubscript(false, state.newScript)
-                              : editor.InsertSuperscript(false, state.newScript);
+    bool inserted = InsertLatexPreScript(editor, subscript, emptyBase, state);
+    if (!inserted)
+        inserted = subscript ? editor.InsertSubscript(false, state.newScript) : editor.InsertSuperscript(false, state.newScript);
     // A subscript added to a superscript (x^2_1) stands before it, as x_1^2 reads.
     MathNode *caret = inserted && subscript ? GetLatexCaretStructure(editor, kScriptKind) : nullptr;
     auto *scripts = dynamic_cast<ScriptNode *>(caret);
@@ -198,6 +242,8 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     {
         SkipLatexBlanks(cursor.at, editor.GetEditMode() == kEditModeText ? kLatexTextBlank : kLatexMathBlank);
         uint32_t c = ReadLatexCharacter(cursor.at);
+        const bool emptyBase = state.emptyBase;
+        state.emptyBase = false;
         switch (c)
         {
         case 0:
@@ -244,11 +290,13 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             state.slotLevel = slotLevel;
             state.groupStyle = groupStyle;
             state.newScript = true;
+            state.emptyBase = IsLatexPositionAt(start, editor.document.selection.end) &&
+                              !EndsWithLatexScripts(editor.document.selection.end.node);
             return true;
         }
         case '_':
         case '^':
-            ReadLatexScript(editor, c == '_', cursor, state);
+            ReadLatexScript(editor, c == '_', emptyBase, cursor, state);
             return true;
         case '\'':
             // In text it is an apostrophe ("Maxwell's equations").

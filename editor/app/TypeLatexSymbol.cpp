@@ -6,6 +6,7 @@
 #include "editor/app/LatexTerms.h"
 
 #include "editor/document/GroupNode.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
 #include "editor/structures/FractionNode.h"
@@ -92,6 +93,13 @@ void ReadWideBraceArguments(Editor &editor, uint32_t codePoint, LatexCursor &cur
     LeaveLatexStructure(editor);
 }
 
+// Whether the caret stands at the end of a function name's run.
+bool IsLatexCaretOnFunctionName(const Editor &editor)
+{
+    const auto *run = dynamic_cast<const SymbolRunNode *>(editor.document.selection.end.node);
+    return run != nullptr && run->role == 'func' && editor.document.selection.end.index == run->GetEndIndex();
+}
+
 // The body of a large operator: one whole item. An item that opens a bracket runs until the bracket
 // closes, a delimiter prefix or an accent waits for its character, and scripts and primes right after
 // an item that is no braced group belong to it (after a braced body they are the operator's own).
@@ -105,14 +113,23 @@ void ReadLatexBody(Editor &editor, const MathNode *body, LatexCursor &cursor, La
     const bool braced = *start == '{';
     // The slash the body's term runs into: the items before it are read without looking again.
     const char *slash = nullptr;
-    while (ParseLatexItem(editor, cursor, child) && !IsLatexBodyEnd(cursor.at, false))
+    // A function name's argument (\int \sin x) is the body's too: the name keeps its spacing to it.
+    bool function = false;
+    bool argument = false;
+    for (bool first = true; ParseLatexItem(editor, cursor, child) && !IsLatexBodyEnd(cursor.at, false); first = false)
     {
+        if (first) function = IsLatexCaretOnFunctionName(editor);
         if (IsLatexCaretBelow(editor, body) || child.delimiterPrefix != 0 || child.pendingMarks.GetElementCount() != 0)
             continue;
         const char *at = cursor.at;
         SkipLatexBlanks(at, kLatexMathBlank);
         if (braced) return;
         if (*at == '_' || *at == '^' || *at == '\'' || (slash != nullptr && at < slash)) continue;
+        if (function && !argument && PeekLatexTermItem(at) == LatexTermItem::kPart)
+        {
+            argument = true;
+            continue;
+        }
         slash = FindLatexTermSlash(at);
         if (slash == nullptr) return;
     }
@@ -135,10 +152,12 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     LatexParseState limits;
     InheritLatexState(child, &limits);
     EnterLatexScriptSlot(&limits);
-    // An integral's limits stand beside it unless \limits puts them above and below; the placement
-    // after other operators is their own layout's.
+    // An integral's limits stand beside it unless \limits puts them above and below (\displaylimits
+    // outside text style); the placement after other operators is their own layout's.
     LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
-    if (kind == kIntegralKind && placement != LatexLimitPlacement::kDefault)
+    if (kind == kIntegralKind && placement == LatexLimitPlacement::kDisplayLimits)
+        node->inlineLimits = state.textStyle;
+    else if (kind == kIntegralKind && placement != LatexLimitPlacement::kDefault)
         node->inlineLimits = placement == LatexLimitPlacement::kNolimits;
     for (int32_t pass = 0; pass < 2; ++pass)
     {

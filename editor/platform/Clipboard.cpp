@@ -200,12 +200,19 @@ std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t m
     return SanitizeUtf8Text(bytes.data(), bytes.size(), maxBytes);
 }
 
-bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, ClipboardText *text)
+bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, ClipboardText *text,
+                            bool *tooLong)
 {
+    if (tooLong != nullptr) *tooLong = false;
     // One byte past the limit tells a text that is too long from one that just fits.
     size_t readLimit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
     ClipboardBytes bytes;
-    if (!ReadTextBytes(clipboard, timeLimit, readLimit, &bytes) || bytes.size() > maxBytes) return false;
+    if (!ReadTextBytes(clipboard, timeLimit, readLimit, &bytes)) return false;
+    if (bytes.size() > maxBytes)
+    {
+        if (tooLong != nullptr) *tooLong = true;
+        return false;
+    }
     // Each invalid byte grows to a 3-byte replacement at most.
     SanitizeUtf8Text(bytes.data(), bytes.size(), bytes.size() * 3, text);
     return true;

@@ -101,8 +101,9 @@ void SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes, Clipbo
 std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes);
 
 // Reads the whole text as ReadClipboardText does, but never cuts it: false, with text untouched,
-// when there is none or it holds more than maxBytes bytes. The time limit covers both reads.
+// when there is none or it holds more than maxBytes bytes (then tooLong, when not null, is set).
+// The time limit covers both reads.
 [[nodiscard]] bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes,
-                                          ClipboardText *text);
+                                          ClipboardText *text, bool *tooLong = nullptr);
 
 }  // namespace oq

@@ -183,6 +183,43 @@ TEST_F(ClipboardPasteTest, TextIsPastedWholeOrNotAtAll)
     EXPECT_EQ(test::DumpState(editor), before);
 }
 
+// Text over the limit is refused whole and the user is told, in every mode and from the Latin-1 format
+// too (whose conversion takes it over); text of just the limit pastes without a word.
+TEST_F(ClipboardPasteTest, TextOverTheLimitIsRefusedWithAWord)
+{
+    const struct
+    {
+        uint32_t mode;
+        const char *format;
+        std::string text;
+        bool pasted;
+    } cases[] = {
+        {kEditModeMath, kClipboardTextFormat, std::string(kPasteTextLimit + 1, 'x'), false},
+        {kEditModeText, kClipboardTextFormat, std::string(kPasteTextLimit + 1, 'c'), false},
+        {kEditModeMath, "STRING", std::string(kPasteTextLimit / 2 + 1, '\xE9'), false},
+        {kEditModeMath, kClipboardTextFormat, std::string(kPasteTextLimit, 'x'), true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.text.size()) + " bytes");
+        Load(kRunDocument);
+        editor->SetEditMode(c.mode);
+        windows.messages.clear();
+        const std::string before = test::DumpState(editor);
+        Offer({{c.format, c.text}});
+        EXPECT_EQ(editor->Paste(), c.pasted);
+        if (c.pasted)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            EXPECT_NE(test::DumpState(editor), before);
+            continue;
+        }
+        EXPECT_EQ(test::DumpState(editor), before);
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_NE(windows.messages[0].find("longer than 1 MiB"), std::string::npos) << windows.messages[0];
+    }
+}
+
 // A paste merges runs only around the caret: it makes the same document as reading or typing the text
 // with every merge over the caret's whole group, for every corpus formula and for mixed text.
 TEST_F(ClipboardPasteTest, PastedTextMakesWhatTypingMakes)

@@ -55,7 +55,7 @@ TEST_F(LatexCorpusTest, PrefixesOfFormulasPasteSafely)
 TEST_F(LatexCorpusTest, DeepNestingEndsQuicklyWithinTheLimit)
 {
     const std::string units[] = {"{", "\\frac", "\\sqrt{", "x^", "\\begin{pmatrix}", "\\mathbf{", "\\phantom{",
-                                 "\\overset{", "a\\over{", "\\binom{"};
+                                 "\\overset{", "a\\over{", "\\binom{", "{}^", "{}^{a}_"};
     for (const std::string &unit : units)
     {
         std::string text;

@@ -93,6 +93,15 @@ const char *const kWiderStructures[] = {
     "f\\left(@\\right)", "\\left\\{@\\right\\}", "\\left\\langle @\\right\\rangle",
 };
 
+// Shapes the reader once read otherwise than LaTeX sets them: empty bases after signs, arrows, relations
+// and at the start (pre-scripts of what follows), brackets opening environments that take no option there.
+const char *const kReaderShapes[] = {
+    "{}^{@}_{@}\\mathrm{N} + {}^{@}_{@}#", "# = {}^{@}#", "# \\to {}_{@}^{@}#", "{}^{@}#", "# - {}_{@}#",
+    "#, {}^{@}_{@}#", "\\begin{aligned}[#,#] &= #\\\\#&=#\\end{aligned}", "\\begin{matrix}[#] & #\\end{matrix}",
+    "\\begin{pmatrix}[#]&#\\\\#&#\\end{pmatrix}", "\\begin{gathered}[#]\\\\#\\end{gathered}",
+    "\\begin{cases}[#,#)&#\\\\#&#\\end{cases}", "\\begin{bmatrix}(#]\\end{bmatrix}",
+};
+
 std::string MakeContent(Generator &random, int32_t depth, bool wider = false);
 
 // A structure with every slot filled, an empty slot now and then; with the wider shapes one time in three.
@@ -141,6 +150,42 @@ std::string MakeEquation(Generator &random, bool wider = false)
     {
         if (row > 0) text += " \\\\ ";
         text += rows > 1 && random.Below(4) == 0 ? std::string("{}") : MakeContent(random, 3, wider);
+    }
+    return text;
+}
+
+// Atoms of the reader's shapes: ones the writer writes as they were written, so that pdflatex sets
+// the written LaTeX glyph for glyph where it sets the generated one.
+const char *const kReaderAtoms[] = {"x", "n", "ab", "\\alpha", "12", "\\mathbf{v}", "\\Gamma", "\\mathrm{N}"};
+const char *const kReaderJoins[] = {" + ", " = ", ", ", " \\to "};
+
+// One or two of the reader's atoms joined.
+std::string MakeReaderAtoms(Generator &random)
+{
+    std::string text = random.Pick(kReaderAtoms);
+    if (random.Below(2) == 0) text += random.Pick(kReaderJoins) + std::string(random.Pick(kReaderAtoms));
+    return text;
+}
+
+// One to three of the reader's shapes and atoms joined; slots (@) hold atoms joined, atoms (#) one atom.
+std::string MakeReaderShapeEquation(Generator &random)
+{
+    std::string text;
+    const uint32_t count = 1 + random.Below(3);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kReaderJoins);
+        if (random.Below(4) == 0)
+        {
+            text += random.Pick(kReaderAtoms);
+            continue;
+        }
+        for (char c : std::string(random.Pick(kReaderShapes)))
+        {
+            if (c == '@') text += "{" + MakeReaderAtoms(random) + "}";
+            else if (c == '#') text += std::string("{") + random.Pick(kReaderAtoms) + "}";
+            else text += c;
+        }
     }
     return text;
 }
@@ -233,6 +278,19 @@ protected:
         return written;
     }
 
+    // count equations of the generator, each followed by its LaTeX, which must read back equal.
+    template <typename Make>
+    std::vector<std::string> GenerateWithWritten(int32_t count, Make make)
+    {
+        std::vector<std::string> formulas;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            formulas.push_back(make());
+            formulas.push_back(ExpectRoundTrip(formulas.back()));
+        }
+        return formulas;
+    }
+
     // count equations of the generator, each read back equal; their LaTeX compiles.
     template <typename Make>
     void ExpectGeneratedRoundTrips(int32_t count, Make make)
@@ -257,18 +315,40 @@ TEST_F(LatexRoundTripPropertyTest, WiderShapesReadBackEqual)
     ExpectGeneratedRoundTrips(200, [&random] { return MakeEquation(random, true); });
 }
 
+// Empty bases after signs and brackets opening environments: the written LaTeX reads back equal, MathJax
+// renders it, and pdflatex sets every word of it where it sets the generated formula's (a script on the sign before an
+// empty base, a bracket left out, move or lose one).
+TEST_F(LatexRoundTripPropertyTest, ReaderShapesAreSetAsTheGeneratedFormula)
+{
+    Generator random(0xBA5E146B);
+    const std::vector<std::string> formulas = GenerateWithWritten(80, [&random] { return MakeReaderShapeEquation(random); });
+    // MathJax renders each without a macro of ours.
+    for (const auto &[index, failure] : ConvertEachWithMathJax(formulas, LatexOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < formulas.size() ? formulas[index] : "the run") << "\n" << failure;
+    std::string error;
+    const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(formulas, PackageOptions(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(pages.size(), formulas.size());
+    for (size_t i = 0; i + 1 < pages.size(); i += 2)
+    {
+        SCOPED_TRACE("generated: " + formulas[i] + "\nwritten: " + formulas[i + 1]);
+        ASSERT_EQ(pages[i + 1].size(), pages[i].size());
+        for (size_t w = 0; w < pages[i].size(); ++w)
+        {
+            EXPECT_EQ(pages[i + 1][w].text, pages[i][w].text);
+            EXPECT_NEAR(pages[i + 1][w].xMin, pages[i][w].xMin, 0.1);
+            EXPECT_NEAR(pages[i + 1][w].yMin, pages[i][w].yMin, 0.1);
+        }
+    }
+}
+
 // Style switches: the written LaTeX reads back equal, and pdflatex sets it in the box it sets the
 // generated formula in, whose every binomial, sum and script the editor draws at the size LaTeX sets
 // it: a part drawn at another size (a switch that outlived its bracket) changes the box.
 TEST_F(LatexRoundTripPropertyTest, StyleSwitchesAreDrawnAsTheEditorDrawsThem)
 {
     Generator random(0x51C4ED17);
-    std::vector<std::string> formulas;
-    for (int32_t i = 0; i < 120; ++i)
-    {
-        formulas.push_back(MakeSwitchEquation(random));
-        formulas.push_back(ExpectRoundTrip(formulas.back()));
-    }
+    const std::vector<std::string> formulas = GenerateWithWritten(120, [&random] { return MakeSwitchEquation(random); });
     std::string error;
     const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(formulas, PackageOptions(), &error);
     ASSERT_EQ(error, "");

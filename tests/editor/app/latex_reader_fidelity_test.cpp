@@ -1,0 +1,154 @@
+// The reader's fidelity to what LaTeX sets: brackets after \begin{..}, empty bases before scripts, limit
+// placements and function names as operator bodies.
+#include "LatexPasteFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace oq::test {
+
+using LatexReaderFidelityTest = LatexPasteFixture;
+
+namespace {
+
+// Brackets right after \begin{..} are the first cell's content unless the environment takes an
+// option there: aligned, gathered and alignedat only "[t]", "[b]" or "[c]" (blanks inside make it
+// content), an array and a starred matrix any bracket.
+TEST_F(LatexReaderFidelityTest, BracketsAfterBeginAreContentUnlessTheEnvironmentsOption)
+{
+    const PasteCase cases[] = {
+        {"\\begin{aligned}[x,y] &= xy\\end{aligned}",
+         "Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} Sb (ro='pnct') {s{\",\"}} Sb {s{\"y\"}} } } Al (al='rght') {} "
+         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"xy\"}} "},
+        {"\\begin{matrix}[a] & b\\end{matrix}",
+         "Mx (r=1,c=2,mb) { Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } } } "
+         "Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } "},
+        {"\\begin{pmatrix}[1] & 2\\end{pmatrix}",
+         "Br { Gr (ba='mddl') { Bg {} Mx (r=1,c=2,mb) { Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} "
+         "Sb (ro='nmbr') {s{\"1\"}} } } } Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } } } "},
+        {"\\begin{cases}[x] & b\\end{cases}",
+         "Br { u32{0x7B,0x00} Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } "
+         "Sp (s=18.0) {} Al {} Sb {s{\"b\"}} } } "},
+        {"\\begin{gathered}[ t ] a\\end{gathered}",
+         "Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"t\"}} } } Sb {s{\"a\"}} "},
+        {"\\begin{foo}[x]\\end{foo}",
+         "Sb (ro='func') {s{\"foo\"}} Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} "
+         "Sb {s{\"x\"}} } } } } "},
+        // The options.
+        {"\\begin{aligned} [b] a &= b\\end{aligned}", "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
+        {"\\begin{gathered}[c] a\\end{gathered}", "Sb {s{\"a\"}} "},
+        {"\\begin{alignedat}[t]{2} a &= b\\end{alignedat}", "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
+        {"\\begin{array}[t]{c} a \\end{array}", "Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } } "},
+        {"\\begin{pmatrix*}[r] 1 \\end{pmatrix*}",
+         "Br { Gr (ba='mddl') { Bg {} Mx (r=1,c=1,al='rght',mb) { Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } } } "},
+        // A "]" inside braces ends no option, however deep.
+        {"\\begin{array}[{]}]{c} a \\end{array}", "Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } } "},
+        {"\\begin{array}[{{]}]}]{c} a \\end{array}", "Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } } "},
+        {"\\unicode[{]}]{x41}b", "Sb {s{\"Ab\"}} "},
+    };
+    for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+// An empty base "{}" before "^" or "_" is read as pre-scripts of what follows wherever it stands (after a
+// sign, an arrow, a relation, at the row's start), its second script joins it, and it is written back
+// with its "{}". After scripts the empty base stays a post-script, as the writer sets it.
+TEST_F(LatexReaderFidelityTest, EmptyBasesKeepTheirScripts)
+{
+    const char *const kNitrogen = "Sc (pr,ns) { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"7\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"14\"}} } } "
+                                  "Sb (st='uprt') {s{\"N\"}} ";
+    const std::string reaction = std::string(kNitrogen) +
+                                 "Sb (ro='oper') {s{\"+\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } Gr (t='sups') { Bg {} "
+                                 "Sb (ro='nmbr') {s{\"1\"}} } } Sb {s{\"n\"}} Sb (ro='arrw') {s{\"\u2192\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} "
+                                 "Sb (ro='nmbr') {s{\"6\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"14\"}} } } Sb (st='uprt') {s{\"C\"}} ";
+    const LatexFormulaCase cases[] = {
+        {"{}^{14}_{7}\\mathrm{N} + {}^{1}_{0}n \\to {}^{14}_{6}\\mathrm{C}",
+         "{}_{7}^{14}\\mathrm{N} + {}_{0}^{1}n\\rightarrow{}_{6}^{14}\\mathrm{C}", reaction.c_str()},
+        {"B = {}^{t}A", "B = {}^{t}A",
+         "Sb {s{\"B\"}} Sb (ro='rltn') {s{\"=\"}} Sc (pr,ns) { Gr (t='sups') { Bg {} Sb {s{\"t\"}} } } Sb {s{\"A\"}} "},
+        {"= {}^B\\mathbf{C}^A", " = {}^{B}\\mathbf{C}^{A}",
+         "Sb (ro='rltn') {s{\"=\"}} Sc (pr,ns) { Gr (t='sups') { Bg {} Sb {s{\"B\"}} } } Sb (st='bold') {s{\"C\"}} "
+         "Sc { Gr (t='sups') { Bg {} Sb {s{\"A\"}} } } "},
+        {"a{}_b", "a{}_{b}", "Sb {s{\"a\"}} Sc (pr,ns) { Gr (t='subs') { Bg {} Sb {s{\"b\"}} } } "},
+        // After scripts: a post-script of its own.
+        {"{}^a{}_b", "{}^{a}{}_{b}",
+         "Sc (pr,ns) { Gr (t='sups') { Bg {} Sb {s{\"a\"}} } } Sc { Gr (t='subs') { Bg {} Sb {s{\"b\"}} } } "},
+        {"x^2{}^3", "x^{2}{}^{3}",
+         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"3\"}} } } "},
+    };
+    // The nitrogen's content without the reaction around it.
+    const std::string nitrogen = kNitrogen;
+    EXPECT_EQ(Paste("{}^{14}_{7}\\mathrm{N}"), nitrogen);
+    EXPECT_EQ(Paste("{}_{7}^{14}\\mathrm{N}"), nitrogen);
+    for (const LatexFormulaCase &c : cases) ExpectLatexRoundTrip(c);
+}
+
+// \displaylimits is TeX's third placement: limits above and below outside text style, beside in it (an
+// integral's too), the last of several placement commands counting. A stray one stays visible.
+TEST_F(LatexReaderFidelityTest, DisplayLimitsPlaceLimitsAsTexDoes)
+{
+    const char *const kSumBody = "Gr { Bg {} Sb {s{\"a\"}} } Gr (t='lowr') { Bg {} Sb {s{\"i\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } } ";
+    const char *const kIntegralBody = "Gr { Bg {} Sb {s{\"f\"}} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } Gr (t='uppr') { Bg {} "
+                                      "Sb (ro='nmbr') {s{\"1\"}} } } ";
+    const struct
+    {
+        const char *latex;
+        std::string content;
+    } cases[] = {
+        {"\\sum\\displaylimits_i^n a", std::string("It { ") + kSumBody},
+        {"\\int\\displaylimits_0^1 f", std::string("In { ") + kIntegralBody},
+        {"\\textstyle\\int\\displaylimits_0^1 f", std::string("In (sm,il) { ") + kIntegralBody},
+        {"\\int\\limits\\displaylimits_0^1 f", std::string("In { ") + kIntegralBody},
+        {"\\int\\displaylimits\\nolimits_0^1 f", std::string("In (il) { ") + kIntegralBody},
+        {"\\lim\\displaylimits_{x} f",
+         "St { Gr { Bg {} Sb (ro='func') {s{\"lim\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} } } Sb {s{\"f\"}} "},
+        {"\\sin\\displaylimits_{x} f",
+         "St { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} } } Sb {s{\"f\"}} "},
+        {"\\textstyle\\sin\\displaylimits_{x} f",
+         "Sb (ro='func') {s{\"sin\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"x\"}} } } Sb {s{\"f\"}} "},
+        {"x\\displaylimits_a",
+         "Sb {s{\"x\"}} Sb (ro='func') {s{\"displaylimits\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"a\"}} } } "},
+    };
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+        // What is written reads back the same.
+        EXPECT_EQ(Paste(WriteDocumentLatex()), c.content) << c.latex;
+    }
+}
+
+// A function name as a large operator's body takes its argument into the body, where it keeps the
+// name's spacing to it (with scripts on the name, a bracketed argument, a slash term); a name followed
+// by a space or sign, and text, take none.
+TEST_F(LatexReaderFidelityTest, FunctionNamesAsBodiesKeepTheirArguments)
+{
+    const PasteCase cases[] = {
+        {"\\int \\sin x\\,dx", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} } } Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\int\\sin\\theta\\,d\\theta",
+         "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sb (st='itgk') {s{\"\u03b8\"}} } } Sp (s=3.0) {} Sb {s{\"d\"}} "
+         "Sb (st='itgk') {s{\"\u03b8\"}} "},
+        {"\\int \\sin^2 x\\,dx",
+         "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } Sb {s{\"x\"}} } } "
+         "Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\sum \\log(x) y",
+         "It { Gr { Bg {} Sb (ro='func') {s{\"log\"}} Br { Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } } } Sb {s{\"y\"}} "},
+        {"\\int \\operatorname{foo} x + 1",
+         "In { Gr { Bg {} Sb (ro='func') {s{\"foo\"}} Sb {s{\"x\"}} } } Sb (ro='oper') {s{\"+\"}} Sb (ro='nmbr') {s{\"1\"}} "},
+        {"\\int \\sin x/y",
+         "In { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} } Gr (t='dnom') { Bg {} "
+         "Sb {s{\"y\"}} } } } } "},
+        {"\\int{\\sin x}\\,dx", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} } } Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\int \\sin \\,dx", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} } } Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\int \\sin - x", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} } } Sb (ro='oper') {s{\"\u2212\"}} Sb {s{\"x\"}} "},
+        {"\\int \\text{if } x", "In { Gr { Bg {} Sb (ro='text') {s{\"if \"}} } } Sb {s{\"x\"}} "},
+    };
+    for (const PasteCase &c : cases)
+    {
+        EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+        // What is written reads back the same and writes itself again.
+        const std::string written = WriteDocumentLatex();
+        EXPECT_EQ(Paste(written), c.content) << c.latex << "\nwritten: " << written;
+        EXPECT_EQ(WriteDocumentLatex(), written) << c.latex;
+    }
+}
+
+}  // namespace
+}  // namespace oq::test
