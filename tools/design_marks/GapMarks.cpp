@@ -1,0 +1,237 @@
+#include "tools/design_marks/Marks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace oq {
+
+namespace {
+
+// The part is given by its contours and, for each, the curves that face the space (all of a
+// contour that moved whole, those that moved of one that changed its shape). Lines across the
+// part, along the way it moved, find the nearest ink on the side it moved away from (else the
+// other side), not one that moved together with it; the narrowest space wins.
+Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, const Vector2D &offset,
+            const std::vector<size_t> &together = {})
+{
+    Gap best;
+    const bool across = std::fabs(offset.y) > std::fabs(offset.x);  // the space runs along y
+    const InkBox partBox = BoxOfInk(pieces);
+    const float moved = across ? offset.y : offset.x;
+    const float lo = across ? partBox.minX : partBox.minY, hi = across ? partBox.maxX : partBox.maxY;
+    float bestWidth = 1e30F;
+    for (int32_t pass = 0; pass < 2 && !best.found; ++pass)
+    {
+        const bool before = (moved > 0.0F) == (pass == 0);  // the other ink lies at lower coordinates
+        for (int32_t k = 1; k < 24; ++k)
+        {
+            const float at = lo + (hi - lo) * float(k) / 24.0F;
+            std::vector<float> crossings;
+            size_t touched = 0;
+            float edge = before ? 1e30F : -1e30F;
+            for (size_t p = 0; p < pieces.size(); ++p)
+            {
+                crossings.clear();
+                AppendCrossings(pieces[p].curves, across, at, &crossings);
+                for (float v : crossings)
+                {
+                    if (before ? v < edge : v > edge)
+                    {
+                        edge = v;
+                        touched = p;
+                    }
+                }
+            }
+            if (std::fabs(edge) > 1e29F) continue;
+            // The nearest ink beyond the part's edge, the part's own contours included.
+            size_t nearest = ink.size();
+            float other = before ? -1e30F : 1e30F;
+            for (size_t n = 0; n < ink.size(); ++n)
+            {
+                crossings.clear();
+                AppendCrossings(ink[n].curves, across, at, &crossings);
+                for (float v : crossings)
+                {
+                    if (before ? (v < edge - 1e-3F && v > other) : (v > edge + 1e-3F && v < other))
+                    {
+                        other = v;
+                        nearest = n;
+                    }
+                }
+            }
+            if (nearest == ink.size() || std::find(part.begin(), part.end(), nearest) != part.end() ||
+                std::find(together.begin(), together.end(), nearest) != together.end())
+                continue;
+            const float width = before ? edge - other : other - edge;
+            if (width <= 0.05F || width >= bestWidth) continue;
+            bestWidth = width;
+            best.found = true;
+            best.from = across ? Point2D(at, other) : Point2D(other, at);
+            best.to = across ? Point2D(at, edge) : Point2D(edge, at);
+            best.inks = {nearest, part[touched]};
+            // The space: across the two inks' overlap, within a few points of the line.
+            const InkBox &n = ink[nearest].box, &t = pieces[touched].box;
+            const float reach = std::max(2.0F * width, 4.0F);
+            const float l = std::max({across ? n.minX : n.minY, across ? t.minX : t.minY, at - reach});
+            const float h = std::min({across ? n.maxX : n.maxY, across ? t.maxX : t.maxY, at + reach});
+            best.box = InkBox();
+            best.box.Add(best.from);
+            best.box.Add(best.to);
+            if (h > l)
+            {
+                best.box.Add(across ? Point2D(l, best.from.y) : Point2D(best.from.x, l));
+                best.box.Add(across ? Point2D(h, best.from.y) : Point2D(best.from.x, h));
+            }
+        }
+    }
+    return best;
+}
+
+// A fraction's bar the parameter lengthens past the terms it moved above and below it: the reach
+// at its left end, along the bar.
+bool RuleReach(const Ink &ink, const ChangedParts &parts, Gap *gap)
+{
+    for (size_t i : parts.reshaped)
+    {
+        const InkBox &bar = ink[i].box;
+        if (bar.maxX - bar.minX < 3.0F * (bar.maxY - bar.minY)) continue;
+        float content = 1e30F;
+        for (size_t m : parts.moved)
+        {
+            const InkBox &b = ink[m].box;
+            if (b.minX < bar.maxX && b.maxX > bar.minX && (b.minY >= bar.maxY || b.maxY <= bar.minY)) content = std::min(content, b.minX);
+        }
+        if (content > 1e29F || content - bar.minX < 0.05F) continue;
+        const float y = (bar.minY + bar.maxY) / 2.0F;
+        gap->found = true;
+        gap->from = Point2D(content, y);
+        gap->to = Point2D(bar.minX, y);
+        gap->inks = {i};
+        gap->box = InkBox();
+        gap->box.Add(Point2D(bar.minX, bar.minY));
+        gap->box.Add(Point2D(content, bar.maxY));
+        return true;
+    }
+    return false;
+}
+
+// A gap's length between dashes moved slantwise (a slanted bond's dashes spreading out): no space
+// lies beside them along a line of the sample, so the dashes themselves are the mark.
+bool Slantwise(const DesignParamRow &row, const Vector2D &by)
+{
+    return std::string(row.label).find("gap length") != std::string::npos &&
+           std::min(std::fabs(by.x), std::fabs(by.y)) > 0.3F * std::max(std::fabs(by.x), std::fabs(by.y));
+}
+
+}  // namespace
+
+bool MarkRuleReach(const RowSample &s, const ChangedParts &parts, RowPicture *row, MarkPlan *plan)
+{
+    if (!(kDesignGroupTables[row->group].key == 'frac' && IsDistanceRow(*row->row) && RuleReach(s.ink, parts, &plan->gap)))
+        return false;
+    plan->reach = true;
+    row->markKind = PictureMarkKind::kDistance;
+    plan->mark = plan->gap.box;
+    plan->forced = plan->gap.inks;
+    return true;
+}
+
+bool MarkGapBesideMoved(const RowSample &s, const ChangedParts &parts, RowPicture *row, MarkPlan *plan)
+{
+    if (!(IsDistanceRow(*row->row) && !parts.moved.empty())) return false;
+    const Ink &ink = s.ink;
+    Gap &gap = plan->gap;
+    // The part moved least sits next to the space the parameter sets.
+    size_t least = 0;
+    auto reach = [](const Vector2D &v) { return std::max(std::fabs(v.x), std::fabs(v.y)); };
+    for (size_t i = 1; i < parts.moved.size(); ++i)
+    {
+        if (reach(parts.offsets[i]) < reach(parts.offsets[least]) - 1e-3F) least = i;
+    }
+    std::vector<size_t> alike;
+    for (size_t i = 0; i < parts.moved.size(); ++i)
+    {
+        if (std::fabs(parts.offsets[i].x - parts.offsets[least].x) <= 1e-3F &&
+            std::fabs(parts.offsets[i].y - parts.offsets[least].y) <= 1e-3F)
+            alike.push_back(parts.moved[i]);
+    }
+    const std::vector<size_t> part = FirstCluster(ink, alike, kPartReach);
+    Ink pieces;
+    for (size_t i : part) pieces.push_back(ink[i]);
+    const bool slantwise = Slantwise(*row->row, parts.offsets[least]);
+    if (!slantwise) gap = FindGap(ink, part, pieces, parts.offsets[least], alike);
+    if (slantwise)
+    {
+        row->markKind = PictureMarkKind::kMoved;
+        plan->marked = FirstCluster(ink, parts.moved, kPartReach);
+    }
+    else if (gap.found)
+    {
+        row->markKind = PictureMarkKind::kDistance;
+        plan->mark = gap.box;
+        plan->forced = gap.inks;
+    }
+    else
+    {
+        row->markKind = PictureMarkKind::kMoved;
+        plan->marked = part;
+    }
+    return true;
+}
+
+void MarkGapInsideReshaped(const RowSample &s, const ChangedParts &parts, RowPicture *row, MarkPlan *plan)
+{
+    Gap &gap = plan->gap;
+    for (size_t k = 0; k < parts.reshaped.size() && !gap.found; ++k)
+    {
+        if (parts.changedCurves[k].curves.empty() || Slantwise(*row->row, parts.shifts[k])) continue;
+        gap = FindGap(s.ink, {parts.reshaped[k]}, {parts.changedCurves[k]}, parts.shifts[k]);
+    }
+    if (gap.found)
+    {
+        row->markKind = PictureMarkKind::kDistance;
+        plan->mark = gap.box;
+        plan->forced = gap.inks;
+    }
+}
+
+void SettleGap(const RowSample &s, RowPicture *row, MarkPlan *plan)
+{
+    if (!(row->markKind == PictureMarkKind::kDistance && !plan->reach && !plan->levelled)) return;
+    const Ink &ink = s.ink;
+    const Gap &gap = plan->gap;
+    const bool across = std::fabs(gap.to.y - gap.from.y) > std::fabs(gap.to.x - gap.from.x);
+    const float at = across ? gap.from.x : gap.from.y;
+    const float a = across ? gap.from.y : gap.from.x, b = across ? gap.to.y : gap.to.x;
+    const float low = std::min(a, b), high = std::max(a, b);
+    bool touchesLow = false, touchesHigh = false, clear = true;
+    std::vector<float> crossings;
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
+        crossings.clear();
+        AppendCrossings(ink[i].curves, across, at, &crossings);
+        for (float v : crossings)
+        {
+            touchesLow = touchesLow || std::fabs(v - low) <= 1e-3F;
+            touchesHigh = touchesHigh || std::fabs(v - high) <= 1e-3F;
+            if (v > low + 1e-2F && v < high - 1e-2F) clear = false;
+        }
+    }
+    if (!touchesLow || !touchesHigh || !clear)
+    {
+        row->markKind = PictureMarkKind::kMoved;
+        plan->marked = {gap.inks[1]};
+        plan->mark = ink[gap.inks[1]].box;
+    }
+}
+
+void DrawGapLine(const MarkPlan &plan, RowPicture *row, PictureDraft *draft)
+{
+    if (row->markKind != PictureMarkKind::kDistance) return;
+    row->dimension[0] = row->frame.Place(plan.gap.from);
+    row->dimension[1] = row->frame.Place(plan.gap.to);
+    draft->picture.shapes.push_back(DimensionLine(row->dimension[0], row->dimension[1]));
+}
+
+}  // namespace oq
