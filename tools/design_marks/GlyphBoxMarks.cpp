@@ -15,12 +15,7 @@ void DrawGlyphBox(const RowSample &s, RowPicture *row, const MarkPlan &, Picture
     DesignPicture &picture = draft->picture;
     if (groupKey == 'intg' && std::string(row->row->label).find("(glyph") != std::string::npos)
     {
-        const InkContour *sign = nullptr;
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            if (!isLetter[i] && (sign == nullptr || ink[i].box.maxY - ink[i].box.minY > sign->box.maxY - sign->box.minY))
-                sign = &ink[i];
-        }
+        const InkContour *sign = TallestSign(ink, isLetter);
         if (sign != nullptr)
         {
             const InkBox box = frame.Place(sign->box);

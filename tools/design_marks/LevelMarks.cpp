@@ -6,100 +6,100 @@
 
 namespace oq {
 
+namespace {
+
+// The rule a term's spacing is measured from: the bar (the widest level rule a letter stands over or
+// under, not a relation's strokes), or the radical sign (the tallest).
+const InkContour *TermRule(const RowSample &s, bool vinculum)
+{
+    const InkContour *rule = nullptr;
+    for (size_t i = 0; i < s.ink.size(); ++i)
+    {
+        const InkBox &b = s.ink[i].box;
+        bool spans = false;
+        for (const InkBox &letter : s.letters) spans = spans || (letter.minX < b.maxX && letter.maxX > b.minX);
+        const bool wanted = spans && (vinculum ? b.maxY - b.minY > 0.0F : b.maxX - b.minX > 3.0F * (b.maxY - b.minY));
+        if (!s.isLetter[i] && wanted && (rule == nullptr || (vinculum ? b.maxY > rule->box.maxY : b.maxX - b.minX > rule->box.maxX - rule->box.minX)))
+            rule = &s.ink[i];
+    }
+    return rule;
+}
+
+// The letters the spacing places: over the bar (a numerator), under it, or under the sign.
+InkBox TermLetters(const RowSample &s, const InkContour &rule, bool numerator, bool vinculum)
+{
+    InkBox term;
+    const float middle = (rule.box.minY + rule.box.maxY) / 2.0F;
+    for (const InkBox &letter : s.letters)
+    {
+        const bool under = letter.minX < rule.box.maxX && letter.maxX > rule.box.minX;
+        if (under && (vinculum || (numerator ? letter.minY > middle : letter.maxY < middle))) term.Add(letter);
+    }
+    return term;
+}
+
+// The two levels between which the row's spacing lies (from, to); false when the layout did not
+// place the term there (a least gap pushed it).
+bool TermLevels(const RowPicture &row, const InkContour &rule, const InkBox &term, bool numerator, bool denominator, float *from,
+                float *to)
+{
+    const Design factory;
+    const float em = factory.GetBaseFontSize(), mu = em / 18.0F;
+    const float spacing = row.changed * mu;
+    const float axis = (rule.box.minY + rule.box.maxY) / 2.0F;
+    if (numerator)
+    {
+        *from = axis;
+        *to = axis + spacing;  // the baseline
+        return std::fabs(term.minY - *to) <= 0.5F;
+    }
+    if (denominator)
+    {
+        *from = axis;
+        *to = axis - spacing;  // the capital height
+        return std::fabs(term.maxY - *to) <= 0.8F;
+    }
+    *from = GetGeneralParam(&factory, 'cptl') * em;  // above the radicand's baseline
+    const float half = mu * GetDesignParam(&factory, row.group, 'rule') * 0.5F;
+    *to = rule.box.maxY - half;  // the vinculum's middle
+    return std::fabs(*to - *from - spacing) <= 0.05F;
+}
+
+}  // namespace
+
 void MarkTermLevels(const RowSample &s, RowPicture *row, MarkPlan *plan)
 {
-    const Ink &ink = s.ink;
-    const std::vector<bool> &isLetter = s.isLetter;
-    const std::vector<InkBox> &letters = s.letters;
-    const bool inert = s.inert;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
-    auto &marked = plan->marked;
-    auto &outline = plan->outline;
-    auto &mark = plan->mark;
-    auto &gap = plan->gap;
-    auto &extraRed = plan->extraRed;
-    auto &extraTrace = plan->extraTrace;
-    auto &extraBoxes = plan->extraBoxes;
-    auto &levelFrom = plan->levelFrom;
-    auto &levelTo = plan->levelTo;
-    if (row->markKind != PictureMarkKind::kWhole && !inert)
-    {
-        const uint32_t key = row->row->key;
-        const bool numerator = groupKey == 'frac' && (key == 'nms0' || key == 'nms1');
-        const bool denominator = groupKey == 'frac' && (key == 'dns0' || key == 'dns1');
-        const bool vinculum = groupKey == 'rdcl' && key == 'vtsp';
-        const Design factory;
-        const float em = factory.GetBaseFontSize(), mu = em / 18.0F;
-        const float spacing = row->changed * mu;
-        const InkContour *rule = nullptr;  // the bar, or the radical sign
-        for (size_t i = 0; i < ink.size() && (numerator || denominator || vinculum); ++i)
-        {
-            const InkBox &b = ink[i].box;
-            bool spans = false;  // a letter stands over or under it (not a relation's strokes)
-            for (const InkBox &letter : letters) spans = spans || (letter.minX < b.maxX && letter.maxX > b.minX);
-            const bool wanted = spans && (vinculum ? b.maxY - b.minY > 0.0F : b.maxX - b.minX > 3.0F * (b.maxY - b.minY));
-            if (!isLetter[i] && wanted && (rule == nullptr || (vinculum ? b.maxY > rule->box.maxY : b.maxX - b.minX > rule->box.maxX - rule->box.minX)))
-                rule = &ink[i];
-        }
-        InkBox term;  // the letters the spacing places
-        if (rule != nullptr)
-        {
-            const float middle = (rule->box.minY + rule->box.maxY) / 2.0F;
-            for (const InkBox &letter : letters)
-            {
-                const bool under = letter.minX < rule->box.maxX && letter.maxX > rule->box.minX;
-                if (under && (vinculum || (numerator ? letter.minY > middle : letter.maxY < middle))) term.Add(letter);
-            }
-        }
-        if (rule != nullptr && !term.IsEmpty())
-        {
-            const float axis = (rule->box.minY + rule->box.maxY) / 2.0F;
-            float from = 0.0F, to = 0.0F;
-            bool fits = false;
-            if (numerator)
-            {
-                from = axis;
-                to = axis + spacing;  // the baseline, unless the least gap pushed the numerator
-                fits = std::fabs(term.minY - to) <= 0.5F;
-            }
-            else if (denominator)
-            {
-                from = axis;
-                to = axis - spacing;  // the capital height, unless the least gap pushed the denominator
-                fits = std::fabs(term.maxY - to) <= 0.8F;
-            }
-            else
-            {
-                from = GetGeneralParam(&factory, 'cptl') * em;  // above the radicand's baseline
-                const float half = mu * GetDesignParam(&factory, row->group, 'rule') * 0.5F;
-                to = rule->box.maxY - half;  // the vinculum's middle
-                fits = std::fabs(to - from - spacing) <= 0.05F;
-            }
-            if (fits)
-            {
-                const float x = term.minX - 0.6F;
-                row->markKind = PictureMarkKind::kPart;
-                marked.clear();
-                outline.clear();
-                extraRed.clear();
-                extraTrace.clear();
-                extraBoxes.clear();
-                const float reachLeft = vinculum ? x : rule->box.minX, reachRight = vinculum ? term.maxX : rule->box.maxX;
-                levelFrom.Add(Point2D(std::min(x, reachLeft), from));
-                levelFrom.Add(Point2D(reachRight, from));
-                levelTo.Add(Point2D(x, to));
-                levelTo.Add(Point2D(term.maxX, to));
-                gap.from = Point2D(x, from);
-                gap.to = Point2D(x, to);
-                mark = InkBox();
-                mark.Add(gap.from);
-                mark.Add(gap.to);
-                mark.Add(Point2D(term.maxX, to));
-                // The denominator's top, its capital height, reaches down over the letter's bowl.
-                if (denominator) mark.Add(Point2D(term.maxX, term.minY + 0.45F * (term.maxY - term.minY)));
-            }
-        }
-    }
+    if (row->markKind == PictureMarkKind::kWhole || s.inert) return;
+    const uint32_t groupKey = kDesignGroupTables[row->group].key, key = row->row->key;
+    const bool numerator = groupKey == 'frac' && (key == 'nms0' || key == 'nms1');
+    const bool denominator = groupKey == 'frac' && (key == 'dns0' || key == 'dns1');
+    const bool vinculum = groupKey == 'rdcl' && key == 'vtsp';
+    const InkContour *rule = numerator || denominator || vinculum ? TermRule(s, vinculum) : nullptr;
+    if (rule == nullptr) return;
+    const InkBox term = TermLetters(s, *rule, numerator, vinculum);
+    float from = 0.0F, to = 0.0F;
+    if (term.IsEmpty() || !TermLevels(*row, *rule, term, numerator, denominator, &from, &to)) return;
+    const float x = term.minX - 0.6F;
+    row->markKind = PictureMarkKind::kPart;
+    plan->marked.clear();
+    plan->outline.clear();
+    plan->extraRed.clear();
+    plan->extraTrace.clear();
+    plan->extraBoxes.clear();
+    const float reachLeft = vinculum ? x : rule->box.minX, reachRight = vinculum ? term.maxX : rule->box.maxX;
+    plan->levelFrom.Add(Point2D(std::min(x, reachLeft), from));
+    plan->levelFrom.Add(Point2D(reachRight, from));
+    plan->levelTo.Add(Point2D(x, to));
+    plan->levelTo.Add(Point2D(term.maxX, to));
+    plan->gap.from = Point2D(x, from);
+    plan->gap.to = Point2D(x, to);
+    InkBox &mark = plan->mark;
+    mark = InkBox();
+    mark.Add(plan->gap.from);
+    mark.Add(plan->gap.to);
+    mark.Add(Point2D(term.maxX, to));
+    // The denominator's top, its capital height, reaches down over the letter's bowl.
+    if (denominator) mark.Add(Point2D(term.maxX, term.minY + 0.45F * (term.maxY - term.minY)));
 }
 
 void DrawLevels(const RowSample &, RowPicture *row, const MarkPlan &plan, PictureDraft *draft)

@@ -85,12 +85,7 @@ void MarkDescentTip(const RowSample &s, RowPicture *row, MarkPlan *plan)
     auto &extentLevel = plan->extentLevel;
     if ((groupKey == 'rdcl' || groupKey == 'divs') && row->row->key == 'dssp' && row->markKind != PictureMarkKind::kWhole)
     {
-        const InkContour *sign = nullptr;
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            if (!isLetter[i] && (sign == nullptr || ink[i].box.maxY - ink[i].box.minY > sign->box.maxY - sign->box.minY))
-                sign = &ink[i];
-        }
+        const InkContour *sign = TallestSign(ink, isLetter);
         Point2D tip(0.0F, 1e30F);
         if (sign != nullptr)
         {

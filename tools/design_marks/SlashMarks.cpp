@@ -17,12 +17,7 @@ void MarkSlashExtent(const RowSample &s, RowPicture *row, MarkPlan *plan)
     if (kDesignGroupTables[row->group].key == 'frac' && row->markKind == PictureMarkKind::kPart &&
         std::string(row->row->label).find("extent") != std::string::npos)
     {
-        const InkContour *slash = nullptr;
-        for (size_t i = 0; i < ink.size(); ++i)
-        {
-            if (!isLetter[i] && (slash == nullptr || ink[i].box.maxY - ink[i].box.minY > slash->box.maxY - slash->box.minY))
-                slash = &ink[i];
-        }
+        const InkContour *slash = TallestSign(ink, isLetter);
         float level = 1e30F;
         float right = -1e30F;
         if (slash != nullptr)
