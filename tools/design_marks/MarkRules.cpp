@@ -63,6 +63,7 @@ constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return Is(r, 'divs', 'ispl'); }, MarkDivisionInterior},
     {[](const RowPicture &r) { return IsLimitRow(r, 'vtgp') || Is(r, 'rdcl', 'dgvg'); }, MarkClearance},
     {[](const RowPicture &r) { return GroupKey(r) == 'rail'; }, MarkRail},
+    {[](const RowPicture &r) { return Is(r, 'mtrx', 'rwgp'); }, MarkRowGap},
 };
 
 }  // namespace
@@ -93,6 +94,7 @@ void ChooseMarks(const RowSample &s, RowPicture *row, MarkPlan *plan)
         plan->mark = BoxOfInk(s.ink);
     }
     SettleGap(s, row, plan);
+    if (row->markKind == PictureMarkKind::kDistance && IsCollisionRow(*row->row)) MarkHatch(s, row, plan);
 }
 
 LevelContext ReadLevels(const RowSample &s, const RowPicture &row)
