@@ -64,6 +64,7 @@ constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return IsLimitRow(r, 'vtgp') || Is(r, 'rdcl', 'dgvg'); }, MarkClearance},
     {[](const RowPicture &r) { return GroupKey(r) == 'rail'; }, MarkRail},
     {[](const RowPicture &r) { return Is(r, 'mtrx', 'rwgp'); }, MarkRowGap},
+    {[](const RowPicture &r) { return Is(r, 'intg', 'olsh') || Is(r, 'intg', 'ogsh'); }, MarkOuterLimits},
 };
 
 }  // namespace

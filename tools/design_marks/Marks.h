@@ -113,6 +113,9 @@ void MarkLimitBeside(const RowSample &sample, const LevelContext &c, RowPicture 
 // An inline limit's vertical offset (ems): from the sign's bottom to the lower limit's baseline,
 // from its top to the upper limit's.
 void MarkLimitOffset(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
+// An outer limit shift: both display limits, which it moves off the sign's centre (the lower one
+// left, the upper one right), in the mark colour, alike for a drawn sign and a glyph.
+void MarkOuterLimits(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
 void CommitSpans(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // The guides, thin, and the spans' dimension lines.
 void DrawSpans(const RowSample &s, RowPicture *row, const MarkPlan &plan, PictureDraft *draft);

@@ -580,6 +580,11 @@ std::vector<PictureShapeKind> DrawnKinds(const RowPicture &made, const DesignPic
     return kinds;
 }
 
+// Rows whose parameter moves the whole construct, what they set with it, and why.
+const WholeRow kMovesItsConstruct[] = {
+    {'intg', 'ogsh', "the lower limit hangs past the glyph: the glyph and its body move with it, the limits are the mark"},
+};
+
 // Every row of every page: with the collision rules at rest, the contours the row's parameter moves
 // or reshapes are its own part (what it reshapes; what it moves whole only when it reshapes nothing).
 // The mark (its zones, parts in the mark colour, traced pieces) meets every one of them and draws
@@ -594,7 +599,7 @@ TEST_F(DesignPicturesTest, TheMarkIsOnThePartTheLayoutMovesByTheParameter)
     {
         const RowPicture &made = maker->rows[row.row->picture];
         const DesignPicture &picture = maker->pictures[row.row->picture];
-        if (made.markKind == PictureMarkKind::kWhole) continue;
+        if (made.markKind == PictureMarkKind::kWhole || IsListed(row, kMovesItsConstruct, std::size(kMovesItsConstruct))) continue;
         Design rest;
         RestCollisionRules(row.row, &rest);
         Ink before, after;
@@ -1510,6 +1515,66 @@ TEST_F(DesignPicturesTest, ALeastGapsHatchEndsAtTheLettersInk)
         {
             EXPECT_NEAR(lo, all.below, half) << row->label << ": the hatch's end and the letter's ink below it";
         }
+    }
+}
+
+// The sample of the row laid out at its picture's value: its ink, its letters' contours and places.
+struct LaidOut
+{
+    Ink ink;
+    std::vector<Ink> letters;
+    std::vector<LetterPlace> places;
+};
+
+LaidOut LayOutAtPicture(SampleLayouter &layouter, int32_t group, const DesignParamRow &row, const RowPicture &made)
+{
+    Design changed;
+    changed.GetGroupSlots(group)[row.offset / 4] = made.changed;
+    LaidOut out;
+    std::string failure;
+    EXPECT_TRUE(layouter.LayOut(made.sample, changed, &out.ink, &failure, &out.letters, &out.places)) << failure;
+    return out;
+}
+
+// An outer limit shift moves both display limits off the sign's centre (the lower one left, the
+// upper one right): for a drawn sign and for a glyph alike, both limits (the letters standing
+// lowest and highest) are drawn in the mark colour inside a zone, and nothing else is.
+TEST_F(DesignPicturesTest, AnOuterLimitShiftMarksBothLimits)
+{
+    for (const uint32_t key : {uint32_t('olsh'), uint32_t('ogsh')})
+    {
+        int32_t group = 0;
+        const DesignParamRow *row = FindRow('intg', key, &group);
+        ASSERT_NE(row, nullptr);
+        const RowPicture &made = maker->rows[row->picture];
+        const DesignPicture &picture = maker->pictures[row->picture];
+        const LaidOut sample = LayOutAtPicture(*layouter, group, *row, made);
+        ASSERT_EQ(sample.ink.size(), made.ink.size()) << row->label;
+        ASSERT_GE(sample.places.size(), 2U) << row->label;
+        size_t lowest = 0, highest = 0;
+        for (size_t k = 1; k < sample.places.size(); ++k)
+        {
+            if (sample.places[k].origin.y < sample.places[lowest].origin.y) lowest = k;
+            if (sample.places[k].origin.y > sample.places[highest].origin.y) highest = k;
+        }
+        std::vector<bool> limit(sample.ink.size(), false);
+        for (const size_t k : {lowest, highest})
+        {
+            const InkBox box = made.frame.Place(BoxOfInk(sample.letters[k]));
+            bool zoned = false;
+            for (const PictureShape &shape : picture.shapes)
+                zoned = zoned || (shape.kind == PictureShapeKind::kZone && shape.zone.Contains(box, 0.01F));
+            EXPECT_TRUE(zoned) << row->label << ": the limit " << k << " lies outside every zone";
+            for (const InkContour &contour : sample.letters[k])
+            {
+                for (size_t i = 0; i < sample.ink.size(); ++i)
+                    limit[i] = limit[i] || (contour.curves.size() == sample.ink[i].curves.size() && contour.box.minX == sample.ink[i].box.minX &&
+                                            contour.box.minY == sample.ink[i].box.minY);
+            }
+        }
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, picture);
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(drawn[i] == PictureShapeKind::kMark, limit[i]) << row->label << ": contour " << i;
     }
 }
 
