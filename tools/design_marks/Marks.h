@@ -62,8 +62,9 @@ void MarkRing(const RowSample &s, RowPicture *row, MarkPlan *plan);
 void DrawSpokes(const RowSample &s, RowPicture *row, const MarkPlan &plan, PictureDraft *draft);
 
 // SignMarks.cpp: a sign's extent, ascent or descent.
-// An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the axis it
-// stands around), a lower extent or a descent below: the sign's curves there, traced.
+// An upper extent or an ascent of a sign (no letter) the row reshapes is marked above the sign's
+// middle (the axis it stands around), a lower extent or a descent below: the sign's curves there,
+// traced.
 void MarkSignSide(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // A sign's descent spacing is the drop of its tip below the content's ink: the tip and a line from
 // it up to that level.

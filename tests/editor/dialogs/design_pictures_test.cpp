@@ -1578,5 +1578,34 @@ TEST_F(DesignPicturesTest, AnOuterLimitShiftMarksBothLimits)
     }
 }
 
+// A sign that an ascent row raises whole (a prime) is where the row sets it: drawn whole in the
+// mark colour, not dark with a traced half over it.
+TEST_F(DesignPicturesTest, ASignRaisedWholeIsMarkedWhole)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'scpt' || row.row->key != 'pras') continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const LaidOut sample = LayOutAtPicture(*layouter, row.group, *row.row, made);
+        Ink factoryInk;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, Design(), &factoryInk, &failure)) << failure;
+        if (factoryInk.size() != sample.ink.size() || sample.ink.size() != made.ink.size()) continue;
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, maker->pictures[row.row->picture]);
+        for (size_t i = 0; i < sample.ink.size(); ++i)
+        {
+            bool letter = false;
+            for (const Ink &glyph : sample.letters)
+                for (const InkContour &contour : glyph) letter = letter || contour.box.minX == sample.ink[i].box.minX;
+            Vector2D offset(0.0F, 0.0F);
+            if (letter || HowItWent(factoryInk[i], sample.ink[i], &offset) != Went::kMoved || std::fabs(offset.x) > 1e-3F) continue;
+            ++checked;
+            EXPECT_EQ(drawn[i], PictureShapeKind::kMark) << RowName(row) << ": contour " << i << " raised whole is drawn plain";
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 }  // namespace
 }  // namespace oq
