@@ -43,6 +43,16 @@ constexpr PartRule kPartRules[] = {
      MarkTermLevels},
 };
 
+// Rows whose one value sets two gaps or two ends: the other one's mark.
+constexpr PartRule kSecondGapRules[] = {
+    {[](const RowPicture &r) {
+         return Is(r, 'frac', 'exsp') || Is(r, 'frac', 'hzsp') || Is(r, 'frac', 'dgs0') || Is(r, 'frac', 'dgs1') || Is(r, 'rdcl', 'exsp');
+     },
+     MarkFarGap},
+    {[](const RowPicture &r) { return Is(r, 'frac', 'insp'); }, MarkFarReach},
+    {[](const RowPicture &r) { return Is(r, 'rdcl', 'insp'); }, MarkRadicandReach},
+};
+
 // A spacing measured from levels of the sample (a sign's edge, a baseline, a capital height).
 struct LevelRule
 {
@@ -95,6 +105,8 @@ void ChooseMarks(const RowSample &s, RowPicture *row, MarkPlan *plan)
         plan->mark = BoxOfInk(s.ink);
     }
     SettleGap(s, row, plan);
+    for (const PartRule &rule : kSecondGapRules)
+        if (rule.applies(*row)) rule.mark(s, row, plan);
     if (row->markKind == PictureMarkKind::kDistance && IsCollisionRow(*row->row)) MarkHatch(s, row, plan);
 }
 

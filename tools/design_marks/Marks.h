@@ -33,6 +33,14 @@ bool MarkGapBesideMoved(const RowSample &s, const ChangedParts &parts, RowPictur
 void MarkGapInsideReshaped(const RowSample &s, const ChangedParts &parts, RowPicture *row, MarkPlan *plan);
 // A space measured across ink is not the space between two inks: the part that moved is the mark instead.
 void SettleGap(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// The other of two gaps one value sets (a fraction's or a radical's exterior spacing, the spacing on
+// both sides of a slash): the space on the far side of the part, towards what it moved to.
+void MarkFarGap(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// A fraction's bar reaches past its terms at both ends: the reach at its right end.
+void MarkFarReach(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// A radical's interior spacing also stands between the radicand and the vinculum's end.
+void MarkRadicandReach(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// The distance's dimension line (and the other one's, first).
 void DrawGapLine(const MarkPlan &plan, RowPicture *row, PictureDraft *draft);
 
 // ReshapedMarks.cpp: a reshaped part traced over its factory form.

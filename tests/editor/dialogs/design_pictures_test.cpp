@@ -1607,5 +1607,46 @@ TEST_F(DesignPicturesTest, ASignRaisedWholeIsMarkedWhole)
     EXPECT_GT(checked, 0);
 }
 
+// Rows whose one value sets two gaps (on both sides of a part) or two ends (of a slash) draw a
+// dimension line for each, apart from each other and each inside a zone.
+TEST_F(DesignPicturesTest, AValueThatSetsTwoGapsMarksBoth)
+{
+    const WholeRow rows[] = {
+        {'frac', 'exsp', "before and after the fraction"},      {'frac', 'insp', "the bar's reach at both ends"},
+        {'frac', 'hzsp', "on both sides of the slash"},         {'frac', 'dgs0', "on both sides of the slash"},
+        {'frac', 'dgs1', "on both sides of the slash"},         {'frac', 'sie0', "below and above the terms"},
+        {'frac', 'sie1', "below and above the terms"},          {'frac', 'soe0', "below and above the terms"},
+        {'frac', 'soe1', "below and above the terms"},          {'rdcl', 'exsp', "before and after the radical"},
+        {'rdcl', 'insp', "before the radicand and after it, to the vinculum's end"},
+    };
+    for (const WholeRow &listed : rows)
+    {
+        const DesignParamRow *row = FindRow(listed.group, listed.key);
+        ASSERT_NE(row, nullptr);
+        const DesignPicture &picture = maker->pictures[row->picture];
+        std::vector<InkBox> lines, zones;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind == PictureShapeKind::kZone) zones.push_back(shape.zone);
+            if (shape.kind != PictureShapeKind::kDimension || shape.curves.size() != 12) continue;  // bar, two ticks
+            InkBox line;  // its bar
+            for (size_t i = 0; i < 4; ++i) line.Add(shape.curves[i].p0);
+            lines.push_back(line);
+        }
+        if (lines.size() != 2)
+        {
+            ADD_FAILURE() << row->label << " draws " << lines.size() << " dimension lines: " << listed.why;
+            continue;
+        }
+        EXPECT_FALSE(Overlap(lines[0], lines[1])) << row->label << ": " << listed.why;
+        for (const InkBox &line : lines)
+        {
+            bool zoned = false;
+            for (const InkBox &zone : zones) zoned = zoned || zone.Contains(line, 0.5F);
+            EXPECT_TRUE(zoned) << row->label << ": a dimension line outside every zone";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace oq
