@@ -78,13 +78,12 @@ void MarkDescentTip(const RowSample &s, RowPicture *row, MarkPlan *plan)
     const Ink &ink = s.ink;
     const std::vector<bool> &isLetter = s.isLetter;
     const std::vector<InkBox> &letters = s.letters;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     auto &marked = plan->marked;
     auto &outline = plan->outline;
     auto &mark = plan->mark;
     auto &gap = plan->gap;
     auto &extentLevel = plan->extentLevel;
-    if ((groupKey == 'rdcl' || groupKey == 'divs') && row->row->key == 'dssp' && row->markKind != PictureMarkKind::kWhole)
+    if (row->markKind != PictureMarkKind::kWhole)
     {
         const InkContour *sign = TallestSign(ink, isLetter);
         Point2D tip(0.0F, 1e30F);
