@@ -20,9 +20,16 @@ foreach(name Spaces Marks Brackets Structures Iterations Integrals Widemarks Arr
 endforeach()
 # "Design": the design dialogs' pictures, laid out by the editor's layout with the Data fonts
 # (make_design_icons over the design_pictures library, which the picture tests link too).
+# The marks of a row's picture: one file per kind of mark in design_marks, chosen in MarkRules.cpp.
+set(design_mark_sources)
+foreach(name InkParts PictureStrokes MarkRules PictureDrawing ChangedPartMarks GapMarks ReshapedMarks CornerMarks RingMarks
+        SignMarks SlashMarks LevelMarks SpacingMarks LimitMarks ClearanceMarks RailMarks AngleMarks AxisMarks GlyphBoxMarks
+        SizeMarks)
+    list(APPEND design_mark_sources ${CMAKE_CURRENT_SOURCE_DIR}/design_marks/${name}.cpp)
+endforeach()
 add_library(design_pictures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/DesignSampleInk.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictureSamples.cpp ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictures.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictureRaster.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/DesignPictureRaster.cpp ${design_mark_sources})
 target_include_directories(design_pictures PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(design_pictures PUBLIC editor_structures editor_drawing editor_document)
 add_executable(make_design_icons ${CMAKE_CURRENT_SOURCE_DIR}/make_design_icons.cpp)

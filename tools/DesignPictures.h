@@ -62,6 +62,7 @@ enum class PictureShapeKind : uint8_t
     kZone,       // the pale zone under the mark
     kZoneFrame,  // its frame, over the sample
     kDimension,  // a dimension line across a distance
+    kHatch,      // a least gap's clearance, hatched between the inks it keeps apart
     kFrame,      // the secondary picture's rule
     kFactory,    // the factory outline of a reshaped part, over it
 };
@@ -140,6 +141,11 @@ public:
     std::vector<DesignPicture> pictures;
 
 private:
+    // The row's picture, and its record in rows; the row's label added to unmoved when its change
+    // moves no ink (or moves ink of a row no layout reads). False when a sample does not lay out.
+    [[nodiscard]] bool MakeRow(int32_t group, const DesignParamRow &row, DesignPicture *made, std::string *unmoved,
+                               std::string *error);
+
     SampleLayouter &layouter;
 };
 

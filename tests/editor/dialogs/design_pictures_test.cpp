@@ -580,6 +580,33 @@ std::vector<PictureShapeKind> DrawnKinds(const RowPicture &made, const DesignPic
     return kinds;
 }
 
+// Rows whose parameter moves the whole construct, what they set with it, and why.
+const WholeRow kMovesItsConstruct[] = {
+    {'intg', 'ogsh', "the lower limit hangs past the glyph: the glyph and its body move with it, the limits are the mark"},
+};
+
+// The collision rules of the layouts: least gaps and paddings, which push a neighbour aside only
+// when it comes too close (each layout takes the larger of its spacing and its least gap).
+const WholeRow kCollisionRules[] = {
+    {0, 'lgp0', "lines"},          {0, 'lgp1', "lines"},           {0, 'alg0', "annotations"},     {0, 'alg1', "annotations"},
+    {'mark', 'ngis', "negation"},  {'brck', 'vtgp', "brackets"},   {'scpt', 'vtgp', "scripts"},    {'frac', 'vtg0', "fractions"},
+    {'frac', 'vtg1', "fractions"}, {'rdcl', 'vtgp', "radicals"},   {'rdcl', 'dgvg', "degrees"},    {'divs', 'vtgp', "divisions"},
+    {'wide', 'vtgp', "wide marks"}, {'wide', 'lvgp', "labels"},    {'stck', 'vtgp', "stacks"},     {'stck', 'svgp', "stacks"},
+    {'boxx', 'vtgp', "boxes"},     {'arrw', 'mlsp', "arrows"},     {'arrw', 'vgpe', "arrows"},     {'arrw', 'vgpc', "arrows"},
+    {'iter', 'vtgp', "limits"},    {'intg', 'vtgp', "limits"},     {'mtrx', 'rwgp', "matrices"},   {'mtrx', 'clgp', "matrices"},
+};
+
+// The factory design with every collision rule but the row's own at its least: what the row's
+// parameter moves in it, it moves itself.
+void RestCollisionRulesBut(const TableRow &own, Design *rest)
+{
+    for (const TableRow &row : AllRows())
+    {
+        if (row.row != own.row && IsListed(row, kCollisionRules, std::size(kCollisionRules)))
+            rest->GetGroupSlots(row.group)[row.row->offset / 4] = row.row->minimum;
+    }
+}
+
 // Every row of every page: with the collision rules at rest, the contours the row's parameter moves
 // or reshapes are its own part (what it reshapes; what it moves whole only when it reshapes nothing).
 // The mark (its zones, parts in the mark colour, traced pieces) meets every one of them and draws
@@ -594,9 +621,9 @@ TEST_F(DesignPicturesTest, TheMarkIsOnThePartTheLayoutMovesByTheParameter)
     {
         const RowPicture &made = maker->rows[row.row->picture];
         const DesignPicture &picture = maker->pictures[row.row->picture];
-        if (made.markKind == PictureMarkKind::kWhole) continue;
+        if (made.markKind == PictureMarkKind::kWhole || IsListed(row, kMovesItsConstruct, std::size(kMovesItsConstruct))) continue;
         Design rest;
-        RestCollisionRules(row.row, &rest);
+        RestCollisionRulesBut(row, &rest);
         Ink before, after;
         std::string failure;
         ASSERT_TRUE(layouter->LayOut(made.sample, rest, &before, &failure)) << failure;
@@ -1287,6 +1314,7 @@ TEST_F(DesignPicturesTest, AStructureMovedWholeIsMarkedWhole)
 
 // Distance rows whose space has ink on one side only, and why.
 const WholeRow kOneSidedDistances[] = {
+    {'mtrx', 'rwgp', "from the first row's lowest ink to the second row's highest, which stand in different columns"},
     {'brck', 'vtgp', "a least gap that makes the bracket grow: the grown bracket is the mark"},
     {'frac', 'insp', "the bar's reach past its numerator: no ink lies beyond it"},
     {'divs', 'ispl', "measured from the curve's outer edge to the dividend's run, which starts before its ink"},
@@ -1404,6 +1432,296 @@ TEST_F(DesignPicturesTest, ADistanceIsMeasuredBetweenTheTwoInksItSeparates)
         EXPECT_GT(to - from, 0.0F) << RowName(row);
     }
     EXPECT_GT(measured, 100);
+}
+
+const DesignParamRow *FindRow(uint32_t group, uint32_t key, int32_t *groupIndex = nullptr)
+{
+    for (int32_t g = 0; g < kDesignGroupCount; ++g)
+    {
+        if (kDesignGroupTables[g].key != group) continue;
+        for (int32_t r = 0; r < kDesignGroupTables[g].rowCount; ++r)
+        {
+            if (kDesignGroupTables[g].rows[r].key != key) continue;
+            if (groupIndex != nullptr) *groupIndex = g;
+            return &kDesignGroupTables[g].rows[r];
+        }
+    }
+    return nullptr;
+}
+
+// The curves placed by the row's frame.
+std::vector<QuadraticBezier2D> Placed(const PictureFrame &frame, const Ink &ink)
+{
+    std::vector<QuadraticBezier2D> placed;
+    for (const InkContour &contour : ink)
+        for (const QuadraticBezier2D &c : contour.curves) placed.emplace_back(frame.Place(c.p0), frame.Place(c.p1), frame.Place(c.p2));
+    return placed;
+}
+
+// The nearest crossings of the curves above and below (or right and left of) the middle, on lines
+// across the box.
+struct Nearest
+{
+    float above = 1e30F, below = -1e30F;
+    bool inside = false;  // a crossing lies within the box's span, half a pixel from its ends
+};
+
+Nearest NearestAcross(const std::vector<QuadraticBezier2D> &curves, const InkBox &box, bool level)
+{
+    Nearest nearest;
+    const float first = level ? box.minY : box.minX, last = level ? box.maxY : box.maxX;
+    const float lo = level ? box.minX : box.minY, hi = level ? box.maxX : box.maxY;
+    const float half = 0.5F / kPixelsPerUnit;
+    std::vector<float> crossings;
+    for (int32_t k = 0; k <= 200; ++k)
+    {
+        crossings.clear();
+        AppendCrossings(curves, !level, first + (last - first) * float(k) / 200.0F, &crossings);
+        for (float v : crossings)
+        {
+            if (v >= (lo + hi) / 2.0F) nearest.above = std::min(nearest.above, v);
+            else nearest.below = std::max(nearest.below, v);
+            nearest.inside = nearest.inside || (v > lo + half && v < hi - half);
+        }
+    }
+    return nearest;
+}
+
+// A least gap's hatch is the clearance itself: it holds no ink, and where a letter is the nearest
+// ink beyond one of its ends (along the gap: upright, or level for a column gap) the hatch ends at
+// that letter's ink within half a pixel at 100 % (266 pixels across the square), not inside it.
+TEST_F(DesignPicturesTest, ALeastGapsHatchEndsAtTheLettersInk)
+{
+    struct LeastGap
+    {
+        uint32_t group, key;
+        bool level;
+    };
+    const LeastGap rows[] = {{0, 'lgp0', false},      {0, 'lgp1', false},      {0, 'alg0', false},      {'frac', 'vtg0', false},
+                             {'frac', 'vtg1', false}, {'rdcl', 'vtgp', false}, {'rdcl', 'dgvg', false}, {'iter', 'vtgp', false},
+                             {'intg', 'vtgp', false}, {'mtrx', 'rwgp', false}, {'mtrx', 'clgp', true}};
+    const float half = 0.5F / kPixelsPerUnit;
+    for (const LeastGap &gap : rows)
+    {
+        int32_t group = 0;
+        const DesignParamRow *row = FindRow(gap.group, gap.key, &group);
+        ASSERT_NE(row, nullptr);
+        const RowPicture &made = maker->rows[row->picture];
+        InkBox hatch;
+        for (const PictureShape &shape : maker->pictures[row->picture].shapes)
+        {
+            if (shape.kind != PictureShapeKind::kHatch) continue;
+            for (const QuadraticBezier2D &c : shape.curves) hatch.Add(c.p0);
+        }
+        ASSERT_FALSE(hatch.IsEmpty()) << row->label << " hatches no clearance";
+        // The sample and its letters laid out at the picture's value.
+        Design changed;
+        changed.GetGroupSlots(group)[row->offset / 4] = made.changed;
+        Ink ink;
+        std::vector<Ink> letters;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, changed, &ink, &failure, &letters)) << failure;
+        Ink letterInk;
+        for (const Ink &letter : letters) letterInk.insert(letterInk.end(), letter.begin(), letter.end());
+        const Nearest all = NearestAcross(Placed(made.frame, ink), hatch, gap.level);
+        const Nearest ofLetters = NearestAcross(Placed(made.frame, letterInk), hatch, gap.level);
+        const float lo = gap.level ? hatch.minX : hatch.minY, hi = gap.level ? hatch.maxX : hatch.maxY;
+        EXPECT_FALSE(all.inside) << row->label << ": ink inside the hatched clearance";
+        const bool above = std::fabs(ofLetters.above - all.above) <= 1e-3F, below = std::fabs(ofLetters.below - all.below) <= 1e-3F;
+        EXPECT_TRUE(above || below) << row->label << ": no letter beyond the hatch's ends";
+        if (above)
+        {
+            EXPECT_NEAR(hi, all.above, half) << row->label << ": the hatch's end and the letter's ink above it";
+        }
+        if (below)
+        {
+            EXPECT_NEAR(lo, all.below, half) << row->label << ": the hatch's end and the letter's ink below it";
+        }
+    }
+}
+
+// The sample of the row laid out at its picture's value: its ink, its letters' contours and places.
+struct LaidOut
+{
+    Ink ink;
+    std::vector<Ink> letters;
+    std::vector<LetterPlace> places;
+};
+
+LaidOut LayOutAtPicture(SampleLayouter &layouter, int32_t group, const DesignParamRow &row, const RowPicture &made)
+{
+    Design changed;
+    changed.GetGroupSlots(group)[row.offset / 4] = made.changed;
+    LaidOut out;
+    std::string failure;
+    EXPECT_TRUE(layouter.LayOut(made.sample, changed, &out.ink, &failure, &out.letters, &out.places)) << failure;
+    return out;
+}
+
+// An outer limit shift moves both display limits off the sign's centre (the lower one left, the
+// upper one right): for a drawn sign and for a glyph alike, both limits (the letters standing
+// lowest and highest) are drawn in the mark colour inside a zone, and nothing else is.
+TEST_F(DesignPicturesTest, AnOuterLimitShiftMarksBothLimits)
+{
+    for (const uint32_t key : {uint32_t('olsh'), uint32_t('ogsh')})
+    {
+        int32_t group = 0;
+        const DesignParamRow *row = FindRow('intg', key, &group);
+        ASSERT_NE(row, nullptr);
+        const RowPicture &made = maker->rows[row->picture];
+        const DesignPicture &picture = maker->pictures[row->picture];
+        const LaidOut sample = LayOutAtPicture(*layouter, group, *row, made);
+        ASSERT_EQ(sample.ink.size(), made.ink.size()) << row->label;
+        ASSERT_GE(sample.places.size(), 2U) << row->label;
+        size_t lowest = 0, highest = 0;
+        for (size_t k = 1; k < sample.places.size(); ++k)
+        {
+            if (sample.places[k].origin.y < sample.places[lowest].origin.y) lowest = k;
+            if (sample.places[k].origin.y > sample.places[highest].origin.y) highest = k;
+        }
+        std::vector<bool> limit(sample.ink.size(), false);
+        for (const size_t k : {lowest, highest})
+        {
+            const InkBox box = made.frame.Place(BoxOfInk(sample.letters[k]));
+            bool zoned = false;
+            for (const PictureShape &shape : picture.shapes)
+                zoned = zoned || (shape.kind == PictureShapeKind::kZone && shape.zone.Contains(box, 0.01F));
+            EXPECT_TRUE(zoned) << row->label << ": the limit " << k << " lies outside every zone";
+            for (const InkContour &contour : sample.letters[k])
+            {
+                for (size_t i = 0; i < sample.ink.size(); ++i)
+                    limit[i] = limit[i] || (contour.curves.size() == sample.ink[i].curves.size() && contour.box.minX == sample.ink[i].box.minX &&
+                                            contour.box.minY == sample.ink[i].box.minY);
+            }
+        }
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, picture);
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(drawn[i] == PictureShapeKind::kMark, limit[i]) << row->label << ": contour " << i;
+    }
+}
+
+// A sign that an ascent row raises whole (a prime) is where the row sets it: drawn whole in the
+// mark colour, not dark with a traced half over it.
+TEST_F(DesignPicturesTest, ASignRaisedWholeIsMarkedWhole)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'scpt' || row.row->key != 'pras') continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const LaidOut sample = LayOutAtPicture(*layouter, row.group, *row.row, made);
+        Ink factoryInk;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, Design(), &factoryInk, &failure)) << failure;
+        if (factoryInk.size() != sample.ink.size() || sample.ink.size() != made.ink.size()) continue;
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, maker->pictures[row.row->picture]);
+        for (size_t i = 0; i < sample.ink.size(); ++i)
+        {
+            bool letter = false;
+            for (const Ink &glyph : sample.letters)
+                for (const InkContour &contour : glyph) letter = letter || contour.box.minX == sample.ink[i].box.minX;
+            Vector2D offset(0.0F, 0.0F);
+            if (letter || HowItWent(factoryInk[i], sample.ink[i], &offset) != Went::kMoved || std::fabs(offset.x) > 1e-3F) continue;
+            ++checked;
+            EXPECT_EQ(drawn[i], PictureShapeKind::kMark) << RowName(row) << ": contour " << i << " raised whole is drawn plain";
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Rows whose one value sets two gaps (on both sides of a part) or two ends (of a slash) draw a
+// dimension line for each, apart from each other and each inside a zone.
+TEST_F(DesignPicturesTest, AValueThatSetsTwoGapsMarksBoth)
+{
+    const WholeRow rows[] = {
+        {'frac', 'exsp', "before and after the fraction"},      {'frac', 'insp', "the bar's reach at both ends"},
+        {'frac', 'hzsp', "on both sides of the slash"},         {'frac', 'dgs0', "on both sides of the slash"},
+        {'frac', 'dgs1', "on both sides of the slash"},         {'frac', 'sie0', "below and above the terms"},
+        {'frac', 'sie1', "below and above the terms"},          {'frac', 'soe0', "below and above the terms"},
+        {'frac', 'soe1', "below and above the terms"},          {'rdcl', 'exsp', "before and after the radical"},
+        {'rdcl', 'insp', "before the radicand and after it, to the vinculum's end"},
+    };
+    for (const WholeRow &listed : rows)
+    {
+        const DesignParamRow *row = FindRow(listed.group, listed.key);
+        ASSERT_NE(row, nullptr);
+        const DesignPicture &picture = maker->pictures[row->picture];
+        std::vector<InkBox> lines, zones;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind == PictureShapeKind::kZone) zones.push_back(shape.zone);
+            if (shape.kind != PictureShapeKind::kDimension || shape.curves.size() != 12) continue;  // bar, two ticks
+            InkBox line;  // its bar
+            for (size_t i = 0; i < 4; ++i) line.Add(shape.curves[i].p0);
+            lines.push_back(line);
+        }
+        if (lines.size() != 2)
+        {
+            ADD_FAILURE() << row->label << " draws " << lines.size() << " dimension lines: " << listed.why;
+            continue;
+        }
+        EXPECT_FALSE(Overlap(lines[0], lines[1])) << row->label << ": " << listed.why;
+        for (const InkBox &line : lines)
+        {
+            bool zoned = false;
+            for (const InkBox &zone : zones) zoned = zoned || zone.Contains(line, 0.5F);
+            EXPECT_TRUE(zoned) << row->label << ": a dimension line outside every zone";
+        }
+    }
+}
+
+// Rows whose change stays small at every value of their range, and why.
+const WholeRow kSmallChanges[] = {
+    {'wide', 'arcv', "the arrowhead over a word bends less than a pixel's width at any curvature"},
+};
+
+// The ink placed by the frame, on the panel's pixels at 100 %: inked or not.
+std::vector<bool> InkPixels(const Ink &ink, const PictureFrame &frame, int32_t side)
+{
+    DesignPicture picture;
+    picture.shapes.push_back(PictureShape{kPictureInk, Placed(frame, ink), {}, PictureShapeKind::kSample});
+    std::vector<bool> inked;
+    for (const PicturePixel pixel : RasterizeDesignPicture(picture, side)) inked.push_back(pixel != PicturePixel::kBlank);
+    return inked;
+}
+
+// Every row whose value changes its sample shows the change at 100 % (266 pixels across the square):
+// laid out at the factory value and at the picture's, placed alike, at least 5 pixels of one ink
+// lie more than a pixel away from the other (a change within a pixel hides under the outline).
+TEST_F(DesignPicturesTest, EveryChangeShowsAtPanelSize)
+{
+    constexpr int32_t kSide = 266;
+    std::string hidden;
+    for (const TableRow &row : AllRows())
+    {
+        const RowPicture &made = maker->rows[row.row->picture];
+        if (IsListed(row, kSmallChanges, std::size(kSmallChanges))) continue;
+        const LaidOut sample = LayOutAtPicture(*layouter, row.group, *row.row, made);
+        Ink factoryInk;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, Design(), &factoryInk, &failure)) << failure;
+        if (CompareInk(factoryInk, sample.ink).region.IsEmpty()) continue;  // no layout reads the value
+        const std::vector<bool> before = InkPixels(factoryInk, made.frame, kSide), after = InkPixels(sample.ink, made.frame, kSide);
+        auto inked = [&](const std::vector<bool> &pixels, int32_t x, int32_t y) {
+            return x >= 0 && y >= 0 && x < kSide && y < kSide && pixels[size_t(y) * kSide + size_t(x)];
+        };
+        int32_t far = 0;
+        for (int32_t y = 0; y < kSide; ++y)
+        {
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                for (const auto &[mine, other] : {std::pair(&before, &after), std::pair(&after, &before)})
+                {
+                    bool near = !inked(*mine, x, y);
+                    for (int32_t dy = -1; dy <= 1 && !near; ++dy)
+                        for (int32_t dx = -1; dx <= 1 && !near; ++dx) near = inked(*other, x + dx, y + dy);
+                    far += near ? 0 : 1;
+                }
+            }
+        }
+        if (far < 5) hidden += "\n" + RowName(row) + ": " + std::to_string(far) + " pixels";
+    }
+    EXPECT_TRUE(hidden.empty()) << "rows whose change hides within a pixel:" << hidden;
 }
 
 }  // namespace
