@@ -47,6 +47,7 @@ struct MarkPlan
     std::vector<QuadraticBezier2D> factoryOutline;  // the factory forms of the reshaped parts' changed curves
     InkBox mark;                                    // the main zone's content
     Gap gap;                                        // the distance, or the line between two levels
+    Gap otherSide;                                  // the space the value opens beyond the moved part too
     std::vector<size_t> extraRed;                   // the parameter's other parts, in the mark colour
     std::vector<QuadraticBezier2D> extraTrace;      // their changed pieces, traced
     std::vector<InkBox> extraBoxes;                 // the traced pieces' boxes

@@ -65,6 +65,25 @@ constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return GroupKey(r) == 'rail'; }, MarkRail},
 };
 
+// Rows whose one value opens a space on each side of what it moves: both spaces are measured.
+struct RowKey
+{
+    uint32_t group;
+    uint32_t key;
+};
+constexpr RowKey kBothSidesRows[] = {
+    {'symb', 'osp0'}, {'symb', 'osp1'}, {'symb', 'rsp0'}, {'symb', 'rsp1'}, {'symb', 'asp0'}, {'symb', 'asp1'},
+    {'symb', 'fnsp'}, {'brck', 'exsp'}, {'brck', 'insp'}, {'stck', 'svsp'}, {'boxx', 'exsp'}, {'arrw', 'exs0'},
+    {'arrw', 'vspe'}, {'bond', 'hisp'}, {'bond', 'visp'},
+};
+
+bool OpensBothSides(const RowPicture &row)
+{
+    for (const RowKey &k : kBothSidesRows)
+        if (Is(row, k.group, k.key)) return true;
+    return false;
+}
+
 }  // namespace
 
 void ChooseMarks(const RowSample &s, RowPicture *row, MarkPlan *plan)
@@ -93,6 +112,7 @@ void ChooseMarks(const RowSample &s, RowPicture *row, MarkPlan *plan)
         plan->mark = BoxOfInk(s.ink);
     }
     SettleGap(s, row, plan);
+    if (OpensBothSides(*row)) MarkOtherSide(s, row, plan);
 }
 
 LevelContext ReadLevels(const RowSample &s, const RowPicture &row)

@@ -33,6 +33,9 @@ bool MarkGapBesideMoved(const RowSample &s, const ChangedParts &parts, RowPictur
 void MarkGapInsideReshaped(const RowSample &s, const ChangedParts &parts, RowPicture *row, MarkPlan *plan);
 // A space measured across ink is not the space between two inks: the part that moved is the mark instead.
 void SettleGap(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// A value that opens a space on each side of what it moves (before and after a sign, inside both
+// delimiters, above and below a base): the space beside the part moved next, measured alike.
+void MarkOtherSide(const RowSample &s, RowPicture *row, MarkPlan *plan);
 void DrawGapLine(const MarkPlan &plan, RowPicture *row, PictureDraft *draft);
 
 // ReshapedMarks.cpp: a reshaped part traced over its factory form.

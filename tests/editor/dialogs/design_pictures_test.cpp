@@ -1406,5 +1406,137 @@ TEST_F(DesignPicturesTest, ADistanceIsMeasuredBetweenTheTwoInksItSeparates)
     EXPECT_GT(measured, 100);
 }
 
+// A space a parameter opens between two inks that follow each other along a line, nothing between
+// them: its span along the line and, across it, where they face each other and their extent
+// (document points).
+struct Opening
+{
+    float from, to;
+    float bandFrom, bandTo;      // where the two inks face each other
+    float extentFrom, extentTo;  // the two inks' extent
+};
+
+float LowSide(const InkBox &box, bool upright) { return upright ? box.minY : box.minX; }
+float HighSide(const InkBox &box, bool upright) { return upright ? box.maxY : box.maxX; }
+
+// The spaces that grow from the one layout to the other, along the line (upright: up the page); one
+// space found between several pairs of contours counted once.
+std::vector<Opening> GrownSpaces(const Ink &before, const Ink &after, bool upright)
+{
+    constexpr float kGrew = 0.1F;  // points
+    std::vector<Opening> found;
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+        for (size_t j = 0; j < after.size(); ++j)
+        {
+            const InkBox &a = after[i].box, &b = after[j].box;
+            if (j == i || LowSide(b, upright) < HighSide(a, upright)) continue;
+            const float bandFrom = std::max(LowSide(a, !upright), LowSide(b, !upright));
+            const float bandTo = std::min(HighSide(a, !upright), HighSide(b, !upright));
+            if (bandTo <= bandFrom) continue;
+            bool between = false;
+            for (size_t k = 0; k < after.size() && !between; ++k)
+            {
+                const InkBox &c = after[k].box;
+                between = k != i && k != j && HighSide(c, upright) > HighSide(a, upright) + 1e-3F &&
+                          LowSide(c, upright) < LowSide(b, upright) - 1e-3F && HighSide(c, !upright) > bandFrom &&
+                          LowSide(c, !upright) < bandTo;
+            }
+            const float now = LowSide(b, upright) - HighSide(a, upright);
+            const float then = LowSide(before[j].box, upright) - HighSide(before[i].box, upright);
+            if (between || now - then <= kGrew) continue;
+            Opening opening{HighSide(a, upright), LowSide(b, upright), bandFrom, bandTo,
+                            std::min(LowSide(a, !upright), LowSide(b, !upright)), std::max(HighSide(a, !upright), HighSide(b, !upright))};
+            bool merged = false;
+            for (Opening &o : found)
+            {
+                if (!merged && o.from < opening.to && opening.from < o.to && o.bandFrom < opening.bandTo && opening.bandFrom < o.bandTo)
+                {
+                    o = {std::min(o.from, opening.from), std::max(o.to, opening.to), std::min(o.bandFrom, opening.bandFrom),
+                         std::max(o.bandTo, opening.bandTo), std::min(o.extentFrom, opening.extentFrom),
+                         std::max(o.extentTo, opening.extentTo)};
+                    merged = true;
+                }
+            }
+            if (!merged) found.push_back(opening);
+        }
+    }
+    return found;
+}
+
+// Whether a dimension line (picture units) runs along the line across at least half of the space,
+// beside its two inks.
+bool Crosses(const std::pair<Point2D, Point2D> &line, const Opening &opening, const PictureFrame &frame, bool upright)
+{
+    const Point2D low = frame.Place(upright ? Point2D(opening.extentFrom, opening.from) : Point2D(opening.from, opening.extentFrom));
+    const Point2D high = frame.Place(upright ? Point2D(opening.extentTo, opening.to) : Point2D(opening.to, opening.extentTo));
+    const auto along = [&](const Point2D &p) { return upright ? p.y : p.x; };
+    const auto across = [&](const Point2D &p) { return upright ? p.x : p.y; };
+    const auto &[p, q] = line;
+    if (std::fabs(along(q) - along(p)) <= std::fabs(across(q) - across(p))) return false;
+    const float overlap = std::min(std::max(along(p), along(q)), along(high)) - std::max(std::min(along(p), along(q)), along(low));
+    constexpr float kBeside = 2.5F;  // picture units: within a zone's padding
+    return overlap >= (along(high) - along(low)) / 2.0F && across(p) >= across(low) - kBeside && across(p) <= across(high) + kBeside;
+}
+
+// Rows whose one value opens a space on each side of what it moves.
+const WholeRow kBothSidesRows[] = {
+    {'symb', 'osp0', "before and after the operator"},
+    {'symb', 'osp1', "before and after the operator"},
+    {'symb', 'rsp0', "before and after the relation"},
+    {'symb', 'rsp1', "before and after the relation"},
+    {'symb', 'asp0', "before and after the arrow"},
+    {'symb', 'asp1', "before and after the arrow"},
+    {'symb', 'fnsp', "before and after the function's name"},
+    {'brck', 'exsp', "after the parenthesis and before the bracket"},
+    {'brck', 'insp', "inside both parentheses"},
+    {'stck', 'svsp', "above and below the base"},
+    {'boxx', 'exsp', "before and after the box"},
+    {'arrw', 'exs0', "before and after the arrow"},
+    {'arrw', 'vspe', "above and below the arrow"},
+    {'bond', 'hisp', "at both ends of the bond"},
+    {'bond', 'visp', "at both ends of the bond"},
+};
+
+// Such a row's layout (read with the collision rules at rest) opens two spaces or more between
+// inks that follow each other, and two of them are each crossed by a dimension line.
+TEST_F(DesignPicturesTest, AValueThatOpensASpaceOnEachSideMeasuresBoth)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (!IsListed(row, kBothSidesRows, std::size(kBothSidesRows))) continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        Design rest;
+        RestCollisionRules(row.row, &rest);
+        Ink before, after;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, rest, &before, &failure)) << failure;
+        rest.GetGroupSlots(row.group)[row.row->offset / 4] = made.changed;
+        ASSERT_TRUE(layouter->LayOut(made.sample, rest, &after, &failure)) << failure;
+        ASSERT_EQ(before.size(), after.size()) << RowName(row);
+        const bool upright = row.row->key == 'visp' || row.row->key == 'svsp' || row.row->key == 'vspe';
+        const std::vector<Opening> spaces = GrownSpaces(before, after, upright);
+        EXPECT_GE(spaces.size(), 2U) << RowName(row) << ": the layout opens fewer than two spaces";
+        // Each space crossed by a line of its own (one line beside a sign's two bars measures one space).
+        const std::vector<std::pair<Point2D, Point2D>> lines = DimensionLines(maker->pictures[row.row->picture]);
+        std::vector<bool> used(lines.size(), false);
+        int32_t crossed = 0;
+        for (const Opening &space : spaces)
+        {
+            for (size_t k = 0; k < lines.size(); ++k)
+            {
+                if (used[k] || !Crosses(lines[k], space, made.frame, upright)) continue;
+                used[k] = true;
+                ++crossed;
+                break;
+            }
+        }
+        EXPECT_GE(crossed, 2) << RowName(row) << ": of " << spaces.size() << " spaces it opens, " << crossed << " measured";
+    }
+    EXPECT_EQ(checked, int32_t(std::size(kBothSidesRows)));
+}
+
 }  // namespace
 }  // namespace oq
