@@ -75,7 +75,8 @@ std::vector<PicturePixel> RasterizeDesignPicture(const DesignPicture &picture, i
         case PictureShapeKind::kFactory: kind = PicturePixel::kFactory; break;
         case PictureShapeKind::kMark:
         case PictureShapeKind::kZoneFrame:
-        case PictureShapeKind::kDimension: kind = PicturePixel::kMark; break;
+        case PictureShapeKind::kDimension:
+        case PictureShapeKind::kHatch: kind = PicturePixel::kMark; break;
         default: break;
         }
         if (shape.kind == PictureShapeKind::kZoneFrame)

@@ -62,6 +62,7 @@ enum class PictureShapeKind : uint8_t
     kZone,       // the pale zone under the mark
     kZoneFrame,  // its frame, over the sample
     kDimension,  // a dimension line across a distance
+    kHatch,      // a least gap's clearance, hatched between the inks it keeps apart
     kFrame,      // the secondary picture's rule
     kFactory,    // the factory outline of a reshaped part, over it
 };

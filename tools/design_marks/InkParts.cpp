@@ -308,6 +308,24 @@ void KeepOwnParts(const std::vector<bool> &own, ChangedParts *parts)
 }
 
 
+Point2D LowestPoint(const Ink &contours, Point2D start)
+{
+    Point2D bottom = start;
+    for (const InkContour &contour : contours)
+    {
+        for (const QuadraticBezier2D &c : contour.curves)
+        {
+            for (int32_t k = 0; k <= 64; ++k)
+            {
+                const float t = float(k) / 64.0F, u = 1.0F - t;
+                const Point2D p(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x, u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y);
+                if (p.y < bottom.y) bottom = p;
+            }
+        }
+    }
+    return bottom;
+}
+
 const InkContour *TallestSign(const Ink &ink, const std::vector<bool> &isLetter)
 {
     const InkContour *sign = nullptr;

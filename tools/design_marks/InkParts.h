@@ -59,6 +59,9 @@ std::vector<QuadraticBezier2D> FirstBend(const std::vector<QuadraticBezier2D> &c
 // The two ends of points that lie along a line; false when they do not.
 bool LineEnds(const std::vector<Point2D> &points, Point2D ends[2]);
 
+// The lowest point of the contours' curves (sampled), starting from the given point.
+Point2D LowestPoint(const Ink &contours, Point2D start);
+
 // The tallest contour that is no letter's (a sign, a slash); null when there is none.
 const InkContour *TallestSign(const Ink &ink, const std::vector<bool> &isLetter);
 

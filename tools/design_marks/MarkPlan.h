@@ -62,6 +62,7 @@ struct MarkPlan
     std::vector<Segment> guides;                    // thin lines: what a spacing is measured from
     std::vector<Segment> spans;                     // dimension lines as long as a spacing
     InkBox spanOwn, spanOther;                      // the zones of the spans' marks
+    InkBox hatch;                                   // a least gap's clearance, between its two ends
     std::vector<size_t> rowLetters;                 // letters moved with the measured ones
 
     // Forgets the parts the change found, for a mark drawn otherwise (levels, arcs).

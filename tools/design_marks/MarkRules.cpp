@@ -63,6 +63,7 @@ constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return Is(r, 'divs', 'ispl'); }, MarkDivisionInterior},
     {[](const RowPicture &r) { return IsLimitRow(r, 'vtgp') || Is(r, 'rdcl', 'dgvg'); }, MarkClearance},
     {[](const RowPicture &r) { return GroupKey(r) == 'rail'; }, MarkRail},
+    {[](const RowPicture &r) { return Is(r, 'mtrx', 'rwgp'); }, MarkRowGap},
 };
 
 // Rows whose one value opens a space on each side of what it moves: both spaces are measured.
@@ -113,6 +114,7 @@ void ChooseMarks(const RowSample &s, RowPicture *row, MarkPlan *plan)
     }
     SettleGap(s, row, plan);
     if (OpensBothSides(*row)) MarkOtherSide(s, row, plan);
+    if (row->markKind == PictureMarkKind::kDistance && IsCollisionRow(*row->row)) MarkHatch(s, row, plan);
 }
 
 LevelContext ReadLevels(const RowSample &s, const RowPicture &row)

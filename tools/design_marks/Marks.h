@@ -125,7 +125,13 @@ void DrawSpans(const RowSample &s, RowPicture *row, const MarkPlan &plan, Pictur
 // the tick's upper joint (a degree's) to the letter's ink, where the letter was pushed up to it (its
 // descender is the box the rule keeps clear), hatched between those levels.
 void MarkClearance(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
-// A least gap is the clearance its inks are pushed to: the space hatched across.
+// A matrix's least row gap: from the first row's ink bottom down to the second row's ink top, across
+// the rows.
+void MarkRowGap(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
+// A least gap is the clearance its inks are pushed to: the space between its two ends, across as
+// far as no ink enters it.
+void MarkHatch(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// The clearance hatched.
 void DrawClearanceHatch(const RowSample &s, RowPicture *row, const MarkPlan &plan, PictureDraft *draft);
 
 // RailMarks.cpp: a rail, from the group's edge out to the rail's end (the line drawn to it plain),

@@ -1287,6 +1287,7 @@ TEST_F(DesignPicturesTest, AStructureMovedWholeIsMarkedWhole)
 
 // Distance rows whose space has ink on one side only, and why.
 const WholeRow kOneSidedDistances[] = {
+    {'mtrx', 'rwgp', "from the first row's lowest ink to the second row's highest, which stand in different columns"},
     {'brck', 'vtgp', "a least gap that makes the bracket grow: the grown bracket is the mark"},
     {'frac', 'insp', "the bar's reach past its numerator: no ink lies beyond it"},
     {'divs', 'ispl', "measured from the curve's outer edge to the dividend's run, which starts before its ink"},
@@ -1536,6 +1537,112 @@ TEST_F(DesignPicturesTest, AValueThatOpensASpaceOnEachSideMeasuresBoth)
         EXPECT_GE(crossed, 2) << RowName(row) << ": of " << spaces.size() << " spaces it opens, " << crossed << " measured";
     }
     EXPECT_EQ(checked, int32_t(std::size(kBothSidesRows)));
+}
+
+const DesignParamRow *FindRow(uint32_t group, uint32_t key, int32_t *groupIndex = nullptr)
+{
+    for (int32_t g = 0; g < kDesignGroupCount; ++g)
+    {
+        if (kDesignGroupTables[g].key != group) continue;
+        for (int32_t r = 0; r < kDesignGroupTables[g].rowCount; ++r)
+        {
+            if (kDesignGroupTables[g].rows[r].key != key) continue;
+            if (groupIndex != nullptr) *groupIndex = g;
+            return &kDesignGroupTables[g].rows[r];
+        }
+    }
+    return nullptr;
+}
+
+// The curves placed by the row's frame.
+std::vector<QuadraticBezier2D> Placed(const PictureFrame &frame, const Ink &ink)
+{
+    std::vector<QuadraticBezier2D> placed;
+    for (const InkContour &contour : ink)
+        for (const QuadraticBezier2D &c : contour.curves) placed.emplace_back(frame.Place(c.p0), frame.Place(c.p1), frame.Place(c.p2));
+    return placed;
+}
+
+// The nearest crossings of the curves above and below (or right and left of) the middle, on lines
+// across the box.
+struct Nearest
+{
+    float above = 1e30F, below = -1e30F;
+    bool inside = false;  // a crossing lies within the box's span, half a pixel from its ends
+};
+
+Nearest NearestAcross(const std::vector<QuadraticBezier2D> &curves, const InkBox &box, bool level)
+{
+    Nearest nearest;
+    const float first = level ? box.minY : box.minX, last = level ? box.maxY : box.maxX;
+    const float lo = level ? box.minX : box.minY, hi = level ? box.maxX : box.maxY;
+    const float half = 0.5F / kPixelsPerUnit;
+    std::vector<float> crossings;
+    for (int32_t k = 0; k <= 200; ++k)
+    {
+        crossings.clear();
+        AppendCrossings(curves, !level, first + (last - first) * float(k) / 200.0F, &crossings);
+        for (float v : crossings)
+        {
+            if (v >= (lo + hi) / 2.0F) nearest.above = std::min(nearest.above, v);
+            else nearest.below = std::max(nearest.below, v);
+            nearest.inside = nearest.inside || (v > lo + half && v < hi - half);
+        }
+    }
+    return nearest;
+}
+
+// A least gap's hatch is the clearance itself: it holds no ink, and where a letter is the nearest
+// ink beyond one of its ends (along the gap: upright, or level for a column gap) the hatch ends at
+// that letter's ink within half a pixel at 100 % (266 pixels across the square), not inside it.
+TEST_F(DesignPicturesTest, ALeastGapsHatchEndsAtTheLettersInk)
+{
+    struct LeastGap
+    {
+        uint32_t group, key;
+        bool level;
+    };
+    const LeastGap rows[] = {{0, 'lgp0', false},      {0, 'lgp1', false},      {0, 'alg0', false},      {'frac', 'vtg0', false},
+                             {'frac', 'vtg1', false}, {'rdcl', 'vtgp', false}, {'rdcl', 'dgvg', false}, {'iter', 'vtgp', false},
+                             {'intg', 'vtgp', false}, {'mtrx', 'rwgp', false}, {'mtrx', 'clgp', true}};
+    const float half = 0.5F / kPixelsPerUnit;
+    for (const LeastGap &gap : rows)
+    {
+        int32_t group = 0;
+        const DesignParamRow *row = FindRow(gap.group, gap.key, &group);
+        ASSERT_NE(row, nullptr);
+        const RowPicture &made = maker->rows[row->picture];
+        InkBox hatch;
+        for (const PictureShape &shape : maker->pictures[row->picture].shapes)
+        {
+            if (shape.kind != PictureShapeKind::kHatch) continue;
+            for (const QuadraticBezier2D &c : shape.curves) hatch.Add(c.p0);
+        }
+        ASSERT_FALSE(hatch.IsEmpty()) << row->label << " hatches no clearance";
+        // The sample and its letters laid out at the picture's value.
+        Design changed;
+        changed.GetGroupSlots(group)[row->offset / 4] = made.changed;
+        Ink ink;
+        std::vector<Ink> letters;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, changed, &ink, &failure, &letters)) << failure;
+        Ink letterInk;
+        for (const Ink &letter : letters) letterInk.insert(letterInk.end(), letter.begin(), letter.end());
+        const Nearest all = NearestAcross(Placed(made.frame, ink), hatch, gap.level);
+        const Nearest ofLetters = NearestAcross(Placed(made.frame, letterInk), hatch, gap.level);
+        const float lo = gap.level ? hatch.minX : hatch.minY, hi = gap.level ? hatch.maxX : hatch.maxY;
+        EXPECT_FALSE(all.inside) << row->label << ": ink inside the hatched clearance";
+        const bool above = std::fabs(ofLetters.above - all.above) <= 1e-3F, below = std::fabs(ofLetters.below - all.below) <= 1e-3F;
+        EXPECT_TRUE(above || below) << row->label << ": no letter beyond the hatch's ends";
+        if (above)
+        {
+            EXPECT_NEAR(hi, all.above, half) << row->label << ": the hatch's end and the letter's ink above it";
+        }
+        if (below)
+        {
+            EXPECT_NEAR(lo, all.below, half) << row->label << ": the hatch's end and the letter's ink below it";
+        }
+    }
 }
 
 }  // namespace
