@@ -297,7 +297,9 @@ const RowSample kRowSamples[] = {
     // The stroke widths: the five widths a line takes (its width index), side by side, the row's among them.
     {'line', "wid0 wid1 wid2 wid3 wid4", ROWS2 LINE("w=0", "0,1") MIDLINE("w=1") LINE("w=2", "4,5") BORDLINE("w=3", "0,2")
                                              BORDLINE("w=4", "1,3")},
-    {'line', "dsh0 gap0", ROWS2 MIDLINE("w=2,d=1")},
+    // The first dash length on a wider line: its red dashes differ to the eye from the second's.
+    {'line', "dsh0", ROWS2 MIDLINE("w=3,d=1")},
+    {'line', "gap0", ROWS2 MIDLINE("w=2,d=1")},
     {'line', "dsh1 gap1", ROWS2 MIDLINE("w=2,d=2")},
     {'line', "dsh2 gap2", ROWS2 MIDLINE("w=2,d=3")},
     // Each anchor offset on a line of its own, so the two rows' lines differ.

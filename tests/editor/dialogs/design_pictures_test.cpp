@@ -1645,5 +1645,68 @@ TEST_F(DesignPicturesTest, ALeastGapsHatchEndsAtTheLettersInk)
     }
 }
 
+// Rows that thicken or lengthen whole strokes: each stroke they reshape is drawn in the mark colour,
+// not in the sample's ink under a traced outline.
+const WholeRow kWholeStrokeRows[] = {
+    {'wide', 'lnth', "both lines thicken"},
+    {'wide', 'sfct', "the smile and the frown thicken in their middles"},
+    {'bond', 'wth1', "the wedge's narrow end widens"},
+    {'line', 'dsh0', "every dash lengthens"},
+    {'line', 'dsh1', "every dash lengthens"},
+    {'line', 'ait1', "the arrow's outline, head and shaft, is one stroke"},
+    {'line', 'aot1', "the arrow's outline, head and shaft, is one stroke"},
+};
+
+// Of the pixels (266 to the square, 100 %) whose centres lie inside the reshaped contours (those no
+// factory contour has the shape of; crossings along each pixel row, even-odd), more than half show
+// the mark.
+TEST_F(DesignPicturesTest, AThickenedOrLengthenedStrokeIsDrawnInTheMarkColour)
+{
+    constexpr int32_t kPixels = 266;
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (!IsListed(row, kWholeStrokeRows, std::size(kWholeStrokeRows))) continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const std::vector<PicturePixel> pixels = RasterizeDesignPicture(maker->pictures[row.row->picture], kPixels);
+        int32_t inside = 0, marked = 0;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            // Reshaped: no factory contour has its shape.
+            bool kept = false;
+            for (const InkContour &factory : made.factoryInk)
+            {
+                Vector2D offset(0.0F, 0.0F);
+                kept = kept || HowItWent(factory, made.ink[i], &offset) != Went::kReshaped;
+            }
+            if (kept) continue;
+            std::vector<QuadraticBezier2D> placed;
+            for (const QuadraticBezier2D &c : made.ink[i].curves)
+                placed.emplace_back(made.frame.Place(c.p0), made.frame.Place(c.p1), made.frame.Place(c.p2));
+            for (int32_t py = 0; py < kPixels; ++py)
+            {
+                const float y = kPictureSide - (float(py) + 0.5F) * kPictureSide / kPixels;
+                std::vector<float> crossings;
+                AppendCrossings(placed, false, y, &crossings);
+                std::sort(crossings.begin(), crossings.end());
+                for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+                {
+                    for (int32_t px = 0; px < kPixels; ++px)
+                    {
+                        const float x = (float(px) + 0.5F) * kPictureSide / kPixels;
+                        if (x <= crossings[k] || x >= crossings[k + 1]) continue;
+                        ++inside;
+                        if (pixels[size_t(py) * kPixels + size_t(px)] == PicturePixel::kMark) ++marked;
+                    }
+                }
+            }
+        }
+        ASSERT_GT(inside, 0) << RowName(row) << ": no reshaped stroke";
+        EXPECT_GT(marked, inside / 2) << RowName(row) << ": " << marked << " of " << inside << " pixels inside its strokes show the mark";
+    }
+    EXPECT_EQ(checked, int32_t(std::size(kWholeStrokeRows)));
+}
+
 }  // namespace
 }  // namespace oq
