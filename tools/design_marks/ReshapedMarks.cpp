@@ -10,10 +10,11 @@ void MarkChangedPiece(const RowSample &s, const ChangedParts &parts, const RowPi
     const Ink &ink = s.ink;
     std::vector<size_t> &marked = plan->marked;
     if (marked.empty() || parts.reshaped.empty() || marked[0] != parts.reshaped[0]) return;
-    // A thickness or a dash's length changes the whole stroke: its piece is small beside its own
-    // outline, not beside the cluster of strokes it stands among.
+    // A thickness or a dash's length changes the whole stroke (an arrowhead's, the arrow's outline it
+    // is one with): its piece is small beside its own outline, not beside the strokes it stands among.
     const std::string label = row.row->label;
-    const bool stroke = !IsHeadRow(*row.row) && (label.find("thickness") != std::string::npos || label.find("Dash length") != std::string::npos);
+    const bool stroke = label.find("thickness") != std::string::npos || label.find("Dash length") != std::string::npos ||
+                        label.find("Wedge length") != std::string::npos;
     const InkBox whole = stroke ? ink[marked[0]].box : BoxOf(ink, marked);
     auto small = [&](const InkBox &piece) {
         return (piece.maxX - piece.minX) * (piece.maxY - piece.minY) < 0.4F * (whole.maxX - whole.minX) * (whole.maxY - whole.minY);

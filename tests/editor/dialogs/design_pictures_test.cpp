@@ -1655,6 +1655,8 @@ const WholeRow kWholeStrokeRows[] = {
     {'line', 'dsh1', "every dash lengthens"},
     {'line', 'ait1', "the arrow's outline, head and shaft, is one stroke"},
     {'line', 'aot1', "the arrow's outline, head and shaft, is one stroke"},
+    {'line', 'wgln', "the wedge lengthens"},
+    {'wide', 'arot', "the arrow's outline, head and shaft, is one stroke"},
 };
 
 // Of the pixels (266 to the square, 100 %) whose centres lie inside the reshaped contours (those no
