@@ -1497,6 +1497,8 @@ const WholeRow kBothSidesRows[] = {
     {'arrw', 'vspe', "above and below the arrow"},
     {'bond', 'hisp', "at both ends of the bond"},
     {'bond', 'visp', "at both ends of the bond"},
+    {'brck', 'ands', "inside both doubled angle brackets"},
+    {'brck', 'brds', "inside both doubled bars"},
 };
 
 // Such a row's layout (read with the collision rules at rest) opens two spaces or more between
