@@ -75,7 +75,7 @@ struct RowKey
 constexpr RowKey kBothSidesRows[] = {
     {'symb', 'osp0'}, {'symb', 'osp1'}, {'symb', 'rsp0'}, {'symb', 'rsp1'}, {'symb', 'asp0'}, {'symb', 'asp1'},
     {'symb', 'fnsp'}, {'brck', 'exsp'}, {'brck', 'insp'}, {'stck', 'svsp'}, {'boxx', 'exsp'}, {'arrw', 'exs0'},
-    {'arrw', 'vspe'}, {'bond', 'hisp'}, {'bond', 'visp'}, {'brck', 'ands'}, {'brck', 'brds'},
+    {'arrw', 'vspe'}, {'bond', 'hisp'}, {'bond', 'visp'}, {'brck', 'ands'}, {'brck', 'brds'}, {'strk', 'exsp'},
 };
 
 bool OpensBothSides(const RowPicture &row)

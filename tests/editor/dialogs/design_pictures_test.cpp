@@ -1499,6 +1499,7 @@ const WholeRow kBothSidesRows[] = {
     {'bond', 'visp', "at both ends of the bond"},
     {'brck', 'ands', "inside both doubled angle brackets"},
     {'brck', 'brds', "inside both doubled bars"},
+    {'strk', 'exsp', "before and after each struck group"},
 };
 
 // Such a row's layout (read with the collision rules at rest) opens two spaces or more between
