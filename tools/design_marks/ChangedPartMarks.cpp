@@ -88,6 +88,7 @@ void MarkChangedParts(const RowSample &s, RowPicture *row, MarkPlan *plan)
     const Ink &ink = s.ink;
     ChangedParts parts = SortChange(ink, row->change);
     KeepOwnParts(s.own, &parts);
+    plan->movedWhole = parts.moved;
     // A row that reshapes every contour (a base size) sets the whole sample.
     if (parts.reshaped.size() == ink.size())
     {

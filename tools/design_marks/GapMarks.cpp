@@ -13,7 +13,7 @@ namespace {
 // part, along the way it moved, find the nearest ink on the side it moved away from (else the
 // other side), not one that moved together with it; the narrowest space wins.
 Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, const Vector2D &offset,
-            const std::vector<size_t> &together = {})
+            const std::vector<size_t> &together = {}, bool farSide = false)
 {
     Gap best;
     const bool across = std::fabs(offset.y) > std::fabs(offset.x);  // the space runs along y
@@ -21,7 +21,7 @@ Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, 
     const float moved = across ? offset.y : offset.x;
     const float lo = across ? partBox.minX : partBox.minY, hi = across ? partBox.maxX : partBox.maxY;
     float bestWidth = 1e30F;
-    for (int32_t pass = 0; pass < 2 && !best.found; ++pass)
+    for (int32_t pass = farSide ? 1 : 0; pass < 2 && !best.found; ++pass)
     {
         const bool before = (moved > 0.0F) == (pass == 0);  // the other ink lies at lower coordinates
         for (int32_t k = 1; k < 24; ++k)
@@ -161,6 +161,9 @@ bool MarkGapBesideMoved(const RowSample &s, const ChangedParts &parts, RowPictur
     for (size_t i : part) pieces.push_back(ink[i]);
     const bool slantwise = Slantwise(*row->row, parts.offsets[least]);
     if (!slantwise) gap = FindGap(ink, part, pieces, parts.offsets[least], alike);
+    plan->gapPart = part;
+    plan->gapTogether = alike;
+    plan->gapOffset = parts.offsets[least];
     if (slantwise)
     {
         row->markKind = PictureMarkKind::kMoved;
@@ -264,20 +267,67 @@ void MarkOtherSide(const RowSample &s, RowPicture *row, MarkPlan *plan)
         if (!other.found) continue;
         const std::vector<size_t> &inks = plan->gap.inks;
         if (std::is_permutation(other.inks.begin(), other.inks.end(), inks.begin(), inks.end())) continue;
-        plan->otherSide = other;
+        plan->second = other;
         plan->extraBoxes.push_back(other.box);
         return;
     }
 }
 
+void MarkFarGap(const RowSample &s, RowPicture *row, MarkPlan *plan)
+{
+    if (row->markKind != PictureMarkKind::kDistance || plan->gapPart.empty()) return;
+    Ink pieces;
+    for (size_t i : plan->gapPart) pieces.push_back(s.ink[i]);
+    plan->second = FindGap(s.ink, plan->gapPart, pieces, plan->gapOffset, plan->gapTogether, true);
+    if (plan->second.found) plan->extraBoxes.push_back(plan->second.box);
+}
+
+void MarkFarReach(const RowSample &s, RowPicture *row, MarkPlan *plan)
+{
+    if (row->markKind != PictureMarkKind::kDistance || !plan->reach) return;
+    const InkBox &bar = s.ink[plan->gap.inks[0]].box;
+    float content = -1e30F;
+    for (size_t m : plan->movedWhole)
+    {
+        const InkBox &b = s.ink[m].box;
+        if (b.minX < bar.maxX && b.maxX > bar.minX && (b.minY >= bar.maxY || b.maxY <= bar.minY)) content = std::max(content, b.maxX);
+    }
+    if (content < -1e29F || bar.maxX - content < 0.05F) return;
+    const float y = (bar.minY + bar.maxY) / 2.0F;
+    Gap &far = plan->second;
+    far.found = true;
+    far.from = Point2D(content, y);
+    far.to = Point2D(bar.maxX, y);
+    far.inks = plan->gap.inks;
+    far.box.Add(Point2D(content, bar.minY));
+    far.box.Add(Point2D(bar.maxX, bar.maxY));
+    plan->extraBoxes.push_back(far.box);
+}
+
+void MarkRadicandReach(const RowSample &s, RowPicture *row, MarkPlan *plan)
+{
+    if (row->markKind != PictureMarkKind::kDistance || plan->gapPart.empty()) return;
+    const InkContour *sign = TallestSign(s.ink, s.isLetter);
+    const InkBox radicand = BoxOf(s.ink, plan->gapPart);
+    if (sign == nullptr || sign->box.maxX - radicand.maxX < 0.05F) return;
+    // Along the radicand's top, from its ink to the vinculum's end above.
+    Gap &far = plan->second;
+    far.found = true;
+    far.from = Point2D(radicand.maxX, radicand.maxY);
+    far.to = Point2D(sign->box.maxX, radicand.maxY);
+    far.box.Add(far.from);
+    far.box.Add(Point2D(sign->box.maxX, sign->box.maxY));
+    plan->extraBoxes.push_back(far.box);
+}
+
 void DrawGapLine(const MarkPlan &plan, RowPicture *row, PictureDraft *draft)
 {
     if (row->markKind != PictureMarkKind::kDistance) return;
+    if (plan.second.found)
+        draft->picture.shapes.push_back(DimensionLine(row->frame.Place(plan.second.from), row->frame.Place(plan.second.to)));
     row->dimension[0] = row->frame.Place(plan.gap.from);
     row->dimension[1] = row->frame.Place(plan.gap.to);
     draft->picture.shapes.push_back(DimensionLine(row->dimension[0], row->dimension[1]));
-    if (plan.otherSide.found)
-        draft->picture.shapes.push_back(DimensionLine(row->frame.Place(plan.otherSide.from), row->frame.Place(plan.otherSide.to)));
 }
 
 }  // namespace oq

@@ -129,6 +129,14 @@ void DrawLevels(const RowSample &, RowPicture *row, const MarkPlan &plan, Pictur
         picture.shapes.push_back(level);
         picture.shapes.push_back(DimensionLine(frame.Place(gap.from), frame.Place(gap.to)));
     }
+    if (!plan.secondLevel.IsEmpty())
+    {
+        const InkBox &line = plan.secondLevel;
+        PictureShape level{kPictureMark, {}, {}, PictureShapeKind::kDimension};
+        AppendBar(frame.Place(Point2D(line.minX, line.minY)), frame.Place(Point2D(line.maxX, line.minY)), kPictureFactoryWidth, &level);
+        picture.shapes.push_back(level);
+        picture.shapes.push_back(DimensionLine(frame.Place(plan.second.from), frame.Place(plan.second.to)));
+    }
 }
 
 }  // namespace oq

@@ -115,4 +115,16 @@ void MarkLimitOffset(const RowSample &sample, const LevelContext &c, RowPicture 
     }
 }
 
+void MarkOuterLimits(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
+{
+    if (row->places.empty() || c.lowest == c.highest) return;
+    row->markKind = PictureMarkKind::kPart;
+    plan->ForgetParts();
+    plan->forced.clear();
+    for (size_t i = 0; i < sample.ink.size(); ++i)
+        if (sample.ofLetter[c.lowest][i] || sample.ofLetter[c.highest][i]) plan->marked.push_back(i);
+    plan->mark = sample.letters[c.lowest];
+    plan->extraBoxes.push_back(sample.letters[c.highest]);
+}
+
 }  // namespace oq

@@ -47,7 +47,10 @@ struct MarkPlan
     std::vector<QuadraticBezier2D> factoryOutline;  // the factory forms of the reshaped parts' changed curves
     InkBox mark;                                    // the main zone's content
     Gap gap;                                        // the distance, or the line between two levels
-    Gap otherSide;                                  // the space the value opens beyond the moved part too
+    Gap second;                                     // the other of two gaps or ends one value sets
+    InkBox secondLevel;                             // the level the second end is measured from
+    std::vector<size_t> gapPart, gapTogether;       // the part beside the gap, what moved with it
+    Vector2D gapOffset;                             // how the part moved
     std::vector<size_t> extraRed;                   // the parameter's other parts, in the mark colour
     std::vector<QuadraticBezier2D> extraTrace;      // their changed pieces, traced
     std::vector<InkBox> extraBoxes;                 // the traced pieces' boxes
@@ -62,6 +65,7 @@ struct MarkPlan
     std::vector<Segment> guides;                    // thin lines: what a spacing is measured from
     std::vector<Segment> spans;                     // dimension lines as long as a spacing
     InkBox spanOwn, spanOther;                      // the zones of the spans' marks
+    std::vector<size_t> movedWhole;                 // the parameter's own parts that moved without changing shape
     InkBox hatch;                                   // a least gap's clearance, between its two ends
     std::vector<size_t> rowLetters;                 // letters moved with the measured ones
 

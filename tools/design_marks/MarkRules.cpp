@@ -43,6 +43,37 @@ constexpr PartRule kPartRules[] = {
      MarkTermLevels},
 };
 
+// Rows whose one value opens a space on each side of what it moves, the second space beside the part
+// moved next.
+struct RowKey
+{
+    uint32_t group;
+    uint32_t key;
+};
+constexpr RowKey kBothSidesRows[] = {
+    {'symb', 'osp0'}, {'symb', 'osp1'}, {'symb', 'rsp0'}, {'symb', 'rsp1'}, {'symb', 'asp0'}, {'symb', 'asp1'},
+    {'symb', 'fnsp'}, {'brck', 'exsp'}, {'brck', 'insp'}, {'stck', 'svsp'}, {'boxx', 'exsp'}, {'arrw', 'exs0'},
+    {'arrw', 'vspe'}, {'bond', 'hisp'}, {'bond', 'visp'}, {'brck', 'ands'}, {'brck', 'brds'}, {'strk', 'exsp'},
+};
+
+bool OpensBothSides(const RowPicture &row)
+{
+    for (const RowKey &k : kBothSidesRows)
+        if (Is(row, k.group, k.key)) return true;
+    return false;
+}
+
+// Rows whose one value sets two gaps or two ends: the other one's mark.
+constexpr PartRule kSecondGapRules[] = {
+    {[](const RowPicture &r) {
+         return Is(r, 'frac', 'exsp') || Is(r, 'frac', 'hzsp') || Is(r, 'frac', 'dgs0') || Is(r, 'frac', 'dgs1') || Is(r, 'rdcl', 'exsp');
+     },
+     MarkFarGap},
+    {[](const RowPicture &r) { return Is(r, 'frac', 'insp'); }, MarkFarReach},
+    {[](const RowPicture &r) { return Is(r, 'rdcl', 'insp'); }, MarkRadicandReach},
+    {OpensBothSides, MarkOtherSide},
+};
+
 // A spacing measured from levels of the sample (a sign's edge, a baseline, a capital height).
 struct LevelRule
 {
@@ -64,26 +95,8 @@ constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return IsLimitRow(r, 'vtgp') || Is(r, 'rdcl', 'dgvg'); }, MarkClearance},
     {[](const RowPicture &r) { return GroupKey(r) == 'rail'; }, MarkRail},
     {[](const RowPicture &r) { return Is(r, 'mtrx', 'rwgp'); }, MarkRowGap},
+    {[](const RowPicture &r) { return Is(r, 'intg', 'olsh') || Is(r, 'intg', 'ogsh'); }, MarkOuterLimits},
 };
-
-// Rows whose one value opens a space on each side of what it moves: both spaces are measured.
-struct RowKey
-{
-    uint32_t group;
-    uint32_t key;
-};
-constexpr RowKey kBothSidesRows[] = {
-    {'symb', 'osp0'}, {'symb', 'osp1'}, {'symb', 'rsp0'}, {'symb', 'rsp1'}, {'symb', 'asp0'}, {'symb', 'asp1'},
-    {'symb', 'fnsp'}, {'brck', 'exsp'}, {'brck', 'insp'}, {'stck', 'svsp'}, {'boxx', 'exsp'}, {'arrw', 'exs0'},
-    {'arrw', 'vspe'}, {'bond', 'hisp'}, {'bond', 'visp'}, {'brck', 'ands'}, {'brck', 'brds'}, {'strk', 'exsp'},
-};
-
-bool OpensBothSides(const RowPicture &row)
-{
-    for (const RowKey &k : kBothSidesRows)
-        if (Is(row, k.group, k.key)) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -113,7 +126,8 @@ void ChooseMarks(const RowSample &s, RowPicture *row, MarkPlan *plan)
         plan->mark = BoxOfInk(s.ink);
     }
     SettleGap(s, row, plan);
-    if (OpensBothSides(*row)) MarkOtherSide(s, row, plan);
+    for (const PartRule &rule : kSecondGapRules)
+        if (rule.applies(*row)) rule.mark(s, row, plan);
     if (row->markKind == PictureMarkKind::kDistance && IsCollisionRow(*row->row)) MarkHatch(s, row, plan);
 }
 

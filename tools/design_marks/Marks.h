@@ -36,6 +36,14 @@ void SettleGap(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // A value that opens a space on each side of what it moves (before and after a sign, inside both
 // delimiters, above and below a base): the space beside the part moved next, measured alike.
 void MarkOtherSide(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// The other of two gaps one value sets (a fraction's or a radical's exterior spacing, the spacing on
+// both sides of a slash): the space on the far side of the part, towards what it moved to.
+void MarkFarGap(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// A fraction's bar reaches past its terms at both ends: the reach at its right end.
+void MarkFarReach(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// A radical's interior spacing also stands between the radicand and the vinculum's end.
+void MarkRadicandReach(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// The distance's dimension line (and the other one's, first).
 void DrawGapLine(const MarkPlan &plan, RowPicture *row, PictureDraft *draft);
 
 // ReshapedMarks.cpp: a reshaped part traced over its factory form.
@@ -65,8 +73,9 @@ void MarkRing(const RowSample &s, RowPicture *row, MarkPlan *plan);
 void DrawSpokes(const RowSample &s, RowPicture *row, const MarkPlan &plan, PictureDraft *draft);
 
 // SignMarks.cpp: a sign's extent, ascent or descent.
-// An upper extent or an ascent of a sign (no letter) is marked above the sign's middle (the axis it
-// stands around), a lower extent or a descent below: the sign's curves there, traced.
+// An upper extent or an ascent of a sign (no letter) the row reshapes is marked above the sign's
+// middle (the axis it stands around), a lower extent or a descent below: the sign's curves there,
+// traced.
 void MarkSignSide(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // A sign's descent spacing is the drop of its tip below the content's ink: the tip and a line from
 // it up to that level.
@@ -116,6 +125,9 @@ void MarkLimitBeside(const RowSample &sample, const LevelContext &c, RowPicture 
 // An inline limit's vertical offset (ems): from the sign's bottom to the lower limit's baseline,
 // from its top to the upper limit's.
 void MarkLimitOffset(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
+// An outer limit shift: both display limits, which it moves off the sign's centre (the lower one
+// left, the upper one right), in the mark colour, alike for a drawn sign and a glyph.
+void MarkOuterLimits(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
 void CommitSpans(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // The guides, thin, and the spans' dimension lines.
 void DrawSpans(const RowSample &s, RowPicture *row, const MarkPlan &plan, PictureDraft *draft);

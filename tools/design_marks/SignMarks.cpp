@@ -24,7 +24,14 @@ void MarkSignSide(const RowSample &s, RowPicture *row, MarkPlan *plan)
         const bool above = (extent && label.rfind("upper", 0) == 0) || label.find(" ascent") != std::string::npos;
         const bool below = (extent && label.rfind("lower", 0) == 0) || label.find(" descent") != std::string::npos;
         bool sign = row->markKind == PictureMarkKind::kPart && outline.empty() && !marked.empty() && above != below;
-        for (size_t i : marked) sign = sign && !isLetter[i];
+        // A sign moved whole (a prime raised) is marked whole: its ascent is where it stands.
+        bool reshaped = false;
+        for (size_t i : marked)
+        {
+            sign = sign && !isLetter[i];
+            reshaped = reshaped || std::find(plan->movedWhole.begin(), plan->movedWhole.end(), i) == plan->movedWhole.end();
+        }
+        sign = sign && reshaped;
         if (sign)
         {
             const float middle = (mark.minY + mark.maxY) / 2.0F;

@@ -580,6 +580,11 @@ std::vector<PictureShapeKind> DrawnKinds(const RowPicture &made, const DesignPic
     return kinds;
 }
 
+// Rows whose parameter moves the whole construct, what they set with it, and why.
+const WholeRow kMovesItsConstruct[] = {
+    {'intg', 'ogsh', "the lower limit hangs past the glyph: the glyph and its body move with it, the limits are the mark"},
+};
+
 // Every row of every page: with the collision rules at rest, the contours the row's parameter moves
 // or reshapes are its own part (what it reshapes; what it moves whole only when it reshapes nothing).
 // The mark (its zones, parts in the mark colour, traced pieces) meets every one of them and draws
@@ -594,7 +599,7 @@ TEST_F(DesignPicturesTest, TheMarkIsOnThePartTheLayoutMovesByTheParameter)
     {
         const RowPicture &made = maker->rows[row.row->picture];
         const DesignPicture &picture = maker->pictures[row.row->picture];
-        if (made.markKind == PictureMarkKind::kWhole) continue;
+        if (made.markKind == PictureMarkKind::kWhole || IsListed(row, kMovesItsConstruct, std::size(kMovesItsConstruct))) continue;
         Design rest;
         RestCollisionRules(row.row, &rest);
         Ink before, after;
@@ -1711,6 +1716,136 @@ TEST_F(DesignPicturesTest, AThickenedOrLengthenedStrokeIsDrawnInTheMarkColour)
         EXPECT_GT(marked, inside / 2) << RowName(row) << ": " << marked << " of " << inside << " pixels inside its strokes show the mark";
     }
     EXPECT_EQ(checked, int32_t(std::size(kWholeStrokeRows)));
+}
+
+// The sample of the row laid out at its picture's value: its ink, its letters' contours and places.
+struct LaidOut
+{
+    Ink ink;
+    std::vector<Ink> letters;
+    std::vector<LetterPlace> places;
+};
+
+LaidOut LayOutAtPicture(SampleLayouter &layouter, int32_t group, const DesignParamRow &row, const RowPicture &made)
+{
+    Design changed;
+    changed.GetGroupSlots(group)[row.offset / 4] = made.changed;
+    LaidOut out;
+    std::string failure;
+    EXPECT_TRUE(layouter.LayOut(made.sample, changed, &out.ink, &failure, &out.letters, &out.places)) << failure;
+    return out;
+}
+
+// An outer limit shift moves both display limits off the sign's centre (the lower one left, the
+// upper one right): for a drawn sign and for a glyph alike, both limits (the letters standing
+// lowest and highest) are drawn in the mark colour inside a zone, and nothing else is.
+TEST_F(DesignPicturesTest, AnOuterLimitShiftMarksBothLimits)
+{
+    for (const uint32_t key : {uint32_t('olsh'), uint32_t('ogsh')})
+    {
+        int32_t group = 0;
+        const DesignParamRow *row = FindRow('intg', key, &group);
+        ASSERT_NE(row, nullptr);
+        const RowPicture &made = maker->rows[row->picture];
+        const DesignPicture &picture = maker->pictures[row->picture];
+        const LaidOut sample = LayOutAtPicture(*layouter, group, *row, made);
+        ASSERT_EQ(sample.ink.size(), made.ink.size()) << row->label;
+        ASSERT_GE(sample.places.size(), 2U) << row->label;
+        size_t lowest = 0, highest = 0;
+        for (size_t k = 1; k < sample.places.size(); ++k)
+        {
+            if (sample.places[k].origin.y < sample.places[lowest].origin.y) lowest = k;
+            if (sample.places[k].origin.y > sample.places[highest].origin.y) highest = k;
+        }
+        std::vector<bool> limit(sample.ink.size(), false);
+        for (const size_t k : {lowest, highest})
+        {
+            const InkBox box = made.frame.Place(BoxOfInk(sample.letters[k]));
+            bool zoned = false;
+            for (const PictureShape &shape : picture.shapes)
+                zoned = zoned || (shape.kind == PictureShapeKind::kZone && shape.zone.Contains(box, 0.01F));
+            EXPECT_TRUE(zoned) << row->label << ": the limit " << k << " lies outside every zone";
+            for (const InkContour &contour : sample.letters[k])
+            {
+                for (size_t i = 0; i < sample.ink.size(); ++i)
+                    limit[i] = limit[i] || (contour.curves.size() == sample.ink[i].curves.size() && contour.box.minX == sample.ink[i].box.minX &&
+                                            contour.box.minY == sample.ink[i].box.minY);
+            }
+        }
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, picture);
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(drawn[i] == PictureShapeKind::kMark, limit[i]) << row->label << ": contour " << i;
+    }
+}
+
+// A sign that an ascent row raises whole (a prime) is where the row sets it: drawn whole in the
+// mark colour, not dark with a traced half over it.
+TEST_F(DesignPicturesTest, ASignRaisedWholeIsMarkedWhole)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (kDesignGroupTables[row.group].key != 'scpt' || row.row->key != 'pras') continue;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const LaidOut sample = LayOutAtPicture(*layouter, row.group, *row.row, made);
+        Ink factoryInk;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, Design(), &factoryInk, &failure)) << failure;
+        if (factoryInk.size() != sample.ink.size() || sample.ink.size() != made.ink.size()) continue;
+        const std::vector<PictureShapeKind> drawn = DrawnKinds(made, maker->pictures[row.row->picture]);
+        for (size_t i = 0; i < sample.ink.size(); ++i)
+        {
+            bool letter = false;
+            for (const Ink &glyph : sample.letters)
+                for (const InkContour &contour : glyph) letter = letter || contour.box.minX == sample.ink[i].box.minX;
+            Vector2D offset(0.0F, 0.0F);
+            if (letter || HowItWent(factoryInk[i], sample.ink[i], &offset) != Went::kMoved || std::fabs(offset.x) > 1e-3F) continue;
+            ++checked;
+            EXPECT_EQ(drawn[i], PictureShapeKind::kMark) << RowName(row) << ": contour " << i << " raised whole is drawn plain";
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Rows whose one value sets two gaps (on both sides of a part) or two ends (of a slash) draw a
+// dimension line for each, apart from each other and each inside a zone.
+TEST_F(DesignPicturesTest, AValueThatSetsTwoGapsMarksBoth)
+{
+    const WholeRow rows[] = {
+        {'frac', 'exsp', "before and after the fraction"},      {'frac', 'insp', "the bar's reach at both ends"},
+        {'frac', 'hzsp', "on both sides of the slash"},         {'frac', 'dgs0', "on both sides of the slash"},
+        {'frac', 'dgs1', "on both sides of the slash"},         {'frac', 'sie0', "below and above the terms"},
+        {'frac', 'sie1', "below and above the terms"},          {'frac', 'soe0', "below and above the terms"},
+        {'frac', 'soe1', "below and above the terms"},          {'rdcl', 'exsp', "before and after the radical"},
+        {'rdcl', 'insp', "before the radicand and after it, to the vinculum's end"},
+    };
+    for (const WholeRow &listed : rows)
+    {
+        const DesignParamRow *row = FindRow(listed.group, listed.key);
+        ASSERT_NE(row, nullptr);
+        const DesignPicture &picture = maker->pictures[row->picture];
+        std::vector<InkBox> lines, zones;
+        for (const PictureShape &shape : picture.shapes)
+        {
+            if (shape.kind == PictureShapeKind::kZone) zones.push_back(shape.zone);
+            if (shape.kind != PictureShapeKind::kDimension || shape.curves.size() != 12) continue;  // bar, two ticks
+            InkBox line;  // its bar
+            for (size_t i = 0; i < 4; ++i) line.Add(shape.curves[i].p0);
+            lines.push_back(line);
+        }
+        if (lines.size() != 2)
+        {
+            ADD_FAILURE() << row->label << " draws " << lines.size() << " dimension lines: " << listed.why;
+            continue;
+        }
+        EXPECT_FALSE(Overlap(lines[0], lines[1])) << row->label << ": " << listed.why;
+        for (const InkBox &line : lines)
+        {
+            bool zoned = false;
+            for (const InkBox &zone : zones) zoned = zoned || zone.Contains(line, 0.5F);
+            EXPECT_TRUE(zoned) << row->label << ": a dimension line outside every zone";
+        }
+    }
 }
 
 }  // namespace
