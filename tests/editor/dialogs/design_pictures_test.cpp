@@ -1425,8 +1425,24 @@ struct Opening
 float LowSide(const InkBox &box, bool upright) { return upright ? box.minY : box.minX; }
 float HighSide(const InkBox &box, bool upright) { return upright ? box.maxY : box.maxX; }
 
-// The spaces that grow from the one layout to the other, along the line (upright: up the page); one
-// space found between several pairs of contours counted once.
+// Adds the space, or widens the one found already between other contours across the same gap.
+void AddOpening(const Opening &opening, std::vector<Opening> *found)
+{
+    for (Opening &o : *found)
+    {
+        if (o.from < opening.to && opening.from < o.to && o.bandFrom < opening.bandTo && opening.bandFrom < o.bandTo)
+        {
+            o = {std::min(o.from, opening.from), std::max(o.to, opening.to), std::min(o.bandFrom, opening.bandFrom),
+                 std::max(o.bandTo, opening.bandTo), std::min(o.extentFrom, opening.extentFrom), std::max(o.extentTo, opening.extentTo)};
+            return;
+        }
+    }
+    found->push_back(opening);
+}
+
+// The spaces that grow from the one layout to the other, along the line (upright: up the page):
+// between inks that follow each other, and between an ink and the nearest outline around it (a
+// box's inside); one space found between several pairs of contours counted once.
 std::vector<Opening> GrownSpaces(const Ink &before, const Ink &after, bool upright)
 {
     constexpr float kGrew = 0.1F;  // points
@@ -1451,21 +1467,28 @@ std::vector<Opening> GrownSpaces(const Ink &before, const Ink &after, bool uprig
             const float now = LowSide(b, upright) - HighSide(a, upright);
             const float then = LowSide(before[j].box, upright) - HighSide(before[i].box, upright);
             if (between || now - then <= kGrew) continue;
-            Opening opening{HighSide(a, upright), LowSide(b, upright), bandFrom, bandTo,
-                            std::min(LowSide(a, !upright), LowSide(b, !upright)), std::max(HighSide(a, !upright), HighSide(b, !upright))};
-            bool merged = false;
-            for (Opening &o : found)
-            {
-                if (!merged && o.from < opening.to && opening.from < o.to && o.bandFrom < opening.bandTo && opening.bandFrom < o.bandTo)
-                {
-                    o = {std::min(o.from, opening.from), std::max(o.to, opening.to), std::min(o.bandFrom, opening.bandFrom),
-                         std::max(o.bandTo, opening.bandTo), std::min(o.extentFrom, opening.extentFrom),
-                         std::max(o.extentTo, opening.extentTo)};
-                    merged = true;
-                }
-            }
-            if (!merged) found.push_back(opening);
+            AddOpening({HighSide(a, upright), LowSide(b, upright), bandFrom, bandTo,
+                        std::min(LowSide(a, !upright), LowSide(b, !upright)), std::max(HighSide(a, !upright), HighSide(b, !upright))},
+                       &found);
         }
+    }
+    for (size_t j = 0; j < after.size(); ++j)
+    {
+        // The smallest outline around the ink.
+        size_t around = after.size();
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            const InkBox &a = after[i].box;
+            if (i != j && a.Contains(after[j].box, 0.0F) && (around == after.size() || after[around].box.Contains(a, 0.0F))) around = i;
+        }
+        if (around == after.size()) continue;
+        const InkBox &a = after[around].box, &b = after[j].box;
+        const InkBox &a0 = before[around].box, &b0 = before[j].box;
+        const float from = LowSide(b, !upright), to = HighSide(b, !upright);
+        if (LowSide(b, upright) - LowSide(a, upright) - (LowSide(b0, upright) - LowSide(a0, upright)) > kGrew)
+            AddOpening({LowSide(a, upright), LowSide(b, upright), from, to, from, to}, &found);
+        if (HighSide(a, upright) - HighSide(b, upright) - (HighSide(a0, upright) - HighSide(b0, upright)) > kGrew)
+            AddOpening({HighSide(b, upright), HighSide(a, upright), from, to, from, to}, &found);
     }
     return found;
 }
@@ -1505,6 +1528,7 @@ const WholeRow kBothSidesRows[] = {
     {'brck', 'ands', "inside both doubled angle brackets"},
     {'brck', 'brds', "inside both doubled bars"},
     {'strk', 'exsp', "before and after each struck group"},
+    {'boxx', 'insp', "inside the box, before and after its content"},
 };
 
 // Such a row's layout (read with the collision rules at rest) opens two spaces or more between
