@@ -321,7 +321,7 @@ const RowSample kRowSamples[] = {
     {'shap', "rad2", ROWS2 "Rr (s,r=2) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{0,5} } }\n"},
     {'rdcl', "exsp", MAIN(RUN("a") RADICAL("", RUN("x")) RUN("b"))},
     {'rdcl', "insp vtsp dssp", MAIN(RADICAL("", RUN("x")))},
-    {'rdcl', "rsc0 swd0 shs0", MAIN(RUN("a") RADICAL("", RUN("x")))},
+    {'rdcl', "swd0 shs0", MAIN(RUN("a") RADICAL("", RUN("x")))},
     {'rdcl', "rsc2", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") RADICAL("", FRACTION("", RUN("b"), RUN("c"))))},
     {'rdcl', "shs1", MAIN(RUN("y") ROLE("rltn", "=") RADICAL("", RUN("x")) RUN("b"))},
     {'rdcl', "rule rsc0 rsc1 rsc2 swd0 swd1 swd2 shs0 shs1", MAIN(RUN("y") ROLE("rltn", "=") RUN("a") RADICAL("", RUN("x")))},

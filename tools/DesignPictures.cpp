@@ -83,6 +83,58 @@ bool IsReadableWhole(const Ink &ink, const std::vector<Ink> &letters)
     return true;
 }
 
+// The curves of the ink as straight pieces (eight to a curve).
+std::vector<std::pair<Point2D, Point2D>> PiecesOf(const Ink &ink)
+{
+    std::vector<std::pair<Point2D, Point2D>> pieces;
+    for (const InkContour &contour : ink)
+    {
+        for (const QuadraticBezier2D &c : contour.curves)
+        {
+            Point2D last = c.p0;
+            for (int32_t k = 1; k <= 8; ++k)
+            {
+                const float t = float(k) / 8.0F, u = 1.0F - t;
+                const Point2D next(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x, u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y);
+                pieces.emplace_back(last, next);
+                last = next;
+            }
+        }
+    }
+    return pieces;
+}
+
+// How far the outline of one ink strays from the other's: the largest distance from a point of
+// the first's pieces to the nearest piece of the second.
+float FarthestFrom(const std::vector<std::pair<Point2D, Point2D>> &from, const std::vector<std::pair<Point2D, Point2D>> &to)
+{
+    float farthest = 0.0F;
+    for (const auto &piece : from)
+    {
+        const Point2D &p = piece.first;
+        float nearest = 1e30F;
+        for (const auto &[a, b] : to)
+        {
+            const float dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+            const float t = length > 0.0F ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0F, 1.0F) : 0.0F;
+            nearest = std::min(nearest, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+        }
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
+// True when the change shows: the outline of the ink that changed strays from the other layout's
+// at least twice as far as the factory outline traced over a reshaped part is wide, in the square
+// the sample fills (a smaller change hides under that outline).
+bool ShowsChange(const Ink &ink, const Ink &factoryInk, const InkChange &change)
+{
+    const float scale = kUsableSide / std::max(SideOf(BoxOfInk(ink)), 1e-3F);
+    const float apart = std::max(FarthestFrom(PiecesOf(change.arrived), PiecesOf(factoryInk)),
+                                 FarthestFrom(PiecesOf(change.left), PiecesOf(ink)));
+    return apart * scale >= 2.0F * kPictureFactoryWidth;
+}
+
 // The row's picture from the sample laid out at its changed value: what the row marks, and the
 // frame that fills the square with the whole sample.
 DesignPicture FrameRow(const Ink &ink, const std::vector<Ink> &letterInk, bool inert, const std::vector<bool> &own,
@@ -342,13 +394,14 @@ bool DesignPictureMaker::Make(std::string *error)
             picture.factory = factory.GetParam(g, row);
             // A threshold may show only further away: larger steps and then the range's ends follow.
             // The row's own samples in turn, then the construct's: the first sample and value that
-            // move ink with the whole sample readable; else the first that move ink at all.
+            // move ink visibly with the whole sample readable; else the first readable one; else the
+            // first that move ink at all.
             std::vector<const char *> samples = FindDesignRowSamples(table.key, row.key);
             samples.push_back(FindDesignPictureSample(kDesignPictureConstructs[picture.construct]));
             Ink ink;
             std::vector<Ink> letters;
             std::vector<LetterPlace> places;
-            bool found = false, fits = false;
+            bool found = false, fits = false, firstReadable = false;
             RowPicture first;
             Ink firstInk;
             std::vector<Ink> firstLetters;
@@ -373,10 +426,12 @@ bool DesignPictureMaker::Make(std::string *error)
                     picture.factoryInk = factoryInk;
                     picture.changed = value;
                     picture.change = std::move(change);
-                    fits = IsReadableWhole(ink, letters);
-                    if (!found)
+                    const bool readable = IsReadableWhole(ink, letters);
+                    fits = readable && ShowsChange(ink, factoryInk, picture.change);
+                    if (!found || (readable && !firstReadable))
                     {
                         found = true;
+                        firstReadable = readable;
                         first = picture;
                         firstInk = ink;
                         firstLetters = letters;

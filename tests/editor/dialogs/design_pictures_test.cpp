@@ -1872,5 +1872,59 @@ TEST_F(DesignPicturesTest, AValueThatSetsTwoGapsMarksBoth)
     }
 }
 
+// Rows whose change stays small at every value of their range, and why.
+const WholeRow kSmallChanges[] = {
+    {'wide', 'arcv', "the arrowhead over a word bends less than a pixel's width at any curvature"},
+};
+
+// The ink placed by the frame, on the panel's pixels at 100 %: inked or not.
+std::vector<bool> InkPixels(const Ink &ink, const PictureFrame &frame, int32_t side)
+{
+    DesignPicture picture;
+    picture.shapes.push_back(PictureShape{kPictureInk, Placed(frame, ink), {}, PictureShapeKind::kSample});
+    std::vector<bool> inked;
+    for (const PicturePixel pixel : RasterizeDesignPicture(picture, side)) inked.push_back(pixel != PicturePixel::kBlank);
+    return inked;
+}
+
+// Every row whose value changes its sample shows the change at 100 % (266 pixels across the square):
+// laid out at the factory value and at the picture's, placed alike, at least 5 pixels of one ink
+// lie more than a pixel away from the other (a change within a pixel hides under the outline).
+TEST_F(DesignPicturesTest, EveryChangeShowsAtPanelSize)
+{
+    constexpr int32_t kSide = 266;
+    std::string hidden;
+    for (const TableRow &row : AllRows())
+    {
+        const RowPicture &made = maker->rows[row.row->picture];
+        if (IsListed(row, kSmallChanges, std::size(kSmallChanges))) continue;
+        const LaidOut sample = LayOutAtPicture(*layouter, row.group, *row.row, made);
+        Ink factoryInk;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, Design(), &factoryInk, &failure)) << failure;
+        if (CompareInk(factoryInk, sample.ink).region.IsEmpty()) continue;  // no layout reads the value
+        const std::vector<bool> before = InkPixels(factoryInk, made.frame, kSide), after = InkPixels(sample.ink, made.frame, kSide);
+        auto inked = [&](const std::vector<bool> &pixels, int32_t x, int32_t y) {
+            return x >= 0 && y >= 0 && x < kSide && y < kSide && pixels[size_t(y) * kSide + size_t(x)];
+        };
+        int32_t far = 0;
+        for (int32_t y = 0; y < kSide; ++y)
+        {
+            for (int32_t x = 0; x < kSide; ++x)
+            {
+                for (const auto &[mine, other] : {std::pair(&before, &after), std::pair(&after, &before)})
+                {
+                    bool near = !inked(*mine, x, y);
+                    for (int32_t dy = -1; dy <= 1 && !near; ++dy)
+                        for (int32_t dx = -1; dx <= 1 && !near; ++dx) near = inked(*other, x + dx, y + dy);
+                    far += near ? 0 : 1;
+                }
+            }
+        }
+        if (far < 5) hidden += "\n" + RowName(row) + ": " + std::to_string(far) + " pixels";
+    }
+    EXPECT_TRUE(hidden.empty()) << "rows whose change hides within a pixel:" << hidden;
+}
+
 }  // namespace
 }  // namespace oq
