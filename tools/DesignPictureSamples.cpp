@@ -361,6 +361,11 @@ const RowSample kRowSamples[] = {
     {'iter', "exsp", MAIN(RUN("a") ITERATION("", RUN("x")))},
     {'iter', "scl1", MAIN(RUN("w") SUP("It { " SLOT("lowr", RUN("k")) BODY(RUN("v")) "} "))},
     {'strk', "rule", MAIN(RUN("a") ROLE("oper", "+") "Kt { " BODY(RUN("xy")) "} " ROLE("rltn", "=") RUN("b"))},
+    // Lines between the letters' upper anchors and between their lower ones: the padding stands between
+    // the row's ink and each line.
+    {'ancr', "pady", "Gr $g { Bg {} Sb $x {s{\"x\"}} " ROLE("oper", "+") "Sb $y {s{\"y\"}} }\n"
+                     "Ln { X { ref{$x,$y} u32{0,0} i32{1,1} } }\n"
+                     "Ln { X { ref{$x,$y} u32{0,0} i32{0,0} } }\n"},
     {'mark', "enth", MAIN(RUN("x") ROLE("oper", "+") "Sb {s{\"b\"} En (t='circ') {}} " ROLE("rltn", "=") RUN("c"))},
     {'iter', "smsz", MAIN(ITERATION("(sm)", RUN("y")))},
     {'iter', "lmsp", MAIN(ITERATION("(il)", RUN("z")))},

@@ -53,7 +53,7 @@ struct RowKey
 constexpr RowKey kBothSidesRows[] = {
     {'symb', 'osp0'}, {'symb', 'osp1'}, {'symb', 'rsp0'}, {'symb', 'rsp1'}, {'symb', 'asp0'}, {'symb', 'asp1'},
     {'symb', 'fnsp'}, {'brck', 'exsp'}, {'brck', 'insp'}, {'stck', 'svsp'}, {'boxx', 'exsp'}, {'arrw', 'exs0'},
-    {'arrw', 'vspe'}, {'bond', 'hisp'}, {'bond', 'visp'}, {'brck', 'ands'}, {'brck', 'brds'}, {'strk', 'exsp'},
+    {'arrw', 'vspe'}, {'bond', 'hisp'}, {'bond', 'visp'}, {'brck', 'ands'}, {'brck', 'brds'}, {'strk', 'exsp'}, {'ancr', 'pady'},
 };
 
 bool OpensBothSides(const RowPicture &row)

@@ -1529,6 +1529,7 @@ const WholeRow kBothSidesRows[] = {
     {'brck', 'brds', "inside both doubled bars"},
     {'strk', 'exsp', "before and after each struck group"},
     {'boxx', 'insp', "inside the box, before and after its content"},
+    {'ancr', 'pady', "above and below the row"},
 };
 
 // Such a row's layout (read with the collision rules at rest) opens two spaces or more between
@@ -1549,7 +1550,7 @@ TEST_F(DesignPicturesTest, AValueThatOpensASpaceOnEachSideMeasuresBoth)
         rest.GetGroupSlots(row.group)[row.row->offset / 4] = made.changed;
         ASSERT_TRUE(layouter->LayOut(made.sample, rest, &after, &failure)) << failure;
         ASSERT_EQ(before.size(), after.size()) << RowName(row);
-        const bool upright = row.row->key == 'visp' || row.row->key == 'svsp' || row.row->key == 'vspe';
+        const bool upright = row.row->key == 'visp' || row.row->key == 'svsp' || row.row->key == 'vspe' || row.row->key == 'pady';
         const std::vector<Opening> spaces = GrownSpaces(before, after, upright);
         EXPECT_GE(spaces.size(), 2U) << RowName(row) << ": the layout opens fewer than two spaces";
         // Each space crossed by a line of its own (one line beside a sign's two bars measures one space).
