@@ -83,45 +83,52 @@ bool IsReadableWhole(const Ink &ink, const std::vector<Ink> &letters)
     return true;
 }
 
-// The curves of the ink as straight pieces (eight to a curve).
-std::vector<std::pair<Point2D, Point2D>> PiecesOf(const Ink &ink)
+// The point of the curve at t.
+Point2D PointAt(const QuadraticBezier2D &c, float t)
 {
-    std::vector<std::pair<Point2D, Point2D>> pieces;
-    for (const InkContour &contour : ink)
+    const float u = 1.0F - t;
+    return Point2D(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x, u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y);
+}
+
+// True when the point lies within the reach of the contour's outline (its curves as eight straight
+// pieces each).
+bool NearOutline(const Point2D &p, const InkContour &contour, float reach)
+{
+    const InkBox &b = contour.box;
+    if (p.x < b.minX - reach || p.x > b.maxX + reach || p.y < b.minY - reach || p.y > b.maxY + reach) return false;
+    for (const QuadraticBezier2D &c : contour.curves)
+    {
+        Point2D a = c.p0;
+        for (int32_t k = 1; k <= 8; ++k)
+        {
+            const Point2D e = PointAt(c, float(k) / 8.0F);
+            const float dx = e.x - a.x, dy = e.y - a.y, length = dx * dx + dy * dy;
+            const float t = length > 0.0F ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0F, 1.0F) : 0.0F;
+            const float ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
+            if (std::sqrt(ex * ex + ey * ey) < reach) return true;
+            a = e;
+        }
+    }
+    return false;
+}
+
+// True when some point of the first ink's outline lies the reach or further from the second's.
+bool StraysFrom(const Ink &from, const Ink &to, float reach)
+{
+    for (const InkContour &contour : from)
     {
         for (const QuadraticBezier2D &c : contour.curves)
         {
-            Point2D last = c.p0;
-            for (int32_t k = 1; k <= 8; ++k)
+            for (int32_t k = 0; k < 8; ++k)
             {
-                const float t = float(k) / 8.0F, u = 1.0F - t;
-                const Point2D next(u * u * c.p0.x + 2.0F * u * t * c.p1.x + t * t * c.p2.x, u * u * c.p0.y + 2.0F * u * t * c.p1.y + t * t * c.p2.y);
-                pieces.emplace_back(last, next);
-                last = next;
+                const Point2D p = PointAt(c, float(k) / 8.0F);
+                bool near = false;
+                for (size_t n = 0; n < to.size() && !near; ++n) near = NearOutline(p, to[n], reach);
+                if (!near) return true;
             }
         }
     }
-    return pieces;
-}
-
-// How far the outline of one ink strays from the other's: the largest distance from a point of
-// the first's pieces to the nearest piece of the second.
-float FarthestFrom(const std::vector<std::pair<Point2D, Point2D>> &from, const std::vector<std::pair<Point2D, Point2D>> &to)
-{
-    float farthest = 0.0F;
-    for (const auto &piece : from)
-    {
-        const Point2D &p = piece.first;
-        float nearest = 1e30F;
-        for (const auto &[a, b] : to)
-        {
-            const float dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
-            const float t = length > 0.0F ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0F, 1.0F) : 0.0F;
-            nearest = std::min(nearest, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
-        }
-        farthest = std::max(farthest, nearest);
-    }
-    return farthest;
+    return false;
 }
 
 // True when the change shows: the outline of the ink that changed strays from the other layout's
@@ -130,9 +137,8 @@ float FarthestFrom(const std::vector<std::pair<Point2D, Point2D>> &from, const s
 bool ShowsChange(const Ink &ink, const Ink &factoryInk, const InkChange &change)
 {
     const float scale = kUsableSide / std::max(SideOf(BoxOfInk(ink)), 1e-3F);
-    const float apart = std::max(FarthestFrom(PiecesOf(change.arrived), PiecesOf(factoryInk)),
-                                 FarthestFrom(PiecesOf(change.left), PiecesOf(ink)));
-    return apart * scale >= 2.0F * kPictureFactoryWidth;
+    const float reach = 2.0F * kPictureFactoryWidth / scale;
+    return StraysFrom(change.arrived, factoryInk, reach) || StraysFrom(change.left, ink, reach);
 }
 
 // The row's picture from the sample laid out at its changed value: what the row marks, and the

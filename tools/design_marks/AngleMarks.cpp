@@ -15,7 +15,7 @@ void DrawAngleArc(const RowSample &s, RowPicture *row, const MarkPlan &plan, Pic
     const PictureFrame &frame = row->frame;
     PictureShape &marks = draft->marks;
     bool &arced = draft->arced;
-    if (row->row->unit == kDesignUnitDegree && !factoryOutline.empty())
+    if (!factoryOutline.empty())
     {
         std::vector<Point2D> now;
         for (size_t i : forced)
@@ -73,7 +73,7 @@ void DrawSlantAngle(const RowSample &s, RowPicture *row, const MarkPlan &plan, P
     std::vector<InkBox> &otherZones = draft->otherZones;
     PictureShape &marks = draft->marks;
     bool &arced = draft->arced;
-    if (row->row->unit == kDesignUnitDegree && !arced && row->markKind != PictureMarkKind::kWhole)
+    if (!arced && row->markKind != PictureMarkKind::kWhole)
     {
         const InkBox *base = nullptr;
         // The italic letter the mark's script hangs on: the nearest one starting before the mark and

@@ -13,7 +13,6 @@ void DrawAxisLine(const RowSample &s, RowPicture *row, const MarkPlan &plan, Pic
     const auto &marked = plan.marked;
     const PictureFrame &frame = row->frame;
     PictureShape &marks = draft->marks;
-    if (std::string(row->row->label).find("axis") != std::string::npos)
     {
         const InkContour *rule = nullptr;
         for (size_t i : marked)

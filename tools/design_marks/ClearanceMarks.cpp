@@ -99,12 +99,36 @@ bool SpaceBetweenInks(const Ink &ink, const Gap &gap, bool upright, InkBox *spac
 
 }  // namespace
 
+namespace {
+
+// A clearance thinner across than this (points) widens where no ink enters it, to show its hatch.
+constexpr float kLeastHatch = 1.2F;
+
+void WidenHatch(const Ink &ink, bool upright, InkBox *hatch)
+{
+    float &low = upright ? hatch->minX : hatch->minY, &high = upright ? hatch->maxX : hatch->maxY;
+    const float lo = upright ? hatch->minY : hatch->minX, hi = upright ? hatch->maxY : hatch->maxX;
+    const float step = kLeastHatch / 64.0F;
+    for (bool grew = true; grew && high - low < kLeastHatch;)
+    {
+        grew = false;
+        if (ClearBetween(ink, upright, low - step, lo, hi)) low -= step, grew = true;
+        if (high - low < kLeastHatch && ClearBetween(ink, upright, high + step, lo, hi)) high += step, grew = true;
+    }
+}
+
+}  // namespace
+
 void MarkHatch(const RowSample &s, RowPicture *, MarkPlan *plan)
 {
     if (!plan->hatch.IsEmpty()) return;
     const Gap &gap = plan->gap;
     const bool upright = std::fabs(gap.to.y - gap.from.y) >= std::fabs(gap.to.x - gap.from.x);
-    if (!plan->levelled && SpaceBetweenInks(s.ink, gap, upright, &plan->hatch)) return;
+    if (!plan->levelled && SpaceBetweenInks(s.ink, gap, upright, &plan->hatch))
+    {
+        WidenHatch(s.ink, upright, &plan->hatch);
+        return;
+    }
     // From a level (a sign's top) to a letter's lowest ink: across as far as the space stays clear.
     const float lo = upright ? std::min(gap.from.y, gap.to.y) : std::min(gap.from.x, gap.to.x);
     const float hi = upright ? std::max(gap.from.y, gap.to.y) : std::max(gap.from.x, gap.to.x);

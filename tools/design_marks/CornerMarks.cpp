@@ -17,7 +17,7 @@ void MarkCornerArcs(const RowSample &s, RowPicture *row, MarkPlan *plan)
     auto &extraRed = plan->extraRed;
     auto &extraTrace = plan->extraTrace;
     auto &extraBoxes = plan->extraBoxes;
-    if (row->markKind == PictureMarkKind::kPart && std::string(row->row->label).find("corner radius") != std::string::npos)
+    if (row->markKind == PictureMarkKind::kPart)
     {
         // The other shapes it rounds: their arcs traced, each with a zone.
         for (auto it = extraRed.begin(); it != extraRed.end();)
@@ -34,7 +34,7 @@ void MarkCornerArcs(const RowSample &s, RowPicture *row, MarkPlan *plan)
             it = extraRed.erase(it);
         }
     }
-    if (row->markKind == PictureMarkKind::kPart && outline.empty() && std::string(row->row->label).find("corner radius") != std::string::npos)
+    if (row->markKind == PictureMarkKind::kPart && outline.empty())
     {
         std::vector<QuadraticBezier2D> arcs;
         std::vector<size_t> shapes;
@@ -69,8 +69,7 @@ void MarkShapeCorners(const RowSample &s, RowPicture *row, MarkPlan *plan)
     auto &spokes = plan->spokes;
     auto &cornerCentres = plan->cornerCentres;
     auto &cornerRadius = plan->cornerRadius;
-    if (kDesignGroupTables[row->group].key == 'shap' && std::string(row->row->label).find("corner radius") != std::string::npos &&
-        row->markKind != PictureMarkKind::kWhole)
+    if (row->markKind != PictureMarkKind::kWhole)
     {
         InkBox shape;
         float stroke = 1e30F;  // the stroke's width: the thinnest side of a straight piece

@@ -10,10 +10,8 @@ void DrawGlyphBox(const RowSample &s, RowPicture *row, const MarkPlan &, Picture
 {
     const Ink &ink = s.ink;
     const std::vector<bool> &isLetter = s.isLetter;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     const PictureFrame &frame = row->frame;
     DesignPicture &picture = draft->picture;
-    if (groupKey == 'intg' && std::string(row->row->label).find("(glyph") != std::string::npos)
     {
         const InkContour *sign = TallestSign(ink, isLetter);
         if (sign != nullptr)

@@ -30,26 +30,94 @@ bool SameContourAt(const InkContour &a, const InkContour &b)
     return CongruentOffset(a, b, &offset) && std::fabs(offset.x) <= 1e-3F && std::fabs(offset.y) <= 1e-3F;
 }
 
+namespace {
+
+// Of each contour of the changed ink: whether it arrived with the change.
+std::vector<bool> ArrivedContours(const Ink &changed, const InkChange &change)
+{
+    std::vector<bool> arrived(changed.size(), false), used(changed.size(), false);
+    for (const InkContour &contour : change.arrived)
+    {
+        for (size_t i = 0; i < changed.size(); ++i)
+        {
+            if (!used[i] && SameContourAt(contour, changed[i]))
+            {
+                used[i] = arrived[i] = true;
+                break;
+            }
+        }
+    }
+    return arrived;
+}
+
+// The curves of a reshaped contour that moved from its factory form, and how far their points went
+// on average.
+void MovedCurves(const InkContour &from, const InkContour &to, InkContour *curves, Vector2D *shift)
+{
+    float count = 0.0F;
+    for (size_t k = 0; k < from.curves.size(); ++k)
+    {
+        const QuadraticBezier2D &a = from.curves[k], &b = to.curves[k];
+        if (SamePoint(a.p0, b.p0) && SamePoint(a.p1, b.p1) && SamePoint(a.p2, b.p2)) continue;
+        curves->curves.push_back(b);
+        for (const auto &[p, q] : {std::pair(a.p0, b.p0), std::pair(a.p1, b.p1), std::pair(a.p2, b.p2)})
+        {
+            *shift = Vector2D(shift->x + (q.x - p.x), shift->y + (q.y - p.y));
+            count += 1.0F;
+        }
+        float x0 = 0.0F, x1 = 0.0F, y0 = 0.0F, y1 = 0.0F;
+        b.GetXExtent(&x0, &x1);
+        b.GetYExtent(&y0, &y1);
+        curves->box.Add(Point2D(x0, y0));
+        curves->box.Add(Point2D(x1, y1));
+    }
+    if (count > 0.0F) *shift = Vector2D(shift->x / count, shift->y / count);
+}
+
+// The curves that took another shape than the shift most curves took whole, and their factory forms.
+void ShapedCurves(const InkContour &from, const InkContour &to, std::vector<QuadraticBezier2D> *shaped,
+                  std::vector<QuadraticBezier2D> *shapedBefore)
+{
+    auto rigid = [&](size_t k, Vector2D *by) {
+        const QuadraticBezier2D &a = from.curves[k], &b = to.curves[k];
+        *by = Vector2D(b.p0.x - a.p0.x, b.p0.y - a.p0.y);
+        return SamePoint(Point2D(a.p1.x + by->x, a.p1.y + by->y), b.p1) && SamePoint(Point2D(a.p2.x + by->x, a.p2.y + by->y), b.p2);
+    };
+    Vector2D common(0.0F, 0.0F);
+    size_t best = 0;
+    for (size_t k = 0; k < from.curves.size(); ++k)
+    {
+        Vector2D by(0.0F, 0.0F);
+        if (!rigid(k, &by)) continue;
+        size_t alike = 0;
+        for (size_t m = 0; m < from.curves.size(); ++m)
+        {
+            Vector2D other(0.0F, 0.0F);
+            if (rigid(m, &other) && std::fabs(other.x - by.x) <= 1e-3F && std::fabs(other.y - by.y) <= 1e-3F) ++alike;
+        }
+        if (alike > best)
+        {
+            best = alike;
+            common = by;
+        }
+    }
+    for (size_t k = 0; k < from.curves.size(); ++k)
+    {
+        Vector2D by(0.0F, 0.0F);
+        if (rigid(k, &by) && std::fabs(by.x - common.x) <= 1e-3F && std::fabs(by.y - common.y) <= 1e-3F) continue;
+        shaped->push_back(to.curves[k]);
+        shapedBefore->push_back(from.curves[k]);
+    }
+}
+
+}  // namespace
+
 // Which contours of the changed ink are new, and of those which moved whole (matched in order
 // against the factory contours that left).
 ChangedParts SortChange(const Ink &changed, const InkChange &change)
 {
     ChangedParts parts;
-    std::vector<bool> arrived(changed.size(), false);
-    {
-        std::vector<bool> used(changed.size(), false);
-        for (const InkContour &contour : change.arrived)
-        {
-            for (size_t i = 0; i < changed.size(); ++i)
-            {
-                if (!used[i] && SameContourAt(contour, changed[i]))
-                {
-                    used[i] = arrived[i] = true;
-                    break;
-                }
-            }
-        }
-    }
+    const std::vector<bool> arrived = ArrivedContours(changed, change);
     std::vector<bool> taken(change.left.size(), false);
     for (size_t i = 0; i < changed.size(); ++i)
     {
@@ -73,69 +141,16 @@ ChangedParts SortChange(const Ink &changed, const InkChange &change)
         InkContour curves;
         Vector2D shift(0.0F, 0.0F);
         size_t factoryForm = change.left.size();
-        for (size_t j = 0; j < change.left.size(); ++j)
+        for (size_t j = 0; j < change.left.size() && factoryForm == change.left.size(); ++j)
         {
             const InkContour &from = change.left[j];
             if (taken[j] || from.color != changed[i].color || from.curves.size() != changed[i].curves.size()) continue;
             taken[j] = true;
             factoryForm = j;
-            float count = 0.0F;
-            for (size_t k = 0; k < from.curves.size(); ++k)
-            {
-                const QuadraticBezier2D &a = from.curves[k], &b = changed[i].curves[k];
-                if (SamePoint(a.p0, b.p0) && SamePoint(a.p1, b.p1) && SamePoint(a.p2, b.p2)) continue;
-                curves.curves.push_back(b);
-                for (const auto &[p, q] : {std::pair(a.p0, b.p0), std::pair(a.p1, b.p1), std::pair(a.p2, b.p2)})
-                {
-                    shift = Vector2D(shift.x + (q.x - p.x), shift.y + (q.y - p.y));
-                    count += 1.0F;
-                }
-                float x0 = 0.0F, x1 = 0.0F, y0 = 0.0F, y1 = 0.0F;
-                b.GetXExtent(&x0, &x1);
-                b.GetYExtent(&y0, &y1);
-                curves.box.Add(Point2D(x0, y0));
-                curves.box.Add(Point2D(x1, y1));
-            }
-            if (count > 0.0F) shift = Vector2D(shift.x / count, shift.y / count);
-            break;
+            MovedCurves(from, changed[i], &curves, &shift);
         }
         std::vector<QuadraticBezier2D> shaped, shapedBefore;
-        if (factoryForm < change.left.size())
-        {
-            // The shift most curves took whole: the curves that took another changed shape.
-            const InkContour &from = change.left[factoryForm];
-            auto rigid = [&](size_t k, Vector2D *by) {
-                const QuadraticBezier2D &a = from.curves[k], &b = changed[i].curves[k];
-                *by = Vector2D(b.p0.x - a.p0.x, b.p0.y - a.p0.y);
-                return SamePoint(Point2D(a.p1.x + by->x, a.p1.y + by->y), b.p1) &&
-                       SamePoint(Point2D(a.p2.x + by->x, a.p2.y + by->y), b.p2);
-            };
-            Vector2D common(0.0F, 0.0F);
-            size_t best = 0;
-            for (size_t k = 0; k < from.curves.size(); ++k)
-            {
-                Vector2D by(0.0F, 0.0F);
-                if (!rigid(k, &by)) continue;
-                size_t alike = 0;
-                for (size_t m = 0; m < from.curves.size(); ++m)
-                {
-                    Vector2D other(0.0F, 0.0F);
-                    if (rigid(m, &other) && std::fabs(other.x - by.x) <= 1e-3F && std::fabs(other.y - by.y) <= 1e-3F) ++alike;
-                }
-                if (alike > best)
-                {
-                    best = alike;
-                    common = by;
-                }
-            }
-            for (size_t k = 0; k < from.curves.size(); ++k)
-            {
-                Vector2D by(0.0F, 0.0F);
-                if (rigid(k, &by) && std::fabs(by.x - common.x) <= 1e-3F && std::fabs(by.y - common.y) <= 1e-3F) continue;
-                shaped.push_back(changed[i].curves[k]);
-                shapedBefore.push_back(from.curves[k]);
-            }
-        }
+        if (factoryForm < change.left.size()) ShapedCurves(change.left[factoryForm], changed[i], &shaped, &shapedBefore);
         parts.shaped.push_back(shaped);
         parts.shapedBefore.push_back(shapedBefore);
         parts.changedCurves.push_back(curves);

@@ -37,6 +37,16 @@ struct RowSample
 
 using Segment = std::pair<Point2D, Point2D>;
 
+// The marks drawn over a row's picture besides its parts and distances, by the row's rules.
+enum MarkExtra : uint32_t
+{
+    kExtraAngle = 1,       // an angle: its arc
+    kExtraAxis = 2,        // the axis: a line through the marked rule
+    kExtraGlyphBox = 4,    // a glyph integral's ink box
+    kExtraHeight = 8,      // a reshaped part's height: a dimension line up the zone
+    kExtraLength = 16,     // a reshaped part's length or width: a dimension line along the zone
+};
+
 // What a row marks (document points): filled in by the marks the row's rules choose, read by the
 // drawing.
 struct MarkPlan
@@ -67,6 +77,7 @@ struct MarkPlan
     InkBox spanOwn, spanOther;                      // the zones of the spans' marks
     std::vector<size_t> movedWhole;                 // the parameter's own parts that moved without changing shape
     InkBox hatch;                                   // a least gap's clearance, between its two ends
+    uint32_t extras = 0;                            // MarkExtra bits
     std::vector<size_t> rowLetters;                 // letters moved with the measured ones
 
     // Forgets the parts the change found, for a mark drawn otherwise (levels, arcs).

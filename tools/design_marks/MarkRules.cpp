@@ -99,6 +99,24 @@ constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return Is(r, 'intg', 'olsh') || Is(r, 'intg', 'ogsh'); }, MarkOuterLimits},
 };
 
+// The marks drawn over the picture besides: by the row's unit or label.
+struct ExtraRule
+{
+    bool (*applies)(const RowPicture &row);
+    uint32_t extra;
+};
+
+constexpr ExtraRule kExtraRules[] = {
+    {[](const RowPicture &r) { return r.row->unit == kDesignUnitDegree; }, kExtraAngle},
+    {[](const RowPicture &r) { return LabelHas(r, "axis"); }, kExtraAxis},
+    {[](const RowPicture &r) { return GroupKey(r) == 'intg' && LabelHas(r, "(glyph"); }, kExtraGlyphBox},
+    {[](const RowPicture &r) { return !IsDistanceRow(*r.row) && LowerLabelHas(r, "height"); }, kExtraHeight},
+    {[](const RowPicture &r) {
+         return !IsDistanceRow(*r.row) && !LowerLabelHas(r, "height") && (LowerLabelHas(r, "length") || LowerLabelHas(r, "width"));
+     },
+     kExtraLength},
+};
+
 }  // namespace
 
 void ChooseMarks(const RowSample &s, RowPicture *row, MarkPlan *plan)
@@ -130,6 +148,8 @@ void ChooseMarks(const RowSample &s, RowPicture *row, MarkPlan *plan)
     for (const PartRule &rule : kSecondGapRules)
         if (rule.applies(*row)) rule.mark(s, row, plan);
     if (row->markKind == PictureMarkKind::kDistance && IsCollisionRow(*row->row)) MarkHatch(s, row, plan);
+    for (const ExtraRule &rule : kExtraRules)
+        if (rule.applies(*row)) plan->extras |= rule.extra;
 }
 
 LevelContext ReadLevels(const RowSample &s, const RowPicture &row)

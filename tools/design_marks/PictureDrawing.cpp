@@ -149,9 +149,12 @@ DesignPicture DrawRowPicture(const RowSample &s, RowPicture *row, const MarkPlan
     DrawSample(s, row, plan, &draft);
     DrawTracedPieces(*row, plan, &draft);
     DrawShapeCorners(s, row, plan, &draft);
-    DrawAngleArc(s, row, plan, &draft);
-    DrawSlantAngle(s, row, plan, &draft);
-    DrawAxisLine(s, row, plan, &draft);
+    if (plan.extras & kExtraAngle)
+    {
+        DrawAngleArc(s, row, plan, &draft);
+        DrawSlantAngle(s, row, plan, &draft);
+    }
+    if (plan.extras & kExtraAxis) DrawAxisLine(s, row, plan, &draft);
     if (!draft.neutral.curves.empty()) draft.picture.shapes.push_back(draft.neutral);
     if (!draft.marks.curves.empty()) draft.picture.shapes.push_back(draft.marks);
     DrawFactoryOutline(*row, plan, &draft);
@@ -163,7 +166,7 @@ DesignPicture DrawRowPicture(const RowSample &s, RowPicture *row, const MarkPlan
     DrawSpans(s, row, plan, &draft);
     DrawSpokes(s, row, plan, &draft);
     DrawRailContext(s, row, plan, &draft);
-    DrawGlyphBox(s, row, plan, &draft);
+    if (plan.extras & kExtraGlyphBox) DrawGlyphBox(s, row, plan, &draft);
     DrawPartSize(s, row, plan, &draft);
     return std::move(draft.picture);
 }

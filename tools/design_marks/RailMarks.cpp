@@ -16,14 +16,13 @@ void MarkRail(const RowSample &sample, const LevelContext &, RowPicture *row, Ma
     const Ink &ink = sample.ink;
     const std::vector<bool> &isLetter = sample.isLetter;
     const std::vector<InkBox> &letters = sample.letters;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     auto &railContext = plan->railContext;
     auto &guides = plan->guides;
     auto &spans = plan->spans;
     // A rail: from the group's edge out to the rail's end (the line drawn to it plain), the side's
     // nearer rails drawn plain at their factory places between them (the row's rail keeps its
     // place among them).
-    if (groupKey == 'rail' && !letters.empty())
+    if (!letters.empty())
     {
         const InkContour *line = nullptr;
         for (size_t i = 0; i < ink.size(); ++i)

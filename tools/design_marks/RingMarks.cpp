@@ -16,7 +16,7 @@ void MarkRing(const RowSample &s, RowPicture *row, MarkPlan *plan)
     auto &mark = plan->mark;
     auto &extraRed = plan->extraRed;
     auto &spokes = plan->spokes;
-    if (kDesignGroupTables[row->group].key == 'mark' && row->row->key == 'encr' && row->markKind != PictureMarkKind::kWhole)
+    if (row->markKind != PictureMarkKind::kWhole)
     {
         // The ring: the first part the row reshapes (the circle of the sample, its outer outline
         // traced by the radius rule above), else the first marked.

@@ -6,77 +6,71 @@
 
 namespace oq {
 
-void MarkSignSide(const RowSample &s, RowPicture *row, MarkPlan *plan)
+namespace {
+
+// The curves of a contour on one side of a level: above it, or below.
+std::vector<QuadraticBezier2D> CurvesBeside(const InkContour &contour, float level, bool above, InkBox *box)
 {
-    const Ink &ink = s.ink;
-    const std::vector<bool> &isLetter = s.isLetter;
-    auto &marked = plan->marked;
-    auto &forced = plan->forced;
-    auto &outline = plan->outline;
-    auto &mark = plan->mark;
-    auto &extraRed = plan->extraRed;
-    auto &extraTrace = plan->extraTrace;
-    auto &extraBoxes = plan->extraBoxes;
+    std::vector<QuadraticBezier2D> side;
+    for (const QuadraticBezier2D &c : contour.curves)
     {
-        std::string label = row->row->label;
-        for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
-        const bool extent = label.find("extent") != std::string::npos;
-        const bool above = (extent && label.rfind("upper", 0) == 0) || label.find(" ascent") != std::string::npos;
-        const bool below = (extent && label.rfind("lower", 0) == 0) || label.find(" descent") != std::string::npos;
-        bool sign = row->markKind == PictureMarkKind::kPart && outline.empty() && !marked.empty() && above != below;
-        // A sign moved whole (a prime raised) is marked whole: its ascent is where it stands.
-        bool reshaped = false;
-        for (size_t i : marked)
+        const InkBox curve = BoxOfCurves({c});
+        if (above ? curve.minY >= level : curve.maxY <= level)
         {
-            sign = sign && !isLetter[i];
-            reshaped = reshaped || std::find(plan->movedWhole.begin(), plan->movedWhole.end(), i) == plan->movedWhole.end();
-        }
-        sign = sign && reshaped;
-        if (sign)
-        {
-            const float middle = (mark.minY + mark.maxY) / 2.0F;
-            std::vector<QuadraticBezier2D> half;
-            for (size_t i : marked)
-            {
-                for (const QuadraticBezier2D &c : ink[i].curves)
-                {
-                    const InkBox box = BoxOfCurves({c});
-                    if (above ? box.minY >= middle : box.maxY <= middle) half.push_back(c);
-                }
-            }
-            // The other signs the row reshapes, each about its own middle.
-            for (auto it = extraRed.begin(); it != extraRed.end();)
-            {
-                if (isLetter[*it])
-                {
-                    ++it;
-                    continue;
-                }
-                const float own = (ink[*it].box.minY + ink[*it].box.maxY) / 2.0F;
-                InkBox traced;
-                for (const QuadraticBezier2D &c : ink[*it].curves)
-                {
-                    const InkBox box = BoxOfCurves({c});
-                    if (above ? box.minY >= own : box.maxY <= own)
-                    {
-                        extraTrace.push_back(c);
-                        traced.Add(box);
-                    }
-                }
-                extraBoxes.push_back(traced);
-                forced.push_back(*it);
-                it = extraRed.erase(it);
-            }
-            if (!half.empty())
-            {
-                outline = half;
-                forced.insert(forced.end(), marked.begin(), marked.end());
-                marked.clear();
-                if (above) mark.minY = middle;
-                if (below) mark.maxY = middle;
-            }
+            side.push_back(c);
+            box->Add(curve);
         }
     }
+    return side;
+}
+
+}  // namespace
+
+void MarkSignSide(const RowSample &s, RowPicture *row, MarkPlan *plan)
+{
+    std::string label = row->row->label;
+    for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool extent = label.find("extent") != std::string::npos;
+    const bool above = (extent && label.rfind("upper", 0) == 0) || label.find(" ascent") != std::string::npos;
+    const bool below = (extent && label.rfind("lower", 0) == 0) || label.find(" descent") != std::string::npos;
+    bool sign = row->markKind == PictureMarkKind::kPart && plan->outline.empty() && !plan->marked.empty() && above != below;
+    // A sign moved whole (a prime raised) is marked whole: its ascent is where it stands.
+    bool reshaped = false;
+    for (size_t i : plan->marked)
+    {
+        sign = sign && !s.isLetter[i];
+        reshaped = reshaped || std::find(plan->movedWhole.begin(), plan->movedWhole.end(), i) == plan->movedWhole.end();
+    }
+    if (!sign || !reshaped) return;
+    const float middle = (plan->mark.minY + plan->mark.maxY) / 2.0F;
+    std::vector<QuadraticBezier2D> half;
+    for (size_t i : plan->marked)
+    {
+        InkBox box;
+        for (const QuadraticBezier2D &c : CurvesBeside(s.ink[i], middle, above, &box)) half.push_back(c);
+    }
+    // The other signs the row reshapes, each about its own middle.
+    for (auto it = plan->extraRed.begin(); it != plan->extraRed.end();)
+    {
+        if (s.isLetter[*it])
+        {
+            ++it;
+            continue;
+        }
+        InkBox traced;
+        const std::vector<QuadraticBezier2D> side =
+            CurvesBeside(s.ink[*it], (s.ink[*it].box.minY + s.ink[*it].box.maxY) / 2.0F, above, &traced);
+        plan->extraTrace.insert(plan->extraTrace.end(), side.begin(), side.end());
+        plan->extraBoxes.push_back(traced);
+        plan->forced.push_back(*it);
+        it = plan->extraRed.erase(it);
+    }
+    if (half.empty()) return;
+    plan->outline = half;
+    plan->forced.insert(plan->forced.end(), plan->marked.begin(), plan->marked.end());
+    plan->marked.clear();
+    if (above) plan->mark.minY = middle;
+    if (below) plan->mark.maxY = middle;
 }
 
 void MarkDescentTip(const RowSample &s, RowPicture *row, MarkPlan *plan)
@@ -84,13 +78,12 @@ void MarkDescentTip(const RowSample &s, RowPicture *row, MarkPlan *plan)
     const Ink &ink = s.ink;
     const std::vector<bool> &isLetter = s.isLetter;
     const std::vector<InkBox> &letters = s.letters;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     auto &marked = plan->marked;
     auto &outline = plan->outline;
     auto &mark = plan->mark;
     auto &gap = plan->gap;
     auto &extentLevel = plan->extentLevel;
-    if ((groupKey == 'rdcl' || groupKey == 'divs') && row->row->key == 'dssp' && row->markKind != PictureMarkKind::kWhole)
+    if (row->markKind != PictureMarkKind::kWhole)
     {
         const InkContour *sign = TallestSign(ink, isLetter);
         Point2D tip(0.0F, 1e30F);

@@ -6,20 +6,15 @@
 
 namespace oq {
 
-void DrawPartSize(const RowSample &, RowPicture *row, const MarkPlan &, PictureDraft *draft)
+void DrawPartSize(const RowSample &, RowPicture *row, const MarkPlan &plan, PictureDraft *draft)
 {
-    DesignPicture &picture = draft->picture;
-    if (row->markKind == PictureMarkKind::kPart && !IsDistanceRow(*row->row))
-    {
-        std::string label = row->row->label;
-        for (char &c : label) c = char(std::tolower(static_cast<unsigned char>(c)));
-        const InkBox &z = row->zone;
-        constexpr float kInside = 1.1F;  // within the zone's padding
-        if (label.find("height") != std::string::npos)
-            picture.shapes.push_back(DimensionLine(Point2D(z.maxX - kInside, z.minY + kZonePadding), Point2D(z.maxX - kInside, z.maxY - kZonePadding)));
-        else if (label.find("length") != std::string::npos || label.find("width") != std::string::npos)
-            picture.shapes.push_back(DimensionLine(Point2D(z.minX + kZonePadding, z.minY + kInside), Point2D(z.maxX - kZonePadding, z.minY + kInside)));
-    }
+    if (row->markKind != PictureMarkKind::kPart) return;
+    const InkBox &z = row->zone;
+    constexpr float kInside = 1.1F;  // within the zone's padding
+    if (plan.extras & kExtraHeight)
+        draft->picture.shapes.push_back(DimensionLine(Point2D(z.maxX - kInside, z.minY + kZonePadding), Point2D(z.maxX - kInside, z.maxY - kZonePadding)));
+    else if (plan.extras & kExtraLength)
+        draft->picture.shapes.push_back(DimensionLine(Point2D(z.minX + kZonePadding, z.minY + kInside), Point2D(z.maxX - kZonePadding, z.minY + kInside)));
 }
 
 }  // namespace oq

@@ -51,8 +51,7 @@ void MarkSlashExtent(const RowSample &s, RowPicture *row, MarkPlan *plan)
     auto &mark = plan->mark;
     auto &gap = plan->gap;
     auto &extentLevel = plan->extentLevel;
-    if (kDesignGroupTables[row->group].key == 'frac' && row->markKind == PictureMarkKind::kPart &&
-        std::string(row->row->label).find("extent") != std::string::npos)
+    if (row->markKind == PictureMarkKind::kPart)
     {
         const InkContour *slash = TallestSign(ink, isLetter);
         float level = 1e30F;

@@ -49,16 +49,14 @@ void MarkDisplayLimitSpacing(const RowSample &sample, const LevelContext &c, Row
 
 void MarkStackSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
 {
-    const uint32_t key = row->row->key;
     const size_t lowest = c.lowest;
     const size_t highest = c.highest;
     const float spacing = c.spacing;
     const float capital = c.capital;
     const std::vector<InkBox> &letters = sample.letters;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     // A stack's full spacing: from the base's baseline down to the lower limit's capital height,
     // from the base's capital height up to the upper limit's baseline.
-    if (groupKey == 'stck' && key == 'vtsp' && row->places.size() == 3 && lowest != highest)
+    if (row->places.size() == 3 && lowest != highest)
     {
         const size_t base = 3 - lowest - highest;
         const LetterPlace &b = row->places[base];
@@ -71,17 +69,15 @@ void MarkStackSpacing(const RowSample &sample, const LevelContext &c, RowPicture
 
 void MarkMatrixSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
 {
-    const uint32_t key = row->row->key;
     const size_t lowest = c.lowest;
     const size_t highest = c.highest;
     const float spacing = c.spacing;
     const Ink &ink = sample.ink;
     const std::vector<bool> &isLetter = sample.isLetter;
     const std::vector<InkBox> &letters = sample.letters;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     // A matrix's vertical spacing: from the top row's top up to the grid's top line (its middle), and
     // from the bottom row's bottom down to the bottom line, beside the first column's letters.
-    if (groupKey == 'mtrx' && key == 'vtsp' && lowest != highest)
+    if (lowest != highest)
     {
         const InkContour *topRule = nullptr, *bottomRule = nullptr;
         for (size_t i = 0; i < ink.size(); ++i)
@@ -111,7 +107,6 @@ void MarkMatrixSpacing(const RowSample &sample, const LevelContext &c, RowPictur
 
 void MarkDivisionSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
 {
-    const uint32_t key = row->row->key;
     const InkContour *sign = c.sign;
     const size_t lowest = c.lowest;
     const size_t highest = c.highest;
@@ -121,12 +116,11 @@ void MarkDivisionSpacing(const RowSample &sample, const LevelContext &c, RowPict
     const float capital = c.capital;
     InkBox &own = plan->spanOwn;
     const std::vector<InkBox> &letters = sample.letters;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     auto &guides = plan->guides;
     auto &spans = plan->spans;
     // A long division's: from the dividend's capital height up to the vinculum's middle, and from
     // there up to the quotient's baseline.
-    if (sign != nullptr && groupKey == 'divs' && key == 'vtsp' && lowest != highest)
+    if (sign != nullptr && lowest != highest)
     {
         const float half = mu * GetDesignParam(&factory, row->group, 'rule') * 0.5F;
         const float rule = sign->box.maxY - half;
@@ -146,57 +140,51 @@ void MarkDivisionSpacing(const RowSample &sample, const LevelContext &c, RowPict
 
 void MarkLineSpacing(const RowSample &sample, const LevelContext &, RowPicture *row, MarkPlan *plan)
 {
-    const uint32_t key = row->row->key;
     InkBox &own = plan->spanOwn;
     auto &rowLetters = plan->rowLetters;
     const std::vector<bool> &moves = sample.own;
     const Ink &ink = sample.ink;
     const std::vector<InkBox> &letters = sample.letters;
     const std::vector<std::vector<bool>> &ofLetter = sample.ofLetter;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     auto &guides = plan->guides;
     auto &spans = plan->spans;
     // A line spacing or a matrix's row spacing (ems): from a row's baseline down to the next row's.
-    if ((groupKey == 0 && (key == 'lsp0' || key == 'lsp1' || key == 'als0')) || (groupKey == 'mtrx' && key == 'rwsp'))
+    size_t upper = 0, lower = 0;
+    float nearest = 1e30F;
+    for (size_t a = 0; a < row->places.size(); ++a)
     {
-        size_t upper = 0, lower = 0;
-        float nearest = 1e30F;
-        for (size_t a = 0; a < row->places.size(); ++a)
+        for (size_t b = 0; b < row->places.size(); ++b)
         {
-            for (size_t b = 0; b < row->places.size(); ++b)
-            {
-                const float drop = row->places[b].origin.y - row->places[a].origin.y;
-                const float apart = std::fabs(letters[a].minX - letters[b].minX);
-                if (std::fabs(drop - row->changed * row->places[a].em) > kLevelFits || apart >= nearest) continue;
-                nearest = apart;
-                upper = b;
-                lower = a;
-            }
+            const float drop = row->places[b].origin.y - row->places[a].origin.y;
+            const float apart = std::fabs(letters[a].minX - letters[b].minX);
+            if (std::fabs(drop - row->changed * row->places[a].em) > kLevelFits || apart >= nearest) continue;
+            nearest = apart;
+            upper = b;
+            lower = a;
         }
-        if (nearest < 1e29F)
+    }
+    if (nearest < 1e29F)
+    {
+        const InkBox &l = letters[lower], &u = letters[upper];
+        const float x = std::min(l.minX, u.minX) - 0.6F;
+        const float from = row->places[upper].origin.y, to = row->places[lower].origin.y;
+        guides = {{Point2D(x, from), Point2D(u.maxX, from)}, {Point2D(x, to), Point2D(l.maxX, to)}};
+        spans = {{Point2D(x, from), Point2D(x, to)}};
+        own = l;
+        own.Add(u);
+        // The rows' other letters move with them (a matrix's rows stay centred): in the mark colour.
+        for (size_t k = 0; k < row->places.size(); ++k)
         {
-            const InkBox &l = letters[lower], &u = letters[upper];
-            const float x = std::min(l.minX, u.minX) - 0.6F;
-            const float from = row->places[upper].origin.y, to = row->places[lower].origin.y;
-            guides = {{Point2D(x, from), Point2D(u.maxX, from)}, {Point2D(x, to), Point2D(l.maxX, to)}};
-            spans = {{Point2D(x, from), Point2D(x, to)}};
-            own = l;
-            own.Add(u);
-            // The rows' other letters move with them (a matrix's rows stay centred): in the mark colour.
-            for (size_t k = 0; k < row->places.size(); ++k)
-            {
-                const float y = row->places[k].origin.y;
-                if (k == upper || k == lower || (std::fabs(y - from) > kLevelFits && std::fabs(y - to) > kLevelFits)) continue;
-                for (size_t i = 0; i < ink.size(); ++i)
-                    if (ofLetter[k][i] && i < moves.size() && moves[i]) rowLetters.push_back(i);
-            }
+            const float y = row->places[k].origin.y;
+            if (k == upper || k == lower || (std::fabs(y - from) > kLevelFits && std::fabs(y - to) > kLevelFits)) continue;
+            for (size_t i = 0; i < ink.size(); ++i)
+                if (ofLetter[k][i] && i < moves.size() && moves[i]) rowLetters.push_back(i);
         }
     }
 }
 
 void MarkDivisionInterior(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
 {
-    const uint32_t key = row->row->key;
     const InkContour *sign = c.sign;
     const size_t lowest = c.lowest;
     const Design factory;
@@ -204,11 +192,10 @@ void MarkDivisionInterior(const RowSample &sample, const LevelContext &c, RowPic
     const float spacing = c.spacing;
     InkBox &own = plan->spanOwn;
     const std::vector<InkBox> &letters = sample.letters;
-    const uint32_t groupKey = kDesignGroupTables[row->group].key;
     auto &guides = plan->guides;
     auto &spans = plan->spans;
     // A long division's left interior spacing: from the curve's outer edge to the dividend's run.
-    if (sign != nullptr && groupKey == 'divs' && key == 'ispl')
+    if (sign != nullptr)
     {
         const float half = mu * GetDesignParam(&factory, row->group, 'rule') * 0.5F;
         const float below = sign->box.maxY - 2.0F * half;  // under the vinculum

@@ -585,6 +585,28 @@ const WholeRow kMovesItsConstruct[] = {
     {'intg', 'ogsh', "the lower limit hangs past the glyph: the glyph and its body move with it, the limits are the mark"},
 };
 
+// The collision rules of the layouts: least gaps and paddings, which push a neighbour aside only
+// when it comes too close (each layout takes the larger of its spacing and its least gap).
+const WholeRow kCollisionRules[] = {
+    {0, 'lgp0', "lines"},          {0, 'lgp1', "lines"},           {0, 'alg0', "annotations"},     {0, 'alg1', "annotations"},
+    {'mark', 'ngis', "negation"},  {'brck', 'vtgp', "brackets"},   {'scpt', 'vtgp', "scripts"},    {'frac', 'vtg0', "fractions"},
+    {'frac', 'vtg1', "fractions"}, {'rdcl', 'vtgp', "radicals"},   {'rdcl', 'dgvg', "degrees"},    {'divs', 'vtgp', "divisions"},
+    {'wide', 'vtgp', "wide marks"}, {'wide', 'lvgp', "labels"},    {'stck', 'vtgp', "stacks"},     {'stck', 'svgp', "stacks"},
+    {'boxx', 'vtgp', "boxes"},     {'arrw', 'mlsp', "arrows"},     {'arrw', 'vgpe', "arrows"},     {'arrw', 'vgpc', "arrows"},
+    {'iter', 'vtgp', "limits"},    {'intg', 'vtgp', "limits"},     {'mtrx', 'rwgp', "matrices"},   {'mtrx', 'clgp', "matrices"},
+};
+
+// The factory design with every collision rule but the row's own at its least: what the row's
+// parameter moves in it, it moves itself.
+void RestCollisionRulesBut(const TableRow &own, Design *rest)
+{
+    for (const TableRow &row : AllRows())
+    {
+        if (row.row != own.row && IsListed(row, kCollisionRules, std::size(kCollisionRules)))
+            rest->GetGroupSlots(row.group)[row.row->offset / 4] = row.row->minimum;
+    }
+}
+
 // Every row of every page: with the collision rules at rest, the contours the row's parameter moves
 // or reshapes are its own part (what it reshapes; what it moves whole only when it reshapes nothing).
 // The mark (its zones, parts in the mark colour, traced pieces) meets every one of them and draws
@@ -601,7 +623,7 @@ TEST_F(DesignPicturesTest, TheMarkIsOnThePartTheLayoutMovesByTheParameter)
         const DesignPicture &picture = maker->pictures[row.row->picture];
         if (made.markKind == PictureMarkKind::kWhole || IsListed(row, kMovesItsConstruct, std::size(kMovesItsConstruct))) continue;
         Design rest;
-        RestCollisionRules(row.row, &rest);
+        RestCollisionRulesBut(row, &rest);
         Ink before, after;
         std::string failure;
         ASSERT_TRUE(layouter->LayOut(made.sample, rest, &before, &failure)) << failure;
