@@ -1565,7 +1565,7 @@ TEST_F(DesignPicturesTest, AValueThatOpensASpaceOnEachSideMeasuresBoth)
         ++checked;
         const RowPicture &made = maker->rows[row.row->picture];
         Design rest;
-        RestCollisionRules(row.row, &rest);
+        RestCollisionRulesBut(row, &rest);
         Ink before, after;
         std::string failure;
         ASSERT_TRUE(layouter->LayOut(made.sample, rest, &before, &failure)) << failure;
