@@ -366,6 +366,114 @@ bool OwnParts(SampleLayouter &layouter, int32_t group, const DesignParamRow &row
 
 }  // namespace
 
+namespace {
+
+// A row's sample laid out at a value: what the picture records, the ink, its letters and places.
+struct SampleChoice
+{
+    RowPicture picture;
+    Ink ink;
+    std::vector<Ink> letters;
+    std::vector<LetterPlace> places;
+};
+
+// Tries the row's own samples in turn, then the construct's, each at the row's values (a threshold
+// may show only further away: larger steps and then the range's ends follow): the first sample and
+// value that move ink visibly with the whole sample readable; else the first readable one; else the
+// first that move ink at all (found false when none does). False when a sample does not lay out.
+bool ChooseSample(SampleLayouter &layouter, int32_t g, const std::vector<const char *> &samples, SampleChoice *choice,
+                  bool *found, std::string *error)
+{
+    const Design factory;
+    const DesignParamRow &row = *choice->picture.row;
+    RowPicture &picture = choice->picture;
+    bool fits = false, firstReadable = false;
+    SampleChoice first;
+    for (const char *sample : samples)
+    {
+        if (sample == nullptr || fits) continue;
+        Ink factoryInk;
+        if (!layouter.LayOut(sample, factory, &factoryInk, error))
+        {
+            *error = std::string(row.label) + ": " + *error;
+            return false;
+        }
+        for (float value : ValuesOfRow(g, row, picture.factory))
+        {
+            Design changed;
+            changed.GetGroupSlots(g)[row.offset / 4] = value;
+            if (!layouter.LayOut(sample, changed, &choice->ink, error, &choice->letters, &choice->places)) return false;
+            InkChange change = CompareInk(factoryInk, choice->ink);
+            if (change.region.IsEmpty()) continue;
+            picture.sample = sample;
+            picture.factoryInk = factoryInk;
+            picture.changed = value;
+            picture.change = std::move(change);
+            const bool readable = IsReadableWhole(choice->ink, choice->letters);
+            fits = readable && ShowsChange(choice->ink, factoryInk, picture.change);
+            if (!*found || (readable && !firstReadable))
+            {
+                *found = true;
+                firstReadable = readable;
+                first = *choice;
+            }
+            if (fits) break;
+        }
+    }
+    if (!fits && *found) *choice = first;
+    return true;
+}
+
+// The secondary picture: a pale rule around the square.
+DesignPicture SecondaryPicture()
+{
+    DesignPicture picture;
+    PictureShape frame{kPictureFrame, {}, {}, PictureShapeKind::kFrame};
+    const float a = 0.6F, b = kPictureSide - 0.6F, w = 0.3F;
+    AppendBar(Point2D(a, a), Point2D(b, a), w, &frame);
+    AppendBar(Point2D(b, a), Point2D(b, b), w, &frame);
+    AppendBar(Point2D(b, b), Point2D(a, b), w, &frame);
+    AppendBar(Point2D(a, b), Point2D(a, a), w, &frame);
+    picture.shapes.push_back(frame);
+    return picture;
+}
+
+}  // namespace
+
+bool DesignPictureMaker::MakeRow(int32_t g, const DesignParamRow &row, DesignPicture *made, std::string *unmoved, std::string *error)
+{
+    const Design factory;
+    SampleChoice choice;
+    RowPicture &picture = choice.picture;
+    picture.group = g;
+    picture.row = &row;
+    picture.construct = kDesignRowConstructs[row.picture];
+    picture.factory = factory.GetParam(g, row);
+    std::vector<const char *> samples = FindDesignRowSamples(kDesignGroupTables[g].key, row.key);
+    samples.push_back(FindDesignPictureSample(kDesignPictureConstructs[picture.construct]));
+    bool found = false;
+    if (!ChooseSample(layouter, g, samples, &choice, &found, error)) return false;
+    if (!found)
+    {
+        picture.sample = samples.front() != nullptr ? samples.front() : samples.back();
+        if (!layouter.LayOut(picture.sample, factory, &picture.factoryInk, error)) return false;
+    }
+    const bool inert = HasNoLayoutEffect(g, row);
+    if (picture.change.region.IsEmpty() != inert) *unmoved += std::string(unmoved->empty() ? "" : ", ") + row.label;
+    if (inert)
+    {
+        picture.changed = picture.factory;
+        if (!layouter.LayOut(picture.sample, factory, &choice.ink, error, &choice.letters, &choice.places)) return false;
+        picture.change.region = BoxOfInk(choice.ink);
+    }
+    std::vector<bool> own;
+    if (!inert && !OwnParts(layouter, g, row, picture, choice.ink.size(), &own, error)) return false;
+    picture.places = choice.places;
+    *made = FrameRow(choice.ink, choice.letters, inert, own, &picture);
+    rows[row.picture] = std::move(picture);
+    return true;
+}
+
 bool DesignPictureMaker::Make(std::string *error)
 {
     const Design factory;
@@ -385,116 +493,21 @@ bool DesignPictureMaker::Make(std::string *error)
             return false;
         }
     }
-    std::vector<DesignPicture> rowPictures(static_cast<size_t>(kDesignRowCount));
+    const int32_t shared = CountSharedConstructs();
+    pictures.assign(size_t(kDesignRowCount + shared), DesignPicture());
     std::string unmoved;
     for (int32_t g = 0; g < kDesignGroupCount; ++g)
     {
         const DesignGroupTable &table = kDesignGroupTables[g];
         for (int32_t r = 0; r < table.rowCount; ++r)
-        {
-            const DesignParamRow &row = table.rows[r];
-            RowPicture &picture = rows[row.picture];
-            picture.group = g;
-            picture.row = &row;
-            picture.construct = kDesignRowConstructs[row.picture];
-            picture.factory = factory.GetParam(g, row);
-            // A threshold may show only further away: larger steps and then the range's ends follow.
-            // The row's own samples in turn, then the construct's: the first sample and value that
-            // move ink visibly with the whole sample readable; else the first readable one; else the
-            // first that move ink at all.
-            std::vector<const char *> samples = FindDesignRowSamples(table.key, row.key);
-            samples.push_back(FindDesignPictureSample(kDesignPictureConstructs[picture.construct]));
-            Ink ink;
-            std::vector<Ink> letters;
-            std::vector<LetterPlace> places;
-            bool found = false, fits = false, firstReadable = false;
-            RowPicture first;
-            Ink firstInk;
-            std::vector<Ink> firstLetters;
-            std::vector<LetterPlace> firstPlaces;
-            for (const char *sample : samples)
-            {
-                if (sample == nullptr || fits) continue;
-                Ink factoryInk;
-                if (!layouter.LayOut(sample, factory, &factoryInk, error))
-                {
-                    *error = std::string(row.label) + ": " + *error;
-                    return false;
-                }
-                for (float value : ValuesOfRow(g, row, picture.factory))
-                {
-                    Design changed;
-                    changed.GetGroupSlots(g)[row.offset / 4] = value;
-                    if (!layouter.LayOut(sample, changed, &ink, error, &letters, &places)) return false;
-                    InkChange change = CompareInk(factoryInk, ink);
-                    if (change.region.IsEmpty()) continue;
-                    picture.sample = sample;
-                    picture.factoryInk = factoryInk;
-                    picture.changed = value;
-                    picture.change = std::move(change);
-                    const bool readable = IsReadableWhole(ink, letters);
-                    fits = readable && ShowsChange(ink, factoryInk, picture.change);
-                    if (!found || (readable && !firstReadable))
-                    {
-                        found = true;
-                        firstReadable = readable;
-                        first = picture;
-                        firstInk = ink;
-                        firstLetters = letters;
-                        firstPlaces = places;
-                    }
-                    if (fits) break;
-                }
-            }
-            if (!fits && found)
-            {
-                picture = first;
-                ink = firstInk;
-                letters = firstLetters;
-                places = firstPlaces;
-            }
-            if (!found)
-            {
-                picture.sample = samples.front() != nullptr ? samples.front() : samples.back();
-                if (!layouter.LayOut(picture.sample, factory, &picture.factoryInk, error)) return false;
-            }
-            const char *sample = picture.sample;
-            const bool inert = HasNoLayoutEffect(g, row);
-            if (picture.change.region.IsEmpty() != inert)
-                unmoved += std::string(unmoved.empty() ? "" : ", ") + row.label;
-            if (inert)
-            {
-                picture.changed = picture.factory;
-                if (!layouter.LayOut(sample, factory, &ink, error, &letters, &places)) return false;
-                picture.change.region = BoxOfInk(ink);
-            }
-            std::vector<bool> own;
-            if (!inert && !OwnParts(layouter, g, row, picture, ink.size(), &own, error)) return false;
-            picture.places = places;
-            rowPictures[row.picture] = FrameRow(ink, letters, inert, own, &picture);
-        }
+            if (!MakeRow(g, table.rows[r], &pictures[table.rows[r].picture], &unmoved, error)) return false;
     }
     if (!unmoved.empty())
     {
         *error = "the samples show no change for (or the rows without layout effect move): " + unmoved;
         return false;
     }
-
-    const int32_t shared = CountSharedConstructs();
-    pictures.assign(size_t(kDesignRowCount + shared), DesignPicture());
-    for (int32_t i = 0; i < kDesignRowCount; ++i) pictures[i] = std::move(rowPictures[i]);
-    rowPictures.clear();
-    // The secondary picture: a pale rule around the square.
-    for (int32_t c = 0; c < shared; ++c)
-    {
-        PictureShape frame{kPictureFrame, {}, {}, PictureShapeKind::kFrame};
-        const float a = 0.6F, b = kPictureSide - 0.6F, w = 0.3F;
-        AppendBar(Point2D(a, a), Point2D(b, a), w, &frame);
-        AppendBar(Point2D(b, a), Point2D(b, b), w, &frame);
-        AppendBar(Point2D(b, b), Point2D(a, b), w, &frame);
-        AppendBar(Point2D(a, b), Point2D(a, a), w, &frame);
-        pictures[kDesignRowCount + c].shapes.push_back(frame);
-    }
+    for (int32_t c = 0; c < shared; ++c) pictures[kDesignRowCount + c] = SecondaryPicture();
     return true;
 }
 

@@ -141,6 +141,11 @@ public:
     std::vector<DesignPicture> pictures;
 
 private:
+    // The row's picture, and its record in rows; the row's label added to unmoved when its change
+    // moves no ink (or moves ink of a row no layout reads). False when a sample does not lay out.
+    [[nodiscard]] bool MakeRow(int32_t group, const DesignParamRow &row, DesignPicture *made, std::string *unmoved,
+                               std::string *error);
+
     SampleLayouter &layouter;
 };
 

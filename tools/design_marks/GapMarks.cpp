@@ -8,6 +8,49 @@ namespace oq {
 
 namespace {
 
+// The extreme crossing of the line at `at` with the contours: the lowest (before) or the highest,
+// and the contour it lies on; false when the line misses them. Beyond `from` (with a hair's room)
+// when given, the nearest there instead.
+bool ExtremeCrossing(const Ink &contours, bool across, float at, bool before, const float *from, float *value, size_t *which)
+{
+    std::vector<float> crossings;
+    bool found = false;
+    for (size_t n = 0; n < contours.size(); ++n)
+    {
+        crossings.clear();
+        AppendCrossings(contours[n].curves, across, at, &crossings);
+        for (float v : crossings)
+        {
+            const bool better = from == nullptr ? (before ? v < *value : v > *value)
+                                                : (before ? (v < *from - 1e-3F && v > *value) : (v > *from + 1e-3F && v < *value));
+            if (better)
+            {
+                *value = v;
+                *which = n;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+// The space of the gap, across the two inks' overlap, within a few points of its line.
+InkBox GapBox(const Gap &gap, const InkBox &n, const InkBox &t, bool across, float at, float width)
+{
+    const float reach = std::max(2.0F * width, 4.0F);
+    const float l = std::max({across ? n.minX : n.minY, across ? t.minX : t.minY, at - reach});
+    const float h = std::min({across ? n.maxX : n.maxY, across ? t.maxX : t.maxY, at + reach});
+    InkBox box;
+    box.Add(gap.from);
+    box.Add(gap.to);
+    if (h > l)
+    {
+        box.Add(across ? Point2D(l, gap.from.y) : Point2D(gap.from.x, l));
+        box.Add(across ? Point2D(h, gap.from.y) : Point2D(gap.from.x, h));
+    }
+    return box;
+}
+
 // The part is given by its contours and, for each, the curves that face the space (all of a
 // contour that moved whole, those that moved of one that changed its shape). Lines across the
 // part, along the way it moved, find the nearest ink on the side it moved away from (else the
@@ -27,40 +70,13 @@ Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, 
         for (int32_t k = 1; k < 24; ++k)
         {
             const float at = lo + (hi - lo) * float(k) / 24.0F;
-            std::vector<float> crossings;
-            size_t touched = 0;
+            size_t touched = 0, nearest = ink.size();
             float edge = before ? 1e30F : -1e30F;
-            for (size_t p = 0; p < pieces.size(); ++p)
-            {
-                crossings.clear();
-                AppendCrossings(pieces[p].curves, across, at, &crossings);
-                for (float v : crossings)
-                {
-                    if (before ? v < edge : v > edge)
-                    {
-                        edge = v;
-                        touched = p;
-                    }
-                }
-            }
-            if (std::fabs(edge) > 1e29F) continue;
+            if (!ExtremeCrossing(pieces, across, at, before, nullptr, &edge, &touched)) continue;
             // The nearest ink beyond the part's edge, the part's own contours included.
-            size_t nearest = ink.size();
             float other = before ? -1e30F : 1e30F;
-            for (size_t n = 0; n < ink.size(); ++n)
-            {
-                crossings.clear();
-                AppendCrossings(ink[n].curves, across, at, &crossings);
-                for (float v : crossings)
-                {
-                    if (before ? (v < edge - 1e-3F && v > other) : (v > edge + 1e-3F && v < other))
-                    {
-                        other = v;
-                        nearest = n;
-                    }
-                }
-            }
-            if (nearest == ink.size() || std::find(part.begin(), part.end(), nearest) != part.end() ||
+            if (!ExtremeCrossing(ink, across, at, before, &edge, &other, &nearest) ||
+                std::find(part.begin(), part.end(), nearest) != part.end() ||
                 std::find(together.begin(), together.end(), nearest) != together.end())
                 continue;
             const float width = before ? edge - other : other - edge;
@@ -70,19 +86,7 @@ Gap FindGap(const Ink &ink, const std::vector<size_t> &part, const Ink &pieces, 
             best.from = across ? Point2D(at, other) : Point2D(other, at);
             best.to = across ? Point2D(at, edge) : Point2D(edge, at);
             best.inks = {nearest, part[touched]};
-            // The space: across the two inks' overlap, within a few points of the line.
-            const InkBox &n = ink[nearest].box, &t = pieces[touched].box;
-            const float reach = std::max(2.0F * width, 4.0F);
-            const float l = std::max({across ? n.minX : n.minY, across ? t.minX : t.minY, at - reach});
-            const float h = std::min({across ? n.maxX : n.maxY, across ? t.maxX : t.maxY, at + reach});
-            best.box = InkBox();
-            best.box.Add(best.from);
-            best.box.Add(best.to);
-            if (h > l)
-            {
-                best.box.Add(across ? Point2D(l, best.from.y) : Point2D(best.from.x, l));
-                best.box.Add(across ? Point2D(h, best.from.y) : Point2D(best.from.x, h));
-            }
+            best.box = GapBox(best, ink[nearest].box, pieces[touched].box, across, at, width);
         }
     }
     return best;
