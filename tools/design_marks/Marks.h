@@ -47,6 +47,11 @@ void MarkRadicandReach(const RowSample &s, RowPicture *row, MarkPlan *plan);
 void DrawGapLine(const MarkPlan &plan, RowPicture *row, PictureDraft *draft);
 
 // ReshapedMarks.cpp: a reshaped part traced over its factory form.
+// A row whose value shapes whole strokes (a thickness, a dash's or a wedge's length): a piece of one
+// is traced only when small beside the stroke's own outline.
+bool ShapesWholeStrokes(const DesignParamRow &row);
+// The piece's box covers less than 0.4 of the whole's.
+bool IsSmallPiece(const InkBox &piece, const InkBox &whole);
 // One outline of which a small piece changed (a stroke of a radical sign, a rounded corner): that piece.
 void MarkChangedPiece(const RowSample &s, const ChangedParts &parts, const RowPicture &row, MarkPlan *plan);
 // A reshaped part shows its factory outline over it: the change itself, where the mark alone would

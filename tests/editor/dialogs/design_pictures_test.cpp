@@ -1712,6 +1712,7 @@ const WholeRow kWholeStrokeRows[] = {
     {'line', 'aot1', "the arrow's outline, head and shaft, is one stroke"},
     {'line', 'wgln', "the wedge lengthens"},
     {'wide', 'arot', "the arrow's outline, head and shaft, is one stroke"},
+    {'chrm', 'arit', "the head, an outline of its own, thickens"},
 };
 
 // Of the pixels (266 to the square, 100 %) whose centres lie inside the reshaped contours (those no
