@@ -72,7 +72,7 @@ constexpr PartRule kSecondGapRules[] = {
     {[](const RowPicture &r) { return Is(r, 'frac', 'insp'); }, MarkFarReach},
     {[](const RowPicture &r) { return Is(r, 'rdcl', 'insp'); }, MarkRadicandReach},
     {OpensBothSides, MarkOtherSide},
-    {[](const RowPicture &r) { return Is(r, 'boxx', 'insp'); }, MarkFarGap},
+    {[](const RowPicture &r) { return Is(r, 'boxx', 'insp') || Is(r, 'strk', 'insp'); }, MarkFarGap},
 };
 
 // A spacing measured from levels of the sample (a sign's edge, a baseline, a capital height).

@@ -1463,8 +1463,9 @@ void AddOpening(const Opening &opening, std::vector<Opening> *found)
 }
 
 // The spaces that grow from the one layout to the other, along the line (upright: up the page):
-// between inks that follow each other, and between an ink and the nearest outline around it (a
-// box's inside); one space found between several pairs of contours counted once.
+// between inks that follow each other, and between an ink and the ends of the nearest outline
+// reaching past it (a box's inside, a struck rule); one space found between several pairs of
+// contours counted once.
 std::vector<Opening> GrownSpaces(const Ink &before, const Ink &after, bool upright)
 {
     constexpr float kGrew = 0.1F;  // points
@@ -1496,20 +1497,42 @@ std::vector<Opening> GrownSpaces(const Ink &before, const Ink &after, bool uprig
     }
     for (size_t j = 0; j < after.size(); ++j)
     {
-        // The smallest outline around the ink.
+        // The shortest outline that reaches past the ink at both ends along the line, beside it across
+        // (a box's inside around it, a rule struck through it).
+        const InkBox &b = after[j].box;
+        const float from = LowSide(b, !upright), to = HighSide(b, !upright);
+        auto reaches = [&](const InkBox &a) {
+            return LowSide(a, upright) < LowSide(b, upright) && HighSide(a, upright) > HighSide(b, upright) &&
+                   LowSide(a, !upright) < to && HighSide(a, !upright) > from;
+        };
         size_t around = after.size();
         for (size_t i = 0; i < after.size(); ++i)
         {
             const InkBox &a = after[i].box;
-            if (i != j && a.Contains(after[j].box, 0.0F) && (around == after.size() || after[around].box.Contains(a, 0.0F))) around = i;
+            if (i != j && reaches(a) &&
+                (around == after.size() || HighSide(a, upright) - LowSide(a, upright) <
+                                               HighSide(after[around].box, upright) - LowSide(after[around].box, upright)))
+                around = i;
         }
         if (around == after.size()) continue;
-        const InkBox &a = after[around].box, &b = after[j].box;
+        const InkBox &a = after[around].box;
         const InkBox &a0 = before[around].box, &b0 = before[j].box;
-        const float from = LowSide(b, !upright), to = HighSide(b, !upright);
-        if (LowSide(b, upright) - LowSide(a, upright) - (LowSide(b0, upright) - LowSide(a0, upright)) > kGrew)
+        // No other ink between the two along the line.
+        auto clear = [&](float low, float high) {
+            for (size_t k = 0; k < after.size(); ++k)
+            {
+                const InkBox &c = after[k].box;
+                if (k != j && k != around && HighSide(c, upright) > low + 1e-3F && LowSide(c, upright) < high - 1e-3F &&
+                    !reaches(c) && HighSide(c, !upright) > from && LowSide(c, !upright) < to)
+                    return false;
+            }
+            return true;
+        };
+        if (LowSide(b, upright) - LowSide(a, upright) - (LowSide(b0, upright) - LowSide(a0, upright)) > kGrew &&
+            clear(LowSide(a, upright), LowSide(b, upright)))
             AddOpening({LowSide(a, upright), LowSide(b, upright), from, to, from, to}, &found);
-        if (HighSide(a, upright) - HighSide(b, upright) - (HighSide(a0, upright) - HighSide(b0, upright)) > kGrew)
+        if (HighSide(a, upright) - HighSide(b, upright) - (HighSide(a0, upright) - HighSide(b0, upright)) > kGrew &&
+            clear(HighSide(b, upright), HighSide(a, upright)))
             AddOpening({HighSide(b, upright), HighSide(a, upright), from, to, from, to}, &found);
     }
     return found;
@@ -1551,6 +1574,7 @@ const WholeRow kBothSidesRows[] = {
     {'brck', 'brds', "inside both doubled bars"},
     {'strk', 'exsp', "before and after each struck group"},
     {'boxx', 'insp', "inside the box, before and after its content"},
+    {'strk', 'insp', "the rule's reach before and after the struck group"},
     {'ancr', 'pady', "above and below the row"},
 };
 
