@@ -85,6 +85,7 @@ struct LevelRule
 constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return IsLimitRow(r, 'vtsp'); }, MarkDisplayLimitSpacing},
     {[](const RowPicture &r) { return Is(r, 'stck', 'vtsp'); }, MarkStackSpacing},
+    {[](const RowPicture &r) { return Is(r, 'boxx', 'vtsp'); }, MarkBoxSpacing},
     {[](const RowPicture &r) { return Is(r, 'mtrx', 'vtsp'); }, MarkMatrixSpacing},
     {[](const RowPicture &r) { return Is(r, 'divs', 'vtsp'); }, MarkDivisionSpacing},
     {[](const RowPicture &r) { return Is(r, 'rdcl', 'dgvs'); }, MarkDegreeSpacing},

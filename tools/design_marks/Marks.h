@@ -111,6 +111,9 @@ void MarkDisplayLimitSpacing(const RowSample &sample, const LevelContext &c, Row
 // A stack's full spacing: from the base's baseline down to the lower limit's capital height, from
 // the base's capital height up to the upper limit's baseline.
 void MarkStackSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
+// A box's: from its content's baseline down to the bottom rule's inner edge, from the capital height
+// up to the top rule's.
+void MarkBoxSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
 // A matrix's vertical spacing: from the top row's top up to the grid's top line (its middle), and
 // from the bottom row's bottom down to the bottom line, beside the first column's letters.
 void MarkMatrixSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);

@@ -825,14 +825,14 @@ TEST_F(DesignPicturesTest, ASignsSizeKeepsItsLimitsBeyondTheFactorySign)
 
 // A term's spacing is drawn as long as the row sets it, between the levels the layout measures it
 // from (the axis, the capital height, the baseline), not between the nearest inks: a fraction's
-// numerator and denominator spacing, a radical's, a stack's and a long division's vertical spacing,
+// numerator and denominator spacing, a radical's, a stack's, a box's and a long division's vertical spacing,
 // a division's left interior spacing (to its dividend's run), the line spacings (baseline to baseline).
 TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
 {
     const float mu = Design().GetBaseFontSize() / 18.0F;
     const std::pair<uint32_t, uint32_t> kLevelled[] = {
         {'frac', 'nms0'}, {'frac', 'nms1'}, {'frac', 'dns0'}, {'frac', 'dns1'}, {'rdcl', 'vtsp'}, {'stck', 'vtsp'},
-        {'divs', 'vtsp'}, {'divs', 'ispl'}, {0, 'lsp0'}, {0, 'lsp1'}, {0, 'als0'}, {'mtrx', 'rwsp'}};
+        {'divs', 'vtsp'}, {'divs', 'ispl'}, {0, 'lsp0'}, {0, 'lsp1'}, {0, 'als0'}, {'mtrx', 'rwsp'}, {'boxx', 'vtsp'}};
     int32_t checked = 0;
     for (const TableRow &row : AllRows())
     {
@@ -853,7 +853,7 @@ TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
         const float unit = row.row->unit == kDesignUnitEm && !made.places.empty() ? made.places.back().em : mu;
         EXPECT_NEAR(longest, made.changed * unit * made.frame.scale, 0.15F) << RowName(row);
     }
-    EXPECT_EQ(checked, 12);
+    EXPECT_EQ(checked, 13);
 }
 
 // A matrix's vertical spacing runs from the grid's top line (its middle) down to the top row's top,
@@ -1329,6 +1329,7 @@ const WholeRow kOneSidedDistances[] = {
     {'iter', 'lwof', "measured from the sign's bottom, a level, to the lower limit's baseline"},
     {'rdcl', 'dssp', "the sign's tip below the radicand's ink, measured up to the level of that ink"},
     {'rdcl', 'vtsp', "measured from the capital height, which has no ink, to the vinculum's middle"},
+    {'boxx', 'vtsp', "measured from the content's baseline and capital height, levels, to the rules"},
     {'rdcl', 'dgvs', "measured from the tick's upper end on its centre line to the degree's baseline"},
     {0, 'lsp0', "measured from a row's baseline to the next row's"},
     {'stck', 'vtsp', "measured from the base's baseline and capital height to the limits' capital height and baseline"},
@@ -1575,6 +1576,7 @@ const WholeRow kBothSidesRows[] = {
     {'strk', 'exsp', "before and after each struck group"},
     {'boxx', 'insp', "inside the box, before and after its content"},
     {'strk', 'insp', "the rule's reach before and after the struck group"},
+    {'boxx', 'vtsp', "below and above the box's content, from its baseline and capital height"},
     {'ancr', 'pady', "above and below the row"},
 };
 
@@ -1596,7 +1598,8 @@ TEST_F(DesignPicturesTest, AValueThatOpensASpaceOnEachSideMeasuresBoth)
         rest.GetGroupSlots(row.group)[row.row->offset / 4] = made.changed;
         ASSERT_TRUE(layouter->LayOut(made.sample, rest, &after, &failure)) << failure;
         ASSERT_EQ(before.size(), after.size()) << RowName(row);
-        const bool upright = row.row->key == 'visp' || row.row->key == 'svsp' || row.row->key == 'vspe' || row.row->key == 'pady';
+        const bool upright = row.row->key == 'visp' || row.row->key == 'svsp' || row.row->key == 'vspe' || row.row->key == 'pady' ||
+                             row.row->key == 'vtsp';
         const std::vector<Opening> spaces = GrownSpaces(before, after, upright);
         EXPECT_GE(spaces.size(), 2U) << RowName(row) << ": the layout opens fewer than two spaces";
         // Each space crossed by a line of its own (one line beside a sign's two bars measures one space).
