@@ -297,7 +297,9 @@ const RowSample kRowSamples[] = {
     // The stroke widths: the five widths a line takes (its width index), side by side, the row's among them.
     {'line', "wid0 wid1 wid2 wid3 wid4", ROWS2 LINE("w=0", "0,1") MIDLINE("w=1") LINE("w=2", "4,5") BORDLINE("w=3", "0,2")
                                              BORDLINE("w=4", "1,3")},
-    {'line', "dsh0 gap0", ROWS2 MIDLINE("w=2,d=1")},
+    // The first dash length on a wider line: its red dashes differ to the eye from the second's.
+    {'line', "dsh0", ROWS2 MIDLINE("w=3,d=1")},
+    {'line', "gap0", ROWS2 MIDLINE("w=2,d=1")},
     {'line', "dsh1 gap1", ROWS2 MIDLINE("w=2,d=2")},
     {'line', "dsh2 gap2", ROWS2 MIDLINE("w=2,d=3")},
     // Each anchor offset on a line of its own, so the two rows' lines differ.
@@ -359,6 +361,11 @@ const RowSample kRowSamples[] = {
     {'iter', "exsp", MAIN(RUN("a") ITERATION("", RUN("x")))},
     {'iter', "scl1", MAIN(RUN("w") SUP("It { " SLOT("lowr", RUN("k")) BODY(RUN("v")) "} "))},
     {'strk', "rule", MAIN(RUN("a") ROLE("oper", "+") "Kt { " BODY(RUN("xy")) "} " ROLE("rltn", "=") RUN("b"))},
+    // Lines between the letters' upper anchors and between their lower ones: the padding stands between
+    // the row's ink and each line.
+    {'ancr', "pady", "Gr $g { Bg {} Sb $x {s{\"x\"}} " ROLE("oper", "+") "Sb $y {s{\"y\"}} }\n"
+                     "Ln { X { ref{$x,$y} u32{0,0} i32{1,1} } }\n"
+                     "Ln { X { ref{$x,$y} u32{0,0} i32{0,0} } }\n"},
     {'mark', "enth", MAIN(RUN("x") ROLE("oper", "+") "Sb {s{\"b\"} En (t='circ') {}} " ROLE("rltn", "=") RUN("c"))},
     {'iter', "smsz", MAIN(ITERATION("(sm)", RUN("y")))},
     {'iter', "lmsp", MAIN(ITERATION("(il)", RUN("z")))},

@@ -44,15 +44,20 @@ void MarkOtherParts(const RowSample &s, const ChangedParts &parts, const RowPict
     {
         const size_t i = parts.reshaped[k];
         if (shown(i)) continue;
-        if (!plan->outline.empty() && !parts.shaped[k].empty() && parts.shaped[k].size() < ink[i].curves.size())
+        const std::vector<QuadraticBezier2D> piece = IsHeadRow(*row.row) ? WithoutShaft(parts.shaped[k], ink[i].box) : parts.shaped[k];
+        const bool traced = !plan->outline.empty() && !parts.shaped[k].empty() && parts.shaped[k].size() < ink[i].curves.size();
+        // A stroke the value shapes whole is drawn in the mark colour, under its factory form.
+        const bool whole = ShapesWholeStrokes(*row.row) && !IsSmallPiece(BoxOfCurves(piece), ink[i].box);
+        if (traced)
         {
-            const std::vector<QuadraticBezier2D> piece =
-                IsHeadRow(*row.row) ? WithoutShaft(parts.shaped[k], ink[i].box) : parts.shaped[k];
-            plan->extraTrace.insert(plan->extraTrace.end(), piece.begin(), piece.end());
-            plan->extraBoxes.push_back(BoxOfCurves(piece));
             const std::vector<QuadraticBezier2D> before =
                 IsHeadRow(*row.row) ? WithoutShaft(parts.shapedBefore[k], ink[i].box) : parts.shapedBefore[k];
             plan->factoryOutline.insert(plan->factoryOutline.end(), before.begin(), before.end());
+        }
+        if (traced && !whole)
+        {
+            plan->extraTrace.insert(plan->extraTrace.end(), piece.begin(), piece.end());
+            plan->extraBoxes.push_back(BoxOfCurves(piece));
         }
         else extraRed.push_back(i);
     }

@@ -233,6 +233,50 @@ void SettleGap(const RowSample &s, RowPicture *row, MarkPlan *plan)
     }
 }
 
+void MarkOtherSide(const RowSample &s, RowPicture *row, MarkPlan *plan)
+{
+    if (row->markKind != PictureMarkKind::kDistance || plan->reach || plan->levelled || plan->gap.inks.size() != 2) return;
+    ChangedParts parts = SortChange(s.ink, row->change);
+    KeepOwnParts(s.own, &parts);
+    const auto first = std::find(parts.moved.begin(), parts.moved.end(), plan->gap.inks[1]);
+    if (first == parts.moved.end()) return;
+    auto same = [](const Vector2D &a, const Vector2D &b) { return std::fabs(a.x - b.x) <= 1e-3F && std::fabs(a.y - b.y) <= 1e-3F; };
+    auto reach = [](const Vector2D &v) { return std::max(std::fabs(v.x), std::fabs(v.y)); };
+    // The parts moved otherwise than the one beside the first space, least first: the first whose
+    // space is not the first one's.
+    std::vector<Vector2D> offsets;
+    for (const Vector2D &offset : parts.offsets)
+    {
+        bool known = same(offset, parts.offsets[size_t(first - parts.moved.begin())]);
+        for (const Vector2D &o : offsets) known = known || same(o, offset);
+        if (!known) offsets.push_back(offset);
+    }
+    std::stable_sort(offsets.begin(), offsets.end(), [&](const Vector2D &a, const Vector2D &b) { return reach(a) < reach(b) - 1e-3F; });
+    const InkBox &by = s.ink[plan->gap.inks[1]].box;
+    auto apart = [&](size_t i) {
+        const InkBox &b = s.ink[i].box;
+        return std::hypot(std::max({0.0F, b.minX - by.maxX, by.minX - b.maxX}), std::max({0.0F, b.minY - by.maxY, by.minY - b.maxY}));
+    };
+    for (const Vector2D &offset : offsets)
+    {
+        std::vector<size_t> alike;
+        for (size_t i = 0; i < parts.moved.size(); ++i)
+            if (same(parts.offsets[i], offset)) alike.push_back(parts.moved[i]);
+        // Of the parts moved so, the one nearest the first.
+        std::stable_sort(alike.begin(), alike.end(), [&](size_t a, size_t b) { return apart(a) < apart(b); });
+        const std::vector<size_t> part = FirstCluster(s.ink, alike, kPartReach);
+        Ink pieces;
+        for (size_t i : part) pieces.push_back(s.ink[i]);
+        const Gap other = FindGap(s.ink, part, pieces, offset, alike);
+        if (!other.found) continue;
+        const std::vector<size_t> &inks = plan->gap.inks;
+        if (std::is_permutation(other.inks.begin(), other.inks.end(), inks.begin(), inks.end())) continue;
+        plan->second = other;
+        plan->extraBoxes.push_back(other.box);
+        return;
+    }
+}
+
 void MarkFarGap(const RowSample &s, RowPicture *row, MarkPlan *plan)
 {
     if (row->markKind != PictureMarkKind::kDistance || plan->gapPart.empty()) return;

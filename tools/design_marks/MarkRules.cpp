@@ -43,6 +43,26 @@ constexpr PartRule kPartRules[] = {
      MarkTermLevels},
 };
 
+// Rows whose one value opens a space on each side of what it moves, the second space beside the part
+// moved next.
+struct RowKey
+{
+    uint32_t group;
+    uint32_t key;
+};
+constexpr RowKey kBothSidesRows[] = {
+    {'symb', 'osp0'}, {'symb', 'osp1'}, {'symb', 'rsp0'}, {'symb', 'rsp1'}, {'symb', 'asp0'}, {'symb', 'asp1'},
+    {'symb', 'fnsp'}, {'brck', 'exsp'}, {'brck', 'insp'}, {'stck', 'svsp'}, {'boxx', 'exsp'}, {'arrw', 'exs0'},
+    {'arrw', 'vspe'}, {'bond', 'hisp'}, {'bond', 'visp'}, {'brck', 'ands'}, {'brck', 'brds'}, {'strk', 'exsp'}, {'ancr', 'pady'},
+};
+
+bool OpensBothSides(const RowPicture &row)
+{
+    for (const RowKey &k : kBothSidesRows)
+        if (Is(row, k.group, k.key)) return true;
+    return false;
+}
+
 // Rows whose one value sets two gaps or two ends: the other one's mark.
 constexpr PartRule kSecondGapRules[] = {
     {[](const RowPicture &r) {
@@ -51,6 +71,8 @@ constexpr PartRule kSecondGapRules[] = {
      MarkFarGap},
     {[](const RowPicture &r) { return Is(r, 'frac', 'insp'); }, MarkFarReach},
     {[](const RowPicture &r) { return Is(r, 'rdcl', 'insp'); }, MarkRadicandReach},
+    {OpensBothSides, MarkOtherSide},
+    {[](const RowPicture &r) { return Is(r, 'boxx', 'insp') || Is(r, 'strk', 'insp'); }, MarkFarGap},
 };
 
 // A spacing measured from levels of the sample (a sign's edge, a baseline, a capital height).
@@ -63,6 +85,7 @@ struct LevelRule
 constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return IsLimitRow(r, 'vtsp'); }, MarkDisplayLimitSpacing},
     {[](const RowPicture &r) { return Is(r, 'stck', 'vtsp'); }, MarkStackSpacing},
+    {[](const RowPicture &r) { return Is(r, 'boxx', 'vtsp'); }, MarkBoxSpacing},
     {[](const RowPicture &r) { return Is(r, 'mtrx', 'vtsp'); }, MarkMatrixSpacing},
     {[](const RowPicture &r) { return Is(r, 'divs', 'vtsp'); }, MarkDivisionSpacing},
     {[](const RowPicture &r) { return Is(r, 'rdcl', 'dgvs'); }, MarkDegreeSpacing},

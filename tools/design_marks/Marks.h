@@ -33,6 +33,9 @@ bool MarkGapBesideMoved(const RowSample &s, const ChangedParts &parts, RowPictur
 void MarkGapInsideReshaped(const RowSample &s, const ChangedParts &parts, RowPicture *row, MarkPlan *plan);
 // A space measured across ink is not the space between two inks: the part that moved is the mark instead.
 void SettleGap(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// A value that opens a space on each side of what it moves (before and after a sign, inside both
+// delimiters, above and below a base): the space beside the part moved next, measured alike.
+void MarkOtherSide(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // The other of two gaps one value sets (a fraction's or a radical's exterior spacing, the spacing on
 // both sides of a slash): the space on the far side of the part, towards what it moved to.
 void MarkFarGap(const RowSample &s, RowPicture *row, MarkPlan *plan);
@@ -44,6 +47,11 @@ void MarkRadicandReach(const RowSample &s, RowPicture *row, MarkPlan *plan);
 void DrawGapLine(const MarkPlan &plan, RowPicture *row, PictureDraft *draft);
 
 // ReshapedMarks.cpp: a reshaped part traced over its factory form.
+// A row whose value shapes whole strokes (a thickness, a dash's or a wedge's length): a piece of one
+// is traced only when small beside the stroke's own outline.
+bool ShapesWholeStrokes(const DesignParamRow &row);
+// The piece's box covers less than 0.4 of the whole's.
+bool IsSmallPiece(const InkBox &piece, const InkBox &whole);
 // One outline of which a small piece changed (a stroke of a radical sign, a rounded corner): that piece.
 void MarkChangedPiece(const RowSample &s, const ChangedParts &parts, const RowPicture &row, MarkPlan *plan);
 // A reshaped part shows its factory outline over it: the change itself, where the mark alone would
@@ -103,6 +111,9 @@ void MarkDisplayLimitSpacing(const RowSample &sample, const LevelContext &c, Row
 // A stack's full spacing: from the base's baseline down to the lower limit's capital height, from
 // the base's capital height up to the upper limit's baseline.
 void MarkStackSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
+// A box's: from its content's baseline down to the bottom rule's inner edge, from the capital height
+// up to the top rule's.
+void MarkBoxSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
 // A matrix's vertical spacing: from the top row's top up to the grid's top line (its middle), and
 // from the bottom row's bottom down to the bottom line, beside the first column's letters.
 void MarkMatrixSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);

@@ -5,15 +5,27 @@
 
 namespace oq {
 
+bool ShapesWholeStrokes(const DesignParamRow &row)
+{
+    const std::string label = row.label;
+    return label.find("thickness") != std::string::npos || label.find("Dash length") != std::string::npos ||
+           label.find("Wedge length") != std::string::npos;
+}
+
+bool IsSmallPiece(const InkBox &piece, const InkBox &whole)
+{
+    return (piece.maxX - piece.minX) * (piece.maxY - piece.minY) < 0.4F * (whole.maxX - whole.minX) * (whole.maxY - whole.minY);
+}
+
 void MarkChangedPiece(const RowSample &s, const ChangedParts &parts, const RowPicture &row, MarkPlan *plan)
 {
     const Ink &ink = s.ink;
     std::vector<size_t> &marked = plan->marked;
     if (marked.empty() || parts.reshaped.empty() || marked[0] != parts.reshaped[0]) return;
-    const InkBox whole = BoxOf(ink, marked);
-    auto small = [&](const InkBox &piece) {
-        return (piece.maxX - piece.minX) * (piece.maxY - piece.minY) < 0.4F * (whole.maxX - whole.minX) * (whole.maxY - whole.minY);
-    };
+    // A thickness or a dash's length changes the whole stroke (an arrowhead's, the arrow's outline it
+    // is one with): its piece is small beside its own outline, not beside the strokes it stands among.
+    const InkBox whole = ShapesWholeStrokes(*row.row) ? ink[marked[0]].box : BoxOf(ink, marked);
+    auto small = [&](const InkBox &piece) { return IsSmallPiece(piece, whole); };
     // The curves that changed when others of the outline did not; for a radius, the bends of an
     // outline whose straight sides move with them.
     std::vector<QuadraticBezier2D> piece;

@@ -67,6 +67,32 @@ void MarkStackSpacing(const RowSample &sample, const LevelContext &c, RowPicture
     }
 }
 
+void MarkBoxSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
+{
+    const Ink &ink = sample.ink;
+    const std::vector<InkBox> &letters = sample.letters;
+    // A box's vertical spacing: from its content's baseline down to the bottom rule, from the capital
+    // height up to the top rule (the rules: the highest and the lowest level contours no letter's).
+    const InkContour *top = nullptr, *bottom = nullptr;
+    for (size_t i = 0; i < ink.size(); ++i)
+    {
+        const InkBox &b = ink[i].box;
+        if (sample.isLetter[i] || b.maxX - b.minX < 3.0F * (b.maxY - b.minY)) continue;
+        if (top == nullptr || b.maxY > top->box.maxY) top = &ink[i];
+        if (bottom == nullptr || b.minY < bottom->box.minY) bottom = &ink[i];
+    }
+    if (top == nullptr || top == bottom) return;
+    for (size_t k = 0; k < row->places.size() && k < letters.size(); ++k)
+    {
+        if (letters[k].minX < top->box.minX || letters[k].maxX > top->box.maxX) continue;
+        const LetterPlace &p = row->places[k];
+        const float base = p.origin.y, capital = base + c.capital * p.em;
+        if (std::fabs(bottom->box.maxY - (base - c.spacing)) <= kLevelFits && std::fabs(top->box.minY - (capital + c.spacing)) <= kLevelFits)
+            MarkBelowAndAbove(letters[k].minX, letters[k].maxX, base, bottom->box.maxY, capital, top->box.minY, bottom->box, top->box, plan);
+        return;
+    }
+}
+
 void MarkMatrixSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
 {
     const size_t lowest = c.lowest;

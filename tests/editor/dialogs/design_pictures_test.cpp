@@ -825,14 +825,14 @@ TEST_F(DesignPicturesTest, ASignsSizeKeepsItsLimitsBeyondTheFactorySign)
 
 // A term's spacing is drawn as long as the row sets it, between the levels the layout measures it
 // from (the axis, the capital height, the baseline), not between the nearest inks: a fraction's
-// numerator and denominator spacing, a radical's, a stack's and a long division's vertical spacing,
+// numerator and denominator spacing, a radical's, a stack's, a box's and a long division's vertical spacing,
 // a division's left interior spacing (to its dividend's run), the line spacings (baseline to baseline).
 TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
 {
     const float mu = Design().GetBaseFontSize() / 18.0F;
     const std::pair<uint32_t, uint32_t> kLevelled[] = {
         {'frac', 'nms0'}, {'frac', 'nms1'}, {'frac', 'dns0'}, {'frac', 'dns1'}, {'rdcl', 'vtsp'}, {'stck', 'vtsp'},
-        {'divs', 'vtsp'}, {'divs', 'ispl'}, {0, 'lsp0'}, {0, 'lsp1'}, {0, 'als0'}, {'mtrx', 'rwsp'}};
+        {'divs', 'vtsp'}, {'divs', 'ispl'}, {0, 'lsp0'}, {0, 'lsp1'}, {0, 'als0'}, {'mtrx', 'rwsp'}, {'boxx', 'vtsp'}};
     int32_t checked = 0;
     for (const TableRow &row : AllRows())
     {
@@ -853,7 +853,7 @@ TEST_F(DesignPicturesTest, ASpacingFromALevelIsDrawnAsLongAsItIs)
         const float unit = row.row->unit == kDesignUnitEm && !made.places.empty() ? made.places.back().em : mu;
         EXPECT_NEAR(longest, made.changed * unit * made.frame.scale, 0.15F) << RowName(row);
     }
-    EXPECT_EQ(checked, 12);
+    EXPECT_EQ(checked, 13);
 }
 
 // A matrix's vertical spacing runs from the grid's top line (its middle) down to the top row's top,
@@ -1329,6 +1329,7 @@ const WholeRow kOneSidedDistances[] = {
     {'iter', 'lwof', "measured from the sign's bottom, a level, to the lower limit's baseline"},
     {'rdcl', 'dssp', "the sign's tip below the radicand's ink, measured up to the level of that ink"},
     {'rdcl', 'vtsp', "measured from the capital height, which has no ink, to the vinculum's middle"},
+    {'boxx', 'vtsp', "measured from the content's baseline and capital height, levels, to the rules"},
     {'rdcl', 'dgvs', "measured from the tick's upper end on its centre line to the degree's baseline"},
     {0, 'lsp0', "measured from a row's baseline to the next row's"},
     {'stck', 'vtsp', "measured from the base's baseline and capital height to the limits' capital height and baseline"},
@@ -1432,6 +1433,192 @@ TEST_F(DesignPicturesTest, ADistanceIsMeasuredBetweenTheTwoInksItSeparates)
         EXPECT_GT(to - from, 0.0F) << RowName(row);
     }
     EXPECT_GT(measured, 100);
+}
+
+// A space a parameter opens between two inks that follow each other along a line, nothing between
+// them: its span along the line and, across it, where they face each other and their extent
+// (document points).
+struct Opening
+{
+    float from, to;
+    float bandFrom, bandTo;      // where the two inks face each other
+    float extentFrom, extentTo;  // the two inks' extent
+};
+
+float LowSide(const InkBox &box, bool upright) { return upright ? box.minY : box.minX; }
+float HighSide(const InkBox &box, bool upright) { return upright ? box.maxY : box.maxX; }
+
+// Adds the space, or widens the one found already between other contours across the same gap.
+void AddOpening(const Opening &opening, std::vector<Opening> *found)
+{
+    for (Opening &o : *found)
+    {
+        if (o.from < opening.to && opening.from < o.to && o.bandFrom < opening.bandTo && opening.bandFrom < o.bandTo)
+        {
+            o = {std::min(o.from, opening.from), std::max(o.to, opening.to), std::min(o.bandFrom, opening.bandFrom),
+                 std::max(o.bandTo, opening.bandTo), std::min(o.extentFrom, opening.extentFrom), std::max(o.extentTo, opening.extentTo)};
+            return;
+        }
+    }
+    found->push_back(opening);
+}
+
+// The spaces that grow from the one layout to the other, along the line (upright: up the page):
+// between inks that follow each other, and between an ink and the ends of the nearest outline
+// reaching past it (a box's inside, a struck rule); one space found between several pairs of
+// contours counted once.
+std::vector<Opening> GrownSpaces(const Ink &before, const Ink &after, bool upright)
+{
+    constexpr float kGrew = 0.1F;  // points
+    std::vector<Opening> found;
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+        for (size_t j = 0; j < after.size(); ++j)
+        {
+            const InkBox &a = after[i].box, &b = after[j].box;
+            if (j == i || LowSide(b, upright) < HighSide(a, upright)) continue;
+            const float bandFrom = std::max(LowSide(a, !upright), LowSide(b, !upright));
+            const float bandTo = std::min(HighSide(a, !upright), HighSide(b, !upright));
+            if (bandTo <= bandFrom) continue;
+            bool between = false;
+            for (size_t k = 0; k < after.size() && !between; ++k)
+            {
+                const InkBox &c = after[k].box;
+                between = k != i && k != j && HighSide(c, upright) > HighSide(a, upright) + 1e-3F &&
+                          LowSide(c, upright) < LowSide(b, upright) - 1e-3F && HighSide(c, !upright) > bandFrom &&
+                          LowSide(c, !upright) < bandTo;
+            }
+            const float now = LowSide(b, upright) - HighSide(a, upright);
+            const float then = LowSide(before[j].box, upright) - HighSide(before[i].box, upright);
+            if (between || now - then <= kGrew) continue;
+            AddOpening({HighSide(a, upright), LowSide(b, upright), bandFrom, bandTo,
+                        std::min(LowSide(a, !upright), LowSide(b, !upright)), std::max(HighSide(a, !upright), HighSide(b, !upright))},
+                       &found);
+        }
+    }
+    for (size_t j = 0; j < after.size(); ++j)
+    {
+        // The shortest outline that reaches past the ink at both ends along the line, beside it across
+        // (a box's inside around it, a rule struck through it).
+        const InkBox &b = after[j].box;
+        const float from = LowSide(b, !upright), to = HighSide(b, !upright);
+        auto reaches = [&](const InkBox &a) {
+            return LowSide(a, upright) < LowSide(b, upright) && HighSide(a, upright) > HighSide(b, upright) &&
+                   LowSide(a, !upright) < to && HighSide(a, !upright) > from;
+        };
+        size_t around = after.size();
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            const InkBox &a = after[i].box;
+            if (i != j && reaches(a) &&
+                (around == after.size() || HighSide(a, upright) - LowSide(a, upright) <
+                                               HighSide(after[around].box, upright) - LowSide(after[around].box, upright)))
+                around = i;
+        }
+        if (around == after.size()) continue;
+        const InkBox &a = after[around].box;
+        const InkBox &a0 = before[around].box, &b0 = before[j].box;
+        // No other ink between the two along the line.
+        auto clear = [&](float low, float high) {
+            for (size_t k = 0; k < after.size(); ++k)
+            {
+                const InkBox &c = after[k].box;
+                if (k != j && k != around && HighSide(c, upright) > low + 1e-3F && LowSide(c, upright) < high - 1e-3F &&
+                    !reaches(c) && HighSide(c, !upright) > from && LowSide(c, !upright) < to)
+                    return false;
+            }
+            return true;
+        };
+        if (LowSide(b, upright) - LowSide(a, upright) - (LowSide(b0, upright) - LowSide(a0, upright)) > kGrew &&
+            clear(LowSide(a, upright), LowSide(b, upright)))
+            AddOpening({LowSide(a, upright), LowSide(b, upright), from, to, from, to}, &found);
+        if (HighSide(a, upright) - HighSide(b, upright) - (HighSide(a0, upright) - HighSide(b0, upright)) > kGrew &&
+            clear(HighSide(b, upright), HighSide(a, upright)))
+            AddOpening({HighSide(b, upright), HighSide(a, upright), from, to, from, to}, &found);
+    }
+    return found;
+}
+
+// Whether a dimension line (picture units) runs along the line across at least half of the space,
+// beside its two inks.
+bool Crosses(const std::pair<Point2D, Point2D> &line, const Opening &opening, const PictureFrame &frame, bool upright)
+{
+    const Point2D low = frame.Place(upright ? Point2D(opening.extentFrom, opening.from) : Point2D(opening.from, opening.extentFrom));
+    const Point2D high = frame.Place(upright ? Point2D(opening.extentTo, opening.to) : Point2D(opening.to, opening.extentTo));
+    const auto along = [&](const Point2D &p) { return upright ? p.y : p.x; };
+    const auto across = [&](const Point2D &p) { return upright ? p.x : p.y; };
+    const auto &[p, q] = line;
+    if (std::fabs(along(q) - along(p)) <= std::fabs(across(q) - across(p))) return false;
+    const float overlap = std::min(std::max(along(p), along(q)), along(high)) - std::max(std::min(along(p), along(q)), along(low));
+    constexpr float kBeside = 2.5F;  // picture units: within a zone's padding
+    return overlap >= (along(high) - along(low)) / 2.0F && across(p) >= across(low) - kBeside && across(p) <= across(high) + kBeside;
+}
+
+// Rows whose one value opens a space on each side of what it moves.
+const WholeRow kBothSidesRows[] = {
+    {'symb', 'osp0', "before and after the operator"},
+    {'symb', 'osp1', "before and after the operator"},
+    {'symb', 'rsp0', "before and after the relation"},
+    {'symb', 'rsp1', "before and after the relation"},
+    {'symb', 'asp0', "before and after the arrow"},
+    {'symb', 'asp1', "before and after the arrow"},
+    {'symb', 'fnsp', "before and after the function's name"},
+    {'brck', 'exsp', "after the parenthesis and before the bracket"},
+    {'brck', 'insp', "inside both parentheses"},
+    {'stck', 'svsp', "above and below the base"},
+    {'boxx', 'exsp', "before and after the box"},
+    {'arrw', 'exs0', "before and after the arrow"},
+    {'arrw', 'vspe', "above and below the arrow"},
+    {'bond', 'hisp', "at both ends of the bond"},
+    {'bond', 'visp', "at both ends of the bond"},
+    {'brck', 'ands', "inside both doubled angle brackets"},
+    {'brck', 'brds', "inside both doubled bars"},
+    {'strk', 'exsp', "before and after each struck group"},
+    {'boxx', 'insp', "inside the box, before and after its content"},
+    {'strk', 'insp', "the rule's reach before and after the struck group"},
+    {'boxx', 'vtsp', "below and above the box's content, from its baseline and capital height"},
+    {'ancr', 'pady', "above and below the row"},
+};
+
+// Such a row's layout (read with the collision rules at rest) opens two spaces or more between
+// inks that follow each other, and two of them are each crossed by a dimension line.
+TEST_F(DesignPicturesTest, AValueThatOpensASpaceOnEachSideMeasuresBoth)
+{
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (!IsListed(row, kBothSidesRows, std::size(kBothSidesRows))) continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        Design rest;
+        RestCollisionRulesBut(row, &rest);
+        Ink before, after;
+        std::string failure;
+        ASSERT_TRUE(layouter->LayOut(made.sample, rest, &before, &failure)) << failure;
+        rest.GetGroupSlots(row.group)[row.row->offset / 4] = made.changed;
+        ASSERT_TRUE(layouter->LayOut(made.sample, rest, &after, &failure)) << failure;
+        ASSERT_EQ(before.size(), after.size()) << RowName(row);
+        const bool upright = row.row->key == 'visp' || row.row->key == 'svsp' || row.row->key == 'vspe' || row.row->key == 'pady' ||
+                             row.row->key == 'vtsp';
+        const std::vector<Opening> spaces = GrownSpaces(before, after, upright);
+        EXPECT_GE(spaces.size(), 2U) << RowName(row) << ": the layout opens fewer than two spaces";
+        // Each space crossed by a line of its own (one line beside a sign's two bars measures one space).
+        const std::vector<std::pair<Point2D, Point2D>> lines = DimensionLines(maker->pictures[row.row->picture]);
+        std::vector<bool> used(lines.size(), false);
+        int32_t crossed = 0;
+        for (const Opening &space : spaces)
+        {
+            for (size_t k = 0; k < lines.size(); ++k)
+            {
+                if (used[k] || !Crosses(lines[k], space, made.frame, upright)) continue;
+                used[k] = true;
+                ++crossed;
+                break;
+            }
+        }
+        EXPECT_GE(crossed, 2) << RowName(row) << ": of " << spaces.size() << " spaces it opens, " << crossed << " measured";
+    }
+    EXPECT_EQ(checked, int32_t(std::size(kBothSidesRows)));
 }
 
 const DesignParamRow *FindRow(uint32_t group, uint32_t key, int32_t *groupIndex = nullptr)
@@ -1538,6 +1725,72 @@ TEST_F(DesignPicturesTest, ALeastGapsHatchEndsAtTheLettersInk)
             EXPECT_NEAR(lo, all.below, half) << row->label << ": the hatch's end and the letter's ink below it";
         }
     }
+}
+
+// Rows that thicken or lengthen whole strokes: each stroke they reshape is drawn in the mark colour,
+// not in the sample's ink under a traced outline.
+const WholeRow kWholeStrokeRows[] = {
+    {'wide', 'lnth', "both lines thicken"},
+    {'wide', 'sfct', "the smile and the frown thicken in their middles"},
+    {'bond', 'wth1', "the wedge's narrow end widens"},
+    {'line', 'dsh0', "every dash lengthens"},
+    {'line', 'dsh1', "every dash lengthens"},
+    {'line', 'ait1', "the arrow's outline, head and shaft, is one stroke"},
+    {'line', 'aot1', "the arrow's outline, head and shaft, is one stroke"},
+    {'line', 'wgln', "the wedge lengthens"},
+    {'wide', 'arot', "the arrow's outline, head and shaft, is one stroke"},
+    {'chrm', 'arit', "the head, an outline of its own, thickens"},
+};
+
+// Of the pixels (266 to the square, 100 %) whose centres lie inside the reshaped contours (those no
+// factory contour has the shape of; crossings along each pixel row, even-odd), more than half show
+// the mark.
+TEST_F(DesignPicturesTest, AThickenedOrLengthenedStrokeIsDrawnInTheMarkColour)
+{
+    constexpr int32_t kPixels = 266;
+    int32_t checked = 0;
+    for (const TableRow &row : AllRows())
+    {
+        if (!IsListed(row, kWholeStrokeRows, std::size(kWholeStrokeRows))) continue;
+        ++checked;
+        const RowPicture &made = maker->rows[row.row->picture];
+        const std::vector<PicturePixel> pixels = RasterizeDesignPicture(maker->pictures[row.row->picture], kPixels);
+        int32_t inside = 0, marked = 0;
+        for (size_t i = 0; i < made.ink.size(); ++i)
+        {
+            // Reshaped: no factory contour has its shape.
+            bool kept = false;
+            for (const InkContour &factory : made.factoryInk)
+            {
+                Vector2D offset(0.0F, 0.0F);
+                kept = kept || HowItWent(factory, made.ink[i], &offset) != Went::kReshaped;
+            }
+            if (kept) continue;
+            std::vector<QuadraticBezier2D> placed;
+            for (const QuadraticBezier2D &c : made.ink[i].curves)
+                placed.emplace_back(made.frame.Place(c.p0), made.frame.Place(c.p1), made.frame.Place(c.p2));
+            for (int32_t py = 0; py < kPixels; ++py)
+            {
+                const float y = kPictureSide - (float(py) + 0.5F) * kPictureSide / kPixels;
+                std::vector<float> crossings;
+                AppendCrossings(placed, false, y, &crossings);
+                std::sort(crossings.begin(), crossings.end());
+                for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+                {
+                    for (int32_t px = 0; px < kPixels; ++px)
+                    {
+                        const float x = (float(px) + 0.5F) * kPictureSide / kPixels;
+                        if (x <= crossings[k] || x >= crossings[k + 1]) continue;
+                        ++inside;
+                        if (pixels[size_t(py) * kPixels + size_t(px)] == PicturePixel::kMark) ++marked;
+                    }
+                }
+            }
+        }
+        ASSERT_GT(inside, 0) << RowName(row) << ": no reshaped stroke";
+        EXPECT_GT(marked, inside / 2) << RowName(row) << ": " << marked << " of " << inside << " pixels inside its strokes show the mark";
+    }
+    EXPECT_EQ(checked, int32_t(std::size(kWholeStrokeRows)));
 }
 
 // The sample of the row laid out at its picture's value: its ink, its letters' contours and places.
