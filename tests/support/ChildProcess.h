@@ -12,8 +12,8 @@ struct ChildLimits
 {
     uint64_t fileSize = UINT64_MAX;  // bytes any file may grow to (writes past it fail with EFBIG)
     bool noLargeBlocks = false;      // allocations of 32 MB and more fail
-    uint64_t addressSpace = 0;       // bytes of address space the program may map (0: no limit of its own)
     bool withErrors = false;         // standard error goes to the collected output as well
+    uint64_t addressSpace = 0;       // bytes of address space the program may map (0: no limit of its own)
 };
 
 struct ProgramOutcome
