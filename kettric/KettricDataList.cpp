@@ -4,6 +4,7 @@
 #include "kettric/KettricPrimitive.h"
 #include "kettric/KettricShortDecimal.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -130,6 +131,27 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text, const char 
                     StoreBatch(&values, stored, batch, count);
                     stored += count;
                     count = 0;
+                }
+                if constexpr (type == 'FLOT' || type == 'DOUB')
+                {
+                    // The common literal of a list and its ", " separator, read without calls.
+                    constexpr bool kWordwise = std::endian::native == std::endian::little;
+                    const char *after =
+                        (kWordwise && end != nullptr && end - p > 9) ? ReadKettricWordFloat(p, &batch[count]) : nullptr;
+                    if (after != nullptr)
+                    {
+                        ++count;
+                        if (after[0] == ',' && after[1] == ' ' && static_cast<unsigned char>(after[2]) > 0x20 &&
+                            after[2] != '/')
+                        {
+                            p = after + 2;
+                            continue;
+                        }
+                        p = SkipKettricSpace(after);
+                        if (*p != ',') break;
+                        p = SkipKettricSpace(p + 1);
+                        continue;
+                    }
                 }
                 batch[count] = Element();
                 // The short float reader has skipped the space after its literal already.

@@ -157,6 +157,34 @@ template <typename T>
     return true;
 }
 
+// Stores the value with its sign flipped when negative is 1, without branches: signs of data
+// alternate unpredictably.
+template <typename T, typename Bits>
+[[gnu::always_inline]] inline void StoreKettricSigned(T v, Bits negative, T *value)
+{
+    static_assert(sizeof(Bits) == sizeof(T));
+    Bits bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    bits ^= negative << (sizeof(Bits) * 8 - 1);
+    std::memcpy(value, &bits, sizeof(bits));
+}
+
+// A literal that ParseKettricWordDecimal takes, with no sign or a minus before it: the text after
+// the literal (white space not skipped), or null for the other readers. The caller guarantees ten
+// readable bytes at text.
+template <typename T>
+[[nodiscard, gnu::always_inline]] inline const char *ReadKettricWordFloat(const char *text, T *value)
+{
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    Bits negative = (*text == '-');
+    const char *p = text + negative;
+    T v = 0;
+    int32_t n = 0;
+    if (IsKettricBitPattern(p) || !ParseKettricWordDecimal(p, &n, &v)) return nullptr;
+    StoreKettricSigned(v, negative, value);
+    return p + n;
+}
+
 // The common case of the float and double readers: no sign or a minus directly before a short
 // decimal literal, then white space. Returns the text after them, null for the full reader. With
 // the text's end (its NUL), literals far enough from it are read a word at a time. (Not inlined:
@@ -164,7 +192,6 @@ template <typename T>
 template <typename T>
 [[nodiscard, gnu::noinline]] const char *ReadKettricShortFloatAt(const char *text, T *value, const char *end)
 {
-    // The sign is applied without branches: signs of data alternate unpredictably.
     using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
     const char *p = text;
     Bits negative = (*p == '-');
@@ -174,13 +201,7 @@ template <typename T>
     if (IsKettricBitPattern(p)) return nullptr;
     bool wordwise = std::endian::native == std::endian::little && end != nullptr && end - p > 8;
     if (!(wordwise && ParseKettricWordDecimal(p, &n, &v)) && !ParseKettricShortDecimal(p, &n, &v)) return nullptr;
-    if (value != nullptr)
-    {
-        Bits bits;
-        std::memcpy(&bits, &v, sizeof(bits));
-        bits ^= negative << (sizeof(Bits) * 8 - 1);
-        std::memcpy(value, &bits, sizeof(bits));
-    }
+    if (value != nullptr) StoreKettricSigned(v, negative, value);
     return SkipKettricSpace(p + n);
 }
 
