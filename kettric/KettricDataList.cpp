@@ -276,6 +276,11 @@ KettricPrimitive *CreatePrimitiveStructure(const char *identifier)
     int32_t length = 0;
     KettricDataType type = 0;
     if (ParseKettricDataType(identifier, &length, &type) != 0 || identifier[length] != 0) return nullptr;
+    return CreatePrimitiveOfType(type);
+}
+
+KettricPrimitive *CreatePrimitiveOfType(KettricDataType type)
+{
     switch (type)
     {
     case 'BOOL': return new KettricBoolList;

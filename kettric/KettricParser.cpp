@@ -5,7 +5,6 @@
 #include "kettric/KettricPrimitive.h"
 #include "kettric/StructureReference.h"
 
-#include <cstring>
 
 namespace oq {
 
@@ -81,14 +80,13 @@ constexpr uint32_t kUnknownStructureType = '!UNK';
 }
 
 // CreatePrimitiveStructure for the identifier of the given length at text, without making a string
-// of it: no type keyword is longer than the buffer.
+// of it: a type keyword read there must end where the identifier ends.
 KettricPrimitive *CreatePrimitiveFromText(const char *text, int32_t length)
 {
-    char identifier[32];
-    if (length >= int32_t(sizeof(identifier))) return nullptr;
-    std::memcpy(identifier, text, size_t(length));
-    identifier[length] = 0;
-    return CreatePrimitiveStructure(identifier);
+    int32_t keywordLength = 0;
+    KettricDataType type = 0;
+    if (ParseKettricDataType(text, &keywordLength, &type) != 0 || keywordLength != length) return nullptr;
+    return CreatePrimitiveOfType(type);
 }
 
 // Deletes the structure that stands directly under the super structure on the way up from the
