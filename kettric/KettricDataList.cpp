@@ -134,24 +134,32 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text, const char 
                 }
                 if constexpr (type == 'FLOT' || type == 'DOUB')
                 {
-                    // The common literal of a list and its ", " separator, read without calls.
-                    constexpr bool kWordwise = std::endian::native == std::endian::little;
-                    const char *after =
-                        (kWordwise && end != nullptr && end - p > 9) ? ReadKettricWordFloat(p, &batch[count]) : nullptr;
+                    // The common literals of a list and their ", " separators, read by a loop of its own
+                    // (its cursor stays in a register) without calls.
+                    const char *q = p;
+                    const char *after = nullptr;
+                    if (std::endian::native == std::endian::little && end != nullptr)
+                    {
+                        while (count < kBatchSize && end - q > 9 && (after = ReadKettricWordFloat(q, &batch[count])))
+                        {
+                            ++count;
+                            if (after[0] != ',' || after[1] != ' ' || static_cast<unsigned char>(after[2]) <= 0x20 ||
+                                after[2] == '/')
+                                break;
+                            q = after + 2;
+                            after = nullptr;
+                        }
+                    }
+                    p = q;
                     if (after != nullptr)
                     {
-                        ++count;
-                        if (after[0] == ',' && after[1] == ' ' && static_cast<unsigned char>(after[2]) > 0x20 &&
-                            after[2] != '/')
-                        {
-                            p = after + 2;
-                            continue;
-                        }
+                        // A literal with another separator after it.
                         p = SkipKettricSpace(after);
                         if (*p != ',') break;
                         p = SkipKettricSpace(p + 1);
                         continue;
                     }
+                    if (count == kBatchSize) continue;
                 }
                 batch[count] = Element();
                 // The short float reader has skipped the space after its literal already.

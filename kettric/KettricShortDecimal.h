@@ -3,6 +3,7 @@
 // Inline readers of the common short decimal literals, shared by the literal readers and the data lists.
 #include "kettric/KettricCharClass.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -121,6 +122,17 @@ inline uint32_t GetKettricEightDigitsValue(uint64_t lanes)
     return static_cast<uint32_t>(((lanes & 0x0000FFFF0000FFFFull) * (10000 * (uint64_t(1) << 32) + 1)) >> 32);
 }
 
+// Bytes that continue a decimal literal past its digits and point: digits, "_", "e" and "E".
+constexpr std::array<uint8_t, 256> MakeKettricLiteralGoesOnTable()
+{
+    std::array<uint8_t, 256> table{};
+    for (int i = '0'; i <= '9'; ++i) table[i] = 1;
+    table['_'] = table['e'] = table['E'] = 1;
+    return table;
+}
+
+inline constexpr std::array<uint8_t, 256> kKettricLiteralGoesOn = MakeKettricLiteralGoesOnTable();
+
 // ParseKettricShortDecimal for a literal of at most eight bytes ("865.1147", "12", ".5"), read as
 // one word: the caller guarantees nine readable bytes at text. False for every other literal (the
 // byte-wise reader decides those).
@@ -134,26 +146,25 @@ template <typename T>
     if (nonDigits == 0) return false;
     // Bit shifts of the first lane after the integer digits, of the lane after the literal and of the
     // lane after its last digit once the point is taken out.
-    int32_t pointShift = std::countr_zero(nonDigits) - 7;
-    int32_t endShift = pointShift;
-    int32_t digitShift = pointShift;
-    int32_t fractionDigits = 0;
+    uint32_t pointShift = static_cast<uint32_t>(std::countr_zero(nonDigits)) - 7;
+    uint32_t endShift = pointShift;
+    uint32_t digitShift = pointShift;
+    uint32_t fractionDigits = 0;
     uint64_t integerMask = (uint64_t(1) << pointShift) - 1;
     uint64_t digits = word & integerMask;
     if (((word >> pointShift) & 0xFF) == '.')
     {
         // A literal that fills the word ends at the ninth byte.
         uint64_t after = nonDigits & (nonDigits - 1);
-        endShift = (after != 0) ? std::countr_zero(after) - 7 : 64;
+        endShift = (after != 0) ? static_cast<uint32_t>(std::countr_zero(after)) - 7 : 64;
         digitShift = endShift - 8;
         fractionDigits = (digitShift - pointShift) >> 3;
         digits |= (word >> 8) & ~integerMask & ((uint64_t(1) << digitShift) - 1);
     }
-    unsigned char next = static_cast<unsigned char>(text[endShift >> 3]);
-    if (digitShift == 0 || IsKettricDigit(static_cast<char>(next)) || next == '_' || (next | 0x20) == 'e') return false;
+    if (digitShift == 0 || kKettricLiteralGoesOn[static_cast<unsigned char>(text[endShift >> 3])] != 0) return false;
     uint64_t mantissa = GetKettricEightDigitsValue((digits & 0x0F0F0F0F0F0F0F0Full) << (64 - digitShift));
-    *value = KettricFastDecimal<T>::Scale(mantissa, -fractionDigits);
-    *length = endShift / 8;
+    *value = KettricFastDecimal<T>::Scale(mantissa, -static_cast<int32_t>(fractionDigits));
+    *length = static_cast<int32_t>(endShift >> 3);
     return true;
 }
 
