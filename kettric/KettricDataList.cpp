@@ -166,7 +166,8 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text, const char 
                 bool spaceSkipped = false;
                 if constexpr (type == 'FLOT' || type == 'DOUB')
                 {
-                    const char *after = ReadKettricShortFloatAt(p, &batch[count], end);
+                    // A literal that the loop above refused is not read word-wise again.
+                    const char *after = ReadKettricShortFloatAt(p, &batch[count], (end != nullptr && end - p > 9) ? nullptr : end);
                     spaceSkipped = (after != nullptr);
                     if (spaceSkipped) p = after;
                 }

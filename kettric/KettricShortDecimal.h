@@ -134,8 +134,8 @@ constexpr std::array<uint8_t, 256> MakeKettricLiteralGoesOnTable()
 inline constexpr std::array<uint8_t, 256> kKettricLiteralGoesOn = MakeKettricLiteralGoesOnTable();
 
 // ParseKettricShortDecimal for a literal of at most eight bytes ("865.1147", "12", ".5"), read as
-// one word: the caller guarantees nine readable bytes at text. False for every other literal (the
-// byte-wise reader decides those).
+// one word, or of nine with a point among the first eight: the caller guarantees nine readable bytes
+// at text. False for every other literal (the byte-wise reader decides those).
 template <typename T>
 [[nodiscard, gnu::always_inline]] inline bool ParseKettricWordDecimal(const char *text, int32_t *length, T *value)
 {
@@ -161,10 +161,23 @@ template <typename T>
         fractionDigits = (digitShift - pointShift) >> 3;
         digits |= (word >> 8) & ~integerMask & ((uint64_t(1) << digitShift) - 1);
     }
-    if (digitShift == 0 || kKettricLiteralGoesOn[static_cast<unsigned char>(text[endShift >> 3])] != 0) return false;
+    if (digitShift == 0) return false;
     uint64_t mantissa = GetKettricEightDigitsValue((digits & 0x0F0F0F0F0F0F0F0Full) << (64 - digitShift));
+    uint32_t size = endShift >> 3;
+    unsigned char next = static_cast<unsigned char>(text[size]);
+    if (kKettricLiteralGoesOn[next] != 0)
+    {
+        // One more fraction digit after a word of digits and a point ("-31.415927"); a byte after it
+        // is there, since the ninth is no NUL.
+        if (endShift != 64 || !IsKettricDigit(static_cast<char>(next)) ||
+            kKettricLiteralGoesOn[static_cast<unsigned char>(text[9])] != 0)
+            return false;
+        mantissa = mantissa * 10 + (next - '0');
+        ++fractionDigits;
+        size = 9;
+    }
     *value = KettricFastDecimal<T>::Scale(mantissa, -static_cast<int32_t>(fractionDigits));
-    *length = static_cast<int32_t>(endShift >> 3);
+    *length = static_cast<int32_t>(size);
     return true;
 }
 

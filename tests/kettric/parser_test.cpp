@@ -413,8 +413,9 @@ TEST(KettricParser, FloatListsMatchSingleReaders)
 // a broken list after such a run fails where it breaks.
 TEST(KettricParser, ShortLiteralRunsMatchSingleReaders)
 {
-    const char *literals[] = {"-123.4567", "865.1147", "12", "-7", "0.5", "-0.25", ".5", "99999999", "1.5e3",
-                              "0x3F800000", "-865.11475", "1_0.5"};
+    const char *literals[] = {"-123.4567", "865.1147", "12", "-7",        "0.5",        "-0.25",      ".5",
+                              "99999999",  "1.5e3",    "0x3F800000", "-865.11475", "1234567.8", "0.12345678", "1_0.5",
+                              "-31.41592_7", "3.1415927e1"};
     const char *separators[] = {", ", ",", ", /* c */ ", ",  ", ",\n", " , ", ", //c\n"};
     for (int32_t length : {1, 2, 63, 64, 65, 200})
     {
