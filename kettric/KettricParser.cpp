@@ -111,7 +111,7 @@ KettricResult ParsePropertyList(KettricDocument *document, const char **text, Ke
         int32_t length = 0;
         result = ParseKettricIdentifier(p, &length);
         if (result != 0) break;
-        TextString identifier(p, length);
+        const TextString identifier = TextString::FromBytes(p, length);
         p = SkipKettricSpace(p + length);
 
         KettricDataType type = 0;
@@ -179,7 +179,7 @@ KettricResult ParseStructureList(KettricDocument *document, const char *textStar
         }
         KettricPrimitive *primitive = CreatePrimitiveFromText(p, length);
         structure = primitive;
-        if (structure == nullptr) structure = document->MakeStructure(TextString(p, length));
+        if (structure == nullptr) structure = document->MakeStructure(TextString::FromBytes(p, length));
         if (structure == nullptr) structure = new KettricStructure(kUnknownStructureType);
         bool placeholder = structure->GetStructureType() == kUnknownStructureType;
 
