@@ -167,7 +167,8 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text, const char 
                 if constexpr (type == 'FLOT' || type == 'DOUB')
                 {
                     // A literal that the loop above refused is not read word-wise again.
-                    const char *after = ReadKettricShortFloatAt(p, &batch[count], (end != nullptr && end - p > 9) ? nullptr : end);
+                    const char *wordEnd = (end != nullptr && end - p > 9) ? nullptr : end;
+                    const char *after = ReadKettricShortFloatAt(p, &batch[count], wordEnd);
                     spaceSkipped = (after != nullptr);
                     if (spaceSkipped) p = after;
                 }

@@ -5,7 +5,6 @@
 #include "kettric/KettricPrimitive.h"
 #include "kettric/StructureReference.h"
 
-
 namespace oq {
 
 namespace {
