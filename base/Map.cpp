@@ -74,11 +74,6 @@ void MapElement::PurgeSubtree()
     delete this;
 }
 
-Map::~Map()
-{
-    Purge();
-}
-
 MapElement *Map::GetFirstMapElement() const
 {
     MapElement *element = rootElement;

@@ -57,7 +57,10 @@ public:
     Map(const Map &) = delete;
     Map &operator=(const Map &) = delete;
 
-    ~Map();
+    ~Map()
+    {
+        if (rootElement != nullptr) Purge();
+    }
 
     MapElement *GetRootMapElement() const { return rootElement; }
     bool IsEmpty() const { return rootElement == nullptr; }

@@ -102,7 +102,14 @@ bool CompareNatural(const char *s1, const char *s2)
 
 bool CompareText(const char *s1, const char *s2)
 {
-    return CompareBytes<false>(s1, s2, INT32_MAX) == 0;
+    // Equality alone: no count and no order to keep.
+    while (*s1 == *s2)
+    {
+        if (*s1 == 0) return true;
+        ++s1;
+        ++s2;
+    }
+    return false;
 }
 
 bool CompareTextMax(const char *s1, const char *s2, int32_t n)

@@ -307,6 +307,20 @@ void TextString::SetText(const char *text)
 
 void TextString::SetTextMax(const char *text, int32_t n)
 {
+    if (IsLocal() && n < kLocalBufferSize)
+    {
+        // A short text into the local buffer, copied while its end is sought; forward, so a text
+        // inside the buffer itself moves safely too.
+        int32_t count = 0;
+        while (count < n && text[count] != 0)
+        {
+            localBuffer[count] = text[count];
+            ++count;
+        }
+        localBuffer[count] = 0;
+        textLength = count + 1;
+        return;
+    }
     if (n <= 0 || text[0] == 0)
     {
         Purge();

@@ -94,6 +94,23 @@ public:
     // Rewrites the text with XML character references; the result is well-formed XML character data.
     void EscapeXml();
 
+    // A string of count bytes that hold no NUL (a token of a parsed text): no search for its end.
+    static TextString FromBytes(const char *bytes, int32_t count)
+    {
+        TextString string;
+        if (count < kLocalBufferSize)
+        {
+            std::memcpy(string.localBuffer, bytes, size_t(count));
+            string.localBuffer[count] = 0;
+            string.textLength = count + 1;
+        }
+        else
+        {
+            string.SetTextMax(bytes, count);
+        }
+        return string;
+    }
+
     // Sets count empty strings to the texts of the given lengths (without NUL; no NUL inside), as
     // SetLength and a copy of the bytes would; the 64-byte heap texts among them are taken from
     // the text block pool under one lock.

@@ -4,6 +4,7 @@
 #include "kettric/KettricPrimitive.h"
 #include "kettric/KettricShortDecimal.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -131,12 +132,43 @@ KettricResult KettricDataList<type>::ReadDataList(const char **text, const char 
                     stored += count;
                     count = 0;
                 }
+                if constexpr (type == 'FLOT' || type == 'DOUB')
+                {
+                    // The common literals of a list and their ", " separators, read by a loop of its own
+                    // (its cursor stays in a register) without calls.
+                    const char *q = p;
+                    const char *after = nullptr;
+                    if (std::endian::native == std::endian::little && end != nullptr)
+                    {
+                        while (count < kBatchSize && end - q > 9 && (after = ReadKettricWordFloat(q, &batch[count])))
+                        {
+                            ++count;
+                            if (after[0] != ',' || after[1] != ' ' || static_cast<unsigned char>(after[2]) <= 0x20 ||
+                                after[2] == '/')
+                                break;
+                            q = after + 2;
+                            after = nullptr;
+                        }
+                    }
+                    p = q;
+                    if (after != nullptr)
+                    {
+                        // A literal with another separator after it.
+                        p = SkipKettricSpace(after);
+                        if (*p != ',') break;
+                        p = SkipKettricSpace(p + 1);
+                        continue;
+                    }
+                    if (count == kBatchSize) continue;
+                }
                 batch[count] = Element();
                 // The short float reader has skipped the space after its literal already.
                 bool spaceSkipped = false;
                 if constexpr (type == 'FLOT' || type == 'DOUB')
                 {
-                    const char *after = ReadKettricShortFloatAt(p, &batch[count], end);
+                    // A literal that the loop above refused is not read word-wise again.
+                    const char *wordEnd = (end != nullptr && end - p > 9) ? nullptr : end;
+                    const char *after = ReadKettricShortFloatAt(p, &batch[count], wordEnd);
                     spaceSkipped = (after != nullptr);
                     if (spaceSkipped) p = after;
                 }
@@ -254,6 +286,11 @@ KettricPrimitive *CreatePrimitiveStructure(const char *identifier)
     int32_t length = 0;
     KettricDataType type = 0;
     if (ParseKettricDataType(identifier, &length, &type) != 0 || identifier[length] != 0) return nullptr;
+    return CreatePrimitiveOfType(type);
+}
+
+KettricPrimitive *CreatePrimitiveOfType(KettricDataType type)
+{
     switch (type)
     {
     case 'BOOL': return new KettricBoolList;

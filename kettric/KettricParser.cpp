@@ -5,8 +5,6 @@
 #include "kettric/KettricPrimitive.h"
 #include "kettric/StructureReference.h"
 
-#include <cstring>
-
 namespace oq {
 
 namespace {
@@ -81,14 +79,13 @@ constexpr uint32_t kUnknownStructureType = '!UNK';
 }
 
 // CreatePrimitiveStructure for the identifier of the given length at text, without making a string
-// of it: no type keyword is longer than the buffer.
+// of it: a type keyword read there must end where the identifier ends.
 KettricPrimitive *CreatePrimitiveFromText(const char *text, int32_t length)
 {
-    char identifier[32];
-    if (length >= int32_t(sizeof(identifier))) return nullptr;
-    std::memcpy(identifier, text, size_t(length));
-    identifier[length] = 0;
-    return CreatePrimitiveStructure(identifier);
+    int32_t keywordLength = 0;
+    KettricDataType type = 0;
+    if (ParseKettricDataType(text, &keywordLength, &type) != 0 || keywordLength != length) return nullptr;
+    return CreatePrimitiveOfType(type);
 }
 
 // Deletes the structure that stands directly under the super structure on the way up from the
@@ -113,7 +110,7 @@ KettricResult ParsePropertyList(KettricDocument *document, const char **text, Ke
         int32_t length = 0;
         result = ParseKettricIdentifier(p, &length);
         if (result != 0) break;
-        TextString identifier(p, length);
+        const TextString identifier = TextString::FromBytes(p, length);
         p = SkipKettricSpace(p + length);
 
         KettricDataType type = 0;
@@ -181,7 +178,7 @@ KettricResult ParseStructureList(KettricDocument *document, const char *textStar
         }
         KettricPrimitive *primitive = CreatePrimitiveFromText(p, length);
         structure = primitive;
-        if (structure == nullptr) structure = document->MakeStructure(TextString(p, length));
+        if (structure == nullptr) structure = document->MakeStructure(TextString::FromBytes(p, length));
         if (structure == nullptr) structure = new KettricStructure(kUnknownStructureType);
         bool placeholder = structure->GetStructureType() == kUnknownStructureType;
 

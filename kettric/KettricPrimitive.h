@@ -196,5 +196,7 @@ extern template class KettricDataList<'BS64'>;
 
 // A new empty data list (array size 0, no states) when the whole identifier is a type keyword, else null.
 KettricPrimitive *CreatePrimitiveStructure(const char *identifier);
+// A new empty data list of the data type, or null for a code that names none.
+KettricPrimitive *CreatePrimitiveOfType(KettricDataType type);
 
 }  // namespace oq

@@ -3,6 +3,7 @@
 // Inline readers of the common short decimal literals, shared by the literal readers and the data lists.
 #include "kettric/KettricCharClass.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -121,9 +122,20 @@ inline uint32_t GetKettricEightDigitsValue(uint64_t lanes)
     return static_cast<uint32_t>(((lanes & 0x0000FFFF0000FFFFull) * (10000 * (uint64_t(1) << 32) + 1)) >> 32);
 }
 
+// Bytes that continue a decimal literal past its digits and point: digits, "_", "e" and "E".
+constexpr std::array<uint8_t, 256> MakeKettricLiteralGoesOnTable()
+{
+    std::array<uint8_t, 256> table{};
+    for (int i = '0'; i <= '9'; ++i) table[i] = 1;
+    table['_'] = table['e'] = table['E'] = 1;
+    return table;
+}
+
+inline constexpr std::array<uint8_t, 256> kKettricLiteralGoesOn = MakeKettricLiteralGoesOnTable();
+
 // ParseKettricShortDecimal for a literal of at most eight bytes ("865.1147", "12", ".5"), read as
-// one word: the caller guarantees nine readable bytes at text. False for every other literal (the
-// byte-wise reader decides those).
+// one word, or of nine with a point among the first eight: the caller guarantees nine readable bytes
+// at text. False for every other literal (the byte-wise reader decides those).
 template <typename T>
 [[nodiscard, gnu::always_inline]] inline bool ParseKettricWordDecimal(const char *text, int32_t *length, T *value)
 {
@@ -134,27 +146,67 @@ template <typename T>
     if (nonDigits == 0) return false;
     // Bit shifts of the first lane after the integer digits, of the lane after the literal and of the
     // lane after its last digit once the point is taken out.
-    int32_t pointShift = std::countr_zero(nonDigits) - 7;
-    int32_t endShift = pointShift;
-    int32_t digitShift = pointShift;
-    int32_t fractionDigits = 0;
+    uint32_t pointShift = static_cast<uint32_t>(std::countr_zero(nonDigits)) - 7;
+    uint32_t endShift = pointShift;
+    uint32_t digitShift = pointShift;
+    uint32_t fractionDigits = 0;
     uint64_t integerMask = (uint64_t(1) << pointShift) - 1;
     uint64_t digits = word & integerMask;
     if (((word >> pointShift) & 0xFF) == '.')
     {
         // A literal that fills the word ends at the ninth byte.
         uint64_t after = nonDigits & (nonDigits - 1);
-        endShift = (after != 0) ? std::countr_zero(after) - 7 : 64;
+        endShift = (after != 0) ? static_cast<uint32_t>(std::countr_zero(after)) - 7 : 64;
         digitShift = endShift - 8;
         fractionDigits = (digitShift - pointShift) >> 3;
         digits |= (word >> 8) & ~integerMask & ((uint64_t(1) << digitShift) - 1);
     }
-    unsigned char next = static_cast<unsigned char>(text[endShift >> 3]);
-    if (digitShift == 0 || IsKettricDigit(static_cast<char>(next)) || next == '_' || (next | 0x20) == 'e') return false;
+    if (digitShift == 0) return false;
     uint64_t mantissa = GetKettricEightDigitsValue((digits & 0x0F0F0F0F0F0F0F0Full) << (64 - digitShift));
-    *value = KettricFastDecimal<T>::Scale(mantissa, -fractionDigits);
-    *length = endShift / 8;
+    uint32_t size = endShift >> 3;
+    unsigned char next = static_cast<unsigned char>(text[size]);
+    if (kKettricLiteralGoesOn[next] != 0)
+    {
+        // One more fraction digit after a word of digits and a point ("-31.415927"); a byte after it
+        // is there, since the ninth is no NUL.
+        if (endShift != 64 || !IsKettricDigit(static_cast<char>(next)) ||
+            kKettricLiteralGoesOn[static_cast<unsigned char>(text[9])] != 0)
+            return false;
+        mantissa = mantissa * 10 + (next - '0');
+        ++fractionDigits;
+        size = 9;
+    }
+    *value = KettricFastDecimal<T>::Scale(mantissa, -static_cast<int32_t>(fractionDigits));
+    *length = static_cast<int32_t>(size);
     return true;
+}
+
+// Stores the value with its sign flipped when negative is 1, without branches: signs of data
+// alternate unpredictably.
+template <typename T, typename Bits>
+[[gnu::always_inline]] inline void StoreKettricSigned(T v, Bits negative, T *value)
+{
+    static_assert(sizeof(Bits) == sizeof(T));
+    Bits bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    bits ^= negative << (sizeof(Bits) * 8 - 1);
+    std::memcpy(value, &bits, sizeof(bits));
+}
+
+// A literal that ParseKettricWordDecimal takes, with no sign or a minus before it: the text after
+// the literal (white space not skipped), or null for the other readers. The caller guarantees ten
+// readable bytes at text.
+template <typename T>
+[[nodiscard, gnu::always_inline]] inline const char *ReadKettricWordFloat(const char *text, T *value)
+{
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    Bits negative = (*text == '-');
+    const char *p = text + negative;
+    T v = 0;
+    int32_t n = 0;
+    if (IsKettricBitPattern(p) || !ParseKettricWordDecimal(p, &n, &v)) return nullptr;
+    StoreKettricSigned(v, negative, value);
+    return p + n;
 }
 
 // The common case of the float and double readers: no sign or a minus directly before a short
@@ -164,7 +216,6 @@ template <typename T>
 template <typename T>
 [[nodiscard, gnu::noinline]] const char *ReadKettricShortFloatAt(const char *text, T *value, const char *end)
 {
-    // The sign is applied without branches: signs of data alternate unpredictably.
     using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
     const char *p = text;
     Bits negative = (*p == '-');
@@ -174,13 +225,7 @@ template <typename T>
     if (IsKettricBitPattern(p)) return nullptr;
     bool wordwise = std::endian::native == std::endian::little && end != nullptr && end - p > 8;
     if (!(wordwise && ParseKettricWordDecimal(p, &n, &v)) && !ParseKettricShortDecimal(p, &n, &v)) return nullptr;
-    if (value != nullptr)
-    {
-        Bits bits;
-        std::memcpy(&bits, &v, sizeof(bits));
-        bits ^= negative << (sizeof(Bits) * 8 - 1);
-        std::memcpy(value, &bits, sizeof(bits));
-    }
+    if (value != nullptr) StoreKettricSigned(v, negative, value);
     return SkipKettricSpace(p + n);
 }
 

@@ -41,15 +41,18 @@ KettricStructure::KettricStructure(uint32_t type)
 KettricStructure::~KettricStructure()
 {
     // Structures of the local name map that no longer stand below this one go through the map;
-    // the others are subnodes and go with the subtree.
-    for (MapElement *element = localNameMap.GetFirstMapElement(); element != nullptr;)
+    // the others are subnodes and go with the subtree. Most structures have none.
+    if (!localNameMap.IsEmpty())
     {
-        MapElement *next = element->GetNextMapElement();
-        if (static_cast<KettricStructure *>(element)->GetSuperNode() != this) delete element;
-        element = next;
+        for (MapElement *element = localNameMap.GetFirstMapElement(); element != nullptr;)
+        {
+            MapElement *next = element->GetNextMapElement();
+            if (static_cast<KettricStructure *>(element)->GetSuperNode() != this) delete element;
+            element = next;
+        }
+        localNameMap.RemoveAll();
     }
-    localNameMap.RemoveAll();
-    MapElement::Detach();
+    if (GetOwningMap() != nullptr) MapElement::Detach();
 
     // The subtree is deleted without recursion over its depth: the structure whose deletion began
     // deletes its first subnode again and again, and every structure deleted below it hands its own

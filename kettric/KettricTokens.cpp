@@ -279,6 +279,22 @@ KettricResult ParseKettricBoolLiteral(const char *text, int32_t *length, bool *v
 
 KettricResult ParseKettricDecimalLiteral(const char *text, int32_t *length, uint64_t *value)
 {
+    // The common literal: up to 19 plain digits, which cannot overflow, and no "_" or digit after them.
+    uint64_t v = 0;
+    int32_t n = 0;
+    while (n < 19)
+    {
+        uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(text[n])) - '0';
+        if (d >= 10u) break;
+        v = v * 10u + d;
+        ++n;
+    }
+    if (n != 0 && text[n] != '_' && !IsKettricDigit(text[n]))
+    {
+        *length = n;
+        *value = v;
+        return 0;
+    }
     return ScanDigitRun(text, 10, length, value);
 }
 

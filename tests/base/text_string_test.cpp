@@ -103,6 +103,24 @@ TEST(TextString, BoundedConstructionAroundTheLocalBuffer)
     }
 }
 
+// A string made of bytes known to hold no NUL reads exactly those bytes (unterminated blocks of their
+// size, so that a read past them shows under the sanitizers) and is the string bounded construction gives.
+TEST(TextString, FromBytesReadsExactlyItsBytes)
+{
+    for (int32_t count : {0, 1, 4, 15, 16, 17, 59, 60, 200})
+    {
+        std::vector<char> block(size_t(count) + 1);
+        for (int32_t i = 0; i < count; ++i) block[size_t(i)] = char('A' + i % 26);
+        std::vector<char> exact(block.begin(), block.begin() + count);
+        TextString string = TextString::FromBytes(count != 0 ? exact.data() : block.data(), count);
+        TextString bounded(block.data(), count);
+        EXPECT_EQ(Str(string), Str(bounded)) << count;
+        EXPECT_EQ(string.GetTextSize(), count + 1) << count;
+        EXPECT_EQ(string.GetCapacity(), bounded.GetCapacity()) << count;
+        ExpectValid(string);
+    }
+}
+
 TEST(TextString, Utf16Construction)
 {
     TextString empty(u"");

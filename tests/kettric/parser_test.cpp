@@ -354,6 +354,10 @@ TEST(KettricParser, DataListKeywordsInText)
         {"string {\"a\"}", 'STRG'},
         {"base64 {}", 'BS64'},
         {"bool{1}", 'BOOL'},
+        {"f16{1}", 'HALF'},
+        {"floatx {}", 0},
+        {"boolean {}", 0},
+        {"i32_ {}", 0},
         {longIdentifier.substr(0, 31) + " {}", 0},
         {longIdentifier.substr(0, 32) + " {}", 0},
         {longIdentifier + " {}", 0},
@@ -402,6 +406,76 @@ TEST(KettricParser, FloatListsMatchSingleReaders)
     ASSERT_EQ(pairs->GetElementCount(), 4);
     EXPECT_EQ((*pairs)[1], -2.25f);
     EXPECT_EQ((*pairs)[2], 1.4e-45f);
+}
+
+// Long float and double lists of short literals (the common ", " run and every other separator
+// after it, across the reading batches and up to the text's end) hold what the single readers give;
+// a broken list after such a run fails where it breaks.
+TEST(KettricParser, ShortLiteralRunsMatchSingleReaders)
+{
+    const char *literals[] = {"-123.4567", "865.1147", "12", "-7",        "0.5",        "-0.25",      ".5",
+                              "99999999",  "1.5e3",    "0x3F800000", "-865.11475", "1234567.8", "0.12345678", "1_0.5",
+                              "-31.41592_7", "3.1415927e1"};
+    const char *separators[] = {", ", ",", ", /* c */ ", ",  ", ",\n", " , ", ", //c\n"};
+    for (int32_t length : {1, 2, 63, 64, 65, 200})
+    {
+        for (const char *tail : {"}", "}\n// a comment that keeps the end far away\n"})
+        {
+            std::vector<const char *> values;
+            std::string list;
+            for (int32_t i = 0; i < length; ++i)
+            {
+                // Mostly short literals after ", ", sometimes another literal or separator.
+                values.push_back(literals[(i % 5 == 4) ? (i / 5) % std::size(literals) : i % 2]);
+                if (i != 0) list += separators[(i % 9 < 2) ? 0 : (i / 9 + i) % std::size(separators)];
+                list += values.back();
+            }
+            std::string text = "float {" + list + "}\ndouble {" + list + tail;
+            KettricDocument document;
+            ASSERT_EQ(document.ParseAndResolve(text.c_str()), 0u) << text;
+            KettricRoot *root = document.GetRootStructure();
+            auto *floats = static_cast<KettricFloatList *>(root->GetFirstSubstructure('FLOT'));
+            auto *doubles = static_cast<KettricDoubleList *>(root->GetFirstSubstructure('DOUB'));
+            ASSERT_EQ(floats->GetElementCount(), length);
+            ASSERT_EQ(doubles->GetElementCount(), length);
+            for (int32_t i = 0; i < length; ++i)
+            {
+                const char *cursor = values[size_t(i)];
+                float f = 0;
+                ASSERT_EQ(ReadKettricFloat(&cursor, &f), 0u);
+                ASSERT_EQ(std::memcmp(&f, &(*floats)[i], sizeof(f)), 0) << i << " " << values[size_t(i)];
+                cursor = values[size_t(i)];
+                double d = 0;
+                ASSERT_EQ(ReadKettricDouble(&cursor, &d), 0u);
+                ASSERT_EQ(std::memcmp(&d, &(*doubles)[i], sizeof(d)), 0) << i << " " << values[size_t(i)];
+            }
+        }
+    }
+
+    struct Broken
+    {
+        const char *text;
+        KettricResult result;
+        int32_t line;
+    };
+    const Broken broken[] = {
+        {"float {1.25, 2.5, 3.75, 4.125,\n}", kResultFloatInvalid, 2},
+        {"float {1.25, 2.5, 3.75, 4.125, }", kResultFloatInvalid, 1},
+        {"float {1.25, 2.5, 3.75, 4.125, ", kResultFloatInvalid, 1},
+        {"float {1.25, 2.5, 3.75, 4.125,", kResultFloatInvalid, 1},
+        {"float {1.25, 2.5, 3.75,\n4.125 5.5}", kResultSyntax, 2},
+        {"float {1.25, 2.5, 3.75, 4.125, /* open", kResultFloatInvalid, 1},
+        {"float {1.25, 2.5, 3.75, 4.125, 1.2.3, 6.5}", kResultSyntax, 1},
+        {"double {1.25, 2.5, 3.75, 4.125, 5x, 6.5}", kResultSyntax, 1},
+        {"double {1.25, 2.5, 3.75, 4.125, -, 6.5}", kResultFloatInvalid, 1},
+    };
+    for (const Broken &c : broken)
+    {
+        KettricDocument document;
+        EXPECT_EQ(CodeText(document.ParseAndResolve(c.text)), CodeText(c.result)) << c.text;
+        EXPECT_EQ(document.GetErrorLine(), c.line) << c.text;
+        EXPECT_EQ(document.GetRootStructure()->GetFirstSubnode(), nullptr) << c.text;
+    }
 }
 
 // Flat lists of every length around the reading batches keep every value in order; a failure deep
