@@ -416,7 +416,8 @@ void BeginMatrix(Editor &editor, const char *name, LatexCursor &cursor, LatexPar
     }
     if (!editor.InsertMatrix(1, 1, alignment != 0 ? alignment : kAlignCentre, false, false, false, false)) return;
     ++environment.environmentLeaves;
-    if (std::strstr(name, "smallmatrix") == nullptr) return;
+    // In a script TeX sets a small matrix's cells at the script's style, as the editor draws any matrix there.
+    if (std::strstr(name, "smallmatrix") == nullptr || environment.slotLevel != 0) return;
     if (MathNode *matrix = GetLatexCaretStructure(editor, kMatrixKind)) matrix->scale = kSmallMatrixScale;
 }
 

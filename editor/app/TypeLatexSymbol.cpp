@@ -125,7 +125,11 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
 {
     LargeOperator *node = inserted;
     const LatexPosition body = CaptureLatexPosition(editor.document.selection.end);
-    if (state.textStyle)
+    // An integral's limits stand beside it unless \limits puts them above and below; the placement
+    // after other operators is their own layout's. In a script style TeX sets the small operator with
+    // its limits beside unless \limits follows.
+    LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
+    if (state.textStyle || (state.scriptStyle != 0 && placement != LatexLimitPlacement::kLimits))
     {
         node->small = true;
         node->inlineLimits = true;
@@ -135,9 +139,6 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     LatexParseState limits;
     InheritLatexState(child, &limits);
     EnterLatexScriptSlot(&limits);
-    // An integral's limits stand beside it unless \limits puts them above and below; the placement
-    // after other operators is their own layout's.
-    LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
     if (kind == kIntegralKind && placement != LatexLimitPlacement::kDefault)
         node->inlineLimits = placement == LatexLimitPlacement::kNolimits;
     for (int32_t pass = 0; pass < 2; ++pass)

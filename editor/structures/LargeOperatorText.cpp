@@ -114,11 +114,30 @@ void SwitchLatexStyle(bool display, MathWriterState *state, TextString *output)
     output->AppendText(display ? "\\displaystyle" : "\\textstyle");
 }
 
+// In a script the editor draws the operator at the script's size, as TeX's script style sets it: no
+// style switch (it would outlive the operator and grow the rest of the script), \limits for limits
+// above and below. The reader takes an operator there without \limits as the small one with its limits
+// beside.
+bool WriteScriptOperatorLatex(const char *command, bool inlineLimits, MathWriterState *state, TextString *output)
+{
+    if (state->scriptSlot == 0 || state->scriptStyle == 0) return false;
+    output->AppendText("\\");
+    output->AppendText(command);
+    if (!inlineLimits) output->AppendText("\\limits");
+    state->controlWord = 1;
+    return true;
+}
+
 }  // namespace
 
 void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode *lower, const GroupNode *upper,
                         const GroupNode *body, MathWriterState *state, TextString *output)
 {
+    if (WriteScriptOperatorLatex(command, inlineLimits, state, output))
+    {
+        WriteOperatorSlots(lower, upper, body, state, output);
+        return;
+    }
     SwitchLatexStyle(!inlineLimits, state, output);
     output->AppendText("\\");
     output->AppendText(command);
@@ -130,6 +149,11 @@ void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool
                         const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
                         TextString *output)
 {
+    if (WriteScriptOperatorLatex(command, inlineLimits, state, output))
+    {
+        WriteOperatorSlots(lower, upper, body, state, output);
+        return;
+    }
     // The sign's size is the style's, whatever the limits' placement.
     SwitchLatexStyle(!small, state, output);
     output->AppendText("\\");
