@@ -10,6 +10,8 @@
 #include "editor/document/RunCommandTables.h"
 #include "editor/document/SpacingNeighbors.h"
 
+#include <cstring>
+
 namespace oq {
 
 namespace {
@@ -280,8 +282,11 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         const char *escape = role == 'text' && !inMath ? FindLatexTextEscape(codePoint) : nullptr;
         if (escape != nullptr)
         {
+            // A space's command word (\quad) keeps a following letter or blank apart.
             output->AppendText(escape);
-            state->controlWord = 0;
+            const size_t size = std::strlen(escape);
+            const char last = escape[size - 1];
+            state->controlWord = size > 2 && escape[0] == '\\' && ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') ? 1 : 0;
             continue;
         }
         AppendLatexCodePoint(state, codePoint, output);

@@ -61,10 +61,25 @@ const LatexOutCase kCases[] = {
      "\\sum_{\\scriptstyle{a \\atop b}}{x}"},
     {"\\sum_{\\scriptstyle{a \\atop b} \\displaystyle{c \\atop d} \\textstyle{e \\atop f} \\dfrac{g}{h}} x",
      "\\sum_{\\scriptstyle{a \\atop b}{\\textstyle{c \\atop d}}{\\textstyle{e \\atop f}}\\tfrac{g}{h}}{x}"},
+    // Spaces in text are the commands that made them; math in text is math.
+    {"\\text{5\\,kg and 3\\,m}",
+     "\\text{5\\,kg and 3\\,m}"},
+    {"\\text{a\\:b\\;c\\quad d\\qquad e\\!f\\quad\\quad g}",
+     "\\text{a\\:b\\;c\\quad d\\qquad e\\!f\\quad\\quad g}"},
+    {"\\text{if \\(\\alpha \\le \\beta\\), $x$}",
+     "\\text{if \\(\\alpha\\le\\beta\\), }x"},
+    // A function name alone in an operator's body stays an operator, spaced from what follows; before
+    // a script it keeps its braces, which keep the script out of the body.
+    {"\\int \\sin x\\,dx + \\sum_k \\log k",
+     "\\int\\sin x\\,dx + \\sum_{k}\\log k"},
+    {"\\int\\limits_a^b \\operatorname{sinc} t \\,dt",
+     "\\int\\limits_{a}^{b}\\operatorname{sinc}t\\,dt"},
+    {"\\int {\\sin}^2 x",
+     "\\int{\\sin}^{2}x"},
 };
 
 // Each formula writes its LaTeX, which reads back into the same equation and writes itself again; all
-// of it compiles with amsmath and amssymb and nothing else.
+// of it compiles with amsmath and amssymb and nothing else, and MathJax renders it without macros.
 TEST_F(LatexWriterFidelityTest, WrittenLatexCompilesAndReadsBack)
 {
     std::vector<std::string> written;
@@ -81,6 +96,8 @@ TEST_F(LatexWriterFidelityTest, WrittenLatexCompilesAndReadsBack)
     options.display = true;
     for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
         ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    for (const auto &[index, error] : ConvertEachWithMathJax(written, options))
+        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
 }
 
 }  // namespace
