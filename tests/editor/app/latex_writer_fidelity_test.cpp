@@ -76,6 +76,17 @@ const LatexOutCase kCases[] = {
      "\\int\\limits_{a}^{b}\\operatorname{sinc}t\\,dt"},
     {"\\int {\\sin}^2 x",
      "\\int{\\sin}^{2}x"},
+    // Brackets the editor draws at their natural size are plain; growing ones are spaced as plain
+    // ones: TeX would space an inner formula from a letter or a name ("\\Gamma (", "\\cos (").
+    {"\\Gamma(\\nu/2)\\,|\\Sigma|^{1/2}",
+     "\\Gamma({\\nu}/{2})\\,\\left|\\Sigma\\right|^{{1}/{2}}"},
+    {"\\operatorname{sinc}\\left(\\frac{a}{b}\\right) + \\cos\\left(\\frac{a}{b}\\right)x",
+     "\\operatorname{sinc}\\mathopen{}\\left(\\dfrac{a}{b}\\right) + \\cos\\mathopen{}\\left(\\dfrac{a}{b}\\right)\\mathclose{}x"},
+    // A "[" that opens a row keeps \\left: plain, it would be read as a row break's length or an option.
+    {"\\left[b\\right] + c",
+     "\\left[b\\right] + c"},
+    {"\\begin{gathered}a \\\\ \\left[b\\right]\\end{gathered}",
+     "\\begin{gathered}a \\\\ \\left[b\\right]\\end{gathered}"},
 };
 
 // Each formula writes its LaTeX, which reads back into the same equation and writes itself again; all
