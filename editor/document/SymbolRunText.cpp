@@ -92,6 +92,25 @@ bool HasLatexElementSpace(const SymbolRunNode *run)
     return lookedThrough ? role == 'nmbr' : role == 'nmbr' || role == 'math';
 }
 
+// Whether one of the run's marks is written as \underset.
+bool HasLatexUnderMark(const MathNode *run)
+{
+    for (const MathNode *node = run->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        const auto *mark = dynamic_cast<const MarkNode *>(node);
+        if (node->GetKind() == kMarkKind && mark != nullptr && FindUnderMarkSign(mark->codePoint) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Whether a scripts node (kind 'scpt') follows the run: its scripts attach to the run's LaTeX.
+bool IsFollowedByLatexScript(const MathNode *run)
+{
+    const MathNode *next = run->GetNextMathNode();
+    return next != nullptr && next->GetKind() == 'scpt';
+}
+
 }  // namespace
 
 void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
@@ -113,9 +132,16 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
 
     // 2. The decorations in order, the first outermost. They stand outside the style command: an
     // accent inside \mathbf would be taken from the bold text font. A negation or slash is drawn
-    // through the first character instead (step 4).
+    // through the first character instead (step 4). Before scripts an under mark's \underset stands in
+    // braces: MathJax takes its sign for a subscript ("Double subscripts").
     int32_t braces = 0;
     bool negated = false;
+    if (HasLatexUnderMark(this) && IsFollowedByLatexScript(this))
+    {
+        output->AppendChar('{');
+        ++braces;
+        state->controlWord = 0;
+    }
     for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         uint32_t kind = node->GetKind();

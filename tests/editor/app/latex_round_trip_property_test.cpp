@@ -172,6 +172,50 @@ std::string MakeSwitchEquation(Generator &random)
     return text;
 }
 
+// Big operators, function names as their bodies and matrices in scripts and limits, where the copy
+// keeps the script's size; spaces and math in text. Slots (@) hold atoms.
+const char *const kScriptParts[] = {
+    "\\sum_{@}^{@}@", "\\int_{@}^{@}@", "\\int @\\,dx", "\\prod_{@}@", "\\sum\\limits_{@}^{@}@", "\\oint @",
+    "\\int\\limits_{@}@", "\\int \\sin @", "\\sum_{@}\\log @", "\\begin{matrix}@&@\\\\@&@\\end{matrix}",
+    "\\begin{pmatrix}@\\\\@\\end{pmatrix}", "\\begin{array}{l}@\\\\@\\end{array}",
+    "\\begin{array}{r}@&@\\end{array}", "\\begin{smallmatrix}@&@\\end{smallmatrix}", "@",
+};
+const char *const kTextSpaces[] = {
+    "\\text{5\\,kg}", "\\text{a\\:b\\;c}", "\\text{x\\quad y\\qquad z}", "\\text{m\\!n}",
+    "\\text{if \\(\\alpha\\le\\beta\\) then}", "\\text{a \\,b}",
+};
+
+// A script part with its slots filled, text with spaces now and then.
+std::string MakeScriptPart(Generator &random)
+{
+    std::string result;
+    for (char c : std::string(random.Pick(kScriptParts)))
+    {
+        if (c != '@')
+            result += c;
+        else
+            result += std::string("{") + (random.Below(5) == 0 ? random.Pick(kTextSpaces) : random.Pick(kAtoms)) + "}";
+    }
+    return result;
+}
+
+// Letters whose scripts (one or both, a script inside a script now and then) hold script parts, joined.
+std::string MakeScriptEquation(Generator &random)
+{
+    std::string text;
+    const uint32_t count = 1 + random.Below(3);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) text += random.Below(3) == 0 ? std::string(" + ") + random.Pick(kTextSpaces) + " + " : random.Pick(kJoins);
+        std::string script = MakeScriptPart(random);
+        if (random.Below(4) == 0) script = "y^{" + script + "}";
+        const bool lower = random.Below(2) == 0;
+        text += std::string(random.Pick(kSwitchLetters)) + (lower ? "_{" : "^{") + script + "}";
+        if (random.Below(3) == 0) text += (lower ? "^{" : "_{") + MakeScriptPart(random) + "}";
+    }
+    return text;
+}
+
 // Not generated, since their LaTeX needs more than amsmath and amssymb: strikes (\cancel, the cancel
 // package), run enclosures (\enclose, MathJax's), long divisions (written without their quotient), bonds
 // (mhchem); extensible arrows are read as stacks of arrows.
@@ -233,7 +277,8 @@ protected:
         return written;
     }
 
-    // count equations of the generator, each read back equal; their LaTeX compiles.
+    // count equations of the generator, each read back equal; their LaTeX compiles, and MathJax renders
+    // it with every package and no macro of the test's.
     template <typename Make>
     void ExpectGeneratedRoundTrips(int32_t count, Make make)
     {
@@ -241,6 +286,8 @@ protected:
         for (int32_t i = 0; i < count; ++i) written.push_back(ExpectRoundTrip(make()));
         for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
             ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+        for (const auto &[index, error] : ConvertEachWithMathJax(written, PackageOptions()))
+            ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
     }
 };
 
@@ -255,6 +302,14 @@ TEST_F(LatexRoundTripPropertyTest, WiderShapesReadBackEqual)
 {
     Generator random(0x0DD5EED5);
     ExpectGeneratedRoundTrips(200, [&random] { return MakeEquation(random, true); });
+}
+
+// Big operators and matrices in scripts and spaces in text: written, compiled, rendered by MathJax,
+// read back and compared.
+TEST_F(LatexRoundTripPropertyTest, ScriptOperatorsAndTextSpacesReadBackEqual)
+{
+    Generator random(0x5C217E57);
+    ExpectGeneratedRoundTrips(160, [&random] { return MakeScriptEquation(random); });
 }
 
 // Style switches: the written LaTeX reads back equal, and pdflatex sets it in the box it sets the
