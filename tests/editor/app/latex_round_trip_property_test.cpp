@@ -199,18 +199,24 @@ std::string MakeScriptPart(Generator &random)
     return result;
 }
 
-// Letters whose scripts (one or both, a script inside a script now and then) hold script parts, joined.
-std::string MakeScriptEquation(Generator &random)
+// Letters whose scripts (one or both, a script inside a script now and then) hold script parts, joined
+// by + and =; full gets the characters outside the scripts, which alone pdflatex sets above script size.
+std::string MakeScriptEquation(Generator &random, std::string *full)
 {
     std::string text;
     const uint32_t count = 1 + random.Below(3);
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (i > 0) text += random.Below(3) == 0 ? std::string(" + ") + random.Pick(kTextSpaces) + " + " : random.Pick(kJoins);
+        const char *join = random.Below(2) == 0 ? "+" : "=";
+        const char *letter = random.Pick(kSwitchLetters);
+        if (i > 0) *full += join;
+        *full += letter;
+        if (i > 0) text += std::string(" ") + join + " ";
         std::string script = MakeScriptPart(random);
-        if (random.Below(4) == 0) script = "y^{" + script + "}";
+        // A matrix a size below a script: amsmath's smallest matrix sets its cells at script size still.
+        if (random.Below(4) == 0 && script.find("matri") == std::string::npos) script = "y^{" + script + "}";
         const bool lower = random.Below(2) == 0;
-        text += std::string(random.Pick(kSwitchLetters)) + (lower ? "_{" : "^{") + script + "}";
+        text += std::string(letter) + (lower ? "_{" : "^{") + script + "}";
         if (random.Below(3) == 0) text += (lower ? "^{" : "_{") + MakeScriptPart(random) + "}";
     }
     return text;
@@ -278,9 +284,9 @@ protected:
     }
 
     // count equations of the generator, each read back equal; their LaTeX compiles, and MathJax renders
-    // it with every package and no macro of the test's.
+    // it with every package and no macro of the test's. Returns that LaTeX.
     template <typename Make>
-    void ExpectGeneratedRoundTrips(int32_t count, Make make)
+    std::vector<std::string> ExpectGeneratedRoundTrips(int32_t count, Make make)
     {
         std::vector<std::string> written;
         for (int32_t i = 0; i < count; ++i) written.push_back(ExpectRoundTrip(make()));
@@ -288,6 +294,7 @@ protected:
             ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
         for (const auto &[index, error] : ConvertEachWithMathJax(written, PackageOptions()))
             ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+        return written;
     }
 };
 
@@ -305,11 +312,30 @@ TEST_F(LatexRoundTripPropertyTest, WiderShapesReadBackEqual)
 }
 
 // Big operators and matrices in scripts and spaces in text: written, compiled, rendered by MathJax,
-// read back and compared.
-TEST_F(LatexRoundTripPropertyTest, ScriptOperatorsAndTextSpacesReadBackEqual)
+// read back and compared; pdflatex sets every glyph of the scripts at a script size, as the editor
+// draws them (a \displaystyle or a matrix's text-style cells in a script would set some at 10pt).
+TEST_F(LatexRoundTripPropertyTest, ScriptOperatorsAndTextSpacesKeepTheScriptsSize)
 {
     Generator random(0x5C217E57);
-    ExpectGeneratedRoundTrips(160, [&random] { return MakeScriptEquation(random); });
+    std::vector<std::string> fulls;
+    const std::vector<std::string> written = ExpectGeneratedRoundTrips(160, [&random, &fulls] {
+        fulls.emplace_back();
+        return MakeScriptEquation(random, &fulls.back());
+    });
+    std::string error;
+    const auto lists = ListEachGlyphsWithPdflatex(written, PackageOptions(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(lists.size(), fulls.size());
+    for (size_t i = 0; i < lists.size(); ++i)
+    {
+        std::string full;
+        // The dots of \dddot and \ddddot are text dots, at 10pt even in a script; growing brackets take
+        // the size their content needs.
+        for (const LatexGlyph &glyph : lists[i])
+            if (glyph.size > 7.0 && glyph.character != "." && glyph.character != "(" && glyph.character != ")")
+                full += glyph.character;
+        EXPECT_EQ(full, fulls[i]) << written[i];
+    }
 }
 
 // Style switches: the written LaTeX reads back equal, and pdflatex sets it in the box it sets the
