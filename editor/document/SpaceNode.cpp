@@ -270,7 +270,7 @@ void SpaceNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (size == form.size)
         {
             output->AppendText(form.text);
-            state->controlWord = form.controlWord ? 1 : 0;
+            if (form.controlWord) state->controlWord = 1;
             return;
         }
     }

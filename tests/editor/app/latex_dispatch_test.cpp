@@ -141,7 +141,7 @@ TEST_F(LatexDispatchTest, PastesShowWhatLatexDraws)
          R"(Sb (ro='elps') {s{"…"}} )"},
         {R"(a \dots = b)", R"(a\cdots = b)",
          R"(Sb {s{"a"}} Sb (ro='elps') {s{"⋯"}} Sb (ro='rltn') {s{"="}} Sb {s{"b"}} )"},
-        {R"(a \iff b \impliedby c \implies d)", R"(a\;\Longleftrightarrow\;b\;\Longleftarrow\;c\;\Longrightarrow\;d)",
+        {R"(a \iff b \impliedby c \implies d)", R"(a\;\Longleftrightarrow\; b\;\Longleftarrow\; c\;\Longrightarrow\; d)",
          R"(Sb {s{"a"}} Sp (s=5.0) {} Sb (ro='arrw') {s{"⟺"}} Sp (s=5.0) {} Sb {s{"b"}} Sp (s=5.0) {} )"
          R"(Sb (ro='arrw') {s{"⟸"}} Sp (s=5.0) {} Sb {s{"c"}} Sp (s=5.0) {} Sb (ro='arrw') {s{"⟹"}} Sp (s=5.0) {} )"
          R"(Sb {s{"d"}} )"},

@@ -390,7 +390,7 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
         {"a \\implies b \\iff c",
          OQ_RUN("a") "Sp (s=5.0) {} Sb (ro='arrw') {s{\"\u27F9\"}} Sp (s=5.0) {} " OQ_RUN("b")
          "Sp (s=5.0) {} Sb (ro='arrw') {s{\"\u27FA\"}} Sp (s=5.0) {} " OQ_RUN("c"),
-         "a\\;\\Longrightarrow\\;b\\;\\Longleftrightarrow\\;c"},
+         "a\\;\\Longrightarrow\\; b\\;\\Longleftrightarrow\\; c"},
         {"a + \\dotsb + z", OQ_RUN("a") OQ_OP("+") "Sb (ro='elps') {s{\"\u22EF\"}} " OQ_OP("+") OQ_RUN("z"),
          "a + \\cdots + z"},
         {"\\mbox{if } x > 0 \\textbf{ and}",
