@@ -565,7 +565,7 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
         // The one column of flush-left or flush-right rows makes no mark. Otherwise the cell before
         // the "&" is flush right in an even column, flush left in an odd one.
         StartLatexCellStyle(state);
-        if (cursor.at == state.spanTab + 1) return;
+        if (state.spanTab != nullptr && cursor.at == state.spanTab + 1) return;
         if (state.rowAlignment != 0) return;
         state.rowSeparated = true;
         // An odd column ends a column pair: the gap amsmath sets after it ends the pair's last stretch.
