@@ -662,7 +662,10 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (uint32_t type = FindNamedCommand(kPhantomCommands, name))
     {
-        EnterPhantom(editor, type, cursor, state);
+        if (name.text == state.spanWidth)
+            ReadLatexBalancedText(cursor.at, nullptr);
+        else
+            EnterPhantom(editor, type, cursor, state);
         return kItem;
     }
     if (IsLatexName(name, "text"))

@@ -294,18 +294,42 @@ bool IsStarredName(const char *name)
 // Whether the environment's name starts with the prefix.
 bool IsNamed(const char *name, const char *prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
-// A new aligned row begins at the cursor. A row that spans the columns ("\multispan") stands where
-// its own glue puts it: it takes no mark.
+// The width stand-in and the "&" after a spanned row's \rlap{..}: no content, no mark.
+void FindLatexSpanLayout(const char *at, LatexParseState &state)
+{
+    ReadLatexBalancedText(at, nullptr);
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (at[0] == '\\' && at[1] != 0)
+    {
+        const char *name = at + 1;
+        const LatexName width = ReadLatexCommandName(name);
+        if (IsLatexName(width, "hphantom"))
+        {
+            state.spanWidth = width.text;
+            at = name;
+            ReadLatexBalancedText(at, nullptr);
+            SkipLatexBlanks(at, kLatexMathBlank);
+        }
+    }
+    if (*at == '&') state.spanTab = at;
+}
+
+// A new aligned row begins at the cursor. A row that spans the columns ("\multispan", or "\rlap" set
+// flush left by the first column's width, "\rlap{..}\hphantom{..}&") stands where its own glue puts
+// it: it takes no mark.
 void BeginLatexAlignedRow(Editor &editor, const char *cursor, LatexParseState &state)
 {
     if (!state.markBareRows) return;
+    state.spanWidth = state.spanTab = nullptr;
     const char *at = cursor;
     SkipLatexBlanks(at, kLatexMathBlank);
     bool spanned = false;
     if (*at == '\\')
     {
         ++at;
-        spanned = IsLatexName(ReadLatexCommandName(at), "multispan");
+        const LatexName name = ReadLatexCommandName(at);
+        spanned = IsLatexName(name, "multispan") || IsLatexName(name, "rlap");
+        if (IsLatexName(name, "rlap")) FindLatexSpanLayout(at, state);
     }
     state.rowSeparated = spanned;
     state.rowStart = CaptureLatexPosition(editor.document.selection.start);
@@ -427,7 +451,8 @@ void BeginMatrix(Editor &editor, const char *name, LatexCursor &cursor, LatexPar
     }
     if (!editor.InsertMatrix(1, 1, alignment != 0 ? alignment : kAlignCentre, false, false, false, false)) return;
     ++environment.environmentLeaves;
-    if (std::strstr(name, "smallmatrix") == nullptr) return;
+    // In a script TeX sets a small matrix's cells at the script's style, as the editor draws any matrix there.
+    if (std::strstr(name, "smallmatrix") == nullptr || environment.slotLevel != 0) return;
     if (MathNode *matrix = GetLatexCaretStructure(editor, kMatrixKind)) matrix->scale = kSmallMatrixScale;
 }
 
@@ -551,6 +576,7 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
         // The one column of flush-left or flush-right rows makes no mark. Otherwise the cell before
         // the "&" is flush right in an even column, flush left in an odd one.
         StartLatexCellStyle(state);
+        if (state.spanTab != nullptr && cursor.at == state.spanTab + 1) return;
         if (state.rowAlignment != 0) return;
         state.rowSeparated = true;
         // An odd column ends a column pair: the gap amsmath sets after it ends the pair's last stretch.

@@ -66,6 +66,9 @@ constexpr LayoutCommand kLayoutCommands[] = {
     {"mathrlap", LayoutArguments::kNone, false},
     {"mathclap", LayoutArguments::kNone, false},
     {"ensuremath", LayoutArguments::kNone, false},
+    // Atom classes that only space their argument: "\mathopen{}\left(" spaces a growing bracket as a plain one.
+    {"mathopen", LayoutArguments::kNone, false},
+    {"mathclose", LayoutArguments::kNone, false},
     // Delimiter sizes without a side: the delimiter after them is read as it stands (brackets stretch).
     {"big", LayoutArguments::kNone, false},
     {"Big", LayoutArguments::kNone, false},

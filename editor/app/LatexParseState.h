@@ -37,6 +37,8 @@ struct LatexParseState
     bool markBareRows = false;     // aligned rows with marks: a row without "&" ends with one (flush right)
     bool rowSeparated = false;     // the row has an "&", or needs no mark of its own (spanned, done)
     LatexPosition rowStart;        // where the current aligned row began
+    const char *spanWidth = nullptr;  // the name of a spanned row's width stand-in (\hphantom), passed over
+    const char *spanTab = nullptr;    // the "&" that ends a spanned row's first cell: no mark
     const char *environmentName = nullptr;  // the environment's name, as its \begin gave it
     int32_t textDepth = 0;         // the caret node's tree depth where the text began: brackets above are the document's
     LatexPosition groupStart;      // the caret where the current group began

@@ -6,7 +6,6 @@
 #include "editor/app/LatexTerms.h"
 
 #include "editor/document/GroupNode.h"
-#include "editor/document/SymbolRunNode.h"
 #include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
 #include "editor/structures/FractionNode.h"
@@ -93,13 +92,6 @@ void ReadWideBraceArguments(Editor &editor, uint32_t codePoint, LatexCursor &cur
     LeaveLatexStructure(editor);
 }
 
-// Whether the caret stands at the end of a function name's run.
-bool IsLatexCaretOnFunctionName(const Editor &editor)
-{
-    const auto *run = dynamic_cast<const SymbolRunNode *>(editor.document.selection.end.node);
-    return run != nullptr && run->role == 'func' && editor.document.selection.end.index == run->GetEndIndex();
-}
-
 // The body of a large operator: one whole item. An item that opens a bracket runs until the bracket
 // closes, a delimiter prefix or an accent waits for its character, and scripts and primes right after
 // an item that is no braced group belong to it (after a braced body they are the operator's own).
@@ -113,23 +105,14 @@ void ReadLatexBody(Editor &editor, const MathNode *body, LatexCursor &cursor, La
     const bool braced = *start == '{';
     // The slash the body's term runs into: the items before it are read without looking again.
     const char *slash = nullptr;
-    // A function name's argument (\int \sin x) is the body's too: the name keeps its spacing to it.
-    bool function = false;
-    bool argument = false;
-    for (bool first = true; ParseLatexItem(editor, cursor, child) && !IsLatexBodyEnd(cursor.at, false); first = false)
+    while (ParseLatexItem(editor, cursor, child) && !IsLatexBodyEnd(cursor.at, false))
     {
-        if (first) function = IsLatexCaretOnFunctionName(editor);
         if (IsLatexCaretBelow(editor, body) || child.delimiterPrefix != 0 || child.pendingMarks.GetElementCount() != 0)
             continue;
         const char *at = cursor.at;
         SkipLatexBlanks(at, kLatexMathBlank);
         if (braced) return;
         if (*at == '_' || *at == '^' || *at == '\'' || (slash != nullptr && at < slash)) continue;
-        if (function && !argument && PeekLatexTermItem(at) == LatexTermItem::kPart)
-        {
-            argument = true;
-            continue;
-        }
         slash = FindLatexTermSlash(at);
         if (slash == nullptr) return;
     }
@@ -142,7 +125,11 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
 {
     LargeOperator *node = inserted;
     const LatexPosition body = CaptureLatexPosition(editor.document.selection.end);
-    if (state.textStyle)
+    // An integral's limits stand beside it unless \limits puts them above and below (\displaylimits
+    // outside text and script style); the placement after other operators is their own layout's. In a
+    // script style TeX sets the small operator with its limits beside unless \limits follows.
+    LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
+    if (state.textStyle || (state.scriptStyle != 0 && placement != LatexLimitPlacement::kLimits))
     {
         node->small = true;
         node->inlineLimits = true;
@@ -152,11 +139,8 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     LatexParseState limits;
     InheritLatexState(child, &limits);
     EnterLatexScriptSlot(&limits);
-    // An integral's limits stand beside it unless \limits puts them above and below (\displaylimits
-    // outside text style); the placement after other operators is their own layout's.
-    LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
     if (kind == kIntegralKind && placement == LatexLimitPlacement::kDisplayLimits)
-        node->inlineLimits = state.textStyle;
+        node->inlineLimits = state.textStyle || state.scriptStyle != 0;
     else if (kind == kIntegralKind && placement != LatexLimitPlacement::kDefault)
         node->inlineLimits = placement == LatexLimitPlacement::kNolimits;
     for (int32_t pass = 0; pass < 2; ++pass)

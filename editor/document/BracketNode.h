@@ -116,6 +116,11 @@ private:
     int32_t CountBodyGroups() const;
 };
 
+// Whether the group is one line no taller than a letter: characters, spaces, brackets written with
+// plain delimiters and nodes that keep to one line, round which the editor draws its delimiters at
+// their natural size, as TeX sets them.
+bool IsOneLatexLine(const GroupNode *group);
+
 // A delimiter read from a file: 0 or a Unicode scalar value, anything else U+FFFD.
 uint32_t CheckDelimiterCodePoint(uint32_t codePoint);
 

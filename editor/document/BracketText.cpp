@@ -7,6 +7,7 @@
 #include "editor/document/AlignmentMarkNode.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SpaceNode.h"
+#include "editor/document/SymbolRunNode.h"
 
 namespace oq {
 
@@ -104,8 +105,8 @@ bool IsPlainLatexClosing(uint32_t codePoint)
 
 bool IsPlainLatexBracket(const BracketNode *bracket);
 
-// Whether the group is one line no taller than a letter: characters, spaces and such brackets only,
-// round which the editor draws its delimiters at their natural size, as TeX sets them.
+}  // namespace
+
 bool IsOneLatexLine(const GroupNode *group)
 {
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
@@ -115,13 +116,17 @@ bool IsOneLatexLine(const GroupNode *group)
         if (kind == kSymbolRunKind || kind == kSpaceKind) continue;
         const auto *bracket = dynamic_cast<const BracketNode *>(node);
         if (kind == kBracketKind && bracket != nullptr && IsPlainLatexBracket(bracket)) continue;
+        if (node->IsOneLatexLine()) continue;
         return false;
     }
     return true;
 }
 
-// A bracket round one line of its natural height is written with plain delimiters: \left and
-// \right would space it as an inner formula ("f (x)").
+namespace {
+
+// A bracket round one line of its natural height, whose delimiters the editor and TeX draw at their
+// natural size, is written with plain delimiters: \left and \right would space it as an inner formula
+// ("f (x)").
 bool IsPlainLatexBracket(const BracketNode *bracket)
 {
     const GroupNode *body = bracket->GetFirstGroup();
@@ -130,6 +135,36 @@ bool IsPlainLatexBracket(const BracketNode *bracket)
     if (bracket->left == '[' && (previous == nullptr || previous->GetKind() == kRowBeginKind)) return false;
     return IsPlainLatexOpening(bracket->left) && IsPlainLatexClosing(bracket->right) && body != nullptr &&
            bracket->GetNextGroup(body) == nullptr && IsOneLatexLine(body);
+}
+
+// Whether TeX spaces the node from an inner formula (\left..\right) but not from a plain delimiter on
+// that side: a run of ordinary symbols, numbers or an operator name; not a binary operator, relation or
+// punctuation. Structures and brackets beside it keep TeX's inner spacing.
+bool SpacesFromInner(const MathNode *node)
+{
+    const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+    return run != nullptr && run->role != 'oper' && run->role != 'rltn' && run->role != 'pnct';
+}
+
+// "\left": after a node that TeX would space from it, an empty opening first ("\mathopen{}"), which
+// TeX spaces as the plain delimiter the editor draws.
+void WriteLatexOpening(const BracketNode *bracket, MathWriterState *state, TextString *output)
+{
+    if (SpacesFromInner(bracket->GetPreviousMathNode()))
+    {
+        output->AppendText("\\mathopen{}");
+        state->controlWord = 0;
+    }
+    WriteLatexDelimiter("\\left", bracket->left, state, output);
+}
+
+// "\right", then an empty closing ("\mathclose{}") before a node TeX would space from it.
+void WriteLatexClosing(const BracketNode *bracket, MathWriterState *state, TextString *output)
+{
+    WriteLatexDelimiter("\\right", bracket->right, state, output);
+    if (!SpacesFromInner(bracket->GetNextMathNode())) return;
+    output->AppendText("\\mathclose{}");
+    state->controlWord = 0;
 }
 
 }  // namespace
@@ -156,7 +191,7 @@ void BracketNode::WriteLatex(MathWriterState *state, TextString *output) const
     bool delimited = left != 0 || right != 0 || middles;
     // \left..\right is a TeX group: a style switch written inside ends at \right.
     const LatexGroupStyle outside(*state);
-    if (delimited) WriteLatexDelimiter("\\left", left, state, output);
+    if (delimited) WriteLatexOpening(this, state, output);
     for (const GroupNode *group = first; group != nullptr; group = GetNextGroup(group))
     {
         if (group != first && middles) WriteLatexDelimiter("\\middle", middle, state, output);
@@ -165,7 +200,7 @@ void BracketNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
     if (delimited)
     {
-        WriteLatexDelimiter("\\right", right, state, output);
+        WriteLatexClosing(this, state, output);
         outside.Restore(state);
     }
 }

@@ -43,7 +43,8 @@ constexpr uint32_t kTextModeCommandCodePoints[] = {0x00A7, 0x00A9, 0x00B6, 0x202
 
 // The text-mode LaTeX of the ASCII characters whose math form text refuses or reads otherwise:
 // most are themselves; TeX's special characters go by their codes, braced so that a digit after
-// them stays a digit.
+// them stays a digit. The spaces the reader reads in text go back to their commands, which LaTeX
+// (amsmath) and MathJax both take in text.
 struct TextEscape
 {
     uint32_t codePoint;
@@ -52,6 +53,7 @@ struct TextEscape
 
 constexpr TextEscape kTextEscapes[] = {
     {'"', "\""}, {'\'', "'"}, {'/', "/"}, {'^', "{\\char94}"}, {'`', "`"}, {'~', "{\\char126}"},
+    {0x2001, "\\quad"}, {0x2006, "\\,"}, {0x205F, "\\:"}, {0xEE50, "\\qquad"}, {0xEE51, "\\;"}, {0xF382, "\\!"},
 };
 
 bool IsAsciiLetter(uint32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }

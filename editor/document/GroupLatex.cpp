@@ -1,5 +1,5 @@
 // The LaTeX of groups: rows with alignment marks as the columns of "aligned" or "alignedat" (a row
-// without marks among them spanning the columns), rows without marks as "gathered" (centred) or as
+// without marks among them set from the block's left edge), rows without marks as "gathered" (centred) or as
 // one "aligned" column (flush left or right), in a script slot as \substack or "subarray". Several
 // column pairs are "aligned" when each pair ends with aligned's gap, else "alignedat" (no gap).
 #include "editor/document/GroupNode.h"
@@ -122,25 +122,71 @@ LatexRowShape GetLatexRowShape(const MathNode *rowBegin)
 }
 
 // A row without marks among rows with marks: the editor sets it from the block's left edge, and only
-// its excess over the columns widens the block. In LaTeX it spans every column, flush left, in display
-// style ("\multispan" omits the columns' templates). The reader reads the \hbox{$..$} with a state of
-// its own: the text style it had before comes back after it.
-void BeginLatexSpannedRow(int32_t columns, TextString *output, MathWriterState *state, LatexTextStyle *outside)
+// its excess over the columns widens the block. In LaTeX it stands in the first column, flush right, in
+// display style, as a box of no width ("\rlap{\hbox{$\displaystyle ..$}}") followed by a stand-in as wide as
+// the first column (its stretches of the rows with marks, stacked, in \hphantom) and "&". The
+// box then starts at the block's left edge in pdflatex and in MathJax alike (neither knows a form
+// that spans cells in both); a row wider than the columns does not widen the block. The reader reads
+// the box with a state of its own (the text style it had before comes back after it) and passes over
+// the stand-in.
+void BeginLatexSpannedRow(TextString *output, MathWriterState *state, LatexTextStyle *outside)
 {
-    output->AppendText("\\multispan{");
-    output->AppendInt32(columns);
-    output->AppendText("}\\hbox{$\\displaystyle");
+    output->AppendText("\\rlap{\\hbox{$\\displaystyle");
     state->controlWord = 1;
     state->displayStyle = 1;
     *outside = state->textStyle;
     state->textStyle = LatexTextStyle::kOff;
 }
 
-void EndLatexSpannedRow(LatexTextStyle outside, TextString *output, MathWriterState *state)
+// Whether the row holds marks and a stretch before its first one, which stands in the first column.
+const MathNode *FindLatexFirstStretch(const MathNode *rowBegin)
 {
-    output->AppendText("$}\\hfil");
-    state->controlWord = 1;
+    if (GetLatexRowShape(rowBegin) != LatexRowShape::kMarked) return nullptr;
+    const MathNode *first = rowBegin->GetNextMathNode();
+    return first->GetKind() == kAlignmentMarkKind ? nullptr : first;
+}
+
+// The stand-in of the first column's width: its stretches in \hphantom, stacked as the first column of
+// an aligned when there are several (that column's own template; gathered there would widen the
+// outer rows in pdflatex); nothing when the first column is empty.
+void WriteLatexFirstColumnWidth(const GroupNode *group, bool gaps, MathWriterState *state, TextString *output)
+{
+    int32_t stretches = 0;
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+        if (node->GetKind() == kRowBeginKind && FindLatexFirstStretch(node) != nullptr) ++stretches;
+    if (stretches == 0) return;
+    const LatexGroupStyle outside(*state);
+    output->AppendText(stretches > 1 ? "\\hphantom{\\begin{aligned}" : "\\hphantom{");
+    bool first = true;
+    for (const MathNode *row = group->GetFirstMathSubnode(); row != nullptr; row = row->GetNextMathNode())
+    {
+        const MathNode *node = row->GetKind() == kRowBeginKind ? FindLatexFirstStretch(row) : nullptr;
+        if (node == nullptr) continue;
+        if (!first) output->AppendText("& \\\\ ");
+        first = false;
+        state->controlWord = 0;
+        state->displayStyle = 1;
+        for (; node->GetKind() != kAlignmentMarkKind; node = node->GetNextMathNode())
+        {
+            const MathNode *next = node->GetNextMathNode();
+            if (!(gaps && next->GetKind() == kAlignmentMarkKind && FindLatexPairGap(next) == node))
+                node->WriteLatex(state, output);
+        }
+    }
+    output->AppendText(stretches > 1 ? "&\\end{aligned}}" : "}");
+    state->controlWord = 0;
+    outside.Restore(state);
+}
+
+void EndLatexSpannedRow(const GroupNode *group, bool gaps, bool firstColumn, LatexTextStyle outside,
+                        TextString *output, MathWriterState *state)
+{
+    output->AppendText("$}}");
+    state->controlWord = 0;
     state->textStyle = outside;
+    if (firstColumn) WriteLatexFirstColumnWidth(group, gaps, state, output);
+    // Without the "&" amsmath sets the row a column pair's gap wider.
+    output->AppendChar('&');
 }
 
 // Rows with marks: each row's stretches go to their planned columns; a row without marks spans them.
@@ -177,7 +223,7 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
             continue;
         if (kind == kRowBeginKind && spanned)
         {
-            EndLatexSpannedRow(outside, output, state);
+            EndLatexSpannedRow(group, gaps, columns.first[0] == 0, outside, output, state);
             spanned = false;
         }
         BeginLatexCell(node, 1, state);
@@ -196,14 +242,14 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
         if (shape == LatexRowShape::kEmpty) continue;
         if (shape == LatexRowShape::kUnmarked)
         {
-            BeginLatexSpannedRow(count, output, state, &outside);
+            BeginLatexSpannedRow(output, state, &outside);
             spanned = true;
             continue;
         }
         AppendRepeated("&", columns.first[0], output);
         if (columns.first[0] > 0) state->controlWord = 0;
     }
-    if (spanned) EndLatexSpannedRow(outside, output, state);
+    if (spanned) EndLatexSpannedRow(group, gaps, columns.first[0] == 0, outside, output, state);
     output->AppendText(aligned ? "\\end{aligned}" : "\\end{alignedat}");
     state->controlWord = 0;
 }

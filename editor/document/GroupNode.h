@@ -115,6 +115,9 @@ public:
     Array<GroupRow, 1> rows;  // most groups are a structure's one-row slots
     bool spaceAtRowStart = false;
     bool spaceAtRowEnd = false;
+    // A function name that alone fills the group (an operator's body) keeps its space to what follows
+    // the group's holder, as TeX spaces "\int\sin x".
+    bool functionSpaceAtEnd = false;
 
     // The anchors, in equation coordinates, set by FinishPlacement.
     bool hasAnchors = false;

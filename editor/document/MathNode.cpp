@@ -267,6 +267,11 @@ bool MathNode::TakesPartInSpacing() const
     return true;
 }
 
+bool MathNode::IsOneLatexLine() const
+{
+    return false;
+}
+
 void MathNode::OnReparented()
 {
 }

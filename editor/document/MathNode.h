@@ -131,6 +131,9 @@ public:
     // Every subnode's text in order.
     virtual void WriteLatex(MathWriterState *state, TextString *output) const;
     virtual void WriteMathML(MathWriterState *state, TextString *output) const;
+    // Whether the node keeps to one line of a letter's height, so that brackets round it keep their
+    // natural size in TeX and in the editor (false; a fraction with a slash between such parts).
+    virtual bool IsOneLatexLine() const;
 
     // The structure as a math node, or null for any other structure (placeholders, "X").
     static MathNode *FromStructure(KettricStructure *structure);

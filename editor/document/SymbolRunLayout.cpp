@@ -344,6 +344,9 @@ void SymbolRunNode::Measure(const Design *design)
     GetRoleSpacing(design, &sb, &sa);
     float g = GetSpaceBefore(this, sb + u, false);
     float spaceAfter = GetSpaceAfter(this, sa + w, false);
+    const auto *group = dynamic_cast<const GroupNode *>(GetSuperMathNode());
+    if (role == 'func' && group != nullptr && group->functionSpaceAtEnd && FindNextSpacingNeighbor(this) == nullptr)
+        spaceAfter = sa + w;
 
     // 6. The glyphs at their pen.
     float endX = g + v;

@@ -10,6 +10,8 @@
 #include "editor/document/RunCommandTables.h"
 #include "editor/document/SpacingNeighbors.h"
 
+#include <cstring>
+
 namespace oq {
 
 namespace {
@@ -90,6 +92,25 @@ bool HasLatexElementSpace(const SymbolRunNode *run)
     return lookedThrough ? role == 'nmbr' : role == 'nmbr' || role == 'math';
 }
 
+// Whether one of the run's marks is written as \underset.
+bool HasLatexUnderMark(const MathNode *run)
+{
+    for (const MathNode *node = run->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        const auto *mark = dynamic_cast<const MarkNode *>(node);
+        if (node->GetKind() == kMarkKind && mark != nullptr && FindUnderMarkSign(mark->codePoint) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Whether a scripts node (kind 'scpt') follows the run: its scripts attach to the run's LaTeX.
+bool IsFollowedByLatexScript(const MathNode *run)
+{
+    const MathNode *next = run->GetNextMathNode();
+    return next != nullptr && next->GetKind() == 'scpt';
+}
+
 }  // namespace
 
 void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
@@ -111,9 +132,16 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
 
     // 2. The decorations in order, the first outermost. They stand outside the style command: an
     // accent inside \mathbf would be taken from the bold text font. A negation or slash is drawn
-    // through the first character instead (step 4).
+    // through the first character instead (step 4). Before scripts an under mark's \underset stands in
+    // braces: MathJax takes its sign for a subscript ("Double subscripts").
     int32_t braces = 0;
     bool negated = false;
+    if (HasLatexUnderMark(this) && IsFollowedByLatexScript(this))
+    {
+        output->AppendChar('{');
+        ++braces;
+        state->controlWord = 0;
+    }
     for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         uint32_t kind = node->GetKind();
@@ -280,8 +308,11 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         const char *escape = role == 'text' && !inMath ? FindLatexTextEscape(codePoint) : nullptr;
         if (escape != nullptr)
         {
+            // A space's command word (\quad) keeps a following letter or blank apart.
             output->AppendText(escape);
-            state->controlWord = 0;
+            const size_t size = std::strlen(escape);
+            const char last = escape[size - 1];
+            state->controlWord = size > 2 && escape[0] == '\\' && ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') ? 1 : 0;
             continue;
         }
         AppendLatexCodePoint(state, codePoint, output);

@@ -1,6 +1,7 @@
 // Fractions: the three forms' layout with their bar or slash, the items and the text forms.
 #include "editor/structures/FractionNode.h"
 
+#include "editor/document/BracketNode.h"
 #include "editor/document/GlyphLayout.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/MathDesign.h"
@@ -395,6 +396,14 @@ void FractionNode::WriteLatex(MathWriterState *state, TextString *output) const
     state->scriptSlot = level;
     state->scriptStyle = savedScriptStyle;
     if (wrapped) state->textStyle = savedTextStyle;
+}
+
+bool FractionNode::IsOneLatexLine() const
+{
+    const GroupNode *numerator = GetNumerator();
+    const GroupNode *denominator = GetDenominator();
+    return fractionType == kFractionHorizontal && numerator != nullptr && denominator != nullptr &&
+           oq::IsOneLatexLine(numerator) && oq::IsOneLatexLine(denominator);
 }
 
 void FractionNode::WriteMathML(MathWriterState *state, TextString *output) const

@@ -48,6 +48,8 @@ public:
     GroupNode *GetGroupBelow(const GroupNode *group) const override;
     void WriteLatex(MathWriterState *state, TextString *output) const override;
     void WriteMathML(MathWriterState *state, TextString *output) const override;
+    // A slash between parts of one line each.
+    bool IsOneLatexLine() const override;
 
     uint32_t fractionType = kFractionVertical;
     bool small = false;

@@ -4,7 +4,9 @@
 #include "editor/document/CodePointText.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SpacingNeighbors.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/platform/TextBuffer.h"
+#include "editor/structures/ScriptNode.h"
 #include "editor/structures/StructureNode.h"
 #include "kettric/KettricPrimitive.h"
 
@@ -67,6 +69,15 @@ void SetOperatorBodyRowEnd(const MathNode *node, GroupNode *body)
     const GroupNode *enclosing = node->GetEnclosingGroup();
     bool atRowEnd = next == nullptr || next->GetKind() == kRowBeginKind;
     body->spaceAtRowEnd = atRowEnd && enclosing != nullptr && enclosing->spaceAtRowEnd;
+    body->functionSpaceAtEnd = !atRowEnd && next->GetKind() != kSpaceKind && IsLoneFunctionName(body);
+}
+
+bool IsLoneFunctionName(const GroupNode *body)
+{
+    const MathNode *first = body != nullptr ? body->GetFirstMathSubnode() : nullptr;
+    if (first != nullptr && first->GetKind() == kRowBeginKind) first = first->GetNextMathNode();
+    const auto *run = dynamic_cast<const SymbolRunNode *>(first);
+    return run != nullptr && run->role == 'func' && run->GetNextMathNode() == nullptr && run->GetFirstMathSubnode() == nullptr;
 }
 
 bool StepOperatorVariant(bool *small, bool *inlineLimits)
@@ -97,9 +108,15 @@ void WriteOperatorSlots(const GroupNode *lower, const GroupNode *upper, const Gr
         WriteSlotGroupLatex(upper, SlotStyle::kScript, state, output);
         output->AppendText("}");
     }
-    output->AppendText("{");
+    // A lone function name is written bare: in braces it would be an ordinary atom, without its space
+    // to what follows. Before a script the braces stay: the reader would take the script into the body.
+    const MathNode *holder = body != nullptr ? body->GetSuperMathNode() : nullptr;
+    const MathNode *after = holder != nullptr ? holder->GetNextMathNode() : nullptr;
+    const bool bare = IsLoneFunctionName(body) && (after == nullptr || after->GetKind() != kScriptKind);
+    if (!bare) output->AppendText("{");
     state->controlWord = 0;
     WriteSlotGroupLatex(body, SlotStyle::kUnchanged, state, output);
+    if (bare) return;
     output->AppendText("}");
     state->controlWord = 0;
 }
@@ -114,11 +131,30 @@ void SwitchLatexStyle(bool display, MathWriterState *state, TextString *output)
     output->AppendText(display ? "\\displaystyle" : "\\textstyle");
 }
 
+// In a script the editor draws the operator at the script's size, as TeX's script style sets it: no
+// style switch (it would outlive the operator and grow the rest of the script), \limits for limits
+// above and below. The reader takes an operator there without \limits as the small one with its limits
+// beside.
+bool WriteScriptOperatorLatex(const char *command, bool inlineLimits, MathWriterState *state, TextString *output)
+{
+    if (state->scriptSlot == 0 || state->scriptStyle == 0) return false;
+    output->AppendText("\\");
+    output->AppendText(command);
+    if (!inlineLimits) output->AppendText("\\limits");
+    state->controlWord = 1;
+    return true;
+}
+
 }  // namespace
 
 void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode *lower, const GroupNode *upper,
                         const GroupNode *body, MathWriterState *state, TextString *output)
 {
+    if (WriteScriptOperatorLatex(command, inlineLimits, state, output))
+    {
+        WriteOperatorSlots(lower, upper, body, state, output);
+        return;
+    }
     SwitchLatexStyle(!inlineLimits, state, output);
     output->AppendText("\\");
     output->AppendText(command);
@@ -130,6 +166,11 @@ void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool
                         const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
                         TextString *output)
 {
+    if (WriteScriptOperatorLatex(command, inlineLimits, state, output))
+    {
+        WriteOperatorSlots(lower, upper, body, state, output);
+        return;
+    }
     // The sign's size is the style's, whatever the limits' placement.
     SwitchLatexStyle(!small, state, output);
     output->AppendText("\\");

@@ -30,8 +30,12 @@ void WriteOperatorKettric(const DocumentNode &node, KettricDocument *document, T
                           const char *identifier, uint32_t codePoint, uint32_t defaultCodePoint);
 
 // The body takes no row-end space when a spacing neighbour other than a row begin follows the node;
-// otherwise it takes the enclosing group's flag.
+// otherwise it takes the enclosing group's flag. A lone function name in it keeps its space to a
+// neighbour that follows (not a space).
 void SetOperatorBodyRowEnd(const MathNode *node, GroupNode *body);
+
+// Whether the body holds one function name and nothing else (no marks on it).
+bool IsLoneFunctionName(const GroupNode *body);
 
 // (small, inline): (false, false) -> (false, true) -> (true, true) -> (true, false) -> (false, false).
 // Returns the previous inline flag.

@@ -488,6 +488,17 @@ bool MatrixNode::TakesPartInSpacing() const
     return true;
 }
 
+namespace {
+
+// An array's cell in a script starts in TeX's text style: it is set at the script's style instead.
+void AppendArrayCellScriptStyle(MathWriterState *state, TextString *output)
+{
+    output->AppendText(state->scriptSlot > 1 ? "\\scriptscriptstyle" : "\\scriptstyle");
+    state->controlWord = 1;
+}
+
+}  // namespace
+
 void MatrixNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
     if (const GroupNode *rows = GetLatexRowsBlock(this))
@@ -496,9 +507,11 @@ void MatrixNode::WriteLatex(MathWriterState *state, TextString *output) const
         WriteSlotGroupLatex(rows, SlotStyle::kSet, state, output);
         return;
     }
-    // A matrix at text size is a smallmatrix (whose cells amsmath centres); flush-left or flush-right
-    // columns are an array's.
-    const bool small = scale == kSmallMatrixScale;
+    // A matrix at text size or in a script is a smallmatrix (whose cells amsmath centres and sets at
+    // script style, where matrix sets them at text style); flush-left or flush-right columns are an
+    // array's, whose cells in a script start with the script's style.
+    const bool inScript = state->scriptSlot != 0;
+    const bool small = scale == kSmallMatrixScale || (inScript && alignment != kAlignLeft && alignment != kAlignRight);
     const bool array = !small && (alignment == kAlignLeft || alignment == kAlignRight) && columnCount > 0;
     const char *environment = small ? "smallmatrix" : array ? "array" : "matrix";
     output->AppendText("\\begin{");
@@ -517,6 +530,7 @@ void MatrixNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (node->GetKind() != kGroupKind) continue;
         state->controlWord = 0;
         const auto *cell = static_cast<const GroupNode *>(node);
+        if (array && inScript) AppendArrayCellScriptStyle(state, output);
         WriteSlotGroupLatex(cell, SlotStyle::kCleared, state, output);
         if (n + 1 >= cells)
         {

@@ -39,7 +39,7 @@ const LatexFormulaCase kFormulas[] = {
          R"(Sb (ro='func') {s{"Pr"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (ro='rltn') {s{"="}} Sb )"
          R"({s{"x"}} Sb (st='sym1') {s{"|"}} Sb {s{"Y"}} Sb (ro='rltn') {s{"="}} Sb {s{"y"}} } } )"},
         {R"(\mathbb{E}[X | \mathcal{F}_t])",
-         R"(\mathbb{E}\left[X|\mathcal{F}_{t}\right])",
+         R"(\mathbb{E}\mathopen{}\left[X|\mathcal{F}_{t}\right])",
          R"(Sb (st='doub') {s{"𝔼"}} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{"X"}} Sb (st='sym1') )"
          R"({s{"|"}} Sb (st='scpt') {s{"ℱ"}} Sc { Gr (t='subs') { Bg {} Sb {s{"t"}} } } } } )"},
         {R"(\{x | x > 0\})",
@@ -62,7 +62,7 @@ const LatexFormulaCase kFormulas[] = {
          R"(Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ψ"}} Sb (st='sym1') {s{"|"}} Sb )"
          R"((st='itgk') {s{"ϕ"}} } } )"},
         {R"(|\psi\rangle = \alpha|0\rangle + \beta|1\rangle)",
-         R"(\left|\psi\right\rangle = \alpha\left|0\right\rangle + \beta\left|1\right\rangle)",
+         R"(\left|\psi\right\rangle = \alpha\mathopen{}\left|0\right\rangle + \beta\mathopen{}\left|1\right\rangle)",
          R"(Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{"ψ"}} } } Sb (ro='rltn') {s{"="}} Sb )"
          R"((st='itgk') {s{"α"}} Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb (ro='nmbr') {s{"0"}} } } Sb )"
          R"((ro='oper') {s{"+"}} Sb (st='itgk') {s{"β"}} Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
@@ -102,7 +102,7 @@ const LatexFormulaCase kFormulas[] = {
          R"(Sb {s{"y"}} } } )"},
         // Set builders: the bar after the variable is no partner of an absolute value's bar.
         {R"(\{ x | |x| < 1 \})",
-         R"(\left\{x|\left|x\right| < 1\right\})",
+         R"(\left\{x|\mathopen{}\left|x\right| < 1\right\})",
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Br { )"
          R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') )"
          R"({s{"1"}} } } )"},
@@ -117,7 +117,7 @@ const LatexFormulaCase kFormulas[] = {
          R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') )"
          R"({s{"1"}} } } )"},
         {R"(\{ z \in \mathbb{C} | |z - a| = r \})",
-         R"(\left\{z\in\mathbb{C}|\left|z - a\right| = r\right\})",
+         R"(\left\{z\in\mathbb{C}|\mathopen{}\left|z - a\right| = r\right\})",
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"z"}} Sb (ro='rltn') {s{"∈"}} Sb (st='doub') )"
          R"({s{"ℂ"}} Sb (st='sym1') {s{"|"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"z"}} Sb )"
          R"((ro='oper') {s{"−"}} Sb {s{"a"}} } } Sb (ro='rltn') {s{"="}} Sb {s{"r"}} } } )"},
@@ -170,7 +170,7 @@ const LatexFormulaCase kFormulas[] = {
          R"(Bg {} Sb {s{"y"}} } } Sb (ro='rltn') {s{"="}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"xy"}} } } )"},
         {R"(2|x| + 1)",
-         R"(2\left|x\right| + 1)",
+         R"(2\mathopen{}\left|x\right| + 1)",
          R"(Sb (ro='nmbr') {s{"2"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='oper') )"
          R"({s{"+"}} Sb (ro='nmbr') {s{"1"}} )"},
         {R"(\langle \phi | A | \psi \rangle)",
@@ -183,20 +183,20 @@ const LatexFormulaCase kFormulas[] = {
          R"(Fr { Gr (t='numr') { Bg {} Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } } } Gr )"
          R"((t='dnom') { Bg {} Sb {s{"b"}} } } )"},
         {R"({(a}b)",
-         R"(\left(a\right.b)",
+         R"(\left(a\right.\mathclose{}b)",
          R"(Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } } Sb {s{"b"}} )"},
         // Closers close their own bracket, spending only the infix fractions opened inside it.
         {R"(a/(b/c) + d)",
-         R"({a}/{\left({b}/{c}\right)} + d)",
+         R"({a}/{({b}/{c})} + d)",
          R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') { Bg {} Br { Gr (ba='mddl') { Bg )"
          R"({} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"b"}} } Gr (t='dnom') { Bg {} Sb {s{"c"}} } } } } } )"
          R"(} Sb (ro='oper') {s{"+"}} Sb {s{"d"}} )"},
         {R"(\left\lfloor x/y \right\rfloor)",
-         R"(\left\lfloor{x}/{y}\right\rfloor)",
+         R"(\lfloor{x}/{y}\rfloor)",
          R"(Br { u32{0x230A,0x230B} Gr (ba='mddl') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"x"}} } )"
          R"(Gr (t='dnom') { Bg {} Sb {s{"y"}} } } } } )"},
         {R"(\lceil n/2 \rceil)",
-         R"(\left\lceil{n}/{2}\right\rceil)",
+         R"(\lceil{n}/{2}\rceil)",
          R"(Br { u32{0x2308,0x2309} Gr (ba='mddl') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"n"}} } )"
          R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
         {R"(\pi(x) = \sum_{j=2}^{x} \left\lfloor \frac{(j-1)! + 1}{j} - \left\lfloor \frac{(j-1)!}{j} )"
@@ -252,7 +252,7 @@ const LatexFormulaCase kFormulas[] = {
          R"({} Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } Gr (t='dnom') { Bg {} Sb )"
          R"((ro='nmbr') {s{"2"}} } } } } )"},
         {R"(O(n \log n / \log \log n))",
-         R"(O\left({n\log n}/{\log\log n}\right))",
+         R"(O({n\log n}/{\log\log n}))",
          R"(Sb {s{"O"}} Br { Gr (ba='mddl') { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"n"}} Sb )"
          R"((ro='func') {s{"log"}} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='func') {s{"log"}} Sb (ro='func') )"
          R"({s{"log"}} Sb {s{"n"}} } } } } )"},

@@ -217,6 +217,56 @@ std::string MakeSwitchEquation(Generator &random)
     return text;
 }
 
+// Big operators, function names as their bodies and matrices in scripts and limits, where the copy
+// keeps the script's size; spaces and math in text. Slots (@) hold atoms.
+const char *const kScriptParts[] = {
+    "\\sum_{@}^{@}@", "\\int_{@}^{@}@", "\\int @\\,dx", "\\prod_{@}@", "\\sum\\limits_{@}^{@}@", "\\oint @",
+    "\\int\\limits_{@}@", "\\int \\sin @", "\\sum_{@}\\log @", "\\begin{matrix}@&@\\\\@&@\\end{matrix}",
+    "\\begin{pmatrix}@\\\\@\\end{pmatrix}", "\\begin{array}{l}@\\\\@\\end{array}",
+    "\\begin{array}{r}@&@\\end{array}", "\\begin{smallmatrix}@&@\\end{smallmatrix}", "@",
+};
+const char *const kTextSpaces[] = {
+    "\\text{5\\,kg}", "\\text{a\\:b\\;c}", "\\text{x\\quad y\\qquad z}", "\\text{m\\!n}",
+    "\\text{if \\(\\alpha\\le\\beta\\) then}", "\\text{a \\,b}",
+};
+
+// A script part with its slots filled, text with spaces now and then.
+std::string MakeScriptPart(Generator &random)
+{
+    std::string result;
+    for (char c : std::string(random.Pick(kScriptParts)))
+    {
+        if (c != '@')
+            result += c;
+        else
+            result += std::string("{") + (random.Below(5) == 0 ? random.Pick(kTextSpaces) : random.Pick(kAtoms)) + "}";
+    }
+    return result;
+}
+
+// Letters whose scripts (one or both, a script inside a script now and then) hold script parts, joined
+// by + and =; full gets the characters outside the scripts, which alone pdflatex sets above script size.
+std::string MakeScriptEquation(Generator &random, std::string *full)
+{
+    std::string text;
+    const uint32_t count = 1 + random.Below(3);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const char *join = random.Below(2) == 0 ? "+" : "=";
+        const char *letter = random.Pick(kSwitchLetters);
+        if (i > 0) *full += join;
+        *full += letter;
+        if (i > 0) text += std::string(" ") + join + " ";
+        std::string script = MakeScriptPart(random);
+        // A matrix a size below a script: amsmath's smallest matrix sets its cells at script size still.
+        if (random.Below(4) == 0 && script.find("matri") == std::string::npos) script = "y^{" + script + "}";
+        const bool lower = random.Below(2) == 0;
+        text += std::string(letter) + (lower ? "_{" : "^{") + script + "}";
+        if (random.Below(3) == 0) text += (lower ? "^{" : "_{") + MakeScriptPart(random) + "}";
+    }
+    return text;
+}
+
 // Not generated, since their LaTeX needs more than amsmath and amssymb: strikes (\cancel, the cancel
 // package), run enclosures (\enclose, MathJax's), long divisions (written without their quotient), bonds
 // (mhchem); extensible arrows are read as stacks of arrows.
@@ -291,14 +341,18 @@ protected:
         return formulas;
     }
 
-    // count equations of the generator, each read back equal; their LaTeX compiles.
+    // count equations of the generator, each read back equal; their LaTeX compiles, and MathJax renders
+    // it with every package and no macro of the test's. Returns that LaTeX.
     template <typename Make>
-    void ExpectGeneratedRoundTrips(int32_t count, Make make)
+    std::vector<std::string> ExpectGeneratedRoundTrips(int32_t count, Make make)
     {
         std::vector<std::string> written;
         for (int32_t i = 0; i < count; ++i) written.push_back(ExpectRoundTrip(make()));
         for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
             ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+        for (const auto &[index, error] : ConvertEachWithMathJax(written, PackageOptions()))
+            ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+        return written;
     }
 };
 
@@ -339,6 +393,33 @@ TEST_F(LatexRoundTripPropertyTest, ReaderShapesAreSetAsTheGeneratedFormula)
             EXPECT_NEAR(pages[i + 1][w].xMin, pages[i][w].xMin, 0.1);
             EXPECT_NEAR(pages[i + 1][w].yMin, pages[i][w].yMin, 0.1);
         }
+    }
+}
+
+// Big operators and matrices in scripts and spaces in text: written, compiled, rendered by MathJax,
+// read back and compared; pdflatex sets every glyph of the scripts at a script size, as the editor
+// draws them (a \displaystyle or a matrix's text-style cells in a script would set some at 10pt).
+TEST_F(LatexRoundTripPropertyTest, ScriptOperatorsAndTextSpacesKeepTheScriptsSize)
+{
+    Generator random(0x5C217E57);
+    std::vector<std::string> fulls;
+    const std::vector<std::string> written = ExpectGeneratedRoundTrips(160, [&random, &fulls] {
+        fulls.emplace_back();
+        return MakeScriptEquation(random, &fulls.back());
+    });
+    std::string error;
+    const auto lists = ListEachGlyphsWithPdflatex(written, PackageOptions(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(lists.size(), fulls.size());
+    for (size_t i = 0; i < lists.size(); ++i)
+    {
+        std::string full;
+        // The dots of \dddot and \ddddot are text dots, at 10pt even in a script; growing brackets take
+        // the size their content needs.
+        for (const LatexGlyph &glyph : lists[i])
+            if (glyph.size > 7.0 && glyph.character != "." && glyph.character != "(" && glyph.character != ")")
+                full += glyph.character;
+        EXPECT_EQ(full, fulls[i]) << written[i];
     }
 }
 

@@ -41,10 +41,10 @@ const LatexFormulaCase kFormulas[] = {
      R"(Fr (sm) { Gr (t='numr') { Bg {} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } Sb )"
      R"((ro='oper') {s{"+"}} Sb (ro='nmbr') {s{"1"}} } } )"},
     {R"(\int\limits_0^{\frac{\pi}{2}} \sin x \, dx = 1)",
-     R"(\int\limits_{0}^{\frac{\pi}{2}}{\sin x}\,dx = 1)",
-     R"(In { Gr { Bg {} Sb (ro='func') {s{"sin"}} Sb {s{"x"}} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{"0"}} } Gr )"
+     R"(\int\limits_{0}^{\frac{\pi}{2}}\sin x\,dx = 1)",
+     R"(In { Gr { Bg {} Sb (ro='func') {s{"sin"}} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{"0"}} } Gr )"
      R"((t='uppr') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb (st='itgk') {s{"π"}} } Gr (t='dnom') { Bg {} Sb )"
-     R"((ro='nmbr') {s{"2"}} } } } } Sp (s=3.0) {} Sb {s{"dx"}} Sb (ro='rltn') {s{"="}} Sb )"
+     R"((ro='nmbr') {s{"2"}} } } } } Sb {s{"x"}} Sp (s=3.0) {} Sb {s{"dx"}} Sb (ro='rltn') {s{"="}} Sb )"
      R"((ro='nmbr') {s{"1"}} )"},
     {R"(\sum_{k=1}^{\frac{n}{2}} k^2)",
      R"(\sum_{k = 1}^{\frac{n}{2}}{k^{2}})",

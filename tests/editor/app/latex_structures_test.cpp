@@ -139,8 +139,8 @@ TEST_F(LatexStructuresTest, LargeOperatorBodiesAreWholeItems)
         {"\\sum\\limits_{i} x", "\\sum_{i}{x}"},
         {"\\int (a (b) c) d", "\\int{(a(b)c)}d"},
         // What holds the operator ends with it; an unclosed bracket ends with the text.
-        {"\\left(\\sum_i\\right) x", "\\left(\\sum_{i}{}\\right)x"},
-        {"(\\sum_i) x", "\\left(\\sum_{i}{}\\right)x"},
+        {"\\left(\\sum_i\\right) x", "\\left(\\sum_{i}{}\\right)\\mathclose{}x"},
+        {"(\\sum_i) x", "\\left(\\sum_{i}{}\\right)\\mathclose{}x"},
         {"{\\sum_i} x", "\\sum_{i}{}x"},
         {"\\sum_i (a", "\\sum_{i}{\\left(a\\right.}"},
         {"\\begin{aligned} a &= \\sum_i (x \\\\ b &= z \\end{aligned}",

@@ -61,10 +61,44 @@ const LatexOutCase kCases[] = {
      "\\sum_{\\scriptstyle{a \\atop b}}{x}"},
     {"\\sum_{\\scriptstyle{a \\atop b} \\displaystyle{c \\atop d} \\textstyle{e \\atop f} \\dfrac{g}{h}} x",
      "\\sum_{\\scriptstyle{a \\atop b}{\\textstyle{c \\atop d}}{\\textstyle{e \\atop f}}\\tfrac{g}{h}}{x}"},
+    // Spaces in text are the commands that made them; math in text is math.
+    {"\\text{5\\,kg and 3\\,m}",
+     "\\text{5\\,kg and 3\\,m}"},
+    {"\\text{a\\:b\\;c\\quad d\\qquad e\\!f\\quad\\quad g}",
+     "\\text{a\\:b\\;c\\quad d\\qquad e\\!f\\quad\\quad g}"},
+    {"\\text{if \\(\\alpha \\le \\beta\\), $x$}",
+     "\\text{if \\(\\alpha\\le\\beta\\), }x"},
+    // A function name alone in an operator's body stays an operator, spaced from what follows; before
+    // a script it keeps its braces, which keep the script out of the body.
+    {"\\int \\sin x\\,dx + \\sum_k \\log k",
+     "\\int\\sin x\\,dx + \\sum_{k}\\log k"},
+    {"\\int\\limits_a^b \\operatorname{sinc} t \\,dt",
+     "\\int\\limits_{a}^{b}\\operatorname{sinc}t\\,dt"},
+    {"\\int {\\sin}^2 x",
+     "\\int{\\sin}^{2}x"},
+    // Brackets the editor draws at their natural size are plain; growing ones are spaced as plain
+    // ones: TeX would space an inner formula from a letter or a name ("\\Gamma (", "\\cos (").
+    {"\\Gamma(\\nu/2)\\,|\\Sigma|^{1/2}",
+     "\\Gamma({\\nu}/{2})\\,\\left|\\Sigma\\right|^{{1}/{2}}"},
+    {"\\operatorname{sinc}\\left(\\frac{a}{b}\\right) + \\cos\\left(\\frac{a}{b}\\right)x",
+     "\\operatorname{sinc}\\mathopen{}\\left(\\dfrac{a}{b}\\right) + \\cos\\mathopen{}\\left(\\dfrac{a}{b}\\right)\\mathclose{}x"},
+    // A "[" that opens a row keeps \\left: plain, it would be read as a row break's length or an option.
+    {"\\left[b\\right] + c",
+     "\\left[b\\right] + c"},
+    {"\\begin{gathered}a \\\\ \\left[b\\right]\\end{gathered}",
+     "\\begin{gathered}a \\\\ \\left[b\\right]\\end{gathered}"},
+    // A row without marks among marked rows: its own box in display style, then the first column's
+    // width written in the style the rows had before the box (the reader reads the box with a state of
+    // its own).
+    {"\\begin{aligned} \\sum_a b &= \\textstyle\\sum_a b \\\\ \\rlap{\\hbox{$x$}}& \\\\ c &= \\textstyle\\sum_a b\\end{aligned}",
+     "\\begin{aligned}\\sum_{a}{b}& = \\textstyle\\sum_{a}{b} \\\\ \\rlap{\\hbox{$\\displaystyle x$}}\\hphantom{"
+     "\\begin{aligned}\\displaystyle\\sum_{a}{b}& \\\\ c&\\end{aligned}}& \\\\ c& = \\textstyle\\sum_{a}{b}\\end{aligned}"},
+    {"\\begin{alignedat}{2} &a &&b \\\\ \\multispan{4}\\hbox{$\\frac{1}{2}$}\\hfil \\\\ &c &&d\\end{alignedat}",
+     "\\begin{alignedat}{2}&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle\\dfrac{1}{2}$}}& \\\\ &c&&d\\end{alignedat}"},
 };
 
 // Each formula writes its LaTeX, which reads back into the same equation and writes itself again; all
-// of it compiles with amsmath and amssymb and nothing else.
+// of it compiles with amsmath and amssymb and nothing else, and MathJax renders it without macros.
 TEST_F(LatexWriterFidelityTest, WrittenLatexCompilesAndReadsBack)
 {
     std::vector<std::string> written;
@@ -81,6 +115,8 @@ TEST_F(LatexWriterFidelityTest, WrittenLatexCompilesAndReadsBack)
     options.display = true;
     for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
         ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    for (const auto &[index, error] : ConvertEachWithMathJax(written, options))
+        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
 }
 
 }  // namespace

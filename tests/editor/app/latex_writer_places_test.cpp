@@ -186,7 +186,7 @@ const PartialMarksCase kPartialMarks[] = {
     {"\\begin{aligned} a+b &= c \\\\ aa &= d \\\\ \\multispan{2}\\hbox{$y+z+w+v+u$}\\hfil \\end{aligned}",
      "\\begin{aligned} a+b &= c \\\\ aa &= d \\end{aligned}"},
     {"\\begin{aligned} \\multispan{2}\\hbox{$p+q+r+s+t$}\\hfil \\\\ a &= b \\\\ \\multispan{2}\\hbox{$y$}\\hfil \\end{aligned}",
-     "\\begin{aligned} a &= b \\end{aligned}"},
+     "\\begin{aligned} a &= b \\\\ {} \\end{aligned}"},
     // With an empty row.
     {"\\begin{aligned} a &= b \\\\ \\multispan{2}\\hbox{$x$}\\hfil \\\\ {} \\\\ cc &= d \\end{aligned}",
      "\\begin{aligned} a &= b \\\\ cc &= d \\end{aligned}"},
@@ -196,7 +196,6 @@ const PartialMarksCase kPartialMarks[] = {
      "\\begin{aligned} a &= b & c &= d \\\\ ee &= f & g &= h \\end{aligned}"},
 };
 
-constexpr size_t kPartialMarkCount = sizeof(kPartialMarks) / sizeof(kPartialMarks[0]);
 
 // The words of a page in lines, top to bottom, each line left to right.
 std::vector<std::vector<LatexPageWord>> GroupPageLines(std::vector<LatexPageWord> words)
@@ -247,8 +246,8 @@ std::vector<bool> GetMarkedRows(const GroupNode *group)
 }
 
 // pdflatex sets each row without marks flush left on the block, as the editor does, and the rows with
-// marks where it sets them without those rows; the block is as wide as its widest part; the LaTeX
-// reads back to the same rows and MathJax converts it.
+// marks where it sets them without those rows; the block is as wide as the rows with marks; the LaTeX
+// reads back to the same rows and MathJax converts it without macros of its own.
 TEST_F(LatexWriterPlacesTest, RowsWithoutMarksStandFlushLeftAmongMarkedRows)
 {
     std::vector<std::string> formulas;
@@ -268,20 +267,7 @@ TEST_F(LatexWriterPlacesTest, RowsWithoutMarksStandFlushLeftAmongMarkedRows)
     std::string error;
     const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(formulas, options, &error);
     ASSERT_EQ(error, "");
-    // Each row without marks also set alone: its text between "\hbox{$" and "$}".
-    std::vector<std::string> measured = formulas;
-    std::vector<std::vector<size_t>> rowIndexes(kPartialMarkCount);
-    for (size_t i = 0; i < formulas.size(); i += 2)
-    {
-        for (size_t at = formulas[i].find("\\hbox{$"); at != std::string::npos; at = formulas[i].find("\\hbox{$", at + 1))
-        {
-            const size_t end = formulas[i].find("$}", at);
-            if (end == std::string::npos) break;
-            rowIndexes[i / 2].push_back(measured.size());
-            measured.push_back(formulas[i].substr(at + 7, end - at - 7));
-        }
-    }
-    const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(measured, options, &error);
+    const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(formulas, options, &error);
     ASSERT_EQ(error, "");
     for (size_t i = 0; i + 1 < formulas.size(); i += 2)
     {
@@ -311,10 +297,9 @@ TEST_F(LatexWriterPlacesTest, RowsWithoutMarksStandFlushLeftAmongMarkedRows)
             }
         }
         EXPECT_EQ(next, reference.size());
-        // As wide as the marked rows or as the widest row without marks set alone.
-        double width = boxes[i + 1].width;
-        for (size_t index : rowIndexes[i / 2]) width = std::max(width, boxes[index].width);
-        EXPECT_NEAR(boxes[i].width, width, 0.05);
+        // As wide as the marked rows: a wider row without marks overhangs them (MathJax knows no form
+        // that spans the columns, which would widen the last one).
+        EXPECT_NEAR(boxes[i].width, boxes[i + 1].width, 0.05);
     }
     for (const auto &[index, failure] : ConvertEachWithMathJax(formulas, OutputOracleOptions()))
         ADD_FAILURE() << "MathJax: " << (index < formulas.size() ? formulas[index] : "the run") << "\n" << failure;

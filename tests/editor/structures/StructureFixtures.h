@@ -123,7 +123,7 @@ inline void SetTexDerivedDesign(const TexFontParams &font, Design *design)
 
 // The options of the LaTeX oracles for structure formulas: display math; stubs for the names of the
 // symbol table LaTeX lacks and one-group stubs (a following script still compiles) for the commands
-// neither amsmath nor amssymb has; the six names MathJax 3.2.2 lacks too go to its macros, with \multispan.
+// neither amsmath nor amssymb has; the six names MathJax 3.2.2 lacks too go to its macros.
 inline LatexOracleOptions StructureOracleOptions()
 {
     LatexOracleOptions options;
@@ -139,8 +139,6 @@ inline LatexOracleOptions StructureOracleOptions()
     options.preamble += MakeLatexStubs(names);
     for (const char *name : {"widecheck", "widebreve"}) options.mathJaxMacros[name] = "{}";
     for (const char *name : {"bigudot", "bigsqcap", "oiint", "oiiint"}) options.mathJaxMacros[name] = "\\mathop{}";
-    // MathJax spans no cells: a row that spans the columns stands in the first one.
-    options.mathJaxMacros["multispan[1]"] = "";
     return options;
 }
 

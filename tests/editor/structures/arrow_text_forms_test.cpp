@@ -86,9 +86,9 @@ TEST(ArrowTextForms, LabelsAreInScriptStyleAndTheStyleComesBack)
 {
     const std::string displaySum = "It { Gr { Bg {} Fx {} } }";
     const std::string label = "Gr (t='uppr') { Bg {} " + displaySum + " }";
-    // In display style: the label switches back to display; the sum after the arrow does not switch.
+    // In display style: the label's sum keeps the script's size; the sum after the arrow does not switch.
     std::string latex = test::WriteRowText(Arrow("u32{'long'} u32{'rarw'}", label) + " " + displaySum, 1, false);
-    EXPECT_EQ(latex, "\\xrightarrow{\\displaystyle\\sum{x}}\\sum{x}");
+    EXPECT_EQ(latex, "\\xrightarrow{\\sum\\limits{x}}\\sum{x}");
     EXPECT_EQ(test::CheckWithLatexOracles(latex), "") << latex;
 }
 

@@ -327,6 +327,31 @@ TEST_F(IterationLayoutTest, RowEndFlagAndLimitScalesByDepth)
     EXPECT_EQ(nested.Find<GroupNode>("l2")->scriptDepth, 2);
 }
 
+// A function name alone in the body keeps its space to what follows the operator (TeX's "\sum\log k"),
+// not before a space, at the row end or beside other content in the body.
+TEST_F(IterationLayoutTest, LoneFunctionNameBodyKeepsItsSpaceAfter)
+{
+    const struct
+    {
+        const char *body;
+        const char *after;
+        bool spaced;
+    } cases[] = {
+        {"Sb $f (ro='func') {s{\"log\"}}", " Sb {s{\"k\"}}", true},
+        {"Sb $f (ro='func') {s{\"log\"}}", " Sp (s=3.0) {} Sb {s{\"k\"}}", false},
+        {"Sb $f (ro='func') {s{\"log\"}}", "", false},
+        {"Sb {s{\"a\"}} Sb $f (ro='func') {s{\"log\"}}", " Sb {s{\"k\"}}", false},
+    };
+    for (const auto &c : cases)
+    {
+        test::StructureTestDocument doc;
+        std::string text = Equation(std::string("It { Gr { Bg {} ") + c.body + " } }" + c.after);
+        ASSERT_EQ(ResultText(doc.ParseAndResolve(text.c_str())), "0") << text;
+        doc.LayoutAll(&design);
+        EXPECT_EQ(doc.Find<MathNode>("f")->rightSpacing > 0.0F, c.spaced) << text;
+    }
+}
+
 TEST_F(IterationLayoutTest, LeftSpacingFollowsTheNeighbour)
 {
     const float mu = 11.0F / 18.0F;

@@ -64,9 +64,10 @@ TEST(IterationTextForms, StyleSwitchesEndWithTheirSlot)
         // A numerator is in text style: a display sum inside it switches back.
         {displaySum + " Fr { Gr (t='numr') { Bg {} " + displaySum + " } Gr (t='dnom') { Bg {} Fx {} } }",
          "\\sum{x}\\dfrac{\\displaystyle\\sum{x}}{x}"},
-        // Limits are in script style: a display sum in a limit switches.
+        // Limits are in script style: a display sum in a limit keeps the script's size, its limits
+        // placed by \limits.
         {Iteration(0, "", false, "Fx {}").replace(0, 5, "It { Gr (t='lowr') { Bg {} " + displaySum + " } "),
-         "\\sum_{\\displaystyle\\sum{x}}{x}"},
+         "\\sum_{\\sum\\limits{x}}{x}"},
     };
     for (const auto &c : cases)
     {

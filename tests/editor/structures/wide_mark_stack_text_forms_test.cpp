@@ -138,19 +138,20 @@ TEST(WideMarkTextForms, ScriptsAfterABraceOpenAnEmptyBase)
 }
 
 // A display sum writes \displaystyle only where the style is not display: inside a brace body the
-// style is set, in its label and in stack limits cleared, and it comes back after the node.
+// style is set, in its label and in stack limits it keeps the script's size (\limits), and the style
+// comes back after the node.
 TEST(WideMarkTextForms, DisplayStyleInBodyLabelAndLimits)
 {
     const std::string sum = "It { Gr { Bg {} Fx {} } }";
     const std::string braceWithSums = "Wm (t='brac') { Gr { Bg {} " + sum + " } Gr (t='labl') { Bg {} " + sum + " } }";
     MathWriterState after;
     std::string latex = test::WriteRowText(braceWithSums + " " + sum, 0, false, &after);
-    EXPECT_EQ(latex, "\\overbrace{\\sum{x}}^{\\displaystyle\\sum{x}}\\displaystyle\\sum{x}");
+    EXPECT_EQ(latex, "\\overbrace{\\sum{x}}^{\\sum\\limits{x}}\\displaystyle\\sum{x}");
     EXPECT_EQ(test::CheckWithLatexOracles(latex), "") << latex;
 
     const std::string stackWithSums = "St { Gr { Bg {} " + sum + " } Gr (t='uppr') { Bg {} " + sum + " } }";
     latex = test::WriteRowText(stackWithSums + " " + sum, 1, false, &after);
-    EXPECT_EQ(latex, "\\overset{\\displaystyle\\sum{x}}{\\sum{x}}\\sum{x}");
+    EXPECT_EQ(latex, "\\overset{\\sum\\limits{x}}{\\sum{x}}\\sum{x}");
     EXPECT_EQ(after.displayStyle, 1);
     EXPECT_EQ(test::CheckWithLatexOracles(latex), "") << latex;
 }
