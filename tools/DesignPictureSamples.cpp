@@ -391,7 +391,7 @@ const RowSample kRowSamples[] = {
     {'bond', "mbsp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','doub'}", "", SLOT("uppr", CHEM("O"))))},
     // Heads at both ends: the centred label stands as far from each.
     {'arrw', "clsp", MAIN("Ar { u32{'long'} u32{'rarw','left','larw'} " SLOT("uppr", CHEM("H")) "} ")},
-    {'arrw', "scl0 clsp vspe vgpe rule", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("f")) SLOT("lowr", RUN("g")) "} " RUN("b"))},
+    {'arrw', "scl0 vspe vgpe rule", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("f")) SLOT("lowr", RUN("g")) "} " RUN("b"))},
     {'arrw', "exs0", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} } " RUN("b"))},
     {'arrw', "scl1 exs1", MAIN(RUN("f") SUP(RUN("p") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("q")) "} " RUN("r")))},
     {'arrw', "insp mlsp", MAIN("Ar { u32{'long'} u32{'rarw'} Gr (t='uppr',al='left') { Bg {} " RUN("ab") "} } ")},

@@ -1,6 +1,5 @@
 #include "tools/design_marks/Marks.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace oq {
@@ -43,16 +42,11 @@ void MarkCentreLabelSpacing(const RowSample &sample, const LevelContext &c, RowP
     plan->guides = {{Point2D(right + spacing, rightHead->box.maxY), Point2D(right + spacing, y + 0.6F)},
                     {Point2D(left - spacing, leftHead->box.maxY), Point2D(left - spacing, y + 0.6F)}};
     plan->spans = {{Point2D(right, y), Point2D(right + spacing, y)}, {Point2D(left - spacing, y), Point2D(left, y)}};
-    // Each side's zone holds its head and reaches the label's box.
+    // Each side's zone holds its head, its guide and its line up to the label's box.
     plan->spanOwn = rightHead->box;
-    plan->spanOwn.Add(Point2D(right, y));
+    plan->spanOwn.Add(Point2D(right, y + 0.6F));
     plan->spanOther = leftHead->box;
-    plan->spanOther.Add(Point2D(left, y));
-    for (size_t g = 0; g < plan->guides.size(); ++g)
-    {
-        (g < 1 ? plan->spanOwn : plan->spanOther).Add(plan->guides[g].first);
-        (g < 1 ? plan->spanOwn : plan->spanOther).Add(plan->guides[g].second);
-    }
+    plan->spanOther.Add(Point2D(left, y + 0.6F));
 }
 
 }  // namespace oq

@@ -139,8 +139,9 @@ void MarkLimitOffset(const RowSample &sample, const LevelContext &c, RowPicture 
 // An outer limit shift: both display limits, which it moves off the sign's centre (the lower one
 // left, the upper one right), in the mark colour, alike for a drawn sign and a glyph.
 void MarkOuterLimits(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
-// LabelMarks.cpp: a centred label's spacing (ems): from the back of each end's arrowhead to the
-// label's box, on both sides (the label stands centred, as far from the nearer end's charms).
+// LabelMarks.cpp: a centred label's spacing (ems): from the label's box out to the width the charms
+// at each end take (an arrowhead's back, which its barbs may overrun), on both sides: the label
+// stands centred, as far from either end.
 void MarkCentreLabelSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
 void CommitSpans(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // The guides, thin, and the spans' dimension lines.
