@@ -23,7 +23,7 @@ endforeach()
 # The marks of a row's picture: one file per kind of mark in design_marks, chosen in MarkRules.cpp.
 set(design_mark_sources)
 foreach(name InkParts PictureStrokes MarkRules PictureDrawing ChangedPartMarks GapMarks ReshapedMarks CornerMarks RingMarks
-        SignMarks SlashMarks LevelMarks SpacingMarks LimitMarks ClearanceMarks RailMarks AngleMarks AxisMarks GlyphBoxMarks
+        SignMarks SlashMarks LevelMarks SpacingMarks LabelMarks LimitMarks ClearanceMarks RailMarks AngleMarks AxisMarks GlyphBoxMarks
         SizeMarks)
     list(APPEND design_mark_sources ${CMAKE_CURRENT_SOURCE_DIR}/design_marks/${name}.cpp)
 endforeach()

@@ -219,6 +219,7 @@ const RowSample kRowSamples[] = {
     {'brck', "bccp", MAIN(BRACKET("", "0x7B", "0x7D", FRACTION("", RUN("a"), RUN("b"))))},
     {'brck', "brth", MAIN(BRACKET("", "0x7C", "0x7C", FRACTION("", RUN("a"), RUN("b"))))},
     {'brck', "brth brds", MAIN(BRACKET("", "0x2016", "0x2016", FRACTION("", RUN("a"), RUN("b"))))},
+    {'brck', "bkds", MAIN(BRACKET("", "0x27E6", "0x27E7", FRACTION("", RUN("a"), RUN("b"))))},
     {'brck', "flwd flmt flet", MAIN(BRACKET("", "0x230A", "0x230B", FRACTION("", RUN("a"), RUN("b"))))},
     {'brck', "flwd flmt flet", MAIN(BRACKET("", "0x2308", "0x2309", FRACTION("", RUN("a"), RUN("b"))))},
     {'scpt', "scl0 insp", MAIN(RUN("x") SUP(RUN("y")))},
@@ -232,6 +233,8 @@ const RowSample kRowSamples[] = {
     {'scpt', "prbo", MAIN(BRACKET("", "0x5B", "0x5D", RUN("b")) "Pr {} ")},
     {'rdcl', "dsc1", MAIN(RUN("y") SUP(RADICAL(SLOT("degr", RUN("n")), RUN("q"))))},
     {'wide', "arln", MAIN("Wm (t='rarw') { " BODY(RUN("abcd")) "} ")},
+    // A short word under a long head: the head drawn large enough for its bend to show.
+    {'wide', "arcv", MAIN("Wm (t='rarw') { " BODY(RUN("a")) "} ")},
     {'wide', "hchi", MAIN("Wm (t='what') { " BODY(RUN("ab")) "} ")},
     {'wide', "bchi", MAIN("Wm (t='brac') { " BODY(RUN("abcd")) "} ")},
     {'wide', "scl1", MAIN(RUN("x") SUP("Wm (t='line') { " BODY(RUN("u")) SLOT("labl", RUN("v")) "} "))},
@@ -386,7 +389,9 @@ const RowSample kRowSamples[] = {
     {'bond', "astp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uprt','sing'}", "u32[2]{{'uprt','step'}} ", SLOT("uprt", CHEM("N"))))},
     {'bond', "ashl", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uprt','sing'}", "u32[2]{{'uprt','shal'}} ", SLOT("uprt", CHEM("N"))))},
     {'bond', "mbsp", MAIN(CHEM("H") ROLE("oper", "+") BOND("{'uppr','doub'}", "", SLOT("uppr", CHEM("O"))))},
-    {'arrw', "scl0 clsp vspe vgpe rule", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("f")) SLOT("lowr", RUN("g")) "} " RUN("b"))},
+    // Heads at both ends: the centred label stands as far from each.
+    {'arrw', "clsp", MAIN("Ar { u32{'long'} u32{'rarw','left','larw'} " SLOT("uppr", CHEM("H")) "} ")},
+    {'arrw', "scl0 vspe vgpe rule", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("f")) SLOT("lowr", RUN("g")) "} " RUN("b"))},
     {'arrw', "exs0", MAIN(RUN("a") "Ar { u32{'long'} u32{'rarw'} } " RUN("b"))},
     {'arrw', "scl1 exs1", MAIN(RUN("f") SUP(RUN("p") "Ar { u32{'long'} u32{'rarw'} " SLOT("uppr", RUN("q")) "} " RUN("r")))},
     {'arrw', "insp mlsp", MAIN("Ar { u32{'long'} u32{'rarw'} Gr (t='uppr',al='left') { Bg {} " RUN("ab") "} } ")},

@@ -277,6 +277,32 @@ void MarkOtherSide(const RowSample &s, RowPicture *row, MarkPlan *plan)
     }
 }
 
+void MarkDoubleStrokeSpaces(const RowSample &s, RowPicture *row, MarkPlan *plan)
+{
+    // A space is a contour no letter's inside the box of another (a hole between two strokes).
+    std::vector<Gap> spaces;
+    for (size_t i = 0; i < s.ink.size(); ++i)
+    {
+        for (size_t j = 0; j < s.ink.size() && !s.isLetter[i]; ++j)
+        {
+            if (j == i || s.isLetter[j] || !s.ink[j].box.Contains(s.ink[i].box, 0.0F)) continue;
+            const InkBox &hole = s.ink[i].box;
+            const float y = (hole.minY + hole.maxY) / 2.0F;
+            spaces.push_back(Gap{true, Point2D(hole.minX, y), Point2D(hole.maxX, y), {j, i}, hole});
+            break;
+        }
+    }
+    if (spaces.size() != 2) return;
+    if (spaces[1].from.x < spaces[0].from.x) std::swap(spaces[0], spaces[1]);
+    row->markKind = PictureMarkKind::kDistance;
+    plan->ForgetParts();
+    plan->gap = spaces[0];
+    plan->second = spaces[1];
+    plan->mark = spaces[0].box;
+    plan->extraBoxes.push_back(spaces[1].box);
+    plan->forced = {spaces[0].inks[0], spaces[0].inks[1], spaces[1].inks[0], spaces[1].inks[1]};
+}
+
 void MarkFarGap(const RowSample &s, RowPicture *row, MarkPlan *plan)
 {
     if (row->markKind != PictureMarkKind::kDistance || plan->gapPart.empty()) return;

@@ -41,6 +41,7 @@ constexpr PartRule kPartRules[] = {
                 Is(r, 'rdcl', 'vtsp');
      },
      MarkTermLevels},
+    {[](const RowPicture &r) { return Is(r, 'brck', 'bkds'); }, MarkDoubleStrokeSpaces},
 };
 
 // Rows whose one value opens a space on each side of what it moves, the second space beside the part
@@ -98,6 +99,7 @@ constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return GroupKey(r) == 'rail'; }, MarkRail},
     {[](const RowPicture &r) { return Is(r, 'mtrx', 'rwgp'); }, MarkRowGap},
     {[](const RowPicture &r) { return Is(r, 'intg', 'olsh') || Is(r, 'intg', 'ogsh'); }, MarkOuterLimits},
+    {[](const RowPicture &r) { return Is(r, 'arrw', 'clsp'); }, MarkCentreLabelSpacing},
 };
 
 // The marks drawn over the picture besides: by the row's unit or label.

@@ -39,6 +39,9 @@ void MarkOtherSide(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // The other of two gaps one value sets (a fraction's or a radical's exterior spacing, the spacing on
 // both sides of a slash): the space on the far side of the part, towards what it moved to.
 void MarkFarGap(const RowSample &s, RowPicture *row, MarkPlan *plan);
+// A value that sets the space between the two strokes of each of a pair of double brackets (each
+// drawn as one outline, the space a hole in it): both spaces, the left one first.
+void MarkDoubleStrokeSpaces(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // A fraction's bar reaches past its terms at both ends: the reach at its right end.
 void MarkFarReach(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // A radical's interior spacing also stands between the radicand and the vinculum's end.
@@ -136,6 +139,10 @@ void MarkLimitOffset(const RowSample &sample, const LevelContext &c, RowPicture 
 // An outer limit shift: both display limits, which it moves off the sign's centre (the lower one
 // left, the upper one right), in the mark colour, alike for a drawn sign and a glyph.
 void MarkOuterLimits(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
+// LabelMarks.cpp: a centred label's spacing (ems): from the label's box out to the width the charms
+// at each end take (an arrowhead's back, which its barbs may overrun), on both sides: the label
+// stands centred, as far from either end.
+void MarkCentreLabelSpacing(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
 void CommitSpans(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // The guides, thin, and the spans' dimension lines.
 void DrawSpans(const RowSample &s, RowPicture *row, const MarkPlan &plan, PictureDraft *draft);

@@ -1383,6 +1383,7 @@ const WholeRow kOneSidedDistances[] = {
     {'rail', 'rgt2', "measured from the equation's box, which has no ink"},
     {'rail', 'rgt3', "measured from the equation's box, which has no ink"},
     {'rail', 'rgt4', "measured from the equation's box, which has no ink"},
+    {'arrw', 'clsp', "measured from the label's box, which has no ink, to the width the charms take, which a head's barbs overrun"},
 };
 
 // A distance row's dimension line runs across empty space, and each end touches ink (within a
@@ -1882,6 +1883,104 @@ TEST_F(DesignPicturesTest, ASignRaisedWholeIsMarkedWhole)
     EXPECT_GT(checked, 0);
 }
 
+// Whether the picture draws a dimension line between the two points (document points, placed by
+// the row's frame), within a tenth of a unit at each end.
+bool DrawsLineBetween(const DesignPicture &picture, const PictureFrame &frame, const Point2D &a, const Point2D &b)
+{
+    const Point2D p = frame.Place(a), q = frame.Place(b);
+    for (const auto &[from, to] : DimensionLines(picture))
+    {
+        const bool forth = std::hypot(from.x - p.x, from.y - p.y) <= 0.1F && std::hypot(to.x - q.x, to.y - q.y) <= 0.1F;
+        const bool back = std::hypot(from.x - q.x, from.y - q.y) <= 0.1F && std::hypot(to.x - p.x, to.y - p.y) <= 0.1F;
+        if (forth || back) return true;
+    }
+    return false;
+}
+
+// Whether the contour is one of the letters' (by its place and curve count).
+bool IsLettersContour(const LaidOut &sample, const InkContour &contour)
+{
+    for (const Ink &letter : sample.letters)
+        for (const InkContour &c : letter)
+            if (c.curves.size() == contour.curves.size() && c.box.minX == contour.box.minX && c.box.minY == contour.box.minY) return true;
+    return false;
+}
+
+// A centred label's spacing keeps the label's box (from the origin of its letter, the one standing
+// highest, centred on the arrow)
+// as far from the charms at each end: a level dimension line as long as the value (ems of the
+// arrow) runs from each side of the box outwards and ends inside the arrowhead at that end (the
+// contour reaching furthest there, the narrower on a tie: the heads' barbs may overrun their width).
+TEST_F(DesignPicturesTest, ACentredLabelsSpacingRunsFromBothSidesToTheArrowheads)
+{
+    int32_t group = 0;
+    const DesignParamRow *row = FindRow('arrw', 'clsp', &group);
+    ASSERT_NE(row, nullptr);
+    const RowPicture &made = maker->rows[row->picture];
+    const LaidOut sample = LayOutAtPicture(*layouter, group, *row, made);
+    ASSERT_FALSE(sample.places.empty());
+    size_t label = 0;  // the letter standing highest
+    for (size_t k = 1; k < sample.places.size(); ++k)
+        if (sample.places[k].origin.y > sample.places[label].origin.y) label = k;
+    const InkContour *left = nullptr, *right = nullptr;
+    InkBox arrow;
+    auto narrower = [](const InkContour *a, const InkContour &b) { return a->box.maxX - a->box.minX > b.box.maxX - b.box.minX; };
+    for (const InkContour &contour : sample.ink)
+    {
+        if (IsLettersContour(sample, contour)) continue;
+        arrow.Add(contour.box);
+        if (left == nullptr || contour.box.minX < left->box.minX || (contour.box.minX == left->box.minX && narrower(left, contour))) left = &contour;
+        if (right == nullptr || contour.box.maxX > right->box.maxX || (contour.box.maxX == right->box.maxX && narrower(right, contour))) right = &contour;
+    }
+    ASSERT_TRUE(left != nullptr && right != nullptr && left != right);
+    const float length = made.changed * Design().GetBaseFontSize();
+    const float boxLeft = sample.places[label].origin.x, boxRight = arrow.minX + arrow.maxX - boxLeft;
+    EXPECT_TRUE(left->box.minX < boxLeft - length && boxLeft - length < left->box.maxX) << "the spacing ends outside the left arrowhead";
+    EXPECT_TRUE(right->box.minX < boxRight + length && boxRight + length < right->box.maxX) << "the spacing ends outside the right arrowhead";
+    const DesignPicture &picture = maker->pictures[row->picture];
+    bool onLeft = false, onRight = false;
+    // At any height: the lines' level is the maker's choice.
+    for (const auto &[from, to] : DimensionLines(picture))
+    {
+        if (std::fabs(from.y - to.y) > 1e-3F) continue;
+        const float y = (from.y - kPictureSide / 2) / made.frame.scale + made.frame.centreY;
+        onLeft = onLeft || DrawsLineBetween(picture, made.frame, Point2D(boxLeft - length, y), Point2D(boxLeft, y));
+        onRight = onRight || DrawsLineBetween(picture, made.frame, Point2D(boxRight, y), Point2D(boxRight + length, y));
+    }
+    EXPECT_TRUE(onLeft) << "no line from the label's box to the left arrowhead";
+    EXPECT_TRUE(onRight) << "no line from the label's box to the right arrowhead";
+}
+
+// A double bracket's spacing is the space inside each bracket's two strokes (a hole: a contour
+// no letter's inside another's box): each bracket's space is crossed level by a dimension line
+// from stroke to stroke.
+TEST_F(DesignPicturesTest, ADoubleBracketsSpacingIsMarkedInsideBothBrackets)
+{
+    int32_t group = 0;
+    const DesignParamRow *row = FindRow('brck', 'bkds', &group);
+    ASSERT_NE(row, nullptr);
+    const RowPicture &made = maker->rows[row->picture];
+    const DesignPicture &picture = maker->pictures[row->picture];
+    const LaidOut sample = LayOutAtPicture(*layouter, group, *row, made);
+    const std::vector<std::pair<Point2D, Point2D>> lines = DimensionLines(picture);
+    int32_t holes = 0;
+    for (const InkContour &hole : sample.ink)
+    {
+        bool inside = false;
+        for (const InkContour &outer : sample.ink)
+            inside = inside || (&outer != &hole && !IsLettersContour(sample, outer) && outer.box.Contains(hole.box, 0.0F));
+        if (!inside || IsLettersContour(sample, hole)) continue;
+        ++holes;
+        const Point2D a = made.frame.Place(Point2D(hole.box.minX, hole.box.minY)), b = made.frame.Place(Point2D(hole.box.maxX, hole.box.maxY));
+        bool crossed = false;
+        for (const auto &[from, to] : lines)
+            crossed = crossed || (std::fabs(from.y - to.y) < 1e-3F && from.y > a.y && from.y < b.y && std::fabs(from.x - a.x) <= 0.1F &&
+                                  std::fabs(to.x - b.x) <= 0.1F);
+        EXPECT_TRUE(crossed) << "the space inside the bracket at x " << hole.box.minX << " is not measured";
+    }
+    EXPECT_EQ(holes, 2);
+}
+
 // Rows whose one value sets two gaps (on both sides of a part) or two ends (of a slash) draw a
 // dimension line for each, apart from each other and each inside a zone.
 TEST_F(DesignPicturesTest, AValueThatSetsTwoGapsMarksBoth)
@@ -1923,11 +2022,6 @@ TEST_F(DesignPicturesTest, AValueThatSetsTwoGapsMarksBoth)
     }
 }
 
-// Rows whose change stays small at every value of their range, and why.
-const WholeRow kSmallChanges[] = {
-    {'wide', 'arcv', "the arrowhead over a word bends less than a pixel's width at any curvature"},
-};
-
 // The ink placed by the frame, on the panel's pixels at 100 %: inked or not.
 std::vector<bool> InkPixels(const Ink &ink, const PictureFrame &frame, int32_t side)
 {
@@ -1948,7 +2042,6 @@ TEST_F(DesignPicturesTest, EveryChangeShowsAtPanelSize)
     for (const TableRow &row : AllRows())
     {
         const RowPicture &made = maker->rows[row.row->picture];
-        if (IsListed(row, kSmallChanges, std::size(kSmallChanges))) continue;
         const LaidOut sample = LayOutAtPicture(*layouter, row.group, *row.row, made);
         Ink factoryInk;
         std::string failure;
