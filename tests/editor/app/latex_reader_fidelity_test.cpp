@@ -115,23 +115,23 @@ TEST_F(LatexReaderFidelityTest, DisplayLimitsPlaceLimitsAsTexDoes)
     }
 }
 
-// A function name as a large operator's body takes its argument into the body, where it keeps the
-// name's spacing to it (with scripts on the name, a bracketed argument, a slash term); a name followed
-// by a space or sign, and text, take none.
-TEST_F(LatexReaderFidelityTest, FunctionNamesAsBodiesKeepTheirArguments)
+// A function name as a large operator's body is one item, with its scripts (the body of \int\sin x is
+// "sin"; x follows the operator, and the name keeps its space to it); a braced group, a slash term, a
+// space, a sign and text end the body as they end any.
+TEST_F(LatexReaderFidelityTest, FunctionNamesAsBodiesStayOneItem)
 {
     const PasteCase cases[] = {
-        {"\\int \\sin x\\,dx", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} } } Sp (s=3.0) {} Sb {s{\"dx\"}} "},
+        {"\\int \\sin x\\,dx", "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} } } Sb {s{\"x\"}} Sp (s=3.0) {} Sb {s{\"dx\"}} "},
         {"\\int\\sin\\theta\\,d\\theta",
-         "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sb (st='itgk') {s{\"\u03b8\"}} } } Sp (s=3.0) {} Sb {s{\"d\"}} "
+         "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} } } Sb (st='itgk') {s{\"\u03b8\"}} Sp (s=3.0) {} Sb {s{\"d\"}} "
          "Sb (st='itgk') {s{\"\u03b8\"}} "},
         {"\\int \\sin^2 x\\,dx",
-         "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } Sb {s{\"x\"}} } } "
+         "In { Gr { Bg {} Sb (ro='func') {s{\"sin\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } } } Sb {s{\"x\"}} "
          "Sp (s=3.0) {} Sb {s{\"dx\"}} "},
         {"\\sum \\log(x) y",
-         "It { Gr { Bg {} Sb (ro='func') {s{\"log\"}} Br { Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } } } Sb {s{\"y\"}} "},
+         "It { Gr { Bg {} Sb (ro='func') {s{\"log\"}} } } Br { Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } Sb {s{\"y\"}} "},
         {"\\int \\operatorname{foo} x + 1",
-         "In { Gr { Bg {} Sb (ro='func') {s{\"foo\"}} Sb {s{\"x\"}} } } Sb (ro='oper') {s{\"+\"}} Sb (ro='nmbr') {s{\"1\"}} "},
+         "In { Gr { Bg {} Sb (ro='func') {s{\"foo\"}} } } Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Sb (ro='nmbr') {s{\"1\"}} "},
         {"\\int \\sin x/y",
          "In { Gr { Bg {} Fr (t='horz') { Gr (t='numr') { Bg {} Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} } Gr (t='dnom') { Bg {} "
          "Sb {s{\"y\"}} } } } } "},
