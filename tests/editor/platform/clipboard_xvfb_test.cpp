@@ -73,6 +73,16 @@ std::vector<uint8_t> Pattern(size_t size)
     return bytes;
 }
 
+// X errors are ignored while it lives (a peer writing to a requestor that is gone).
+struct IgnoredXErrors
+{
+    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    IgnoredXErrors() = default;
+    IgnoredXErrors(const IgnoredXErrors &) = delete;
+    IgnoredXErrors &operator=(const IgnoredXErrors &) = delete;
+    ~IgnoredXErrors() { XSetErrorHandler(previous); }
+};
+
 // A clipboard owner on a connection and thread of its own that lists no targets and answers every
 // other request by INCR (or, with incr off, with one property): chunks of chunkSize pattern bytes on each deletion, chunkCount
 // of them and then the empty end (or, stalling, nothing more); with chunkCount 0 it never ends. It
@@ -159,10 +169,11 @@ private:
                     bool last = chunkCount != 0 && sent == chunkCount;
                     if (last && stalls) continue;
                     size_t offset = (size_t(sent) * chunkSize) % (data.size() - chunkSize);
+                    // Counted before it goes: the requestor may answer it before this thread runs on.
+                    if (!last) chunksSent = ++sent;
                     XChangeProperty(peer, requestor, property, type, 8, PropModeReplace, data.data() + offset,
                                     last ? 0 : int(chunkSize));
                     XFlush(peer);
-                    if (!last) chunksSent = ++sent;
                 }
             }
         }
@@ -424,7 +435,8 @@ TEST_F(ClipboardXvfb, OwnDataIsReadAtOnceAndASilentOwnerGivesNothing)
 TEST_F(ClipboardXvfb, ReadsStopAtTheByteLimit)
 {
     // The peer writes to a requestor window that is gone: its errors are expected.
-    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    // Declared before the peer: the handler goes back only after the peer thread has ended.
+    IgnoredXErrors ignored;
     struct Case
     {
         const char *name;
@@ -456,12 +468,12 @@ TEST_F(ClipboardXvfb, ReadsStopAtTheByteLimit)
         // The chunks up to the limit, the one its deletion asked for, and one more the final deletion may.
         EXPECT_LE(size_t(peer.chunksSent), (c.limit + c.chunkSize - 1) / c.chunkSize + 2);
     }
-    XSetErrorHandler(previous);
 }
 
 TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
 {
-    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    // Declared before the peer: the handler goes back only after the peer thread has ended.
+    IgnoredXErrors ignored;
     {
         ClipboardPeer peer(true, 64, 0);
         ASSERT_TRUE(peer.Start());
@@ -481,7 +493,6 @@ TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
     ClipboardBytes bytes;
     ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
     EXPECT_TRUE(Plain(bytes) == Pattern(5000)) << bytes.size();
-    XSetErrorHandler(previous);
 }
 
 // A chunk whose room cannot be had ends the transfer at once: the read fails with nothing, the owner
@@ -489,7 +500,8 @@ TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
 // its deadline.
 TEST_F(ClipboardXvfb, IncrReadStopsWhenMemoryRunsOut)
 {
-    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    // Declared before the peer: the handler goes back only after the peer thread has ended.
+    IgnoredXErrors ignored;
     ClipboardPeer peer(true, 1000, 3, true);
     ASSERT_TRUE(peer.Start());
     CountdownAllocator::Install();
@@ -514,7 +526,6 @@ TEST_F(ClipboardXvfb, IncrReadStopsWhenMemoryRunsOut)
     auto deadline = Clock::now() + std::chrono::seconds(10);
     while (!peer.requestorGone && Clock::now() < deadline) usleep(1000);
     EXPECT_TRUE(peer.requestorGone);
-    XSetErrorHandler(previous);
 }
 
 // The INCR header's own room cannot be had: the read stops there and ends the transfer. The owner
@@ -522,7 +533,8 @@ TEST_F(ClipboardXvfb, IncrReadStopsWhenMemoryRunsOut)
 // first chunk, but never for a second one.
 TEST_F(ClipboardXvfb, IncrReadStopsWhenItsHeaderFindsNoMemory)
 {
-    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    // Declared before the peer: the handler goes back only after the peer thread has ended.
+    IgnoredXErrors ignored;
     ClipboardPeer peer(true, 1000, 3, true);
     ASSERT_TRUE(peer.Start());
     CountdownAllocator::Install();
@@ -544,7 +556,6 @@ TEST_F(ClipboardXvfb, IncrReadStopsWhenItsHeaderFindsNoMemory)
     while (!peer.requestorGone && Clock::now() < deadline) usleep(1000);
     EXPECT_TRUE(peer.requestorGone);
     EXPECT_LE(peer.chunksSent, 1);
-    XSetErrorHandler(previous);
 }
 
 std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
