@@ -291,16 +291,15 @@ uint64_t AddressSpaceOf(pid_t pid)
     return at == std::string::npos ? 0 : uint64_t(std::strtoull(status.c_str() + at + 7, nullptr, 10)) << 10;
 }
 
-// 1 MiB of a+b= selected, Insert Arrow's dialog open, and the address space limited to the program's
-// size and 0, 1 or 3 MiB more (the C library's blocks from 128 KiB on are mappings of their own, so
-// the change's snapshots find no room): OK is refused and told once by the box, whose process still
-// starts; the program draws on after it, and the equation it then saves is the one it had.
+// 1 MiB of a+b= symbols saved and selected, Insert Arrow's dialog open, and the address space limited
+// to the program's size and 0, 1 or 3 MiB more: OK is refused and told once by the box, whose process
+// still starts; the program draws on after it, and the equation it then saves is the one it had.
 TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAndTheProgramGoesOn)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator and shadow memory do not obey the C library's settings";
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    const std::string document = TypedRunsDocument(13107);
+    const std::string document = TypedRunsDocument(262144);
     for (uint64_t more : {0, 1, 3})
     {
         SCOPED_TRACE(std::to_string(more) + " MiB more");
@@ -309,10 +308,7 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
         const std::string path = program.folder.File("m.quist");
         ASSERT_TRUE(test::WriteFile(path, document));
-        setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072", 1);
-        const bool started = program.Start({"m.quist"});
-        unsetenv("GLIBC_TUNABLES");
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(program.Start({"m.quist"}));
         test::XvfbDesktop desktop;
         ASSERT_TRUE(desktop.Connected());
         test::ScreenWindow main;
