@@ -332,8 +332,11 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(test::FindMessageBox(desktop).id, 0u) << program.Output();
-        // Frames after the box: the program answers, and tells nothing more.
+        // Frames after the box: the program answers (a loop turn, so the frame after the box, went by),
+        // and tells nothing more.
         ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        ASSERT_TRUE(desktop.WaitUntilHandled(main.id)) << program.Output();
+        ASSERT_TRUE(desktop.WaitUntilHandled(main.id)) << program.Output();
         EXPECT_TRUE(program.Running()) << program.Output();
         EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
 
