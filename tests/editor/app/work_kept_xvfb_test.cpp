@@ -293,14 +293,16 @@ uint64_t AddressSpaceOf(pid_t pid)
 
 // 1 MiB of a+b= symbols saved and selected, Insert Arrow's dialog open, and the address space limited
 // to the program's size and 0, 1 or 3 MiB more: OK is refused and told once by the box, whose process
-// still starts; the program draws on after it, and the equation it then saves is the one it had.
+// still starts; the program draws on after it, and the equation it then saves is the one it had. At
+// 20 MiB less the room given back is not enough for the box's process: SDL's box tells it, and the
+// frames after it wait for memory instead of ending the program.
 TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAndTheProgramGoesOn)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
     const std::string document = TypedRunsDocument(262144);
-    for (uint64_t more : {0, 1, 3})
+    for (int64_t more : {0, 1, 3, -20})
     {
         SCOPED_TRACE(std::to_string(more) + " MiB more");
         test::EditorProgram program;
@@ -318,7 +320,7 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
         const uint64_t size = AddressSpaceOf(program.pid);
         ASSERT_GT(size, 0u);
-        const rlimit limit = {rlim_t(size + (more << 20)), RLIM_INFINITY};
+        const rlimit limit = {rlim_t(int64_t(size) + more * (int64_t(1) << 20)), RLIM_INFINITY};
         ASSERT_EQ(prlimit(program.pid, RLIMIT_AS, &limit, nullptr), 0);
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
 
