@@ -1,5 +1,4 @@
 #include "base/Memory.h"
-#include "base/MemoryRoomFits.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,6 @@
 #include "editor/editing/FrameLayers.h"
 
 #include "base/Memory.h"
-#include "base/MemoryRoomFits.h"
 #include "editor/document/DocumentNode.h"
 #include "editor/document/FrameWindow.h"
 #include "editor/document/GlyphMeshGathering.h"
