@@ -131,6 +131,17 @@ void RenewMemoryRoom()
 
 bool HoldsMemoryRoom() { return room.load(std::memory_order_relaxed) != nullptr; }
 
+bool MemoryRoomFits()
+{
+#if defined(__linux__)
+    if (wantedRoom == 0 || HoldsMemoryRoom()) return true;
+    void *probe = MapRoom(wantedRoom);
+    if (probe == nullptr) return false;
+    munmap(probe, wantedRoom);
+#endif
+    return true;
+}
+
 void EndOutOfMemory()
 {
     GiveBackMemoryRoom();

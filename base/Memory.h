@@ -60,6 +60,9 @@ void GiveBackMemoryRoom();
 // room for it.
 void RenewMemoryRoom();
 bool HoldsMemoryRoom();
+// True when the room is held or its size of address space could be taken now (or no room is wanted):
+// what the graphics driver's next frame needs out of memory.
+[[nodiscard]] bool MemoryRoomFits();
 
 // Set from any thread when the session ends (cleared when a new watch starts): while it is set,
 // work in a MemoryFailureScope stops as if memory ran out, at its next allocation or HasFailed check,

@@ -296,8 +296,9 @@ void Editor::DrawFrame(Renderer &renderer)
     target.clearColor[2] = kSrgbByteToLinear[(back >> 16) & 0xFFu];
     target.clearColor[3] = float((back >> 24) & 0xFFu) * 0.003921569f;
     // A refused frame draws and shows nothing; every frame draws the whole window, so the next one
-    // makes up for it.
-    if (!target.BeginFrame())
+    // makes up for it. Short of the room's address space the driver would end the program inside
+    // the frame: it waits until memory allows it.
+    if (!MemoryRoomFits() || !target.BeginFrame())
     {
         frameKept = false;
         return;

@@ -291,17 +291,18 @@ uint64_t AddressSpaceOf(pid_t pid)
     return at == std::string::npos ? 0 : uint64_t(std::strtoull(status.c_str() + at + 7, nullptr, 10)) << 10;
 }
 
-// 1 MiB of a+b= selected, Insert Arrow's dialog open, and the address space limited to the program's
-// size and 0, 1 or 3 MiB more (the C library's blocks from 128 KiB on are mappings of their own, so
-// the change's snapshots find no room): OK is refused and told once by the box, whose process still
-// starts; the program draws on after it, and the equation it then saves is the one it had.
+// 1 MiB of a+b= symbols saved and selected, Insert Arrow's dialog open, and the address space limited
+// to the program's size and 0, 1 or 3 MiB more: OK is refused and told once by the box, whose process
+// still starts; the program draws on after it, and the equation it then saves is the one it had. At
+// 20 MiB less the room given back is not enough for the box's process: SDL's box tells it, and the
+// frames after it wait for memory instead of ending the program.
 TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAndTheProgramGoesOn)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator and shadow memory do not obey the C library's settings";
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    const std::string document = TypedRunsDocument(13107);
-    for (uint64_t more : {0, 1, 3})
+    const std::string document = TypedRunsDocument(262144);
+    for (int64_t more : {0, 1, 3, -20})
     {
         SCOPED_TRACE(std::to_string(more) + " MiB more");
         test::EditorProgram program;
@@ -309,10 +310,7 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
         const std::string path = program.folder.File("m.quist");
         ASSERT_TRUE(test::WriteFile(path, document));
-        setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.trim_threshold=131072", 1);
-        const bool started = program.Start({"m.quist"});
-        unsetenv("GLIBC_TUNABLES");
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(program.Start({"m.quist"}));
         test::XvfbDesktop desktop;
         ASSERT_TRUE(desktop.Connected());
         test::ScreenWindow main;
@@ -322,7 +320,7 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
         const uint64_t size = AddressSpaceOf(program.pid);
         ASSERT_GT(size, 0u);
-        const rlimit limit = {rlim_t(size + (more << 20)), RLIM_INFINITY};
+        const rlimit limit = {rlim_t(int64_t(size) + more * (int64_t(1) << 20)), RLIM_INFINITY};
         ASSERT_EQ(prlimit(program.pid, RLIMIT_AS, &limit, nullptr), 0);
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
 
@@ -336,8 +334,11 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(test::FindMessageBox(desktop).id, 0u) << program.Output();
-        // Frames after the box: the program answers, and tells nothing more.
+        // Frames after the box: the program answers (a loop turn, so the frame after the box, went by),
+        // and tells nothing more.
         ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        ASSERT_TRUE(desktop.WaitUntilHandled(main.id)) << program.Output();
+        ASSERT_TRUE(desktop.WaitUntilHandled(main.id)) << program.Output();
         EXPECT_TRUE(program.Running()) << program.Output();
         EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
 
