@@ -6,10 +6,22 @@
 
 namespace oq {
 
+namespace {
+
+// A shape's first bend, its rounded corner: none for a letter or a shape that is one bend throughout.
+std::vector<QuadraticBezier2D> CornerArcOf(const RowSample &s, size_t i)
+{
+    if (s.isLetter[i]) return {};
+    std::vector<QuadraticBezier2D> bend = FirstBend(s.ink[i].curves);
+    if (bend.size() == s.ink[i].curves.size()) bend.clear();
+    return bend;
+}
+
+}  // namespace
+
 void MarkCornerArcs(const RowSample &s, RowPicture *row, MarkPlan *plan)
 {
     const Ink &ink = s.ink;
-    const std::vector<bool> &isLetter = s.isLetter;
     auto &marked = plan->marked;
     auto &forced = plan->forced;
     auto &outline = plan->outline;
@@ -22,8 +34,8 @@ void MarkCornerArcs(const RowSample &s, RowPicture *row, MarkPlan *plan)
         // The other shapes it rounds: their arcs traced, each with a zone.
         for (auto it = extraRed.begin(); it != extraRed.end();)
         {
-            const std::vector<QuadraticBezier2D> bend = FirstBend(ink[*it].curves);
-            if (isLetter[*it] || bend.empty() || bend.size() == ink[*it].curves.size())
+            const std::vector<QuadraticBezier2D> bend = CornerArcOf(s, *it);
+            if (bend.empty())
             {
                 ++it;
                 continue;
@@ -40,9 +52,8 @@ void MarkCornerArcs(const RowSample &s, RowPicture *row, MarkPlan *plan)
         std::vector<size_t> shapes;
         for (size_t i : marked)
         {
-            if (isLetter[i]) continue;
-            const std::vector<QuadraticBezier2D> bend = FirstBend(ink[i].curves);
-            if (bend.empty() || bend.size() == ink[i].curves.size()) continue;
+            const std::vector<QuadraticBezier2D> bend = CornerArcOf(s, i);
+            if (bend.empty()) continue;
             arcs.insert(arcs.end(), bend.begin(), bend.end());
             shapes.push_back(i);
         }
