@@ -318,6 +318,9 @@ const RowSample kRowSamples[] = {
     {'jost', "bchi", "Gr $g { Bg {} " RUN("abcde") "Bg {} " RUN("f") "}\n" JOIN("t='brac'")},
     {'jost', "bcwd bchi bccp bcmt bcet bcat", ROWS2 JOIN("t='brac'")},
     {'jost', "shwd shhi shmt shet", ROWS2 JOIN("t='shel'")},
+    // Each anchor offset on a brace of its own, so the two rows' braces differ.
+    {'jost', "lngo", ROWS2 JOIN("t='brac',os='long'")},
+    {'jost', "shto", ROWS2 JOIN("t='brac',of='shrt'")},
     {'jost', "lngo shto", ROWS2 JOIN("t='brac',os='long',of='shrt'")},
     {'shap', "rad0", ROWS2 "Rr (s,r=0) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{0,5} } }\n"},
     {'shap', "rad1", "Gr $g { Bg {} " RUN("abcd") "Bg {} " RUN("ef") "}\n" "Rr (s,r=1) { X { ref{$g,$g} u32{'lmnl','lmnl'} i32{0,5} } }\n"},

@@ -85,6 +85,30 @@ void MarkLimitBeside(const RowSample &sample, const LevelContext &c, RowPicture 
     }
 }
 
+void MarkInlineLimitsBeside(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
+{
+    if (c.sign == nullptr || row->places.empty() || c.lowest == c.highest) return;
+    const InkBox &s = c.sign->box, &l = sample.letters[c.lowest], &u = sample.letters[c.highest];
+    const float from = s.maxX, to = from + c.spacing;
+    for (const size_t k : {c.lowest, c.highest})
+        if (std::fabs(row->places[k].runStart - to) > kLevelFits) return;
+    // Each limit's span below or above it, with a guide from the sign's right extent out to it.
+    const float low = l.minY - 0.9F, high = u.maxY + 0.9F;
+    plan->guides = {{Point2D(from, s.minY), Point2D(from, low)}, {Point2D(from, s.maxY), Point2D(from, high)}};
+    plan->spans = {{Point2D(from, low), Point2D(to, low)}, {Point2D(from, high), Point2D(to, high)}};
+    plan->spanOwn = l;
+    plan->spanOther = u;
+    for (size_t g = 0; g < 2; ++g)
+    {
+        InkBox &zone = g == 0 ? plan->spanOwn : plan->spanOther;
+        for (const Segment &line : {plan->guides[g], plan->spans[g]})
+        {
+            zone.Add(line.first);
+            zone.Add(line.second);
+        }
+    }
+}
+
 void MarkLimitOffset(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan)
 {
     const uint32_t key = row->row->key;

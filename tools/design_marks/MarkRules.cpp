@@ -42,6 +42,7 @@ constexpr PartRule kPartRules[] = {
      },
      MarkTermLevels},
     {[](const RowPicture &r) { return Is(r, 'brck', 'bkds'); }, MarkDoubleStrokeSpaces},
+    {[](const RowPicture &r) { return Is(r, 'jost', 'lngo') || Is(r, 'jost', 'shto'); }, MarkReshapedOutline},
 };
 
 // Rows whose one value opens a space on each side of what it moves, the second space beside the part
@@ -91,6 +92,7 @@ constexpr LevelRule kLevelRules[] = {
     {[](const RowPicture &r) { return Is(r, 'divs', 'vtsp'); }, MarkDivisionSpacing},
     {[](const RowPicture &r) { return Is(r, 'rdcl', 'dgvs'); }, MarkDegreeSpacing},
     {[](const RowPicture &r) { return GroupKey(r) == 'intg' && LabelHas(r, "limit spacing"); }, MarkLimitBeside},
+    {[](const RowPicture &r) { return Is(r, 'iter', 'lmsp'); }, MarkInlineLimitsBeside},
     {[](const RowPicture &r) { return IsLimitRow(r, 'lwof') || IsLimitRow(r, 'upof'); }, MarkLimitOffset},
     {[](const RowPicture &r) { return Is(r, 0, 'lsp0') || Is(r, 0, 'lsp1') || Is(r, 0, 'als0') || Is(r, 'mtrx', 'rwsp'); },
      MarkLineSpacing},

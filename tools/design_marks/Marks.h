@@ -60,6 +60,9 @@ void MarkChangedPiece(const RowSample &s, const ChangedParts &parts, const RowPi
 // A reshaped part shows its factory outline over it: the change itself, where the mark alone would
 // look the same for the rows that reshape the part differently.
 void TraceFactoryForms(const RowSample &s, const ChangedParts &parts, const RowPicture &row, MarkPlan *plan);
+// An outline whose ends an offset moves (a joist's: its middle follows the span's): the outline in
+// the mark colour, its factory form traced over it, where each moved end shows.
+void MarkReshapedOutline(const RowSample &s, RowPicture *row, MarkPlan *plan);
 // The changed pieces traced in the mark colour.
 void DrawTracedPieces(const RowPicture &row, const MarkPlan &plan, PictureDraft *draft);
 // The factory forms, thin, over the sample.
@@ -133,6 +136,9 @@ void MarkDegreeSpacing(const RowSample &sample, const LevelContext &c, RowPictur
 // An inline limit's: from the sign's right extent (a drawn sign's lower limit pulled back by the
 // slant over the sign's height) to the limit's origin.
 void MarkLimitBeside(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
+// An iteration's inline limit spacing: both limits stand that far right of the sign's right extent;
+// a span from it to each limit's run, below the lower limit and above the upper one.
+void MarkInlineLimitsBeside(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);
 // An inline limit's vertical offset (ems): from the sign's bottom to the lower limit's baseline,
 // from its top to the upper limit's.
 void MarkLimitOffset(const RowSample &sample, const LevelContext &c, RowPicture *row, MarkPlan *plan);

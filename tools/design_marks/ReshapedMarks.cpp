@@ -66,6 +66,22 @@ void TraceFactoryForms(const RowSample &s, const ChangedParts &parts, const RowP
     }
 }
 
+void MarkReshapedOutline(const RowSample &s, RowPicture *row, MarkPlan *plan)
+{
+    ChangedParts parts = SortChange(s.ink, row->change);
+    KeepOwnParts(s.own, &parts);
+    if (parts.reshaped.size() != 1 || !parts.moved.empty()) return;
+    const size_t i = parts.reshaped[0];
+    row->markKind = PictureMarkKind::kPart;
+    plan->ForgetParts();
+    plan->gap = Gap();
+    plan->second = Gap();
+    plan->marked = {i};
+    plan->forced = {i};
+    plan->mark = s.ink[i].box;
+    if (parts.factoryOf[0] < row->change.left.size()) plan->factoryOutline = row->change.left[parts.factoryOf[0]].curves;
+}
+
 void DrawTracedPieces(const RowPicture &row, const MarkPlan &plan, PictureDraft *draft)
 {
     TraceCurves(plan.outline, row.frame, kPictureMarkWidth, &draft->marks);

@@ -64,6 +64,9 @@ Outcome SdlWindowSystem::StartVideo()
     if (videoStarted) return Outcome::Ok();
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A press that activates one of our windows acts too: SDL's X11 layer drops one that follows a
+    // focus change unless told not to.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // X11 unless the user names a driver: SDL's own choice falls through to drivers that make no
     // window on the screen.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

@@ -3,7 +3,7 @@
 // The test's own view of an X display where the built editor runs: its windows found by title
 // (viewable ones, through the frames a window manager adds), xdotool commands, waits until the
 // editor took in its focus and keys, the window manager's close request, and openbox started and
-// ended on the display.
+// ended on the display; and a window of another program that can take the focus.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -233,6 +233,23 @@ public:
         return std::system(command.c_str()) == 0;
     }
 
+    // Runs the xdotool click command while the program is stopped, until the window manager names
+    // the window it activates the active one: the focus and the press reach the program together,
+    // as when it is busy. True when xdotool succeeded and the window became active.
+    bool ClickWhileBusy(pid_t program, const std::string &click, Window activated)
+    {
+        kill(program, SIGSTOP);
+        bool clicked = Xdotool(click);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (clicked && RootWindowProperty("_NET_ACTIVE_WINDOW") != activated && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bool active = RootWindowProperty("_NET_ACTIVE_WINDOW") == activated;
+        // The window manager passes the press on after it moved the focus.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(program, SIGCONT);
+        return clicked && active;
+    }
+
     // Starts openbox and waits until it manages the screen (its check window on the root).
     bool StartWindowManager()
     {
@@ -242,23 +259,30 @@ public:
             windowManager = 0;
             return false;
         }
-        Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end)
         {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long after = 0;
-            unsigned char *data = nullptr;
-            bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &count, &after, &data) == Success &&
-                         count == 1;
-            if (data != nullptr) XFree(data);
-            if (found) return true;
+            if (RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // The window a property of the root names (_NET_ACTIVE_WINDOW); 0 when none.
+    Window RootWindowProperty(const char *name)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        Window window = 0;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            count == 1 && format == 32 && data != nullptr)
+            window = Window(*reinterpret_cast<unsigned long *>(data));
+        if (data != nullptr) XFree(data);
+        return window;
     }
 
     void StopWindowManager()
@@ -334,6 +358,64 @@ private:
     }
 
     pid_t windowManager = 0;
+};
+
+// A window of another program (a connection of its own) at a place on the screen, shown until the
+// object goes; Activate gives it the focus through the window manager, as a user's click there does.
+class OtherProgramWindow
+{
+public:
+    OtherProgramWindow(const char *name, int x, int y, int width, int height) : title(name)
+    {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), 0, 0,
+                                     WhitePixel(display, DefaultScreen(display)));
+        XStoreName(display, window, name);
+        XWMHints hints = {};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints(display, window, &hints);
+        // Where it was asked to stand: the window manager places it there.
+        XSizeHints size = {};
+        size.flags = USPosition | USSize;
+        size.x = x;
+        size.y = y;
+        size.width = width;
+        size.height = height;
+        XSetWMNormalHints(display, window, &size);
+        XMapWindow(display, window);
+        XFlush(display);
+    }
+    ~OtherProgramWindow()
+    {
+        if (display == nullptr) return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    OtherProgramWindow(const OtherProgramWindow &) = delete;
+    OtherProgramWindow &operator=(const OtherProgramWindow &) = delete;
+
+    // Activates the window and polls until the window manager names it the active one (true), 10 s
+    // at most.
+    bool Activate(XvfbDesktop &desktop)
+    {
+        if (window == 0 || !desktop.WaitFor(title.c_str(), true)) return false;
+        if (!XvfbDesktop::Xdotool("windowactivate --sync " + std::to_string(window))) return false;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (desktop.RootWindowProperty("_NET_ACTIVE_WINDOW") == window) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    Window window = 0;
+
+private:
+    std::string title;
+    Display *display = nullptr;
 };
 
 }  // namespace oq::test

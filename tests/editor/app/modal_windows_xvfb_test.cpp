@@ -80,13 +80,14 @@ bool StandsAbove(Display *display, Window upper, Window lower)
     return up != stack.end() && down != stack.end() && up > down;
 }
 
-// The clients other than the main window: the program's modal windows (nothing else runs).
-std::vector<Window> ModalWindows(Display *display, Window main)
+// The clients other than the main window and another program's window (when given): the program's
+// modal windows (nothing else runs).
+std::vector<Window> ModalWindows(Display *display, Window main, Window another = 0)
 {
     std::vector<Window> others;
     for (Window window : Stacking(display))
     {
-        if (window != main) others.push_back(window);
+        if (window != main && window != another) others.push_back(window);
     }
     return others;
 }
@@ -220,8 +221,8 @@ protected:
     }
 
     // Clicks the main window beside the modal one: the modal window stays above it and is the only
-    // window active meanwhile. Then the keys typed answer nothing.
-    void ClickTheBlockedWindowAndType(Window main, Window modal)
+    // window active meanwhile. Then the keys typed answer nothing. Another program's window may be up.
+    void ClickTheBlockedWindowAndType(Window main, Window modal, Window another = 0)
     {
         int x = 0;
         int y = 0;
@@ -236,8 +237,24 @@ protected:
         active = ActiveDuring(desktop, main, "key --delay 80 a n y space");
         EXPECT_EQ(std::count(active.begin(), active.end(), main), 0) << "active: " << Names(active);
         ASSERT_TRUE(program.Running()) << program.Output();
-        EXPECT_EQ(ModalWindows(desktop.display, main), std::vector<Window>{modal}) << "the question was answered";
+        EXPECT_EQ(ModalWindows(desktop.display, main, another), std::vector<Window>{modal}) << "the question was answered";
         EXPECT_TRUE(StandsAbove(desktop.display, modal, main)) << Names(Stacking(desktop.display));
+    }
+
+    // Starts the program on a new document, its main window 1000 x 700 at the screen's corner, types
+    // the text into it and asks the Save question with Ctrl+Q; the question drawn.
+    void AskAtTheCorner(const char *typed, Window *main, Window *question)
+    {
+        *main = StartOnDocumentInFolder("");
+        ASSERT_NE(*main, Window(0)) << program.Output();
+        std::string window = std::to_string(*main);
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowsize --sync " + window + " 1000 700 windowmove --sync " + window +
+                                               " 0 0"));
+        ASSERT_TRUE(test::TypeIntoWindow(window, std::string("type --delay 60 ") + typed));
+        ASSERT_TRUE(test::PressKeys(window, "ctrl+q"));
+        *question = WaitForModal(desktop.display, *main);
+        ASSERT_NE(*question, Window(0)) << program.Output();
+        ASSERT_TRUE(desktop.WaitForDrawn(*question));
     }
 
     test::XvfbDesktop desktop;
@@ -402,16 +419,9 @@ bool PlaceFor(Display *display, bool overMain, const test::ScreenWindow &main, c
 // takes the keyboard.
 TEST_F(ModalWindowsXvfb, AnotherProgramKeepsTheKeysTypedIntoItWhileTheQuestionIsUp)
 {
-    Window main = StartOnDocumentInFolder("");
-    ASSERT_NE(main, Window(0)) << program.Output();
-    std::string window = std::to_string(main);
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowsize --sync " + window + " 1000 700 windowmove --sync " + window +
-                                           " 0 0"));
-    ASSERT_TRUE(test::TypeIntoWindow(window, "type --delay 60 x+1"));
-    ASSERT_TRUE(test::PressKeys(window, "ctrl+q"));
-    Window question = WaitForModal(desktop.display, main);
-    ASSERT_NE(question, Window(0)) << program.Output();
-    ASSERT_TRUE(desktop.WaitForDrawn(question));
+    Window main = 0;
+    Window question = 0;
+    ASSERT_NO_FATAL_FAILURE(AskAtTheCorner("x+1", &main, &question));
 
     const struct
     {
@@ -447,6 +457,35 @@ TEST_F(ModalWindowsXvfb, AnotherProgramKeepsTheKeysTypedIntoItWhileTheQuestionIs
         std::vector<Window> stack = Stacking(desktop.display);
         EXPECT_NE(std::find(stack.begin(), stack.end(), question), stack.end()) << "the question was answered";
     }
+}
+
+// After the user worked in another program, one click acts in the editor's windows: on the blocked
+// main window it only brings the question forward (answering nothing), on the question's Cancel it
+// answers the question, also when the program takes the focus and the press in together (it was busy).
+TEST_F(ModalWindowsXvfb, AfterAnotherProgramTheFirstClickActs)
+{
+    Window main = 0;
+    Window question = 0;
+    ASSERT_NO_FATAL_FAILURE(AskAtTheCorner("x", &main, &question));
+    test::ScreenWindow other{0, 0, 0, 240, 120};
+    ASSERT_TRUE(PlaceFor(desktop.display, false, Place(desktop.display, main), Place(desktop.display, question), &other));
+    test::OtherProgramWindow another("Another program", other.x, other.y, other.width, other.height);
+
+    ASSERT_TRUE(another.Activate(desktop));
+    ASSERT_NO_FATAL_FAILURE(ClickTheBlockedWindowAndType(main, question, another.window));
+
+    // Cancel: the rightmost of the buttons in the question's bottom row (points of its 360 x 120).
+    ASSERT_TRUE(another.Activate(desktop));
+    test::ScreenWindow place = Place(desktop.display, question);
+    const int x = place.x + place.width * 304 / 360, y = place.y + place.height * 185 / 240;
+    ASSERT_TRUE(desktop.ClickWhileBusy(program.pid, "mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                       " sleep 0.1 click 1", question));
+    EXPECT_TRUE(PollUntil([&] { return ModalWindows(desktop.display, main, another.window).empty(); }))
+        << "the click on Cancel did not answer the question";
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    EXPECT_TRUE(program.Running()) << program.Output();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 
 // The same without a window manager (a kiosk, a remote session): nobody moves the keyboard but the

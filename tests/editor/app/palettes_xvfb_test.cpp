@@ -1,7 +1,8 @@
 // The character palettes of the running editor on Xvfb: each palette button clicked (and clicked
 // with Ctrl), the window's screenshot shows ink inside every cell that holds a character, at the
-// place the same window's tool panel, laid out in-process, puts the palette. Keys cut short by their
-// time limit are not left down.
+// place the same window's tool panel, laid out in-process, puts the palette; under openbox one click
+// opens a palette after another program had the focus. Keys cut short by their time limit are not
+// left down.
 #include "EditorProgram.h"
 #include "ProgramWorld.h"
 #include "WindowScreenshot.h"
@@ -26,6 +27,8 @@
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+
+#include "XvfbDesktop.h"
 
 namespace oq {
 namespace {
@@ -168,44 +171,84 @@ std::string DescribeUndrawnStart(const test::EditorProgram &program, const std::
            program.Output();
 }
 
+// Screenshots of the window until its first frame shows the window at its size with the tool band
+// drawn (dark icons in its top rows), 120 s at most; how many were taken is counted.
+bool TakeToolBandDrawn(const std::string &window, int32_t strip, const std::string &png, const std::string &scratch,
+                       Screenshot *shot, int32_t *taken)
+{
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120); std::chrono::steady_clock::now() < end;)
+    {
+        if (shot->TakeDrawn(window, png, scratch))
+        {
+            ++*taken;
+            for (int32_t x = 0; x < shot->width; ++x)
+                for (int32_t y = strip + 2; y < strip + 50; ++y)
+                    if (shot->Dark(x, y, kInkLimit)) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
+// Screenshots until every cell of the view shows ink (empty) or 20 s passed: the blank cells.
+std::string WaitForPaletteInk(const std::string &window, const PaletteView &view, const std::string &png,
+                              const std::string &scratch, Screenshot *shot)
+{
+    std::string blank = "no screenshot";
+    for (int32_t attempt = 0; attempt < 80 && !blank.empty(); ++attempt)
+    {
+        if (shot->TakeDrawn(window, png, scratch)) blank = BlankCells(*shot, view);
+        if (!blank.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return blank;
+}
+
 using PalettesXvfb = test::XvfbProgramFixture;
+
+// The editor started on an empty document at 96 dpi, its window resized when a size is given
+// ("900 650"), shown with its tool band drawn, and its palettes as the tool panel places them.
+struct PaletteWindow
+{
+    std::string window, png, scratch;
+    int32_t strip = ComputeMenuStripHeight(kDpi);
+    Screenshot shot;
+    std::vector<PaletteView> views;
+
+    void Start(test::EditorProgram &program, const std::string &size = "")
+    {
+        program.SkipLeakCheckForGL();
+        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+        setenv("ORLENDOQUIST_DPI", "96", 1);
+        ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("")));
+        ASSERT_TRUE(program.Start({"x.quist"}));
+        unsetenv("ORLENDOQUIST_DPI");
+        window = test::FindEditorWindow(program.pid);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        if (!size.empty())
+        {
+            ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowsize --sync " + window + " " + size + " windowmove --sync " +
+                                                   window + " 0 0"));
+        }
+        png = program.folder.File("shot.png");
+        scratch = program.folder.File("shot.rgb");
+        int32_t taken = 0;
+        ASSERT_TRUE(TakeToolBandDrawn(window, strip, png, scratch, &shot, &taken))
+            << DescribeUndrawnStart(program, window, shot, taken);
+        std::string error;
+        views = PredictPalettes(shot.width, shot.height - strip, strip, &error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(views.size(), size_t(2 * kCharacterButtons));
+    }
+};
 
 TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
 {
     test::EditorProgram program;
-    program.SkipLeakCheckForGL();
-    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-    setenv("ORLENDOQUIST_DPI", "96", 1);
-    ASSERT_TRUE(test::WriteFile(program.folder.File("x.quist"), test::TypedDocumentText("")));
-    ASSERT_TRUE(program.Start({"x.quist"}));
-    unsetenv("ORLENDOQUIST_DPI");
-    std::string window = test::FindEditorWindow(program.pid);
-    ASSERT_FALSE(window.empty()) << program.Output();
-    const std::string png = program.folder.File("shot.png");
-    const std::string scratch = program.folder.File("shot.rgb");
-    const int32_t strip = ComputeMenuStripHeight(kDpi);
-
-    // The first frame: the window at its size, the tool band drawn (dark icons in its top rows).
-    Screenshot shot;
-    bool drawn = false;
-    int32_t taken = 0;
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-         !drawn && std::chrono::steady_clock::now() < end;)
-    {
-        if (shot.TakeDrawn(window, png, scratch))
-        {
-            ++taken;
-            for (int32_t x = 0; x < shot.width && !drawn; ++x)
-                for (int32_t y = strip + 2; y < strip + 50 && !drawn; ++y) drawn = shot.Dark(x, y, kInkLimit);
-        }
-        if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    ASSERT_TRUE(drawn) << DescribeUndrawnStart(program, window, shot, taken);
-
-    std::string error;
-    const std::vector<PaletteView> views = PredictPalettes(shot.width, shot.height - strip, strip, &error);
-    ASSERT_EQ(error, "");
-    ASSERT_EQ(views.size(), size_t(2 * kCharacterButtons));
+    PaletteWindow started;
+    ASSERT_NO_FATAL_FAILURE(started.Start(program));
+    const std::string &window = started.window, &png = started.png, &scratch = started.scratch;
+    Screenshot &shot = started.shot;
+    const std::vector<PaletteView> &views = started.views;
     int32_t cellsChecked = 0;
     for (const PaletteView &view : views)
     {
@@ -214,14 +257,7 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
         const std::string at = std::to_string(int32_t(view.buttonX)) + " " + std::to_string(int32_t(view.buttonY));
         const std::string click = view.control ? "keydown ctrl click 1 keyup ctrl" : "click 1";
         ASSERT_TRUE(test::TypeIntoWindow(window, "mousemove --window " + window + " " + at + " " + click));
-        // Screenshots until every cell shows ink, for up to 20 s.
-        std::string blank = "no screenshot";
-        for (int32_t attempt = 0; attempt < 80 && !blank.empty(); ++attempt)
-        {
-            if (shot.TakeDrawn(window, png, scratch)) blank = BlankCells(shot, view);
-            if (!blank.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        EXPECT_EQ(blank, "");
+        EXPECT_EQ(WaitForPaletteInk(window, view, png, scratch, &shot), "");
         cellsChecked += int32_t(view.cells.size());
         // Escape closes it before the next button is clicked.
         ASSERT_TRUE(test::PressKeys(window, "Escape"));
@@ -235,6 +271,33 @@ TEST_F(PalettesXvfb, EveryCellOfEveryCharacterPaletteShowsInk)
     }
     // Palettes 1-7 and their Ctrl forms: 403 character cells and the forms that repeat them.
     EXPECT_GT(cellsChecked, 403);
+    test::PressCtrlQ(window);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// Under a window manager, after the user worked in another program, one click on a palette button
+// of the main window opens its palette: the press that activates the window is the button's too,
+// also when the program takes the focus and the press in together (it was busy).
+TEST_F(PalettesXvfb, AfterAnotherProgramOneClickOpensAPalette)
+{
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    ASSERT_TRUE(desktop.StartWindowManager());
+    test::EditorProgram program;
+    PaletteWindow started;
+    ASSERT_NO_FATAL_FAILURE(started.Start(program, "900 650"));
+    const std::string &window = started.window;
+    const PaletteView &view = started.views.front();
+    ASSERT_FALSE(view.cells.empty());
+
+    test::OtherProgramWindow another("Another program", 1000, 780, 240, 120);
+    ASSERT_TRUE(another.Activate(desktop));
+    const std::string at = std::to_string(int32_t(view.buttonX)) + " " + std::to_string(int32_t(view.buttonY));
+    ASSERT_TRUE(desktop.ClickWhileBusy(program.pid, "mousemove --window " + window + " " + at + " sleep 0.1 click 1",
+                                       Window(std::stoul(window))));
+    EXPECT_EQ(WaitForPaletteInk(window, view, started.png, started.scratch, &started.shot), "")
+        << "the click opened no palette";
+    ASSERT_TRUE(test::PressKeys(window, "Escape"));
     test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
