@@ -109,12 +109,15 @@ TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack
          "Bg {} Sb {s{\"e\"}} Al (al='rght') {} Sb {s{\"f\"}} Al {} Sb {s{\"g\"}} Al (al='rght') {} Sb {s{\"h\"}} }",
          "\\begin{alignedat}{2}a&b&c&d \\\\ e&f&g&h\\end{alignedat}", nullptr},
         {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} }",
-         "\\begin{aligned}a&b \\\\ \\rlap{\\hbox{$\\displaystyle c$}}\\hphantom{a}&\\end{aligned}", nullptr},
+         "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}&&a&b \\\\ \\rlap{\\hbox{$\\displaystyle c$}}\\end{alignedat}$}}"
+         "\\hphantom{\\begin{aligned}&\\begin{alignedat}{1}a&b\\end{alignedat} \\\\ &c\\end{aligned}}",
+         nullptr},
         {"Gr { Bg {} Sb {s{\"x\"}} Al (al='rght') {} Sb {s{\"y\"}} }", "\\begin{aligned}x&y\\end{aligned}", nullptr},
         // A row without marks stands flush left on the block; an empty row stays empty (no "&" that would
         // read as a mark).
         {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Bg {} }",
-         "\\begin{alignedat}{2}&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle cc$}}& \\\\ {}\\end{alignedat}",
+         "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{3}&&&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle cc$}} \\\\ {}"
+         "\\end{alignedat}$}}\\hphantom{\\begin{aligned}&\\begin{alignedat}{2}&a&&b\\end{alignedat} \\\\ &cc\\end{aligned}}",
          "Gr { Bg {} Al (al='rght') {} Sb {s{\"a\"}} Al {} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Bg {} }"},
         {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Al {} Sb {s{\"d\"}} }",
          "\\begin{alignedat}{2}&a&&b \\\\ &cc&&d\\end{alignedat}",
