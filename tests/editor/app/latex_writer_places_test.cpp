@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,23 @@ TEST_F(LatexWriterPlacesTest, RowsWithoutMarksKeepTheirWidth)
             EXPECT_GE(closer, rowEnd - 0.05);
         }
     }
+}
+
+// The copy of rows with marks and rows without them grows with the rows, not with their square (each
+// row without marks once wrote the first column of every row with marks again): 50 to 800 pairs.
+TEST_F(LatexWriterPlacesTest, CopyOfRowsWithoutMarksGrowsWithTheRows)
+{
+    std::vector<size_t> sizes;
+    for (int32_t pairs = 50; pairs <= 800; pairs *= 2)
+    {
+        std::string group = "Gr { ";
+        for (int32_t i = 0; i < pairs; ++i)
+            group += "Bg {} Sb {s{\"x\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"pqr\"}} ";
+        (void)LoadGroup((group + "}").c_str());
+        sizes.push_back(WriteDocumentLatex().size());
+        std::printf("%d pairs of rows: %zu bytes\n", pairs, sizes.back());
+    }
+    for (size_t i = 1; i < sizes.size(); ++i) EXPECT_LE(sizes[i], sizes[i - 1] * 21 / 10) << i;
 }
 
 // Rows in a script slot, the script's rows' texts and where the editor sets them.
