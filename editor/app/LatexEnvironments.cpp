@@ -714,7 +714,9 @@ bool EnterLatexSpannedBlock(Editor &editor, const LatexName &name, LatexCursor &
 {
     if (name.text == state.spanRow) return false;
     const char *at = cursor.at;
-    if (!SkipLatexSpanBoxStart(at) || !SkipLatexTokens(at, {"\\begin"})) return false;
+    // In a script the block's box starts in script style.
+    const bool boxed = SkipLatexSpanBoxStart(at) || SkipLatexTokens(at, {"{", "\\hbox", "{", "$", "\\scriptstyle"});
+    if (!boxed || !SkipLatexTokens(at, {"\\begin"})) return false;
     const char *environment = at;
     if (!SkipLatexTokens(at, {"{alignedat}"})) return false;
     const char *box = FindLatexEnvironmentEnd(at);

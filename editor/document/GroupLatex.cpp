@@ -260,7 +260,10 @@ void WriteLatexSpannedColumns(const GroupNode *group, const LatexColumns &column
 {
     const int32_t pairs = (columns.first[columns.first.GetElementCount() - 1] + 2) / 2;
     const LatexGroupStyle outside(*state);
-    output->AppendText("\\rlap{\\hbox{$\\displaystyle");
+    // In a script MathJax sets the box's rows at the script's size as it sets aligned rows there (in
+    // display style it would set their signs and letters at two sizes); pdflatex sets the cells in
+    // display style either way.
+    output->AppendText(state->scriptSlot != 0 ? "\\rlap{\\hbox{$\\scriptstyle" : "\\rlap{\\hbox{$\\displaystyle");
     BeginLatexColumns(false, placement, pairs + 1, output);
     LatexColumnRows form;
     form.lead = 2;
@@ -274,12 +277,15 @@ void WriteLatexSpannedColumns(const GroupNode *group, const LatexColumns &column
     for (const MathNode *row = group->GetFirstMathSubnode(); row != nullptr; row = row->GetNextMathNode())
     {
         if (row->GetKind() != kRowBeginKind || GetLatexRowShape(row) != LatexRowShape::kUnmarked) continue;
-        output->AppendText(" \\\\ &");
-        state->controlWord = 0;
+        // As wide as its box.
+        output->AppendText(" \\\\ &\\hbox{$\\displaystyle");
+        state->controlWord = 1;
         state->displayStyle = 1;
         for (const MathNode *node = row->GetNextMathNode(); node != nullptr && node->GetKind() != kRowBeginKind;
              node = node->GetNextMathNode())
             node->WriteLatex(state, output);
+        output->AppendText("$}");
+        state->controlWord = 0;
     }
     output->AppendText("\\end{aligned}}");
     state->controlWord = 0;

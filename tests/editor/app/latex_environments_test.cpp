@@ -194,14 +194,14 @@ TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack
          "\\begin{alignedat}{2}a&b&c&d \\\\ e&f&g&h\\end{alignedat}", nullptr},
         {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} }",
          "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}&&a&b \\\\ \\rlap{\\hbox{$\\displaystyle c$}}\\end{alignedat}$}}"
-         "\\hphantom{\\begin{aligned}&\\begin{alignedat}{1}a&b\\end{alignedat} \\\\ &c\\end{aligned}}",
+         "\\hphantom{\\begin{aligned}&\\begin{alignedat}{1}a&b\\end{alignedat} \\\\ &\\hbox{$\\displaystyle c$}\\end{aligned}}",
          nullptr},
         {"Gr { Bg {} Sb {s{\"x\"}} Al (al='rght') {} Sb {s{\"y\"}} }", "\\begin{aligned}x&y\\end{aligned}", nullptr},
         // A row without marks stands flush left on the block; an empty row stays empty (no "&" that would
         // read as a mark).
         {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Bg {} }",
          "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{3}&&&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle cc$}} \\\\ {}"
-         "\\end{alignedat}$}}\\hphantom{\\begin{aligned}&\\begin{alignedat}{2}&a&&b\\end{alignedat} \\\\ &cc\\end{aligned}}",
+         "\\end{alignedat}$}}\\hphantom{\\begin{aligned}&\\begin{alignedat}{2}&a&&b\\end{alignedat} \\\\ &\\hbox{$\\displaystyle cc$}\\end{aligned}}",
          "Gr { Bg {} Al (al='rght') {} Sb {s{\"a\"}} Al {} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Bg {} }"},
         {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Al {} Sb {s{\"d\"}} }",
          "\\begin{alignedat}{2}&a&&b \\\\ &cc&&d\\end{alignedat}",

@@ -95,11 +95,11 @@ const LatexOutCase kCases[] = {
      "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}&&\\sum_{a}{b}& = \\textstyle\\sum_{a}{b} \\\\ "
      "\\rlap{\\hbox{$\\displaystyle x$}} \\\\ &&c& = \\textstyle\\sum_{a}{b}\\end{alignedat}$}}\\hphantom{\\begin{aligned}&"
      "\\begin{alignedat}{1}\\displaystyle\\sum_{a}{b}& = \\textstyle\\sum_{a}{b} \\\\ c& = \\textstyle\\sum_{a}{b}"
-     "\\end{alignedat} \\\\ &x\\end{aligned}}"},
+     "\\end{alignedat} \\\\ &\\hbox{$\\displaystyle x$}\\end{aligned}}"},
     {"\\begin{alignedat}{2} &a &&b \\\\ \\multispan{4}\\hbox{$\\frac{1}{2}$}\\hfil \\\\ &c &&d\\end{alignedat}",
      "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{3}&&&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle\\dfrac{1}{2}$}} \\\\ "
      "&&&c&&d\\end{alignedat}$}}\\hphantom{\\begin{aligned}&\\begin{alignedat}{2}&a&&b \\\\ &c&&d\\end{alignedat} \\\\ "
-     "&\\dfrac{1}{2}\\end{aligned}}"},
+     "&\\hbox{$\\displaystyle\\dfrac{1}{2}$}\\end{aligned}}"},
 };
 
 // Each formula writes its LaTeX, which reads back into the same equation and writes itself again; all
