@@ -692,6 +692,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         state.delimiterPrefix = prefix;
         return kItem;
     }
+    if (IsLatexName(name, "rlap") && EnterLatexSpannedBlock(editor, name, cursor, state)) return kItem;
     if (IsLatexName(name, "begin"))
     {
         (void)BeginLatexEnvironment(editor, cursor, state);

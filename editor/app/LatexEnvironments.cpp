@@ -16,6 +16,7 @@
 #include "editor/structures/MatrixNode.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace oq {
 
@@ -50,6 +51,29 @@ int32_t MeasureLatexLength(const char *text)
     return at;
 }
 
+// Passes over the tokens in turn, blanks and comments before each (a command name not followed by a
+// letter); false, the cursor kept, when one is missing.
+bool SkipLatexTokens(const char *&cursor, std::initializer_list<const char *> tokens)
+{
+    const char *at = cursor;
+    for (const char *token : tokens)
+    {
+        SkipLatexBlanks(at, kLatexMathBlank);
+        const size_t length = std::strlen(token);
+        if (std::strncmp(at, token, length) != 0) return false;
+        at += length;
+        if (token[0] == '\\' && IsLatexLetter(*at)) return false;
+    }
+    cursor = at;
+    return true;
+}
+
+// The start of the writer's box for a row without marks, after "\rlap": "{\hbox{$\displaystyle".
+bool SkipLatexSpanBoxStart(const char *&cursor)
+{
+    return SkipLatexTokens(cursor, {"{", "\\hbox", "{", "$", "\\displaystyle"});
+}
+
 // The fence of a matrix environment by its first letter; 0 for none.
 void GetMatrixFence(uint8_t letter, uint32_t *left, uint32_t *right)
 {
@@ -79,23 +103,24 @@ void SpendPendingLeaves(Editor &editor, LatexParseState &state)
 
 // The "[..]" after \begin{..} of an environment that takes one, passed over: an array's and a
 // starred matrix's (when a "]" closes it, so that an interval such as "[0,1)" is kept), and the
-// position "[t]", "[b]" or "[c]" of aligned, gathered and alignedat, as amsmath takes them. Any
-// other bracket there is the first cell's content.
-void SkipEnvironmentOption(const char *&cursor, const char *name)
+// position "[t]", "[b]" or "[c]" of aligned, gathered and alignedat, as amsmath takes them: the
+// first row's baseline, the last's, or 0 (centred). Any other bracket there is the first cell's content.
+uint32_t SkipEnvironmentOption(const char *&cursor, const char *name)
 {
     const char *at = cursor;
     SkipLatexBlanks(at, kLatexMathBlank);
-    if (*at != '[') return;
+    if (*at != '[') return 0;
     const bool positioned = std::strcmp(name, "aligned") == 0 || std::strcmp(name, "gathered") == 0 ||
                             std::strcmp(name, "alignedat") == 0;
     if (positioned)
     {
-        if ((at[1] == 't' || at[1] == 'b' || at[1] == 'c') && at[2] == ']') cursor = at + 3;
-        return;
+        if ((at[1] != 't' && at[1] != 'b' && at[1] != 'c') || at[2] != ']') return 0;
+        cursor = at + 3;
+        return at[1] == 't' ? kBaselineFirst : at[1] == 'b' ? kBaselineLast : 0;
     }
     const bool optioned = std::strcmp(name, "array") == 0 || std::strstr(name, "matrix*") != nullptr;
-    if (!optioned || std::strchr(at, ']') == nullptr) return;
-    SkipLatexOptionalArgument(cursor);
+    if (optioned && std::strchr(at, ']') != nullptr) SkipLatexOptionalArgument(cursor);
+    return 0;
 }
 
 // One row of aligned rows as the scan sees it: its "&" at the row's own level and whether items
@@ -261,27 +286,50 @@ bool EndsLatexCaretGroup(Editor &editor, const char *at, const LatexParseState &
     return (characterClass == ')' || characterClass == '|') && GetLatexCaretStructure(editor, kBracketKind) != nullptr;
 }
 
-// Aligned rows beside other content of the caret's group stay one block, as amsmath sets them: a
-// matrix of one cell that holds the rows, centred on the axis. Rows that fill the group, and one
-// row without "&", go into the group itself.
-void BeginLatexRowsBlock(Editor &editor, const char *at, const LatexParseState &state, LatexParseState &environment)
+// Rows that fill their group on the first or last row's baseline ("[t]", "[b]"): a group whose holder
+// sets it on the row of its own choice (a bracket's body, a matrix cell) takes that row; other
+// slots set their rows on the first row anyway.
+void PlaceLatexRows(MathNode *group, uint32_t placement)
 {
-    const MathNode *group = GetLatexCaretGroup(editor);
+    const MathNode *holder = group != nullptr ? group->GetSuperMathNode() : nullptr;
+    if (placement == 0 || holder == nullptr || group->GetKind() != kGroupKind) return;
+    if (holder->GetKind() == kBracketKind || holder->GetKind() == kMatrixKind)
+        static_cast<GroupNode *>(group)->baselineRow = placement;
+}
+
+// Aligned rows beside other content of the caret's group stay one block, as amsmath sets them: a
+// matrix of one cell that holds the rows, centred on the axis, or on the first or last row's
+// baseline ("[t]", "[b]"; then also rows alone at the top level, where the equation's group takes no
+// placement of its own). Rows that fill the group, and one row without "&", go into the group itself.
+void BeginLatexRowsBlock(Editor &editor, const char *at, uint32_t placement, const LatexParseState &state,
+                         LatexParseState &environment)
+{
+    MathNode *group = GetLatexCaretGroup(editor);
     const MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
-    if (first == nullptr || first->GetNextMathNode() == nullptr)
-    {
-        const char *end = FindLatexEnvironmentEnd(at);
-        if (end == nullptr || EndsLatexCaretGroup(editor, end, state)) return;
-    }
     int32_t rows = 0;
     bool separated = false;
     (void)ScanLatexRowAlignment(at, &rows, &separated);
+    const bool placedAlone = placement != 0 && rows >= 2 && group != nullptr && group->GetSuperMathNode() == nullptr;
+    if (!placedAlone && (first == nullptr || first->GetNextMathNode() == nullptr))
+    {
+        const char *end = FindLatexEnvironmentEnd(at);
+        // A spanned block's rows end where its box and stand-in end.
+        if (end != nullptr && end == state.spanBlockBox) end = state.spanBlockEnd;
+        if (end == nullptr || EndsLatexCaretGroup(editor, end, state))
+        {
+            PlaceLatexRows(group, placement);
+            return;
+        }
+    }
     if (rows < 2 && !separated) return;
     if (!editor.InsertMatrix(1, 1, kAlignCentre, false, false, false, false)) return;
     ++environment.environmentLeaves;
-    // Centred on the axis, not on a row's baseline.
+    // Centred on the axis, or the cell's row on the baseline.
     if (auto *block = static_cast<MatrixNode *>(GetLatexCaretStructure(editor, kMatrixKind)))
-        block->middleBaseline = false;
+        block->middleBaseline = placement != 0;
+    MathNode *cell = GetLatexCaretGroup(editor);
+    if (placement != 0 && cell != nullptr && cell->GetKind() == kGroupKind)
+        static_cast<GroupNode *>(cell)->baselineRow = placement;
 }
 
 // Whether the environment's name ends with a star.
@@ -314,13 +362,15 @@ void FindLatexSpanLayout(const char *at, LatexParseState &state)
     if (*at == '&') state.spanTab = at;
 }
 
-// A new aligned row begins at the cursor. A row that spans the columns ("\multispan", or "\rlap" set
-// flush left by the first column's width, "\rlap{..}\hphantom{..}&") stands where its own glue puts
-// it: it takes no mark.
+// A new aligned row begins at the cursor. A row that spans the columns ("\multispan", or the writer's
+// box "\rlap{\hbox{$\displaystyle ..$}}", in a spanned block or set flush left by the first column's
+// width, "\rlap{..}\hphantom{..}&") stands where its own glue puts it: it takes no mark. Any other
+// "\rlap" is the row's content.
 void BeginLatexAlignedRow(Editor &editor, const char *cursor, LatexParseState &state)
 {
+    state.rowLead = state.spanLead;
     if (!state.markBareRows) return;
-    state.spanWidth = state.spanTab = nullptr;
+    state.spanWidth = state.spanTab = state.spanRow = nullptr;
     const char *at = cursor;
     SkipLatexBlanks(at, kLatexMathBlank);
     bool spanned = false;
@@ -328,8 +378,14 @@ void BeginLatexAlignedRow(Editor &editor, const char *cursor, LatexParseState &s
     {
         ++at;
         const LatexName name = ReadLatexCommandName(at);
-        spanned = IsLatexName(name, "multispan") || IsLatexName(name, "rlap");
-        if (IsLatexName(name, "rlap")) FindLatexSpanLayout(at, state);
+        const char *box = at;
+        const bool boxed = IsLatexName(name, "rlap") && SkipLatexSpanBoxStart(box);
+        spanned = IsLatexName(name, "multispan") || boxed;
+        if (boxed)
+        {
+            state.spanRow = name.text;
+            FindLatexSpanLayout(at, state);
+        }
     }
     state.rowSeparated = spanned;
     state.rowStart = CaptureLatexPosition(editor.document.selection.start);
@@ -359,8 +415,8 @@ void StartLatexCellStyle(LatexParseState &state)
 // (an equation's one row keeps its group's alignment), a subarray takes the alignment of its column
 // specification; rows that are one flush-left or flush-right column make no marks. Beside other
 // content the rows go into a block of their own.
-void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, const LatexParseState &state,
-                      LatexParseState &environment)
+void BeginAlignedRows(Editor &editor, const char *name, uint32_t placement, LatexCursor &cursor,
+                      const LatexParseState &state, LatexParseState &environment)
 {
     if (IsNamed(name, "align") && std::strchr(name, 't') != nullptr)
     {
@@ -370,7 +426,7 @@ void BeginAlignedRows(Editor &editor, const char *name, LatexCursor &cursor, con
     const bool subarray = std::strcmp(name, "subarray") == 0;
     TextString columns;
     if (subarray) ReadLatexBalancedText(cursor.at, &columns);
-    BeginLatexRowsBlock(editor, cursor.at, state, environment);
+    BeginLatexRowsBlock(editor, cursor.at, placement, state, environment);
     // The alignment of whole rows goes to the group only when there are rows to align: one row is
     // written without it.
     int32_t rows = 0;
@@ -527,11 +583,12 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
     }
     else if (kind == kAlignedEnvironment)
     {
-        SkipEnvironmentOption(cursor.at, name.GetText());
+        const uint32_t placement = SkipEnvironmentOption(cursor.at, name.GetText());
+        environment.spanLead = state.spanBlockBox != nullptr ? 2 : 0;
         // A subarray's cells are script style; the other environments' cells start in display style.
         environment.displayCells = std::strcmp(name.GetText(), "subarray") != 0;
         StartLatexCellStyle(environment);
-        BeginAlignedRows(editor, name.GetText(), cursor, state, environment);
+        BeginAlignedRows(editor, name.GetText(), placement, cursor, state, environment);
     }
     else
     {
@@ -577,6 +634,12 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
         // the "&" is flush right in an even column, flush left in an odd one.
         StartLatexCellStyle(state);
         if (state.spanTab != nullptr && cursor.at == state.spanTab + 1) return;
+        // The empty columns that open a spanned block's rows make no marks.
+        if (state.rowLead > 0)
+        {
+            --state.rowLead;
+            return;
+        }
         if (state.rowAlignment != 0) return;
         state.rowSeparated = true;
         // An odd column ends a column pair: the gap amsmath sets after it ends the pair's last stretch.
@@ -645,6 +708,34 @@ void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         return;
     for (int32_t i = state.matrixColumn; i < matrix->columnCount; ++i) (void)editor.MoveToNextField(false);
     state.matrixColumn = 0;
+}
+
+bool EnterLatexSpannedBlock(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+{
+    if (name.text == state.spanRow) return false;
+    const char *at = cursor.at;
+    // In a script the block's box starts in script style.
+    const bool boxed = SkipLatexSpanBoxStart(at) || SkipLatexTokens(at, {"{", "\\hbox", "{", "$", "\\scriptstyle"});
+    if (!boxed || !SkipLatexTokens(at, {"\\begin"})) return false;
+    const char *environment = at;
+    if (!SkipLatexTokens(at, {"{alignedat}"})) return false;
+    const char *box = FindLatexEnvironmentEnd(at);
+    const char *end = box;
+    if (box == nullptr || !SkipLatexTokens(end, {"$", "}", "}"})) return false;
+    // The width stand-in after the box is no content.
+    const char *width = end;
+    if (SkipLatexTokens(width, {"\\hphantom"}))
+    {
+        ReadLatexBalancedText(width, nullptr);
+        end = width;
+    }
+    state.spanBlockBox = box;
+    state.spanBlockEnd = end;
+    cursor.at = environment;
+    (void)BeginLatexEnvironment(editor, cursor, state);
+    state.spanBlockBox = state.spanBlockEnd = nullptr;
+    if (cursor.at == box) cursor.at = end;
+    return true;
 }
 
 }  // namespace oq

@@ -39,6 +39,11 @@ struct LatexParseState
     LatexPosition rowStart;        // where the current aligned row began
     const char *spanWidth = nullptr;  // the name of a spanned row's width stand-in (\hphantom), passed over
     const char *spanTab = nullptr;    // the "&" that ends a spanned row's first cell: no mark
+    const char *spanRow = nullptr;    // the name of the current row's spanned box (\rlap): a row, no block
+    const char *spanBlockBox = nullptr;  // a spanned block: the text after its environment's \end
+    const char *spanBlockEnd = nullptr;  // and after its box and width stand-in
+    uint8_t spanLead = 0;          // aligned rows of a spanned block: the empty columns opening each row
+    uint8_t rowLead = 0;           // of which the current row has not passed yet
     const char *environmentName = nullptr;  // the environment's name, as its \begin gave it
     int32_t textDepth = 0;         // the caret node's tree depth where the text began: brackets above are the document's
     LatexPosition groupStart;      // the caret where the current group began

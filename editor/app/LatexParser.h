@@ -62,6 +62,10 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, L
 bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 bool EndLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+// After "\rlap": the writer's block of rows with marks among which rows without marks stand
+// ("\rlap{\hbox{$\displaystyle\begin{alignedat}..\end{alignedat}$}}\hphantom{..}"), read as its rows
+// alone (true); false, nothing read, for any other "\rlap".
+bool EnterLatexSpannedBlock(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state);
 // "\\": the next row of the environment, of \substack, or outside both of the caret's group
 // (centred, as gathered rows). A break with nothing but blanks, comments and a length before the
 // end of its rows ends the last row and adds none.

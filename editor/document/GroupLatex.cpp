@@ -122,13 +122,10 @@ LatexRowShape GetLatexRowShape(const MathNode *rowBegin)
 }
 
 // A row without marks among rows with marks: the editor sets it from the block's left edge, and only
-// its excess over the columns widens the block. In LaTeX it stands in the first column, flush right, in
-// display style, as a box of no width ("\rlap{\hbox{$\displaystyle ..$}}") followed by a stand-in as wide as
-// the first column (its stretches of the rows with marks, stacked, in \hphantom) and "&". The
-// box then starts at the block's left edge in pdflatex and in MathJax alike (neither knows a form
-// that spans cells in both); a row wider than the columns does not widen the block. The reader reads
-// the box with a state of its own (the text style it had before comes back after it) and passes over
-// the stand-in.
+// its excess over the columns widens the block. In LaTeX it is a box of no width in an empty column
+// pair that opens the block ("\rlap{\hbox{$\displaystyle ..$}}"), so it starts at the block's left
+// edge in pdflatex and in MathJax alike (neither knows a form that spans cells in both). The reader
+// reads the box with a state of its own (the text style it had before comes back after it).
 void BeginLatexSpannedRow(TextString *output, MathWriterState *state, LatexTextStyle *outside)
 {
     output->AppendText("\\rlap{\\hbox{$\\displaystyle");
@@ -138,105 +135,94 @@ void BeginLatexSpannedRow(TextString *output, MathWriterState *state, LatexTextS
     state->textStyle = LatexTextStyle::kOff;
 }
 
-// Whether the row holds marks and a stretch before its first one, which stands in the first column.
-const MathNode *FindLatexFirstStretch(const MathNode *rowBegin)
-{
-    if (GetLatexRowShape(rowBegin) != LatexRowShape::kMarked) return nullptr;
-    const MathNode *first = rowBegin->GetNextMathNode();
-    return first->GetKind() == kAlignmentMarkKind ? nullptr : first;
-}
-
-// The stand-in of the first column's width: its stretches in \hphantom, stacked as the first column of
-// an aligned when there are several (that column's own template; gathered there would widen the
-// outer rows in pdflatex); nothing when the first column is empty.
-void WriteLatexFirstColumnWidth(const GroupNode *group, bool gaps, MathWriterState *state, TextString *output)
-{
-    int32_t stretches = 0;
-    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
-        if (node->GetKind() == kRowBeginKind && FindLatexFirstStretch(node) != nullptr) ++stretches;
-    if (stretches == 0) return;
-    const LatexGroupStyle outside(*state);
-    output->AppendText(stretches > 1 ? "\\hphantom{\\begin{aligned}" : "\\hphantom{");
-    bool first = true;
-    for (const MathNode *row = group->GetFirstMathSubnode(); row != nullptr; row = row->GetNextMathNode())
-    {
-        const MathNode *node = row->GetKind() == kRowBeginKind ? FindLatexFirstStretch(row) : nullptr;
-        if (node == nullptr) continue;
-        if (!first) output->AppendText("& \\\\ ");
-        first = false;
-        state->controlWord = 0;
-        state->displayStyle = 1;
-        for (; node->GetKind() != kAlignmentMarkKind; node = node->GetNextMathNode())
-        {
-            const MathNode *next = node->GetNextMathNode();
-            if (!(gaps && next->GetKind() == kAlignmentMarkKind && FindLatexPairGap(next) == node))
-                node->WriteLatex(state, output);
-        }
-    }
-    output->AppendText(stretches > 1 ? "&\\end{aligned}}" : "}");
-    state->controlWord = 0;
-    outside.Restore(state);
-}
-
-void EndLatexSpannedRow(const GroupNode *group, bool gaps, bool firstColumn, LatexTextStyle outside,
-                        TextString *output, MathWriterState *state)
+void EndLatexSpannedRow(LatexTextStyle outside, TextString *output, MathWriterState *state)
 {
     output->AppendText("$}}");
     state->controlWord = 0;
     state->textStyle = outside;
-    if (firstColumn) WriteLatexFirstColumnWidth(group, gaps, state, output);
-    // Without the "&" amsmath sets the row a column pair's gap wider.
-    output->AppendChar('&');
 }
 
-// Rows with marks: each row's stretches go to their planned columns; a row without marks spans them.
-void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterState *state, TextString *output)
+// Whether a row without marks that holds anything stands among the rows with marks.
+bool HasLatexSpannedRows(const GroupNode *group)
 {
-    LatexColumns columns;
-    PlanLatexColumns(group, &columns);
-    const int32_t count = columns.first[columns.first.GetElementCount() - 1] + 1;
-    const bool gaps = HasLatexPairGaps(group, columns);
-    const bool aligned = count <= 2 || gaps;
-    if (aligned)
-    {
-        output->AppendText("\\begin{aligned}");
-        AppendLatexRowsPlacement(placement, output);
-    }
-    else
-    {
-        output->AppendText("\\begin{alignedat}");
-        AppendLatexRowsPlacement(placement, output);
-        output->AppendText("{");
-        output->AppendInt32((count + 1) / 2);
-        output->AppendText("}");
-    }
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+        if (node->GetKind() == kRowBeginKind && GetLatexRowShape(node) == LatexRowShape::kUnmarked) return true;
+    return false;
+}
+
+// How the rows of a group with marks are written: whether aligned's gaps are left to it, the empty
+// columns that open each row with marks, and whether only those rows are written (a width stand-in).
+struct LatexColumnRows
+{
+    bool gaps = false;
+    int32_t lead = 0;
+    bool markedOnly = false;
+};
+
+// The last node of the row that the row begin opens.
+const MathNode *FindLatexRowEnd(const MathNode *rowBegin)
+{
+    const MathNode *last = rowBegin;
+    for (const MathNode *node = rowBegin->GetNextMathNode(); node != nullptr && node->GetKind() != kRowBeginKind;
+         node = node->GetNextMathNode())
+        last = node;
+    return last;
+}
+
+// The row break before a row: the row begin's own, or between the rows a width stand-in writes.
+void WriteLatexRowBreak(const MathNode *rowBegin, bool markedOnly, bool *firstRow, MathWriterState *state,
+                        TextString *output)
+{
+    if (!markedOnly)
+        rowBegin->WriteLatex(state, output);
+    else if (!*firstRow)
+        output->AppendText(" \\\\ ");
+    if (markedOnly) state->controlWord = 0;
+    *firstRow = false;
+}
+
+// The rows of a group with marks: each row's stretches go to their planned columns; a row without
+// marks is a box of no width.
+void WriteLatexColumnRows(const GroupNode *group, const LatexColumns &columns, const LatexColumnRows &form,
+                          MathWriterState *state, TextString *output)
+{
     state->controlWord = 0;
     int32_t mark = 0;
     bool spanned = false;
+    bool firstRow = true;
     LatexTextStyle outside = state->textStyle;
     for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
-        uint32_t kind = node->GetKind();
+        const uint32_t kind = node->GetKind();
         const MathNode *next = node->GetNextMathNode();
-        if (gaps && next != nullptr && next->GetKind() == kAlignmentMarkKind && FindLatexPairGap(next) == node &&
-            EndsLatexColumnPair(columns, mark))
-            continue;
         if (kind == kRowBeginKind && spanned)
         {
-            EndLatexSpannedRow(group, gaps, columns.first[0] == 0, outside, output, state);
+            EndLatexSpannedRow(outside, output, state);
             spanned = false;
         }
+        if (kind == kRowBeginKind && form.markedOnly && GetLatexRowShape(node) != LatexRowShape::kMarked)
+        {
+            node = FindLatexRowEnd(node);
+            continue;
+        }
+        if (form.gaps && next != nullptr && next->GetKind() == kAlignmentMarkKind && FindLatexPairGap(next) == node &&
+            EndsLatexColumnPair(columns, mark))
+            continue;
         BeginLatexCell(node, 1, state);
         if (kind == kAlignmentMarkKind)
         {
-            int32_t next = std::min(mark + 1, columns.first.GetElementCount() - 1);
+            const int32_t following = std::min(mark + 1, columns.first.GetElementCount() - 1);
             node->WriteLatex(state, output);
-            AppendRepeated("&", columns.first[next] - columns.first[mark] - 1, output);
+            AppendRepeated("&", columns.first[following] - columns.first[mark] - 1, output);
             ++mark;
             continue;
         }
-        node->WriteLatex(state, output);
-        if (kind != kRowBeginKind) continue;
+        if (kind != kRowBeginKind)
+        {
+            node->WriteLatex(state, output);
+            continue;
+        }
+        WriteLatexRowBreak(node, form.markedOnly, &firstRow, state, output);
         mark = 0;
         const LatexRowShape shape = GetLatexRowShape(node);
         if (shape == LatexRowShape::kEmpty) continue;
@@ -246,10 +232,83 @@ void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterSta
             spanned = true;
             continue;
         }
-        AppendRepeated("&", columns.first[0], output);
-        if (columns.first[0] > 0) state->controlWord = 0;
+        const int32_t skipped = form.lead + columns.first[0];
+        AppendRepeated("&", skipped, output);
+        if (skipped > 0) state->controlWord = 0;
     }
-    if (spanned) EndLatexSpannedRow(group, gaps, columns.first[0] == 0, outside, output, state);
+    if (spanned) EndLatexSpannedRow(outside, output, state);
+}
+
+// The environment that holds the columns: "aligned" when aligned's gaps stand for the pair gaps, else
+// "alignedat" with its pair count.
+void BeginLatexColumns(bool aligned, uint32_t placement, int32_t pairs, TextString *output)
+{
+    output->AppendText(aligned ? "\\begin{aligned}" : "\\begin{alignedat}");
+    AppendLatexRowsPlacement(placement, output);
+    if (aligned) return;
+    output->AppendText("{");
+    output->AppendInt32(pairs);
+    output->AppendText("}");
+}
+
+// Rows with marks and rows without them: the rows as "alignedat" behind an empty column pair, where
+// the rows without marks stand as boxes of no width, in a box of no width; then a stand-in as wide
+// as the widest of the rows with marks (stacked once) and each row without them, so the block is as
+// wide as the editor draws it. The size grows with the rows, not with their square.
+void WriteLatexSpannedColumns(const GroupNode *group, const LatexColumns &columns, uint32_t placement,
+                              MathWriterState *state, TextString *output)
+{
+    const int32_t pairs = (columns.first[columns.first.GetElementCount() - 1] + 2) / 2;
+    const LatexGroupStyle outside(*state);
+    // In a script MathJax sets the box's rows at the script's size as it sets aligned rows there (in
+    // display style it would set their signs and letters at two sizes); pdflatex sets the cells in
+    // display style either way.
+    output->AppendText(state->scriptSlot != 0 ? "\\rlap{\\hbox{$\\scriptstyle" : "\\rlap{\\hbox{$\\displaystyle");
+    BeginLatexColumns(false, placement, pairs + 1, output);
+    LatexColumnRows form;
+    form.lead = 2;
+    WriteLatexColumnRows(group, columns, form, state, output);
+    output->AppendText("\\end{alignedat}$}}\\hphantom{\\begin{aligned}&");
+    BeginLatexColumns(false, 0, pairs, output);
+    form.lead = 0;
+    form.markedOnly = true;
+    WriteLatexColumnRows(group, columns, form, state, output);
+    output->AppendText("\\end{alignedat}");
+    for (const MathNode *row = group->GetFirstMathSubnode(); row != nullptr; row = row->GetNextMathNode())
+    {
+        if (row->GetKind() != kRowBeginKind || GetLatexRowShape(row) != LatexRowShape::kUnmarked) continue;
+        // As wide as its box.
+        output->AppendText(" \\\\ &\\hbox{$\\displaystyle");
+        state->controlWord = 1;
+        state->displayStyle = 1;
+        for (const MathNode *node = row->GetNextMathNode(); node != nullptr && node->GetKind() != kRowBeginKind;
+             node = node->GetNextMathNode())
+            node->WriteLatex(state, output);
+        output->AppendText("$}");
+        state->controlWord = 0;
+    }
+    output->AppendText("\\end{aligned}}");
+    state->controlWord = 0;
+    outside.Restore(state);
+}
+
+// Rows with marks: "aligned" or "alignedat" columns, or the spanned form when rows without marks
+// stand among them.
+void WriteLatexColumns(const GroupNode *group, uint32_t placement, MathWriterState *state, TextString *output)
+{
+    LatexColumns columns;
+    PlanLatexColumns(group, &columns);
+    if (HasLatexSpannedRows(group))
+    {
+        WriteLatexSpannedColumns(group, columns, placement, state, output);
+        return;
+    }
+    const int32_t count = columns.first[columns.first.GetElementCount() - 1] + 1;
+    LatexColumnRows form;
+    form.gaps = HasLatexPairGaps(group, columns);
+    const bool aligned = count <= 2 || form.gaps;
+    BeginLatexColumns(aligned, placement, (count + 1) / 2, output);
+    WriteLatexColumnRows(group, columns, form, state, output);
     output->AppendText(aligned ? "\\end{aligned}" : "\\end{alignedat}");
     state->controlWord = 0;
 }

@@ -78,16 +78,19 @@ int32_t ResizedAnchorIndex(uint32_t kind, int32_t i, int32_t r, int32_t c, int32
 }
 
 // A matrix that only carries rows beside other content: one plain cell at full size whose rows are
-// several or aligned, in a group that holds more than the matrix. Such a block is written as its
-// rows' environment alone (aligned, gathered), which reads back as this block.
+// several or aligned, in a group that holds more than the matrix, centred on the axis; or on its
+// cell's first or last row's baseline, then alone too. Such a block is written as its rows'
+// environment alone (aligned, gathered; "[t]", "[b]"), which reads back as this block.
 const GroupNode *GetLatexRowsBlock(const MatrixNode *matrix)
 {
     if (matrix->rowCount != 1 || matrix->columnCount != 1 || matrix->alignment != kAlignCentre ||
-        matrix->scale != 1.0f || matrix->middleBaseline || matrix->equalHeights || matrix->equalWidths ||
-        matrix->rowGaps || matrix->columnGaps)
+        matrix->scale != 1.0f || matrix->equalHeights || matrix->equalWidths || matrix->rowGaps || matrix->columnGaps)
         return nullptr;
     const MathNode *cell = matrix->GetFirstMathSubnode();
     if (cell == nullptr || cell->GetKind() != kGroupKind || cell->GetNextMathNode() != nullptr) return nullptr;
+    const uint32_t baseline = static_cast<const GroupNode *>(cell)->baselineRow;
+    const bool placed = matrix->middleBaseline && (baseline == kBaselineFirst || baseline == kBaselineLast);
+    if (matrix->middleBaseline && !placed) return nullptr;
     int32_t rowBegins = 0;
     bool marks = false;
     for (const MathNode *node = cell->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
@@ -101,7 +104,7 @@ const GroupNode *GetLatexRowsBlock(const MatrixNode *matrix)
     for (const MathNode *node = holder != nullptr ? holder->GetFirstMathSubnode() : nullptr; node != nullptr;
          node = node->GetNextMathNode())
         ++nodes;
-    return (rowBegins > 1 || marks) && nodes > 2 ? static_cast<const GroupNode *>(cell) : nullptr;
+    return (rowBegins > 1 || marks) && (nodes > 2 || placed) ? static_cast<const GroupNode *>(cell) : nullptr;
 }
 
 }  // namespace

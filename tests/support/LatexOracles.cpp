@@ -540,4 +540,54 @@ std::map<size_t, std::string> ConvertEachWithMathJax(const std::vector<std::stri
     return failures;
 }
 
+std::vector<double> MeasureEachWithMathJax(const std::vector<std::string> &formulas, std::string *error)
+{
+    error->clear();
+    const std::string node = FindProgram("node");
+    const std::string mathjaxDir = OQ_MATHJAX_DIR;
+    if (node.empty() || access((mathjaxDir + "/node_modules/mathjax-full/js/mathjax.js").c_str(), R_OK) != 0)
+    {
+        *error = "node or MathJax is missing: run `make deps`";
+        return {};
+    }
+    TempDirectory folder;
+    std::string input = "{\"formulas\": [";
+    for (size_t i = 0; i < formulas.size(); ++i) input.append(i == 0 ? "" : ", ").append(JsonString(formulas[i]));
+    input.append("]}\n");
+    std::string output;
+    if (!WriteWholeFile(folder.File("input.json"), input))
+    {
+        *error = "input.json could not be written";
+        return {};
+    }
+    ChildLimits limits;
+    limits.withErrors = true;
+    const std::string script = SourcePath("tests/support/mathjax_widths.js");
+    ProgramOutcome outcome = RunProgram(node.c_str(), folder.Path(),
+                                        {script, mathjaxDir, folder.File("input.json"), folder.File("output.txt")}, limits);
+    if (outcome.exitCode != 0 || !ReadWholeFile(folder.File("output.txt"), &output))
+    {
+        *error = "MathJax failed (exit code " + std::to_string(outcome.exitCode) + "): " + outcome.output;
+        return {};
+    }
+    std::istringstream lines(output);
+    std::string line;
+    std::vector<double> widths;
+    while (widths.size() < formulas.size() && std::getline(lines, line))
+    {
+        if (line.rfind("error", 0) == 0)
+        {
+            *error = formulas[widths.size()] + ": " + line;
+            return {};
+        }
+        widths.push_back(std::strtod(line.c_str(), nullptr));
+    }
+    if (widths.size() != formulas.size())
+    {
+        *error = "MathJax answered for fewer formulas";
+        return {};
+    }
+    return widths;
+}
+
 }  // namespace oq::test

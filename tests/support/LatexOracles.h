@@ -97,4 +97,9 @@ std::string ConvertWithMathJax(const std::string &formula, const LatexOracleOpti
 std::map<size_t, std::string> ConvertEachWithMathJax(const std::vector<std::string> &formulas,
                                                      const LatexOracleOptions &options);
 
+// Sets each formula in display math with MathJax's SVG output, as a default page does (every TeX
+// package its autoloader loads, not textmacros), in one run, and gives each width in ex; empty with
+// what went wrong when node or MathJax is missing or a formula fails (named by its text).
+std::vector<double> MeasureEachWithMathJax(const std::vector<std::string> &formulas, std::string *error);
+
 }  // namespace oq::test

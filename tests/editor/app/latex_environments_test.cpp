@@ -3,10 +3,12 @@
 #include "LatexPasteFixture.h"
 #include "OutputOracleOptions.h"
 
+#include "editor/document/SymbolRunNode.h"
 #include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,88 @@ TEST_F(LatexEnvironmentsTest, EnvironmentsBuildTheirStructures)
         {"\\begin{matrix} a \\\\ b \\\\ c \\end{matrix}", "Mx (r=3,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } Gr (ba='mddl') { Bg {} Sb {s{\"c\"}} } } "},
     };
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+// The symbol run of the text under the node; null when there is none.
+const SymbolRunNode *FindRun(const MathNode *node, const char *text)
+{
+    if (const auto *run = dynamic_cast<const SymbolRunNode *>(node); run != nullptr && std::strcmp(run->text, text) == 0)
+        return run;
+    for (const MathNode *child = node->GetFirstMathSubnode(); child != nullptr; child = child->GetNextMathNode())
+        if (const SymbolRunNode *run = FindRun(child, text)) return run;
+    return nullptr;
+}
+
+// The placement of aligned, gathered and alignedat ("[t]", "[b]") is kept: rows alone or beside other
+// content go into a block on that row's baseline, a bracket's body takes it, and the LaTeX writes it
+// back; "[c]" and a bracket that is no placement ("[t,u]") leave the rows centred, the bracket the first
+// cell's content. A user's \rlap opening a row keeps the row's "&".
+TEST_F(LatexEnvironmentsTest, PlacementsAndOverlapsStayAsWritten)
+{
+    const LatexFormulaCase cases[] = {
+        {"\\begin{aligned}[t] a &= b \\\\ c &= d \\end{aligned}", "\\begin{aligned}[t]a& = b \\\\ c& = d\\end{aligned}",
+         "Mx (r=1,c=1,mb) { Gr (ba='frst') { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "
+         "Bg {} Sb {s{\"c\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} } } "},
+        {"x = \\begin{gathered}[b] a \\\\ c \\end{gathered}", "x = \\begin{gathered}[b]a \\\\ c\\end{gathered}",
+         "Sb {s{\"x\"}} Sb (ro='rltn') {s{\"=\"}} Mx (r=1,c=1,mb) { Gr { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"c\"}} } } "},
+        {"\\begin{alignedat}[b]{2} a &= b & e &= f \\\\ c &= d & g &= h \\end{alignedat} + x",
+         "\\begin{alignedat}[b]{2}a& = b&e& = f \\\\ c& = d&g& = h\\end{alignedat} + x",
+         "Mx (r=1,c=1,mb) { Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Al {} "
+         "Sb {s{\"e\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"f\"}} Bg {} Sb {s{\"c\"}} Al (al='rght') {} "
+         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} Al {} Sb {s{\"g\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} "
+         "Sb {s{\"h\"}} } } Sb (ro='oper') {s{\"+\"}} Sb {s{\"x\"}} "},
+        {"\\left(\\begin{aligned}[t] a &= b \\\\ c &= d \\end{aligned}\\right)",
+         "\\left(\\begin{aligned}[t]a& = b \\\\ c& = d\\end{aligned}\\right)",
+         "Br { Gr (ba='frst') { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Bg {} "
+         "Sb {s{\"c\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} } } "},
+        {"\\begin{aligned}[c] a &= b \\\\ c &= d \\end{aligned}", "\\begin{aligned}a& = b \\\\ c& = d\\end{aligned}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} Al (al='rght') {} "
+         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} "},
+        {"\\begin{aligned}[t,u] &= v \\\\ w &= z \\end{aligned}", "\\begin{aligned}\\left[t,u\\right]& = v \\\\ w& = z\\end{aligned}",
+         "Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"t\"}} Sb (ro='pnct') {s{\",\"}} Sb {s{\"u\"}} } } "
+         "Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"v\"}} Bg {} Sb {s{\"w\"}} Al (al='rght') {} "
+         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"z\"}} "},
+        {"\\begin{gathered}[b+c] \\\\ x \\end{gathered}", "\\begin{gathered}\\left[b + c\\right] \\\\ x\\end{gathered}",
+         "Gr (al='cent') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} Sb (ro='oper') {s{\"+\"}} "
+         "Sb {s{\"c\"}} } } Bg {} Sb {s{\"x\"}} } "},
+        {"\\begin{aligned} \\rlap{x}&= y \\\\ a &= b \\end{aligned}", "\\begin{aligned}x& = y \\\\ a& = b\\end{aligned}",
+         "Sb {s{\"x\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"a\"}} Al (al='rght') {} "
+         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
+        {"\\begin{aligned} \\rlap{\\hbox{$x$}}\\hphantom{y}&= z \\\\ a &= b \\end{aligned}",
+         "\\begin{aligned}x\\hphantom{y}& = z \\\\ a& = b\\end{aligned}",
+         "Sb {s{\"x\"}} Ph (t='horz') { Bg {} Sb {s{\"y\"}} } Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"z\"}} "
+         "Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
+    };
+    std::vector<std::string> written;
+    for (const LatexFormulaCase &c : cases)
+    {
+        ExpectLatexRoundTrip(c);
+        written.push_back(c.written);
+    }
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, OutputOracleOptions()))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    for (const auto &[index, error] : ConvertEachWithMathJax(written, OutputOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    // Drawn on that row's baseline: the first row's with [t], the last row's with [b].
+    const struct
+    {
+        const char *latex;
+        const char *onBaseline;
+    } drawn[] = {
+        {"x = \\begin{aligned}[t] a &= b \\\\ c &= d \\\\ e &= f \\end{aligned}", "a"},
+        {"x = \\begin{aligned}[b] a &= b \\\\ c &= d \\\\ e &= f \\end{aligned}", "e"},
+        {"x = \\begin{gathered}[t] a \\\\ e \\end{gathered}", "a"},
+    };
+    for (const auto &c : drawn)
+    {
+        SCOPED_TRACE(c.latex);
+        (void)Paste(c.latex);
+        ASSERT_TRUE(LayoutTestDocument(editor));
+        const SymbolRunNode *outside = FindRun(editor->document.GetMainGroup(), "x");
+        const SymbolRunNode *row = FindRun(editor->document.GetMainGroup(), c.onBaseline);
+        ASSERT_TRUE(outside != nullptr && row != nullptr);
+        EXPECT_NEAR(row->absolutePosition.y, outside->absolutePosition.y, 0.001);
+    }
 }
 
 // A "/" or \over takes its numerator from its own row and cell only, and the row break or column
@@ -109,12 +193,15 @@ TEST_F(LatexEnvironmentsTest, RowsAndColumnsWriteAmsmathThatCompilesAndReadsBack
          "Bg {} Sb {s{\"e\"}} Al (al='rght') {} Sb {s{\"f\"}} Al {} Sb {s{\"g\"}} Al (al='rght') {} Sb {s{\"h\"}} }",
          "\\begin{alignedat}{2}a&b&c&d \\\\ e&f&g&h\\end{alignedat}", nullptr},
         {"Gr { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} }",
-         "\\begin{aligned}a&b \\\\ \\rlap{\\hbox{$\\displaystyle c$}}\\hphantom{a}&\\end{aligned}", nullptr},
+         "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}&&a&b \\\\ \\rlap{\\hbox{$\\displaystyle c$}}\\end{alignedat}$}}"
+         "\\hphantom{\\begin{aligned}&\\begin{alignedat}{1}a&b\\end{alignedat} \\\\ &\\hbox{$\\displaystyle c$}\\end{aligned}}",
+         nullptr},
         {"Gr { Bg {} Sb {s{\"x\"}} Al (al='rght') {} Sb {s{\"y\"}} }", "\\begin{aligned}x&y\\end{aligned}", nullptr},
         // A row without marks stands flush left on the block; an empty row stays empty (no "&" that would
         // read as a mark).
         {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Bg {} }",
-         "\\begin{alignedat}{2}&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle cc$}}& \\\\ {}\\end{alignedat}",
+         "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{3}&&&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle cc$}} \\\\ {}"
+         "\\end{alignedat}$}}\\hphantom{\\begin{aligned}&\\begin{alignedat}{2}&a&&b\\end{alignedat} \\\\ &\\hbox{$\\displaystyle cc$}\\end{aligned}}",
          "Gr { Bg {} Al (al='rght') {} Sb {s{\"a\"}} Al {} Al (al='rght') {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Bg {} }"},
         {"Gr { Bg {} Sb {s{\"a\"}} Al {} Sb {s{\"b\"}} Bg {} Sb {s{\"cc\"}} Al {} Sb {s{\"d\"}} }",
          "\\begin{alignedat}{2}&a&&b \\\\ &cc&&d\\end{alignedat}",

@@ -150,5 +150,27 @@ TEST_F(LatexReaderFidelityTest, FunctionNamesAsBodiesStayOneItem)
     }
 }
 
+// In a script TeX sets an integral with \displaylimits small with its limits beside, as in text
+// style; outside scripts and text style above and below.
+TEST_F(LatexReaderFidelityTest, IntegralDisplayLimitsInAScriptStandBeside)
+{
+    const PasteCase cases[] = {
+        {"x^{\\int\\displaylimits_0^1 f}",
+         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} In (sm,il) { Gr { Bg {} Sb {s{\"f\"}} } Gr (t='lowr') { Bg {} "
+         "Sb (ro='nmbr') {s{\"0\"}} } Gr (t='uppr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } } } "},
+        {"x_{\\int\\displaylimits_0 f}",
+         "Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} In (sm,il) { Gr { Bg {} Sb {s{\"f\"}} } Gr (t='lowr') { Bg {} "
+         "Sb (ro='nmbr') {s{\"0\"}} } } } } "},
+        {"\\int\\displaylimits_0^1 f",
+         "In { Gr { Bg {} Sb {s{\"f\"}} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } Gr (t='uppr') { Bg {} "
+         "Sb (ro='nmbr') {s{\"1\"}} } } "},
+    };
+    for (const PasteCase &c : cases)
+    {
+        EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+        EXPECT_EQ(Paste(WriteDocumentLatex()), c.content) << c.latex;
+    }
+}
+
 }  // namespace
 }  // namespace oq::test

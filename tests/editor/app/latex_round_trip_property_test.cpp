@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -188,6 +189,39 @@ std::string MakeReaderShapeEquation(Generator &random)
         }
     }
     return text;
+}
+
+// Blocks of rows with marks (one or two column pairs) among which rows without marks stand, wider or
+// narrower than the block (pasted in the spanned form that reads as such); rows gets each row without
+// marks alone and marked the rows with marks alone.
+std::string MakeWideRowsEquation(Generator &random, std::vector<std::string> *rows, std::string *marked)
+{
+    const bool twoPairs = random.Below(3) == 0;
+    const std::string environment = twoPairs ? "alignedat}{2}" : "alignedat}{1}";
+    std::string text = "\\begin{" + environment;
+    *marked = text;
+    const uint32_t count = 2 + random.Below(3);
+    bool markedRow = false;
+    for (uint32_t row = 0; row < count || !markedRow; ++row)
+    {
+        const std::string separator = row > 0 ? " \\\\ " : "";
+        if (random.Below(2) == 0)
+        {
+            std::string wide = MakeReaderAtoms(random);
+            for (uint32_t more = random.Below(6); more > 0; --more)
+                wide += random.Pick(kReaderJoins) + std::string(random.Pick(kReaderAtoms));
+            rows->push_back(wide);
+            text += separator + "\\multispan{" + (twoPairs ? "4" : "2") + "}\\hbox{$" + wide + "$}\\hfil";
+            continue;
+        }
+        std::string cells = MakeReaderAtoms(random) + " &= " + MakeReaderAtoms(random);
+        if (twoPairs) cells += std::string(" & ") + random.Pick(kReaderAtoms) + " &= " + random.Pick(kReaderAtoms);
+        *marked += std::string(markedRow ? " \\\\ " : "") + cells;
+        text += separator + cells;
+        markedRow = true;
+    }
+    *marked += "\\end{alignedat}";
+    return text + "\\end{alignedat} = " + random.Pick(kReaderAtoms);
 }
 
 // Style switches in and after brackets, of parts whose size pdflatex shows: binomials (atop in a
@@ -420,6 +454,48 @@ TEST_F(LatexRoundTripPropertyTest, ScriptOperatorsAndTextSpacesKeepTheScriptsSiz
             if (glyph.size > 7.0 && glyph.character != "." && glyph.character != "(" && glyph.character != ")")
                 full += glyph.character;
         EXPECT_EQ(full, fulls[i]) << written[i];
+    }
+}
+
+// Rows without marks among rows with marks, wider or narrower than them: the written LaTeX reads back
+// equal, compiles, and pdflatex and MathJax (as a default page) set the block as wide as its widest
+// row or its rows with marks, whichever is wider (the atom after the block adds the same to each).
+TEST_F(LatexRoundTripPropertyTest, WideRowsWithoutMarksKeepTheirWidth)
+{
+    Generator random(0x71DE5A1F);
+    std::vector<std::string> formulas;
+    std::vector<size_t> rowCounts;
+    for (int32_t i = 0; i < 30; ++i)
+    {
+        std::vector<std::string> rows;
+        std::string marked;
+        const std::string generated = MakeWideRowsEquation(random, &rows, &marked);
+        const std::string written = ExpectRoundTrip(generated);
+        // Without the relation and atom after it.
+        formulas.push_back(written.substr(0, written.rfind(" = ")));
+        formulas.push_back(marked);
+        formulas.insert(formulas.end(), rows.begin(), rows.end());
+        rowCounts.push_back(rows.size());
+    }
+    std::string error;
+    const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(formulas, PackageOptions(), &error);
+    ASSERT_EQ(error, "");
+    const std::vector<double> widths = MeasureEachWithMathJax(formulas, &error);
+    ASSERT_EQ(error, "");
+    size_t at = 0;
+    for (size_t rows : rowCounts)
+    {
+        SCOPED_TRACE(formulas[at]);
+        double texWidest = boxes[at + 1].width;
+        double mathJaxWidest = widths[at + 1];
+        for (size_t row = 0; row < rows; ++row)
+        {
+            texWidest = std::max(texWidest, boxes[at + 2 + row].width);
+            mathJaxWidest = std::max(mathJaxWidest, widths[at + 2 + row]);
+        }
+        EXPECT_NEAR(boxes[at].width, texWidest, 0.05);
+        EXPECT_NEAR(widths[at], mathJaxWidest, 0.01);
+        at += 2 + rows;
     }
 }
 

@@ -189,10 +189,11 @@ TEST_F(LatexRowsTiesTest, RowsBesideContentStayOneBlock)
          OQ_RUN("z") "Al (al='rght') {} " OQ_REL("=") OQ_NUMBER("3") "Al {} Sp (s=18.0) {} " OQ_RUN("w")
          "Al (al='rght') {} " OQ_REL("=") OQ_NUMBER("4")) "} ",
          "\\Rightarrow\\begin{alignedat}{2}x& = 1&\\quad y& = 2 \\\\ z& = 3&\\quad w& = 4\\end{alignedat}"},
+        // On its first row's baseline: the block keeps its placement.
         {"P = \\begin{aligned}[t] & a + b \\\\* & c \\end{aligned}",
-         OQ_RUN("P") OQ_REL("=") "Mx (r=1,c=1) { Gr (al='left',ba='mddl') { Bg {} " OQ_RUN("a") OQ_OP("+") OQ_RUN("b")
+         OQ_RUN("P") OQ_REL("=") "Mx (r=1,c=1,mb) { Gr (al='left',ba='frst') { Bg {} " OQ_RUN("a") OQ_OP("+") OQ_RUN("b")
          "Bg {} " OQ_RUN("c") "} } ",
-         "P = \\begin{aligned}&a + b \\\\ &c\\end{aligned}"},
+         "P = \\begin{aligned}[t]&a + b \\\\ &c\\end{aligned}"},
         {"x = \\begin{aligned} a &= b \\end{aligned}", OQ_RUN("x") OQ_REL("=") "Mx (r=1,c=1) { " OQ_CELL(OQ_ALIGNED_AB) "} ",
          "x = \\begin{aligned}a& = b\\end{aligned}"},
         {"\\begin{split} a &= b \\\\ &= c \\end{split} \\; (*)",

@@ -87,14 +87,19 @@ const LatexOutCase kCases[] = {
      "\\left[b\\right] + c"},
     {"\\begin{gathered}a \\\\ \\left[b\\right]\\end{gathered}",
      "\\begin{gathered}a \\\\ \\left[b\\right]\\end{gathered}"},
-    // A row without marks among marked rows: its own box in display style, then the first column's
-    // width written in the style the rows had before the box (the reader reads the box with a state of
-    // its own).
-    {"\\begin{aligned} \\sum_a b &= \\textstyle\\sum_a b \\\\ \\rlap{\\hbox{$x$}}& \\\\ c &= \\textstyle\\sum_a b\\end{aligned}",
-     "\\begin{aligned}\\sum_{a}{b}& = \\textstyle\\sum_{a}{b} \\\\ \\rlap{\\hbox{$\\displaystyle x$}}\\hphantom{"
-     "\\begin{aligned}\\displaystyle\\sum_{a}{b}& \\\\ c&\\end{aligned}}& \\\\ c& = \\textstyle\\sum_{a}{b}\\end{aligned}"},
+    // A row without marks among marked rows (an old copy's form): its own box in display style in an
+    // empty column pair that opens the rows, the rows with marks in the style they had before the box (the
+    // reader reads the box with a state of its own), then the width stand-in.
+    {"\\begin{aligned} \\sum_a b &= \\textstyle\\sum_a b \\\\ \\rlap{\\hbox{$\\displaystyle x$}}& \\\\ c &= \\textstyle\\sum_a b"
+     "\\end{aligned}",
+     "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}&&\\sum_{a}{b}& = \\textstyle\\sum_{a}{b} \\\\ "
+     "\\rlap{\\hbox{$\\displaystyle x$}} \\\\ &&c& = \\textstyle\\sum_{a}{b}\\end{alignedat}$}}\\hphantom{\\begin{aligned}&"
+     "\\begin{alignedat}{1}\\displaystyle\\sum_{a}{b}& = \\textstyle\\sum_{a}{b} \\\\ c& = \\textstyle\\sum_{a}{b}"
+     "\\end{alignedat} \\\\ &\\hbox{$\\displaystyle x$}\\end{aligned}}"},
     {"\\begin{alignedat}{2} &a &&b \\\\ \\multispan{4}\\hbox{$\\frac{1}{2}$}\\hfil \\\\ &c &&d\\end{alignedat}",
-     "\\begin{alignedat}{2}&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle\\dfrac{1}{2}$}}& \\\\ &c&&d\\end{alignedat}"},
+     "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{3}&&&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle\\dfrac{1}{2}$}} \\\\ "
+     "&&&c&&d\\end{alignedat}$}}\\hphantom{\\begin{aligned}&\\begin{alignedat}{2}&a&&b \\\\ &c&&d\\end{alignedat} \\\\ "
+     "&\\hbox{$\\displaystyle\\dfrac{1}{2}$}\\end{aligned}}"},
 };
 
 // Each formula writes its LaTeX, which reads back into the same equation and writes itself again; all

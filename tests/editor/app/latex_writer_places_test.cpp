@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -297,14 +298,116 @@ TEST_F(LatexWriterPlacesTest, RowsWithoutMarksStandFlushLeftAmongMarkedRows)
             }
         }
         EXPECT_EQ(next, reference.size());
-        // As wide as the marked rows: a wider row without marks overhangs them (MathJax knows no form
-        // that spans the columns, which would widen the last one).
-        EXPECT_NEAR(boxes[i].width, boxes[i + 1].width, 0.05);
+        // No row reaches past the block, which is no wider than its widest row or the rows with marks
+        // (a word's box ends up to half a point before its last letter's advance).
+        double widest = 0.0;
+        for (const LatexPageWord &word : pages[i]) widest = std::max(widest, word.xMax - left);
+        EXPECT_LE(widest, boxes[i].width + 0.05);
+        EXPECT_LE(boxes[i].width, std::max(widest, boxes[i + 1].width) + 0.5);
     }
     for (const auto &[index, failure] : ConvertEachWithMathJax(formulas, OutputOracleOptions()))
         ADD_FAILURE() << "MathJax: " << (index < formulas.size() ? formulas[index] : "the run") << "\n" << failure;
 }
 
+
+// Blocks whose rows without marks (the old spanned form, which reads as such) are wider or narrower
+// than the rows with marks: the block, its widest row without marks alone, its rows with marks alone.
+struct WideRowCase
+{
+    const char *latex;
+    const char *row;
+    const char *marked;
+};
+
+const WideRowCase kWideRows[] = {
+    {"\\begin{aligned} a &= b \\\\ \\multispan{2}\\hbox{$c+d+e+f+g+h+i+j+k+l+m$}\\hfil \\\\ g &= h \\end{aligned}",
+     "c+d+e+f+g+h+i+j+k+l+m", "\\begin{aligned} a &= b \\\\ g &= h \\end{aligned}"},
+    {"\\begin{aligned} a+b+c+d &= e \\\\ \\multispan{2}\\hbox{$x$}\\hfil \\\\ g &= h+i+j \\end{aligned}", "x",
+     "\\begin{aligned} a+b+c+d &= e \\\\ g &= h+i+j \\end{aligned}"},
+    {"\\begin{aligned} \\multispan{2}\\hbox{$p+q$}\\hfil \\\\ a &= b \\\\ \\multispan{2}\\hbox{$\\dfrac{1}{2}+y+z+w+v+u$}\\hfil "
+     "\\end{aligned}",
+     "\\dfrac{1}{2}+y+z+w+v+u", "\\begin{aligned} a &= b \\end{aligned}"},
+    {"\\begin{alignedat}{2} a &= b & c &= d \\\\ \\multispan{4}\\hbox{$\\left(x+y+z+w+v+u+t+s+r\\right)$}\\hfil \\\\ ee &= f "
+     "& g &= h \\end{alignedat}",
+     "\\left(x+y+z+w+v+u+t+s+r\\right)", "\\begin{alignedat}{2} a &= b & c &= d \\\\ ee &= f & g &= h \\end{alignedat}"},
+    // In a script, where pdflatex sets the cells in display style and MathJax at the script's size.
+    {"x_{\\begin{aligned} a &= b \\\\ \\multispan{2}\\hbox{$c+d+e+f+g+h$}\\hfil \\\\ g &= h \\end{aligned}}",
+     "x_{\\hbox{$\\displaystyle c+d+e+f+g+h$}}", "x_{\\begin{aligned} a &= b \\\\ g &= h \\end{aligned}}"},
+    {"x_{\\begin{aligned} a+b+c+d+e &= f \\\\ \\multispan{2}\\hbox{$c$}\\hfil \\\\ g &= h \\end{aligned}}",
+     "x_{\\hbox{$\\displaystyle c$}}", "x_{\\begin{aligned} a+b+c+d+e &= f \\\\ g &= h \\end{aligned}}"},
+};
+
+// A row without marks keeps its width: pdflatex and MathJax (as a default page) set the block as wide
+// as its widest row or its rows with marks, whichever is wider, as the editor draws it, so nothing
+// after the block or inside a growing bracket round it prints over the row; the LaTeX reads back to
+// the same rows.
+TEST_F(LatexWriterPlacesTest, RowsWithoutMarksKeepTheirWidth)
+{
+    std::vector<std::string> formulas;
+    for (const WideRowCase &c : kWideRows)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        const std::string written = WriteDocumentLatex();
+        EXPECT_EQ(Paste(written), content) << written;
+        EXPECT_EQ(WriteDocumentLatex(), written);
+        formulas.push_back(written);
+        formulas.push_back(c.row);
+        formulas.push_back(PasteToLatex(c.marked));
+    }
+    std::string error;
+    const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(formulas, LatexOracleOptions(), &error);
+    ASSERT_EQ(error, "");
+    const std::vector<double> widths = MeasureEachWithMathJax(formulas, &error);
+    ASSERT_EQ(error, "");
+    for (size_t i = 0; i + 2 < formulas.size(); i += 3)
+    {
+        SCOPED_TRACE(formulas[i]);
+        EXPECT_NEAR(boxes[i].width, std::max(boxes[i + 1].width, boxes[i + 2].width), 0.05);
+        EXPECT_NEAR(widths[i], std::max(widths[i + 1], widths[i + 2]), 0.01);
+    }
+    // After the block and inside brackets: what follows starts right of the row's end.
+    const std::string block = formulas[0];
+    std::vector<std::string> around = {block + " = zw", "\\left(" + block + "\\right) = zw"};
+    const std::vector<std::vector<LatexPageWord>> pages = LocateWordsWithPdflatex(around, LatexOracleOptions(), &error);
+    ASSERT_EQ(error, "");
+    for (size_t page = 0; page < pages.size(); ++page)
+    {
+        SCOPED_TRACE(around[page]);
+        double rowEnd = 0.0;
+        double follower = 0.0;
+        double closer = 0.0;
+        for (const LatexPageWord &word : pages[page])
+        {
+            if (word.text.find('m') != std::string::npos) rowEnd = std::max(rowEnd, word.xMax);
+            if (word.text == "zw") follower = word.xMin;
+            if (word.text.empty() || static_cast<unsigned char>(word.text[0]) >= 0x80) closer = std::max(closer, word.xMin);
+        }
+        ASSERT_GT(rowEnd, 0.0);
+        EXPECT_GT(follower, rowEnd + 2.0);
+        if (page == 1)
+        {
+            EXPECT_GE(closer, rowEnd - 0.05);
+        }
+    }
+}
+
+// The copy of rows with marks and rows without them grows with the rows, not with their square (each
+// row without marks once wrote the first column of every row with marks again): 50 to 800 pairs.
+TEST_F(LatexWriterPlacesTest, CopyOfRowsWithoutMarksGrowsWithTheRows)
+{
+    std::vector<size_t> sizes;
+    for (int32_t pairs = 50; pairs <= 800; pairs *= 2)
+    {
+        std::string group = "Gr { ";
+        for (int32_t i = 0; i < pairs; ++i)
+            group += "Bg {} Sb {s{\"x\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"pqr\"}} ";
+        (void)LoadGroup((group + "}").c_str());
+        sizes.push_back(WriteDocumentLatex().size());
+        std::printf("%d pairs of rows: %zu bytes\n", pairs, sizes.back());
+    }
+    for (size_t i = 1; i < sizes.size(); ++i) EXPECT_LE(sizes[i], sizes[i - 1] * 21 / 10) << i;
+}
 
 // Rows in a script slot, the script's rows' texts and where the editor sets them.
 struct ScriptRowsCase
