@@ -301,6 +301,34 @@ TEST_F(VorlFontProgram, OutOfMemoryEndsCleanly)
 }
 #endif
 
+#if !defined(__SANITIZE_ADDRESS__)
+// A font collection of 4 MiB whose faces claim 65535 tables each: once its text is read, the
+// directory's block of 1 MiB (a standard container's) is the next to find no room. Every
+// address-space limit from 4 to 10 MiB, in steps of 128 KiB, ends the run with exit code 1 and an
+// out-of-memory line (or the collection's own failure once there is room), never by a signal.
+TEST_F(VorlFontProgram, AStandardContainerOutOfMemoryEndsCleanly)
+{
+    std::string collection("ttcf\0\x01\0\0\0\0\0\x02\0\0\0\x14\0\0\0\x20", 20);
+    for (int face = 0; face < 2; ++face) collection += std::string("\0\x01\0\0\xFF\xFF\0\0\0\0\0\0", 12);
+    collection.resize(size_t(4) << 20);
+    std::ofstream(folder.File("x.ttc"), std::ios::binary) << collection;
+    const std::string lines[] = {"Error: Out of memory.\n", "Error: out of memory\n",
+                                 "Error: Input file appears to be corrupted.\n"};
+    for (uint64_t limit = uint64_t(4) << 20; limit <= uint64_t(10) << 20; limit += uint64_t(128) << 10)
+    {
+        ChildLimits limits;
+        limits.addressSpace = limit;
+        limits.withErrors = true;
+        Outcome outcome = RunProgram(folder, {"x.ttc", "-o", "a.vorl"}, limits);
+        ASSERT_EQ(outcome.exitCode, 1) << (limit >> 10) << " KiB: " << outcome.output;
+        EXPECT_TRUE(std::find(std::begin(lines), std::end(lines), outcome.output) != std::end(lines))
+            << (limit >> 10) << " KiB: " << outcome.output;
+        ASSERT_FALSE(Exists("a.vorl")) << (limit >> 10) << " KiB";
+        if (outcome.output == lines[2]) break;
+    }
+}
+#endif
+
 // A small font with one part replaced: Ambrel text whose numbers are not finite, or whose outline
 // coordinates lie beyond 1024 em, is invalid input and leaves neither output behind.
 TEST_F(VorlFontProgram, NonFiniteAndOutOfRangeNumbersAreInvalidInput)
