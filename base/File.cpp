@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <cstdint>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +132,57 @@ int32_t File::Open(const char *name, int32_t mode)
     return kFileOkay;
 }
 
+int32_t File::Adopt(int fd)
+{
+    if (fd < 0) return MapFileError(errno, kFileOpenFailed);
+    handle = fd;
+    open = true;
+    position = 0;
+    return kFileOkay;
+}
+
+int32_t File::CreateUnnamed(const char *folder, uint32_t permissions)
+{
+    if (open || folder == nullptr) return kFileOpenFailed;
+    int fd;
+    do fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode_t(permissions));
+    while (fd < 0 && errno == EINTR);
+    // A file system without unnamed files (or a kernel before them) says so in one of three ways.
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return kFileOpenFailed;
+    return Adopt(fd);
+}
+
+int32_t File::CreateInMemory()
+{
+    if (open) return kFileOpenFailed;
+    return Adopt(memfd_create("oq-file", MFD_CLOEXEC));
+}
+
+int32_t File::CreateTemporary(char *pattern, uint32_t permissions)
+{
+    if (open || pattern == nullptr) return kFileOpenFailed;
+    int fd = mkostemp(pattern, O_CLOEXEC);
+    if (fd < 0) return MapFileError(errno, kFileOpenFailed);
+    if (fchmod(fd, mode_t(permissions)) != 0)
+    {
+        // Not left behind with permissions nobody asked for.
+        unlink(pattern);
+        return Abandon(fd, kFileOpenFailed);
+    }
+    return Adopt(fd);
+}
+
+int32_t File::LinkAs(const char *name) const
+{
+    if (!open || name == nullptr) return kFileOpenFailed;
+    if (linkat(handle, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return kFileOkay;
+    // Without the privilege for that, through the descriptor's entry in /proc.
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", handle);
+    if (linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return kFileOkay;
+    return MapFileError(errno, kFileOpenFailed);
+}
+
 int32_t File::Close()
 {
     // Closing a closed file has nothing to do and nothing to report.
@@ -197,6 +252,18 @@ int32_t File::WritePadding(uint32_t alignment)
     uint32_t count = (((low + alignment - 1) & ~(alignment - 1)) - low) & 63;
     if (count == 0) return kFileOkay;
     return Write(kZeros, count);
+}
+
+int32_t File::Reserve(uint64_t size)
+{
+    if (!open) return kFileNotOpen;
+    if (size == 0) return kFileOkay;
+    if (size > kMaxOffset) return kFileDiskFull;
+    int result;
+    do result = fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, off_t(size));
+    while (result != 0 && errno == EINTR);
+    if (result == 0 || errno == EOPNOTSUPP) return kFileOkay;
+    return MapFileError(errno, kFileTransferFailed);
 }
 
 bool File::GetIdentity(FileIdentity *identity) const

@@ -38,6 +38,16 @@ public:
 
     // Mode 0 reads an existing file, mode 1 reads and writes it, mode 2 creates or truncates it.
     [[nodiscard]] int32_t Open(const char *name, int32_t mode);
+    // Creates a file without a name in the folder (LinkAs names it); kFileOpenFailed where the file
+    // system has no such files.
+    [[nodiscard]] int32_t CreateUnnamed(const char *folder, uint32_t permissions);
+    // Creates a file without a name in memory, for data that has no room beside its target yet.
+    [[nodiscard]] int32_t CreateInMemory();
+    // Creates a new file named by the pattern, whose last six characters "XXXXXX" are replaced by a
+    // fresh random name; never opens a name that exists already (nor follows a link there).
+    [[nodiscard]] int32_t CreateTemporary(char *pattern, uint32_t permissions);
+    // Gives the open file (made by CreateUnnamed) the name; a name that exists is never replaced.
+    [[nodiscard]] int32_t LinkAs(const char *name) const;
 
     // Returns the error the system reports on closing (for example a deferred write error);
     // 0 when the file was not open.
@@ -58,10 +68,17 @@ public:
     // Writes zero bytes up to the next multiple of alignment (a power of two, at most 64).
     [[nodiscard]] int32_t WritePadding(uint32_t alignment);
 
+    // Sets aside room for size bytes without changing the file's size; file systems that cannot do
+    // it say yes.
+    [[nodiscard]] int32_t Reserve(uint64_t size);
+
     // The identity of the open file; false when it is not open or not a regular file.
     [[nodiscard]] bool GetIdentity(FileIdentity *identity) const;
 
 private:
+    // Takes the descriptor a create returned (a negative one: the failure in errno).
+    int32_t Adopt(int fd);
+
     int handle;
     bool open;
     uint64_t position;

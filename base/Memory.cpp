@@ -1,4 +1,5 @@
 #include "base/Memory.h"
+#include "base/ThreadAllocator.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +21,14 @@ void DefaultRelease(void *block) { ::operator delete(block); }
 AllocateFunction allocateFunction = DefaultAllocate;
 ReleaseFunction releaseFunction = DefaultRelease;
 std::atomic<bool> allocatorInstalled{false};
+thread_local AllocateFunction threadAllocateFunction = nullptr;
+thread_local ReleaseFunction threadReleaseFunction = nullptr;
+
+// The calling thread's allocator.
+void *Allocate(size_t size)
+{
+    return (threadAllocateFunction != nullptr ? threadAllocateFunction : allocateFunction)(size);
+}
 
 OutOfMemoryHandler outOfMemoryHandler = nullptr;
 thread_local MemoryFailureScope *innermostScope = nullptr;
@@ -212,6 +221,12 @@ void SetAllocator(AllocateFunction allocate, ReleaseFunction release)
     if (allocate != nullptr || release != nullptr) allocatorInstalled.store(true, std::memory_order_relaxed);
 }
 
+void SetThreadAllocator(AllocateFunction allocate, ReleaseFunction release)
+{
+    threadAllocateFunction = allocate;
+    threadReleaseFunction = release;
+}
+
 bool HasInstalledAllocator()
 {
     return allocatorInstalled.load(std::memory_order_relaxed);
@@ -220,7 +235,7 @@ bool HasInstalledAllocator()
 void *MemoryAllocate(size_t size)
 {
     NoteInterruption();
-    void *block = allocateFunction(size != 0 ? size : 1);
+    void *block = Allocate(size != 0 ? size : 1);
     if (block != nullptr) return block;
     GiveBackMemoryRoom();
     if (innermostScope != nullptr)
@@ -234,7 +249,7 @@ void *MemoryAllocate(size_t size)
 void *MemoryTryAllocate(size_t size)
 {
     NoteInterruption();
-    void *block = allocateFunction(size != 0 ? size : 1);
+    void *block = Allocate(size != 0 ? size : 1);
     if (block == nullptr) GiveBackMemoryRoom();
     return block;
 }
@@ -244,6 +259,8 @@ void MemoryRelease(void *block)
     if (block == nullptr) return;
     if (reserve.Holds(block))
         reserve.Give(block);
+    else if (threadReleaseFunction != nullptr)
+        threadReleaseFunction(block);
     else
         releaseFunction(block);
 }

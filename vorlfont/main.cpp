@@ -4,6 +4,7 @@
 #include "vorlfont/compiler/OutlineRelease.h"
 #include "vorlfont/compiler/VorlFontRun.h"
 
+#include <csignal>
 #include <cstdio>
 #include <new>
 
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
     // leaves no output behind.
     oq::SetOutOfMemoryHandler(&oq::EndVorlFontOutOfMemory);
     std::set_new_handler(&oq::HandleStandardAllocationFailure);
+    // Past a file-size limit a write fails (and the run says so) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     oq::ReserveHugePageHeap();
     oq::StartCurvePool();
     oq::EnableFlushToZero();

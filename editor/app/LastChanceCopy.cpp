@@ -5,6 +5,8 @@
 #include "editor/app/RecoveryName.h"
 #include "editor/app/SessionState.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/UndoStep.h"
+#include "editor/fonts/DesignWriter.h"
 #include "editor/fonts/Folders.h"
 #include "editor/platform/TextBuffer.h"
 
@@ -86,6 +88,35 @@ void MakeFolders(const char *path)
     }
 }
 
+// The document as it was before the open edit batch (the text of the undo snapshot it started from),
+// or null when no batch is open: the document is then whole.
+const UndoSnapshot *GetSnapshotBeforeBatch(const Editor &editor)
+{
+    if (editor.editBatch <= 0 || editor.currentStep == nullptr) return nullptr;
+    // A step pushed by the batch has no after-snapshot yet; typing that goes on at its spot changes
+    // the step whose after-snapshot it started from.
+    const UndoSnapshot &after = editor.currentStep->after;
+    const UndoSnapshot &before = after.text != nullptr ? after : editor.currentStep->before;
+    return before.text != nullptr && before.size != 0 ? &before : nullptr;
+}
+
+// The equation file's text: the document's, or the header and design block with the text of the
+// snapshot of the last whole equation. Never half a change.
+void WriteEquation(Editor *editor, TextBuffer *text, DescriptorSink *sink)
+{
+    const UndoSnapshot *whole = GetSnapshotBeforeBatch(*editor);
+    if (whole == nullptr)
+    {
+        editor->document.WriteText(text, true, true, false);
+        text->Flush();
+        return;
+    }
+    text->AppendText("// Orlendo Quist Equation\n\n");
+    WriteDesignBlock(editor->document.design, text);
+    text->Flush();
+    sink->Take(whole->text, whole->size - 1);
+}
+
 }  // namespace
 
 void KeepWorkAtAbnormalEnd()
@@ -117,8 +148,7 @@ void KeepWorkAtAbnormalEnd()
     DescriptorSink sink(descriptor);
     TextBuffer text;
     text.sink = &sink;
-    editor->document.WriteText(&text, true, true, false);
-    text.Flush();
+    WriteEquation(editor, &text, &sink);
     bool written = !sink.failed && !text.failed && fsync(descriptor) == 0;
     written = close(descriptor) == 0 && written;
 

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -478,6 +479,57 @@ TEST(KettricParser, ShortLiteralRunsMatchSingleReaders)
     }
 }
 
+// Float and double lists whose last literal ends at every distance from the text's end, the text in a
+// block of exactly its size at every alignment: the values are the single readers', and no byte past
+// the NUL is read (which a sanitizer build sees).
+TEST(KettricParser, ShortLiteralsAtTheTextsEnd)
+{
+    const char *literals[] = {"7",          "-7",        "-0.5",     "1.2345",      "-1.234",   "-1234567",
+                              "12345678",   "-31.41592", "1234567.", "-31.415927",  "1234567.8", "1e5",
+                              "-1.5e3",     "0x3F800000"};
+    for (uint32_t type : {uint32_t('FLOT'), uint32_t('DOUB')})
+    {
+        for (const char *literal : literals)
+        {
+            float f = 0;
+            double d = 0;
+            const char *cursor = literal;
+            ASSERT_EQ(ReadKettricFloat(&cursor, &f), 0u) << literal;
+            cursor = literal;
+            ASSERT_EQ(ReadKettricDouble(&cursor, &d), 0u) << literal;
+            for (int32_t pad = 0; pad < 8; ++pad)
+            {
+                for (const char *tail : {"}", " }", ", 2}"})
+                {
+                    std::string text = std::string(size_t(pad), ' ') + (type == 'FLOT' ? "float" : "double") +
+                                       " {1.5, " + literal + tail;
+                    auto *block = static_cast<char *>(std::malloc(text.size() + 1));
+                    ASSERT_NE(block, nullptr);
+                    std::memcpy(block, text.c_str(), text.size() + 1);
+                    KettricDocument document;
+                    KettricResult result = document.ParseAndResolve(block);
+                    std::free(block);
+                    ASSERT_EQ(result, 0u) << text;
+                    KettricStructure *list = document.GetRootStructure()->GetFirstSubstructure(type);
+                    ASSERT_NE(list, nullptr) << text;
+                    if (type == 'FLOT')
+                    {
+                        auto *floats = static_cast<KettricFloatList *>(list);
+                        ASSERT_GE(floats->GetElementCount(), 2) << text;
+                        EXPECT_EQ(std::memcmp(&f, &(*floats)[1], sizeof(f)), 0) << text;
+                    }
+                    else
+                    {
+                        auto *doubles = static_cast<KettricDoubleList *>(list);
+                        ASSERT_GE(doubles->GetElementCount(), 2) << text;
+                        EXPECT_EQ(std::memcmp(&d, &(*doubles)[1], sizeof(d)), 0) << text;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Flat lists of every length around the reading batches keep every value in order; a failure deep
 // in a long list reports its code and line.
 TEST(KettricParser, LongFlatLists)
@@ -849,6 +901,28 @@ TEST(KettricParser, TeardownOrder)
     delete a;
     EXPECT_EQ(document.log, "A B ");
     EXPECT_EQ(c->GetFirstSubnode(), nullptr);
+}
+
+// A structure deleted inside a deletion lets go of its local names at once: its locally named
+// subnodes go in their order among its others, after those before them, never with its name map.
+TEST(KettricParser, LocalNamesGoInTheirOrder)
+{
+    const struct
+    {
+        const char *text;
+        const char *order;
+    } cases[] = {
+        {"A { B { E {} D %d {} } }", "A B E D "},
+        {"A { B { E { F {} } D %d { G %g {} } H {} } C {} }", "A B E F D G H C "},
+        {"A { B %b { E {} D %d {} } } C { F {} G %g {} }", "A B E D C F G "},
+    };
+    for (const auto &c : cases)
+    {
+        TeardownDocument document;
+        ASSERT_EQ(document.ParseAndResolve(c.text), 0u) << c.text;
+        document.GetRootStructure()->TreeBase::PurgeSubtree();
+        EXPECT_EQ(document.log, c.order) << c.text;
+    }
 }
 
 // A chain of structures nested the given number of levels, one per line: groups around a data list.

@@ -5,20 +5,43 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace oq::test {
 namespace {
 
-// Writes past the limit then fail with EFBIG instead of killing the process.
-void LimitFileSize(uint64_t fileSize)
+// Writes past the limit then fail with EFBIG instead of killing the process (unless the signal stays).
+void LimitFileSize(uint64_t fileSize, bool keepSignal = false)
 {
     if (fileSize == UINT64_MAX) return;
-    signal(SIGXFSZ, SIG_IGN);
+    if (!keepSignal) signal(SIGXFSZ, SIG_IGN);
     rlimit limit = {rlim_t(fileSize), rlim_t(fileSize)};
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Root's programs lose the capabilities that pass over file permissions (the program run next
+// starts without them); for others nothing changes.
+void HoldFilePermissions()
+{
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        static_cast<void>(prctl(PR_CAPBSET_DROP, capability, 0, 0, 0));
+}
+
+// Arguments for execv: the program, then the arguments.
+std::vector<char *> MakeArgv(const char *program, const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program));
+    for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
 }
 
 int WaitForExit(pid_t child)
@@ -31,11 +54,19 @@ int WaitForExit(pid_t child)
 }
 
 // Runs body in a forked child whose standard output (and standard error, withErrors) the parent
-// collects; body ends the child itself (exec or _exit).
-ProgramOutcome RunCollecting(const ChildLimits &limits, const std::function<void()> &body)
+// collects; body ends the child itself (exec or _exit). started runs first, the child waiting.
+ProgramOutcome RunCollecting(const ChildLimits &limits, const std::function<void()> &body,
+                             const std::function<void(int)> &started = {})
 {
     int channel[2];
+    int go[2];
     if (pipe(channel) != 0) return {-1, "pipe"};
+    if (pipe(go) != 0)
+    {
+        close(channel[0]);
+        close(channel[1]);
+        return {-1, "pipe"};
+    }
     std::fflush(nullptr);  // nothing buffered before the fork is written twice
     pid_t child = fork();
     if (child == 0)
@@ -44,10 +75,17 @@ ProgramOutcome RunCollecting(const ChildLimits &limits, const std::function<void
         if (limits.withErrors) dup2(channel[1], 2);
         close(channel[0]);
         close(channel[1]);
+        close(go[1]);
+        char byte;
+        while (read(go[0], &byte, 1) < 0 && errno == EINTR) {}
+        close(go[0]);
         body();
         _exit(127);
     }
     close(channel[1]);
+    close(go[0]);
+    if (child > 0 && started) started(int(child));
+    close(go[1]);
     if (child < 0)
     {
         close(channel[0]);
@@ -73,11 +111,12 @@ ProgramOutcome RunCollecting(const ChildLimits &limits, const std::function<void
 }  // namespace
 
 ProgramOutcome RunProgram(const char *program, const std::string &folder, const std::vector<std::string> &arguments,
-                          const ChildLimits &limits)
+                          const ChildLimits &limits, const std::function<void(int)> &started)
 {
     return RunCollecting(limits, [&] {
         if (chdir(folder.c_str()) != 0) _exit(126);
-        LimitFileSize(limits.fileSize);
+        LimitFileSize(limits.fileSize, limits.fileSizeSignal);
+        if (limits.filePermissionsHold) HoldFilePermissions();
         if (limits.noLargeBlocks)
         {
 #if defined(__SANITIZE_ADDRESS__)
@@ -92,12 +131,60 @@ ProgramOutcome RunProgram(const char *program, const std::string &folder, const 
             rlimit limit = {rlim_t(limits.addressSpace), rlim_t(limits.addressSpace)};
             setrlimit(RLIMIT_AS, &limit);
         }
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program));
-        for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
+        std::vector<char *> argv = MakeArgv(program, arguments);
         execv(program, argv.data());
-    });
+    }, started);
+}
+
+bool KillProgramAtFirstWrite(const char *program, const std::string &folder, const std::vector<std::string> &arguments)
+{
+#if defined(__x86_64__)
+    std::vector<char *> argv = MakeArgv(program, arguments);
+    std::fflush(nullptr);  // nothing buffered before the fork is written twice
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0)
+    {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void *>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    int pass = 0;  // a signal the program gets, handed on
+    for (;;)
+    {
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void *>(intptr_t(pass))) != 0) break;
+        pass = 0;
+        pid_t done;
+        do done = waitpid(child, &status, 0);
+        while (done < 0 && errno == EINTR);
+        if (done != child || !WIFSTOPPED(status)) return false;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80))
+        {
+            pass = WSTOPSIG(status) == SIGTRAP || WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        user_regs_struct registers = {};
+        if (ptrace(PTRACE_GETREGS, child, nullptr, &registers) != 0) break;
+        if (registers.orig_rax == SYS_pwrite64)
+        {
+            kill(child, SIGKILL);
+            WaitForExit(child);
+            return true;
+        }
+    }
+    kill(child, SIGKILL);
+    WaitForExit(child);
+#else
+    static_cast<void>(program);
+    static_cast<void>(folder);
+    static_cast<void>(arguments);
+#endif
+    return false;
 }
 
 ProgramOutcome RunCollectingOutput(const std::function<int()> &check, bool withErrors)

@@ -14,6 +14,8 @@ struct ChildLimits
     bool noLargeBlocks = false;      // allocations of 32 MB and more fail
     bool withErrors = false;         // standard error goes to the collected output as well
     uint64_t addressSpace = 0;       // bytes of address space the program may map (0: no limit of its own)
+    bool fileSizeSignal = false;     // past fileSize SIGXFSZ keeps its default action (as a shell's ulimit -f)
+    bool filePermissionsHold = false;  // even for root: no override of file permissions
 };
 
 struct ProgramOutcome
@@ -22,9 +24,14 @@ struct ProgramOutcome
     std::string output;
 };
 
-// Runs the program in the folder with the arguments and collects its standard output.
+// Runs the program in the folder with the arguments and collects its standard output. started, when
+// given, runs with the child's process id before the program starts.
 ProgramOutcome RunProgram(const char *program, const std::string &folder, const std::vector<std::string> &arguments,
-                          const ChildLimits &limits = {});
+                          const ChildLimits &limits = {}, const std::function<void(int)> &started = {});
+
+// Runs the program in the folder and kills it (SIGKILL) as it starts its first positioned write
+// (pwrite64, the way File writes); true when it was killed there, false when it ended before.
+bool KillProgramAtFirstWrite(const char *program, const std::string &folder, const std::vector<std::string> &arguments);
 
 // Runs the check in a forked child and collects its standard output (and standard error,
 // withErrors); the exit code is the check's result (-1 when the child did not exit normally).

@@ -6,7 +6,9 @@
 #include "support/TempDirectory.h"
 #include "vorlfont/compiler/VorlFontRun.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,11 +33,31 @@ struct Outcome
 
 // Runs vorlfont in the folder with the arguments and collects its standard output.
 Outcome RunProgram(const test::TempDirectory &folder, const std::vector<std::string> &arguments,
-                   ChildLimits limits = {})
+                   ChildLimits limits = {}, const std::function<void(int)> &started = {})
 {
     test::ProgramOutcome outcome =
-        test::RunProgram(test::BuildPath("vorlfont/vorlfont").c_str(), folder.Path(), arguments, limits);
+        test::RunProgram(test::BuildPath("vorlfont/vorlfont").c_str(), folder.Path(), arguments, limits, started);
     return {outcome.exitCode, outcome.output};
+}
+
+// The names in the folder with the contents of their files ("name -> target" for a link), sorted.
+std::string SketchFolder(const std::string &path)
+{
+    std::vector<std::string> lines;
+    for (const auto &entry : std::filesystem::directory_iterator(path))
+    {
+        std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            lines.push_back(name + " -> " + std::filesystem::read_symlink(entry.path()).filename().string());
+        else if (entry.is_regular_file())
+            lines.push_back(name + ": " + (entry.file_size() < 64 ? ReadWholeFile(entry.path().string()) : "(font)"));
+        else
+            lines.push_back(name + "/");
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string sketch;
+    for (const std::string &line : lines) sketch += line + "\n";
+    return sketch;
 }
 
 class VorlFontProgram : public ::testing::Test
@@ -279,6 +301,34 @@ TEST_F(VorlFontProgram, OutOfMemoryEndsCleanly)
 }
 #endif
 
+#if !defined(__SANITIZE_ADDRESS__)
+// A font collection of 4 MiB whose faces claim 65535 tables each: once its text is read, the
+// directory's block of 1 MiB (a standard container's) is the next to find no room. Every
+// address-space limit from 4 to 10 MiB, in steps of 128 KiB, ends the run with exit code 1 and an
+// out-of-memory line (or the collection's own failure once there is room), never by a signal.
+TEST_F(VorlFontProgram, AStandardContainerOutOfMemoryEndsCleanly)
+{
+    std::string collection("ttcf\0\x01\0\0\0\0\0\x02\0\0\0\x14\0\0\0\x20", 20);
+    for (int face = 0; face < 2; ++face) collection += std::string("\0\x01\0\0\xFF\xFF\0\0\0\0\0\0", 12);
+    collection.resize(size_t(4) << 20);
+    std::ofstream(folder.File("x.ttc"), std::ios::binary) << collection;
+    const std::string lines[] = {"Error: Out of memory.\n", "Error: out of memory\n",
+                                 "Error: Input file appears to be corrupted.\n"};
+    for (uint64_t limit = uint64_t(4) << 20; limit <= uint64_t(10) << 20; limit += uint64_t(128) << 10)
+    {
+        ChildLimits limits;
+        limits.addressSpace = limit;
+        limits.withErrors = true;
+        Outcome outcome = RunProgram(folder, {"x.ttc", "-o", "a.vorl"}, limits);
+        ASSERT_EQ(outcome.exitCode, 1) << (limit >> 10) << " KiB: " << outcome.output;
+        EXPECT_TRUE(std::find(std::begin(lines), std::end(lines), outcome.output) != std::end(lines))
+            << (limit >> 10) << " KiB: " << outcome.output;
+        ASSERT_FALSE(Exists("a.vorl")) << (limit >> 10) << " KiB";
+        if (outcome.output == lines[2]) break;
+    }
+}
+#endif
+
 // A small font with one part replaced: Ambrel text whose numbers are not finite, or whose outline
 // coordinates lie beyond 1024 em, is invalid input and leaves neither output behind.
 TEST_F(VorlFontProgram, NonFiniteAndOutOfRangeNumbersAreInvalidInput)
@@ -357,6 +407,140 @@ TEST_F(VorlFontProgram, ExistingOutputsAreReplacedWhole)
         EXPECT_EQ(status.st_mode & 0777, 0640u) << name;
     }
     EXPECT_EQ(FindTemporaries(), "");
+}
+
+// Links planted at the names a run's temporaries could take (the old "<output>.vorlfont-<pid>") are
+// never followed: the files they point to stay as they were, whether the run succeeds or fails.
+TEST_F(VorlFontProgram, APlantedNameIsNeverFollowed)
+{
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    for (const char *input : {"plain.ambrel", "broken.ambrel"})
+    {
+        SCOPED_TRACE(input);
+        std::ofstream(folder.File("victim")) << "precious";
+        std::ofstream(folder.File("a.vorl")) << "old";
+        std::filesystem::remove(folder.File("b.vorl"));
+        auto plant = [&](int pid) {
+            for (const char *name : {"a.vorl", "b.vorl", "c.ambrel"})
+            {
+                std::string link = folder.File(name) + ".vorlfont-" + std::to_string(pid);
+                std::filesystem::remove(link);
+                std::filesystem::create_symlink(folder.File("victim"), link);
+            }
+        };
+        for (const char *output : {"a.vorl", "b.vorl"})
+        {
+            Outcome outcome = RunProgram(folder, {input, "-o", output, "-g", "c.ambrel"}, {}, plant);
+            EXPECT_EQ(outcome.exitCode, input == std::string("plain.ambrel") ? 0 : 1) << outcome.output;
+            EXPECT_EQ(ReadWholeFile(folder.File("victim")), "precious") << output;
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(folder.File("a.vorl")));
+    }
+}
+
+// A run killed as it writes (SIGKILL, which nothing catches) leaves every file as it was: no
+// temporary, no output begun under a new name.
+TEST_F(VorlFontProgram, AKilledRunLeavesNothingBehind)
+{
+    std::ofstream(folder.File("a.vorl")) << "old";
+    std::string before = SketchFolder(folder.Path());
+    for (const char *output : {"a.vorl", "b.vorl"})
+    {
+        SCOPED_TRACE(output);
+        EXPECT_TRUE(test::KillProgramAtFirstWrite(test::BuildPath("vorlfont/vorlfont").c_str(), folder.Path(),
+                                                  {"plain.ambrel", "-o", output}));
+        EXPECT_EQ(SketchFolder(folder.Path()), before);
+    }
+}
+
+// An output that is a link: a run that fails leaves the link and the file it points to as they were;
+// one that succeeds writes the file the link points to (made when it is missing) and keeps the link.
+TEST_F(VorlFontProgram, AnOutputThatIsALinkWritesTheFileItPointsTo)
+{
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    std::filesystem::create_directory(folder.File("fonts"));
+    std::ofstream(folder.File("fonts/target.vorl")) << "old";
+    std::filesystem::create_symlink("fonts/target.vorl", folder.File("link.vorl"));
+    std::filesystem::create_symlink("link.vorl", folder.File("chain.vorl"));
+    std::filesystem::create_symlink("fonts/missing.vorl", folder.File("dangling.vorl"));
+    for (const char *output : {"link.vorl", "chain.vorl", "dangling.vorl"})
+    {
+        SCOPED_TRACE(output);
+        ExpectFailure({"broken.ambrel", "-o", output}, "Error: Invalid Ambrel input file.");
+        EXPECT_EQ(ReadWholeFile(folder.File("fonts/target.vorl")), "old");
+        EXPECT_FALSE(Exists("fonts/missing.vorl"));
+    }
+    EXPECT_EQ(SketchFolder(folder.File("fonts")), "target.vorl: old\n");
+
+    ExpectSuccess({"plain.ambrel", "-o", "chain.vorl"});
+    ExpectSuccess({"plain.ambrel", "-o", "dangling.vorl"});
+    std::string font = ReadWholeFile(folder.File("fonts/target.vorl"));
+    EXPECT_EQ(ReadWholeFile(folder.File("fonts/missing.vorl")), font);
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl"});
+    EXPECT_EQ(ReadWholeFile(folder.File("a.vorl")), font);
+    for (const char *name : {"link.vorl", "chain.vorl", "dangling.vorl"})
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.File(name))) << name;
+    EXPECT_EQ(SketchFolder(folder.File("fonts")), "missing.vorl: (font)\ntarget.vorl: (font)\n");
+}
+
+// In a folder that takes no new file (permissions that hold for root too), an existing output is
+// written only once the run is complete: a failed run leaves it as it was, a new name is refused.
+TEST_F(VorlFontProgram, AnOutputInAFolderThatTakesNoNewFile)
+{
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    std::filesystem::create_directory(folder.File("shut"));
+    std::ofstream(folder.File("shut/a.vorl")) << "old";
+    ASSERT_EQ(chmod(folder.File("shut").c_str(), 0555), 0);
+    ChildLimits limits;
+    limits.filePermissionsHold = true;
+    ExpectFailure({"broken.ambrel", "-o", "shut/a.vorl"}, "Error: Invalid Ambrel input file.", limits);
+    EXPECT_EQ(ReadWholeFile(folder.File("shut/a.vorl")), "old");
+    ExpectFailure({"plain.ambrel", "-o", "shut/b.vorl"}, "Error: Cannot create Vorl output file.", limits);
+
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl"});
+    Outcome outcome = RunProgram(folder, {"plain.ambrel", "-o", "shut/a.vorl"}, limits);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(ReadWholeFile(folder.File("shut/a.vorl")), ReadWholeFile(folder.File("a.vorl")));
+    EXPECT_EQ(SketchFolder(folder.File("shut")), "a.vorl: (font)\n");
+    ASSERT_EQ(chmod(folder.File("shut").c_str(), 0755), 0);
+
+    // Without the privilege to name an unnamed file directly (the way through /proc), and with a
+    // new file's permissions from the mask.
+    std::filesystem::remove(folder.File("a.vorl"));
+    outcome = RunProgram(folder, {"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"}, limits);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(ReadWholeFile(folder.File("a.vorl")), ReadWholeFile(folder.File("shut/a.vorl")));
+    mode_t mask = umask(0);
+    umask(mask);
+    struct stat status = {};
+    ASSERT_EQ(stat(folder.File("a.vorl").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
+}
+
+// Past a file-size limit with SIGXFSZ at its default (as a shell's ulimit -f leaves it), the run says
+// so and exits with 1, the output as it was and nothing left behind, also where it waits in memory.
+TEST_F(VorlFontProgram, APastTheFileSizeLimitRunSaysSo)
+{
+    ExpectSuccess({"plain.ambrel", "-g", "full.ambrel"});
+    ChildLimits limits;
+    limits.fileSize = std::filesystem::file_size(folder.File("full.ambrel")) * 2;
+    limits.fileSizeSignal = true;
+    limits.filePermissionsHold = true;
+    std::filesystem::create_directory(folder.File("shut"));
+    for (const char *output : {"a.vorl", "shut/a.vorl", "new.vorl"})
+    {
+        SCOPED_TRACE(output);
+        if (std::string(output) != "new.vorl") std::ofstream(folder.File(output)) << "old";
+        ASSERT_EQ(chmod(folder.File("shut").c_str(), 0555), 0);
+        ExpectFailure({"plain.ambrel", "-o", output, "-no-compress"}, "Error: Output file cannot be written.", limits);
+        ASSERT_EQ(chmod(folder.File("shut").c_str(), 0755), 0);
+        if (std::string(output) != "new.vorl")
+        {
+            EXPECT_EQ(ReadWholeFile(folder.File(output)), "old");
+        }
+        EXPECT_FALSE(Exists("new.vorl"));
+        EXPECT_EQ(FindTemporaries(), "");
+    }
 }
 
 TEST_F(VorlFontProgram, AnOutputNamingTheInputLeavesItAlone)

@@ -1,90 +1,299 @@
 #include "vorlfont/compiler/VorlFontOutputFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace oq {
 
+namespace {
+
+constexpr int32_t kMostLinks = 40;
+constexpr size_t kLongestName = 4096;
+constexpr const char kTemporarySuffix[] = ".vorlfont-XXXXXX";
+constexpr int32_t kNameAttempts = 100;
+
+// A copy of the text in a block of the system allocator; null without memory.
+char *CopyText(const char *text, size_t length)
+{
+    auto *copy = static_cast<char *>(std::malloc(length + 1));
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+}
+
+// The length of the folder part of the path, its last '/' left out ("/" stays whole); 0 for a
+// name without a folder.
+size_t GetFolderLength(const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+    if (slash == nullptr) return 0;
+    return slash == path ? 1 : size_t(slash - path);
+}
+
+// The name with every link on it followed, in a new block; a name that does not exist stays. Null
+// without memory or for a chain of links too long or too deep.
+char *FollowLinks(const char *name)
+{
+    char *path = CopyText(name, std::strlen(name));
+    for (int32_t i = 0; path != nullptr; ++i)
+    {
+        struct stat status;
+        if (lstat(path, &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        char link[kLongestName];
+        ssize_t length = (i < kMostLinks) ? readlink(path, link, sizeof link) : -1;
+        if (length <= 0 || size_t(length) >= sizeof link)
+        {
+            std::free(path);
+            return nullptr;
+        }
+        // A relative link counts from the folder of the link.
+        size_t folder = (link[0] == '/') ? 0 : GetFolderLength(path);
+        char *next = static_cast<char *>(std::malloc(folder + 1 + size_t(length) + 1));
+        if (next != nullptr)
+        {
+            size_t at = 0;
+            if (folder != 0)
+            {
+                std::memcpy(next, path, folder);
+                at = folder;
+                if (next[at - 1] != '/') next[at++] = '/';
+            }
+            std::memcpy(next + at, link, size_t(length));
+            next[at + size_t(length)] = 0;
+        }
+        std::free(path);
+        path = next;
+    }
+    return nullptr;
+}
+
+// The pattern's last six characters made a fresh random name.
+void FillRandomName(char *pattern)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+    {
+        // Still unpredictable enough to differ from a planted name: the link never replaces one.
+        uint64_t mixed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(reinterpret_cast<uintptr_t>(&bytes));
+        std::memcpy(bytes, &mixed, sizeof bytes);
+    }
+    char *end = pattern + std::strlen(pattern);
+    for (size_t i = 0; i < sizeof bytes; ++i) end[-6 + int(i)] = kLetters[bytes[i] % (sizeof kLetters - 1)];
+}
+
+// A buffer of the system allocator holding the name with the temporary suffix.
+char *MakeTemporaryPattern(const char *name)
+{
+    size_t length = std::strlen(name);
+    auto *pattern = static_cast<char *>(std::malloc(length + sizeof kTemporarySuffix));
+    if (pattern == nullptr) return nullptr;
+    std::memcpy(pattern, name, length);
+    std::memcpy(pattern + length, kTemporarySuffix, sizeof kTemporarySuffix);
+    return pattern;
+}
+
+// The permissions a new file gets (the process's mask applied).
+uint32_t GetNewFilePermissions()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return uint32_t(0666 & ~mask);
+}
+
+}  // namespace
+
 VorlFontOutputFile::~VorlFontOutputFile()
 {
     // A run that neither kept nor deleted its output leaves nothing half-written.
-    if (temporary != nullptr) Delete();
+    Delete();
+    std::free(target);
+    std::free(folder);
     std::free(temporary);
 }
 
-int32_t VorlFontOutputFile::Create(const char *fileName)
+int32_t VorlFontOutputFile::Create(const char *name)
 {
+    if (way != Way::kNone || name == nullptr) return kFileOpenFailed;
+    target = FollowLinks(name);
+    if (target == nullptr) return kFileOpenFailed;
+    size_t folderLength = GetFolderLength(target);
+    folder = folderLength != 0 ? CopyText(target, folderLength) : CopyText(".", 1);
+    if (folder == nullptr) return kFileOpenFailed;
+
     struct stat status;
-    if (lstat(fileName, &status) == 0 && S_ISREG(status.st_mode))
+    if (lstat(target, &status) != 0)
     {
-        // The lock refuses a file that is written elsewhere or read as the input, as a create would.
-        int32_t result = existing.Open(fileName, kFileModeReadWrite);
-        if (result != kFileOkay) return result;
-        if (CreateBeside(fileName, uint32_t(status.st_mode & 07777))) return kFileOkay;
-        // No room for a temporary there (a folder that is not writable): the file is written in place.
-        static_cast<void>(existing.Close());  // only read its lock
+        if (errno != ENOENT) return MapFileError(errno, kFileOpenFailed);
+        struct stat folderStatus;
+        if (stat(folder, &folderStatus) != 0) return MapFileError(errno, kFileOpenFailed);
+        folderIdentity = {uint64_t(folderStatus.st_dev), uint64_t(folderStatus.st_ino)};
+        way = Way::kNew;
+        int32_t result = CreateAside(GetNewFilePermissions());
+        if (result != kFileOkay) way = Way::kNone;
+        return result;
     }
-    int32_t result = sink.Create(fileName);
+    if (!S_ISREG(status.st_mode))
+    {
+        int32_t result = file.Open(target, kFileModeCreate);
+        if (result == kFileOkay) way = Way::kInPlace;
+        return result;
+    }
+    // The lock refuses a file that is written elsewhere or read as the input, as a create would.
+    int32_t result = existing.Open(target, kFileModeReadWrite);
     if (result != kFileOkay) return result;
-    name = fileName;
-    regular = sink.GetIdentity(&identity);
-    return kFileOkay;
+    way = Way::kReplace;
+    result = CreateAside(uint32_t(status.st_mode & 07777));
+    if (result == kFileAccessDenied || result == kFileWriteProtected)
+    {
+        // The folder takes no new file: the output waits in memory.
+        way = Way::kCopyIn;
+        result = file.CreateInMemory();
+    }
+    if (result != kFileOkay)
+    {
+        static_cast<void>(existing.Close());  // only read its lock
+        way = Way::kNone;
+    }
+    return result;
 }
 
-bool VorlFontOutputFile::CreateBeside(const char *fileName, uint32_t mode)
+int32_t VorlFontOutputFile::CreateAside(uint32_t permissions)
 {
-    size_t length = std::strlen(fileName) + 32;
-    temporary = static_cast<char *>(std::malloc(length));
-    if (temporary == nullptr) return false;
-    std::snprintf(temporary, length, "%s.vorlfont-%ld", fileName, long(getpid()));
-    if (sink.Create(temporary) == kFileOkay && sink.GetIdentity(&identity))
-    {
-        static_cast<void>(chmod(temporary, mode));  // a mode that cannot be set leaves the default
-        name = fileName;
-        regular = true;
-        return true;
-    }
-    static_cast<void>(sink.Close());
+    int32_t result = file.CreateUnnamed(folder, permissions);
+    if (result != kFileOpenFailed) return result;
+    // No unnamed files there: a new file of a fresh random name beside the target.
+    temporary = MakeTemporaryPattern(target);
+    if (temporary == nullptr) return kFileOpenFailed;
+    result = file.CreateTemporary(temporary, permissions);
+    if (result == kFileOkay && file.GetIdentity(&temporaryIdentity)) return kFileOkay;
+    if (result == kFileOkay) Delete();
     std::free(temporary);
     temporary = nullptr;
-    return false;
+    return result != kFileOkay ? result : kFileOpenFailed;
+}
+
+bool VorlFontOutputFile::SharesTargetWith(const VorlFontOutputFile &other) const
+{
+    if (way != Way::kNew || other.way != Way::kNew) return false;
+    if (folderIdentity.device != other.folderIdentity.device || folderIdentity.inode != other.folderIdentity.inode)
+        return false;
+    return std::strcmp(target + GetFolderLength(target), other.target + GetFolderLength(other.target)) == 0;
+}
+
+bool VorlFontOutputFile::Callback(const void *data, uint32_t count, void *user)
+{
+    auto *output = static_cast<VorlFontOutputFile *>(user);
+    if (output->writeResult != kFileOkay) return false;
+    output->writeResult = output->file.Write(data, count);
+    return output->writeResult == kFileOkay;
 }
 
 int32_t VorlFontOutputFile::Close()
 {
-    return sink.Close();
+    // A device is done with; a file written aside stays open until Keep names it.
+    if (way == Way::kInPlace)
+    {
+        int32_t closed = file.Close();
+        if (writeResult == kFileOkay) writeResult = closed;
+    }
+    return writeResult;
+}
+
+int32_t VorlFontOutputFile::NameAs(const char *name)
+{
+    if (temporary != nullptr)
+    {
+        if (renameat2(AT_FDCWD, temporary, AT_FDCWD, name, RENAME_NOREPLACE) != 0) return MapFileError(errno, kFileTransferFailed);
+        std::free(temporary);
+        temporary = nullptr;
+        return kFileOkay;
+    }
+    return file.LinkAs(name);
+}
+
+int32_t VorlFontOutputFile::CopyIn()
+{
+    static char buffer[1 << 16];
+    uint64_t size = file.GetSize();
+    int32_t result = existing.Reserve(size);
+    static_cast<void>(file.SetPosition(0, 0));
+    static_cast<void>(existing.SetPosition(0, 0));
+    for (uint64_t done = 0; result == kFileOkay && done < size;)
+    {
+        uint32_t count = uint32_t(size - done < sizeof buffer ? size - done : sizeof buffer);
+        result = file.Read(buffer, count);
+        if (result == kFileOkay) result = existing.Write(buffer, count);
+        done += count;
+    }
+    if (result == kFileOkay) result = existing.SetSize(size);
+    return result;
 }
 
 int32_t VorlFontOutputFile::Keep()
 {
-    if (temporary != nullptr)
+    int32_t result = writeResult;
+    if (result == kFileOkay && way == Way::kNew) result = NameAs(target);
+    if (result == kFileOkay && way == Way::kCopyIn) result = CopyIn();
+    if (result == kFileOkay && way == Way::kReplace)
     {
-        if (rename(temporary, name) != 0)
+        if (temporary != nullptr)
         {
-            Delete();
-            return kFileTransferFailed;
+            if (rename(temporary, target) != 0) result = kFileTransferFailed;
         }
-        std::free(temporary);
-        temporary = nullptr;
-        static_cast<void>(existing.Close());  // only held its lock
+        else
+        {
+            // Named first beside the target with a fresh name (never one that exists), then moved over it.
+            char *beside = MakeTemporaryPattern(target);
+            result = beside != nullptr ? kFileTransferFailed : kFileOpenFailed;
+            for (int32_t attempt = 0; beside != nullptr && attempt < kNameAttempts; ++attempt)
+            {
+                FillRandomName(beside);
+                result = file.LinkAs(beside);
+                if (result == kFileOkay || errno != EEXIST) break;
+            }
+            if (result == kFileOkay && rename(beside, target) != 0)
+            {
+                result = kFileTransferFailed;
+                static_cast<void>(unlink(beside));
+            }
+            std::free(beside);
+        }
     }
-    name = nullptr;
+    if (result != kFileOkay)
+    {
+        Delete();
+        return result;
+    }
+    std::free(temporary);
+    temporary = nullptr;
+    Forget();
     return kFileOkay;
+}
+
+void VorlFontOutputFile::Forget()
+{
+    static_cast<void>(file.Close());      // its data reached the file; a late failure has nothing left to undo
+    static_cast<void>(existing.Close());  // only held its lock
+    way = Way::kNone;
 }
 
 void VorlFontOutputFile::Delete()
 {
-    if (name == nullptr) return;
-    static_cast<void>(sink.Close());  // the file is deleted; what its close reports no longer matters
-    // Only the regular file this run created: never a device, FIFO or link now in its place.
-    const char *written = temporary != nullptr ? temporary : name;
-    if (regular) static_cast<void>(DeleteFileIfSame(written, identity));  // a file that cannot be deleted stays
+    if (way == Way::kNone) return;
+    static_cast<void>(file.Close());  // the file goes; what its close reports no longer matters
+    // Only the temporary this run created: never a file, device, FIFO or link now in its place.
+    if (temporary != nullptr) static_cast<void>(DeleteFileIfSame(temporary, temporaryIdentity));
     static_cast<void>(existing.Close());  // only held its lock
-    name = nullptr;
+    way = Way::kNone;
 }
 
 }  // namespace oq

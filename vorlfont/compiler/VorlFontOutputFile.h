@@ -7,44 +7,66 @@
 
 namespace oq {
 
-// An output file of one run. A new name is created (locked) and written in place; a regular file
-// already there is locked unchanged and the run writes a temporary file beside it, which Close
-// renames over it, so that a run that fails leaves the file as it was. A failure deletes what the
-// run wrote: the temporary, or the file it created while the name still names it.
+// An output file of one run. The name is followed through links to the file it stands for, the
+// target; nothing of the run bears the target's name until the output is complete. The run writes a
+// file without a name in the target's folder (a new file of a fresh random name where the file
+// system has no such files), and Keep names it: a new target is created, a regular file already
+// there (locked meanwhile) is replaced whole. Where the folder takes no new file, the output waits
+// in memory and Keep copies it into the existing file. Devices are written in place. A run that
+// fails or is killed thus leaves every file as it was.
 class VorlFontOutputFile
 {
 public:
     ~VorlFontOutputFile();
 
-    // Fails when the file is open for writing elsewhere or is the input (which the run holds open).
+    // Fails when the file is open for writing elsewhere or is the input (which the run holds open),
+    // or when nothing can be written for it.
     [[nodiscard]] int32_t Create(const char *name);
-    // The first failure of the writes or of the close; 0 when everything reached the file.
+    // Whether both outputs would create the same new file.
+    bool SharesTargetWith(const VorlFontOutputFile &other) const;
+    // The first failure of the writes (a device's close included); 0 when everything was written.
     [[nodiscard]] int32_t Close();
-    // Makes the closed, complete output the file of its name (renames the temporary over it); the
-    // file is then the run's result, which Delete no longer touches.
+    // Makes the complete output the target; the file is then the run's result, which Delete no
+    // longer touches. On failure the target stays as it was.
     [[nodiscard]] int32_t Keep();
-    // Closes the file and deletes what the run wrote (never a device, FIFO or link that took the
-    // name); a file that was there before stays as it was. Only system calls: the out-of-memory
-    // end runs it too.
+    // Drops what the run wrote; a file that was there before stays as it was. Only system calls:
+    // the out-of-memory end runs it too.
     void Delete();
 
-    bool IsCreated() const { return name != nullptr; }
+    bool IsCreated() const { return way != Way::kNone; }
 
-    // The sink's callback and user value.
-    static constexpr StreamWriteCallback kCallback = FileSink::Callback;
-    FileSink *GetSink() { return &sink; }
+    // The sink's callback; its user value is GetSink().
+    static bool Callback(const void *data, uint32_t count, void *user);
+    static constexpr StreamWriteCallback kCallback = Callback;
+    void *GetSink() { return this; }
 
 private:
-    // Writes to a temporary beside the regular file locked in existing, with the file's mode;
-    // false, nothing left behind, when no temporary can be made there.
-    bool CreateBeside(const char *fileName, uint32_t mode);
+    enum class Way : uint8_t
+    {
+        kNone,
+        kInPlace,  // a device, written directly
+        kNew,      // a new target, created by Keep
+        kReplace,  // a regular file, replaced by Keep
+        kCopyIn,   // a regular file in a folder that takes no new file: copied in by Keep
+    };
 
-    FileSink sink;
-    const char *name = nullptr;
-    FileIdentity identity;
-    bool regular = false;
-    File existing;              // the file of the name, locked while the run writes beside it
-    char *temporary = nullptr;  // the temporary's name when the run writes beside the file
+    // Opens the file the run writes for a target of the way, beside it or in memory.
+    [[nodiscard]] int32_t CreateAside(uint32_t permissions);
+    // Gives the unnamed or temporary file the name, never replacing a file there.
+    [[nodiscard]] int32_t NameAs(const char *name);
+    // Replaces the locked file's contents with the output's.
+    [[nodiscard]] int32_t CopyIn();
+    void Forget();
+
+    File file;  // what the run writes
+    int32_t writeResult = kFileOkay;
+    File existing;                // the target, locked while the run writes aside
+    char *target = nullptr;       // the name with its links followed
+    char *folder = nullptr;       // the target's folder
+    char *temporary = nullptr;    // the named temporary, where the file system has no unnamed files
+    FileIdentity temporaryIdentity;
+    FileIdentity folderIdentity;  // a new target's folder
+    Way way = Way::kNone;
 };
 
 }  // namespace oq

@@ -224,7 +224,8 @@ int32_t RunVorlFont(int32_t argumentCount, const char *const *arguments, const c
         *message = "Error: Cannot create Vorl output file.";
         return 1;
     }
-    if (options.ambrelOutputName != nullptr && outputs.ambrel.Create(options.ambrelOutputName) != kFileOkay)
+    if (options.ambrelOutputName != nullptr &&
+        (outputs.ambrel.Create(options.ambrelOutputName) != kFileOkay || outputs.ambrel.SharesTargetWith(outputs.vorl)))
     {
         outputs.DeleteAll();
         *message = "Error: Cannot create Ambrel output file.";

@@ -1,11 +1,13 @@
 #include "editor/platform/linux/FatalSignals.h"
 
 #include "base/Memory.h"
+#include "base/ThreadAllocator.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -26,7 +28,12 @@ std::atomic<bool> entered{false};
 // The thread doing the work (0 until it is known).
 std::atomic<pid_t> worker{0};
 std::atomic<bool> abandoned{false};
+// The main thread waits in the handler while another thread does the work.
+std::atomic<bool> mainStopped{false};
 volatile sig_atomic_t fatalSignal = 0;
+
+constexpr long kStopWaitNanoseconds = 1000000;
+constexpr int kStopWaits = 2000;  // the wait for the main thread to stop: 2 s
 
 void SetDefaultAction(int signal)
 {
@@ -85,7 +92,22 @@ void OnAlarm(int) { Abandon("writing took too long"); }
 // ends the program by the first signal.
 [[noreturn]] void WaitForTheWork()
 {
+    if (CurrentThread() == getpid()) mainStopped = true;
     for (;;) pause();
+}
+
+// Work on another thread stops the main thread first (it takes a fatal signal and waits there), so
+// that the document it works on stays as it is while the copy is made; bounded, as the work is.
+void StopTheMainThread()
+{
+    const pid_t process = getpid();
+    if (CurrentThread() == process) return;
+    if (syscall(SYS_tgkill, process, process, SIGSEGV) != 0) return;
+    for (int i = 0; i < kStopWaits && !mainStopped.load(); ++i)
+    {
+        struct timespec pause = {0, kStopWaitNanoseconds};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // The work runs with the fatal signals still caught: a fault of its own thread comes back here
@@ -111,9 +133,11 @@ void OnFatalSignal(int signal)
         for (int fatal : kFatalSignals) sigaddset(&set, fatal);
         static_cast<void>(pthread_sigmask(SIG_UNBLOCK, &set, nullptr));
         alarm(boundSeconds);
-        // From here on every block comes from the region, and a block that fails ends nothing twice.
+        StopTheMainThread();
+        // From here on every block of this thread comes from the region (no other thread takes from
+        // it), and a block that fails ends nothing twice.
         SetOutOfMemoryHandler(nullptr);
-        SetAllocator(RegionAllocate, RegionRelease);
+        SetThreadAllocator(RegionAllocate, RegionRelease);
         fatalWork();
         alarm(0);
     }

@@ -6,7 +6,8 @@ namespace oq {
 
 // The fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT; an abort among them) as one last piece
 // of work before the program ends by the signal. The work runs once, at the first of them, on a stack
-// set aside here, with every block of the program's allocator from a region set aside here; it is
+// set aside here, with every block of its thread's allocator from a region set aside here, and with
+// the main thread stopped where it was (when another thread does the work); it is
 // bounded by an alarm of the given seconds that ends the program by the original signal. When the
 // region runs out, the alarm rings or the work's own thread faults, `abandon` runs (system calls only)
 // and the program ends by the signal at once: neither path calls the C library's allocator or stdio,

@@ -116,7 +116,20 @@ public:
     double GetProcessorSeconds() const
     {
         if (pid <= 0) return 0;
-        std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        return ReadProcessorSeconds("/proc/" + std::to_string(pid) + "/stat");
+    }
+
+    // The same for one thread of the running program (the process id: its main thread).
+    double GetThreadProcessorSeconds(pid_t thread) const
+    {
+        if (pid <= 0) return 0;
+        return ReadProcessorSeconds("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat");
+    }
+
+    // The processor seconds of a stat file of /proc (0 when it cannot be read).
+    static double ReadProcessorSeconds(const std::string &path)
+    {
+        std::string stat = ReadFile(path);
         size_t close = stat.rfind(')');
         if (close == std::string::npos || close + 2 > stat.size()) return 0;
         // The fields after the command's closing parenthesis start at the third; utime and stime

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -26,6 +27,9 @@
 
 #include "LongSave.h"
 #include "MessageBoxWindow.h"
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include "editor/platform/XclipPeer.h"
 
 namespace oq {
 namespace {
@@ -162,6 +166,51 @@ TEST(EditorAbnormalEnd, AFaultInTwoThreadsAtOnceKeepsTheModifiedEquation)
     EXPECT_EQ(program.endSignal, SIGSEGV) << program.Output();
     EXPECT_NE(program.Output().find("unsaved changes were written to"), std::string::npos) << program.Output();
     EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+}
+
+// SIGSEGV to another thread while the main thread pastes 1 MiB of text into the unsaved x+1 (1.5 s
+// of its processor time into the paste, which takes some 8 s): the main thread stops where it was, the copy holds
+// the equation as it was before the paste, and its memory is the handler's own.
+TEST(EditorAbnormalEnd, AFaultDuringALongPasteKeepsTheEquationBeforeIt)
+{
+    test::XvfbServer server;
+    test::EditorProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartAndType(server, program, "x+1"));
+    std::string text;
+    while (text.size() + 4 < (size_t(1) << 20)) text += "a+b=";
+    const std::string input = program.folder.File("paste.txt");
+    ASSERT_TRUE(test::WriteFile(input, text));
+    Display *probe = XOpenDisplay(nullptr);
+    ASSERT_NE(probe, nullptr);
+    pid_t xclip = test::XclipIn("UTF8_STRING", input, probe);
+    ASSERT_NE(xclip, 0);
+    test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    const pid_t main = program.pid;
+    const double before = program.GetThreadProcessorSeconds(main);
+    // Not waited for: the paste takes seconds of the main thread's processor time.
+    ASSERT_TRUE(desktop.Focus(desktop.Find("Orlendo Quist").id)) << program.Output();
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+v")) << program.Output();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (program.GetThreadProcessorSeconds(main) - before < 1.5 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string other;
+    for (const std::string &thread : test::ListFolder("/proc/" + std::to_string(main) + "/task"))
+    {
+        if (thread != std::to_string(main)) other = thread;
+    }
+    ASSERT_FALSE(other.empty());
+    syscall(SYS_tgkill, main, std::stoi(other), SIGSEGV);
+    EXPECT_EQ(program.Wait(60), -1) << program.Output();
+    test::Stop(xclip);
+    XCloseDisplay(probe);
+    EXPECT_EQ(program.endSignal, SIGSEGV) << program.Output();
+    EXPECT_NE(program.Output().find("unsaved changes were written to"), std::string::npos) << program.Output();
+    // The copy is the undo snapshot's text, whose selection names the harness's reader takes for the
+    // caret (a file's reader puts it at the start): the caret is left out.
+    std::string copy = SketchRecoveryCopy(program);
+    for (size_t at; (at = copy.find("\u2038")) != std::string::npos;) copy.erase(at, std::strlen("\u2038"));
+    EXPECT_EQ(copy.substr(0, 200), "row[ math\"x\" oper\"+\" nmbr\"1\" ]") << copy.size() << " bytes";
 }
 
 using EditorMessageBoxXvfb = test::XvfbProgramFixture;
