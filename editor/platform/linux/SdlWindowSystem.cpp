@@ -317,15 +317,17 @@ void SdlWindowSystem::RaiseWindow(WindowHandle window)
 {
     SdlGLWindow *glWindow = GetGLWindow(window);
     if (glWindow == nullptr) return;
-    SDL_RaiseWindow(glWindow->window);
-    // Without a window manager nobody hands the keyboard over: ask for it directly. With one, the
-    // raise asks it (_NET_ACTIVE_WINDOW), which keeps the keyboard on another program's window
-    // the user works in.
     Display *display = nullptr;
     unsigned long id = 0;
-    if ((SDL_GetWindowFlags(glWindow->window) & SDL_WINDOW_SHOWN) != 0 && GetXWindow(glWindow->window, &display, &id) &&
-        !HasWindowManager(display))
-        SDL_SetWindowInputFocus(glWindow->window);
+    bool shown = (SDL_GetWindowFlags(glWindow->window) & SDL_WINDOW_SHOWN) != 0 &&
+                 GetXWindow(glWindow->window, &display, &id);
+    bool managed = shown && HasWindowManager(display);
+    // With a window manager the raise asks it to activate the window (_NET_ACTIVE_WINDOW), which it
+    // grants: only while the keyboard is ours, so that another program's window the user works in
+    // keeps it (a dialog another program destroyed hands the keyboard back to nobody else).
+    if (!managed || KeyboardIsOurs(display)) SDL_RaiseWindow(glWindow->window);
+    // Without a window manager nobody hands the keyboard over: ask for it directly.
+    if (shown && !managed) SDL_SetWindowInputFocus(glWindow->window);
 }
 
 void SdlWindowSystem::PostCloseRequest(WindowHandle window)

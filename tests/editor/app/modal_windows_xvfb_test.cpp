@@ -715,9 +715,9 @@ TEST_F(ModalWindowsWithoutWindowManager, ADeadWindowManagersCheckWindowCountsAsN
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 
-// Under openbox, while another program's window is active, a dialog of the editor that goes (another
-// program destroyed it) hands the main window back through the window manager, which leaves the
-// keyboard with the window the user works in.
+// Under openbox, while the user types into another program's window, a dialog of the editor that goes
+// (another program destroyed it) hands the main window back through the window manager, which leaves
+// the keyboard with the window the user works in: what is typed next reaches that program.
 TEST_F(ModalWindowsXvfb, AClosingDialogLeavesTheKeyboardWithAnotherProgram)
 {
     Window main = StartOnDocumentInFolder("");
@@ -726,19 +726,27 @@ TEST_F(ModalWindowsXvfb, AClosingDialogLeavesTheKeyboardWithAnotherProgram)
     test::ScreenWindow dialog;
     ASSERT_TRUE(desktop.WaitFor("Insert Arrow", true, &dialog, 30000)) << program.Output();
     ASSERT_TRUE(desktop.WaitForDrawn(dialog.id));
-    OtherWindow other(desktop.display, "Another program");
-    ASSERT_TRUE(PollUntil([&] { return other.Viewable(); }));
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowactivate --sync " + std::to_string(other.id)));
-    ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == other.id; }));
+    std::string answer = program.folder.File("answer");
+    AnotherProgram other("Another program", answer);
+    ASSERT_GT(other.pid, 0);
+    test::ScreenWindow entry;
+    ASSERT_TRUE(desktop.WaitFor("Another program", true, &entry, 30000));
+    std::string click = "mousemove " + std::to_string(entry.x + entry.width / 2) + " " +
+                        std::to_string(entry.y + entry.height / 2) + " sleep 0.1 click 1";
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool(click));
+    ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == entry.id; }));
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 60 hel"));
+
     ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(dialog.id)));
     ASSERT_TRUE(desktop.WaitFor("Insert Arrow", false)) << program.Output();
     ASSERT_TRUE(desktop.WaitUntilHandled(main));
     ASSERT_TRUE(desktop.WaitUntilHandled(main));
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(desktop.display, &focus, &revert);
-    EXPECT_EQ(focus, other.id) << "main " << main;
-    EXPECT_EQ(ActiveWindow(desktop.display), other.id) << "main " << main;
+    EXPECT_EQ(ActiveWindow(desktop.display), entry.id) << "main " << main;
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 60 lo"));
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+    EXPECT_TRUE(other.WaitForEnd());
+    EXPECT_EQ(test::ReadFile(answer), "hello\n");
+    ASSERT_TRUE(program.Running()) << program.Output();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
