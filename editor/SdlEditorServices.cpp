@@ -12,6 +12,10 @@ namespace oq {
 
 namespace {
 
+// How long the teardown after the loop may take: the clipboard's hand-over (kClipboardHandOverTime)
+// and the windows' and fonts' release, with room for a loaded machine.
+constexpr int32_t kTeardownMilliseconds = 6000;
+
 // The running executable; empty when unknown. The kernel's link resolves every symbolic link on the
 // way to it.
 std::string GetProgramPath()
@@ -44,7 +48,11 @@ Outcome SdlEditorServices::StartSessionEndWatch()
     return started;
 }
 
-void SdlEditorServices::StopSessionEndWatch() { StopSessionEndWatcher(); }
+void SdlEditorServices::StopSessionEndWatch(int exitCode)
+{
+    // The watcher runs on until the process ends: it bounds the teardown.
+    BoundTheEnd(exitCode, kTeardownMilliseconds);
+}
 
 void SdlEditorServices::RunLoopTurn() { RunMainLoopTurn(); }
 

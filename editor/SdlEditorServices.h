@@ -17,7 +17,7 @@ public:
     GpuDevice &GetGpuDevice() override { return device; }
     TextString GetProgramFolder() override;
     Outcome StartSessionEndWatch() override;
-    void StopSessionEndWatch() override;
+    void StopSessionEndWatch(int exitCode) override;
     void RunLoopTurn() override;
     void ShowFatalMessage(const char *text) override;
     void WriteError(const char *text) override;

@@ -23,8 +23,8 @@ int main(int argc, char **argv)
     // A message box the editor shows without holding its loop; it ends at once (nothing of the
     // editor's was made, and the library's box wants no leak check).
     if (argc > 1 && std::strcmp(argv[1], oq::kMessageBoxArgument) == 0) _exit(oq::RunMessageBoxProcess(argc, argv));
-    // First, before any thread starts, so that only the watcher takes SIGTERM and SIGHUP and a
-    // signal at any moment of the start-up waits for it. Without it a session end may stop the
+    // First, before any thread starts, so that only the watcher takes SIGTERM, SIGHUP and the other
+    // signals that would end the program, and a signal at any moment of the start-up waits for it. Without it a session end may stop the
     // program before it keeps a modified document: one line says so.
     bool blocked = !oq::BlockSessionEndSignals().Failed();
     // A file past the size limit fails its write (EFBIG: the save says the disk is full) instead of

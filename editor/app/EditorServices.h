@@ -31,7 +31,9 @@ public:
     // loop runs; a failure when it cannot be watched (the program runs on without it; the program's
     // services say so on stderr).
     virtual Outcome StartSessionEndWatch() { return Outcome::Failure(); }
-    virtual void StopSessionEndWatch() {}
+    // The loop has ended with the work kept: the teardown that follows is bounded (a library that
+    // waits forever on a window, or a session-end signal, ends the program with the exit code).
+    virtual void StopSessionEndWatch(int exitCode) { static_cast<void>(exitCode); }
     // One turn of the main loop: drain the input, tick, render at most once, then wait for input,
     // the wake event or the tick's deadline.
     virtual void RunLoopTurn() = 0;

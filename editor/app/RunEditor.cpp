@@ -274,7 +274,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
         }
         if (TheEditor != nullptr) TheEditor->Shutdown();
     }
-    if (watching) services.StopSessionEndWatch();
+    if (watching) services.StopSessionEndWatch(exitCode);
 
     // The final teardown: the GPU objects while the window and its context live, then the editor
     // with its window, then the fonts.

@@ -186,7 +186,7 @@ void WorkOffQueuedTyping(const SDL_Event *inHand, uint32_t modifiers)
     {
         if (fromQueue && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
         fromQueue = true;
-        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleMainWindowDestruction(event))
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleWindowDestruction(event))
             continue;
         QueuedEventUse use = ClassifyQueuedEvent(event);
         if (use == QueuedEventUse::kStop) break;
@@ -310,7 +310,7 @@ void RunMainLoopTurnWithoutWait(uint64_t *nextDeadline)
     while (SDL_PollEvent(&event))
     {
         CountLoopEvent();
-        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleMainWindowDestruction(event))
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleWindowDestruction(event))
             continue;
         // The session end goes before the input queued ahead of its signal but for its typing; the
         // rest stays queued.

@@ -5,9 +5,11 @@
 
 #include <SDL2/SDL_syswm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <unistd.h>
+#include <vector>
 
 namespace oq {
 
@@ -15,8 +17,37 @@ namespace {
 
 unsigned long mainWindow = 0;
 std::atomic<bool> destroyed{false};
+// The other windows watched; only the loop's thread changes or reads them.
+std::vector<unsigned long> &OtherWindows()
+{
+    static std::vector<unsigned long> windows;
+    return windows;
+}
+DestroyedWindowAction destroyedAction = nullptr;
+
+// An X DestroyNotify of a window that SDL passed on; 0 for any other event.
+unsigned long DestroyedWindowOf(const SDL_Event &event)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return 0;
+    const XEvent &x = event.syswm.msg->msg.x11.event;
+    return x.type == DestroyNotify ? x.xdestroywindow.window : 0;
+}
 
 }  // namespace
+
+void WatchWindowDestruction(unsigned long window)
+{
+    if (window != 0) OtherWindows().push_back(window);
+}
+
+void ForgetWindowDestruction(unsigned long window)
+{
+    auto &windows = OtherWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
+
+void SetDestroyedWindowAction(DestroyedWindowAction action) { destroyedAction = action; }
 
 void WatchMainWindowDestruction(unsigned long window)
 {
@@ -24,13 +55,20 @@ void WatchMainWindowDestruction(unsigned long window)
     destroyed = false;
 }
 
-bool HandleMainWindowDestruction(const SDL_Event &event)
+bool HandleWindowDestruction(const SDL_Event &event)
 {
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent &x = event.syswm.msg->msg.x11.event;
-    if (x.type != DestroyNotify || mainWindow == 0 || x.xdestroywindow.window != mainWindow) return false;
+    unsigned long window = DestroyedWindowOf(event);
+    if (window == 0) return false;
+    if (window != mainWindow)
+    {
+        auto &windows = OtherWindows();
+        if (std::find(windows.begin(), windows.end(), window) == windows.end()) return false;
+        ForgetWindowDestruction(window);
+        if (destroyedAction != nullptr) destroyedAction(window);
+        return true;
+    }
     if (destroyed.exchange(true)) return true;
+    if (destroyedAction != nullptr) destroyedAction(window);
     static const char kLine[] = "Orlendo Quist: another program destroyed the main window\n";
     // The session end keeps the work and ends the program; without its watcher the lost display's
     // action keeps it.

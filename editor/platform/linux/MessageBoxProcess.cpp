@@ -76,11 +76,7 @@ int RunMessageBoxProcess(int argc, char **argv)
     if (argc != 7) return 1;
     // The editor ends the box with SIGTERM (its own blocking is not wanted here) and takes it along
     // when it dies.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    static_cast<void>(sigprocmask(SIG_UNBLOCK, &signals, nullptr));  // they were blocked by this program only
+    static_cast<void>(UnblockSessionEndSignals());  // they were blocked by this program only
     static_cast<void>(prctl(PR_SET_PDEATHSIG, SIGKILL));  // without it the box may outlive a killed editor
     if (getppid() != pid_t(std::atoi(argv[5]))) return 1;  // the editor went before the line above
     const bool question = std::strcmp(argv[2], "question") == 0;

@@ -64,7 +64,7 @@ bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
     while (SDL_PollEvent(&event))
     {
         CountLoopEvent();
-        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleMainWindowDestruction(event))
+        if (HandleSystemClipboardEvent(event) || HandleDrawRequestEvent(event) || HandleWindowDestruction(event))
             continue;
         if (TurnsToOurWindow(event)) turned = true;
         if (DropUserInput(event)) continue;

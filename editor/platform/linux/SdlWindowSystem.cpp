@@ -40,12 +40,20 @@ bool GetXWindow(SDL_Window *window, Display **display, unsigned long *id)
     return true;
 }
 
+// The system whose windows another program's destruction closes.
+SdlWindowSystem *watchingSystem = nullptr;
+
+void OnWindowDestroyed(unsigned long window)
+{
+    if (watchingSystem != nullptr) watchingSystem->CloseDestroyedWindow(window);
+}
+
 }  // namespace
 
 Outcome SdlGLWindow::MakeCurrent()
 {
     // A window another program destroyed takes no more frames.
-    if (IsDestroyedMainWindow(window)) return Outcome::Failure();
+    if (gone || IsDestroyedMainWindow(window)) return Outcome::Failure();
     if (SDL_GL_MakeCurrent(window, context) != 0) return Outcome::Failure();
     if (!intervalSet)
     {
@@ -55,7 +63,10 @@ Outcome SdlGLWindow::MakeCurrent()
     return Outcome::Ok();
 }
 
-void SdlGLWindow::Swap() { SDL_GL_SwapWindow(window); }
+void SdlGLWindow::Swap()
+{
+    if (!gone) SDL_GL_SwapWindow(window);
+}
 
 SdlWindowSystem::~SdlWindowSystem() { Shutdown(); }
 
@@ -158,6 +169,9 @@ Outcome SdlWindowSystem::Start(const char *title, const WindowRect &rect, uint32
     {
         SetLoopDisplay(info.info.x11.display);
         WatchMainWindowDestruction(info.info.x11.window);
+        glWindow->xWindow = info.info.x11.window;
+        watchingSystem = this;
+        SetDestroyedWindowAction(&OnWindowDestroyed);
     }
     mainWindow = SDL_GetWindowID(window);
     glWindows[mainWindow] = std::move(glWindow);
@@ -207,24 +221,47 @@ void SdlWindowSystem::Shutdown()
     // A copy outlives the program when a clipboard manager takes it.
     static_cast<void>(HandOverSystemClipboard(kClipboardHandOverTime));
     StopSystemClipboard();
+    auto main = glWindows.find(mainWindow);
+    bool mainGone = main != glWindows.end() && main->second->gone;
     for (auto &entry : glWindows)
     {
         UnregisterWindow(entry.first);
-        SDL_DestroyWindow(entry.second->window);
+        ForgetWindowDestruction(entry.second->xWindow);
+        // A gone window stays SDL's: its destruction would wait for events that never come.
+        if (entry.second->gone) holdsGoneWindow = true;
+        else SDL_DestroyWindow(entry.second->window);
     }
     glWindows.clear();
-    if (context) SDL_GL_DeleteContext(context);
+    // The context's drawable may be the gone main window: the program ends, its context with it.
+    if (context && !mainGone) SDL_GL_DeleteContext(context);
     context = nullptr;
     mainWindow = 0;
+    if (watchingSystem == this)
+    {
+        watchingSystem = nullptr;
+        SetDestroyedWindowAction(nullptr);
+    }
     SetLoopDisplay(nullptr);
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoStarted = false;
+    if (videoStarted && !holdsGoneWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted = holdsGoneWindow && videoStarted;
 }
 
 SdlGLWindow *SdlWindowSystem::GetGLWindow(WindowHandle window) const
 {
     auto found = glWindows.find(window);
-    return found != glWindows.end() ? found->second.get() : nullptr;
+    return found != glWindows.end() && !found->second->gone ? found->second.get() : nullptr;
+}
+
+void SdlWindowSystem::CloseDestroyedWindow(unsigned long xWindow)
+{
+    for (auto &entry : glWindows)
+    {
+        if (entry.second->xWindow != xWindow || xWindow == 0) continue;
+        entry.second->gone = true;
+        // The main window's destruction is the session end's; a dialog's is its Cancel.
+        if (DialogWindow *dialog = FindDialog(entry.first)) dialog->RequestClose();
+        return;
+    }
 }
 
 WindowHandle SdlWindowSystem::CreatePopupWindow(WindowHandle owner, const char *title, const WindowRect &client)
@@ -245,7 +282,10 @@ WindowHandle SdlWindowSystem::CreatePopupWindow(WindowHandle owner, const char *
             MarkModalWindow(display, id, ownerId);
     }
     SDL_ShowWindow(window);
-    glWindows[handle] = std::make_unique<SdlGLWindow>(window, context);
+    auto glWindow = std::make_unique<SdlGLWindow>(window, context);
+    Display *display = nullptr;
+    if (GetXWindow(window, &display, &glWindow->xWindow)) WatchWindowDestruction(glWindow->xWindow);
+    glWindows[handle] = std::move(glWindow);
     return handle;
 }
 
@@ -253,7 +293,10 @@ void SdlWindowSystem::DestroyWindow(WindowHandle window)
 {
     auto found = glWindows.find(window);
     if (found == glWindows.end() || window == mainWindow) return;
-    SDL_DestroyWindow(found->second->window);
+    ForgetWindowDestruction(found->second->xWindow);
+    // A gone window stays SDL's (see Shutdown).
+    if (found->second->gone) holdsGoneWindow = true;
+    else SDL_DestroyWindow(found->second->window);
     glWindows.erase(found);
 }
 
@@ -277,15 +320,17 @@ void SdlWindowSystem::RaiseWindow(WindowHandle window)
 {
     SdlGLWindow *glWindow = GetGLWindow(window);
     if (glWindow == nullptr) return;
-    SDL_RaiseWindow(glWindow->window);
-    // Without a window manager nobody hands the keyboard over: ask for it directly. With one, the
-    // raise asks it (_NET_ACTIVE_WINDOW), which keeps the keyboard on another program's window
-    // the user works in.
     Display *display = nullptr;
     unsigned long id = 0;
-    if ((SDL_GetWindowFlags(glWindow->window) & SDL_WINDOW_SHOWN) != 0 && GetXWindow(glWindow->window, &display, &id) &&
-        !HasWindowManager(display))
-        SDL_SetWindowInputFocus(glWindow->window);
+    bool shown = (SDL_GetWindowFlags(glWindow->window) & SDL_WINDOW_SHOWN) != 0 &&
+                 GetXWindow(glWindow->window, &display, &id);
+    bool managed = shown && HasWindowManager(display);
+    // With a window manager the raise asks it to activate the window (_NET_ACTIVE_WINDOW), which it
+    // grants: only while the keyboard is ours, so that another program's window the user works in
+    // keeps it (a dialog another program destroyed hands the keyboard back to nobody else).
+    if (!managed || KeyboardIsOurs(display)) SDL_RaiseWindow(glWindow->window);
+    // Without a window manager nobody hands the keyboard over: ask for it directly.
+    if (shown && !managed) SDL_SetWindowInputFocus(glWindow->window);
 }
 
 void SdlWindowSystem::PostCloseRequest(WindowHandle window)

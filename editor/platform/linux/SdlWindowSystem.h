@@ -30,6 +30,10 @@ public:
     SDL_Window *window;
     void *context;
     bool intervalSet = false;
+    // The X window (0 under another driver), and whether another program destroyed it: then no SDL
+    // call takes the window any more (SDL would wait for its events forever).
+    unsigned long xWindow = 0;
+    bool gone = false;
 };
 
 // The windows of the program on SDL2 with one OpenGL 3.3 core context shared by all of them: the
@@ -47,7 +51,11 @@ public:
     void Shutdown();
 
     WindowHandle GetMainWindow() const { return mainWindow; }
+    // The window of the handle; null when there is none or another program destroyed it.
     SdlGLWindow *GetGLWindow(WindowHandle window) const;
+    // Another program destroyed the X window: it is never handed to SDL again, and its dialog closes
+    // as its Cancel (its nested dialogs with it, the window it blocked takes input again).
+    void CloseDestroyedWindow(unsigned long xWindow);
 
     WindowHandle CreatePopupWindow(WindowHandle owner, const char *title, const WindowRect &client) override;
     void DestroyWindow(WindowHandle window) override;
@@ -128,6 +136,9 @@ private:
     // The modal child's window the last wait turn saw; 0: none.
     unsigned long modalChildWindow = 0;
     std::map<WindowHandle, std::unique_ptr<SdlGLWindow>> glWindows;
+    // Whether SDL holds a window another program destroyed: SDL's video is then never shut down (it
+    // would destroy that window and wait for it).
+    bool holdsGoneWindow = false;
 };
 
 // Dots per inch: the ORLENDOQUIST_DPI environment variable, then the X server's Xft.dpi (only

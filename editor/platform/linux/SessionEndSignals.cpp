@@ -16,7 +16,9 @@
 #include <atomic>
 #include <csignal>
 #include <ctime>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -89,13 +91,45 @@ void EndModalChildren()
     }
 }
 
+// Every signal whose default action ends the program and that nothing of the program raises: the
+// session's end (SIGTERM, SIGHUP), the terminal's (SIGINT, SIGQUIT), a processor-time limit and the
+// signals users and tools send. SIGALRM is the fatal-signal work's bound: it is caught instead
+// (ForwardAlarm), never blocked.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
+
 sigset_t SessionEndSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
+    for (int signal : kEndSignals) sigaddset(&signals, signal);
     return signals;
+}
+
+// The end in progress: the work is kept and the program tears down. A signal then, or the deadline
+// passing, ends the program at once with the status.
+std::atomic<bool> ending{false};
+std::atomic<int> endStatus{0};
+std::atomic<int64_t> endDeadline{0};
+
+int64_t MonotonicMilliseconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+[[noreturn]] void EndNow(const char *line)
+{
+    static_cast<void>(write(STDERR_FILENO, line, std::strlen(line)));
+    _exit(endStatus.load());
+}
+
+// SIGALRM from outside ends the session as SIGTERM does: the watcher takes that one.
+void ForwardAlarm(int)
+{
+    int saved = errno;
+    static_cast<void>(kill(getpid(), SIGTERM));
+    errno = saved;
 }
 
 // Long work on the main thread gives up, and the loop wakes.
@@ -126,7 +160,10 @@ void *WatchSignals(void *)
             pollfd watched[2] = {{signalDescriptor, POLLIN, 0}, {connection, POLLRDHUP, 0}};
             bool watching = connection >= 0 && connection != hungUp;
             // A new connection is taken up within the timeout.
-            if (poll(watched, watching ? 2 : 1, 200) <= 0) continue;
+            int ready = poll(watched, watching ? 2 : 1, 200);
+            if (ending.load() && MonotonicMilliseconds() >= endDeadline.load())
+                EndNow("Orlendo Quist: the end took too long; the work was kept, the program ends now\n");
+            if (ready <= 0) continue;
             if (watching && (watched[1].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
             {
                 hungUp = connection;
@@ -137,6 +174,8 @@ void *WatchSignals(void *)
             if (read(signalDescriptor, &taken, sizeof taken) != ssize_t(sizeof taken)) continue;
         }
         if (stopping.load()) break;
+        // The work is kept already: nothing is left to wait for.
+        if (ending.load()) EndNow("");
         signalled.store(true);
         // The loop takes the request at its next turn or event, even while SDL's queue cannot take
         // the event yet (the window is still being made).
@@ -160,7 +199,28 @@ void *WatchSignals(void *)
 Outcome BlockSessionEndSignals()
 {
     sigset_t signals = SessionEndSignals();
-    return Outcome::From(pthread_sigmask(SIG_BLOCK, &signals, nullptr) == 0);
+    struct sigaction alarmAction = {};
+    alarmAction.sa_handler = &ForwardAlarm;
+    alarmAction.sa_flags = SA_RESTART;
+    sigemptyset(&alarmAction.sa_mask);
+    // A write to a closed pipe or socket fails (EPIPE) instead of ending the program.
+    bool ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    bool caught = sigaction(SIGALRM, &alarmAction, nullptr) == 0;
+    return Outcome::From(pthread_sigmask(SIG_BLOCK, &signals, nullptr) == 0 && ignored && caught);
+}
+
+Outcome UnblockSessionEndSignals()
+{
+    sigset_t signals = SessionEndSignals();
+    bool restored = signal(SIGPIPE, SIG_DFL) != SIG_ERR && signal(SIGALRM, SIG_DFL) != SIG_ERR;
+    return Outcome::From(pthread_sigmask(SIG_UNBLOCK, &signals, nullptr) == 0 && restored);
+}
+
+void BoundTheEnd(int status, int32_t milliseconds)
+{
+    endStatus.store(status);
+    endDeadline.store(MonotonicMilliseconds() + milliseconds);
+    ending.store(true);
 }
 
 Outcome StartSessionEndWatcher()
@@ -173,6 +233,7 @@ Outcome StartSessionEndWatcher()
     // Registered before any signal can arrive.
     static_cast<void>(SessionEndEventType());
     stopping.store(false);
+    ending.store(false);
     signalled.store(false);
     requested.store(false);
     SetScopedWorkInterrupted(false);

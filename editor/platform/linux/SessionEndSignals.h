@@ -2,16 +2,28 @@
 
 #include "editor/platform/Outcome.h"
 
+#include <cstdint>
+
 namespace oq {
 
-// SIGTERM and SIGHUP (the session ends) as an event of the main loop. SDL's event queue takes a lock,
-// so no signal handler pushes it: the program's main blocks both signals before any thread starts
-// (threads inherit the mask), and one watcher thread takes them with sigwait and pushes the
-// session-end event (SessionEndEventType). Every signal pushes one event, and first interrupts the
-// scoped work of the main thread (SetScopedWorkInterrupted), so a long copy, export or paste gives up.
+// SIGTERM and SIGHUP (the session ends) as an event of the main loop, and with them every other signal
+// whose default ends the program (SIGINT, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF; SIGALRM
+// through a handler that sends SIGTERM). SDL's event queue takes a lock, so no signal handler pushes it:
+// the program's main blocks them before any thread starts (threads inherit the mask), and one watcher
+// thread takes them with sigwait and pushes the session-end event (SessionEndEventType). Every signal
+// pushes one event, and first interrupts the scoped work of the main thread (SetScopedWorkInterrupted),
+// so a long copy, export or paste gives up. SIGPIPE is ignored: the write fails instead.
 
-// Blocks SIGTERM and SIGHUP in the calling thread; fails when the mask cannot be changed.
+// Blocks the session-end signals in the calling thread, ignores SIGPIPE and forwards SIGALRM; fails when
+// any of that cannot be done.
 Outcome BlockSessionEndSignals();
+// Undoes it in a process that is not the editor (the box process): the signals unblocked, SIGPIPE and
+// SIGALRM at their defaults.
+Outcome UnblockSessionEndSignals();
+// The work is kept and the program tears down: a session-end signal from now on, or the time given
+// passing, ends the program at once with the status (_exit), so that no library waiting forever holds
+// it. Only while the watcher runs.
+void BoundTheEnd(int status, int32_t milliseconds);
 // Starts the watcher thread once; a failure when it cannot start.
 Outcome StartSessionEndWatcher();
 // Ends and joins the watcher thread (nothing when none runs).

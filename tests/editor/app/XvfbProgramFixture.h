@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace oq::test {
 
@@ -74,6 +75,16 @@ inline std::string SketchSavedFile(const std::string &path)
         LoadTestDocument(TheEditor, text.c_str(), 0, 0) ? SketchDocument(TheEditor) : "unreadable: " + text;
     DestroyTheEditor();
     return sketch;
+}
+
+// The one recovery copy of the program's state folder as the harness sketches it.
+template <typename Program>
+std::string SketchRecoveryCopy(const Program &program)
+{
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::vector<std::string> copies = ListFolder(folder);
+    if (copies.size() != 1) return std::to_string(copies.size()) + " recovery copies";
+    return SketchSavedFile(folder + "/" + copies[0]);
 }
 
 // Releases the modifiers and the keys the xdotool command presses ("key a+b", "keydown a"): a command

@@ -586,6 +586,62 @@ TEST_F(ModalWindowsWithoutWindowManager, OneKeyAnswersAModalWindowAndTheKeyboard
     }
 }
 
+// A plain top-level window of the test's own connection: another program's window.
+class OtherWindow
+{
+public:
+    OtherWindow(Display *display, const char *title) : display(display)
+    {
+        id = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 300, 200, 0, 0,
+                                 WhitePixel(display, DefaultScreen(display)));
+        XStoreName(display, id, title);
+        XMapWindow(display, id);
+        XSync(display, False);
+    }
+    ~OtherWindow()
+    {
+        XDestroyWindow(display, id);
+        XSync(display, False);
+    }
+    OtherWindow(const OtherWindow &) = delete;
+    OtherWindow &operator=(const OtherWindow &) = delete;
+
+    bool Viewable() const
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display, id, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    Display *display;
+    Window id = 0;
+};
+
+// The root names a check window of a window manager that died (the window is gone) until it goes.
+class StaleWindowManagerCheck
+{
+public:
+    explicit StaleWindowManagerCheck(Display *display) : display(display)
+    {
+        Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XDestroyWindow(display, gone);
+        XChangeProperty(display, DefaultRootWindow(display), Check(), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(&gone), 1);
+        XSync(display, False);
+    }
+    ~StaleWindowManagerCheck()
+    {
+        XDeleteProperty(display, DefaultRootWindow(display), Check());
+        XSync(display, False);
+    }
+    StaleWindowManagerCheck(const StaleWindowManagerCheck &) = delete;
+    StaleWindowManagerCheck &operator=(const StaleWindowManagerCheck &) = delete;
+
+private:
+    Atom Check() { return XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False); }
+
+    Display *display;
+};
+
 // The process ids of the program's box processes.
 std::vector<pid_t> BoxProcesses(pid_t editor)
 {
@@ -641,6 +697,95 @@ TEST_F(ModalWindowsXvfb, AKilledBoxProcessAnsweredItsBox)
     EXPECT_TRUE(PollUntil([&] { return ModalWindows(desktop.display, main).empty(); }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(Names(ModalWindows(desktop.display, main)), "");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+
+// Without a window manager, while another program's window has the keyboard: the box that shows then
+// (a save that fails) does not take it, nor does the main window when the box's process goes.
+TEST_F(ModalWindowsWithoutWindowManager, AnotherProgramKeepsTheKeyboardWhenABoxComesAndGoes)
+{
+    Window main = StartOnDocumentInFolder("");
+    ASSERT_NE(main, Window(0)) << program.Output();
+    OtherWindow other(desktop.display, "Another program");
+    ASSERT_TRUE(PollUntil([&] { return other.Viewable(); }));
+    std::filesystem::remove_all(program.folder.File("kept"));
+    ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+s"));
+    // At once: the box's process takes far longer to show its window.
+    XSetInputFocus(desktop.display, other.id, RevertToPointerRoot, CurrentTime);
+    XSync(desktop.display, False);
+    Window box = 0;
+    ASSERT_TRUE(PollUntil([&] { return (box = OwnedWindow(main)) != 0; }, 30000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(box));
+    // Modal wait turns went by after the box showed.
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    EXPECT_EQ(Focus(), other.id) << "box " << box << ", main " << main;
+
+    std::vector<pid_t> boxes = BoxProcesses(program.pid);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(kill(boxes[0], SIGKILL), 0);
+    ASSERT_TRUE(PollUntil([&] { return OwnedWindow(main) == 0; })) << program.Output();
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    EXPECT_EQ(Focus(), other.id) << "main " << main;
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// A window manager that died leaves the root naming its gone check window: that is no window manager,
+// so the box takes the keyboard as without one, and after its answer the main window takes it back.
+TEST_F(ModalWindowsWithoutWindowManager, ADeadWindowManagersCheckWindowCountsAsNone)
+{
+    StaleWindowManagerCheck stale(desktop.display);
+    Window main = StartOnDocumentInFolder("");
+    ASSERT_NE(main, Window(0)) << program.Output();
+    std::filesystem::remove_all(program.folder.File("kept"));
+    ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+s"));
+    Window box = 0;
+    ASSERT_TRUE(PollUntil([&] { return (box = OwnedWindow(main)) != 0; }, 30000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(box));
+    EXPECT_TRUE(PollUntil([&] { return Focus() == box; })) << Focus();
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+    EXPECT_TRUE(PollUntil([&] { return OwnedWindow(main) == 0; })) << program.Output();
+    EXPECT_TRUE(PollUntil([&] { return Focus() == main; })) << Focus();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// Under openbox, while the user types into another program's window, a dialog of the editor that goes
+// (another program destroyed it) hands the main window back through the window manager, which leaves
+// the keyboard with the window the user works in: what is typed next reaches that program.
+TEST_F(ModalWindowsXvfb, AClosingDialogLeavesTheKeyboardWithAnotherProgram)
+{
+    Window main = StartOnDocumentInFolder("");
+    ASSERT_NE(main, Window(0)) << program.Output();
+    ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+alt+a"));
+    test::ScreenWindow dialog;
+    ASSERT_TRUE(desktop.WaitFor("Insert Arrow", true, &dialog, 30000)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForDrawn(dialog.id));
+    std::string answer = program.folder.File("answer");
+    AnotherProgram other("Another program", answer);
+    ASSERT_GT(other.pid, 0);
+    test::ScreenWindow entry;
+    ASSERT_TRUE(desktop.WaitFor("Another program", true, &entry, 30000));
+    std::string click = "mousemove " + std::to_string(entry.x + entry.width / 2) + " " +
+                        std::to_string(entry.y + entry.height / 2) + " sleep 0.1 click 1";
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool(click));
+    ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop.display) == entry.id; }));
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 60 hel"));
+
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(dialog.id)));
+    ASSERT_TRUE(desktop.WaitFor("Insert Arrow", false)) << program.Output();
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    ASSERT_TRUE(desktop.WaitUntilHandled(main));
+    EXPECT_EQ(ActiveWindow(desktop.display), entry.id) << "main " << main;
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("type --delay 60 lo"));
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+    EXPECT_TRUE(other.WaitForEnd());
+    EXPECT_EQ(test::ReadFile(answer), "hello\n");
+    ASSERT_TRUE(program.Running()) << program.Output();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }

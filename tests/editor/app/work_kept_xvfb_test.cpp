@@ -34,20 +34,6 @@
 namespace oq {
 namespace {
 
-// The one recovery copy of the program's state folder as the harness sketches it.
-std::string SketchRecoveryCopy(const test::EditorProgram &program)
-{
-    std::string folder = program.folder.File("state") + "/OrlendoQuist";
-    std::vector<std::string> copies = test::ListFolder(folder);
-    if (copies.size() != 1) return std::to_string(copies.size()) + " recovery copies";
-    std::string text = test::ReadFile(folder + "/" + copies[0]);
-    test::ResetTheEditor();
-    std::string sketch = test::LoadTestDocument(TheEditor, text.c_str(), 0, 0) ? test::SketchDocument(TheEditor)
-                                                                                : "unreadable: " + text;
-    test::DestroyTheEditor();
-    return sketch;
-}
-
 // Types the text into the main window of the title and waits until it is drawn.
 void TypeAndWait(test::XvfbDesktop &desktop, const char *title, const char *text, const test::EditorProgram &program)
 {
