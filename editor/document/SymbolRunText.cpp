@@ -241,7 +241,8 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     // 5. The characters. In \text{} each stretch of characters with math-only commands is set in
     // \(...\) of its own (the reader takes "$...$" in a text for math of its own); control
     // characters write nothing and leave the stretch as it is. A space after a command word is
-    // written "\ ", since TeX skips blanks after a command word.
+    // written "\ ", since TeX skips blanks after a command word. Spaces and special characters go
+    // between two \text{} pieces as math, letters beyond ASCII are their UTF-8.
     const char *bytes = text;
     int32_t length = text.GetLength();
     bool inMath = false;
@@ -263,6 +264,14 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (role == 'text' && !inMath && codePoint == ' ' && state->controlWord != 0)
         {
             output->AppendText("\\ ");
+            state->controlWord = 0;
+            continue;
+        }
+        if (const char *joint = role == 'text' && !inMath ? FindLatexTextJoint(codePoint) : nullptr)
+        {
+            output->AppendChar('}');
+            output->AppendText(joint);
+            output->AppendText("\\text{");
             state->controlWord = 0;
             continue;
         }
@@ -302,6 +311,13 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
                 output->AppendChar(more);
             }
             output->AppendChar('}');
+            state->controlWord = 0;
+            continue;
+        }
+        if (role == 'text' && !inMath && codePoint >= 0x80)
+        {
+            char encoded[4];
+            output->AppendTextMax(encoded, EncodeUtf8(encoded, codePoint));
             state->controlWord = 0;
             continue;
         }
