@@ -284,6 +284,19 @@ uint32_t FindLatexTextJointCodePoint(const char *text, int32_t length)
     return 0;
 }
 
+void AppendLatexTextCodePoint(uint32_t codePoint, TextString *output)
+{
+    const char *form = nullptr;
+    constexpr int32_t kOpening = sizeof(kTextOpening) - 1;
+    if (FindWrittenForm(codePoint, &form) && form != nullptr && std::strncmp(form, kTextOpening, kOpening) == 0)
+    {
+        output->AppendTextMax(form + kOpening, int32_t(std::strlen(form)) - kOpening - 1);
+        return;
+    }
+    char encoded[4];
+    output->AppendTextMax(encoded, EncodeUtf8(encoded, ToScalarValue(codePoint)));
+}
+
 bool IsTextModeLatexCodePoint(uint32_t codePoint)
 {
     if (codePoint == 0x00A7) return true;
@@ -302,6 +315,11 @@ bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)
 bool IsMathOnlyLatexCodePoint(uint32_t codePoint)
 {
     if (codePoint == '\\' || FindTextEscape(std::begin(kOperatorForms), std::end(kOperatorForms), codePoint) != nullptr)
+        return true;
+    // Signs without a name are escaped as in math; letters and punctuation are their UTF-8.
+    const bool sign = (codePoint >= 0x2100 && codePoint <= 0x2BFF) || (codePoint >= 0xE000 && codePoint <= 0xF8FF) ||
+                      (codePoint >= 0x1D400 && codePoint <= 0x1D7FF) || (codePoint >= 0x1F000 && codePoint <= 0x1FBFF);
+    if (sign && codePoint != 0x2212 && FindLatexTextJoint(codePoint) == nullptr && !IsTextModeLatexCodePoint(codePoint))
         return true;
     return HasWrittenLatexCommand(codePoint) && !IsTextModeLatexCodePoint(codePoint);
 }

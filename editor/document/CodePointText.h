@@ -49,6 +49,9 @@ const char *FindLatexTextEscape(uint32_t codePoint);
 const char *FindLatexTextJoint(uint32_t codePoint);
 // The character whose joint is exactly that LaTeX; 0 for none.
 uint32_t FindLatexTextJointCodePoint(const char *text, int32_t length);
+// Appends a character of a text beyond ASCII: its UTF-8, or where math writes it in \text{} that text
+// (Å for the angstrom sign).
+void AppendLatexTextCodePoint(uint32_t codePoint, TextString *output);
 // Whether the character's command is one of LaTeX's text symbols (\S, and those written \text{¶} in
 // math: \P, \copyright, \textdegree, \textmu), written in text as its UTF-8.
 bool IsTextModeLatexCodePoint(uint32_t codePoint);
@@ -57,8 +60,9 @@ bool IsTextModeLatexCodePoint(uint32_t codePoint);
 // text mode would keep as content.
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint);
 // Whether AppendLatexCodePoint writes a command that text mode refuses (\alpha, \backslash, \sum, and
-// \ldots in MathJax), so that inside \text{} the character needs math of its own. LaTeX's text
-// symbols (\S, \P) and everything without a command are not.
+// \ldots in MathJax) or escapes a sign (letterlike, arrows, operators, shapes, private use, styled
+// letters, pictographs), so that inside \text{} the character needs math of its own. LaTeX's text
+// symbols (\S, \P), letters and punctuation without a command are not.
 bool IsMathOnlyLatexCodePoint(uint32_t codePoint);
 
 // Appends one code point's UTF-8 as XML character data, for MathML: markup characters become

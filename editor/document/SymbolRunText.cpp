@@ -246,6 +246,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     const char *bytes = text;
     int32_t length = text.GetLength();
     bool inMath = false;
+    bool afterJoint = false;
     for (int32_t i = 0; i < length;)
     {
         uint32_t codePoint = 0;
@@ -255,6 +256,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         codePoint = ToScalarValue(codePoint);
         if (plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
         bool control = codePoint < 0x20 || codePoint == 0x7F;
+        if (!control && FindLatexTextJoint(codePoint) == nullptr) afterJoint = false;
         if (role == 'text' && !control && IsMathOnlyLatexCodePoint(codePoint) != inMath)
         {
             output->AppendText(inMath ? "\\)" : "\\(");
@@ -269,7 +271,14 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         }
         if (const char *joint = role == 'text' && !inMath ? FindLatexTextJoint(codePoint) : nullptr)
         {
-            output->AppendChar('}');
+            // Joints in a row share the pieces around them.
+            constexpr int32_t kOpening = sizeof("\\text{") - 1;
+            const int32_t at = output->GetLength() - kOpening;
+            if (afterJoint && at >= 0 && std::strcmp(static_cast<const char *>(*output) + at, "\\text{") == 0)
+                output->SetLength(at);
+            else
+                output->AppendChar('}');
+            afterJoint = true;
             output->AppendText(joint);
             output->AppendText("\\text{");
             state->controlWord = 0;
@@ -316,8 +325,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         }
         if (role == 'text' && !inMath && codePoint >= 0x80)
         {
-            char encoded[4];
-            output->AppendTextMax(encoded, EncodeUtf8(encoded, codePoint));
+            AppendLatexTextCodePoint(codePoint, output);
             state->controlWord = 0;
             continue;
         }

@@ -305,7 +305,8 @@ const Exception kExceptions[] = {
     {"a \\nni b", "U+220C has no name in the packages: written \\not\\ni, read back as \\ni with a negation"},
     {"\\Alpha", "capital Greek letters LaTeX sets as Latin ones are written \\mathrm{A}: read back as the Latin letter"},
     {"\\omicron", "omicron is written o as LaTeX sets it: read back as the Latin letter"},
-    {"\\tcohm", "the ohm sign is written \\Omega, its canonical equivalent"},
+    {"\\copyright", "MathJax lacks \\copyright, \\P and \\cent: written \\text{\u00A9}, read back as text"},
+    {"\\Angstroem", "the angstrom sign is written \\text{\u00C5} (LaTeX's \\AA), read back as text"},
 };
 
 // The preamble: amsmath and amssymb, and a definition of \unicode, the escape of the characters LaTeX
@@ -475,8 +476,8 @@ TEST_F(LatexRoundTripPropertyTest, EveryTableSymbolReadsBackEqual)
 {
     // Symbols whose written form reads back otherwise (see kExceptions for the reasons).
     const std::set<uint32_t> listed = {
-        0x0391, 0x0392, 0x0395, 0x0396, 0x0397, 0x0399, 0x039A, 0x039C, 0x039D, 0x039F, 0x03A1, 0x03A4, 0x03A7, 0x03BF,
-        0x2036, 0x2037, 0x2126, 0x220C, 0x2244, 0x2249, 0x2262, 0x226D, 0x2284, 0x2285, 0x22E0, 0x22E1,
+        0x00A2, 0x00A9, 0x00B6, 0x0391, 0x0392, 0x0395, 0x0396, 0x0397, 0x0399, 0x039A, 0x039C, 0x039D, 0x039F, 0x03A1,
+        0x03A4, 0x03A7, 0x03BF, 0x2036, 0x2037, 0x212B, 0x220C, 0x2244, 0x2249, 0x2262, 0x226D, 0x2284, 0x2285, 0x22E0, 0x22E1,
         0x22E2, 0x22E3,
     };
     std::vector<std::string> written;
