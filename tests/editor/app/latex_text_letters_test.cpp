@@ -3,10 +3,12 @@
 // that pdflatex (amsmath and amssymb, no other package) and MathJax's default page both set them.
 #include "LatexPasteFixture.h"
 
+#include "base/TextUtils.h"
 #include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,37 @@ TEST_F(LatexTextLettersTest, SpacesAndSpecialCharactersStandBetweenTextPieces)
     });
     // Two texts joined by math that is no joint stay two texts.
     EXPECT_EQ(PasteToLatex("\\text{a}\\, x\\text{b}"), "\\text{a}\\,x\\text{b}");
+}
+
+// The Latin letters of U+00C0..U+017F in text are their UTF-8: MathJax renders every one, and pdflatex's
+// default OT1 fonts print every one but those OT1 lacks (T1's letters, ogonek letters), which only a
+// document with T1 fonts or a Unicode engine prints; ð is amssymb's \eth.
+TEST_F(LatexTextLettersTest, LatinLettersPrintInPdflatexButThoseOt1Lacks)
+{
+    const std::set<uint32_t> lacking = {0x00D0, 0x00DE, 0x00FE, 0x0104, 0x0105, 0x0110, 0x0111, 0x0118,
+                                        0x0119, 0x0126, 0x0127, 0x012E, 0x012F, 0x0138, 0x013F, 0x0140, 0x0149,
+                                        0x014A, 0x014B, 0x0166, 0x0167, 0x0172, 0x0173, 0x017F};
+    std::vector<uint32_t> letters;
+    std::vector<std::string> written;
+    for (uint32_t codePoint = 0x00C0; codePoint <= 0x017F; ++codePoint)
+    {
+        if (codePoint == 0x00D7 || codePoint == 0x00F7) continue;  // × ÷ are signs
+        char encoded[4];
+        const std::string letter(encoded, size_t(EncodeUtf8(encoded, codePoint)));
+        written.push_back(PasteToLatex("\\text{a" + letter + "}"));
+        // ð has amssymb's name, as math.
+        EXPECT_EQ(written.back(), "\\text{a" + (codePoint == 0x00F0 ? std::string("\\(\\eth\\)") : letter) + "}");
+        letters.push_back(codePoint);
+    }
+    std::set<uint32_t> failed;
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, LatexOracleOptions()))
+    {
+        ASSERT_LT(index, letters.size()) << error;
+        failed.insert(letters[index]);
+    }
+    EXPECT_EQ(failed, lacking);
+    for (const auto &[index, error] : ConvertEachWithMathJax(written, LatexOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
 }
 
 }  // namespace
