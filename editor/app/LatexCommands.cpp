@@ -7,6 +7,7 @@
 #include "editor/app/LatexLayoutCommands.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexReaders.h"
+#include "editor/app/LatexTextJoints.h"
 
 #include "base/TextString.h"
 #include "base/TextUtils.h"
@@ -475,6 +476,14 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child.runMarks);
     (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
+    // The writer's pieces of one text (\text{5}\,\text{kg}) read as that text.
+    while (mode != kEditModeText && ReadLatexTextJoints(editor, cursor, state))
+    {
+        SkipLatexArgumentBlanks(cursor.at);
+        editor.SetEditMode(kEditModeText);
+        (void)ParseLatexItem(editor, cursor, child);
+        editor.SetEditMode(mode);
+    }
     MoveMarks(&child.runMarks, &state.pendingMarks);
 }
 
@@ -753,6 +762,8 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
                                         LatexParseState &state)
 {
     if (command.length == 0) return LatexCommandResult::kItem;
+    if (editor.GetEditMode() == kEditModeText && ReadLatexTextAccent(editor, command, cursor, state))
+        return LatexCommandResult::kItem;
     const LatexName name = ResolveLatexAlias(command, cursor.at);
     if (IsLatexName(name, "\\"))
     {
@@ -761,7 +772,9 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
     }
     if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
     {
-        TypeLatexSymbol(editor, command->codePoint, cursor, state);
+        // \mathrm{\Omega} is the ohm sign's copy.
+        const bool ohm = command->codePoint == 0x03A9 && state.style == 'uprt';
+        TypeLatexSymbol(editor, ohm ? 0x2126 : command->codePoint, cursor, state);
         return LatexCommandResult::kItem;
     }
     // The names the writer uses where the packages lack the table's (\triangleq, \blacksquare).

@@ -24,6 +24,8 @@ struct LatexCursor
 inline constexpr uint8_t kLatexLeftOutRules = 1;
 inline constexpr uint8_t kLatexLeftOutNumbers = 2;
 inline constexpr uint8_t kLatexLeftOutSpaceWidths = 4;
+// Text accents over a letter that has no accented character, or over more than one letter.
+inline constexpr uint8_t kLatexLeftOutTextAccents = 8;
 // The widths a pasted space keeps, in mu.
 inline constexpr float kMinLatexSpace = -18.0F;
 inline constexpr float kMaxLatexSpace = 72.0F;

@@ -14,7 +14,8 @@ namespace oq {
 namespace {
 
 // Tells in one message what the text held that the equation does not show: parts nested too deep,
-// rules between rows, equation numbers, and the widths of spaces cut to the range a space keeps.
+// rules between rows, equation numbers, the widths of spaces cut to the range a space keeps, and
+// text accents that have no accented character.
 void ReportLatexLeftOut(const LatexCursor &cursor)
 {
     static_assert(kMaxLatexNesting == 200, "the message names the limit");
@@ -41,6 +42,12 @@ void ReportLatexLeftOut(const LatexCursor &cursor)
     {
         if (count > 0) message += " ";
         message += "Spaces of the pasted text outside -18 to 72 mu were cut to that range.";
+    }
+    if ((cursor.layoutLeftOut & kLatexLeftOutTextAccents) != 0)
+    {
+        if (!message.empty()) message += " ";
+        message += "Accents of the pasted text over no single letter or over a letter that has no accented character "
+                   "were left out.";
     }
     if (!message.empty()) ReportToUser(message.c_str());
 }

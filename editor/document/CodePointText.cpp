@@ -37,31 +37,57 @@ const char *const kAsciiLatex[128] = {
     nullptr, nullptr, nullptr, "\\{", nullptr, "\\}", "\\unicode{x7E}", "",
 };
 
-// The code points whose command is one of LaTeX's text symbols (\S, \copyright, \P, \dag, \ddag):
-// text mode takes them. Other commands that LaTeX also takes in text (\ldots) are math in MathJax.
-constexpr uint32_t kTextModeCommandCodePoints[] = {0x00A7, 0x00A9, 0x00B6, 0x2020, 0x2021};
+// The text form's opening: written forms that open it are LaTeX's text symbols (\copyright, \P,
+// textcomp's \textdegree), whose UTF-8 pdflatex's input encoding reads in text and MathJax shows.
+constexpr char kTextOpening[] = "\\text{";
 
-// The text-mode LaTeX of the ASCII characters whose math form text refuses or reads otherwise:
-// most are themselves; TeX's special characters go by their codes, braced so that a digit after
-// them stays a digit. The spaces the reader reads in text go back to their commands, which LaTeX
-// (amsmath) and MathJax both take in text.
+// A character and its LaTeX.
 struct TextEscape
 {
     uint32_t codePoint;
     const char *text;
 };
 
+// The text-mode LaTeX of the ASCII characters whose math form text refuses or reads otherwise.
 constexpr TextEscape kTextEscapes[] = {
-    {'"', "\""}, {'\'', "'"}, {'/', "/"}, {'^', "{\\char94}"}, {'`', "`"}, {'~', "{\\char126}"},
-    {0x2001, "\\quad"}, {0x2006, "\\,"}, {0x205F, "\\:"}, {0xEE50, "\\qquad"}, {0xEE51, "\\;"}, {0xF382, "\\!"},
+    {'"', "\""}, {'\'', "'"}, {'/', "/"}, {'`', "`"},
 };
+
+// The math written between two \text{} pieces for the characters of a text that a page without
+// MathJax's textmacros would show as their command, or that pdflatex's OT1 text font sets as other
+// signs (< > | as inverted marks and a dash): spaces, TeX's special characters, a caret and tilde
+// as accents over nothing. The reader joins them to the text around them.
+constexpr TextEscape kTextJoints[] = {
+    {'#', "\\#"},       {'%', "\\%"},         {'&', "\\&"},         {'<', "{<}"},        {'>', "{>}"},
+    {'^', "\\hat{}"},   {'_', "\\_"},         {'|', "{|}"},         {'~', "\\tilde{}"},  {0x2001, "\\quad"},
+    {0x2006, "\\,"},    {0x205F, "\\:"},      {0xEE50, "\\qquad"},  {0xEE51, "\\;"},     {0xF382, "\\!"},
+};
+
+// Big operators as characters: their command, read back as the operator.
+constexpr TextEscape kOperatorForms[] = {
+    {0x220F, "\\prod"},    {0x2210, "\\coprod"},   {0x2211, "\\sum"},      {0x222B, "\\int"},
+    {0x222C, "\\iint"},    {0x222D, "\\iiint"},    {0x222E, "\\oint"},     {0x22C0, "\\bigwedge"},
+    {0x22C1, "\\bigvee"},  {0x22C2, "\\bigcap"},   {0x22C3, "\\bigcup"},   {0x2A00, "\\bigodot"},
+    {0x2A01, "\\bigoplus"}, {0x2A02, "\\bigotimes"}, {0x2A04, "\\biguplus"}, {0x2A06, "\\bigsqcup"},
+    {0x2A0C, "\\iiiint"},
+};
+
+const char *FindTextEscape(const TextEscape *first, const TextEscape *last, uint32_t codePoint)
+{
+    for (const TextEscape *escape = first; escape != last; ++escape)
+    {
+        if (escape->codePoint == codePoint) return escape->text;
+    }
+    return nullptr;
+}
 
 bool IsAsciiLetter(uint32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-// The LaTeX of the table's characters whose name LaTeX, amsmath and amssymb lack: a command or a
-// composition they define that draws the character (negations drawn through the sign, the capital
-// Greek letters LaTeX sets as Latin ones), mathtools' name where only it has one, null where none
-// has the character (it is escaped as the characters without a name). Sorted by code point.
+// The LaTeX of the table's and palettes' characters whose name LaTeX, amsmath and amssymb lack or set
+// in text only (\dag, \P, \copyright, \textmu, which MathJax lacks; their text form reads in both): a
+// command or a composition they define that draws the character (negations drawn through the sign, the
+// capital Greek letters LaTeX sets as Latin ones), null where none has the character (it is escaped as
+// the characters without a name). Sorted by code point.
 struct WrittenForm
 {
     uint32_t codePoint;
@@ -69,16 +95,19 @@ struct WrittenForm
 };
 
 constexpr WrittenForm kWrittenForms[] = {
-    {0x00A2, nullptr}, {0x00D0, nullptr}, {0x0391, "\\mathrm{A}"}, {0x0392, "\\mathrm{B}"}, {0x0395, "\\mathrm{E}"},
+    {0x00A2, "\\text{\u00A2}"}, {0x00A9, "\\text{\u00A9}"}, {0x00B0, "\\text{\u00B0}"}, {0x00B5, "\\text{\u00B5}"},
+    {0x00B6, "\\text{\u00B6}"}, {0x00B7, "\\cdotp"}, {0x00D0, nullptr},
+    {0x0391, "\\mathrm{A}"}, {0x0392, "\\mathrm{B}"}, {0x0395, "\\mathrm{E}"},
     {0x0396, "\\mathrm{Z}"}, {0x0397, "\\mathrm{H}"}, {0x0399, "\\mathrm{I}"}, {0x039A, "\\mathrm{K}"},
     {0x039C, "\\mathrm{M}"}, {0x039D, "\\mathrm{N}"}, {0x039F, "\\mathrm{O}"}, {0x03A1, "\\mathrm{P}"},
     {0x03A4, "\\mathrm{T}"}, {0x03A7, "\\mathrm{X}"}, {0x03BF, "o"}, {0x03D0, nullptr}, {0x03DC, nullptr},
-    {0x2033, "\\prime\\prime"}, {0x2034, "\\prime\\prime\\prime"}, {0x2036, "\\backprime\\backprime"},
-    {0x2037, "\\backprime\\backprime\\backprime"}, {0x2126, "\\Omega"}, {0x212B, nullptr},
+    {0x2020, "\\dagger"}, {0x2021, "\\ddagger"}, {0x2033, "\\prime\\prime"}, {0x2034, "\\prime\\prime\\prime"},
+    {0x2036, "\\backprime\\backprime"},
+    {0x2037, "\\backprime\\backprime\\backprime"}, {0x2126, "\\Omega"}, {0x212B, "\\text{\u00C5}"},
     {0x2144, nullptr}, {0x214B, nullptr}, {0x21D6, nullptr}, {0x21D7, nullptr}, {0x21D8, nullptr}, {0x21D9, nullptr},
     {0x21DC, nullptr}, {0x21E1, nullptr}, {0x21E3, nullptr}, {0x2209, "\\notin"}, {0x220C, "\\not\\ni"},
-    {0x221F, nullptr}, {0x2244, "\\not\\simeq"}, {0x2249, "\\not\\approx"}, {0x2254, "\\coloneqq"},
-    {0x2255, "\\eqqcolon"}, {0x2259, nullptr}, {0x225C, "\\triangleq"}, {0x2262, "\\not\\equiv"},
+    {0x221F, nullptr}, {0x2244, "\\not\\simeq"}, {0x2249, "\\not\\approx"}, {0x2254, nullptr},
+    {0x2255, nullptr}, {0x2259, nullptr}, {0x225C, "\\triangleq"}, {0x2262, "\\not\\equiv"},
     {0x226D, "\\not\\asymp"}, {0x2270, "\\nleq"}, {0x2271, "\\ngeq"}, {0x2284, "\\not\\subset"},
     {0x2285, "\\not\\supset"}, {0x22AB, nullptr}, {0x22BD, nullptr}, {0x22D5, nullptr}, {0x22E0, "\\not\\preccurlyeq"},
     {0x22E1, "\\not\\succcurlyeq"}, {0x22E2, "\\not\\sqsubseteq"}, {0x22E3, "\\not\\sqsupseteq"}, {0x22E4, nullptr},
@@ -162,8 +191,8 @@ void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString
     uint8_t *flag = &state->controlWord;
     assert(IsScalarValue(codePoint));
     codePoint = ToScalarValue(codePoint);
-    const char *form = nullptr;
-    const bool replaced = FindWrittenForm(codePoint, &form);
+    const char *form = FindTextEscape(std::begin(kOperatorForms), std::end(kOperatorForms), codePoint);
+    const bool replaced = form != nullptr || FindWrittenForm(codePoint, &form);
     if (const char *name = replaced ? nullptr : FindLatexCommandName(codePoint))
     {
         output->AppendChar('\\');
@@ -237,11 +266,43 @@ uint32_t FindWrittenLatexFormCodePoint(const char *name, int32_t length)
 
 const char *FindLatexTextEscape(uint32_t codePoint)
 {
-    for (const TextEscape &escape : kTextEscapes)
+    return FindTextEscape(std::begin(kTextEscapes), std::end(kTextEscapes), codePoint);
+}
+
+const char *FindLatexTextJoint(uint32_t codePoint)
+{
+    return FindTextEscape(std::begin(kTextJoints), std::end(kTextJoints), codePoint);
+}
+
+uint32_t FindLatexTextJointCodePoint(const char *text, int32_t length)
+{
+    for (const TextEscape &joint : kTextJoints)
     {
-        if (escape.codePoint == codePoint) return escape.text;
+        if (int32_t(std::strlen(joint.text)) == length && std::memcmp(joint.text, text, size_t(length)) == 0)
+            return joint.codePoint;
     }
-    return nullptr;
+    return 0;
+}
+
+void AppendLatexTextCodePoint(uint32_t codePoint, TextString *output)
+{
+    const char *form = nullptr;
+    constexpr int32_t kOpening = sizeof(kTextOpening) - 1;
+    if (FindWrittenForm(codePoint, &form) && form != nullptr && std::strncmp(form, kTextOpening, kOpening) == 0)
+    {
+        output->AppendTextMax(form + kOpening, int32_t(std::strlen(form)) - kOpening - 1);
+        return;
+    }
+    char encoded[4];
+    output->AppendTextMax(encoded, EncodeUtf8(encoded, ToScalarValue(codePoint)));
+}
+
+bool IsTextModeLatexCodePoint(uint32_t codePoint)
+{
+    if (codePoint == 0x00A7) return true;
+    const char *form = nullptr;
+    return FindWrittenForm(codePoint, &form) && form != nullptr &&
+           std::strncmp(form, kTextOpening, sizeof(kTextOpening) - 1) == 0;
 }
 
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)
@@ -253,13 +314,14 @@ bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)
 
 bool IsMathOnlyLatexCodePoint(uint32_t codePoint)
 {
-    if (codePoint == '\\') return true;
-    if (!HasWrittenLatexCommand(codePoint)) return false;
-    for (uint32_t textMode : kTextModeCommandCodePoints)
-    {
-        if (textMode == codePoint) return false;
-    }
-    return true;
+    if (codePoint == '\\' || FindTextEscape(std::begin(kOperatorForms), std::end(kOperatorForms), codePoint) != nullptr)
+        return true;
+    // Signs without a name are escaped as in math; letters and punctuation are their UTF-8.
+    const bool sign = (codePoint >= 0x2100 && codePoint <= 0x2BFF) || (codePoint >= 0xE000 && codePoint <= 0xF8FF) ||
+                      (codePoint >= 0x1D400 && codePoint <= 0x1D7FF) || (codePoint >= 0x1F000 && codePoint <= 0x1FBFF);
+    if (sign && codePoint != 0x2212 && FindLatexTextJoint(codePoint) == nullptr && !IsTextModeLatexCodePoint(codePoint))
+        return true;
+    return HasWrittenLatexCommand(codePoint) && !IsTextModeLatexCodePoint(codePoint);
 }
 
 void AppendMathMLCodePoint(uint32_t codePoint, TextString *output)

@@ -20,7 +20,7 @@ const char *FindLatexCommandName(uint32_t codePoint);
 
 // Whether AppendLatexCodePoint writes the character as a command or a composition of commands: the
 // table's name, or where LaTeX, amsmath and amssymb lack it a form they define (\notin, \not\ni,
-// \mathrm{A}; mathtools' \coloneqq). A table character none of them has is escaped like one
+// \mathrm{A}; \text{©} for what they name in text only). A table character none of them has is escaped like one
 // without a name.
 bool HasWrittenLatexCommand(uint32_t codePoint);
 // The Latin letter of a character written as one upright Latin letter (\mathrm{K} for the capital
@@ -42,15 +42,27 @@ void AppendHexCodePoint(TextBuffer &buffer, uint32_t codePoint);
 void AppendLatexCodePoint(MathWriterState *state, uint32_t codePoint, TextString *output);
 
 // The LaTeX of an ASCII character inside \text{} where its math form is no text (a double quote is
-// itself, a tilde "{\char126}"); null for the others.
+// itself); null for the others.
 const char *FindLatexTextEscape(uint32_t codePoint);
+// The math written between two \text{} pieces for a character of a text that neither renderer shows
+// as itself inside \text{} (\, for the thin space, \_ for "_", {<} for "<"); null for the others.
+const char *FindLatexTextJoint(uint32_t codePoint);
+// The character whose joint is exactly that LaTeX; 0 for none.
+uint32_t FindLatexTextJointCodePoint(const char *text, int32_t length);
+// Appends a character of a text beyond ASCII: its UTF-8, or where math writes it in \text{} that text
+// (Å for the angstrom sign).
+void AppendLatexTextCodePoint(uint32_t codePoint, TextString *output);
+// Whether the character's command is one of LaTeX's text symbols (\S, and those written \text{¶} in
+// math: \P, \copyright, \textdegree, \textmu), written in text as its UTF-8.
+bool IsTextModeLatexCodePoint(uint32_t codePoint);
 
 // Whether AppendLatexCodePoint writes the character between blanks (+ - < = > and U+2212), which
 // text mode would keep as content.
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint);
-// Whether AppendLatexCodePoint writes a command that text mode refuses (\alpha, \backslash, and
-// \ldots in MathJax), so that inside \text{} the character needs math of its own. LaTeX's text
-// symbols (\S, \dag) and everything without a command are not.
+// Whether AppendLatexCodePoint writes a command that text mode refuses (\alpha, \backslash, \sum, and
+// \ldots in MathJax) or escapes a sign (letterlike, arrows, operators, shapes, private use, styled
+// letters, pictographs), so that inside \text{} the character needs math of its own. LaTeX's text
+// symbols (\S, \P), letters and punctuation without a command are not.
 bool IsMathOnlyLatexCodePoint(uint32_t codePoint);
 
 // Appends one code point's UTF-8 as XML character data, for MathML: markup characters become

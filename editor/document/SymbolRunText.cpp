@@ -241,10 +241,12 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     // 5. The characters. In \text{} each stretch of characters with math-only commands is set in
     // \(...\) of its own (the reader takes "$...$" in a text for math of its own); control
     // characters write nothing and leave the stretch as it is. A space after a command word is
-    // written "\ ", since TeX skips blanks after a command word.
+    // written "\ ", since TeX skips blanks after a command word. Spaces and special characters go
+    // between two \text{} pieces as math, letters beyond ASCII are their UTF-8.
     const char *bytes = text;
     int32_t length = text.GetLength();
     bool inMath = false;
+    bool afterJoint = false;
     for (int32_t i = 0; i < length;)
     {
         uint32_t codePoint = 0;
@@ -254,6 +256,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         codePoint = ToScalarValue(codePoint);
         if (plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
         bool control = codePoint < 0x20 || codePoint == 0x7F;
+        if (!control && FindLatexTextJoint(codePoint) == nullptr) afterJoint = false;
         if (role == 'text' && !control && IsMathOnlyLatexCodePoint(codePoint) != inMath)
         {
             output->AppendText(inMath ? "\\)" : "\\(");
@@ -263,6 +266,21 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (role == 'text' && !inMath && codePoint == ' ' && state->controlWord != 0)
         {
             output->AppendText("\\ ");
+            state->controlWord = 0;
+            continue;
+        }
+        if (const char *joint = role == 'text' && !inMath ? FindLatexTextJoint(codePoint) : nullptr)
+        {
+            // Joints in a row share the pieces around them.
+            constexpr int32_t kOpening = sizeof("\\text{") - 1;
+            const int32_t at = output->GetLength() - kOpening;
+            if (afterJoint && at >= 0 && std::strcmp(static_cast<const char *>(*output) + at, "\\text{") == 0)
+                output->SetLength(at);
+            else
+                output->AppendChar('}');
+            afterJoint = true;
+            output->AppendText(joint);
+            output->AppendText("\\text{");
             state->controlWord = 0;
             continue;
         }
@@ -302,6 +320,12 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
                 output->AppendChar(more);
             }
             output->AppendChar('}');
+            state->controlWord = 0;
+            continue;
+        }
+        if (role == 'text' && !inMath && codePoint >= 0x80)
+        {
+            AppendLatexTextCodePoint(codePoint, output);
             state->controlWord = 0;
             continue;
         }

@@ -86,14 +86,15 @@ std::vector<std::vector<LatexPageWord>> LocateWordsWithPdflatex(const std::vecto
 // that are defined already stay as they are.
 std::string MakeLatexStubs(const std::vector<std::string> &names);
 
-// Converts the formula to MathML with MathJax (every TeX package but noundefined, noerrors and
-// bussproofs, plus the options' macros); an undefined command or any other TeX error fails.
+// Converts the formula to MathML with MathJax as its default page sets it up (the packages it loads
+// and those its autoloader loads, so no textmacros, plus the options' macros); an undefined command or
+// any other TeX error fails.
 // Returns "" and the MathML when it converts, else what went wrong (a message naming
 // `make deps` when node or MathJax is missing).
 std::string ConvertWithMathJax(const std::string &formula, const LatexOracleOptions &options, std::string *mathml);
 
 // The same for many formulas in one run: the failures by formula index (an merror in the MathML
-// counts as one); a failure of the run itself under index formulas.size().
+// and a text that shows a backslash count as one); a failure of the run itself under index formulas.size().
 std::map<size_t, std::string> ConvertEachWithMathJax(const std::vector<std::string> &formulas,
                                                      const LatexOracleOptions &options);
 

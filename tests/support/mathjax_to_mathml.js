@@ -3,7 +3,8 @@
 // The input holds {"formula": text, "display": bool, "macros": {name: definition}}. Any TeX
 // error (an undefined command among them) ends the run with exit code 1 and its message.
 // With "formulas": [text, ...] instead, each is converted on its own and the output holds one line
-// per formula: "ok", or "error " and the message (also when the MathML holds an merror).
+// per formula: "ok", or "error " and the message (also when the MathML holds an merror or a text
+// that shows a backslash, a command the page does not read there).
 'use strict';
 
 const fs = require('fs');
@@ -20,14 +21,19 @@ function main(argv) {
   const {TeX} = load('mathjax-full/js/input/tex.js');
   const {liteAdaptor} = load('mathjax-full/js/adaptors/liteAdaptor.js');
   const {RegisterHTMLHandler} = load('mathjax-full/js/handlers/html.js');
-  const {AllPackages} = load('mathjax-full/js/input/tex/AllPackages.js');
+  // The packages of MathJax's default page: those it loads at start and those its autoloader loads on
+  // their first command (AutoloadConfiguration's list, bussproofs aside: its proofs need an output jax);
+  // textmacros, which reads commands inside \text{}, is not among them.
+  const packages = ['base', 'ams', 'newcommand', 'configmacros', 'action', 'amscd', 'bbox', 'boldsymbol', 'braket',
+    'cancel', 'color', 'enclose', 'extpfeil', 'html', 'mhchem', 'unicode', 'verb'];
+  // Registers every package's configuration; only those named are used.
+  load('mathjax-full/js/input/tex/AllPackages.js');
   const {SerializedMmlVisitor} = load('mathjax-full/js/core/MmlTree/SerializedMmlVisitor.js');
   const {STATE} = load('mathjax-full/js/core/MathItem.js');
 
   const input = JSON.parse(fs.readFileSync(inputPath, 'utf8'));
-  const left = new Set(['noundefined', 'noerrors', 'bussproofs']);
   const tex = new TeX({
-    packages: AllPackages.filter((name) => !left.has(name)),
+    packages,
     macros: input.macros || {},
     formatError: (jax, error) => {
       throw error;
@@ -41,7 +47,9 @@ function main(argv) {
     const lines = input.formulas.map((formula) => {
       try {
         const mathml = convert(formula);
-        return mathml.includes('<merror') ? 'error merror in ' + mathml : 'ok';
+        if (mathml.includes('<merror')) return 'error merror in ' + mathml;
+        // Without textmacros a command inside \text{} is shown as its letters.
+        return /<mtext[^>]*>[^<]*\\/.test(mathml) ? 'error a command shown as text in ' + mathml : 'ok';
       } catch (error) {
         return 'error ' + (error && error.message ? error.message : String(error));
       }

@@ -410,5 +410,39 @@ TEST_F(ClipboardPasteTest, SpacesCutToTheirRangeAreToldOnce)
     }
 }
 
+// A text accent over a letter that has no accented character, or over more than one letter, types
+// what it can and the paste says once that it left accents out; accents that compose go without a word.
+TEST_F(ClipboardPasteTest, TextAccentsLeftOutAreToldOnce)
+{
+    constexpr const char *kLeftOut =
+        "Accents of the pasted text over no single letter or over a letter that has no accented character were left "
+        "out.";
+    const struct
+    {
+        const char *latex;
+        const char *text;     // the text run's characters
+        const char *message;  // null: none
+    } cases[] = {
+        {R"(\text{\"q \'{q}})", "q q", kLeftOut},
+        {R"(\text{\"{ab}c})", "c", kLeftOut},
+        {R"(\text{a\"})", "a", kLeftOut},
+        {R"(\text{\"u \v{s} \'{}})", "\u00FC \u0161 \u00B4", nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        PasteLatexIntoNewEquation(c.latex);
+        EXPECT_NE(test::CompactDocumentText(editor).find("s{\"" + std::string(c.text) + "\"}"), std::string::npos)
+            << test::CompactDocumentText(editor);
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_EQ(windows.messages[0], c.message);
+    }
+}
+
 }  // namespace
 }  // namespace oq

@@ -44,7 +44,7 @@ const FormulaCase kFormulaCases[] = {
     {"\\sqrt [3] {x} \\char 65",
      "Rd { Gr { Bg {} " OQ_RUN("x") "} Gr (t='degr') { Bg {} " OQ_NUMBER("3") "} } " OQ_RUN("A"),
      "\\sqrt[{3}]{x}A"},
-    {"\\text{\\S 3, \\S\\ 4}", "Sb (ro='text') {s{\"\u00A73, \u00A7 4\"}} ", "\\text{\\S3, \\S\\ 4}"},
+    {"\\text{\\S 3, \\S\\ 4}", "Sb (ro='text') {s{\"\u00A73, \u00A7 4\"}} ", "\\text{\u00A7" "3, \u00A7 4}"},
     {"\\sum \\limits _{i} ^ {n} i",
      "It { Gr { Bg {} " OQ_RUN("i") "} Gr (t='lowr') { Bg {} " OQ_RUN("i") "} Gr (t='uppr') { Bg {} " OQ_RUN("n") "} } ",
      "\\sum_{i}^{n}{i}"},
@@ -299,7 +299,7 @@ TEST_F(LatexBlanksEnvironmentsTest, EditorEquationsWriteLatexThatReadsBack)
          "\\iint{f}\\iint\\limits{g}\\textstyle\\iint{h}"},
         {"Gr { Bg {} Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} } } Sc { Gr (t='sups') { Bg {} Sb {s{\"n\"}} } } }",
          "\\overbrace{a}{}^{n}"},
-        {"Gr { Bg {} Sb (ro='text') {s{\"\u00A7 a \u03B1 b\"}} }", "\\text{\\S\\ a \\(\\alpha\\) b}"},
+        {"Gr { Bg {} Sb (ro='text') {s{\"\u00A7 a \u03B1 b\"}} }", "\\text{\u00A7 a \\(\\alpha\\) b}"},
         // Typed parentheses and a typed slash are characters, not a bracket or a fraction.
         {"Gr { Bg {} Sb (st='uprt') {s{\"(\"}} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} "
          "Sb (st='uprt') {s{\")\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } }",
@@ -314,7 +314,7 @@ TEST_F(LatexBlanksEnvironmentsTest, EditorEquationsWriteLatexThatReadsBack)
          "{{a}/{b}}_{n}^{2}{{c}/{d}}'"},
         // TeX's special characters in text by their codes, quotes as themselves.
         {"Gr { Bg {} Sb (ro='text') {s{\"\\\"q\\\" `b' ~1 x^2 m/s\"}} }",
-         "\\text{\"q\" `b' {\\char126}1 x{\\char94}2 m/s}"},
+         "\\text{\"q\" `b' }\\tilde{}\\text{1 x}\\hat{}\\text{2 m/s}"},
     };
     std::vector<std::string> written;
     for (const auto &c : cases)

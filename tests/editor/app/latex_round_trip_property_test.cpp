@@ -301,6 +301,27 @@ std::string MakeScriptEquation(Generator &random, std::string *full)
     return text;
 }
 
+// Texts with letters beyond ASCII, LaTeX's accent commands, spaces and special characters, among atoms.
+const char *const kLetterTexts[] = {
+    "\\text{f\xC3\xBCr alle }", "\\text{f\\\"ur alle }", "\\text{o\\`u }", "\\text{\\'etat}", "\\text{\\^{o}t\\'e}",
+    "\\text{Stra\\ss e}", "\\text{na\\\"\\i ve}", "\\text{\\v{C}esk\\'y}", "\\text{se\\~nor}", "\\text{gar\\c{c}on}",
+    "\\text{Erd\\H{o}s}", "\\text{\\r{A}ngstr\\\"om}", "\\text{5\\,kg}", "\\text{noise\\_level}", "\\text{20\xC2\xB0" "C}",
+    "\\text{R\\&D}", "\\text{\\u{g}\\=a\\.z}",
+};
+
+// One to three texts and atoms joined.
+std::string MakeLetterTextEquation(Generator &random)
+{
+    std::string text;
+    const uint32_t count = 1 + random.Below(3);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kJoins);
+        text += random.Below(3) != 0 ? random.Pick(kLetterTexts) : random.Pick(kAtoms);
+    }
+    return text;
+}
+
 // Not generated, since their LaTeX needs more than amsmath and amssymb: strikes (\cancel, the cancel
 // package), run enclosures (\enclose, MathJax's), long divisions (written without their quotient), bonds
 // (mhchem); extensible arrows are read as stacks of arrows.
@@ -318,12 +339,12 @@ const Exception kExceptions[] = {
     {"a \\nni b", "U+220C has no name in the packages: written \\not\\ni, read back as \\ni with a negation"},
     {"\\Alpha", "capital Greek letters LaTeX sets as Latin ones are written \\mathrm{A}: read back as the Latin letter"},
     {"\\omicron", "omicron is written o as LaTeX sets it: read back as the Latin letter"},
-    {"\\tcohm", "the ohm sign is written \\Omega, its canonical equivalent"},
+    {"\\copyright", "MathJax lacks \\copyright, \\P and \\cent: written \\text{\u00A9}, read back as text"},
+    {"\\Angstroem", "the angstrom sign is written \\text{\u00C5} (LaTeX's \\AA), read back as text"},
 };
 
 // The preamble: amsmath and amssymb, and a definition of \unicode, the escape of the characters LaTeX
-// has no name for (MathJax's command). The symbols U+2254 and U+2255, written with mathtools' names,
-// are left out below: they compile in the test of every written name.
+// has no name for (MathJax's command).
 LatexOracleOptions PackageOptions()
 {
     LatexOracleOptions options;
@@ -518,13 +539,21 @@ TEST_F(LatexRoundTripPropertyTest, StyleSwitchesAreDrawnAsTheEditorDrawsThem)
     }
 }
 
+// Texts with accented letters, accent commands, spaces and special characters: written, compiled, rendered
+// by MathJax's default page, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, LetterTextsReadBackEqual)
+{
+    Generator random(0x7E77E125);
+    ExpectGeneratedRoundTrips(100, [&random] { return MakeLetterTextEquation(random); });
+}
+
 // Every symbol of the name table as typed in math mode, each with a letter after it.
 TEST_F(LatexRoundTripPropertyTest, EveryTableSymbolReadsBackEqual)
 {
     // Symbols whose written form reads back otherwise (see kExceptions for the reasons).
     const std::set<uint32_t> listed = {
-        0x0391, 0x0392, 0x0395, 0x0396, 0x0397, 0x0399, 0x039A, 0x039C, 0x039D, 0x039F, 0x03A1, 0x03A4, 0x03A7, 0x03BF,
-        0x2036, 0x2037, 0x2126, 0x220C, 0x2244, 0x2249, 0x2262, 0x226D, 0x2284, 0x2285, 0x22E0, 0x22E1,
+        0x00A2, 0x00A9, 0x00B6, 0x0391, 0x0392, 0x0395, 0x0396, 0x0397, 0x0399, 0x039A, 0x039C, 0x039D, 0x039F, 0x03A1,
+        0x03A4, 0x03A7, 0x03BF, 0x2036, 0x2037, 0x212B, 0x220C, 0x2244, 0x2249, 0x2262, 0x226D, 0x2284, 0x2285, 0x22E0, 0x22E1,
         0x22E2, 0x22E3,
     };
     std::vector<std::string> written;
@@ -539,7 +568,7 @@ TEST_F(LatexRoundTripPropertyTest, EveryTableSymbolReadsBackEqual)
         (void)editor->TypeCharacter('x', 0);
         const std::string original = CompactDocumentText(editor);
         const std::string latex = WriteDocumentLatex();
-        if (codePoint != 0x2254 && codePoint != 0x2255) written.push_back(latex);
+        written.push_back(latex);
         const std::string again = ReadBack(latex);
         if (again != original) differing.insert(codePoint);
         if (again != original && listed.count(codePoint) == 0)

@@ -63,9 +63,9 @@ const LatexOutCase kCases[] = {
      "\\sum_{\\scriptstyle{a \\atop b}{\\textstyle{c \\atop d}}{\\textstyle{e \\atop f}}\\tfrac{g}{h}}{x}"},
     // Spaces in text are the commands that made them; math in text is math.
     {"\\text{5\\,kg and 3\\,m}",
-     "\\text{5\\,kg and 3\\,m}"},
+     "\\text{5}\\,\\text{kg and 3}\\,\\text{m}"},
     {"\\text{a\\:b\\;c\\quad d\\qquad e\\!f\\quad\\quad g}",
-     "\\text{a\\:b\\;c\\quad d\\qquad e\\!f\\quad\\quad g}"},
+     "\\text{a}\\:\\text{b}\\;\\text{c}\\quad\\text{d}\\qquad\\text{e}\\!\\text{f}\\quad\\quad\\text{g}"},
     {"\\text{if \\(\\alpha \\le \\beta\\), $x$}",
      "\\text{if \\(\\alpha\\le\\beta\\), }x"},
     // A function name alone in an operator's body stays an operator, spaced from what follows; before

@@ -34,9 +34,8 @@ std::vector<std::string> TableNames()
 }
 
 // Every form the writer has: the table's commands and the ASCII characters, each in its own math,
-// in one document with amsmath and amssymb: every name written is defined there. mathtools is
-// loaded for \coloneqq and \eqqcolon, which only it has; \unicode, the escape of the characters
-// LaTeX has no name for, is the one command defined for the test.
+// in one document with amsmath and amssymb: every name written is defined there; \unicode, the
+// escape of the characters LaTeX has no name for, is the one command defined for the test.
 TEST(LatexOracle, EveryWrittenFormCompiles)
 {
     std::vector<std::string> formulas;
@@ -61,7 +60,7 @@ TEST(LatexOracle, EveryWrittenFormCompiles)
     formulas.push_back(Latex(commandsAndLetters));
 
     LatexOracleOptions options;
-    options.preamble = "\\usepackage{mathtools}\n" + MakeLatexStubs({});
+    options.preamble = MakeLatexStubs({});
     EXPECT_EQ(CompileWithPdflatex(formulas, options), "");
 }
 

@@ -116,11 +116,11 @@ const LatexCase kLatexCases[] = {
     {"text with a math symbol", "Sb $r (ro='text') {s{\"1\\xE2\\x88\\x9E\"}}", "\\text{1\\(\\infty\\)}", 0},
     {"text with an operator", "Sb $r (ro='text') {s{\"a\\xC2\\xB1b+c\"}}", "\\text{a\\(\\pm\\)b+c}", 0},
     // Text keeps its characters as they are: no blanks around operators and relations.
-    {"text with relations and a minus", "Sb $r (ro='text') {s{\"x=1<y-z\xE2\x88\x92w>0\"}}", "\\text{x=1<y-z-w>0}", 0},
+    {"text with relations and a minus", "Sb $r (ro='text') {s{\"x=1<y-z\xE2\x88\x92w>0\"}}", "\\text{x=1}{<}\\text{y-z-w}{>}\\text{0}", 0},
     {"text of letters and digits", "Sb $r (ro='text') {s{\"Ab 12\"}}", "\\text{Ab 12}", 0},
-    {"text with a text-mode command", "Sb $r (ro='text') {s{\"\\xC2\\xA7a \\xE2\\x80\\xA6\"}}", "\\text{\\S a \\(\\ldots\\)}", 0},
+    {"text with a text-mode command", "Sb $r (ro='text') {s{\"\\xC2\\xA7a \\xE2\\x80\\xA6\"}}", "\\text{\xC2\xA7" "a \\(\\ldots\\)}", 0},
     {"text mixing both with spaces", "Sb $r (ro='text') {s{\"if \\xCE\\xB1\\xE2\\x89\\xA4\\xCE\\xB2 then \\xC2\\xA7\\xCE\\xB3\"}}",
-     "\\text{if \\(\\alpha\\le\\beta\\) then \\S\\(\\gamma\\)}", 0},
+     "\\text{if \\(\\alpha\\le\\beta\\) then \xC2\xA7\\(\\gamma\\)}", 0},
     {"text with a control character inside its math", "Sb $r (ro='text') {s{\"\\xCE\\xB1\\x01\\xCE\\xB2\"}}",
      "\\text{\\(\\alpha\\beta\\)}", 0},
 };
@@ -213,8 +213,9 @@ TEST(RunLatex, EveryTableCharacterInTextCompiles)
     std::string written = WriteRunLatex("Sb $r (ro='text') {s{\"" + characters + "\"}}").text;
     ASSERT_EQ(written.compare(0, 6, "\\text{"), 0);
     test::LatexOracleOptions options;
-    // \coloneqq and \eqqcolon are mathtools' (the one name the writer takes from it).
-    options.preamble = "\\usepackage{mathtools}\n" + test::MakeLatexStubs(names);
+    // The letters without a name that OT1 lacks (Ð, ϐ, Ϝ) are their UTF-8 in text.
+    options.preamble = "\\DeclareUnicodeCharacter{00D0}{D}\\DeclareUnicodeCharacter{03D0}{b}"
+                       "\\DeclareUnicodeCharacter{03DC}{F}\n" + test::MakeLatexStubs(names);
     EXPECT_EQ(test::CompileWithPdflatex(written, options), "");
 }
 

@@ -1,0 +1,73 @@
+// The math between two \text{} pieces that joins them into one text.
+#include "editor/app/LatexTextJoints.h"
+
+#include "editor/app/LatexParser.h"
+#include "editor/document/CodePointText.h"
+#include "editor/editing/Editor.h"
+
+#include <cstring>
+
+namespace oq {
+
+namespace {
+
+// The joint at the text (after blanks) and its length; 0 for none. A joint that ends with a
+// letter (\quad) is no joint when a letter follows it (\quadrant).
+uint32_t MatchLatexTextJoint(const char *at, int32_t *length)
+{
+    const char *end = at;
+    if (*end == '\\')
+    {
+        ++end;
+        LatexName name = ReadLatexCommandName(end);
+        if (name.length == 0) return 0;
+        if (IsLatexControlWord(name) && (IsLatexName(name, "hat") || IsLatexName(name, "tilde")) && std::strncmp(end, "{}", 2) == 0)
+            end += 2;
+    }
+    else if (*end == '{' && end[1] != 0 && end[2] == '}')
+        end += 3;
+    else
+        return 0;
+    *length = int32_t(end - at);
+    return FindLatexTextJointCodePoint(at, *length);
+}
+
+// Whether \text (not a longer name) stands at the text.
+bool IsLatexTextCommandAt(const char *at)
+{
+    if (std::strncmp(at, "\\text", 5) != 0) return false;
+    const unsigned char next = static_cast<unsigned char>(at[5]);
+    return !((next | 0x20) >= 'a' && (next | 0x20) <= 'z');
+}
+
+}  // namespace
+
+bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    const char *at = cursor.at;
+    int32_t joints = 0;
+    for (;;)
+    {
+        SkipLatexBlanks(at, kLatexMathBlank);
+        int32_t length = 0;
+        if (MatchLatexTextJoint(at, &length) == 0) break;
+        at += length;
+        ++joints;
+    }
+    if (joints == 0 || !IsLatexTextCommandAt(at)) return false;
+    const uint32_t mode = editor.GetEditMode();
+    editor.SetEditMode(kEditModeText);
+    for (int32_t i = 0; i < joints; ++i)
+    {
+        SkipLatexBlanks(cursor.at, kLatexMathBlank);
+        int32_t length = 0;
+        const uint32_t codePoint = MatchLatexTextJoint(cursor.at, &length);
+        cursor.at += length;
+        (void)TypeLatexCharacter(editor, codePoint, state);
+    }
+    editor.SetEditMode(mode);
+    cursor.at = at + 5;
+    return true;
+}
+
+}  // namespace oq
