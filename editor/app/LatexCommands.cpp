@@ -21,6 +21,7 @@
 #include "editor/structures/ArrowNode.h"
 #include "editor/structures/BoxNode.h"
 #include "editor/structures/FractionNode.h"
+#include "editor/structures/IntegralNode.h"
 #include "editor/structures/RadicalNode.h"
 #include "editor/structures/StackNode.h"
 #include "editor/structures/StrikeNode.h"
@@ -54,6 +55,15 @@ constexpr NamedCommand kClassCommands[] = {
     {"mathbin", 'oper'}, {"mathrel", 'rltn'}, {"mathord", 'math'}, {"mathpunct", 'pnct'}};
 constexpr NamedCommand kStrikeCommands[] = {
     {"cancel", kStrikeUp}, {"bcancel", kStrikeDown}, {"xcancel", kStrikeCross}};
+// Spaces by name, their widths in mu: amsmath's and LaTeX's names beside the table's (\, \> \; \!).
+const struct
+{
+    const char *name;
+    float width;
+} kNamedSpaces[] = {
+    {"thinspace", 3.0F},    {"medspace", 4.0F},     {"thickspace", 5.0F},     {"enspace", 9.0F}, {"enskip", 9.0F},
+    {"negthinspace", -3.0F}, {"negmedspace", -4.0F}, {"negthickspace", -5.0F},
+};
 constexpr NamedCommand kPhantomCommands[] = {
     {"phantom", kPhantomFull}, {"vphantom", kPhantomVertical}, {"hphantom", kPhantomHorizontal}};
 
@@ -110,8 +120,8 @@ void ReadSingleArgument(Editor &editor, bool inserted, LatexCursor &cursor, cons
     if (inserted) LeaveLatexStructure(editor);
 }
 
-// The function entry: an upright 'func' run of the name; with limits and outside \textstyle, or
-// after \limits, "_" and "^" after it make a stack with the run as its base.
+// The function entry: an upright 'func' run of the name; with limits and outside text and script
+// styles, or after \limits, "_" and "^" after it make a stack with the run as its base.
 void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool limits, LatexCursor &cursor,
                         const LatexParseState &state)
 {
@@ -119,9 +129,10 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
     // \limits and \nolimits set the placement whatever the table and the style say, \displaylimits
     // whatever the table says.
     LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
+    const bool smallStyle = state.textStyle || state.scriptStyle != 0;
     if (placement == LatexLimitPlacement::kNolimits) return;
-    if (placement == LatexLimitPlacement::kDisplayLimits && state.textStyle) return;
-    if (placement == LatexLimitPlacement::kDefault && (!limits || state.textStyle)) return;
+    if (placement == LatexLimitPlacement::kDisplayLimits && smallStyle) return;
+    if (placement == LatexLimitPlacement::kDefault && (!limits || smallStyle)) return;
     MathNode *run = editor.document.selection.end.node;
     MathNode *stack = nullptr;
     for (int32_t pass = 0; pass < 2; ++pass)
@@ -426,6 +437,36 @@ void InsertLatexSpace(Editor &editor, LatexCursor &cursor, float width)
     (void)editor.InsertSpace(kept);
 }
 
+// The width of a named space; false for any other name.
+bool FindNamedSpace(const LatexName &name, float *width)
+{
+    for (const auto &space : kNamedSpaces)
+    {
+        if (!IsLatexName(name, space.name)) continue;
+        *width = space.width;
+        return true;
+    }
+    return false;
+}
+
+// amsmath's \idotsint: an integral sign whose body is the dots, then the integral that takes the limits
+// and the body (∫⋯∫).
+void EnterDotsIntegral(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    const MathNode *outer = GetLatexCaretStructure(editor);
+    bool typed = false;
+    (void)EnterLatexCharacter(editor, 0x222B, state, &typed, nullptr);
+    auto *sign = static_cast<IntegralNode *>(GetLatexCaretStructure(editor, kIntegralKind));
+    if (typed && sign != nullptr && sign != outer)
+    {
+        sign->small = state.textStyle || state.scriptStyle != 0;
+        sign->inlineLimits = sign->small;
+        (void)TypeLatexCharacter(editor, 0x22EF, state);
+        LeaveLatexStructuresThrough(editor, sign);
+    }
+    TypeLatexSymbol(editor, 0x222B, cursor, state);
+}
+
 // \mskip and \mkern: a space of the number's width in mu.
 void EnterMathSpace(Editor &editor, LatexCursor &cursor)
 {
@@ -662,7 +703,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (uint32_t type = FindNamedCommand(kPhantomCommands, name))
     {
-        if (name.text == state.spanWidth)
+        if (name.text == state.spanWidth || name.text == state.scriptPad)
             ReadLatexBalancedText(cursor.at, nullptr);
         else
             EnterPhantom(editor, type, cursor, state);
@@ -707,6 +748,16 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     if (IsLatexName(name, "bmod") || IsLatexName(name, "mod") || IsLatexName(name, "pmod") || IsLatexName(name, "pod"))
     {
         EnterModulus(editor, name, cursor, state);
+        return kItem;
+    }
+    if (float width = 0.0F; FindNamedSpace(name, &width))
+    {
+        (void)editor.InsertSpace(width);
+        return kItem;
+    }
+    if (IsLatexName(name, "idotsint"))
+    {
+        EnterDotsIntegral(editor, cursor, state);
         return kItem;
     }
     if (IsLatexLengthSpace(name))

@@ -39,6 +39,7 @@ struct LatexParseState
     LatexPosition rowStart;        // where the current aligned row began
     const char *spanWidth = nullptr;  // the name of a spanned row's width stand-in (\hphantom), passed over
     const char *spanTab = nullptr;    // the "&" that ends a spanned row's first cell: no mark
+    const char *scriptPad = nullptr;  // the name of a pre-script number's pad (\phantom), passed over
     const char *environmentName = nullptr;  // the environment's name, as its \begin gave it
     int32_t textDepth = 0;         // the caret node's tree depth where the text began: brackets above are the document's
     LatexPosition groupStart;      // the caret where the current group began

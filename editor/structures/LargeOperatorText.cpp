@@ -77,7 +77,12 @@ bool IsLoneFunctionName(const GroupNode *body)
     const MathNode *first = body != nullptr ? body->GetFirstMathSubnode() : nullptr;
     if (first != nullptr && first->GetKind() == kRowBeginKind) first = first->GetNextMathNode();
     const auto *run = dynamic_cast<const SymbolRunNode *>(first);
-    return run != nullptr && run->role == 'func' && run->GetNextMathNode() == nullptr && run->GetFirstMathSubnode() == nullptr;
+    if (run == nullptr || run->role != 'func' || run->GetFirstMathSubnode() != nullptr) return false;
+    // Its scripts (\sin^2, \log_2) go with it.
+    const MathNode *next = run->GetNextMathNode();
+    const auto *scripts = dynamic_cast<const ScriptNode *>(next);
+    if (scripts != nullptr && !scripts->pre) next = scripts->GetNextMathNode();
+    return next == nullptr;
 }
 
 bool StepOperatorVariant(bool *small, bool *inlineLimits)
@@ -147,17 +152,19 @@ bool WriteScriptOperatorLatex(const char *command, bool inlineLimits, MathWriter
 
 }  // namespace
 
-void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode *lower, const GroupNode *upper,
-                        const GroupNode *body, MathWriterState *state, TextString *output)
+void WriteOperatorLatex(const char *command, bool small, bool inlineLimits, const GroupNode *lower,
+                        const GroupNode *upper, const GroupNode *body, MathWriterState *state, TextString *output)
 {
     if (WriteScriptOperatorLatex(command, inlineLimits, state, output))
     {
         WriteOperatorSlots(lower, upper, body, state, output);
         return;
     }
-    SwitchLatexStyle(!inlineLimits, state, output);
+    // The sign's size is the style's; limits placed otherwise than the style places them say so.
+    SwitchLatexStyle(!small, state, output);
     output->AppendText("\\");
     output->AppendText(command);
+    if (small != inlineLimits) output->AppendText(inlineLimits ? "\\nolimits" : "\\limits");
     state->controlWord = 1;
     WriteOperatorSlots(lower, upper, body, state, output);
 }
