@@ -109,14 +109,33 @@ bool IsPlainLatexBracket(const BracketNode *bracket);
 
 bool IsLatexBar(uint32_t codePoint) { return codePoint == '|' || codePoint == 0x2016; }
 
-// Whether a bar stands in the node or below it: a bar of a plain pair inside another would pair
-// otherwise when read back.
-bool HoldsLatexBar(const MathNode *node)
+// Spaces this wide (mu, \quad) or wider end a bar's content for the reader.
+constexpr float kWideLatexSpace = 18.0F;
+
+// Whether the group holds more than spaces: the reader pairs no bars round only spaces.
+bool HoldsLatexBarContent(const GroupNode *group)
+{
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() != kRowBeginKind && node->GetKind() != kSpaceKind) return true;
+    }
+    return false;
+}
+
+// Whether the node or one below it keeps the reader from pairing plain bars round it: another bar (it
+// would pair otherwise), a relation, arrow, punctuation, text or a wide space (after which the reader
+// takes a bar for no partner).
+bool StopsLatexBarPair(const MathNode *node)
 {
     if (const auto *run = dynamic_cast<const SymbolRunNode *>(node))
     {
         const char *text = run->text.GetText();
         if (std::strchr(text, '|') != nullptr || std::strstr(text, "\xE2\x80\x96") != nullptr) return true;
+        if (run->role == 'rltn' || run->role == 'arrw' || run->role == 'pnct' || run->role == 'text') return true;
+    }
+    if (const auto *space = dynamic_cast<const SpaceNode *>(node))
+    {
+        if (space->isTab || space->size >= kWideLatexSpace || space->size <= -kWideLatexSpace) return true;
     }
     if (const auto *bracket = dynamic_cast<const BracketNode *>(node))
     {
@@ -124,7 +143,7 @@ bool HoldsLatexBar(const MathNode *node)
     }
     for (const MathNode *subnode = node->GetFirstMathSubnode(); subnode != nullptr; subnode = subnode->GetNextMathNode())
     {
-        if (HoldsLatexBar(subnode)) return true;
+        if (StopsLatexBarPair(subnode)) return true;
     }
     return false;
 }
@@ -148,7 +167,8 @@ bool IsPlainLatexBarPair(const BracketNode *bracket)
 {
     const GroupNode *body = bracket->GetFirstGroup();
     if (!IsLatexBar(bracket->left) || bracket->right != bracket->left || body == nullptr ||
-        bracket->GetNextGroup(body) != nullptr || !IsOneLatexLine(body) || HoldsLatexBar(body))
+        bracket->GetNextGroup(body) != nullptr || !IsOneLatexLine(body) || !HoldsLatexBarContent(body) ||
+        StopsLatexBarPair(body))
         return false;
     return EndsLatexBarTerm(bracket->GetPreviousMathNode(), false) || EndsLatexBarTerm(bracket->GetNextMathNode(), true);
 }
