@@ -178,6 +178,16 @@ TEST_F(LatexOperatorsSpacingTest, FunctionBodiesWithScriptsKeepTheirSpace)
         ASSERT_NE(scripts, nullptr);
         EXPECT_EQ(scripts->rightSpacing, structure->GetNextMathNode() != nullptr ? space : 0.0F);
     }
+    // Before a bracket the name keeps the spacing it has outside a body, as TeX's \mathopen{} sets it.
+    (void)Paste("\\sin\\left(\\frac{a}{b}\\right)");
+    ASSERT_TRUE(LayoutTestDocument(editor));
+    const float beforeBracket = editor->document.GetMainGroup()->GetFirstMathSubnode()->GetNextMathNode()->rightSpacing;
+    (void)Paste("\\int\\sin\\left(\\frac{a}{b}\\right)");
+    ASSERT_TRUE(LayoutTestDocument(editor));
+    const MathNode *integral = editor->document.GetMainGroup()->GetFirstMathSubnode()->GetNextMathNode();
+    const MathNode *name = integral->GetLastGroup()->GetLastMathSubnode();
+    ASSERT_EQ(name->GetKind(), kSymbolRunKind);
+    EXPECT_EQ(name->rightSpacing, beforeBracket);
 }
 
 // The copies of this file's forms compile with pdflatex and render in MathJax; pdflatex ends a pre-script
