@@ -55,14 +55,11 @@ constexpr NamedCommand kClassCommands[] = {
     {"mathbin", 'oper'}, {"mathrel", 'rltn'}, {"mathord", 'math'}, {"mathpunct", 'pnct'}};
 constexpr NamedCommand kStrikeCommands[] = {
     {"cancel", kStrikeUp}, {"bcancel", kStrikeDown}, {"xcancel", kStrikeCross}};
-// Spaces by name, their widths in mu: amsmath's and LaTeX's names beside the table's (\, \> \; \!).
-const struct
-{
-    const char *name;
-    float width;
-} kNamedSpaces[] = {
-    {"thinspace", 3.0F},    {"medspace", 4.0F},     {"thickspace", 5.0F},     {"enspace", 9.0F}, {"enskip", 9.0F},
-    {"negthinspace", -3.0F}, {"negmedspace", -4.0F}, {"negthickspace", -5.0F},
+// Spaces by name beside the table's (\, \> \; \!), as the space characters typing makes them from (3,
+// 4, 5, 9, -3, -4, -5 mu), in math and in text alike.
+constexpr NamedCommand kNamedSpaces[] = {
+    {"thinspace", 0x2006},    {"medspace", 0x205F},    {"thickspace", 0xEE51},    {"enspace", 0x2002},
+    {"enskip", 0x2002},       {"negthinspace", 0xF382}, {"negmedspace", 0xF383}, {"negthickspace", 0xF384},
 };
 constexpr NamedCommand kPhantomCommands[] = {
     {"phantom", kPhantomFull}, {"vphantom", kPhantomVertical}, {"hphantom", kPhantomHorizontal}};
@@ -437,18 +434,6 @@ void InsertLatexSpace(Editor &editor, LatexCursor &cursor, float width)
     (void)editor.InsertSpace(kept);
 }
 
-// The width of a named space; false for any other name.
-bool FindNamedSpace(const LatexName &name, float *width)
-{
-    for (const auto &space : kNamedSpaces)
-    {
-        if (!IsLatexName(name, space.name)) continue;
-        *width = space.width;
-        return true;
-    }
-    return false;
-}
-
 // amsmath's \idotsint: an integral sign whose body is the dots, then the integral that takes the limits
 // and the body (∫⋯∫).
 void EnterDotsIntegral(Editor &editor, LatexCursor &cursor, LatexParseState &state)
@@ -750,9 +735,9 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         EnterModulus(editor, name, cursor, state);
         return kItem;
     }
-    if (float width = 0.0F; FindNamedSpace(name, &width))
+    if (uint32_t space = FindNamedCommand(kNamedSpaces, name))
     {
-        (void)editor.InsertSpace(width);
+        TypeLatexSymbol(editor, space, cursor, state);
         return kItem;
     }
     if (IsLatexName(name, "idotsint"))

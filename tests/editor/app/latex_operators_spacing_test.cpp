@@ -119,6 +119,8 @@ TEST_F(LatexOperatorsSpacingTest, NamedSpacesOperatorsAndAccentsAreRead)
                   std::string("Sb {s{\"a\"}} Sp (s=") + space.width + ") {} Sb {s{\"b\"}} ")
             << space.name;
     }
+    // In text they are the spaces the table's names make there.
+    EXPECT_EQ(Paste("\\text{a\\thinspace b\\negthinspace c}"), Paste("\\text{a\\,b\\!c}"));
     EXPECT_EQ(PasteToLatex("\\mathring{A} + \\mathring a"), "\\mathring{A} + \\mathring{a}");
     EXPECT_EQ(Paste("\\idotsint_V f\\,dV"), Paste("\\int{\\cdots}\\int_V f\\,dV"));
     EXPECT_EQ(PasteToLatex("\\textstyle\\idotsint f"), "\\textstyle\\int\\nolimits{\\cdots}\\int\\nolimits{f}");

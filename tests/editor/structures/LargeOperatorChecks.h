@@ -99,8 +99,8 @@ void ExpectCommandFormsPassBothOracles(MakeOperator make, const char *command, c
     std::string latex = WriteRowText(nodes, 1, false);
     std::string name = std::string("\\") + command;
     if (expected.empty())
-        expected = name + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}\\displaystyle" + name + "\\nolimits_{x}^{x}{x}\\textstyle" +
-                   name + "{x}\\displaystyle" + name + "{x}";
+        expected = name + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}\\displaystyle" + name +
+                   "\\nolimits_{x}^{x}{x}\\textstyle" + name + "{x}\\displaystyle" + name + "{x}";
     EXPECT_EQ(latex, expected);
     EXPECT_EQ(CheckWithLatexOracles(latex), "") << latex;
 }
