@@ -14,7 +14,7 @@ struct LatexAccent
     char name[12];  // NUL-padded
 };
 
-inline constexpr int32_t kLatexAccentCount = 21;
+inline constexpr int32_t kLatexAccentCount = 22;
 extern const LatexAccent kLatexAccents[kLatexAccentCount];
 
 // The mark of the accent of that name (the first in table order); 0 for none.

@@ -22,6 +22,7 @@
 #include "editor/structures/ArrowNode.h"
 #include "editor/structures/BoxNode.h"
 #include "editor/structures/FractionNode.h"
+#include "editor/structures/IntegralNode.h"
 #include "editor/structures/RadicalNode.h"
 #include "editor/structures/StackNode.h"
 #include "editor/structures/StrikeNode.h"
@@ -55,6 +56,12 @@ constexpr NamedCommand kClassCommands[] = {
     {"mathbin", 'oper'}, {"mathrel", 'rltn'}, {"mathord", 'math'}, {"mathpunct", 'pnct'}};
 constexpr NamedCommand kStrikeCommands[] = {
     {"cancel", kStrikeUp}, {"bcancel", kStrikeDown}, {"xcancel", kStrikeCross}};
+// Spaces by name beside the table's (\, \> \; \!), as the space characters typing makes them from (3,
+// 4, 5, 9, -3, -4, -5 mu), in math and in text alike.
+constexpr NamedCommand kNamedSpaces[] = {
+    {"thinspace", 0x2006},    {"medspace", 0x205F},    {"thickspace", 0xEE51},    {"enspace", 0x2002},
+    {"enskip", 0x2002},       {"negthinspace", 0xF382}, {"negmedspace", 0xF383}, {"negthickspace", 0xF384},
+};
 constexpr NamedCommand kPhantomCommands[] = {
     {"phantom", kPhantomFull}, {"vphantom", kPhantomVertical}, {"hphantom", kPhantomHorizontal}};
 
@@ -111,8 +118,8 @@ void ReadSingleArgument(Editor &editor, bool inserted, LatexCursor &cursor, cons
     if (inserted) LeaveLatexStructure(editor);
 }
 
-// The function entry: an upright 'func' run of the name; with limits and outside \textstyle, or
-// after \limits, "_" and "^" after it make a stack with the run as its base.
+// The function entry: an upright 'func' run of the name; with limits and outside text and script
+// styles, or after \limits, "_" and "^" after it make a stack with the run as its base.
 void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool limits, LatexCursor &cursor,
                         const LatexParseState &state)
 {
@@ -120,9 +127,10 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
     // \limits and \nolimits set the placement whatever the table and the style say, \displaylimits
     // whatever the table says.
     LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
+    const bool smallStyle = state.textStyle || state.scriptStyle != 0;
     if (placement == LatexLimitPlacement::kNolimits) return;
-    if (placement == LatexLimitPlacement::kDisplayLimits && state.textStyle) return;
-    if (placement == LatexLimitPlacement::kDefault && (!limits || state.textStyle)) return;
+    if (placement == LatexLimitPlacement::kDisplayLimits && smallStyle) return;
+    if (placement == LatexLimitPlacement::kDefault && (!limits || smallStyle)) return;
     MathNode *run = editor.document.selection.end.node;
     MathNode *stack = nullptr;
     for (int32_t pass = 0; pass < 2; ++pass)
@@ -427,6 +435,24 @@ void InsertLatexSpace(Editor &editor, LatexCursor &cursor, float width)
     (void)editor.InsertSpace(kept);
 }
 
+// amsmath's \idotsint: an integral sign whose body is the dots, then the integral that takes the limits
+// and the body (∫⋯∫).
+void EnterDotsIntegral(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    const MathNode *outer = GetLatexCaretStructure(editor);
+    bool typed = false;
+    (void)EnterLatexCharacter(editor, 0x222B, state, &typed, nullptr);
+    auto *sign = static_cast<IntegralNode *>(GetLatexCaretStructure(editor, kIntegralKind));
+    if (typed && sign != nullptr && sign != outer)
+    {
+        sign->small = state.textStyle || state.scriptStyle != 0;
+        sign->inlineLimits = sign->small;
+        (void)TypeLatexCharacter(editor, 0x22EF, state);
+        LeaveLatexStructuresThrough(editor, sign);
+    }
+    TypeLatexSymbol(editor, 0x222B, cursor, state);
+}
+
 // \mskip and \mkern: a space of the number's width in mu.
 void EnterMathSpace(Editor &editor, LatexCursor &cursor)
 {
@@ -671,7 +697,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     }
     if (uint32_t type = FindNamedCommand(kPhantomCommands, name))
     {
-        if (name.text == state.spanWidth)
+        if (name.text == state.spanWidth || name.text == state.scriptPad)
             ReadLatexBalancedText(cursor.at, nullptr);
         else
             EnterPhantom(editor, type, cursor, state);
@@ -717,6 +743,16 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     if (IsLatexName(name, "bmod") || IsLatexName(name, "mod") || IsLatexName(name, "pmod") || IsLatexName(name, "pod"))
     {
         EnterModulus(editor, name, cursor, state);
+        return kItem;
+    }
+    if (uint32_t space = FindNamedCommand(kNamedSpaces, name))
+    {
+        TypeLatexSymbol(editor, space, cursor, state);
+        return kItem;
+    }
+    if (IsLatexName(name, "idotsint"))
+    {
+        EnterDotsIntegral(editor, cursor, state);
         return kItem;
     }
     if (IsLatexLengthSpace(name))

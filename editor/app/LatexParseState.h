@@ -44,6 +44,7 @@ struct LatexParseState
     const char *spanBlockEnd = nullptr;  // and after its box and width stand-in
     uint8_t spanLead = 0;          // aligned rows of a spanned block: the empty columns opening each row
     uint8_t rowLead = 0;           // of which the current row has not passed yet
+    const char *scriptPad = nullptr;  // the name of a pre-script number's pad (\phantom), passed over
     const char *environmentName = nullptr;  // the environment's name, as its \begin gave it
     int32_t textDepth = 0;         // the caret node's tree depth where the text began: brackets above are the document's
     LatexPosition groupStart;      // the caret where the current group began

@@ -4,9 +4,12 @@
 
 #include "base/Memory.h"
 #include "editor/document/BracketNode.h"
+#include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
 #include "editor/structures/LatexScriptCarrier.h"
 #include "editor/structures/ScriptNode.h"
+
+#include <cstring>
 
 namespace oq {
 
@@ -66,6 +69,13 @@ bool SkipLatexItem(LatexCursor &cursor)
     }
     cursor.leftOut = true;
     return true;
+}
+
+// Whether typing the character makes a large operator or an integral (∑, ⋃, ∫, ∮ ..).
+bool IsLargeOperatorCharacter(uint32_t codePoint)
+{
+    const uint8_t characterClass = GetCharacterClass(codePoint);
+    return characterClass == 'T' || characterClass == 'I';
 }
 
 // A backslash before a blank byte: TeX's control space.
@@ -163,6 +173,23 @@ bool InsertLatexPreScript(Editor &editor, bool subscript, bool emptyBase, const 
     return subscript ? editor.InsertSubscript(true, true) : editor.InsertSuperscript(true, true);
 }
 
+// The writer's pad of a pre-script number ("{\phantom{1}6}": pre-scripts end flush right as the editor sets
+// them): the name "phantom" of such an argument, passed over; null for any other argument.
+const char *FindLatexPreScriptPad(const char *at)
+{
+    auto skipDigits = [](const char *&digits) {
+        const char *start = digits;
+        while (*digits >= '0' && *digits <= '9') ++digits;
+        return digits > start;
+    };
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (std::strncmp(at, "{\\phantom{", 10) != 0) return nullptr;
+    const char *name = at + 2;
+    at += 10;
+    if (!skipDigits(at) || *at++ != '}' || !skipDigits(at) || *at != '}') return nullptr;
+    return name;
+}
+
 // "_" and "^": a script of one item; a superscript of primes is those primes.
 void ReadLatexScript(Editor &editor, bool subscript, bool emptyBase, LatexCursor &cursor, LatexParseState &state)
 {
@@ -174,7 +201,8 @@ void ReadLatexScript(Editor &editor, bool subscript, bool emptyBase, LatexCursor
             return;
         }
     }
-    bool inserted = InsertLatexPreScript(editor, subscript, emptyBase, state);
+    const bool preScript = InsertLatexPreScript(editor, subscript, emptyBase, state);
+    bool inserted = preScript;
     if (!inserted)
         inserted = subscript ? editor.InsertSubscript(false, state.newScript) : editor.InsertSuperscript(false, state.newScript);
     // A subscript added to a superscript (x^2_1) stands before it, as x_1^2 reads.
@@ -184,6 +212,7 @@ void ReadLatexScript(Editor &editor, bool subscript, bool emptyBase, LatexCursor
     LatexParseState child;
     InheritLatexState(state, &child);
     EnterLatexScriptSlot(&child);
+    if (preScript) child.scriptPad = FindLatexPreScriptPad(cursor.at);
     (void)ParseLatexItem(editor, cursor, child);
     state.newScript = false;
     // Refused by the nesting guard, the script was read in place and there is nothing to leave.
@@ -338,6 +367,12 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         }
         default:
         {
+            // A pasted operator character takes limits and a body as its command does.
+            if (IsLargeOperatorCharacter(c))
+            {
+                TypeLatexSymbol(editor, c, cursor, state);
+                return true;
+            }
             bool typed = false;
             (void)EnterLatexCharacter(editor, c, state, &typed, &cursor);
             return true;

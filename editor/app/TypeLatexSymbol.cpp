@@ -125,9 +125,9 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
 {
     LargeOperator *node = inserted;
     const LatexPosition body = CaptureLatexPosition(editor.document.selection.end);
-    // An integral's limits stand beside it unless \limits puts them above and below (\displaylimits
-    // outside text and script style); the placement after other operators is their own layout's. In a
-    // script style TeX sets the small operator with its limits beside unless \limits follows.
+    // The sign is small in text style, and in a script style unless \limits follows (TeX's script style
+    // sets the small operator with its limits beside). \limits and \nolimits set the placement in every
+    // style, \displaylimits puts the limits above and below outside text and script styles.
     LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
     if (state.textStyle || (state.scriptStyle != 0 && placement != LatexLimitPlacement::kLimits))
     {
@@ -139,9 +139,9 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     LatexParseState limits;
     InheritLatexState(child, &limits);
     EnterLatexScriptSlot(&limits);
-    if (kind == kIntegralKind && placement == LatexLimitPlacement::kDisplayLimits)
+    if (placement == LatexLimitPlacement::kDisplayLimits)
         node->inlineLimits = state.textStyle || state.scriptStyle != 0;
-    else if (kind == kIntegralKind && placement != LatexLimitPlacement::kDefault)
+    else if (placement != LatexLimitPlacement::kDefault)
         node->inlineLimits = placement == LatexLimitPlacement::kNolimits;
     for (int32_t pass = 0; pass < 2; ++pass)
     {
@@ -179,6 +179,9 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
 void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state)
 {
     bool typed = false;
+    // An operator typed as a character (in text) opens no structure: the caret's structure is then an
+    // outer one, whose limits and body are not read again.
+    const MathNode *outer = GetLatexCaretStructure(editor);
     if (EnterLatexCharacter(editor, codePoint, state, &typed, &cursor)) return;
     // A structure the nesting guard refused opened nothing: its arguments are then read as the
     // ordinary items that follow.
@@ -207,7 +210,7 @@ void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, La
         return;
     }
     uint8_t characterClass = GetCharacterClass(codePoint);
-    if (!typed || (characterClass != 'T' && characterClass != 'I')) return;
+    if (!typed || (characterClass != 'T' && characterClass != 'I') || GetLatexCaretStructure(editor) == outer) return;
     if (auto *iteration = static_cast<IterationNode *>(GetLatexCaretStructure(editor, kIterationKind)))
         ReadLimitArguments(editor, iteration, kIterationKind, cursor, state);
     else if (auto *integral = static_cast<IntegralNode *>(GetLatexCaretStructure(editor, kIntegralKind)))

@@ -9,6 +9,8 @@
 #include "editor/document/SpaceNode.h"
 #include "editor/document/SymbolRunNode.h"
 
+#include <cstring>
+
 namespace oq {
 
 namespace {
@@ -105,6 +107,72 @@ bool IsPlainLatexClosing(uint32_t codePoint)
 
 bool IsPlainLatexBracket(const BracketNode *bracket);
 
+bool IsLatexBar(uint32_t codePoint) { return codePoint == '|' || codePoint == 0x2016; }
+
+// Spaces this wide (mu, \quad) or wider end a bar's content for the reader.
+constexpr float kWideLatexSpace = 18.0F;
+
+// Whether the group holds more than spaces: the reader pairs no bars round only spaces.
+bool HoldsLatexBarContent(const GroupNode *group)
+{
+    for (const MathNode *node = group->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() != kRowBeginKind && node->GetKind() != kSpaceKind) return true;
+    }
+    return false;
+}
+
+// Whether the node or one below it keeps the reader from pairing plain bars round it: another bar (it
+// would pair otherwise), a relation, arrow, punctuation, text or a wide space (after which the reader
+// takes a bar for no partner).
+bool StopsLatexBarPair(const MathNode *node)
+{
+    if (const auto *run = dynamic_cast<const SymbolRunNode *>(node))
+    {
+        const char *text = run->text.GetText();
+        if (std::strchr(text, '|') != nullptr || std::strstr(text, "\xE2\x80\x96") != nullptr) return true;
+        if (run->role == 'rltn' || run->role == 'arrw' || run->role == 'pnct' || run->role == 'text') return true;
+    }
+    if (const auto *space = dynamic_cast<const SpaceNode *>(node))
+    {
+        if (space->isTab || space->size >= kWideLatexSpace || space->size <= -kWideLatexSpace) return true;
+    }
+    if (const auto *bracket = dynamic_cast<const BracketNode *>(node))
+    {
+        if (IsLatexBar(bracket->left) || IsLatexBar(bracket->right) || IsLatexBar(bracket->middle)) return true;
+    }
+    for (const MathNode *subnode = node->GetFirstMathSubnode(); subnode != nullptr; subnode = subnode->GetNextMathNode())
+    {
+        if (StopsLatexBarPair(subnode)) return true;
+    }
+    return false;
+}
+
+// Whether the node beside a bar pair (before it, or after it) tells the reader that the pair is no infix
+// bar: the row's ends, a mark, a sign, relation, punctuation or arrow; a function name before it, scripts
+// and primes after it.
+bool EndsLatexBarTerm(const MathNode *node, bool after)
+{
+    if (node == nullptr || node->GetKind() == kRowBeginKind || node->GetKind() == kAlignmentMarkKind) return true;
+    if (after && (node->GetKind() == 'scpt' || node->GetKind() == 'prim')) return true;
+    const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+    if (run == nullptr) return false;
+    return run->role == 'oper' || run->role == 'rltn' || run->role == 'pnct' || run->role == 'arrw' ||
+           (!after && run->role == 'func');
+}
+
+// A pair of bars round one line that holds no bar, which the reader reads back as a bracket (not as
+// infix bars between two terms).
+bool IsPlainLatexBarPair(const BracketNode *bracket)
+{
+    const GroupNode *body = bracket->GetFirstGroup();
+    if (!IsLatexBar(bracket->left) || bracket->right != bracket->left || body == nullptr ||
+        bracket->GetNextGroup(body) != nullptr || !IsOneLatexLine(body) || !HoldsLatexBarContent(body) ||
+        StopsLatexBarPair(body))
+        return false;
+    return EndsLatexBarTerm(bracket->GetPreviousMathNode(), false) || EndsLatexBarTerm(bracket->GetNextMathNode(), true);
+}
+
 }  // namespace
 
 bool IsOneLatexLine(const GroupNode *group)
@@ -133,6 +201,7 @@ bool IsPlainLatexBracket(const BracketNode *bracket)
     // A "[" that opens a row could be taken for an environment's option or a row break's length.
     const MathNode *previous = bracket->GetPreviousMathNode();
     if (bracket->left == '[' && (previous == nullptr || previous->GetKind() == kRowBeginKind)) return false;
+    if (IsPlainLatexBarPair(bracket)) return true;
     return IsPlainLatexOpening(bracket->left) && IsPlainLatexClosing(bracket->right) && body != nullptr &&
            bracket->GetNextGroup(body) == nullptr && IsOneLatexLine(body);
 }
@@ -150,7 +219,8 @@ bool SpacesFromInner(const MathNode *node)
 // TeX spaces as the plain delimiter the editor draws.
 void WriteLatexOpening(const BracketNode *bracket, MathWriterState *state, TextString *output)
 {
-    if (SpacesFromInner(bracket->GetPreviousMathNode()))
+    const MathNode *previous = bracket->GetPreviousMathNode();
+    if (SpacesFromInner(previous) || (previous != nullptr && previous->IsLatexSpacedFromInner()))
     {
         output->AppendText("\\mathopen{}");
         state->controlWord = 0;

@@ -272,6 +272,11 @@ bool MathNode::IsOneLatexLine() const
     return false;
 }
 
+bool MathNode::IsLatexSpacedFromInner() const
+{
+    return false;
+}
+
 void MathNode::OnReparented()
 {
 }

@@ -134,6 +134,9 @@ public:
     // Whether the node keeps to one line of a letter's height, so that brackets round it keep their
     // natural size in TeX and in the editor (false; a fraction with a slash between such parts).
     virtual bool IsOneLatexLine() const;
+    // Whether TeX sets a thin space between the node's LaTeX and a "\left" right after it where the
+    // editor draws none (false; post-scripts, an operator whose body is a bare function name).
+    virtual bool IsLatexSpacedFromInner() const;
 
     // The structure as a math node, or null for any other structure (placeholders, "X").
     static MathNode *FromStructure(KettricStructure *structure);

@@ -200,6 +200,11 @@ void IntegralNode::WriteLatex(MathWriterState *state, TextString *output) const
                        state, output);
 }
 
+bool IntegralNode::IsLatexSpacedFromInner() const
+{
+    return IsLoneFunctionName(GetBody());
+}
+
 void IntegralNode::WriteMathML(MathWriterState *state, TextString *output) const
 {
     WriteOperatorMathML(codePoint, small, inlineLimits, GetLower(), GetUpper(), GetBody(), state, output);

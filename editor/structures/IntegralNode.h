@@ -61,6 +61,7 @@ public:
     GroupNode *GetGroupAbove(const GroupNode *group) const override;
     GroupNode *GetGroupBelow(const GroupNode *group) const override;
     void WriteLatex(MathWriterState *state, TextString *output) const override;
+    bool IsLatexSpacedFromInner() const override;
     void WriteMathML(MathWriterState *state, TextString *output) const override;
 
     static constexpr int32_t kLowerSlot = 0;

@@ -267,7 +267,12 @@ GroupNode *IterationNode::GetGroupBelow(const GroupNode *group) const
 
 void IterationNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    WriteOperatorLatex(GetIterationCommand(codePoint), inlineLimits, GetLower(), GetUpper(), GetBody(), state, output);
+    WriteOperatorLatex(GetIterationCommand(codePoint), small, inlineLimits, GetLower(), GetUpper(), GetBody(), state, output);
+}
+
+bool IterationNode::IsLatexSpacedFromInner() const
+{
+    return IsLoneFunctionName(GetBody());
 }
 
 void IterationNode::WriteMathML(MathWriterState *state, TextString *output) const

@@ -57,6 +57,7 @@ public:
     GroupNode *GetGroupAbove(const GroupNode *group) const override;
     GroupNode *GetGroupBelow(const GroupNode *group) const override;
     void WriteLatex(MathWriterState *state, TextString *output) const override;
+    bool IsLatexSpacedFromInner() const override;
     void WriteMathML(MathWriterState *state, TextString *output) const override;
 
     // Steps the variant and returns the previous "il" (the editing command's answer).

@@ -6,6 +6,7 @@
 #include "editor/document/SpacingNeighbors.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/platform/TextBuffer.h"
+#include "editor/structures/FractionNode.h"
 #include "editor/structures/ScriptNode.h"
 #include "editor/structures/StructureNode.h"
 #include "kettric/KettricPrimitive.h"
@@ -77,7 +78,12 @@ bool IsLoneFunctionName(const GroupNode *body)
     const MathNode *first = body != nullptr ? body->GetFirstMathSubnode() : nullptr;
     if (first != nullptr && first->GetKind() == kRowBeginKind) first = first->GetNextMathNode();
     const auto *run = dynamic_cast<const SymbolRunNode *>(first);
-    return run != nullptr && run->role == 'func' && run->GetNextMathNode() == nullptr && run->GetFirstMathSubnode() == nullptr;
+    if (run == nullptr || run->role != 'func' || run->GetFirstMathSubnode() != nullptr) return false;
+    // Its scripts (\sin^2, \log_2) go with it.
+    const MathNode *next = run->GetNextMathNode();
+    const auto *scripts = dynamic_cast<const ScriptNode *>(next);
+    if (scripts != nullptr && !scripts->pre) next = scripts->GetNextMathNode();
+    return next == nullptr;
 }
 
 bool StepOperatorVariant(bool *small, bool *inlineLimits)
@@ -89,6 +95,23 @@ bool StepOperatorVariant(bool *small, bool *inlineLimits)
 }
 
 namespace {
+
+// Whether the nodes after an operator run into a slash fraction before a sign, relation, punctuation,
+// arrow, space or the row's end: read back, a bare body would take that term and the fraction with it.
+bool RunsIntoLatexSlash(const MathNode *node)
+{
+    for (; node != nullptr; node = node->GetNextMathNode())
+    {
+        const uint32_t kind = node->GetKind();
+        if (kind == kFractionKind) return static_cast<const FractionNode *>(node)->fractionType == kFractionHorizontal;
+        if (kind == kRowBeginKind || kind == kSpaceKind || kind == kAlignmentMarkKind) return false;
+        const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+        if (run != nullptr && (run->role == 'oper' || run->role == 'rltn' || run->role == 'pnct' ||
+                               run->role == 'arrw' || run->role == 'elps'))
+            return false;
+    }
+    return false;
+}
 
 // The limits as "_{}" and "^{}" and the body in braces, after the operator's command.
 void WriteOperatorSlots(const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
@@ -112,7 +135,8 @@ void WriteOperatorSlots(const GroupNode *lower, const GroupNode *upper, const Gr
     // to what follows. Before a script the braces stay: the reader would take the script into the body.
     const MathNode *holder = body != nullptr ? body->GetSuperMathNode() : nullptr;
     const MathNode *after = holder != nullptr ? holder->GetNextMathNode() : nullptr;
-    const bool bare = IsLoneFunctionName(body) && (after == nullptr || after->GetKind() != kScriptKind);
+    const bool bare = IsLoneFunctionName(body) && (after == nullptr || after->GetKind() != kScriptKind) &&
+                      !RunsIntoLatexSlash(after);
     if (!bare) output->AppendText("{");
     state->controlWord = 0;
     WriteSlotGroupLatex(body, SlotStyle::kUnchanged, state, output);
@@ -147,17 +171,19 @@ bool WriteScriptOperatorLatex(const char *command, bool inlineLimits, MathWriter
 
 }  // namespace
 
-void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode *lower, const GroupNode *upper,
-                        const GroupNode *body, MathWriterState *state, TextString *output)
+void WriteOperatorLatex(const char *command, bool small, bool inlineLimits, const GroupNode *lower,
+                        const GroupNode *upper, const GroupNode *body, MathWriterState *state, TextString *output)
 {
     if (WriteScriptOperatorLatex(command, inlineLimits, state, output))
     {
         WriteOperatorSlots(lower, upper, body, state, output);
         return;
     }
-    SwitchLatexStyle(!inlineLimits, state, output);
+    // The sign's size is the style's; limits placed otherwise than the style places them say so.
+    SwitchLatexStyle(!small, state, output);
     output->AppendText("\\");
     output->AppendText(command);
+    if (small != inlineLimits) output->AppendText(inlineLimits ? "\\nolimits" : "\\limits");
     state->controlWord = 1;
     WriteOperatorSlots(lower, upper, body, state, output);
 }

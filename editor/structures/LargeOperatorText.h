@@ -34,17 +34,18 @@ void WriteOperatorKettric(const DocumentNode &node, KettricDocument *document, T
 // neighbour that follows (not a space).
 void SetOperatorBodyRowEnd(const MathNode *node, GroupNode *body);
 
-// Whether the body holds one function name and nothing else (no marks on it).
+// Whether the body holds one function name, with or without its post-scripts, and nothing else (no
+// marks on it).
 bool IsLoneFunctionName(const GroupNode *body);
 
 // (small, inline): (false, false) -> (false, true) -> (true, true) -> (true, false) -> (false, false).
 // Returns the previous inline flag.
 bool StepOperatorVariant(bool *small, bool *inlineLimits);
 
-// The display-style switch the limit style needs, "\" and the command, the limits as "_{}" and "^{}"
-// and the body in braces.
-void WriteOperatorLatex(const char *command, bool inlineLimits, const GroupNode *lower, const GroupNode *upper,
-                        const GroupNode *body, MathWriterState *state, TextString *output);
+// The display-style switch the sign's size needs, "\" and the command, "\limits" or "\nolimits" where
+// the limits do not stand as that style places them, the limits as "_{}" and "^{}" and the body in braces.
+void WriteOperatorLatex(const char *command, bool small, bool inlineLimits, const GroupNode *lower,
+                        const GroupNode *upper, const GroupNode *body, MathWriterState *state, TextString *output);
 // An integral: TeX sets an integral's limits beside its sign in every style, so a sign of full size
 // switches no style for limits beside it (a switch would set the rest of the formula in that style);
 // limits above and below write "\limits" (after "\displaystyle" outside display style), a small

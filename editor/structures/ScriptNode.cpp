@@ -7,6 +7,7 @@
 #include "editor/document/MathDesign.h"
 #include "editor/document/PhantomNode.h"
 #include "editor/document/PropertyListWriter.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/document/SpaceNode.h"
 #include "editor/document/SpacingNeighbors.h"
 #include "editor/document/SymbolRunNode.h"
@@ -55,6 +56,32 @@ const PrimeNode *AsLatexPrime(const MathNode *node)
 {
     const PrimeNode *prime = AsPrime(node);
     return prime != nullptr && prime->WritesLatex() ? prime : nullptr;
+}
+
+// The digits a script holds alone (one number run without marks, "14"); null for any other script.
+const char *GetScriptDigits(const GroupNode *group)
+{
+    const MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
+    if (first != nullptr && first->GetKind() == kRowBeginKind) first = first->GetNextMathNode();
+    const SymbolRunNode *run = AsRun(first);
+    if (run == nullptr || run->GetNextMathNode() != nullptr || run->GetFirstMathSubnode() != nullptr) return nullptr;
+    const char *text = run->text.GetText();
+    if (*text == 0) return nullptr;
+    for (const char *at = text; *at != 0; ++at)
+    {
+        if (*at < '0' || *at > '9') return nullptr;
+    }
+    return text;
+}
+
+// Whether the node is a function name whose scripts TeX sets as limits in the writer's style.
+bool WritesLatexBesideLimitsName(const MathNode *node, const MathWriterState &state)
+{
+    const SymbolRunNode *run = AsRun(node);
+    if (run == nullptr || run->role != 'func' || state.textStyle == LatexTextStyle::kOn || state.scriptStyle != 0)
+        return false;
+    const StandardFunctionName *name = FindStandardFunctionName(run->text.GetText(), run->text.GetLength());
+    return name != nullptr && name->limits;
 }
 
 bool Contains(const uint32_t (&table)[10], uint32_t codePoint)
@@ -249,10 +276,13 @@ void ScriptNode::GetScriptSpacing(const Design *design, float *left, float *righ
         *right = after;
         return;
     }
-    // Post-scripts carry the base's right spacing past themselves.
+    // Post-scripts carry the base's right spacing past themselves, also out of an operator's body that
+    // is a function name with them (\int\sin^2 x).
     float carried = previous != nullptr ? previous->rightSpacing : 0.0f;
     *left = before - carried;
-    *right = (next != nullptr && next->GetKind() != kRowBeginKind) ? std::max(after, carried) : 0.0f;
+    const auto *group = dynamic_cast<const GroupNode *>(GetSuperMathNode());
+    const bool functionEnd = next == nullptr && group != nullptr && group->functionSpaceAtEnd;
+    *right = (next != nullptr && next->GetKind() != kRowBeginKind) || functionEnd ? std::max(after, carried) : 0.0f;
 }
 
 void ScriptNode::Measure(const Design *design)
@@ -467,19 +497,48 @@ void ScriptNode::WriteLatex(MathWriterState *state, TextString *output) const
         output->AppendText("{}");
         state->controlWord = 0;
     }
+    // Beside a function name that takes limits (\lim) outside text and script styles TeX would set the
+    // scripts below and above it.
+    if (!pre && WritesLatexBesideLimitsName(FindPreviousLatexWriter(this), *state))
+    {
+        output->AppendText("\\nolimits");
+        state->controlWord = 1;
+    }
     // After a prime the superscript goes first and joins the prime's; the subscript stays under it.
     bool superscriptFirst = !emptyBase && AsLatexPrime(FindPreviousLatexWriter(this)) != nullptr;
-    auto writeSlot = [&](const GroupNode *group, const char *opening) {
+    // A slot, after a phantom of the pad's first count bytes when count is positive.
+    auto writeSlot = [&](const GroupNode *group, const char *opening, const char *pad = nullptr, int32_t count = 0) {
         if (group == nullptr) return;
         output->AppendText(opening);
+        if (pad != nullptr && count > 0)
+        {
+            output->AppendText("\\phantom{");
+            output->AppendTextMax(pad, count);
+            output->AppendText("}");
+        }
         state->controlWord = 0;
         WriteSlotGroupLatex(group, SlotStyle::kScript, state, output);
         output->AppendText("}");
         state->controlWord = 0;
     };
+    // The editor sets pre-scripts flush right, TeX flush left: the shorter of two numbers starts with a
+    // phantom of the longer's first digits (digits are all one width), so both end one above the other.
+    const char *subscriptDigits = pre ? GetScriptDigits(subscripts) : nullptr;
+    const char *superscriptDigits = pre ? GetScriptDigits(superscripts) : nullptr;
+    const int32_t excess = subscriptDigits != nullptr && superscriptDigits != nullptr
+                               ? int32_t(std::strlen(superscriptDigits)) - int32_t(std::strlen(subscriptDigits))
+                               : 0;
     if (superscriptFirst) writeSlot(superscripts, "^{");
-    writeSlot(subscripts, "_{");
-    if (!superscriptFirst) writeSlot(superscripts, "^{");
+    writeSlot(subscripts, "_{", superscriptDigits, excess);
+    if (!superscriptFirst) writeSlot(superscripts, "^{", subscriptDigits, -excess);
+}
+
+bool ScriptNode::IsLatexSpacedFromInner() const
+{
+    // An atom with scripts keeps its base's class: an ordinary one or an operator name.
+    if (pre) return false;
+    const auto *run = dynamic_cast<const SymbolRunNode *>(FindPreviousLatexWriter(this));
+    return run == nullptr || (run->role != 'oper' && run->role != 'rltn' && run->role != 'pnct');
 }
 
 void ScriptNode::WriteMathML(MathWriterState *state, TextString *output) const

@@ -45,6 +45,7 @@ public:
     // "_{a}^{b}"; an empty base "{}" first for pre-scripts and where TeX would see a second script
     // of one kind; after a prime the superscript first, so that it joins the prime's.
     void WriteLatex(MathWriterState *state, TextString *output) const override;
+    bool IsLatexSpacedFromInner() const override;
     // msub, msup, msubsup on an empty base, or mmultiscripts with the pre-scripts.
     void WriteMathML(MathWriterState *state, TextString *output) const override;
 

@@ -102,7 +102,7 @@ const FormulaCase kFormulaCases[] = {
      "Gr (ba='mddl') { Bg {} " OQ_RUN("x") "Sp (s=18.0) {} Al {} " OQ_RUN("x") "Sb (ro='rltn') {s{\"\u2265\"}} "
      OQ_NUMBER("0") "Bg {} Sb (ro='oper') {s{\"\u2212\"}} " OQ_RUN("x") "Sp (s=18.0) {} Al {} "
      "Sb (ro='text') {s{\"otherwise\"}} } } ",
-     "\\left|x\\right| = \\begin{cases}x&x\\ge0 \\\\  - x&\\text{otherwise}\\end{cases}"},
+     "|x| = \\begin{cases}x&x\\ge0 \\\\  - x&\\text{otherwise}\\end{cases}"},
     {"\\begin{dcases*} 1 & if $p$ holds \\end{dcases*}",
      "Br { u32{0x7B,0x00} Gr (ba='mddl') { Bg {} " OQ_NUMBER("1") "Sp (s=18.0) {} Al {} Sb (ro='text') {s{\"if \"}} "
      OQ_RUN("p") "Sb (ro='text') {s{\" holds \"}} } } ",

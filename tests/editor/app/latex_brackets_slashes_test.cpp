@@ -74,50 +74,50 @@ const LatexFormulaCase kFormulas[] = {
          R"({s{"="}} Sb (ro='nmbr') {s{"1"}} )"},
         // Absolute values and norms stay brackets; a bar right after its opening bar nests.
         {R"(|a|+|b| \ge |a+b|)",
-         R"(\left|a\right| + \left|b\right|\ge\left|a + b\right|)",
+         R"(|a| + |b|\ge|a + b|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } } Sb (ro='oper') {s{"+"}} Br { )"
          R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"b"}} } } Sb (ro='rltn') {s{"≥"}} Br { u32{0x7C,0x7C} )"
          R"(Gr (ba='mddl') { Bg {} Sb {s{"a"}} Sb (ro='oper') {s{"+"}} Sb {s{"b"}} } } )"},
         {R"(||x||)",
-         R"(\left|\left|x\right|\right|)",
+         R"(\left||x|\right|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } )"
          R"(} } } )"},
         {R"(\|v\|)",
-         R"(\left\| v\right\|)",
+         R"(\| v\|)",
          R"(Br { u32{0x2016,0x2016} Gr (ba='mddl') { Bg {} Sb {s{"v"}} } } )"},
         {R"(| \langle u, v \rangle | \le \|u\| \|v\|)",
-         R"(\left|\langle u,v\rangle\right|\le\left\| u\right\|\left\| v\right\|)",
+         R"(\left|\langle u,v\rangle\right|\le\| u\|\| v\|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"u"}} Sb (ro='pnct') {s{","}} Sb {s{"v"}} } } } } Sb (ro='rltn') {s{"≤"}} Br { )"
          R"(u32{0x2016,0x2016} Gr (ba='mddl') { Bg {} Sb {s{"u"}} } } Br { u32{0x2016,0x2016} Gr (ba='mddl') { )"
          R"(Bg {} Sb {s{"v"}} } } )"},
         {R"(\left| x \right|)",
-         R"(\left|x\right|)",
+         R"(|x|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
         {R"(\left| |x| - |y| \right| \le |x - y|)",
-         R"(\left|\left|x\right| - \left|y\right|\right|\le\left|x - y\right|)",
+         R"(\left||x| - |y|\right|\le|x - y|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"
          R"(Sb (ro='oper') {s{"−"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } } } )"
          R"(Sb (ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') {s{"−"}} )"
          R"(Sb {s{"y"}} } } )"},
         // Set builders: the bar after the variable is no partner of an absolute value's bar.
         {R"(\{ x | |x| < 1 \})",
-         R"(\left\{x|\mathopen{}\left|x\right| < 1\right\})",
+         R"(\{x||x| < 1\})",
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Br { )"
          R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') )"
          R"({s{"1"}} } } )"},
         {R"(\{ x | \, |x| < 1 \})",
-         R"(\left\{x|\,\left|x\right| < 1\right\})",
+         R"(\{x|\,|x| < 1\})",
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (st='sym1') {s{"|"}} Sp (s=3.0) {} Br { )"
          R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') )"
          R"({s{"1"}} } } )"},
         {R"(\{x \mid |x|<1\})",
-         R"(\left\{x\mid\left|x\right| < 1\right\})",
+         R"(\{x\mid|x| < 1\})",
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='rltn') {s{"∣"}} Br { )"
          R"(u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') )"
          R"({s{"1"}} } } )"},
         {R"(\{ z \in \mathbb{C} | |z - a| = r \})",
-         R"(\left\{z\in\mathbb{C}|\mathopen{}\left|z - a\right| = r\right\})",
+         R"(\{z\in\mathbb{C}||z - a| = r\})",
          R"(Br { u32{0x7B,0x7D} Gr (ba='mddl') { Bg {} Sb {s{"z"}} Sb (ro='rltn') {s{"∈"}} Sb (st='doub') )"
          R"({s{"ℂ"}} Sb (st='sym1') {s{"|"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"z"}} Sb )"
          R"((ro='oper') {s{"−"}} Sb {s{"a"}} } } Sb (ro='rltn') {s{"="}} Sb {s{"r"}} } } )"},
@@ -148,29 +148,29 @@ const LatexFormulaCase kFormulas[] = {
          R"((ro='pnct') {s{","}} Sb {s{"z"}} } } )"},
         // Absolute values and norms stay brackets, nested ones too.
         {R"(\bigl|\,|a|-|b|\,\bigr| \le |a-b|)",
-         R"(\left|\,\left|a\right| - \left|b\right|\,\right|\le\left|a - b\right|)",
+         R"(\left|\,|a| - |b|\,\right|\le|a - b|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sp (s=3.0) {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg )"
          R"({} Sb {s{"a"}} } } Sb (ro='oper') {s{"−"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"b"}} )"
          R"(} } Sp (s=3.0) {} } } Sb (ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"a"}} Sb (ro='oper') {s{"−"}} Sb {s{"b"}} } } )"},
         {R"(| |x| - |y| | \le |x - y|)",
-         R"(\left|\left|x\right| - \left|y\right|\right|\le\left|x - y\right|)",
+         R"(\left||x| - |y|\right|\le|x - y|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} )"
          R"(} } Sb (ro='oper') {s{"−"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } } } Sb )"
          R"((ro='rltn') {s{"≤"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='oper') )"
          R"({s{"−"}} Sb {s{"y"}} } } )"},
         {R"(||x|| = \sqrt{\langle x, x \rangle})",
-         R"(\left|\left|x\right|\right| = \sqrt{\langle x,x\rangle})",
+         R"(\left||x|\right| = \sqrt{\langle x,x\rangle})",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} )"
          R"(} } } } Sb (ro='rltn') {s{"="}} Rd { Gr { Bg {} Br { u32{0x27E8,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"x"}} Sb (ro='pnct') {s{","}} Sb {s{"x"}} } } } } )"},
         {R"(|x||y| = |xy|)",
-         R"(\left|x\right|\left|y\right| = \left|xy\right|)",
+         R"(|x||y| = |xy|)",
          R"(Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Br { u32{0x7C,0x7C} Gr (ba='mddl') { )"
          R"(Bg {} Sb {s{"y"}} } } Sb (ro='rltn') {s{"="}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb )"
          R"({s{"xy"}} } } )"},
         {R"(2|x| + 1)",
-         R"(2\mathopen{}\left|x\right| + 1)",
+         R"(2|x| + 1)",
          R"(Sb (ro='nmbr') {s{"2"}} Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='oper') )"
          R"({s{"+"}} Sb (ro='nmbr') {s{"1"}} )"},
         {R"(\langle \phi | A | \psi \rangle)",

@@ -61,7 +61,7 @@ TEST_F(LatexReaderFidelityTest, EmptyBasesKeepTheirScripts)
                                  "Sb (ro='nmbr') {s{\"6\"}} } Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"14\"}} } } Sb (st='uprt') {s{\"C\"}} ";
     const LatexFormulaCase cases[] = {
         {"{}^{14}_{7}\\mathrm{N} + {}^{1}_{0}n \\to {}^{14}_{6}\\mathrm{C}",
-         "{}_{7}^{14}\\mathrm{N} + {}_{0}^{1}n\\rightarrow{}_{6}^{14}\\mathrm{C}", reaction.c_str()},
+         "{}_{\\phantom{1}7}^{14}\\mathrm{N} + {}_{0}^{1}n\\rightarrow{}_{\\phantom{1}6}^{14}\\mathrm{C}", reaction.c_str()},
         {"B = {}^{t}A", "B = {}^{t}A",
          "Sb {s{\"B\"}} Sb (ro='rltn') {s{\"=\"}} Sc (pr,ns) { Gr (t='sups') { Bg {} Sb {s{\"t\"}} } } Sb {s{\"A\"}} "},
         {"= {}^B\\mathbf{C}^A", " = {}^{B}\\mathbf{C}^{A}",

@@ -322,6 +322,22 @@ std::string MakeLetterTextEquation(Generator &random)
     return text;
 }
 
+// Pasted operator characters with their limits and placements (a slot @ holds generated content), in
+// display and text style and in a script, beside function names with scripts as bodies and bars.
+const char *const kOperatorCharacterShapes[] = {
+    "\u2211_{@}^{@}@", "\u220F\\limits_{@}@", "\u22C3\\nolimits_{@}^{@}@", "\u2A01_{@}@", "\u222B_{@}^{@}@",
+    "\u222C\\nolimits_{@}@", "\u222E @", "\u2210^{@}@", "\\sum\\nolimits_{@}^{@}@", "\\textstyle\u22C2\\limits_{@}@",
+    "x^{\u2211_{@}@}", "\u222B\\sin^{2}@\\,dx", "\u2211_{@}\\log_{2}@", "\\left|@\\right| + |\\Sigma|",
+};
+
+std::string MakeOperatorCharacterEquation(Generator &random)
+{
+    std::string text;
+    for (char c : std::string(random.Pick(kOperatorCharacterShapes)))
+        text += c == '@' ? "{" + MakeContent(random, 1) + "}" : std::string(1, c);
+    return text;
+}
+
 // Not generated, since their LaTeX needs more than amsmath and amssymb: strikes (\cancel, the cancel
 // package), run enclosures (\enclose, MathJax's), long divisions (written without their quotient), bonds
 // (mhchem); extensible arrows are read as stacks of arrows.
@@ -545,6 +561,13 @@ TEST_F(LatexRoundTripPropertyTest, LetterTextsReadBackEqual)
 {
     Generator random(0x7E77E125);
     ExpectGeneratedRoundTrips(100, [&random] { return MakeLetterTextEquation(random); });
+}
+
+// Pasted operator characters: written, compiled, rendered by MathJax, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, OperatorCharactersReadBackEqual)
+{
+    Generator random(0x2211222B);
+    ExpectGeneratedRoundTrips(80, [&random] { return MakeOperatorCharacterEquation(random); });
 }
 
 // Every symbol of the name table as typed in math mode, each with a letter after it.

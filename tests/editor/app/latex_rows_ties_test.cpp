@@ -124,7 +124,7 @@ TEST_F(LatexRowsTiesTest, RowBreakBeforeTheEndAddsNoRow)
          "Br { u32{0x7C,0x7C} Gr (ba='mddl') { Bg {} " OQ_RUN("x") "} } " OQ_REL("=") "Br { u32{0x7B,0x00} "
          "Gr (ba='mddl') { Bg {} " OQ_RUN("x") "Sp (s=18.0) {} Al {} " OQ_RUN("x") OQ_REL("\u2265") OQ_NUMBER("0")
          "Bg {} " OQ_OP("\u2212") OQ_RUN("x") "Sp (s=18.0) {} Al {} " OQ_RUN("x") OQ_REL("\\x3C") OQ_NUMBER("0") "} } ",
-         "\\left|x\\right| = \\begin{cases}x&x\\ge0 \\\\  - x&x < 0\\end{cases}"},
+         "|x| = \\begin{cases}x&x\\ge0 \\\\  - x&x < 0\\end{cases}"},
         {"\\begin{rcases} a \\\\ b \\\\ \\end{rcases}",
          "Br { u32{0x00,0x7D} Gr (ba='mddl') { Bg {} " OQ_RUN("a") "Bg {} " OQ_RUN("b") "} } ",
          "\\left.\\begin{aligned}&a \\\\ &b\\end{aligned}\\right\\}"},

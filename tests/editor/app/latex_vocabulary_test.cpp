@@ -161,7 +161,7 @@ TEST(LatexVocabularyTest, FunctionNamesAndTheirLimitsFlags)
 
 TEST(LatexVocabularyTest, AccentsAndNameClassifiers)
 {
-    ASSERT_EQ(kLatexAccentCount, 21);
+    ASSERT_EQ(kLatexAccentCount, 22);
     std::set<std::string> accents;
     uint32_t previous = 0;
     for (const LatexAccent &accent : kLatexAccents)

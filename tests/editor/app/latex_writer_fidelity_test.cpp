@@ -79,7 +79,7 @@ const LatexOutCase kCases[] = {
     // Brackets the editor draws at their natural size are plain; growing ones are spaced as plain
     // ones: TeX would space an inner formula from a letter or a name ("\\Gamma (", "\\cos (").
     {"\\Gamma(\\nu/2)\\,|\\Sigma|^{1/2}",
-     "\\Gamma({\\nu}/{2})\\,\\left|\\Sigma\\right|^{{1}/{2}}"},
+     "\\Gamma({\\nu}/{2})\\,|\\Sigma|^{{1}/{2}}"},
     {"\\operatorname{sinc}\\left(\\frac{a}{b}\\right) + \\cos\\left(\\frac{a}{b}\\right)x",
      "\\operatorname{sinc}\\mathopen{}\\left(\\dfrac{a}{b}\\right) + \\cos\\mathopen{}\\left(\\dfrac{a}{b}\\right)\\mathclose{}x"},
     // A "[" that opens a row keeps \\left: plain, it would be read as a row break's length or an option.

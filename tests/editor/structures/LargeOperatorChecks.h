@@ -87,8 +87,8 @@ inline std::string OperatorText(const char *kind, uint32_t codePoint, const char
 
 // The five forms of one command from display style: display without limits, with limits (the
 // properties given), inline with and without limits (the properties given), display again. Each is
-// written as the command with its body (and limits), the inline ones after one \textstyle; both LaTeX
-// oracles take the text.
+// written as the command with its body (and limits) after the switch to its sign's size, with \limits
+// or \nolimits where the limits do not stand as that style places them; both LaTeX oracles take the text.
 // An expected text other than that (integrals) is given.
 template <typename MakeOperator>
 void ExpectCommandFormsPassBothOracles(MakeOperator make, const char *command, const char *displayLimits,
@@ -99,8 +99,8 @@ void ExpectCommandFormsPassBothOracles(MakeOperator make, const char *command, c
     std::string latex = WriteRowText(nodes, 1, false);
     std::string name = std::string("\\") + command;
     if (expected.empty())
-        expected = name + "{x}" + name + "_{x}^{x}{x}\\textstyle" + name + "_{x}^{x}{x}" + name + "{x}\\displaystyle" +
-                   name + "{x}";
+        expected = name + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}\\displaystyle" + name +
+                   "\\nolimits_{x}^{x}{x}\\textstyle" + name + "{x}\\displaystyle" + name + "{x}";
     EXPECT_EQ(latex, expected);
     EXPECT_EQ(CheckWithLatexOracles(latex), "") << latex;
 }

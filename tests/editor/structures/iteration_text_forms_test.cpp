@@ -45,8 +45,9 @@ TEST(IterationTextForms, CommandTablePassesBothOracles)
             "(il)", "(il,sm)");
     }
     // A letter after the command is kept apart from it by the body's braces; the reader, whose text
-    // style is off, is told the sum is small.
-    EXPECT_EQ(test::WriteRowText(Iteration(0, "(il)", false), 0, false), "\\textstyle\\sum{x}");
+    // style is off, is told the small sum's size, and a full one's limits beside it.
+    EXPECT_EQ(test::WriteRowText(Iteration(0, "(il,sm)", false), 0, false), "\\textstyle\\sum{x}");
+    EXPECT_EQ(test::WriteRowText(Iteration(0, "(il)", false), 0, false), "\\displaystyle\\sum\\nolimits{x}");
 }
 
 TEST(IterationTextForms, StyleSwitchesEndWithTheirSlot)
@@ -58,8 +59,8 @@ TEST(IterationTextForms, StyleSwitchesEndWithTheirSlot)
         std::string nodes;
         const char *latex;
     } cases[] = {
-        // The atop's \textstyle ends with the body: the inline sum after it switches again.
-        {Iteration(0, "", false, smallAtop) + " " + Iteration(0, "(il)", false),
+        // The atop's \textstyle ends with the body: the small sum after it switches again.
+        {Iteration(0, "", false, smallAtop) + " " + Iteration(0, "(il,sm)", false),
          "\\sum{\\textstyle{x \\atop x}}\\textstyle\\sum{x}"},
         // A numerator is in text style: a display sum inside it switches back.
         {displaySum + " Fr { Gr (t='numr') { Bg {} " + displaySum + " } Gr (t='dnom') { Bg {} Fx {} } }",
