@@ -150,15 +150,15 @@ void RenewMemoryRoom()
 
 bool HoldsMemoryRoom() { return room.load(std::memory_order_relaxed) != nullptr; }
 
-bool GraphicsMemoryFits()
+bool GraphicsMemoryFits(size_t size)
 {
-    if (wantedRoom == 0 || AddressSpaceFits(kGraphicsMemory)) return true;
+    if (wantedRoom == 0 || AddressSpaceFits(size)) return true;
 #if defined(__GLIBC__)
     // Freed blocks the C library keeps (a large equation undone) count against a limit until trimmed.
     malloc_trim(0);
-    if (AddressSpaceFits(kGraphicsMemory)) return true;
+    if (AddressSpaceFits(size)) return true;
 #endif
-    if (ReleaseRoom() && AddressSpaceFits(kGraphicsMemory)) return true;
+    if (ReleaseRoom() && AddressSpaceFits(size)) return true;
     graphicsRefusals.fetch_add(1, std::memory_order_relaxed);
     return false;
 }

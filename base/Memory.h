@@ -66,11 +66,13 @@ bool HoldsMemoryRoom();
 // The address space the graphics driver may take for one frame of a window or one window's GPU
 // objects (its buffers, its shaders' code): what the check before such work asks for.
 constexpr size_t kGraphicsMemory = size_t(8) << 20;
-// Whether graphics work fits now: kGraphicsMemory of address space could be mapped, after the C
+// What the driver may take beyond a GPU object's own bytes when it makes one.
+constexpr size_t kGraphicsObjectMargin = size_t(1) << 20;
+// Whether graphics work of the size fits now: that much address space could be mapped, after the C
 // library handed its free memory back, and else after the room went back for the driver to use
 // (always true where no room is wanted). False: the work is skipped (a driver short of memory ends
 // the program), and done later.
-[[nodiscard]] bool GraphicsMemoryFits();
+[[nodiscard]] bool GraphicsMemoryFits(size_t size = kGraphicsMemory);
 // How many times GraphicsMemoryFits said no: a window whose GPU objects were refused while it was
 // built is incomplete.
 uint64_t GraphicsMemoryRefusals();

@@ -312,7 +312,7 @@ void GLDevice::ReleaseProgram(GpuHandle program) { glDeleteProgram(program); }
 GpuHandle GLDevice::CreateBuffer(uint32_t kind, uint64_t size)
 {
     // The driver ends the program when it finds no memory: a buffer it has no room for is refused.
-    if (size == 0 || size > 0x7FFFFFFF || !GraphicsMemoryFits()) return 0;
+    if (size == 0 || size > 0x7FFFFFFF || !GraphicsMemoryFits(size + kGraphicsObjectMargin)) return 0;
     NoError();
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
@@ -389,7 +389,7 @@ void GLDevice::EndCoverageGroup()
 GpuHandle GLDevice::CreateTexture(uint32_t format, int32_t width, int32_t height, const void *texels)
 {
     if (width <= 0 || height <= 0 || width > kGpuMaxTextureSize || height > kGpuMaxTextureSize ||
-        !GraphicsMemoryFits())
+        !GraphicsMemoryFits(size_t(width) * size_t(height) * 16 + kGraphicsObjectMargin))
         return 0;
     GLint internalFormat;
     GLenum pixelFormat;
