@@ -633,7 +633,7 @@ public:
     bool frameKept = false;        // the main target keeps the last frame's area without the caret
     uint64_t keptLoopEvents = 0;   // GetLoopEventCount() when it was kept
     bool frameSkipped = false;     // the last frame was skipped for memory: the next turns draw again
-    bool frameSkipTold = false;    // the user was told of it since memory last allowed the room
+    bool frameSkipTold = false;    // the user was told memory is short since it last allowed the room
     bool frameSkipUntold = false;  // the tick tells it, outside the frame
     ShapeRenderObject *anchorOverlay = nullptr;
     List anchorItems;              // the squares and guides of anchorRecords
