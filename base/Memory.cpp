@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -72,6 +75,7 @@ size_t wantedReserve = 0;
 // The room: mapped without access, so it holds address space and nothing else.
 std::atomic<void *> room{nullptr};
 size_t wantedRoom = 0;
+std::atomic<uint64_t> graphicsRefusals{0};
 
 void *MapRoom(size_t size)
 {
@@ -82,6 +86,29 @@ void *MapRoom(size_t size)
     static_cast<void>(size);
     return nullptr;
 #endif
+}
+
+// Whether the size of address space could be mapped now.
+bool AddressSpaceFits(size_t size)
+{
+#if defined(__linux__)
+    void *probe = MapRoom(size);
+    if (probe == nullptr) return false;
+    munmap(probe, size);
+#else
+    static_cast<void>(size);
+#endif
+    return true;
+}
+
+// Gives the room back; whether it was held.
+bool ReleaseRoom()
+{
+    void *held = room.exchange(nullptr);
+#if defined(__linux__)
+    if (held != nullptr) munmap(held, wantedRoom);
+#endif
+    return held != nullptr;
 }
 
 }  // namespace
@@ -122,15 +149,7 @@ void SetMemoryRoom(size_t size)
     RenewMemoryRoom();
 }
 
-void GiveBackMemoryRoom()
-{
-    void *held = room.exchange(nullptr);
-#if defined(__linux__)
-    if (held != nullptr) munmap(held, wantedRoom);
-#else
-    static_cast<void>(held);
-#endif
-}
+void GiveBackMemoryRoom() { static_cast<void>(ReleaseRoom()); }
 
 void RenewMemoryRoom()
 {
@@ -140,16 +159,20 @@ void RenewMemoryRoom()
 
 bool HoldsMemoryRoom() { return room.load(std::memory_order_relaxed) != nullptr; }
 
-bool MemoryRoomFits()
+bool GraphicsMemoryFits(size_t size)
 {
-#if defined(__linux__)
-    if (wantedRoom == 0 || HoldsMemoryRoom()) return true;
-    void *probe = MapRoom(wantedRoom);
-    if (probe == nullptr) return false;
-    munmap(probe, wantedRoom);
+    if (wantedRoom == 0 || AddressSpaceFits(size)) return true;
+#if defined(__GLIBC__)
+    // Freed blocks the C library keeps (a large equation undone) count against a limit until trimmed.
+    malloc_trim(0);
+    if (AddressSpaceFits(size)) return true;
 #endif
-    return true;
+    if (ReleaseRoom() && AddressSpaceFits(size)) return true;
+    graphicsRefusals.fetch_add(1, std::memory_order_relaxed);
+    return false;
 }
+
+uint64_t GraphicsMemoryRefusals() { return graphicsRefusals.load(std::memory_order_relaxed); }
 
 void EndOutOfMemory()
 {
@@ -169,11 +192,18 @@ void EndOutOfMemory()
 
 void HandleStandardAllocationFailure()
 {
-    GiveBackMemoryRoom();
-    if (innermostScope == nullptr || reserve.start == nullptr || reserve.blocksOut != 0) EndOutOfMemory();
-    innermostScope->failed = true;
-    std::free(reserve.start);
-    reserve = Reserve{};
+    const bool roomGiven = ReleaseRoom();
+    if (innermostScope != nullptr && reserve.start != nullptr && reserve.blocksOut == 0)
+    {
+        std::free(reserve.start);
+        reserve = Reserve{};
+    }
+    else if (!roomGiven)
+    {
+        EndOutOfMemory();
+    }
+    // The allocation is tried again in what was given back; the work stops at its check.
+    if (innermostScope != nullptr) innermostScope->failed = true;
 }
 
 void RenewMemoryReserve()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace oq {
 
@@ -41,10 +42,10 @@ void SetMemoryReserve(size_t size);
 // program.
 [[noreturn]] void EndOutOfMemory();
 
-// The standard library's allocation failure (std::set_new_handler; the editor installs it): inside a
-// MemoryFailureScope an unused reserve goes back to the system and the scope is marked failed, so
-// the allocation is tried again and the work stops at its check; anywhere else, or with the reserve
-// gone or in use, EndOutOfMemory.
+// The standard library's allocation failure (std::set_new_handler; the editor installs it), on any
+// thread, also inside a library: a held room goes back and, inside a MemoryFailureScope, an unused
+// reserve too, the scope marked failed; the allocation is then tried again (and the work stops at its
+// check). With nothing left to give back, EndOutOfMemory.
 void HandleStandardAllocationFailure();
 // Takes the reserve again at SetMemoryReserve's size once a failure gave it back; nothing when it
 // is there or the system has no room for it.
@@ -52,17 +53,29 @@ void RenewMemoryReserve();
 
 // Address space held (mapped, never touched) for what a failure still needs outside the program's
 // allocator: a child process started to tell the user, the graphics driver's next frame. Given back
-// the moment an allocation fails (also a MemoryTryAllocate or a standard container's block), taken
-// again by RenewMemoryRoom once memory allows it. A size of 0 gives it back for good.
+// the moment an allocation fails (also a MemoryTryAllocate or a standard container's block) or when
+// graphics work finds no other room, taken again by RenewMemoryRoom once memory allows it. A size of
+// 0 gives it back for good.
 void SetMemoryRoom(size_t size);
 void GiveBackMemoryRoom();
 // Takes the room again at SetMemoryRoom's size when it was given back; nothing when the system has no
 // room for it.
 void RenewMemoryRoom();
 bool HoldsMemoryRoom();
-// True when the room is held or its size of address space could be taken now (or no room is wanted):
-// what the graphics driver's next frame needs out of memory.
-[[nodiscard]] bool MemoryRoomFits();
+
+// The address space the graphics driver may take for one frame of a window or one window's GPU
+// objects (its buffers, its shaders' code): what the check before such work asks for.
+constexpr size_t kGraphicsMemory = size_t(8) << 20;
+// What the driver may take beyond a GPU object's own bytes when it makes one.
+constexpr size_t kGraphicsObjectMargin = size_t(1) << 20;
+// Whether graphics work of the size fits now: that much address space could be mapped, after the C
+// library handed its free memory back, and else after the room went back for the driver to use
+// (always true where no room is wanted). False: the work is skipped (a driver short of memory ends
+// the program), and done later.
+[[nodiscard]] bool GraphicsMemoryFits(size_t size = kGraphicsMemory);
+// How many times GraphicsMemoryFits said no: a window whose GPU objects were refused while it was
+// built is incomplete.
+uint64_t GraphicsMemoryRefusals();
 
 // Set from any thread when the session ends (cleared when a new watch starts): while it is set,
 // work in a MemoryFailureScope stops as if memory ran out, at its next allocation or HasFailed check,

@@ -28,6 +28,8 @@ CommandMemoryScope::~CommandMemoryScope()
             ReportToUser(kChangeRefusedMessage);
         else if (editor.undoLostUntold)
             ReportToUser(kUndoLostMessage);
+        // The user knows memory is short: frames it leaves undrawn are not told again.
+        if (editor.commandTakenBack || editor.undoLostUntold) editor.frameSkipTold = true;
     }
     editor.commandTakenBack = false;
     editor.undoLostUntold = false;

@@ -8,6 +8,10 @@ class Editor;
 
 // Told once for a command whose edit was taken back for lack of memory.
 constexpr const char *kChangeRefusedMessage = "There is not enough memory for this change; nothing was changed.";
+// Told once when the window cannot be drawn for lack of memory; it is drawn again once memory allows.
+constexpr const char *kFrameNotDrawnMessage =
+    "There is not enough memory to draw the window; it is drawn again as soon as memory allows. "
+    "Saving the equation or closing other programs may help.";
 // Told when the last change cannot be laid out and shown: it is undone.
 constexpr const char *kChangeNotShownMessage = "There is not enough memory to show the last change; it was undone.";
 

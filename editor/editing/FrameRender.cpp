@@ -260,6 +260,13 @@ void Editor::DrawFrame(Renderer &renderer)
     // does not draw its equation twice a second.
     bool blinkOnly = CanDrawKeptFrame();
     blinkOnlyTick = false;
+    // Short of memory the graphics driver would end the program inside the frame (its GPU objects
+    // too): the frame is skipped, the user told once, and the next turns try again.
+    if (!GraphicsMemoryFits())
+    {
+        SkipFrameForMemory();
+        return;
+    }
     if (settings.layoutDue)
     {
         settings.layoutDue = false;
@@ -296,9 +303,8 @@ void Editor::DrawFrame(Renderer &renderer)
     target.clearColor[2] = kSrgbByteToLinear[(back >> 16) & 0xFFu];
     target.clearColor[3] = float((back >> 24) & 0xFFu) * 0.003921569f;
     // A refused frame draws and shows nothing; every frame draws the whole window, so the next one
-    // makes up for it. Short of the room's address space the driver would end the program inside
-    // the frame: it waits until memory allows it.
-    if (!MemoryRoomFits() || !target.BeginFrame())
+    // makes up for it.
+    if (!target.BeginFrame())
     {
         frameKept = false;
         return;
@@ -319,8 +325,24 @@ void Editor::DrawFrame(Renderer &renderer)
     ++counters.frames;
     if (frameObserver != nullptr) frameObserver();
     target.Present();
-    // A frame drew after memory ran out: the room given back for it is taken again if it can be.
+    // The room given back for a failure or for the driver is taken again if it can be.
     RenewMemoryRoom();
+    frameSkipped = false;
+    if (HoldsMemoryRoom()) frameSkipTold = false;
+}
+
+void Editor::SkipFrameForMemory()
+{
+    frameKept = false;
+    frameSkipped = true;
+    NoteFrameNotDrawn();
+}
+
+void Editor::NoteFrameNotDrawn()
+{
+    if (frameSkipTold) return;
+    frameSkipTold = true;
+    frameSkipUntold = true;
 }
 
 void Editor::DrawFrameLayers(Renderer &renderer)

@@ -1,5 +1,6 @@
 // The frame tick: the editor's timed work once per loop turn, and whether a frame is due.
 #include "editor/editing/Editor.h"
+#include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/PopupPalette.h"
 #include "editor/fonts/Design.h"
 
@@ -35,6 +36,15 @@ void ShowDataDamaged(const TextString &file)
         std::fprintf(stderr, "%s\n", text.GetText());
 }
 
+// How soon a frame skipped for memory is tried again, in milliseconds.
+constexpr uint64_t kSkippedFrameRetry = 200;
+
+// The earlier of two deadlines, 0 being none.
+uint64_t EarlierDeadline(uint64_t deadline, uint64_t other)
+{
+    return deadline == 0 || other < deadline ? other : deadline;
+}
+
 }  // namespace
 
 bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
@@ -59,13 +69,21 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
     TextString damagedFile;
     if (TakeDataDamagedReport(&damagedFile)) ShowDataDamaged(damagedFile);
 
-    bool redraw = settings.layoutDue || viewChanged || IsRootDirty(toolBandRoot) || IsRootDirty(statusBandRoot) ||
-                  IsRootDirty(openDropDown.GetTarget());
+    if (GetActivePopup() != nullptr && DialogFramesSkipped()) NoteFrameNotDrawn();
+    if (frameSkipUntold)
+    {
+        frameSkipUntold = false;
+        ReportToUser(kFrameNotDrawnMessage);
+    }
+    // A frame skipped for memory is tried again on the next turns.
+    bool redraw = settings.layoutDue || viewChanged || frameSkipped || IsRootDirty(toolBandRoot) ||
+                  IsRootDirty(statusBandRoot) || IsRootDirty(openDropDown.GetTarget());
 
     if (DialogWindow *popup = GetActivePopup())
     {
         *deadline = 0;
         popup->Update(now, deadline, blinkPeriod);
+        if (frameSkipped || DialogFramesSkipped()) *deadline = EarlierDeadline(*deadline, now + kSkippedFrameRetry);
         return redraw;
     }
 
@@ -125,6 +143,7 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
         }
     }
 
+    if (frameSkipped) next = EarlierDeadline(next, now + kSkippedFrameRetry);
     *deadline = next;
     return redraw;
 }

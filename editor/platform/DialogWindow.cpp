@@ -1,5 +1,6 @@
 #include "editor/platform/DialogWindow.h"
 
+#include "base/Memory.h"
 #include "base/TextUtils.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@ const float kDialogClearColor[4] = {0.955973F, 0.955973F, 0.955973F, 1.0F};
 namespace {
 
 DialogFrameObserver frameObserver = nullptr;
+bool framesSkipped = false;
 
 // One entry of the deferred-close list.
 struct DeferredClose
@@ -48,9 +50,11 @@ void CutDialogTitle(const char *title, char *buffer)
 
 DialogWindow::DialogWindow(WindowHandle ownerWindow, const char *title, int32_t clientWidth, int32_t clientHeight)
     : WindowWidget({0.0F, 0.0F}, {0.0F, 0.0F}), width(float(clientWidth)), height(float(clientHeight)),
-      owner(ownerWindow)
+      owner(ownerWindow), graphicsRefusalsAtStart(GraphicsMemoryRefusals())
 {
     WindowSystem *system = GetWindowSystem();
+    // Without memory for the driver its window and GPU objects would end the program.
+    const bool memoryFits = GraphicsMemoryFits();
     system->EnableWindow(owner, false);
 
     float dpi = system->GetDpi();
@@ -79,16 +83,26 @@ DialogWindow::DialogWindow(WindowHandle ownerWindow, const char *title, int32_t 
                    0.0F, 0.0F, 0.0F, 1.0F);
 
     Renderer *renderer = GetRenderer();
-    open = window != 0 && renderer != nullptr &&
+    open = memoryFits && window != 0 && renderer != nullptr &&
            target.Create(*renderer, system->GetTargetWindow(window), pixelWidth, pixelHeight, kDialogClearColor);
     if (!open)
     {
         // Creators add widgets and make the dialog their popup without checking: keep the owner
         // usable and close the dialog at the next turn.
         system->EnableWindow(owner, true);
-        system->ShowMessage("Error", "A dialog window could not be opened.");
+        if (memoryFits)
+            system->ShowMessage("Error", "A dialog window could not be opened.");
+        else
+            ReportToUser(kDialogMemoryMessage);
         DeferDialogClose(this);
     }
+}
+
+bool DialogWindow::CloseIfBuiltShort()
+{
+    if (drawn || GraphicsMemoryRefusals() == graphicsRefusalsAtStart) return false;
+    RequestClose();
+    return true;
 }
 
 bool DialogWindow::LeaveRegistry()
@@ -165,11 +179,24 @@ void DialogWindow::Update(uint64_t now, uint64_t *nextDeadline, uint32_t blinkIn
 
 void RenderDialogChain(DialogWindow *first)
 {
+    framesSkipped = false;
+    bool builtShort = false;
     for (DialogWindow *dialog = first; dialog; dialog = dialog->GetChildDialog())
     {
         if (!dialog->IsRedrawNeeded() || !dialog->IsOpen()) continue;
+        if (dialog->CloseIfBuiltShort())
+        {
+            builtShort = true;
+            continue;
+        }
         // A refused frame keeps the redraw flag: the next turn tries again.
+        if (!GraphicsMemoryFits())
+        {
+            framesSkipped = true;
+            continue;
+        }
         if (!dialog->target.BeginFrame()) continue;
+        dialog->drawn = true;
         GetRenderer()->SetScissor(0, 0, dialog->pixelWidth, dialog->pixelHeight);
         dialog->UpdatePosition();
         if ((dialog->GetWidgetFlags() & kWidgetHidden) == 0)
@@ -182,8 +209,13 @@ void RenderDialogChain(DialogWindow *first)
         }
         if (frameObserver) frameObserver(*dialog);
         dialog->target.Present();
+        RenewMemoryRoom();
     }
+    // Told once the chain is left: the box's wait runs loop turns.
+    if (builtShort) ReportToUser(kDialogMemoryMessage);
 }
+
+bool DialogFramesSkipped() { return framesSkipped; }
 
 void SetDialogFrameObserver(DialogFrameObserver observer) { frameObserver = observer; }
 

@@ -61,9 +61,20 @@ private:
     // out of the registry; whether the owner was freed.
     bool LeaveRegistry();
 
+    // Closes a dialog whose GPU objects were refused for memory while it was built, before it shows;
+    // whether it did.
+    bool CloseIfBuiltShort();
+
     bool closing = false;
     bool ownerFreed = false;
+    bool drawn = false;
+    uint64_t graphicsRefusalsAtStart = 0;
+
+    friend void RenderDialogChain(DialogWindow *first);
 };
+
+// Told when a dialog cannot be opened for lack of memory.
+constexpr const char *kDialogMemoryMessage = "There is not enough memory to open this dialog; nothing was changed.";
 
 // The clear colour of every dialog: linear sRGB grey 250.
 extern const float kDialogClearColor[4];
@@ -73,8 +84,10 @@ extern const float kDialogClearColor[4];
 constexpr int32_t kDialogTitleBytes = 255 * 3 + 1;
 void CutDialogTitle(const char *title, char *buffer);
 
-// Draws and presents every dialog of the chain whose redraw flag is set.
+// Draws and presents every dialog of the chain whose redraw flag is set. A frame with no memory for
+// the graphics driver is skipped (the flag stays) and DialogFramesSkipped says so until the next call.
 void RenderDialogChain(DialogWindow *first);
+bool DialogFramesSkipped();
 
 // Called after a dialog's frame is drawn and before it is presented (tests read pixels there).
 using DialogFrameObserver = void (*)(DialogWindow &dialog);

@@ -6,7 +6,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace oq {
 namespace {
@@ -196,6 +200,101 @@ TEST_F(MemoryFailureScopeTest, AFailedAllocationGivesTheRoomBackAndRenewTakesItA
     SetMemoryRoom(0);
     RenewMemoryRoom();
     EXPECT_FALSE(HoldsMemoryRoom());
+}
+
+}  // namespace
+}  // namespace oq
+
+namespace oq {
+namespace {
+
+// Limits the process's address space to its size and the bytes more.
+bool LimitAddressSpace(int64_t more)
+{
+    const rlimit limit = {rlim_t(int64_t(AddressSpace()) + more), RLIM_INFINITY};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+constexpr size_t kMiB = size_t(1) << 20;
+
+// A standard allocation that fails where the room is held (a library's, on any thread) gives the room
+// back and is tried again; only with nothing left to give does the program end.
+TEST_F(MemoryFailureScopeTest, AStandardAllocationFailureGivesTheRoomBackForItsRetryBeforeItEnds)
+{
+    SetMemoryRoom(kMiB);
+    HandleStandardAllocationFailure();
+    EXPECT_FALSE(HoldsMemoryRoom());
+    EXPECT_DEATH(HandleStandardAllocationFailure(), "out of memory");
+    // Inside a scope whose reserve is in use the room still serves the retry; the scope fails.
+    RenewMemoryRoom();
+    {
+        MemoryFailureScope scope;
+        refusing = true;
+        void *reserved = MemoryAllocate(32);
+        refusing = false;
+        RenewMemoryRoom();
+        HandleStandardAllocationFailure();
+        EXPECT_TRUE(scope.Failed());
+        EXPECT_FALSE(HoldsMemoryRoom());
+        MemoryRelease(reserved);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // A real block past an address-space limit: the room's 64 MiB serve a 32 MiB block.
+    EXPECT_EXIT(
+        {
+            std::set_new_handler(&HandleStandardAllocationFailure);
+            SetMemoryRoom(64 * kMiB);
+            if (!LimitAddressSpace(int64_t(8 * kMiB))) std::exit(2);
+            auto *block = new char[32 * kMiB];
+            block[0] = 1;
+            std::exit(HoldsMemoryRoom() ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// Under an address-space limit graphics work fits where its own size is free, or once the C library
+// handed back the heap it kept, or once the room went back for it; short of all three it is refused
+// and counted.
+TEST_F(MemoryFailureScopeTest, GraphicsWorkFindsItsAddressSpaceOrIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    EXPECT_EXIT(
+        {
+            SetMemoryRoom(16 * kMiB);
+            if (!LimitAddressSpace(0)) std::exit(2);
+            // The room held takes the last address space: it goes back for the driver.
+            if (!GraphicsMemoryFits() || HoldsMemoryRoom()) std::exit(3);
+            const uint64_t refusals = GraphicsMemoryRefusals();
+            void *taken = mmap(nullptr, 12 * kMiB, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (taken == MAP_FAILED) std::exit(4);
+            if (GraphicsMemoryFits() || GraphicsMemoryRefusals() != refusals + 1) std::exit(5);
+            munmap(taken, 12 * kMiB);
+            if (!GraphicsMemoryFits()) std::exit(6);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            SetMemoryRoom(16 * kMiB);
+            GiveBackMemoryRoom();
+            // A freed 30 MiB block raises the C library's thresholds: the 20 MiB freed after it stay
+            // in its heap.
+            // (Through the test's allocator, which the compiler cannot leave out.)
+            void *large = MemoryAllocate(30 * kMiB);
+            static_cast<char *>(large)[0] = 1;
+            MemoryRelease(large);
+            auto *kept = static_cast<char *>(MemoryAllocate(20 * kMiB));
+            kept[0] = 1;
+            const size_t held = AddressSpace();
+            MemoryRelease(kept);
+            if (AddressSpace() + 8 * kMiB < held) std::exit(2);
+            if (!LimitAddressSpace(int64_t(4 * kMiB))) std::exit(3);
+            std::exit(GraphicsMemoryFits() ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

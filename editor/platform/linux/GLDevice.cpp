@@ -1,5 +1,7 @@
 #include "editor/platform/linux/GLDevice.h"
 
+#include "base/Memory.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
@@ -309,7 +311,8 @@ void GLDevice::ReleaseProgram(GpuHandle program) { glDeleteProgram(program); }
 
 GpuHandle GLDevice::CreateBuffer(uint32_t kind, uint64_t size)
 {
-    if (size == 0 || size > 0x7FFFFFFF) return 0;
+    // The driver ends the program when it finds no memory: a buffer it has no room for is refused.
+    if (size == 0 || size > 0x7FFFFFFF || !GraphicsMemoryFits(size + kGraphicsObjectMargin)) return 0;
     NoError();
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
@@ -385,7 +388,9 @@ void GLDevice::EndCoverageGroup()
 
 GpuHandle GLDevice::CreateTexture(uint32_t format, int32_t width, int32_t height, const void *texels)
 {
-    if (width <= 0 || height <= 0 || width > kGpuMaxTextureSize || height > kGpuMaxTextureSize) return 0;
+    if (width <= 0 || height <= 0 || width > kGpuMaxTextureSize || height > kGpuMaxTextureSize ||
+        !GraphicsMemoryFits(size_t(width) * size_t(height) * 16 + kGraphicsObjectMargin))
+        return 0;
     GLint internalFormat;
     GLenum pixelFormat;
     GLenum type;

@@ -5,6 +5,7 @@
 // past the file-size limit shows its box and leaves the file and the work as they were; a main window
 // that another program destroys ends the program as the session end does; a change refused under an
 // address-space limit is told once and the program goes on.
+#include "AddressSpaceLimit.h"
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -309,23 +310,6 @@ TEST_F(EditorMessageBoxXvfb, ASavePastTheFileSizeLimitSaysSoAndKeepsTheWork)
     }
 }
 
-// The equation file of the count of a+b= typed in one row.
-std::string TypedRunsDocument(int count)
-{
-    std::string rows;
-    for (int i = 0; i < count; ++i)
-        rows += "\tSb {s{\"a\"}}\n\tSb (ro='oper') {s{\"+\"}}\n\tSb {s{\"b\"}}\n\tSb (ro='rltn') {s{\"=\"}}\n";
-    return "// Orlendo Quist Equation\n\nD\n{\n}\nGr\n{\n\tBg {}\n" + rows + "}\n";
-}
-
-// The program's address space in bytes (0 when it cannot be read).
-uint64_t AddressSpaceOf(pid_t pid)
-{
-    const std::string status = test::ReadFile("/proc/" + std::to_string(pid) + "/status");
-    size_t at = status.find("VmSize:");
-    return at == std::string::npos ? 0 : uint64_t(std::strtoull(status.c_str() + at + 7, nullptr, 10)) << 10;
-}
-
 // 1 MiB of a+b= symbols saved and selected, Insert Arrow's dialog open, and the address space limited
 // to the program's size and 0, 1 or 3 MiB more: OK is refused and told once by the box, whose process
 // still starts; the program draws on after it, and the equation it then saves is the one it had. At
@@ -336,7 +320,7 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    const std::string document = TypedRunsDocument(262144);
+    const std::string document = test::TypedRunsDocument(262144);
     for (int64_t more : {0, 1, 3, -20})
     {
         SCOPED_TRACE(std::to_string(more) + " MiB more");
@@ -353,7 +337,7 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
-        const uint64_t size = AddressSpaceOf(program.pid);
+        const uint64_t size = test::AddressSpaceOf(program.pid);
         ASSERT_GT(size, 0u);
         const rlimit limit = {rlim_t(int64_t(size) + more * (int64_t(1) << 20)), RLIM_INFINITY};
         ASSERT_EQ(prlimit(program.pid, RLIMIT_AS, &limit, nullptr), 0);

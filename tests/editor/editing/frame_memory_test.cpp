@@ -1,8 +1,8 @@
 // A change whose frame cannot be laid out for lack of memory: the program's allocator fails the 1st,
 // 2nd, 3rd ... block of the frame after a typed character. A layout that ran out takes the change
 // back (the equation and the history before it) and says so once; one that did not shows it whole.
-// The room of address space held for telling the user goes back with a failed command and comes
-// again once a frame has drawn.
+// The room of address space held for telling the user goes back with a failed command (also one
+// whose failure was no block of the program's allocator) and comes again once a frame has drawn.
 #include "EditorFixture.h"
 #include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/EditorHarness.h"
@@ -105,6 +105,40 @@ TEST_F(FrameMemory, AFailedCommandGivesTheRoomBackUntilAFrameHasDrawn)
     RenderEditorFrame();
     EXPECT_TRUE(HoldsMemoryRoom());
     SetMemoryRoom(0);
+}
+
+// A typed character whose undo step finds no memory (the undo heaps' back end refuses, no block of
+// the program's allocator fails) changes nothing and is told once, and its command gives the room
+// back for the box and the next frame: a character that continues its run and one that starts its own.
+TEST_F(FrameMemory, ATypedCharacterWithoutMemoryForItsUndoStepChangesNothingAndGivesTheRoomBack)
+{
+    ASSERT_TRUE(services.started);
+    test::CountdownBackEnd backEnd;
+    for (uint32_t c : {uint32_t('z'), uint32_t('+')})
+    {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+        editor->AttachMainWindow(1, 400, 300);
+        RenderEditorFrame();
+        SetMemoryRoom(size_t(1) << 20);
+        ASSERT_TRUE(HoldsMemoryRoom());
+        Heap steps("UndoRedoState", &backEnd);
+        Heap *saved = editor->undoStepHeap;
+        editor->undoStepHeap = &steps;
+        services.windows.messages.clear();
+        const std::string before = test::DumpState(editor);
+        test::CountdownBackEnd::refuseAll = true;
+        {
+            CommandMemoryScope scope(*editor);
+            EXPECT_FALSE(editor->TypeCharacter(c, 0));
+        }
+        test::CountdownBackEnd::refuseAll = false;
+        editor->undoStepHeap = saved;
+        EXPECT_EQ(test::DumpState(editor), before);
+        EXPECT_EQ(services.windows.messages, std::vector<std::string>{kChangeRefusedMessage});
+        EXPECT_FALSE(HoldsMemoryRoom());
+        SetMemoryRoom(0);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,279 @@
+// The running editor on Xvfb under an address-space limit, with 1 MiB of a+b= symbols: right after a
+// change refused at the program's own size a caret move shows on the screen; Insert Arrow, Matrix,
+// Bond and Character, each opened and confirmed at the limit, are told once at most and leave the
+// equation as it was.
+#include "AddressSpaceLimit.h"
+#include "EditorProgram.h"
+#include "XvfbProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include "MessageBoxWindow.h"
+
+namespace oq {
+namespace {
+
+using EditorMemoryLimitXvfb = test::XvfbProgramFixture;
+
+// What a band of rows of a window shows: its dark pixels (ink) and its coloured ones (channels apart
+// by more than 60: the selection's tint; ink, greys and white are not).
+struct BandPixels
+{
+    int64_t dark = -1;
+    int64_t coloured = -1;
+};
+
+// The rows from 30% to 70% of the window's height, where the equation's row shows.
+BandPixels ReadMiddleBand(test::XvfbDesktop &desktop, Window window)
+{
+    BandPixels band;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(desktop.display, window, &attributes)) return band;
+    const int top = attributes.height * 3 / 10;
+    const int rows = attributes.height * 4 / 10;
+    XImage *image =
+        XGetImage(desktop.display, window, 0, top, unsigned(attributes.width), unsigned(rows), AllPlanes, ZPixmap);
+    if (image == nullptr) return band;
+    band = BandPixels{0, 0};
+    for (int y = 0; y < image->height; ++y)
+    {
+        for (int x = 0; x < image->width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const int channels[3] = {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+            const int low = std::min({channels[0], channels[1], channels[2]});
+            const int high = std::max({channels[0], channels[1], channels[2]});
+            if (high < 128) ++band.dark;
+            if (high - low > 60) ++band.coloured;
+        }
+    }
+    XDestroyImage(image);
+    return band;
+}
+
+// Polls every 100 ms until the window's middle band meets the test, 30 s at most; the last reading.
+template <typename Test>
+BandPixels WaitForBand(test::XvfbDesktop &desktop, Window window, Test test)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    BandPixels band = ReadMiddleBand(desktop, window);
+    while (!test(band) && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        band = ReadMiddleBand(desktop, window);
+    }
+    return band;
+}
+
+// Clicks the box's OK button (in the middle of its bottom row) and waits until it is gone.
+bool AnswerMessageBox(test::XvfbDesktop &desktop, const test::ScreenWindow &box)
+{
+    if (!test::XvfbDesktop::Xdotool("mousemove --window " + std::to_string(box.id) + " " +
+                                    std::to_string(box.width / 2) + " " + std::to_string(box.height - 25) +
+                                    " click 1"))
+        return false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return test::FindMessageBox(desktop).id == 0;
+}
+
+// The program's shown windows other than the main one (its dialogs).
+std::vector<std::string> ListDialogs(const test::EditorProgram &program, Window main)
+{
+    std::vector<std::string> dialogs;
+    std::string listed = test::Capture("xdotool search --all --onlyvisible --pid " + std::to_string(program.pid) +
+                                       " 2>/dev/null; true");
+    size_t start = 0;
+    while (start < listed.size())
+    {
+        size_t end = listed.find('\n', start);
+        if (end == std::string::npos) end = listed.size();
+        std::string id = listed.substr(start, end - start);
+        if (!id.empty() && id != std::to_string(main)) dialogs.push_back(id);
+        start = end + 1;
+    }
+    return dialogs;
+}
+
+// The program on m.quist of 1 MiB of a+b= symbols, and the test's view of the display it runs on.
+struct LargeEquationRun
+{
+    test::EditorProgram program;
+    // The program's constructor unset DISPLAY; the view connects after it.
+    bool onDisplay = setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1) == 0;
+    test::XvfbDesktop desktop;
+    test::ScreenWindow main;
+    std::string path = program.folder.File("m.quist");
+
+    // Starts the program, waits for its window drawn and selects the equation.
+    void Start()
+    {
+        program.SkipLeakCheckForGL();
+        ASSERT_TRUE(test::WriteFile(path, test::TypedRunsDocument(262144)));
+        ASSERT_TRUE(program.Start({"m.quist"}));
+        ASSERT_TRUE(desktop.Connected());
+        ASSERT_TRUE(desktop.WaitFor("m.quist - Orlendo Quist", true, &main, test::kProgramStartMilliseconds));
+        ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
+        ASSERT_TRUE(test::WaitForDrawnFrame(std::to_string(main.id)));
+    }
+};
+
+// The selection's tint fills the middle band of a selected row of symbols; a caret leaves none of it.
+constexpr int64_t kSelectedTint = 2000;
+constexpr int64_t kCaretTint = 50;
+
+// 1 MiB of a+b= selected, Insert Arrow's OK refused at the program's size and told; once the box is
+// answered, Home shows on the screen: the selection's tint goes from the row (the box's picture with
+// it) and the program goes on with its equation.
+TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    LargeEquationRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    test::EditorProgram &program = run.program;
+    test::XvfbDesktop &desktop = run.desktop;
+    const test::ScreenWindow &main = run.main;
+    const std::string &path = run.path;
+    EXPECT_GT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint);
+    ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
+    ASSERT_TRUE(test::LimitAddressSpace(program.pid, 0));
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+    test::ScreenWindow box;
+    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+    ASSERT_TRUE(AnswerMessageBox(desktop, box)) << program.Output();
+
+    ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
+    const BandPixels band = WaitForBand(desktop, main.id, [](const BandPixels &b) {
+        return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
+    });
+    EXPECT_LT(band.coloured, kCaretTint) << program.Output();
+    EXPECT_GT(band.dark, 0) << "the row's symbols show";
+    EXPECT_TRUE(program.Running()) << program.Output();
+    EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+
+    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+    const std::string before = test::SketchSavedFile(path);
+    ASSERT_TRUE(test::SaveAndWait(std::to_string(main.id), path, std::chrono::seconds(60))) << program.Output();
+    EXPECT_TRUE(test::SketchSavedFile(path) == before) << program.Output();
+}
+
+// Polls every 50 ms until a message box shows or the program shows no dialog, the seconds at most;
+// the box, if any.
+test::ScreenWindow WaitForBoxOrNoDialog(test::EditorProgram &program, test::XvfbDesktop &desktop, Window main,
+                                        int seconds)
+{
+    test::ScreenWindow box;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while ((box = test::FindMessageBox(desktop)).id == 0 && !ListDialogs(program, main).empty() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return box;
+}
+
+// One dialog at the limit, opened by its keys: a dialog that cannot be opened is told by a box; one
+// that opens is confirmed by Return (a refused change is told by a box) or, where OK stays off,
+// cancelled by Escape. No dialog is left and no more than one box is told. The boxes told, and
+// whether the dialog opened.
+int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &desktop, Window main,
+                         const std::string &keys, bool *opened)
+{
+    EXPECT_TRUE(desktop.TypeInto(main, "key " + keys)) << program.Output();
+    test::ScreenWindow box;
+    std::vector<std::string> dialogs;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((box = test::FindMessageBox(desktop)).id == 0 && (dialogs = ListDialogs(program, main)).empty() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    *opened = box.id == 0 && !dialogs.empty();
+    if (*opened)
+    {
+        const Window dialog = Window(std::stoul(dialogs[0]));
+        EXPECT_TRUE(desktop.TypeIntoEnding(dialog, "key Return"));
+        box = WaitForBoxOrNoDialog(program, desktop, main, 10);
+        if (box.id == 0 && !ListDialogs(program, main).empty())
+        {
+            EXPECT_TRUE(desktop.TypeIntoEnding(dialog, "key Escape"));
+            box = WaitForBoxOrNoDialog(program, desktop, main, 10);
+        }
+    }
+    int told = 0;
+    if (box.id != 0)
+    {
+        ++told;
+        EXPECT_TRUE(AnswerMessageBox(desktop, box));
+    }
+    // The program takes its next keys: nothing more is told, no dialog stays.
+    EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+    EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+    if (test::FindMessageBox(desktop).id != 0)
+    {
+        ++told;
+        EXPECT_TRUE(AnswerMessageBox(desktop, test::FindMessageBox(desktop)));
+    }
+    // A dialog whose change was refused closes once its box is answered.
+    auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ListDialogs(program, main).empty() && std::chrono::steady_clock::now() < closing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ListDialogs(program, main).empty()) << keys;
+    return told;
+}
+
+// Insert Arrow, Matrix, Bond and Character in turn, at the program's size and 0, 1 and 3 MiB more:
+// each is told once at most (once when it cannot open), the program lives on and its equation is the
+// one it had.
+TEST_F(EditorMemoryLimitXvfb, DialogsAtTheLimitAreToldOnceAndLeaveTheEquation)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    const char *dialogs[] = {"ctrl+alt+a", "ctrl+alt+m", "ctrl+alt+e", "ctrl+shift+i"};
+    int live = 0;
+    int runs = 0;
+    std::string outcomes;
+    for (int64_t more : {0, 1, 3})
+    {
+        SCOPED_TRACE(std::to_string(more) + " MiB more");
+        LargeEquationRun run;
+        ASSERT_NO_FATAL_FAILURE(run.Start());
+        test::EditorProgram &program = run.program;
+        const std::string before = test::SketchSavedFile(run.path);
+        ASSERT_TRUE(test::LimitAddressSpace(program.pid, more));
+        for (const char *keys : dialogs)
+        {
+            SCOPED_TRACE(keys);
+            ++runs;
+            bool opened = false;
+            const int told = OpenAndConfirmDialog(program, run.desktop, run.main.id, keys, &opened);
+            EXPECT_LE(told, 1);
+            if (!opened)
+            {
+                EXPECT_EQ(told, 1);
+            }
+            if (!program.Running()) break;
+            ++live;
+            outcomes += std::string(" ") + keys + (opened ? " opened" : " not opened") + " told " + std::to_string(told);
+        }
+        ASSERT_TRUE(program.Running()) << program.Output();
+        ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+        ASSERT_TRUE(test::SaveAndWait(std::to_string(run.main.id), run.path, std::chrono::seconds(60)))
+            << program.Output();
+        EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
+    }
+    RecordProperty("live", std::to_string(live) + " of " + std::to_string(runs));
+    std::printf("Live %d of %d:%s\n", live, runs, outcomes.c_str());
+}
+
+}  // namespace
+}  // namespace oq
