@@ -4,6 +4,7 @@
 // equation as it was.
 #include "AddressSpaceLimit.h"
 #include "EditorProgram.h"
+#include "ProgramPaste.h"
 #include "XvfbProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -114,15 +115,16 @@ struct LargeEquationRun
     test::ScreenWindow main;
     std::string path = program.folder.File("m.quist");
 
-    // Starts the program, waits for its window drawn and selects the equation.
-    void Start()
+    // Starts the program on the count of a+b=, waits for its window drawn and selects the equation.
+    void Start(int count = 262144, bool selectAll = true)
     {
         program.SkipLeakCheckForGL();
-        ASSERT_TRUE(test::WriteFile(path, test::TypedRunsDocument(262144)));
+        ASSERT_TRUE(test::WriteFile(path, test::TypedRunsDocument(count)));
         ASSERT_TRUE(program.Start({"m.quist"}));
         ASSERT_TRUE(desktop.Connected());
         ASSERT_TRUE(desktop.WaitFor("m.quist - Orlendo Quist", true, &main, test::kProgramStartMilliseconds));
         ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        if (!selectAll) return;
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
         ASSERT_TRUE(test::WaitForDrawnFrame(std::to_string(main.id)));
     }
@@ -167,6 +169,40 @@ TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
     const std::string before = test::SketchSavedFile(path);
     ASSERT_TRUE(test::SaveAndWait(std::to_string(main.id), path, std::chrono::seconds(60))) << program.Output();
     EXPECT_TRUE(test::SketchSavedFile(path) == before) << program.Output();
+}
+
+// One a+b=, then 1 MiB of a+b= pasted and saved; with the limit 20 MiB below the program's size, the
+// paste's Undo shows on the screen: the row's ink goes back to the short equation's.
+TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargePaste)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    LargeEquationRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
+    test::EditorProgram &program = run.program;
+    test::XvfbDesktop &desktop = run.desktop;
+    const Window main = run.main.id;
+    const std::string before = test::SketchSavedFile(run.path);
+    const int64_t shortInk = ReadMiddleBand(desktop, main).dark;
+    ASSERT_GT(shortInk, 0);
+    std::string runs;
+    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    ASSERT_TRUE(test::PasteTextAndSave(std::to_string(main), run.path, runs)) << program.Output();
+    const BandPixels pasted = WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 4 * shortInk; });
+    ASSERT_GT(pasted.dark, 4 * shortInk) << "the long row shows";
+
+    ASSERT_TRUE(test::LimitAddressSpace(program.pid, -20));
+    ASSERT_TRUE(desktop.TypeInto(main, "key ctrl+z")) << program.Output();
+    const BandPixels undone =
+        WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 0 && b.dark <= 2 * shortInk; });
+    EXPECT_LE(undone.dark, 2 * shortInk) << "only the short equation's ink; " << program.Output();
+    EXPECT_GT(undone.dark, 0) << "the short equation shows";
+    EXPECT_TRUE(program.Running()) << program.Output();
+
+    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+    ASSERT_TRUE(test::SaveAndWait(std::to_string(main), run.path, std::chrono::seconds(60))) << program.Output();
+    EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
 }
 
 // Polls every 50 ms until a message box shows or the program shows no dialog, the seconds at most;
