@@ -171,38 +171,44 @@ TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
     EXPECT_TRUE(test::SketchSavedFile(path) == before) << program.Output();
 }
 
-// One a+b=, then 1 MiB of a+b= pasted and saved; with the limit 20 MiB below the program's size, the
-// paste's Undo shows on the screen: the row's ink goes back to the short equation's.
+// One a+b=, then 1 MiB of a+b= pasted and saved; with the limit 20 or 40 MiB below the program's size,
+// the paste's Undo shows on the screen: the row's ink goes back to the short equation's.
 TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargePaste)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    LargeEquationRun run;
-    ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
-    test::EditorProgram &program = run.program;
-    test::XvfbDesktop &desktop = run.desktop;
-    const Window main = run.main.id;
-    const std::string before = test::SketchSavedFile(run.path);
-    const int64_t shortInk = ReadMiddleBand(desktop, main).dark;
-    ASSERT_GT(shortInk, 0);
     std::string runs;
     for (int i = 0; i < 262144; ++i) runs += "a+b=";
-    ASSERT_TRUE(test::PasteTextAndSave(std::to_string(main), run.path, runs)) << program.Output();
-    const BandPixels pasted = WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 4 * shortInk; });
-    ASSERT_GT(pasted.dark, 4 * shortInk) << "the long row shows";
+    for (int64_t less : {20, 40})
+    {
+        SCOPED_TRACE(std::to_string(less) + " MiB less");
+        LargeEquationRun run;
+        ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
+        test::EditorProgram &program = run.program;
+        test::XvfbDesktop &desktop = run.desktop;
+        const Window main = run.main.id;
+        const std::string before = test::SketchSavedFile(run.path);
+        const int64_t shortInk = ReadMiddleBand(desktop, main).dark;
+        ASSERT_GT(shortInk, 0);
+        ASSERT_TRUE(test::PasteTextAndSave(std::to_string(main), run.path, runs)) << program.Output();
+        const BandPixels pasted = WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 4 * shortInk; });
+        ASSERT_GT(pasted.dark, 4 * shortInk) << "the long row shows";
 
-    ASSERT_TRUE(test::LimitAddressSpace(program.pid, -20));
-    ASSERT_TRUE(desktop.TypeInto(main, "key ctrl+z")) << program.Output();
-    const BandPixels undone =
-        WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 0 && b.dark <= 2 * shortInk; });
-    EXPECT_LE(undone.dark, 2 * shortInk) << "only the short equation's ink; " << program.Output();
-    EXPECT_GT(undone.dark, 0) << "the short equation shows";
-    EXPECT_TRUE(program.Running()) << program.Output();
+        // The keys are not waited for: a window that stops drawing answers no question after them.
+        ASSERT_TRUE(desktop.Focus(main)) << program.Output();
+        ASSERT_TRUE(test::LimitAddressSpace(program.pid, -less));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+z"));
+        const BandPixels undone =
+            WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 0 && b.dark <= 2 * shortInk; });
+        EXPECT_LE(undone.dark, 2 * shortInk) << "only the short equation's ink; " << program.Output();
+        EXPECT_GT(undone.dark, 0) << "the short equation shows";
+        EXPECT_TRUE(program.Running()) << program.Output();
 
-    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
-    ASSERT_TRUE(test::SaveAndWait(std::to_string(main), run.path, std::chrono::seconds(60))) << program.Output();
-    EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
+        ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+        ASSERT_TRUE(test::SaveAndWait(std::to_string(main), run.path, std::chrono::seconds(60))) << program.Output();
+        EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
+    }
 }
 
 // Polls every 50 ms until a message box shows or the program shows no dialog, the seconds at most;
