@@ -162,6 +162,17 @@ TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
     });
     EXPECT_LT(band.coloured, kCaretTint) << program.Output();
     EXPECT_GT(band.dark, 0) << "the row's symbols show";
+    // A picture left from before the box cannot follow these: one symbol selected shows its tint,
+    // Home takes it away again.
+    ASSERT_TRUE(desktop.TypeInto(main.id, "key shift+Right")) << program.Output();
+    const BandPixels one = WaitForBand(desktop, main.id, [](const BandPixels &b) { return b.coloured > 4 * kCaretTint; });
+    EXPECT_GT(one.coloured, 4 * kCaretTint) << "one symbol's tint; " << program.Output();
+    EXPECT_LT(one.coloured, kSelectedTint) << "one symbol's tint only";
+    ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
+    const BandPixels none = WaitForBand(desktop, main.id, [](const BandPixels &b) {
+        return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
+    });
+    EXPECT_LT(none.coloured, kCaretTint) << program.Output();
     EXPECT_TRUE(program.Running()) << program.Output();
     EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
 
