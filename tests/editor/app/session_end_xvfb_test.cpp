@@ -231,5 +231,34 @@ TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
     EXPECT_TRUE(test::ListFolder(program.folder.File("state") + "/OrlendoQuist").empty()) << program.Output();
 }
 
+// The main thread waits forever in the window system (another client holds the server grabbed while
+// the editor's frame waits for a reply), so the loop never serves the session end: SIGTERM still
+// ends the program within a few seconds with code 0, and the recovery copy holds what was typed.
+TEST_F(SessionEndXvfb, SigtermWhileTheMainThreadWaitsOnTheServerForeverKeepsTheEquation)
+{
+    test::EditorProgram program;
+    const std::string path = program.folder.File("typed.quist");
+    const std::string window = test::StartOnEmptyDocument(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+    ASSERT_TRUE(test::TypeIntoWindow(window, "type --delay 20 'x+1'"));
+    {
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        ASSERT_TRUE(desktop.WaitUntilHandled(Window(std::stoul(window))));
+        // The caret's next blink draws a frame, whose swap waits for the server.
+        XGrabServer(desktop.display);
+        XSync(desktop.display, False);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        program.Signal(SIGTERM);
+        // Within the grab: a program that ends only once the server answers again fails here.
+        EXPECT_EQ(program.Wait(20), kExitSuccess) << program.Output();
+    }
+    EXPECT_EQ(test::ReadFile(path), test::TypedDocumentText(""));
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::vector<std::string> copies = test::ListFolder(folder);
+    ASSERT_EQ(copies.size(), 1u) << program.Output();
+    EXPECT_EQ(test::ReadFile(folder + "/" + copies[0]), test::TypedDocumentText("x+1"));
+}
+
 }  // namespace
 }  // namespace oq
