@@ -112,11 +112,13 @@ sigset_t SessionEndSignals()
 std::atomic<bool> ending{false};
 std::atomic<int> endStatus{0};
 std::atomic<int64_t> endDeadline{0};
-// When the session end was last asked for or taken by the loop (0: none). A loop that neither takes
-// it nor ends (BoundTheEnd) within kServeMilliseconds of that waits in a library for good: the work
-// is kept from the watcher (no copy when the loop kept it already) and the program ends.
-std::atomic<int64_t> requestedAt{0};
+// The time by which the loop takes a session end asked for (kServeMilliseconds), or, once taken, keeps
+// the work and comes to BoundTheEnd (kServedMilliseconds: a long equation's copy); 0 for none. A loop
+// past it waits in a library for good: the work is kept from the watcher (no copy when the loop kept
+// it already) and the program ends.
+std::atomic<int64_t> serveDeadline{0};
 constexpr int64_t kServeMilliseconds = 5000;
+constexpr int64_t kServedMilliseconds = 15000;
 
 int64_t MonotonicMilliseconds()
 {
@@ -170,12 +172,12 @@ void *WatchSignals(void *)
             int ready = poll(watched, watching ? 2 : 1, 200);
             if (ending.load() && MonotonicMilliseconds() >= endDeadline.load())
                 EndNow("Orlendo Quist: the end took too long; the work was kept, the program ends now\n");
-            int64_t since = requestedAt.load();
-            if (!ending.load() && since != 0 && MonotonicMilliseconds() - since >= kServeMilliseconds)
+            int64_t deadline = serveDeadline.load();
+            if (!ending.load() && deadline != 0 && MonotonicMilliseconds() >= deadline)
             {
                 // Returns only when no work is installed: the loop stays in charge.
                 KeepWorkAndExit(EXIT_SUCCESS);
-                requestedAt.store(0);
+                serveDeadline.store(0);
             }
             if (ready <= 0) continue;
             if (watching && (watched[1].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
@@ -193,7 +195,7 @@ void *WatchSignals(void *)
         signalled.store(true);
         // The loop takes the request at its next turn or event, even while SDL's queue cannot take
         // the event yet (the window is still being made).
-        if (requestedAt.load() == 0) requestedAt.store(MonotonicMilliseconds());
+        if (serveDeadline.load() == 0) serveDeadline.store(MonotonicMilliseconds() + kServeMilliseconds);
         requested.store(true);
         InterruptWork();
         uint32_t type = SessionEndEventType();
@@ -251,7 +253,7 @@ Outcome StartSessionEndWatcher()
     ending.store(false);
     signalled.store(false);
     requested.store(false);
-    requestedAt.store(0);
+    serveDeadline.store(0);
     SetScopedWorkInterrupted(false);
     watcherRunning = pthread_create(&watcher, nullptr, &WatchSignals, nullptr) == 0;
     // The mask that was just read back is valid: putting it back cannot fail.
@@ -276,8 +278,7 @@ bool SessionEndSignalled() { return signalled.load(); }
 bool TakeSessionEndRequest()
 {
     if (!requested.exchange(false)) return false;
-    // What follows the copy is bounded from here.
-    requestedAt.store(MonotonicMilliseconds());
+    serveDeadline.store(MonotonicMilliseconds() + kServedMilliseconds);
     return true;
 }
 
