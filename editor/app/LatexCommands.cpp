@@ -533,6 +533,17 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         EnterLatexFunction(editor, name.text, name.length, function->limits, cursor, state);
         return kItem;
     }
+    if (IsLatexName(name, "mathop"))
+    {
+        // An operator sign without a name, as the writer sets it; any other argument stays visible.
+        const uint32_t codePoint = ReadLatexOperatorCharacter(cursor.at);
+        if (codePoint != 0)
+        {
+            TypeLatexSymbol(editor, codePoint, cursor, state);
+            return kItem;
+        }
+        return EnterUnknownCommand(editor, name, cursor, state);
+    }
     if (IsLatexName(name, "operatorname"))
     {
         EnterOperatorName(editor, cursor, state);

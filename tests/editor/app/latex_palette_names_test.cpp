@@ -65,12 +65,12 @@ const uint32_t kUnnamedSymbols[] = {
 // mathtools' arrows (each renders in MathJax), and those no renderer draws: esint's integrals,
 // mathabx's wide marks, the white square brackets and ⋰ (escaped). A part of the copy for each.
 const char *const kStructuresOfOtherPackages[] = {
-    "\\enclose{", "\\cancel{", "\\bcancel{", "\\xcancel{", "\\xmapsto", "\\xleftrightarrow", "\\oiint", "\\oiiint",
+    "\\enclose{", "\\cancel{", "\\bcancel{", "\\xcancel{", "\\xmapsto", "\\xleftrightarrow", "\\mathop{\\unicode{x",
     "\\widecheck{", "\\widebreve{", "\\unicode{x27E", "\\unicode{x22F0}",
 };
 // Of those, the ones MathJax cannot render either.
 const char *const kStructuresNoRendererDraws[] = {
-    "\\oiint", "\\oiiint", "\\widecheck{", "\\widebreve{", "\\unicode{x27E", "\\bigudot", "\\bigsqcap", "\\bigtimes",
+    "\\widecheck{", "\\widebreve{", "\\unicode{x27E",
 };
 
 // Whether the copy holds one of the parts.
@@ -102,6 +102,7 @@ std::string Hex(uint32_t codePoint)
 class LatexPaletteNamesTest : public LatexPasteFixture
 {
 protected:
+
     // The LaTeX of a fresh equation after the action.
     template <typename Action>
     std::string CopyAfter(Action action)
@@ -186,6 +187,27 @@ TEST_F(LatexPaletteNamesTest, EveryCellRendersInMathJaxAndNamedOnesInPdflatex)
         if (codePoint == 0) continue;
         EXPECT_EQ(failed.count(codePoint), 1U) << Hex(codePoint);
     }
+}
+
+// The forms of the signs, marks and brackets without a name both renderers take read back as the same
+// structure.
+TEST_F(LatexPaletteNamesTest, FormsOfUnnamedSignsMarksAndBracketsPasteBack)
+{
+    const LatexFormulaCase kFormulas[] = {
+        {R"(x\mathop{\unicode{x222F}}\nolimits_{y}{})", R"(x\mathop{\unicode{x222F}}\nolimits_{y}{})",
+         R"(Sb {s{"x"}} In (il) { u32{0x222F} Gr { Bg {} } Gr (t='lowr') { Bg {} Sb {s{"y"}} } } )"},
+        {R"(\mathop{\unicode{x2230}}\limits_{a}^{b}{f})", R"(\mathop{\unicode{x2230}}\limits_{a}^{b}{f})",
+         R"(In { u32{0x2230} Gr { Bg {} Sb {s{"f"}} } Gr (t='lowr') { Bg {} Sb {s{"a"}} } Gr (t='uppr') { Bg {} Sb {s{"b"}} } } )"},
+        {R"(\mathop{\unicode{x222F}} f)", R"(\mathop{\unicode{x222F}}{f})",
+         R"(In (il) { u32{0x222F} Gr { Bg {} Sb {s{"f"}} } } )"},
+        {R"(\mathop{\unicode{x2A09}}_{i}^{n}{a_i} + b)", R"(\mathop{\unicode{x2A09}}_{i}^{n}{a_{i}} + b)",
+         R"(It { u32{0x2A09} Gr { Bg {} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb {s{"i"}} } } } Gr (t='lowr') { Bg {} Sb {s{"i"}} } Gr (t='uppr') { Bg {} Sb {s{"n"}} } } Sb (ro='oper') {s{"+"}} Sb {s{"b"}} )"},
+        {R"(\textstyle\mathop{ \unicode{x2A03} }_{i}{a})", R"(\textstyle\mathop{\unicode{x2A03}}_{i}{a})",
+         R"(It (sm,il) { u32{0x2A03} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg {} Sb {s{"i"}} } } )"},
+        {R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})", R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})",
+         R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} It { u32{0x2A05} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg {} Sb {s{"i"}} } } } } )"},
+    };
+    for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
 }
 
 }  // namespace
