@@ -192,6 +192,28 @@ void EnterBinomial(Editor &editor, char kind, LatexCursor &cursor, const LatexPa
     if (fence) LeaveLatexStructure(editor);
 }
 
+// \overset whose label is an accent over nothing that has a wide mark (the writer's \overset{\check{}}{x}):
+// that wide mark over the base.
+bool ReadLatexOverWideMark(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+{
+    constexpr struct
+    {
+        const char *label;
+        uint32_t type;
+    } kAccentLabels[] = {{"{\\check{}}", kWideMarkCheck}, {"{\\breve{}}", kWideMarkSmile}};
+    const char *at = cursor.at;
+    SkipLatexArgumentBlanks(at);
+    for (const auto &accent : kAccentLabels)
+    {
+        const size_t length = std::strlen(accent.label);
+        if (std::strncmp(at, accent.label, length) != 0) continue;
+        cursor.at = at + length;
+        ReadSingleArgument(editor, editor.InsertWideMark(accent.type, false, false), cursor, state);
+        return true;
+    }
+    return false;
+}
+
 // \overset and \underset: the label first, then the base.
 // \underset whose label is the sign of a mark below (the writer's \underset{.}{x}): the mark, pending
 // for the first character of the argument after it.
@@ -584,6 +606,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         return kItem;
     }
     if (IsLatexName(name, "underset") && ReadLatexUnderMarkSign(cursor, state)) return kItem;
+    if (IsLatexName(name, "overset") && ReadLatexOverWideMark(editor, cursor, state)) return kItem;
     if (IsLatexName(name, "overset") || IsLatexName(name, "underset"))
     {
         EnterLabelledStack(editor, name.text[0] == 'u', cursor, state);

@@ -66,11 +66,11 @@ const uint32_t kUnnamedSymbols[] = {
 // mathabx's wide marks, the white square brackets and ⋰ (escaped). A part of the copy for each.
 const char *const kStructuresOfOtherPackages[] = {
     "\\enclose{", "\\cancel{", "\\bcancel{", "\\xcancel{", "\\xmapsto", "\\xleftrightarrow", "\\mathop{\\unicode{x",
-    "\\widecheck{", "\\widebreve{", "\\unicode{x27E", "\\unicode{x22F0}",
+    "\\unicode{x27E", "\\unicode{x22F0}",
 };
 // Of those, the ones MathJax cannot render either.
 const char *const kStructuresNoRendererDraws[] = {
-    "\\widecheck{", "\\widebreve{", "\\unicode{x27E",
+    "\\unicode{x27E",
 };
 
 // Whether the copy holds one of the parts.
@@ -206,6 +206,16 @@ TEST_F(LatexPaletteNamesTest, FormsOfUnnamedSignsMarksAndBracketsPasteBack)
          R"(It (sm,il) { u32{0x2A03} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg {} Sb {s{"i"}} } } )"},
         {R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})", R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})",
          R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} It { u32{0x2A05} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg {} Sb {s{"i"}} } } } } )"},
+        // Old copies still read.
+        {R"(\widecheck{ab} + \widebreve{c})", R"(\overset{\check{}}{ab} + \overset{\breve{}}{c})",
+         R"(Wm (t='chck') { Gr { Bg {} Sb {s{"ab"}} } } Sb (ro='oper') {s{"+"}} Wm (t='smil') { Gr { Bg {} Sb {s{"c"}} } } )"},
+        {R"(x\overset{\check{}}{y})", R"(x\overset{\check{}}{y})",
+         R"(Sb {s{"x"}} Wm (t='chck') { Gr { Bg {} Sb {s{"y"}} } } )"},
+        {R"(\overset{\breve{}}{a_1}^2 \overset{\check{}} {\frac{1}{2}})", R"(\overset{\breve{}}{a_{1}}^{2}\overset{\check{}}{\dfrac{1}{2}})",
+         R"(Wm (t='smil') { Gr { Bg {} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{"1"}} } } } } Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } Wm (t='chck') { Gr { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
+        // Another label is a stack.
+        {R"(\overset{\check{a}}{y})", R"(\overset{\check{a}}{y})",
+         R"(St { Gr { Bg {} Sb {s{"y"}} } Gr (t='uppr') { Bg {} Sb { s{"a"} Mk {u32{0x030C}} } } } )"},
     };
     for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
 }
