@@ -11,6 +11,7 @@
 
 #include "base/TextString.h"
 #include "base/TextUtils.h"
+#include "editor/document/BracketNode.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/PhantomNode.h"
@@ -190,6 +191,40 @@ void EnterBinomial(Editor &editor, char kind, LatexCursor &cursor, const LatexPa
     bool fraction = editor.InsertFraction(kFractionVertical, small, true);
     ReadFractionParts(editor, fraction, kind, small, cursor, state);
     if (fence) LeaveLatexStructure(editor);
+}
+
+// The writer's doubled delimiters of the white brackets after \left or \right ("\left[\!\left["): one
+// delimiter of one bracket. A doubled closing only closes a bracket a white or null delimiter opened.
+bool ReadLatexDoubledDelimiter(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    constexpr struct
+    {
+        const char *text;
+        uint32_t codePoint;
+        uint8_t prefix;
+    } kDoubled[] = {
+        {"[\\!\\left[", 0x27E6, kLatexOpeningPrefix},       {"\\langle\\!\\left\\langle", 0x27EA, kLatexOpeningPrefix},
+        {".\\left.", '.', kLatexOpeningPrefix},              {"]\\!\\right]", 0x27E7, kLatexClosingPrefix},
+        {"\\rangle\\!\\right\\rangle", 0x27EB, kLatexClosingPrefix}, {".\\right.", '.', kLatexClosingPrefix},
+    };
+    if (state.delimiterPrefix == kLatexClosingPrefix)
+    {
+        const auto *bracket = static_cast<const BracketNode *>(GetLatexCaretStructure(editor, kBracketKind));
+        if (bracket == nullptr || (bracket->left != 0 && bracket->left != 0x27E6 && bracket->left != 0x27EA))
+            return false;
+    }
+    const char *at = cursor.at;
+    SkipLatexArgumentBlanks(at);
+    for (const auto &doubled : kDoubled)
+    {
+        const size_t length = std::strlen(doubled.text);
+        if (doubled.prefix != state.delimiterPrefix || std::strncmp(at, doubled.text, length) != 0) continue;
+        if (IsAsciiLetterByte(doubled.text[length - 1]) && IsAsciiLetterByte(at[length])) continue;
+        cursor.at = at + length;
+        (void)TypeLatexCharacter(editor, doubled.codePoint, state);
+        return true;
+    }
+    return false;
 }
 
 // \overset whose label is an accent over nothing that has a wide mark (the writer's \overset{\check{}}{x}):
@@ -733,6 +768,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     if (uint8_t prefix = GetLatexDelimiterPrefix(name))
     {
         state.delimiterPrefix = prefix;
+        if (IsLatexName(name, "left") || IsLatexName(name, "right")) (void)ReadLatexDoubledDelimiter(editor, cursor, state);
         return kItem;
     }
     if (IsLatexName(name, "rlap") && EnterLatexSpannedBlock(editor, name, cursor, state)) return kItem;
