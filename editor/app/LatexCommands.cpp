@@ -768,7 +768,8 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     if (uint8_t prefix = GetLatexDelimiterPrefix(name))
     {
         state.delimiterPrefix = prefix;
-        if (IsLatexName(name, "left") || IsLatexName(name, "right")) (void)ReadLatexDoubledDelimiter(editor, cursor, state);
+        if (IsLatexName(name, "left") || IsLatexName(name, "right"))
+            (void)ReadLatexDoubledDelimiter(editor, cursor, state);
         return kItem;
     }
     if (IsLatexName(name, "rlap") && EnterLatexSpannedBlock(editor, name, cursor, state)) return kItem;

@@ -189,34 +189,52 @@ TEST_F(LatexPaletteNamesTest, EveryCellRendersInMathJaxAndNamedOnesInPdflatex)
 TEST_F(LatexPaletteNamesTest, FormsOfUnnamedSignsMarksAndBracketsPasteBack)
 {
     const LatexFormulaCase kFormulas[] = {
+        // Operator signs, with the placement of their limits.
         {R"(x\mathop{\unicode{x222F}}\nolimits_{y}{})", R"(x\mathop{\unicode{x222F}}\nolimits_{y}{})",
          R"(Sb {s{"x"}} In (il) { u32{0x222F} Gr { Bg {} } Gr (t='lowr') { Bg {} Sb {s{"y"}} } } )"},
         {R"(\mathop{\unicode{x2230}}\limits_{a}^{b}{f})", R"(\mathop{\unicode{x2230}}\limits_{a}^{b}{f})",
-         R"(In { u32{0x2230} Gr { Bg {} Sb {s{"f"}} } Gr (t='lowr') { Bg {} Sb {s{"a"}} } Gr (t='uppr') { Bg {} Sb {s{"b"}} } } )"},
+         R"(In { u32{0x2230} Gr { Bg {} Sb {s{"f"}} } Gr (t='lowr') { Bg {} Sb {s{"a"}} } Gr (t='uppr') { Bg {} )"
+         R"(Sb {s{"b"}} } } )"},
         {R"(\mathop{\unicode{x222F}} f)", R"(\mathop{\unicode{x222F}}{f})",
          R"(In (il) { u32{0x222F} Gr { Bg {} Sb {s{"f"}} } } )"},
         {R"(\mathop{\unicode{x2A09}}_{i}^{n}{a_i} + b)", R"(\mathop{\unicode{x2A09}}_{i}^{n}{a_{i}} + b)",
-         R"(It { u32{0x2A09} Gr { Bg {} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb {s{"i"}} } } } Gr (t='lowr') { Bg {} Sb {s{"i"}} } Gr (t='uppr') { Bg {} Sb {s{"n"}} } } Sb (ro='oper') {s{"+"}} Sb {s{"b"}} )"},
+         R"(It { u32{0x2A09} Gr { Bg {} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb {s{"i"}} } } } Gr (t='lowr') )"
+         R"({ Bg {} Sb {s{"i"}} } Gr (t='uppr') { Bg {} Sb {s{"n"}} } } Sb (ro='oper') {s{"+"}} Sb {s{"b"}} )"},
         {R"(\textstyle\mathop{ \unicode{x2A03} }_{i}{a})", R"(\textstyle\mathop{\unicode{x2A03}}_{i}{a})",
          R"(It (sm,il) { u32{0x2A03} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg {} Sb {s{"i"}} } } )"},
         {R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})", R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})",
-         R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} It { u32{0x2A05} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg {} Sb {s{"i"}} } } } } )"},
-        // Old copies still read.
+         R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} It { u32{0x2A05} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg )"
+         R"({} Sb {s{"i"}} } } } } )"},
+        // Wide check and breve; the old copies still read.
         {R"(\widecheck{ab} + \widebreve{c})", R"(\overset{\check{}}{ab} + \overset{\breve{}}{c})",
-         R"(Wm (t='chck') { Gr { Bg {} Sb {s{"ab"}} } } Sb (ro='oper') {s{"+"}} Wm (t='smil') { Gr { Bg {} Sb {s{"c"}} } } )"},
+         R"(Wm (t='chck') { Gr { Bg {} Sb {s{"ab"}} } } Sb (ro='oper') {s{"+"}} Wm (t='smil') { Gr { Bg {} Sb )"
+         R"({s{"c"}} } } )"},
         {R"(x\overset{\check{}}{y})", R"(x\overset{\check{}}{y})",
          R"(Sb {s{"x"}} Wm (t='chck') { Gr { Bg {} Sb {s{"y"}} } } )"},
-        {R"(\overset{\breve{}}{a_1}^2 \overset{\check{}} {\frac{1}{2}})", R"(\overset{\breve{}}{a_{1}}^{2}\overset{\check{}}{\dfrac{1}{2}})",
-         R"(Wm (t='smil') { Gr { Bg {} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{"1"}} } } } } Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } Wm (t='chck') { Gr { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
-        {R"(x\left[\!\left[ y \right]\!\right] + \left\langle\!\left\langle a \middle| b\right\rangle\!\right\rangle)", R"(x\mathopen{}\left[\!\left[y\right]\!\right] + \left\langle\!\left\langle a\middle|b\right\rangle\!\right\rangle)",
-         R"(Sb {s{"x"}} Br { u32{0x27E6,0x27E7} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } Sb (ro='oper') {s{"+"}} Br { u32{0x27EA,0x27EB,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } Gr (ba='mddl') { Bg {} Sb {s{"b"}} } } )"},
-        {R"(\left[\!\left[ \frac{1}{2} \right.\right. \left.\left. y\right\rangle\!\right\rangle)", R"(\left[\!\left[\dfrac{1}{2}\right.\right.\left.\left.y\right\rangle\!\right\rangle)",
-         R"(Br { u32{0x27E6,0x00} Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } Br { u32{0x00,0x27EB} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } )"},
+        {R"(\overset{\breve{}}{a_1}^2 \overset{\check{}} {\frac{1}{2}})",
+         R"(\overset{\breve{}}{a_{1}}^{2}\overset{\check{}}{\dfrac{1}{2}})",
+         R"(Wm (t='smil') { Gr { Bg {} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{"1"}} } } } } )"
+         R"(Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } Wm (t='chck') { Gr { Bg {} Fr { Gr )"
+         R"((t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
+        // White brackets, a null side across from one doubled too.
+        {R"(x\left[\!\left[ y \right]\!\right] + \left\langle\!\left\langle a \middle| )"
+         R"(b\right\rangle\!\right\rangle)",
+         R"(x\mathopen{}\left[\!\left[y\right]\!\right] + \left\langle\!\left\langle )"
+         R"(a\middle|b\right\rangle\!\right\rangle)",
+         R"(Sb {s{"x"}} Br { u32{0x27E6,0x27E7} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } Sb (ro='oper') {s{"+"}} )"
+         R"(Br { u32{0x27EA,0x27EB,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } Gr (ba='mddl') { Bg {} Sb )"
+         R"({s{"b"}} } } )"},
+        {R"(\left[\!\left[ \frac{1}{2} \right.\right. \left.\left. y\right\rangle\!\right\rangle)",
+         R"(\left[\!\left[\dfrac{1}{2}\right.\right.\left.\left.y\right\rangle\!\right\rangle)",
+         R"(Br { u32{0x27E6,0x00} Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } )"
+         R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } Br { u32{0x00,0x27EB} Gr (ba='mddl') { Bg {} )"
+         R"(Sb {s{"y"}} } } )"},
         {R"(\left\unicode{x27E6} x \right\unicode{x27E7})", R"(\left[\!\left[x\right]\!\right])",
          R"(Br { u32{0x27E6,0x27E7} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
         // Brackets doubled otherwise stay two.
         {R"(\left[\left[ y \right]\!\right])", R"(\left[\left[y\right]\!\right])",
-         R"(Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } Sp (s=-3.0) {} } } )"},
+         R"(Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } )"
+         R"(} Sp (s=-3.0) {} } } )"},
         // Another label is a stack.
         {R"(\overset{\check{a}}{y})", R"(\overset{\check{a}}{y})",
          R"(St { Gr { Bg {} Sb {s{"y"}} } Gr (t='uppr') { Bg {} Sb { s{"a"} Mk {u32{0x030C}} } } } )"},

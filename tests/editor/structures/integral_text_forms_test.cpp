@@ -51,8 +51,8 @@ TEST(IntegralTextForms, CommandsPassBothOracles)
         test::ExpectCommandFormsPassBothOracles(
             [cp](const char *properties, bool limits) { return Integral(cp, properties, limits); }, c.command, "(sm,gr)",
             "(il)", "(il,kg)",
-            name + above + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}\\displaystyle" + name + limitsBeside + "_{x}^{x}{x}" +
-                name + beside + "{x}" + name + above + "{x}");
+            name + above + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}\\displaystyle" + name + limitsBeside +
+                "_{x}^{x}{x}" + name + beside + "{x}" + name + above + "{x}");
     }
     // From text style a display integral switches first.
     EXPECT_EQ(test::WriteRowText(Integral(0x222E, "", false), 0, false), "\\displaystyle\\oint\\limits{x}");

@@ -1,6 +1,7 @@
 // Wide marks' and stacks' LaTeX and MathML against the oracles: every type over and under, with and
-// without a label, compiles with pdflatex and converts with MathJax, its MathML passes the DTD; a script or prime after a labelled brace opens an empty base; the display
-// style is set in a brace body and cleared in its label and in stack limits.
+// without a label, compiles with pdflatex and converts with MathJax, its MathML passes the DTD; a script
+// or prime after a labelled brace opens an empty base; the display style is set in a brace body and
+// cleared in its label and in stack limits.
 #include "DesignRangeCases.h"
 #include "StructureFixtures.h"
 
