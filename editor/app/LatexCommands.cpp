@@ -11,6 +11,7 @@
 
 #include "base/TextString.h"
 #include "base/TextUtils.h"
+#include "editor/document/BracketNode.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/PhantomNode.h"
@@ -198,6 +199,62 @@ void EnterBinomial(Editor &editor, char kind, LatexCursor &cursor, const LatexPa
     bool fraction = editor.InsertFraction(kFractionVertical, small, true);
     ReadFractionParts(editor, fraction, kind, small, cursor, state);
     if (fence) LeaveLatexStructure(editor);
+}
+
+// The writer's doubled delimiters of the white brackets after \left or \right ("\left[\!\left["): one
+// delimiter of one bracket. A doubled closing only closes a bracket a white or null delimiter opened.
+bool ReadLatexDoubledDelimiter(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    constexpr struct
+    {
+        const char *text;
+        uint32_t codePoint;
+        uint8_t prefix;
+    } kDoubled[] = {
+        {"[\\!\\left[", 0x27E6, kLatexOpeningPrefix},       {"\\langle\\!\\left\\langle", 0x27EA, kLatexOpeningPrefix},
+        {".\\left.", '.', kLatexOpeningPrefix},              {"]\\!\\right]", 0x27E7, kLatexClosingPrefix},
+        {"\\rangle\\!\\right\\rangle", 0x27EB, kLatexClosingPrefix}, {".\\right.", '.', kLatexClosingPrefix},
+    };
+    if (state.delimiterPrefix == kLatexClosingPrefix)
+    {
+        const auto *bracket = static_cast<const BracketNode *>(GetLatexCaretStructure(editor, kBracketKind));
+        if (bracket == nullptr || (bracket->left != 0 && bracket->left != 0x27E6 && bracket->left != 0x27EA))
+            return false;
+    }
+    const char *at = cursor.at;
+    SkipLatexArgumentBlanks(at);
+    for (const auto &doubled : kDoubled)
+    {
+        const size_t length = std::strlen(doubled.text);
+        if (doubled.prefix != state.delimiterPrefix || std::strncmp(at, doubled.text, length) != 0) continue;
+        if (IsAsciiLetterByte(doubled.text[length - 1]) && IsAsciiLetterByte(at[length])) continue;
+        cursor.at = at + length;
+        (void)TypeLatexCharacter(editor, doubled.codePoint, state);
+        return true;
+    }
+    return false;
+}
+
+// \overset whose label is an accent over nothing that has a wide mark (the writer's \overset{\check{}}{x}):
+// that wide mark over the base.
+bool ReadLatexOverWideMark(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+{
+    constexpr struct
+    {
+        const char *label;
+        uint32_t type;
+    } kAccentLabels[] = {{"{\\check{}}", kWideMarkCheck}, {"{\\breve{}}", kWideMarkSmile}};
+    const char *at = cursor.at;
+    SkipLatexArgumentBlanks(at);
+    for (const auto &accent : kAccentLabels)
+    {
+        const size_t length = std::strlen(accent.label);
+        if (std::strncmp(at, accent.label, length) != 0) continue;
+        cursor.at = at + length;
+        ReadSingleArgument(editor, editor.InsertWideMark(accent.type, false, false), cursor, state);
+        return true;
+    }
+    return false;
 }
 
 // \overset and \underset: the label first, then the base.
@@ -559,6 +616,17 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         EnterLatexFunction(editor, name.text, name.length, function->limits, cursor, state);
         return kItem;
     }
+    if (IsLatexName(name, "mathop"))
+    {
+        // An operator sign without a name, as the writer sets it; any other argument stays visible.
+        const uint32_t codePoint = ReadLatexOperatorCharacter(cursor.at);
+        if (codePoint != 0)
+        {
+            TypeLatexSymbol(editor, codePoint, cursor, state);
+            return kItem;
+        }
+        return EnterUnknownCommand(editor, name, cursor, state);
+    }
     if (IsLatexName(name, "operatorname"))
     {
         EnterOperatorName(editor, cursor, state);
@@ -599,6 +667,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
         return kItem;
     }
     if (IsLatexName(name, "underset") && ReadLatexUnderMarkSign(cursor, state)) return kItem;
+    if (IsLatexName(name, "overset") && ReadLatexOverWideMark(editor, cursor, state)) return kItem;
     if (IsLatexName(name, "overset") || IsLatexName(name, "underset"))
     {
         EnterLabelledStack(editor, name.text[0] == 'u', cursor, state);
@@ -725,6 +794,8 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
     if (uint8_t prefix = GetLatexDelimiterPrefix(name))
     {
         state.delimiterPrefix = prefix;
+        if (IsLatexName(name, "left") || IsLatexName(name, "right"))
+            (void)ReadLatexDoubledDelimiter(editor, cursor, state);
         return kItem;
     }
     if (IsLatexName(name, "rlap") && EnterLatexSpannedBlock(editor, name, cursor, state)) return kItem;

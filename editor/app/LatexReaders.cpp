@@ -6,6 +6,7 @@
 #include "editor/app/LatexLexing.h"
 #include "editor/document/GroupNode.h"
 #include "editor/editing/BackslashCommands.h"
+#include "editor/editing/CharacterClasses.h"
 
 #include <cstdint>
 #include <cstring>
@@ -184,6 +185,27 @@ uint32_t ReadLatexBracedCodePoint(const char *&cursor)
     if (!ReadDigits(cursor, base, &value)) return 0;
     if (*cursor == '}') ++cursor;
     return value;
+}
+
+uint32_t ReadLatexOperatorCharacter(const char *&cursor)
+{
+    const char *at = cursor;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at != '{') return 0;
+    ++at;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    constexpr size_t kLength = sizeof("\\unicode") - 1;
+    if (std::strncmp(at, "\\unicode", kLength) != 0 || IsAsciiLetterByte(at[kLength])) return 0;
+    at += kLength;
+    const char *digits = at;
+    const uint32_t codePoint = ReadLatexBracedCodePoint(at);
+    if (at == digits || at[-1] != '}') return 0;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at != '}' || codePoint > 0x10FFFF) return 0;
+    const uint8_t characterClass = GetCharacterClass(codePoint);
+    if (characterClass != 'T' && characterClass != 'I') return 0;
+    cursor = at + 1;
+    return codePoint;
 }
 
 uint32_t ReadLatexCharCode(const char *&cursor)

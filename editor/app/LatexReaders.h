@@ -42,6 +42,9 @@ float ReadLatexNumber(const char *&cursor);
 // An optional argument, "{", blanks, then "x" with hexadecimal digits or decimal digits, and a "}"
 // right after them. 0 without "{" or digits; a value past 32 bits saturates at 0xFFFFFFFF.
 uint32_t ReadLatexBracedCodePoint(const char *&cursor);
+// Blanks and comments, then "{\unicode{x...}}" whose character is a big operator (the form of an operator
+// sign without a name): its code point, the cursor past the closing brace. 0 with nothing consumed otherwise.
+uint32_t ReadLatexOperatorCharacter(const char *&cursor);
 // No blanks skipped: '"' with hexadecimal digits, "'" with octal digits, or decimal digits. 0 with
 // the cursor past the quote when no digit follows it, 0 with nothing consumed without a quote or
 // digit; a value past 32 bits saturates at 0xFFFFFFFF.

@@ -8,6 +8,7 @@
 #include "editor/app/LatexLexing.h"
 #include "editor/app/LatexParseState.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexReaders.h"
 
 #include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
@@ -98,6 +99,8 @@ LatexTermItem ClassifyTermCommand(const LatexName &name, const char *after)
     if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
         return ClassifyTermCodePoint(command->codePoint, after);
     if (IsAnyLatexName(name, kBreakingCommands)) return LatexTermItem::kBreak;
+    const char *argument = after;
+    if (IsLatexName(name, "mathop") && ReadLatexOperatorCharacter(argument) != 0) return LatexTermItem::kPrefix;
     if (GetLatexStyleCommand(name) != 0 || GetLatexOverMarkCommand(name) != 0 || FindLatexAccent(name) != 0 ||
         IsAnyLatexName(name, kStructureCommands))
         return LatexTermItem::kPart;

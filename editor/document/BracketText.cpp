@@ -215,6 +215,35 @@ bool SpacesFromInner(const MathNode *node)
     return run != nullptr && run->role != 'oper' && run->role != 'rltn' && run->role != 'pnct';
 }
 
+// The white brackets, which no renderer takes after \left: the bracket doubled, and a null delimiter
+// across from one doubled too, so that every \left has its \right. Null for other brackets.
+const char *GetDoubledLatexDelimiter(const BracketNode *bracket, bool opening)
+{
+    const bool left = bracket->left == 0x27E6 || bracket->left == 0x27EA;
+    const bool right = bracket->right == 0x27E7 || bracket->right == 0x27EB;
+    if (!(left || right) || !(left || bracket->left == 0) || !(right || bracket->right == 0)) return nullptr;
+    const uint32_t codePoint = opening ? bracket->left : bracket->right;
+    if (codePoint == 0x27E6 || codePoint == 0x27E7) return opening ? "[\\!\\left[" : "]\\!\\right]";
+    if (codePoint != 0) return opening ? "\\langle\\!\\left\\langle" : "\\rangle\\!\\right\\rangle";
+    return opening ? ".\\left." : ".\\right.";
+}
+
+// "\left" or "\right" and the bracket's delimiter on that side.
+void WriteLatexSide(const BracketNode *bracket, bool opening, MathWriterState *state, TextString *output)
+{
+    const char *command = opening ? "\\left" : "\\right";
+    const char *doubled = GetDoubledLatexDelimiter(bracket, opening);
+    if (doubled == nullptr)
+    {
+        WriteLatexDelimiter(command, opening ? bracket->left : bracket->right, state, output);
+        return;
+    }
+    output->AppendText(command);
+    output->AppendText(doubled);
+    const char last = doubled[std::strlen(doubled) - 1];
+    state->controlWord = last >= 'a' && last <= 'z' ? 1 : 0;
+}
+
 // "\left": after a node that TeX would space from it, an empty opening first ("\mathopen{}"), which
 // TeX spaces as the plain delimiter the editor draws.
 void WriteLatexOpening(const BracketNode *bracket, MathWriterState *state, TextString *output)
@@ -225,13 +254,13 @@ void WriteLatexOpening(const BracketNode *bracket, MathWriterState *state, TextS
         output->AppendText("\\mathopen{}");
         state->controlWord = 0;
     }
-    WriteLatexDelimiter("\\left", bracket->left, state, output);
+    WriteLatexSide(bracket, true, state, output);
 }
 
 // "\right", then an empty closing ("\mathclose{}") before a node TeX would space from it.
 void WriteLatexClosing(const BracketNode *bracket, MathWriterState *state, TextString *output)
 {
-    WriteLatexDelimiter("\\right", bracket->right, state, output);
+    WriteLatexSide(bracket, false, state, output);
     if (!SpacesFromInner(bracket->GetNextMathNode())) return;
     output->AppendText("\\mathclose{}");
     state->controlWord = 0;

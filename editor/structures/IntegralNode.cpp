@@ -32,7 +32,8 @@ const struct
     uint32_t codePoint;
     const char *command;
 } kIntegralCommands[] = {
-    {0x222B, "int"}, {0x222C, "iint"}, {0x222D, "iiint"}, {0x222E, "oint"}, {0x222F, "oiint"}, {0x2230, "oiiint"},
+    {0x222B, "int"}, {0x222C, "iint"}, {0x222D, "iiint"}, {0x222E, "oint"},
+    {0x222F, "mathop{\\unicode{x222F}}"}, {0x2230, "mathop{\\unicode{x2230}}"},
     {0x2A0C, "iiiint"},
 };
 
@@ -194,7 +195,8 @@ GroupNode *IntegralNode::GetGroupBelow(const GroupNode *group) const
 
 void IntegralNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    // The reader makes \int with limits above and below, every other command with limits beside.
+    // The reader makes \int with limits above and below, every other command with limits beside. The
+    // signs without a name are the character as an operator (\mathop{\unicode{x222F}}), as esint's are made.
     const char *command = GetIntegralCommand(codePoint);
     WriteIntegralLatex(command, small, inlineLimits, std::strcmp(command, "int") != 0, GetLower(), GetUpper(), GetBody(),
                        state, output);

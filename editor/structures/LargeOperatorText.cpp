@@ -11,6 +11,8 @@
 #include "editor/structures/StructureNode.h"
 #include "kettric/KettricPrimitive.h"
 
+#include <cstring>
+
 namespace oq {
 
 bool IsOperatorCodePointList(const KettricStructure *structure)
@@ -169,6 +171,13 @@ bool WriteScriptOperatorLatex(const char *command, bool inlineLimits, MathWriter
     return true;
 }
 
+// A sign without a name written as the character made an operator: TeX sets its limits above and below
+// in display style, whatever the reader's default.
+bool IsCharacterOperator(const char *command)
+{
+    return std::strncmp(command, "mathop{", 7) == 0;
+}
+
 }  // namespace
 
 void WriteOperatorLatex(const char *command, bool small, bool inlineLimits, const GroupNode *lower,
@@ -205,7 +214,7 @@ void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool
     bool limits = lower != nullptr || upper != nullptr;
     if (!inlineLimits && (limits || inlineByDefault))
         output->AppendText("\\limits");
-    else if (inlineLimits && !inlineByDefault)
+    else if (inlineLimits && (!inlineByDefault || (limits && IsCharacterOperator(command))))
         output->AppendText("\\nolimits");
     state->controlWord = 1;
     WriteOperatorSlots(lower, upper, body, state, output);

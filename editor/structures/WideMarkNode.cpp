@@ -31,8 +31,9 @@ const WideMarkText kWideMarkTexts[kWideMarkTypeCount] = {
     {kWideMarkLine, "\\overline{", "\\underline{", 0x0305, 0x0332},
     {kWideMarkDoubleLine, "\\overline{\\overline{", "\\underline{\\underline{", 0x033F, 0x0333},
     {kWideMarkHat, "\\widehat{", nullptr, 0x0302, 0x032D},
-    {kWideMarkCheck, "\\widecheck{", nullptr, 0x030C, 0x032C},
-    {kWideMarkSmile, "\\widebreve{", nullptr, 0x0306, 0x032E},
+    // Neither renderer names a wide check or breve: the accent set over the body.
+    {kWideMarkCheck, "\\overset{\\check{}}{", nullptr, 0x030C, 0x032C},
+    {kWideMarkSmile, "\\overset{\\breve{}}{", nullptr, 0x0306, 0x032E},
     {kWideMarkFrown, nullptr, nullptr, 0x0311, 0x032F},
     {kWideMarkTilde, "\\widetilde{", nullptr, 0x0303, 0x0330},
     {kWideMarkBracket, nullptr, nullptr, 0x23B4, 0x23B5},

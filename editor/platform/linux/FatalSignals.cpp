@@ -31,6 +31,8 @@ std::atomic<bool> abandoned{false};
 // The main thread waits in the handler while another thread does the work.
 std::atomic<bool> mainStopped{false};
 volatile sig_atomic_t fatalSignal = 0;
+// The status of an end asked for without a signal (KeepWorkAndExit); -1 for none.
+std::atomic<int> requestedStatus{-1};
 
 constexpr long kStopWaitNanoseconds = 1000000;
 constexpr int kStopWaits = 2000;  // the wait for the main thread to stop: 2 s
@@ -56,6 +58,7 @@ pid_t CurrentThread() { return pid_t(syscall(SYS_gettid)); }
 // Ends the program by the signal being handled (its default action); _exit should that return.
 [[noreturn]] void EndBySignal()
 {
+    if (fatalSignal == 0 && requestedStatus.load() >= 0) _exit(requestedStatus.load());
     const int signal = fatalSignal != 0 ? int(fatalSignal) : SIGABRT;
     SetDefaultAction(signal);
     Unblock(signal);
@@ -110,17 +113,9 @@ void StopTheMainThread()
     }
 }
 
-// The work runs with the fatal signals still caught: a fault of its own thread comes back here
-// and gives up, another thread's waits. The alarm is taken wherever the faulting thread blocked it.
-void OnFatalSignal(int signal)
+// The work on the calling thread (its id in `worker` already), bounded by the alarm; then the end.
+[[noreturn]] void RunTheWork()
 {
-    if (entered.exchange(true))
-    {
-        if (worker.load() == CurrentThread()) Abandon("the writing itself failed");
-        WaitForTheWork();
-    }
-    worker = CurrentThread();
-    fatalSignal = signal;
     struct sigaction alarmAction = {};
     alarmAction.sa_handler = OnAlarm;
     alarmAction.sa_flags = SA_ONSTACK;
@@ -142,6 +137,20 @@ void OnFatalSignal(int signal)
         alarm(0);
     }
     EndBySignal();
+}
+
+// The work runs with the fatal signals still caught: a fault of its own thread comes back here
+// and gives up, another thread's waits. The alarm is taken wherever the faulting thread blocked it.
+void OnFatalSignal(int signal)
+{
+    if (entered.exchange(true))
+    {
+        if (worker.load() == CurrentThread()) Abandon("the writing itself failed");
+        WaitForTheWork();
+    }
+    worker = CurrentThread();
+    fatalSignal = signal;
+    RunTheWork();
 }
 
 }  // namespace
@@ -191,6 +200,16 @@ bool InstallFatalSignalWork(FatalSignalWork work, FatalSignalWork abandon, unsig
         if (sigaction(fatal, &action, nullptr) != 0) return false;
     }
     return true;
+}
+
+void KeepWorkAndExit(int status)
+{
+    if (fatalWork == nullptr) return;
+    // A fault's work that runs already ends the program.
+    if (entered.exchange(true)) WaitForTheWork();
+    requestedStatus = status;
+    worker = CurrentThread();
+    RunTheWork();
 }
 
 }  // namespace oq

@@ -24,6 +24,11 @@ constexpr unsigned kFatalWorkSeconds = 20;
 // (the program runs on without the work).
 [[nodiscard]] bool InstallFatalSignalWork(FatalSignalWork work, FatalSignalWork abandon, unsigned seconds);
 
+// The same work asked for without a signal (a session end the main thread does not serve): run on
+// the calling thread with the main thread stopped, then the program ends with the status (_exit), also
+// when the work gives up. Returns only when no work is installed.
+void KeepWorkAndExit(int status);
+
 // Writes the text to the standard error with system calls only.
 void SayAtFatalSignal(const char *first, const char *second);
 

@@ -2,6 +2,7 @@
 
 #include "base/Memory.h"
 #include "editor/platform/linux/EventTranslation.h"
+#include "editor/platform/linux/FatalSignals.h"
 #include "editor/platform/linux/LoopWait.h"
 
 #include <SDL2/SDL.h>
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
@@ -110,6 +112,13 @@ sigset_t SessionEndSignals()
 std::atomic<bool> ending{false};
 std::atomic<int> endStatus{0};
 std::atomic<int64_t> endDeadline{0};
+// The time by which the loop takes a session end asked for (kServeMilliseconds), or, once taken, keeps
+// the work and comes to BoundTheEnd (kServedMilliseconds: a long equation's copy); 0 for none. A loop
+// past it waits in a library for good: the work is kept from the watcher (no copy when the loop kept
+// it already) and the program ends.
+std::atomic<int64_t> serveDeadline{0};
+constexpr int64_t kServeMilliseconds = 5000;
+constexpr int64_t kServedMilliseconds = 15000;
 
 int64_t MonotonicMilliseconds()
 {
@@ -163,6 +172,13 @@ void *WatchSignals(void *)
             int ready = poll(watched, watching ? 2 : 1, 200);
             if (ending.load() && MonotonicMilliseconds() >= endDeadline.load())
                 EndNow("Orlendo Quist: the end took too long; the work was kept, the program ends now\n");
+            int64_t deadline = serveDeadline.load();
+            if (!ending.load() && deadline != 0 && MonotonicMilliseconds() >= deadline)
+            {
+                // Returns only when no work is installed: the loop stays in charge.
+                KeepWorkAndExit(EXIT_SUCCESS);
+                serveDeadline.store(0);
+            }
             if (ready <= 0) continue;
             if (watching && (watched[1].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
             {
@@ -179,6 +195,7 @@ void *WatchSignals(void *)
         signalled.store(true);
         // The loop takes the request at its next turn or event, even while SDL's queue cannot take
         // the event yet (the window is still being made).
+        if (serveDeadline.load() == 0) serveDeadline.store(MonotonicMilliseconds() + kServeMilliseconds);
         requested.store(true);
         InterruptWork();
         uint32_t type = SessionEndEventType();
@@ -236,6 +253,7 @@ Outcome StartSessionEndWatcher()
     ending.store(false);
     signalled.store(false);
     requested.store(false);
+    serveDeadline.store(0);
     SetScopedWorkInterrupted(false);
     watcherRunning = pthread_create(&watcher, nullptr, &WatchSignals, nullptr) == 0;
     // The mask that was just read back is valid: putting it back cannot fail.
@@ -257,7 +275,12 @@ int SessionEndEventsPushed() { return pushed.load(); }
 
 bool SessionEndSignalled() { return signalled.load(); }
 
-bool TakeSessionEndRequest() { return requested.exchange(false); }
+bool TakeSessionEndRequest()
+{
+    if (!requested.exchange(false)) return false;
+    serveDeadline.store(MonotonicMilliseconds() + kServedMilliseconds);
+    return true;
+}
 
 bool SessionEndRequestPending() { return requested.load(); }
 

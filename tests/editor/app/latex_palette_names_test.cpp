@@ -31,8 +31,8 @@ public:
 };
 
 // The symbols none of LaTeX, amsmath and amssymb names: their copies fail in pdflatex without a
-// definition of \unicode (the letter Ð: without T1 fonts). ∯ ∰ ⨃ ⨅ ⨉ are operators of names neither
-// renderer knows. Sorted.
+// definition of \unicode (the letter Ð: without T1 fonts). ∯ ∰ ⨃ ⨅ ⨉ are operators made of the
+// escaped character. Sorted.
 const uint32_t kUnnamedSymbols[] = {
     0x00D0, 0x019B, 0x03D0, 0x03D2, 0x03DC, 0x03F4, 0x2144, 0x214B, 0x219F, 0x21A1, 0x21A4, 0x21A5, 0x21A7, 0x21C5,
     0x21D6, 0x21D7, 0x21D8, 0x21D9, 0x21DC, 0x21DE, 0x21DF, 0x21E1, 0x21E3, 0x21E4, 0x21E5, 0x21F5, 0x21F7, 0x21F8,
@@ -62,15 +62,11 @@ const uint32_t kUnnamedSymbols[] = {
 };
 
 // Structure cells whose copies take commands of other packages: MathJax's \enclose, cancel's strikes,
-// mathtools' arrows (each renders in MathJax), and those no renderer draws: esint's integrals,
-// mathabx's wide marks, the white square brackets and ⋰ (escaped). A part of the copy for each.
+// mathtools' arrows (each renders in MathJax), and the operator signs and ⋰ that none names (escaped).
+// A part of the copy for each.
 const char *const kStructuresOfOtherPackages[] = {
-    "\\enclose{", "\\cancel{", "\\bcancel{", "\\xcancel{", "\\xmapsto", "\\xleftrightarrow", "\\oiint", "\\oiiint",
-    "\\widecheck{", "\\widebreve{", "\\unicode{x27E", "\\unicode{x22F0}",
-};
-// Of those, the ones MathJax cannot render either.
-const char *const kStructuresNoRendererDraws[] = {
-    "\\oiint", "\\oiiint", "\\widecheck{", "\\widebreve{", "\\unicode{x27E", "\\bigudot", "\\bigsqcap", "\\bigtimes",
+    "\\enclose{", "\\cancel{", "\\bcancel{", "\\xcancel{", "\\xmapsto", "\\xleftrightarrow", "\\mathop{\\unicode{x",
+    "\\unicode{x22F0}",
 };
 
 // Whether the copy holds one of the parts.
@@ -102,6 +98,7 @@ std::string Hex(uint32_t codePoint)
 class LatexPaletteNamesTest : public LatexPasteFixture
 {
 protected:
+
     // The LaTeX of a fresh equation after the action.
     template <typename Action>
     std::string CopyAfter(Action action)
@@ -163,8 +160,7 @@ TEST_F(LatexPaletteNamesTest, EveryCellRendersInMathJaxAndNamedOnesInPdflatex)
     for (const auto &[index, error] : ConvertEachWithMathJax(formulas, LatexOracleOptions()))
     {
         ASSERT_LT(index, cells.size()) << error;
-        if (!HoldsOneOf(formulas[index], kStructuresNoRendererDraws))
-            ADD_FAILURE() << "MathJax: " << cells[index].what + ": " + formulas[index] << "\n" << error;
+        ADD_FAILURE() << "MathJax: " << cells[index].what + ": " + formulas[index] << "\n" << error;
     }
 
     const std::set<uint32_t> unnamed(std::begin(kUnnamedSymbols), std::end(kUnnamedSymbols));
@@ -186,6 +182,64 @@ TEST_F(LatexPaletteNamesTest, EveryCellRendersInMathJaxAndNamedOnesInPdflatex)
         if (codePoint == 0) continue;
         EXPECT_EQ(failed.count(codePoint), 1U) << Hex(codePoint);
     }
+}
+
+// The forms of the signs, marks and brackets without a name both renderers take read back as the same
+// structure.
+TEST_F(LatexPaletteNamesTest, FormsOfUnnamedSignsMarksAndBracketsPasteBack)
+{
+    const LatexFormulaCase kFormulas[] = {
+        // Operator signs, with the placement of their limits.
+        {R"(x\mathop{\unicode{x222F}}\nolimits_{y}{})", R"(x\mathop{\unicode{x222F}}\nolimits_{y}{})",
+         R"(Sb {s{"x"}} In (il) { u32{0x222F} Gr { Bg {} } Gr (t='lowr') { Bg {} Sb {s{"y"}} } } )"},
+        {R"(\mathop{\unicode{x2230}}\limits_{a}^{b}{f})", R"(\mathop{\unicode{x2230}}\limits_{a}^{b}{f})",
+         R"(In { u32{0x2230} Gr { Bg {} Sb {s{"f"}} } Gr (t='lowr') { Bg {} Sb {s{"a"}} } Gr (t='uppr') { Bg {} )"
+         R"(Sb {s{"b"}} } } )"},
+        {R"(\mathop{\unicode{x222F}} f)", R"(\mathop{\unicode{x222F}}{f})",
+         R"(In (il) { u32{0x222F} Gr { Bg {} Sb {s{"f"}} } } )"},
+        {R"(\mathop{\unicode{x2A09}}_{i}^{n}{a_i} + b)", R"(\mathop{\unicode{x2A09}}_{i}^{n}{a_{i}} + b)",
+         R"(It { u32{0x2A09} Gr { Bg {} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb {s{"i"}} } } } Gr (t='lowr') )"
+         R"({ Bg {} Sb {s{"i"}} } Gr (t='uppr') { Bg {} Sb {s{"n"}} } } Sb (ro='oper') {s{"+"}} Sb {s{"b"}} )"},
+        {R"(\textstyle\mathop{ \unicode{x2A03} }_{i}{a})", R"(\textstyle\mathop{\unicode{x2A03}}_{i}{a})",
+         R"(It (sm,il) { u32{0x2A03} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg {} Sb {s{"i"}} } } )"},
+        {R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})", R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})",
+         R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} It { u32{0x2A05} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg )"
+         R"({} Sb {s{"i"}} } } } } )"},
+        // Wide check and breve; the old copies still read.
+        {R"(\widecheck{ab} + \widebreve{c})", R"(\overset{\check{}}{ab} + \overset{\breve{}}{c})",
+         R"(Wm (t='chck') { Gr { Bg {} Sb {s{"ab"}} } } Sb (ro='oper') {s{"+"}} Wm (t='smil') { Gr { Bg {} Sb )"
+         R"({s{"c"}} } } )"},
+        {R"(x\overset{\check{}}{y})", R"(x\overset{\check{}}{y})",
+         R"(Sb {s{"x"}} Wm (t='chck') { Gr { Bg {} Sb {s{"y"}} } } )"},
+        {R"(\overset{\breve{}}{a_1}^2 \overset{\check{}} {\frac{1}{2}})",
+         R"(\overset{\breve{}}{a_{1}}^{2}\overset{\check{}}{\dfrac{1}{2}})",
+         R"(Wm (t='smil') { Gr { Bg {} Sb {s{"a"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{"1"}} } } } } )"
+         R"(Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{"2"}} } } Wm (t='chck') { Gr { Bg {} Fr { Gr )"
+         R"((t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
+        // White brackets, a null side across from one doubled too.
+        {R"(x\left[\!\left[ y \right]\!\right] + \left\langle\!\left\langle a \middle| )"
+         R"(b\right\rangle\!\right\rangle)",
+         R"(x\mathopen{}\left[\!\left[y\right]\!\right] + \left\langle\!\left\langle )"
+         R"(a\middle|b\right\rangle\!\right\rangle)",
+         R"(Sb {s{"x"}} Br { u32{0x27E6,0x27E7} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } } Sb (ro='oper') {s{"+"}} )"
+         R"(Br { u32{0x27EA,0x27EB,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"a"}} } Gr (ba='mddl') { Bg {} Sb )"
+         R"({s{"b"}} } } )"},
+        {R"(\left[\!\left[ \frac{1}{2} \right.\right. \left.\left. y\right\rangle\!\right\rangle)",
+         R"(\left[\!\left[\dfrac{1}{2}\right.\right.\left.\left.y\right\rangle\!\right\rangle)",
+         R"(Br { u32{0x27E6,0x00} Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } )"
+         R"(Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } Br { u32{0x00,0x27EB} Gr (ba='mddl') { Bg {} )"
+         R"(Sb {s{"y"}} } } )"},
+        {R"(\left\unicode{x27E6} x \right\unicode{x27E7})", R"(\left[\!\left[x\right]\!\right])",
+         R"(Br { u32{0x27E6,0x27E7} Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
+        // Brackets doubled otherwise stay two.
+        {R"(\left[\left[ y \right]\!\right])", R"(\left[\left[y\right]\!\right])",
+         R"(Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{"y"}} } )"
+         R"(} Sp (s=-3.0) {} } } )"},
+        // Another label is a stack.
+        {R"(\overset{\check{a}}{y})", R"(\overset{\check{a}}{y})",
+         R"(St { Gr { Bg {} Sb {s{"y"}} } Gr (t='uppr') { Bg {} Sb { s{"a"} Mk {u32{0x030C}} } } } )"},
+    };
+    for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
 }
 
 }  // namespace

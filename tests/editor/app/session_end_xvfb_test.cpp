@@ -231,5 +231,49 @@ TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
     EXPECT_TRUE(test::ListFolder(program.folder.File("state") + "/OrlendoQuist").empty()) << program.Output();
 }
 
+// Waits until the program's main thread waits without a time limit on one descriptor alone (Xlib's
+// wait for a reply: the loop's own wait watches two), 60 s at most.
+bool WaitUntilMainThreadWaitsForAReply(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall";
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < end;)
+    {
+        // The call's number and its first arguments: poll(descriptors, 1, -1).
+        const std::string call = test::ReadFile(path);
+        if (call.compare(0, 2, "7 ") == 0 && call.find(" 0x1 0xffffffff ") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The main thread waits forever in the window system (another client holds the server grabbed while
+// the editor's frame waits for a reply), so the loop never serves the session end: SIGTERM still
+// ends the program within a few seconds with code 0, and the recovery copy holds what was typed.
+TEST_F(SessionEndXvfb, SigtermWhileTheMainThreadWaitsOnTheServerForeverKeepsTheEquation)
+{
+    test::EditorProgram program;
+    const std::string path = program.folder.File("typed.quist");
+    const std::string window = test::StartOnEmptyDocument(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+    ASSERT_TRUE(test::TypeIntoWindow(window, "type --delay 20 'x+1'"));
+    {
+        test::XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        ASSERT_TRUE(desktop.WaitUntilHandled(Window(std::stoul(window))));
+        // The caret's next blink draws a frame, whose swap waits for the server.
+        XGrabServer(desktop.display);
+        XSync(desktop.display, False);
+        ASSERT_TRUE(WaitUntilMainThreadWaitsForAReply(program.pid));
+        program.Signal(SIGTERM);
+        // Within the grab: a program that ends only once the server answers again fails here.
+        EXPECT_EQ(program.Wait(60), kExitSuccess) << program.Output();
+    }
+    EXPECT_EQ(test::ReadFile(path), test::TypedDocumentText(""));
+    std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    std::vector<std::string> copies = test::ListFolder(folder);
+    ASSERT_EQ(copies.size(), 1u) << program.Output();
+    EXPECT_EQ(test::ReadFile(folder + "/" + copies[0]), test::TypedDocumentText("x+1"));
+}
+
 }  // namespace
 }  // namespace oq

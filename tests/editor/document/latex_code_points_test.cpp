@@ -116,7 +116,7 @@ TEST(AppendLatexCodePoint, FormsAndControlWordFlag)
         // Names the packages lack: a form they define, or the escape where they have none; a letter after a
         // control word keeps its blank.
         {"names the packages lack", {0x391, 0x2126, 0x212B, 0x3D0, 0x2209, 0x3BF, 0x2270, 0x220C, 'x'}, 0,
-         "\\mathrm{A}\\Omega\\unicode{x212B}\\unicode{x03D0}\\notin o\\nleq\\not\\ni x", 0},
+         "\\mathrm{A}\\Omega\\text{\xC3\x85}\\unicode{x03D0}\\notin o\\nleq\\not\\ni x", 0},
         {"a negated form ends with a control word", {0x2262}, 0, "\\not\\equiv", 1},
     };
     for (const LatexCase &c : cases)

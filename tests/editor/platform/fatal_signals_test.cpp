@@ -2,7 +2,8 @@
 // its bound by the original signal when the work never ends (also where the faulting thread blocked
 // the alarm), and when the work's memory runs out it ends at once by that signal with system calls
 // only (stdio held by another thread does not stop it). A fault of another thread meanwhile waits for
-// the work; a fault of the work itself gives up at once.
+// the work; a fault of the work itself gives up at once. The work asked for from a thread stops the
+// main thread and ends with the status given.
 #include "base/Memory.h"
 #include "editor/platform/linux/FatalSignals.h"
 
@@ -170,7 +171,25 @@ void FaultInTheWork()
 
 void AbortInTheWork() { abort(); }
 
-// What a child whose main thread takes the signal wrote to its standard error, and how it ended
+// The main thread's turns; the work asked for from another thread sees them stand still.
+std::atomic<long> mainTurns{0};
+
+void KeepWithTheMainThreadStill()
+{
+    const long before = mainTurns.load();
+    usleep(100000);
+    const char *line = mainTurns.load() == before ? "still\n" : "moved\n";
+    static_cast<void>(write(2, line, 6));
+}
+
+void *AskForTheWork(void *)
+{
+    KeepWorkAndExit(7);
+    return nullptr;
+}
+
+// What a child whose main thread takes the signal (0: whose second thread asks for the work with
+// KeepWorkAndExit(7) while the main thread runs) wrote to its standard error, and how it ended
 // (-1: not within 20 s).
 struct FaultOutcome
 {
@@ -195,6 +214,10 @@ FaultOutcome RunFault(void (*work)(), unsigned bound, int signal, bool secondThr
             if (pthread_create(&other, nullptr, FaultOnceTheWorkStarts, nullptr) != 0) _exit(3);
         }
         if (!InstallFatalSignalWork(work, WriteMarker, bound)) _exit(2);
+        pthread_t asking;
+        if (signal == 0 && pthread_create(&asking, nullptr, AskForTheWork, nullptr) != 0) _exit(3);
+        if (signal == 0)
+            for (;;) mainTurns.fetch_add(1);
         raise(signal);
         _exit(1);
     }
@@ -250,6 +273,35 @@ TEST(FatalSignals, AnotherThreadsFaultWaitsForTheWorkAndTheWorksOwnFaultGivesUp)
                     errors.compare(errors.size() - std::strlen(c.errors), std::string::npos, c.errors) == 0)
             << errors;
         EXPECT_EQ(errors.find("abandoned"), errors.rfind("abandoned")) << errors;
+    }
+}
+
+// The work asked for from a thread (a session end the main thread does not serve) runs there with
+// the main thread stopped, and the program ends with the status given, also when the work gives up;
+// without the work installed the call returns.
+TEST(FatalSignals, TheWorkAskedForFromAThreadStopsTheMainThreadAndEndsWithTheStatus)
+{
+    KeepWorkAndExit(1);
+    const struct
+    {
+        const char *label;
+        void (*work)();
+        const char *errors;
+    } cases[] = {
+        {"the work ends", KeepWithTheMainThreadStill, "still\n"},
+        {"the work's memory runs out", ExhaustWithStdioHeld, "abandoned\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        FaultOutcome outcome = RunFault(c.work, 60, 0, false);
+        ASSERT_NE(outcome.status, -1) << "the work did not end";
+        ASSERT_TRUE(WIFEXITED(outcome.status)) << WTERMSIG(outcome.status);
+        EXPECT_EQ(WEXITSTATUS(outcome.status), 7);
+        const std::string &errors = outcome.errors;
+        EXPECT_TRUE(errors.size() >= std::strlen(c.errors) &&
+                    errors.compare(errors.size() - std::strlen(c.errors), std::string::npos, c.errors) == 0)
+            << errors;
     }
 }
 

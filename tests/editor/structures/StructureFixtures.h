@@ -123,22 +123,17 @@ inline void SetTexDerivedDesign(const TexFontParams &font, Design *design)
 
 // The options of the LaTeX oracles for structure formulas: display math; stubs for the names of the
 // symbol table LaTeX lacks and one-group stubs (a following script still compiles) for the commands
-// neither amsmath nor amssymb has; the six names MathJax 3.2.2 lacks too go to its macros.
+// neither amsmath nor amssymb has.
 inline LatexOracleOptions StructureOracleOptions()
 {
     LatexOracleOptions options;
     options.display = true;
-    static const char *const kOneArgument[] = {"cancel", "bcancel", "xcancel", "widecheck", "widebreve"};
-    static const char *const kNoArgument[] = {"bigtimes", "bigudot", "bigsqcap", "oiint", "oiiint"};
+    static const char *const kOneArgument[] = {"cancel", "bcancel", "xcancel"};
     options.preamble = "\\providecommand{\\enclose}[2]{{#2}}\n";
     for (const char *name : kOneArgument) options.preamble += std::string("\\providecommand{\\") + name + "}[1]{{#1}}\n";
-    // Large operators, as the packages that define them make them (\limits follows them).
-    for (const char *name : kNoArgument) options.preamble += std::string("\\providecommand{\\") + name + "}{\\mathop{}}\n";
     std::vector<std::string> names;
     for (int32_t i = 0; i < kSortedBackslashCommandCount; ++i) names.push_back(BackslashCommandTable[i].name);
     options.preamble += MakeLatexStubs(names);
-    for (const char *name : {"widecheck", "widebreve"}) options.mathJaxMacros[name] = "{}";
-    for (const char *name : {"bigudot", "bigsqcap", "oiint", "oiiint"}) options.mathJaxMacros[name] = "\\mathop{}";
     return options;
 }
 

@@ -30,8 +30,9 @@ TEST(IntegralTextForms, CommandsPassBothOracles)
         const char *command;
     } commands[] = {
         {0x222B, "int"},   {0x222C, "iint"}, {0x222D, "iiint"}, {0x2A0C, "iiiint"}, {0x222E, "oint"},
-        {0x222F, "oiint"}, {0x2230, "oiiint"}, {0x2231, "int"}, {0x2232, "int"},    {0x2233, "int"},
-        {0x41, "int"},
+        {0x2231, "int"},   {0x2232, "int"},  {0x2233, "int"},   {0x41, "int"},
+        // Signs neither renderer names: the character made an operator.
+        {0x222F, "mathop{\\unicode{x222F}}"}, {0x2230, "mathop{\\unicode{x2230}}"},
     };
     for (const auto &c : commands)
     {
@@ -40,16 +41,18 @@ TEST(IntegralTextForms, CommandsPassBothOracles)
         // group is not written. The small sign switches to text style and the full one after it back to
         // display style (TeX sets the sign at its style's size); limits above and below
         // write \limits, limits beside \int (read back with limits above and below) \nolimits, and
-        // without limits only what the reader would not take.
+        // without limits only what the reader would not take. A character made an operator takes
+        // \nolimits for limits beside: TeX sets them above and below it in display style.
         const std::string name = std::string("\\") + c.command;
         const bool single = std::string(c.command) == "int";
         const std::string above = single ? "" : "\\limits";
         const std::string beside = single ? "\\nolimits" : "";
+        const std::string limitsBeside = single || name.compare(0, 7, "\\mathop") == 0 ? "\\nolimits" : "";
         test::ExpectCommandFormsPassBothOracles(
             [cp](const char *properties, bool limits) { return Integral(cp, properties, limits); }, c.command, "(sm,gr)",
             "(il)", "(il,kg)",
-            name + above + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}\\displaystyle" + name + beside + "_{x}^{x}{x}" +
-                name + beside + "{x}" + name + above + "{x}");
+            name + above + "{x}\\textstyle" + name + "\\limits_{x}^{x}{x}\\displaystyle" + name + limitsBeside +
+                "_{x}^{x}{x}" + name + beside + "{x}" + name + above + "{x}");
     }
     // From text style a display integral switches first.
     EXPECT_EQ(test::WriteRowText(Integral(0x222E, "", false), 0, false), "\\displaystyle\\oint\\limits{x}");

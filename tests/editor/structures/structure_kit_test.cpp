@@ -165,7 +165,10 @@ TEST(StructureKit, DocumentReadsTheRegisteredKinds)
 
 TEST(StructureKit, OraclesRefuseWhatIsWrong)
 {
-    EXPECT_EQ(test::CheckWithLatexOracles("\\dfrac{\\enclose{box}{a}_1}{\\widecheck{b}\\oiint_S}"), "");
+    EXPECT_EQ(
+        test::CheckWithLatexOracles("\\dfrac{\\enclose{box}{a}_1}"
+                                    "{\\overset{\\check{}}{b}\\mathop{\\unicode{x222F}}_S}"),
+        "");
     EXPECT_NE(test::CheckWithLatexOracles("\\dfrac{a}"), "");
     EXPECT_EQ(test::ValidateStructureMathML("<mfrac displaystyle=\"true\"><mi>a</mi><mi>b</mi></mfrac>"), "");
     EXPECT_NE(test::ValidateStructureMathML("<mi>a</mi> / <mi>b</mi>"), "");

@@ -1,7 +1,7 @@
 // Wide marks' and stacks' LaTeX and MathML against the oracles: every type over and under, with and
-// without a label, compiles with pdflatex and converts with MathJax (\widecheck and \widebreve stubbed),
-// its MathML passes the DTD; a script or prime after a labelled brace opens an empty base; the display
-// style is set in a brace body and cleared in its label and in stack limits.
+// without a label, compiles with pdflatex and converts with MathJax, its MathML passes the DTD; a script
+// or prime after a labelled brace opens an empty base; the display style is set in a brace body and
+// cleared in its label and in stack limits.
 #include "DesignRangeCases.h"
 #include "StructureFixtures.h"
 
@@ -39,8 +39,8 @@ const struct
     {'line', "\\overline{x}", "\\underline{x}", "\xCC\x85", "\xCC\xB2"},
     {'dlin', "\\overline{\\overline{x}}", "\\underline{\\underline{x}}", "\xCC\xBF", "\xCC\xB3"},
     {'what', "\\widehat{x}", "x", "\xCC\x82", "\xCC\xAD"},
-    {'chck', "\\widecheck{x}", "x", "\xCC\x8C", "\xCC\xAC"},
-    {'smil', "\\widebreve{x}", "x", "\xCC\x86", "\xCC\xAE"},
+    {'chck', "\\overset{\\check{}}{x}", "x", "\xCC\x8C", "\xCC\xAC"},
+    {'smil', "\\overset{\\breve{}}{x}", "x", "\xCC\x86", "\xCC\xAE"},
     {'frwn', "x", "x", "\xCC\x91", "\xCC\xAF"},
     {'tild', "\\widetilde{x}", "x", "\xCC\x83", "\xCC\xB0"},
     {'brck', "x", "x", "\xE2\x8E\xB4", "\xE2\x8E\xB5"},
