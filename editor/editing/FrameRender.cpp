@@ -12,6 +12,7 @@
 #include "editor/editing/PopupPalette.h"
 #include "editor/editing/MenuState.h"
 #include "editor/editing/OverlayItems.h"
+#include "editor/platform/DialogWindow.h"
 #include "editor/platform/DisplayItems.h"
 #include "editor/platform/GlyphMeshItem.h"
 #include "editor/platform/Heap.h"
@@ -328,7 +329,11 @@ void Editor::DrawFrame(Renderer &renderer)
     // The room given back for a failure or for the driver is taken again if it can be.
     RenewMemoryRoom();
     frameSkipped = false;
-    if (HoldsMemoryRoom()) frameSkipTold = false;
+    if (HoldsMemoryRoom())
+    {
+        frameSkipTold = false;
+        static_cast<void>(TakeDialogMemoryTold());
+    }
 }
 
 void Editor::SkipFrameForMemory()
@@ -340,6 +345,8 @@ void Editor::SkipFrameForMemory()
 
 void Editor::NoteFrameNotDrawn()
 {
+    // A dialog refused for memory has told the user already.
+    if (TakeDialogMemoryTold()) frameSkipTold = true;
     if (frameSkipTold) return;
     frameSkipTold = true;
     frameSkipUntold = true;

@@ -235,10 +235,18 @@ test::ScreenWindow WaitForBoxOrNoDialog(test::EditorProgram &program, test::Xvfb
     return box;
 }
 
+// Answers the box, if any; whether there was one.
+bool AnswerIfShown(test::XvfbDesktop &desktop, const test::ScreenWindow &box)
+{
+    if (box.id == 0) return false;
+    EXPECT_TRUE(AnswerMessageBox(desktop, box));
+    return true;
+}
+
 // One dialog at the limit, opened by its keys: a dialog that cannot be opened is told by a box; one
-// that opens is confirmed by Return (a refused change is told by a box) or, where OK stays off,
-// cancelled by Escape. No dialog is left and no more than one box is told. The boxes told, and
-// whether the dialog opened.
+// that opens is confirmed by Return (a refused change is told by a box). A dialog still open then
+// (OK stays off, or a box telling a frame not drawn took the key) is cancelled by Escape. No dialog
+// is left and no more than one box is told. The boxes told, and whether the dialog opened.
 int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &desktop, Window main,
                          const std::string &keys, bool *opened)
 {
@@ -250,32 +258,21 @@ int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &deskto
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     *opened = box.id == 0 && !dialogs.empty();
+    int told = AnswerIfShown(desktop, box) ? 1 : 0;
     if (*opened)
     {
         const Window dialog = Window(std::stoul(dialogs[0]));
-        EXPECT_TRUE(desktop.TypeIntoEnding(dialog, "key Return"));
-        box = WaitForBoxOrNoDialog(program, desktop, main, 10);
-        if (box.id == 0 && !ListDialogs(program, main).empty())
+        for (const char *key : {"key Return", "key Escape"})
         {
-            EXPECT_TRUE(desktop.TypeIntoEnding(dialog, "key Escape"));
-            box = WaitForBoxOrNoDialog(program, desktop, main, 10);
+            if (ListDialogs(program, main).empty()) break;
+            EXPECT_TRUE(desktop.TypeIntoEnding(dialog, key));
+            if (AnswerIfShown(desktop, WaitForBoxOrNoDialog(program, desktop, main, 10))) ++told;
         }
-    }
-    int told = 0;
-    if (box.id != 0)
-    {
-        ++told;
-        EXPECT_TRUE(AnswerMessageBox(desktop, box));
     }
     // The program takes its next keys: nothing more is told, no dialog stays.
     EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
     EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
-    if (test::FindMessageBox(desktop).id != 0)
-    {
-        ++told;
-        EXPECT_TRUE(AnswerMessageBox(desktop, test::FindMessageBox(desktop)));
-    }
-    // A dialog whose change was refused closes once its box is answered.
+    if (AnswerIfShown(desktop, test::FindMessageBox(desktop))) ++told;
     auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!ListDialogs(program, main).empty() && std::chrono::steady_clock::now() < closing)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
