@@ -513,7 +513,7 @@ size_t ReturnAllFreePages()
 {
     size_t returned = GetMemoryManagerHeap().ReturnFreePages(0);
 #if defined(__GLIBC__)
-    // Large blocks come from malloc, whose freed memory stays in its heap until trimmed.
+    // The C library keeps freed memory of its own (every block under the sanitizers) until trimmed.
     malloc_trim(0);
 #endif
     return returned;
