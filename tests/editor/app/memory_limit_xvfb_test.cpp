@@ -1,7 +1,7 @@
 // The running editor on Xvfb under an address-space limit, with 1 MiB of a+b= symbols: right after a
-// change refused at the program's own size a caret move shows on the screen; Insert Arrow, Matrix,
-// Bond and Character, each opened and confirmed at the limit, are told once at most and leave the
-// equation as it was.
+// change refused at the program's own size, or below it, a caret move shows on the screen; so does the
+// Undo of such a paste below the program's size; Insert Arrow, Matrix, Bond and Character, each opened
+// and confirmed at the limit, are told once at most and leave the equation as it was.
 #include "AddressSpaceLimit.h"
 #include "EditorProgram.h"
 #include "ProgramPaste.h"
@@ -134,7 +134,8 @@ struct LargeEquationRun
 constexpr int64_t kSelectedTint = 2000;
 constexpr int64_t kCaretTint = 50;
 
-// 1 MiB of a+b= selected, Insert Arrow's OK refused at the program's size and told; once the box is
+// 1 MiB of a+b= selected, Insert Arrow's OK refused at the program's size, or 8 MiB below it (the
+// room given back leaves more than a frame needs and less than the room), and told; once the box is
 // answered, Home shows on the screen: the selection's tint goes from the row (the box's picture with
 // it) and the program goes on with its equation.
 TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
@@ -142,44 +143,49 @@ TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    LargeEquationRun run;
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    test::EditorProgram &program = run.program;
-    test::XvfbDesktop &desktop = run.desktop;
-    const test::ScreenWindow &main = run.main;
-    const std::string &path = run.path;
-    EXPECT_GT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint);
-    ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
-    ASSERT_TRUE(test::LimitAddressSpace(program.pid, 0));
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
-    test::ScreenWindow box;
-    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
-    ASSERT_TRUE(AnswerMessageBox(desktop, box)) << program.Output();
+    for (int64_t more : {0, -8})
+    {
+        SCOPED_TRACE(std::to_string(more) + " MiB more");
+        LargeEquationRun run;
+        ASSERT_NO_FATAL_FAILURE(run.Start());
+        test::EditorProgram &program = run.program;
+        test::XvfbDesktop &desktop = run.desktop;
+        const test::ScreenWindow &main = run.main;
+        EXPECT_GT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint);
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
+        ASSERT_TRUE(test::LimitAddressSpace(program.pid, more));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+        ASSERT_TRUE(AnswerMessageBox(desktop, box)) << program.Output();
 
-    ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
-    const BandPixels band = WaitForBand(desktop, main.id, [](const BandPixels &b) {
-        return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
-    });
-    EXPECT_LT(band.coloured, kCaretTint) << program.Output();
-    EXPECT_GT(band.dark, 0) << "the row's symbols show";
-    // A picture left from before the box cannot follow these: one symbol selected shows its tint,
-    // Home takes it away again.
-    ASSERT_TRUE(desktop.TypeInto(main.id, "key shift+Right")) << program.Output();
-    const BandPixels one = WaitForBand(desktop, main.id, [](const BandPixels &b) { return b.coloured > 4 * kCaretTint; });
-    EXPECT_GT(one.coloured, 4 * kCaretTint) << "one symbol's tint; " << program.Output();
-    EXPECT_LT(one.coloured, kSelectedTint) << "one symbol's tint only";
-    ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
-    const BandPixels none = WaitForBand(desktop, main.id, [](const BandPixels &b) {
-        return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
-    });
-    EXPECT_LT(none.coloured, kCaretTint) << program.Output();
-    EXPECT_TRUE(program.Running()) << program.Output();
-    EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
+        const BandPixels band = WaitForBand(desktop, main.id, [](const BandPixels &b) {
+            return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
+        });
+        EXPECT_LT(band.coloured, kCaretTint) << program.Output();
+        EXPECT_GT(band.dark, 0) << "the row's symbols show";
+        // A picture left from before the box cannot follow these: one symbol selected shows its
+        // tint, Home takes it away again.
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key shift+Right")) << program.Output();
+        const BandPixels one =
+            WaitForBand(desktop, main.id, [](const BandPixels &b) { return b.coloured > 4 * kCaretTint; });
+        EXPECT_GT(one.coloured, 4 * kCaretTint) << "one symbol's tint; " << program.Output();
+        EXPECT_LT(one.coloured, kSelectedTint) << "one symbol's tint only";
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
+        const BandPixels none = WaitForBand(desktop, main.id, [](const BandPixels &b) {
+            return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
+        });
+        EXPECT_LT(none.coloured, kCaretTint) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
 
-    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
-    const std::string before = test::SketchSavedFile(path);
-    ASSERT_TRUE(test::SaveAndWait(std::to_string(main.id), path, std::chrono::seconds(60))) << program.Output();
-    EXPECT_TRUE(test::SketchSavedFile(path) == before) << program.Output();
+        ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+        const std::string before = test::SketchSavedFile(run.path);
+        ASSERT_TRUE(test::SaveAndWait(std::to_string(main.id), run.path, std::chrono::seconds(60)))
+            << program.Output();
+        EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
+    }
 }
 
 // One a+b=, then 1 MiB of a+b= pasted and saved; with the limit 20 or 40 MiB below the program's size,
