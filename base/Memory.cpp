@@ -76,6 +76,7 @@ size_t wantedReserve = 0;
 std::atomic<void *> room{nullptr};
 size_t wantedRoom = 0;
 std::atomic<uint64_t> graphicsRefusals{0};
+AddressSpaceReturn addressSpaceReturn = nullptr;
 
 void *MapRoom(size_t size)
 {
@@ -162,6 +163,11 @@ bool HoldsMemoryRoom() { return room.load(std::memory_order_relaxed) != nullptr;
 bool GraphicsMemoryFits(size_t size)
 {
     if (wantedRoom == 0 || AddressSpaceFits(size)) return true;
+    if (addressSpaceReturn != nullptr)
+    {
+        addressSpaceReturn();
+        if (AddressSpaceFits(size)) return true;
+    }
 #if defined(__GLIBC__)
     // Freed blocks the C library keeps (a large equation undone) count against a limit until trimmed.
     malloc_trim(0);
@@ -171,6 +177,8 @@ bool GraphicsMemoryFits(size_t size)
     graphicsRefusals.fetch_add(1, std::memory_order_relaxed);
     return false;
 }
+
+void SetAddressSpaceReturn(AddressSpaceReturn giveBack) { addressSpaceReturn = giveBack; }
 
 uint64_t GraphicsMemoryRefusals() { return graphicsRefusals.load(std::memory_order_relaxed); }
 

@@ -73,6 +73,11 @@ constexpr size_t kGraphicsObjectMargin = size_t(1) << 20;
 // (always true where no room is wanted). False: the work is skipped (a driver short of memory ends
 // the program), and done later.
 [[nodiscard]] bool GraphicsMemoryFits(size_t size = kGraphicsMemory);
+// What GraphicsMemoryFits does first when the size does not fit: the program's allocators give their
+// wholly free areas back to the system (a large equation deleted under a limit below the program's
+// size).
+using AddressSpaceReturn = void (*)();
+void SetAddressSpaceReturn(AddressSpaceReturn giveBack);
 // How many times GraphicsMemoryFits said no: a window whose GPU objects were refused while it was
 // built is incomplete.
 uint64_t GraphicsMemoryRefusals();

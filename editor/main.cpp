@@ -11,12 +11,24 @@
 #include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
+#include "kettric/StructurePool.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <unistd.h>
+
+namespace {
+
+// The structures' free chunks go back to the heap first, whose free chunks then leave the process.
+void ReturnFreeAddressSpace()
+{
+    static_cast<void>(oq::ReturnAllFreeStructureChunks());
+    oq::ReleaseFreeHeapChunks();
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -36,6 +48,7 @@ int main(int argc, char **argv)
     oq::SetMemoryReserve(size_t(64) << 20);
     // Address space for telling the user and drawing the next frame once memory ran out.
     oq::SetMemoryRoom(size_t(16) << 20);
+    oq::SetAddressSpaceReturn(&ReturnFreeAddressSpace);
     oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
     // The standard containers' blocks fail into the work's scope too.
     std::set_new_handler(&oq::HandleStandardAllocationFailure);

@@ -71,7 +71,11 @@ void StructurePool::Restart(SizeClass *sizeClass)
     sizeClass->sweptFreeCount = 0;
 }
 
-int32_t StructurePool::ReturnFreeChunks()
+int32_t StructurePool::ReturnFreeChunks() { return ReturnChunks(false); }
+
+int32_t StructurePool::ReturnAllFreeChunks() { return ReturnChunks(true); }
+
+int32_t StructurePool::ReturnChunks(bool everyClass)
 {
     int32_t returned = 0;
     for (int32_t i = 0; i < kClassCount; ++i)
@@ -84,9 +88,17 @@ int32_t StructurePool::ReturnFreeChunks()
             continue;
         }
         size_t blockSize = size_t(i + 1) * kGranule;
-        auto blocksPerChunk = int64_t((kChunkSize - kChunkHeaderSize) / blockSize);
-        if (sizeClass->releasedSinceSweep < blocksPerChunk) continue;
-        if (sizeClass->releasedSinceSweep * 4 < sizeClass->sweptFreeCount) continue;
+        if (everyClass)
+        {
+            // Nothing free to find: no free block, no chunk kept past the current one.
+            if (sizeClass->freeBlocks == nullptr && sizeClass->currentChunk->next == nullptr) continue;
+        }
+        else
+        {
+            auto blocksPerChunk = int64_t((kChunkSize - kChunkHeaderSize) / blockSize);
+            if (sizeClass->releasedSinceSweep < blocksPerChunk) continue;
+            if (sizeClass->releasedSinceSweep * 4 < sizeClass->sweptFreeCount) continue;
+        }
         returned += Sweep(sizeClass, blockSize);
     }
     return returned;
@@ -224,12 +236,22 @@ int32_t ReturnFreeStructureChunks()
 {
     return 0;
 }
+
+int32_t ReturnAllFreeStructureChunks()
+{
+    return 0;
+}
 #else
 constinit ImmortalObject<StructurePool> programStructurePool;
 
 int32_t ReturnFreeStructureChunks()
 {
     return programStructurePool.object.ReturnFreeChunks();
+}
+
+int32_t ReturnAllFreeStructureChunks()
+{
+    return programStructurePool.object.ReturnAllFreeChunks();
 }
 #endif
 

@@ -74,6 +74,9 @@ public:
     // blocks (and a quarter of the free blocks it kept last time) came back since it was last looked
     // at, or when all its blocks are free, so frequent calls stay cheap. Returns the chunks given back.
     int32_t ReturnFreeChunks();
+    // The same without the thresholds: every class with a free block is looked at now (memory short
+    // of address space); the chunk fresh blocks are cut from stays.
+    int32_t ReturnAllFreeChunks();
 
     // Chunks held from the program's allocator (kChunkSize bytes each).
     int32_t GetChunkCount() const { return chunkCount; }
@@ -107,6 +110,8 @@ private:
     [[gnu::noinline]] static void ReleaseLarge(void *block);
     [[gnu::noinline]] void *AllocateFresh(SizeClass *sizeClass, size_t blockSize);
     [[gnu::noinline]] void Restart(SizeClass *sizeClass);
+    // ReturnFreeChunks, with the thresholds or (everyClass) without them.
+    int32_t ReturnChunks(bool everyClass);
     int32_t Sweep(SizeClass *sizeClass, size_t blockSize);
     int32_t ReleaseAllChunks(SizeClass *sizeClass);
 
@@ -137,5 +142,7 @@ inline void ReleaseStructureBlock(void *block, size_t size)
 #endif
 // Gives the program pool's free chunks back (StructurePool::ReturnFreeChunks); returns their count.
 int32_t ReturnFreeStructureChunks();
+// The program pool's StructurePool::ReturnAllFreeChunks.
+int32_t ReturnAllFreeStructureChunks();
 
 }  // namespace oq

@@ -25,11 +25,9 @@ CommandMemoryScope::~CommandMemoryScope()
         // Telling the user (a child process) and the next frame find room.
         GiveBackMemoryRoom();
         if (editor.commandTakenBack)
-            ReportToUser(kChangeRefusedMessage);
+            editor.TellMemoryShort(kChangeRefusedMessage);
         else if (editor.undoLostUntold)
-            ReportToUser(kUndoLostMessage);
-        // The user knows memory is short: frames it leaves undrawn are not told again.
-        if (editor.commandTakenBack || editor.undoLostUntold) editor.frameSkipTold = true;
+            editor.TellMemoryShort(kUndoLostMessage);
     }
     editor.commandTakenBack = false;
     editor.undoLostUntold = false;

@@ -105,7 +105,7 @@ void Editor::EndEditBatch()
     {
         undoLostInBatch = false;
         if (!MemoryFailureScope::HasFailed())
-            ReportToUser(kUndoLostMessage);
+            TellMemoryShort(kUndoLostMessage);
         else
             undoLostUntold = true;
     }
@@ -141,7 +141,7 @@ void Editor::RefuseChange()
     if (MemoryFailureScope::MarkFailed())
         commandTakenBack = true;
     else
-        ReportToUser(kChangeRefusedMessage);
+        TellMemoryShort(kChangeRefusedMessage);
 }
 
 void Editor::DropUnchangedStep()

@@ -12,6 +12,7 @@
 #include "editor/editing/PopupPalette.h"
 #include "editor/editing/MenuState.h"
 #include "editor/editing/OverlayItems.h"
+#include "editor/platform/DialogWindow.h"
 #include "editor/platform/DisplayItems.h"
 #include "editor/platform/GlyphMeshItem.h"
 #include "editor/platform/Heap.h"
@@ -137,7 +138,7 @@ void Editor::LayoutFrame(Renderer &renderer)
         EnableMenuItem(kMenuRedo, false);
         EnableMenuItem(kMenuRedoAll, false);
         settings.layoutDue = true;
-        ReportToUser(kChangeNotShownMessage);
+        TellMemoryShort(kChangeNotShownMessage);
         return;
     }
     // A large layout's temporary items and replaced meshes leave the process.
@@ -262,11 +263,15 @@ void Editor::DrawFrame(Renderer &renderer)
     blinkOnlyTick = false;
     // Short of memory the graphics driver would end the program inside the frame (its GPU objects
     // too): the frame is skipped, the user told once, and the next turns try again.
+    const bool roomHeld = HoldsMemoryRoom();
     if (!GraphicsMemoryFits())
     {
         SkipFrameForMemory();
         return;
     }
+    // Memory is back once a frame fits beside the room: a room taken again only to be given back to
+    // the next frame does not make a skipped frame worth telling again.
+    const bool memoryBack = roomHeld && HoldsMemoryRoom();
     if (settings.layoutDue)
     {
         settings.layoutDue = false;
@@ -328,7 +333,11 @@ void Editor::DrawFrame(Renderer &renderer)
     // The room given back for a failure or for the driver is taken again if it can be.
     RenewMemoryRoom();
     frameSkipped = false;
-    if (HoldsMemoryRoom()) frameSkipTold = false;
+    if (memoryBack)
+    {
+        frameSkipTold = false;
+        static_cast<void>(TakeDialogMemoryTold());
+    }
 }
 
 void Editor::SkipFrameForMemory()
@@ -340,9 +349,18 @@ void Editor::SkipFrameForMemory()
 
 void Editor::NoteFrameNotDrawn()
 {
+    // A dialog refused for memory has told the user already.
+    if (TakeDialogMemoryTold()) frameSkipTold = true;
     if (frameSkipTold) return;
     frameSkipTold = true;
     frameSkipUntold = true;
+}
+
+void Editor::TellMemoryShort(const char *message)
+{
+    frameSkipTold = true;
+    frameSkipUntold = false;
+    ReportToUser(message);
 }
 
 void Editor::DrawFrameLayers(Renderer &renderer)

@@ -82,8 +82,8 @@ bool Editor::HandleMenuCommand(int32_t id)
         const bool redraw = id == kMenuUndo ? Undo() : id == kMenuRedo ? Redo() : undo ? UndoAll() : RedoAll();
         // A snapshot that needs more memory than is left changes nothing; the user is told once.
         if (restoreRanOut)
-            ReportToUser(undo ? "There is not enough memory to undo this change; nothing was changed."
-                              : "There is not enough memory to redo this change; nothing was changed.");
+            TellMemoryShort(undo ? "There is not enough memory to undo this change; nothing was changed."
+                                 : "There is not enough memory to redo this change; nothing was changed.");
         return redraw;
     }
     case kMenuNew:

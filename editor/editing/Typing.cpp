@@ -252,9 +252,9 @@ bool Editor::TypeCharacter(uint32_t codePoint, uint32_t flags)
         else
         {
             if (!scope.Interrupted() && refused)
-                ReportToUser("There is not enough memory to type into this equation; nothing was changed.");
+                TellMemoryShort("There is not enough memory to type into this equation; nothing was changed.");
             else if (!scope.Interrupted() && undoLostUntold)
-                ReportToUser(kUndoLostMessage);
+                TellMemoryShort(kUndoLostMessage);
             commandTakenBack = false;
             undoLostUntold = false;
         }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace oq {
@@ -15,6 +16,14 @@ namespace {
 
 DialogFrameObserver frameObserver = nullptr;
 bool framesSkipped = false;
+bool dialogMemoryTold = false;
+
+// A dialog refused for memory: the user is told, and knows memory is short.
+void TellDialogMemory()
+{
+    dialogMemoryTold = true;
+    ReportToUser(kDialogMemoryMessage);
+}
 
 // One entry of the deferred-close list.
 struct DeferredClose
@@ -93,7 +102,7 @@ DialogWindow::DialogWindow(WindowHandle ownerWindow, const char *title, int32_t 
         if (memoryFits)
             system->ShowMessage("Error", "A dialog window could not be opened.");
         else
-            ReportToUser(kDialogMemoryMessage);
+            TellDialogMemory();
         DeferDialogClose(this);
     }
 }
@@ -189,10 +198,18 @@ void RenderDialogChain(DialogWindow *first)
             builtShort = true;
             continue;
         }
-        // A refused frame keeps the redraw flag: the next turn tries again.
+        // A refused frame keeps the redraw flag: the next turn tries again. A dialog never drawn
+        // closes instead, told as one that could not be built: an empty window would stand in front
+        // of its owner, taking keys the user cannot see the answer to.
         if (!GraphicsMemoryFits())
         {
-            framesSkipped = true;
+            if (dialog->drawn)
+            {
+                framesSkipped = true;
+                continue;
+            }
+            dialog->RequestClose();
+            builtShort = true;
             continue;
         }
         if (!dialog->target.BeginFrame()) continue;
@@ -212,10 +229,12 @@ void RenderDialogChain(DialogWindow *first)
         RenewMemoryRoom();
     }
     // Told once the chain is left: the box's wait runs loop turns.
-    if (builtShort) ReportToUser(kDialogMemoryMessage);
+    if (builtShort) TellDialogMemory();
 }
 
 bool DialogFramesSkipped() { return framesSkipped; }
+
+bool TakeDialogMemoryTold() { return std::exchange(dialogMemoryTold, false); }
 
 void SetDialogFrameObserver(DialogFrameObserver observer) { frameObserver = observer; }
 

@@ -85,9 +85,12 @@ constexpr int32_t kDialogTitleBytes = 255 * 3 + 1;
 void CutDialogTitle(const char *title, char *buffer);
 
 // Draws and presents every dialog of the chain whose redraw flag is set. A frame with no memory for
-// the graphics driver is skipped (the flag stays) and DialogFramesSkipped says so until the next call.
+// the graphics driver is skipped (the flag stays) and DialogFramesSkipped says so until the next call;
+// a dialog that could not draw its first frame is closed and told with kDialogMemoryMessage.
 void RenderDialogChain(DialogWindow *first);
 bool DialogFramesSkipped();
+// Whether kDialogMemoryMessage was told since the last call (the user knows memory is short).
+bool TakeDialogMemoryTold();
 
 // Called after a dialog's frame is drawn and before it is presented (tests read pixels there).
 using DialogFrameObserver = void (*)(DialogWindow &dialog);

@@ -24,11 +24,46 @@ namespace {
 // malloc and free behind the heap interface. Chunks are not advised for huge pages: where the system
 // compacts memory for advised regions on a fault, a machine whose memory holds the page cache spent
 // more time compacting than the 4 KB faults cost.
+// The C library keeps a freed area in its heap once its threshold for mapping grew past the area's
+// size, and a limit on the address space still counts it: chunks and large blocks are mapped here. Sanitizer
+// builds keep malloc, whose blocks the sanitizer sees.
 class ProcessHeap final : public HeapBackEnd
 {
 public:
-    void *Acquire(size_t size) override { return std::malloc(size); }
-    void Release(void *memory) override { std::free(memory); }
+    void *Acquire(size_t size) override
+    {
+#if defined(__linux__)
+        if (MapsOnItsOwn(size))
+        {
+            void *mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            return mapped != MAP_FAILED ? mapped : nullptr;
+        }
+#endif
+        return std::malloc(size);
+    }
+
+    void Release(void *memory, size_t size) override
+    {
+#if defined(__linux__)
+        if (MapsOnItsOwn(size))
+        {
+            munmap(memory, size);
+            return;
+        }
+#endif
+        std::free(memory);
+    }
+
+private:
+    static bool MapsOnItsOwn(size_t size)
+    {
+#if defined(__linux__) && !defined(OQ_HEAP_PASSTHROUGH) && !defined(__SANITIZE_ADDRESS__)
+        return size > Heap::kSmallRequestLimit;
+#else
+        static_cast<void>(size);
+        return false;
+#endif
+    }
 };
 
 Heap *lastCreatedHeap = nullptr;
@@ -133,7 +168,7 @@ Heap::~Heap()
     while (HeapChunk *chunk = chunkList)
     {
         chunkList = chunk->nextChunk;
-        backEnd->Release(chunk);
+        backEnd->Release(chunk, kChunkSize);
     }
 }
 
@@ -338,7 +373,7 @@ bool Heap::ReleaseChunk(HeapChunk *chunk)
     else
         chunkList = chunk->nextChunk;
     if (chunk->nextChunk) chunk->nextChunk->previousChunk = chunk->previousChunk;
-    backEnd->Release(chunk);
+    backEnd->Release(chunk, kChunkSize);
     return true;
 }
 
@@ -347,7 +382,7 @@ void Heap::Free(HeapBlock *block)
     if (kHeapChecksFrees && (block->flags & kHeapBlockInUse) == 0) EndOnBadFree(block);
     if (block->flags & kHeapBlockLarge)
     {
-        backEnd->Release(block);
+        backEnd->Release(block, size_t(block->capacity) + kHeapHeaderSize);
         return;
     }
     bytesInUse -= block->requestedSize;
@@ -478,10 +513,16 @@ size_t ReturnAllFreePages()
 {
     size_t returned = GetMemoryManagerHeap().ReturnFreePages(0);
 #if defined(__GLIBC__)
-    // Large blocks come from malloc, whose freed memory stays in its heap until trimmed.
+    // The C library keeps freed memory of its own (every block under the sanitizers) until trimmed.
     malloc_trim(0);
 #endif
     return returned;
+}
+
+void ReleaseFreeHeapChunks()
+{
+    GetMemoryManagerHeap().MergeHeldBlocks();
+    GetUndoRedoStateHeap().MergeHeldBlocks();
 }
 
 Heap &GetMemoryManagerHeap() { return GetNamedHeaps().memoryManager; }

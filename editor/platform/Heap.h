@@ -16,10 +16,12 @@ public:
 
     // Null when no memory is left.
     [[nodiscard]] virtual void *Acquire(size_t size) = 0;
-    virtual void Release(void *memory) = 0;
+    // The size is the one Acquire was given.
+    virtual void Release(void *memory, size_t size) = 0;
 };
 
-// The process heap (malloc and free).
+// The process heap: chunks and large blocks are mapped on their own, so that releasing one
+// gives its address space back (a limit on it then finds the room again); smaller ones from malloc.
 HeapBackEnd *GetProcessHeap();
 
 // Debug and sanitizer builds check that a block given back is in use (a double free ends the
@@ -170,6 +172,10 @@ private:
     HeapBackEnd *backEnd;
     bool passthrough;
 };
+
+// Merges the held blocks of both named heaps, so that their wholly free chunks (all but one each)
+// leave the process with their address space: when graphics work finds no room under a limit.
+void ReleaseFreeHeapChunks();
 
 // The two heaps of the editor; they live for the whole process.
 Heap &GetMemoryManagerHeap();

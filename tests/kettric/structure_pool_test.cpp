@@ -213,6 +213,37 @@ TEST_F(StructurePoolTest, ReturningChunksLooksAtAClassOnlyAfterAChunksWorthCameB
     }
 }
 
+// A chunk emptied by fewer releases than the lazy return waits for: only the return of all free
+// chunks gives it back (short of address space), and the live blocks keep their contents.
+TEST_F(StructurePoolTest, ReturningAllFreeChunksIgnoresTheLazyThresholds)
+{
+    {
+        StructurePool pool;
+        std::vector<char *> blocks = AllocateMarked(&pool, kKiB, 3 * kKiBBlocksPerChunk);
+        std::vector<bool> released(blocks.size(), false);
+        auto release = [&](int32_t i) {
+            pool.Release(blocks[size_t(i)], kKiB);
+            released[size_t(i)] = true;
+        };
+        // Every other block of the first two chunks: a sweep that frees no chunk.
+        for (int32_t i = 0; i < 2 * kKiBBlocksPerChunk; i += 2) release(i);
+        EXPECT_EQ(pool.ReturnFreeChunks(), 0);
+        // The rest of the first chunk: fewer than a chunk's worth since that sweep.
+        for (int32_t i = 1; i < kKiBBlocksPerChunk; i += 2) release(i);
+        EXPECT_EQ(pool.ReturnFreeChunks(), 0);
+        EXPECT_EQ(pool.ReturnAllFreeChunks(), 1);
+        EXPECT_EQ(pool.GetChunkCount(), 2);
+        EXPECT_EQ(heldBytes, 2 * int64_t(StructurePool::kChunkSize));
+        for (int32_t i = 0; i < int32_t(blocks.size()); ++i)
+        {
+            if (released[size_t(i)]) continue;
+            ASSERT_EQ(static_cast<unsigned char>(blocks[size_t(i)][kKiB - 1]), i & 0xFF);
+            pool.Release(blocks[size_t(i)], kKiB);
+        }
+    }
+    EXPECT_EQ(heldBytes, 0);
+}
+
 TEST_F(StructurePoolTest, RandomMakingReleasingAndReturningKeepsEveryLiveBlock)
 {
     // Blocks of three classes carry their serial number at both ends; chunks are returned now and then.

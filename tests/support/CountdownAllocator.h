@@ -55,7 +55,7 @@ struct CountdownBackEnd : HeapBackEnd
     static inline bool refuseAll = false;  // every chunk and large block fails
 
     void *Acquire(size_t size) override { return refuseAll ? nullptr : CountdownAllocator::Allocate(size); }
-    void Release(void *memory) override { CountdownAllocator::Release(memory); }
+    void Release(void *memory, size_t) override { CountdownAllocator::Release(memory); }
 };
 
 }  // namespace oq::test

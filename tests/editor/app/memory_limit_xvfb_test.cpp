@@ -1,9 +1,10 @@
 // The running editor on Xvfb under an address-space limit, with 1 MiB of a+b= symbols: right after a
-// change refused at the program's own size a caret move shows on the screen; Insert Arrow, Matrix,
-// Bond and Character, each opened and confirmed at the limit, are told once at most and leave the
-// equation as it was.
+// change refused at the program's own size, or below it, a caret move shows on the screen; so does the
+// Undo of such a paste below the program's size; Insert Arrow, Matrix, Bond and Character, each opened
+// and confirmed at the limit, are told once at most and leave the equation as it was.
 #include "AddressSpaceLimit.h"
 #include "EditorProgram.h"
+#include "ProgramPaste.h"
 #include "XvfbProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -114,15 +115,16 @@ struct LargeEquationRun
     test::ScreenWindow main;
     std::string path = program.folder.File("m.quist");
 
-    // Starts the program, waits for its window drawn and selects the equation.
-    void Start()
+    // Starts the program on the count of a+b=, waits for its window drawn and selects the equation.
+    void Start(int count = 262144, bool selectAll = true)
     {
         program.SkipLeakCheckForGL();
-        ASSERT_TRUE(test::WriteFile(path, test::TypedRunsDocument(262144)));
+        ASSERT_TRUE(test::WriteFile(path, test::TypedRunsDocument(count)));
         ASSERT_TRUE(program.Start({"m.quist"}));
         ASSERT_TRUE(desktop.Connected());
         ASSERT_TRUE(desktop.WaitFor("m.quist - Orlendo Quist", true, &main, test::kProgramStartMilliseconds));
         ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        if (!selectAll) return;
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
         ASSERT_TRUE(test::WaitForDrawnFrame(std::to_string(main.id)));
     }
@@ -132,7 +134,8 @@ struct LargeEquationRun
 constexpr int64_t kSelectedTint = 2000;
 constexpr int64_t kCaretTint = 50;
 
-// 1 MiB of a+b= selected, Insert Arrow's OK refused at the program's size and told; once the box is
+// 1 MiB of a+b= selected, Insert Arrow's OK refused at the program's size, or 8 MiB below it (the
+// room given back leaves more than a frame needs and less than the room), and told; once the box is
 // answered, Home shows on the screen: the selection's tint goes from the row (the box's picture with
 // it) and the program goes on with its equation.
 TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
@@ -140,33 +143,89 @@ TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    LargeEquationRun run;
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    test::EditorProgram &program = run.program;
-    test::XvfbDesktop &desktop = run.desktop;
-    const test::ScreenWindow &main = run.main;
-    const std::string &path = run.path;
-    EXPECT_GT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint);
-    ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
-    ASSERT_TRUE(test::LimitAddressSpace(program.pid, 0));
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
-    test::ScreenWindow box;
-    ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
-    ASSERT_TRUE(AnswerMessageBox(desktop, box)) << program.Output();
+    for (int64_t more : {0, -8})
+    {
+        SCOPED_TRACE(std::to_string(more) + " MiB more");
+        LargeEquationRun run;
+        ASSERT_NO_FATAL_FAILURE(run.Start());
+        test::EditorProgram &program = run.program;
+        test::XvfbDesktop &desktop = run.desktop;
+        const test::ScreenWindow &main = run.main;
+        EXPECT_GT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint);
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
+        ASSERT_TRUE(test::LimitAddressSpace(program.pid, more));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
+        ASSERT_TRUE(AnswerMessageBox(desktop, box)) << program.Output();
 
-    ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
-    const BandPixels band = WaitForBand(desktop, main.id, [](const BandPixels &b) {
-        return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
-    });
-    EXPECT_LT(band.coloured, kCaretTint) << program.Output();
-    EXPECT_GT(band.dark, 0) << "the row's symbols show";
-    EXPECT_TRUE(program.Running()) << program.Output();
-    EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
+        const BandPixels band = WaitForBand(desktop, main.id, [](const BandPixels &b) {
+            return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
+        });
+        EXPECT_LT(band.coloured, kCaretTint) << program.Output();
+        EXPECT_GT(band.dark, 0) << "the row's symbols show";
+        // A picture left from before the box cannot follow these: one symbol selected shows its
+        // tint, Home takes it away again.
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key shift+Right")) << program.Output();
+        const BandPixels one =
+            WaitForBand(desktop, main.id, [](const BandPixels &b) { return b.coloured > 4 * kCaretTint; });
+        EXPECT_GT(one.coloured, 4 * kCaretTint) << "one symbol's tint; " << program.Output();
+        EXPECT_LT(one.coloured, kSelectedTint) << "one symbol's tint only";
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
+        const BandPixels none = WaitForBand(desktop, main.id, [](const BandPixels &b) {
+            return b.coloured >= 0 && b.coloured < kCaretTint && b.dark > 0;
+        });
+        EXPECT_LT(none.coloured, kCaretTint) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
 
-    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
-    const std::string before = test::SketchSavedFile(path);
-    ASSERT_TRUE(test::SaveAndWait(std::to_string(main.id), path, std::chrono::seconds(60))) << program.Output();
-    EXPECT_TRUE(test::SketchSavedFile(path) == before) << program.Output();
+        ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+        const std::string before = test::SketchSavedFile(run.path);
+        ASSERT_TRUE(test::SaveAndWait(std::to_string(main.id), run.path, std::chrono::seconds(60)))
+            << program.Output();
+        EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
+    }
+}
+
+// One a+b=, then 1 MiB of a+b= pasted and saved; with the limit 20 or 40 MiB below the program's size,
+// the paste's Undo shows on the screen: the row's ink goes back to the short equation's.
+TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargePaste)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    std::string runs;
+    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    for (int64_t less : {20, 40})
+    {
+        SCOPED_TRACE(std::to_string(less) + " MiB less");
+        LargeEquationRun run;
+        ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
+        test::EditorProgram &program = run.program;
+        test::XvfbDesktop &desktop = run.desktop;
+        const Window main = run.main.id;
+        const std::string before = test::SketchSavedFile(run.path);
+        const int64_t shortInk = ReadMiddleBand(desktop, main).dark;
+        ASSERT_GT(shortInk, 0);
+        ASSERT_TRUE(test::PasteTextAndSave(std::to_string(main), run.path, runs)) << program.Output();
+        const BandPixels pasted = WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 4 * shortInk; });
+        ASSERT_GT(pasted.dark, 4 * shortInk) << "the long row shows";
+
+        // The keys are not waited for: a window that stops drawing answers no question after them.
+        ASSERT_TRUE(desktop.Focus(main)) << program.Output();
+        ASSERT_TRUE(test::LimitAddressSpace(program.pid, -less));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+z"));
+        const BandPixels undone =
+            WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 0 && b.dark <= 2 * shortInk; });
+        EXPECT_LE(undone.dark, 2 * shortInk) << "only the short equation's ink; " << program.Output();
+        EXPECT_GT(undone.dark, 0) << "the short equation shows";
+        EXPECT_TRUE(program.Running()) << program.Output();
+
+        ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+        ASSERT_TRUE(test::SaveAndWait(std::to_string(main), run.path, std::chrono::seconds(60))) << program.Output();
+        EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
+    }
 }
 
 // Polls every 50 ms until a message box shows or the program shows no dialog, the seconds at most;
@@ -182,10 +241,18 @@ test::ScreenWindow WaitForBoxOrNoDialog(test::EditorProgram &program, test::Xvfb
     return box;
 }
 
+// Answers the box, if any; whether there was one.
+bool AnswerIfShown(test::XvfbDesktop &desktop, const test::ScreenWindow &box)
+{
+    if (box.id == 0) return false;
+    EXPECT_TRUE(AnswerMessageBox(desktop, box));
+    return true;
+}
+
 // One dialog at the limit, opened by its keys: a dialog that cannot be opened is told by a box; one
-// that opens is confirmed by Return (a refused change is told by a box) or, where OK stays off,
-// cancelled by Escape. No dialog is left and no more than one box is told. The boxes told, and
-// whether the dialog opened.
+// that opens is confirmed by Return (a refused change is told by a box). A dialog still open then
+// (OK stays off, or a box telling a frame not drawn took the key) is cancelled by Escape. No dialog
+// is left and no more than one box is told. The boxes told, and whether the dialog opened.
 int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &desktop, Window main,
                          const std::string &keys, bool *opened)
 {
@@ -197,32 +264,21 @@ int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &deskto
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     *opened = box.id == 0 && !dialogs.empty();
+    int told = AnswerIfShown(desktop, box) ? 1 : 0;
     if (*opened)
     {
         const Window dialog = Window(std::stoul(dialogs[0]));
-        EXPECT_TRUE(desktop.TypeIntoEnding(dialog, "key Return"));
-        box = WaitForBoxOrNoDialog(program, desktop, main, 10);
-        if (box.id == 0 && !ListDialogs(program, main).empty())
+        for (const char *key : {"key Return", "key Escape"})
         {
-            EXPECT_TRUE(desktop.TypeIntoEnding(dialog, "key Escape"));
-            box = WaitForBoxOrNoDialog(program, desktop, main, 10);
+            if (ListDialogs(program, main).empty()) break;
+            EXPECT_TRUE(desktop.TypeIntoEnding(dialog, key));
+            if (AnswerIfShown(desktop, WaitForBoxOrNoDialog(program, desktop, main, 10))) ++told;
         }
-    }
-    int told = 0;
-    if (box.id != 0)
-    {
-        ++told;
-        EXPECT_TRUE(AnswerMessageBox(desktop, box));
     }
     // The program takes its next keys: nothing more is told, no dialog stays.
     EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
     EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
-    if (test::FindMessageBox(desktop).id != 0)
-    {
-        ++told;
-        EXPECT_TRUE(AnswerMessageBox(desktop, test::FindMessageBox(desktop)));
-    }
-    // A dialog whose change was refused closes once its box is answered.
+    if (AnswerIfShown(desktop, test::FindMessageBox(desktop))) ++told;
     auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!ListDialogs(program, main).empty() && std::chrono::steady_clock::now() < closing)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

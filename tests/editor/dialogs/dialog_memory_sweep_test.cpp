@@ -173,6 +173,9 @@ TEST_F(DialogMemorySweep, EveryEquationDialogsOkRunsWholeOrChangesNothingWhichev
             if (!fired) break;
             const std::string after = test::DumpState(editor);
             ASSERT_LE(Windows().messages.size(), 1u) << label;
+            // Either way the OK closed its dialog: none is left in front of the equation.
+            CloseDeferredDialogs();
+            EXPECT_EQ(Dialog(), nullptr) << label;
             if (after == state)
             {
                 ASSERT_EQ(Windows().messages.size(), 1u) << label;

@@ -10,6 +10,7 @@
 #include "kettric/StructurePool.h"
 #include "support/CountdownAllocator.h"
 
+#include <algorithm>
 #include <string>
 
 namespace oq {
@@ -139,6 +140,37 @@ TEST_F(FrameMemory, ATypedCharacterWithoutMemoryForItsUndoStepChangesNothingAndG
         EXPECT_FALSE(HoldsMemoryRoom());
         SetMemoryRoom(0);
     }
+}
+
+// The box telling a refused change waits on loop turns whose frames find no memory: the user was
+// told memory is short, and the skipped frames are not told after the box.
+TEST_F(FrameMemory, FramesSkippedWhileARefusalIsToldAreNotToldAgain)
+{
+    ASSERT_TRUE(services.started);
+    test::CountdownBackEnd backEnd;
+    ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+    editor->AttachMainWindow(1, 400, 300);
+    RenderEditorFrame();
+    Heap steps("UndoRedoState", &backEnd);
+    Heap *saved = editor->undoStepHeap;
+    editor->undoStepHeap = &steps;
+    services.windows.messages.clear();
+    services.windows.whileShowing = [this] { editor->SkipFrameForMemory(); };
+    test::CountdownBackEnd::refuseAll = true;
+    {
+        CommandMemoryScope scope(*editor);
+        EXPECT_FALSE(editor->TypeCharacter('z', 0));
+    }
+    test::CountdownBackEnd::refuseAll = false;
+    services.windows.whileShowing = nullptr;
+    editor->undoStepHeap = saved;
+    uint64_t deadline = 0;
+    static_cast<void>(editor->TickAt(uint64_t(editor->lastTickTime) + 10, false, &deadline));
+    const std::vector<std::string> &told = services.windows.messages;
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0], kChangeRefusedMessage);
+    EXPECT_EQ(std::count(told.begin(), told.end(), std::string(kFrameNotDrawnMessage)), 0);
+    EXPECT_TRUE(editor->frameSkipped) << "the skipped frame is still tried again";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "RendererProbe.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,7 +54,10 @@ public:
     {
         log.push_back("message");
         messages.push_back(text);
+        // The loop's turns while the box waits.
+        if (whileShowing) whileShowing();
     }
+    std::function<void()> whileShowing;
     void SetWindowTitle(WindowHandle window, const char *title) override { titles[window] = title; }
     void RestoreContext() override { log.push_back("context"); }
     // The close request is queued as a record for the test to drain.

@@ -16,7 +16,7 @@ class ExhaustibleBackEnd : public HeapBackEnd
 {
 public:
     void *Acquire(size_t size) override { return exhausted ? nullptr : GetProcessHeap()->Acquire(size); }
-    void Release(void *memory) override { GetProcessHeap()->Release(memory); }
+    void Release(void *memory, size_t size) override { GetProcessHeap()->Release(memory, size); }
     bool exhausted = false;
 };
 

@@ -31,7 +31,7 @@ public:
         return std::malloc(size);
     }
 
-    void Release(void *memory) override
+    void Release(void *memory, size_t) override
     {
         ++releases;
         --live;
