@@ -75,7 +75,7 @@ int32_t StructurePool::ReturnFreeChunks() { return ReturnChunks(false); }
 
 int32_t StructurePool::ReturnAllFreeChunks() { return ReturnChunks(true); }
 
-int32_t StructurePool::ReturnChunks(bool everyClass)
+int32_t StructurePool::ReturnChunks(bool withoutThresholds)
 {
     int32_t returned = 0;
     for (int32_t i = 0; i < kClassCount; ++i)
@@ -88,7 +88,7 @@ int32_t StructurePool::ReturnChunks(bool everyClass)
             continue;
         }
         size_t blockSize = size_t(i + 1) * kGranule;
-        if (everyClass)
+        if (withoutThresholds)
         {
             // Nothing free to find: no free block, no chunk kept past the current one.
             if (sizeClass->freeBlocks == nullptr && sizeClass->currentChunk->next == nullptr) continue;

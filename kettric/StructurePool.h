@@ -110,8 +110,8 @@ private:
     [[gnu::noinline]] static void ReleaseLarge(void *block);
     [[gnu::noinline]] void *AllocateFresh(SizeClass *sizeClass, size_t blockSize);
     [[gnu::noinline]] void Restart(SizeClass *sizeClass);
-    // ReturnFreeChunks, with the thresholds or (everyClass) without them.
-    int32_t ReturnChunks(bool everyClass);
+    // ReturnFreeChunks, with its thresholds or without them.
+    int32_t ReturnChunks(bool withoutThresholds);
     int32_t Sweep(SizeClass *sizeClass, size_t blockSize);
     int32_t ReleaseAllChunks(SizeClass *sizeClass);
 

@@ -206,10 +206,12 @@ void RenderDialogChain(DialogWindow *first)
             if (dialog->drawn)
             {
                 framesSkipped = true;
-                continue;
             }
-            dialog->RequestClose();
-            builtShort = true;
+            else
+            {
+                dialog->RequestClose();
+                builtShort = true;
+            }
             continue;
         }
         if (!dialog->target.BeginFrame()) continue;
