@@ -551,8 +551,8 @@ public:
     void SkipFrameForMemory();
     // A window not drawn for memory: the next tick tells the user, once until memory allows the room.
     void NoteFrameNotDrawn();
-    // Tells the user that memory is short (a refused change, a lost undo): frames left undrawn are
-    // not told after it, also those the box's wait skips.
+    // Tells the user that memory is short (a refused change, a lost undo): frames the box's wait
+    // skips are not told after it; one still undrawn once it is answered is.
     void TellMemoryShort(const char *message);
     // The frame's layers of the equation's area below the collapsed caret (kept for the caret's
     // blink), and the bands, drop-down, menu and strip drawn over everything.

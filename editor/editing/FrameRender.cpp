@@ -358,9 +358,13 @@ void Editor::NoteFrameNotDrawn()
 
 void Editor::TellMemoryShort(const char *message)
 {
+    // Frames skipped while the box is up are the box's to tell; one that still cannot draw once it
+    // is answered is told, unless it was before the box.
+    const bool toldBefore = frameSkipTold;
     frameSkipTold = true;
     frameSkipUntold = false;
     ReportToUser(message);
+    frameSkipTold = toldBefore;
 }
 
 void Editor::DrawFrameLayers(Renderer &renderer)

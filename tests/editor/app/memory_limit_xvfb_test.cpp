@@ -74,19 +74,6 @@ BandPixels WaitForBand(test::XvfbDesktop &desktop, Window window, Test test)
     return band;
 }
 
-// Clicks the box's OK button (in the middle of its bottom row) and waits until it is gone.
-bool AnswerMessageBox(test::XvfbDesktop &desktop, const test::ScreenWindow &box)
-{
-    if (!test::XvfbDesktop::Xdotool("mousemove --window " + std::to_string(box.id) + " " +
-                                    std::to_string(box.width / 2) + " " + std::to_string(box.height - 25) +
-                                    " click 1"))
-        return false;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return test::FindMessageBox(desktop).id == 0;
-}
-
 // The program's shown windows other than the main one (its dialogs).
 std::vector<std::string> ListDialogs(const test::EditorProgram &program, Window main)
 {
@@ -128,16 +115,27 @@ struct LargeEquationRun
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
         ASSERT_TRUE(test::WaitForDrawnFrame(std::to_string(main.id)));
     }
+
+    // Opens the dialog of the keys and waits until it shows its first frame and takes events: the
+    // program's size then counts the dialog (a slow machine would build it after a limit was taken).
+    void OpenDialog(const std::string &keys, const char *title)
+    {
+        ASSERT_TRUE(desktop.TypeInto(main.id, "key " + keys)) << program.Output();
+        test::ScreenWindow shown;
+        ASSERT_TRUE(desktop.WaitFor(title, true, &shown, 30000)) << program.Output();
+        ASSERT_TRUE(desktop.WaitForDrawn(shown.id)) << program.Output();
+        ASSERT_TRUE(desktop.WaitUntilHandled(shown.id)) << program.Output();
+    }
 };
 
 // The selection's tint fills the middle band of a selected row of symbols; a caret leaves none of it.
 constexpr int64_t kSelectedTint = 2000;
 constexpr int64_t kCaretTint = 50;
 
-// 1 MiB of a+b= selected, Insert Arrow's OK refused at the program's size, or 8 MiB below it (the
-// room given back leaves more than a frame needs and less than the room), and told; once the box is
-// answered, Home shows on the screen: the selection's tint goes from the row (the box's picture with
-// it) and the program goes on with its equation.
+// 1 MiB of a+b= selected, Insert Arrow's OK refused at the program's size with the dialog open, or
+// 8 MiB below it (the room and the closed dialog give back more than a frame needs and less than the
+// room), and told; once the box is answered, Home shows on the screen: the selection's tint goes from the row
+// (the box's picture with it) and the program goes on with its equation.
 TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -152,12 +150,12 @@ TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
         test::XvfbDesktop &desktop = run.desktop;
         const test::ScreenWindow &main = run.main;
         EXPECT_GT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint);
-        ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
+        ASSERT_NO_FATAL_FAILURE(run.OpenDialog("ctrl+alt+a", "Insert Arrow"));
         ASSERT_TRUE(test::LimitAddressSpace(program.pid, more));
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Return"));
         test::ScreenWindow box;
         ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
-        ASSERT_TRUE(AnswerMessageBox(desktop, box)) << program.Output();
+        ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
 
         ASSERT_TRUE(desktop.TypeInto(main.id, "key Home")) << program.Output();
         const BandPixels band = WaitForBand(desktop, main.id, [](const BandPixels &b) {
@@ -245,7 +243,7 @@ test::ScreenWindow WaitForBoxOrNoDialog(test::EditorProgram &program, test::Xvfb
 bool AnswerIfShown(test::XvfbDesktop &desktop, const test::ScreenWindow &box)
 {
     if (box.id == 0) return false;
-    EXPECT_TRUE(AnswerMessageBox(desktop, box));
+    EXPECT_TRUE(test::AnswerMessageBox(desktop, box));
     return true;
 }
 
@@ -271,7 +269,10 @@ int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &deskto
         for (const char *key : {"key Return", "key Escape"})
         {
             if (ListDialogs(program, main).empty()) break;
-            EXPECT_TRUE(desktop.TypeIntoEnding(dialog, key));
+            // A dialog whose first frame finds no room closes by itself, maybe before the key reaches it.
+            const bool typed = desktop.TypeIntoEnding(dialog, key);
+            const std::vector<std::string> shown = ListDialogs(program, main);
+            EXPECT_TRUE(typed || std::find(shown.begin(), shown.end(), dialogs[0]) == shown.end());
             if (AnswerIfShown(desktop, WaitForBoxOrNoDialog(program, desktop, main, 10))) ++told;
         }
     }

@@ -314,7 +314,8 @@ TEST_F(EditorMessageBoxXvfb, ASavePastTheFileSizeLimitSaysSoAndKeepsTheWork)
 // to the program's size and 0, 1 or 3 MiB more: OK is refused and told once by the box, whose process
 // still starts; the program draws on after it, and the equation it then saves is the one it had. At
 // 20 MiB less the room given back is not enough for the box's process: SDL's box tells it, and the
-// frames after it wait for memory instead of ending the program.
+// frames after it, which find no memory either, are told once by a second box and wait for memory
+// instead of ending the program.
 TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAndTheProgramGoesOn)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -337,6 +338,11 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
+        // The size counts the dialog once it shows.
+        test::ScreenWindow dialog;
+        ASSERT_TRUE(desktop.WaitFor("Insert Arrow", true, &dialog, 30000)) << program.Output();
+        ASSERT_TRUE(desktop.WaitForDrawn(dialog.id)) << program.Output();
+        ASSERT_TRUE(desktop.WaitUntilHandled(dialog.id)) << program.Output();
         const uint64_t size = test::AddressSpaceOf(program.pid);
         ASSERT_GT(size, 0u);
         const rlimit limit = {rlim_t(int64_t(size) + more * (int64_t(1) << 20)), RLIM_INFINITY};
@@ -345,14 +351,12 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
 
         test::ScreenWindow box;
         ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << program.Output();
-        // Its OK button, in the middle of its bottom row.
-        ASSERT_TRUE(test::XvfbDesktop::Xdotool("mousemove --window " + std::to_string(box.id) + " " +
-                                               std::to_string(box.width / 2) + " " +
-                                               std::to_string(box.height - 25) + " click 1"));
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (test::FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_EQ(test::FindMessageBox(desktop).id, 0u) << program.Output();
+        ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
+        if (more < 0)
+        {
+            ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 30000)) << "the undrawn frames are told";
+            ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
+        }
         // Frames after the box: the program answers (a loop turn, so the frame after the box, went by),
         // and tells nothing more.
         ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();

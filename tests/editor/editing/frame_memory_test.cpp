@@ -142,35 +142,63 @@ TEST_F(FrameMemory, ATypedCharacterWithoutMemoryForItsUndoStepChangesNothingAndG
     }
 }
 
-// The box telling a refused change waits on loop turns whose frames find no memory: the user was
-// told memory is short, and the skipped frames are not told after the box.
+// The box telling a refused change waits on loop turns whose frames find no memory: those skipped
+// frames are the box's to tell. A frame that still cannot draw once the box is answered is told once,
+// unless the window's frames were told before the box.
 TEST_F(FrameMemory, FramesSkippedWhileARefusalIsToldAreNotToldAgain)
 {
     ASSERT_TRUE(services.started);
     test::CountdownBackEnd backEnd;
-    ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
-    editor->AttachMainWindow(1, 400, 300);
-    RenderEditorFrame();
-    Heap steps("UndoRedoState", &backEnd);
-    Heap *saved = editor->undoStepHeap;
-    editor->undoStepHeap = &steps;
-    services.windows.messages.clear();
-    services.windows.whileShowing = [this] { editor->SkipFrameForMemory(); };
-    test::CountdownBackEnd::refuseAll = true;
+    for (bool toldBefore : {false, true})
     {
-        CommandMemoryScope scope(*editor);
-        EXPECT_FALSE(editor->TypeCharacter('z', 0));
+        SCOPED_TRACE(toldBefore ? "frames told before the box" : "nothing told before the box");
+        ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+        editor->AttachMainWindow(1, 400, 300);
+        // A frame drawn beside the room: memory is back, nothing is told.
+        SetMemoryRoom(size_t(1) << 20);
+        RenderEditorFrame();
+        services.windows.messages.clear();
+        uint64_t deadline = 0;
+        const auto tick = [&] {
+            static_cast<void>(editor->TickAt(uint64_t(editor->lastTickTime) + 10, false, &deadline));
+        };
+        if (toldBefore)
+        {
+            editor->SkipFrameForMemory();
+            tick();
+        }
+        Heap steps("UndoRedoState", &backEnd);
+        Heap *saved = editor->undoStepHeap;
+        editor->undoStepHeap = &steps;
+        services.windows.whileShowing = [this] { editor->SkipFrameForMemory(); };
+        test::CountdownBackEnd::refuseAll = true;
+        {
+            CommandMemoryScope scope(*editor);
+            EXPECT_FALSE(editor->TypeCharacter('z', 0));
+        }
+        test::CountdownBackEnd::refuseAll = false;
+        services.windows.whileShowing = nullptr;
+        editor->undoStepHeap = saved;
+        tick();
+        const std::vector<std::string> &told = services.windows.messages;
+        const auto count = [&](const char *message) {
+            return std::count(told.begin(), told.end(), std::string(message));
+        };
+        EXPECT_EQ(count(kChangeRefusedMessage), 1);
+        EXPECT_EQ(count(kFrameNotDrawnMessage), toldBefore ? 1 : 0);
+        EXPECT_TRUE(editor->frameSkipped) << "the skipped frame is still tried again";
+        // The frames after the box find no memory either.
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            editor->SkipFrameForMemory();
+            tick();
+        }
+        EXPECT_EQ(count(kFrameNotDrawnMessage), 1);
+        const auto refused = std::find(told.begin(), told.end(), std::string(kChangeRefusedMessage));
+        const auto frames = std::find(told.begin(), told.end(), std::string(kFrameNotDrawnMessage));
+        EXPECT_EQ(frames < refused, toldBefore);
+        SetMemoryRoom(0);
     }
-    test::CountdownBackEnd::refuseAll = false;
-    services.windows.whileShowing = nullptr;
-    editor->undoStepHeap = saved;
-    uint64_t deadline = 0;
-    static_cast<void>(editor->TickAt(uint64_t(editor->lastTickTime) + 10, false, &deadline));
-    const std::vector<std::string> &told = services.windows.messages;
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told[0], kChangeRefusedMessage);
-    EXPECT_EQ(std::count(told.begin(), told.end(), std::string(kFrameNotDrawnMessage)), 0);
-    EXPECT_TRUE(editor->frameSkipped) << "the skipped frame is still tried again";
 }
 
 }  // namespace
