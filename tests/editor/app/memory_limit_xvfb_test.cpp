@@ -216,7 +216,8 @@ TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargeP
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+z"));
         const BandPixels undone =
             WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 0 && b.dark <= 2 * shortInk; });
-        EXPECT_LE(undone.dark, 2 * shortInk) << "only the short equation's ink; " << program.Output();
+        EXPECT_LE(undone.dark, 2 * shortInk) << "only the short equation's ink; a box shows: "
+                                             << (test::FindMessageBox(desktop).id != 0) << "; " << program.Output();
         EXPECT_GT(undone.dark, 0) << "the short equation shows";
         EXPECT_TRUE(program.Running()) << program.Output();
 
