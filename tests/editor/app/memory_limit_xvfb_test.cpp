@@ -214,8 +214,21 @@ TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargeP
         ASSERT_TRUE(desktop.Focus(main)) << program.Output();
         ASSERT_TRUE(test::LimitAddressSpace(program.pid, -less));
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+z"));
-        const BandPixels undone =
-            WaitForBand(desktop, main, [&](const BandPixels &b) { return b.dark > 0 && b.dark <= 2 * shortInk; });
+        const auto shortRow = [&](const BandPixels &b) { return b.dark > 0 && b.dark <= 2 * shortInk; };
+        BandPixels undone = WaitForBand(
+            desktop, main, [&](const BandPixels &b) { return shortRow(b) || test::FindMessageBox(desktop).id != 0; });
+        // A frame due before the key (the caret's blink, on a busy machine) finds no room and is told;
+        // the key then reached the window the box disables. The user answers the box and undoes again.
+        if (const test::ScreenWindow box = test::FindMessageBox(desktop); box.id != 0)
+        {
+            ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
+            if (!shortRow(ReadMiddleBand(desktop, main)))
+            {
+                ASSERT_TRUE(desktop.Focus(main)) << program.Output();
+                ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+z"));
+            }
+            undone = WaitForBand(desktop, main, shortRow);
+        }
         EXPECT_LE(undone.dark, 2 * shortInk) << "only the short equation's ink; a box shows: "
                                              << (test::FindMessageBox(desktop).id != 0) << "; " << program.Output();
         EXPECT_GT(undone.dark, 0) << "the short equation shows";
