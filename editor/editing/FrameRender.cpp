@@ -359,8 +359,8 @@ void Editor::NoteFrameNotDrawn()
 void Editor::TellMemoryShort(const char *message)
 {
     // Frames skipped while the box is up are the box's to tell; one that still cannot draw once it
-    // is answered is told, unless it was before the box.
-    const bool toldBefore = frameSkipTold;
+    // is answered is told, unless it was before the box (a skip noted but not yet told was not).
+    const bool toldBefore = frameSkipTold && !frameSkipUntold;
     frameSkipTold = true;
     frameSkipUntold = false;
     ReportToUser(message);

@@ -113,6 +113,13 @@ public:
         }
     }
 
+    // Waits until a window of the title shows, has drawn and answers a ping (its program took the
+    // events before it), 30 s at most for each; the window in *shown.
+    bool WaitForShownWindow(const char *title, ScreenWindow *shown)
+    {
+        return WaitFor(title, true, shown, 30000) && WaitForDrawn(shown->id) && WaitUntilHandled(shown->id);
+    }
+
     // Polls every 100 ms until the window holds more dark pixels than the count (true) or the
     // deadline passes.
     bool WaitForMoreInk(Window window, int64_t than, int milliseconds = 30000)

@@ -122,9 +122,7 @@ struct LargeEquationRun
     {
         ASSERT_TRUE(desktop.TypeInto(main.id, "key " + keys)) << program.Output();
         test::ScreenWindow shown;
-        ASSERT_TRUE(desktop.WaitFor(title, true, &shown, 30000)) << program.Output();
-        ASSERT_TRUE(desktop.WaitForDrawn(shown.id)) << program.Output();
-        ASSERT_TRUE(desktop.WaitUntilHandled(shown.id)) << program.Output();
+        ASSERT_TRUE(desktop.WaitForShownWindow(title, &shown)) << program.Output();
     }
 };
 
@@ -134,8 +132,8 @@ constexpr int64_t kCaretTint = 50;
 
 // 1 MiB of a+b= selected, Insert Arrow's OK refused at the program's size with the dialog open, or
 // 8 MiB below it (the room and the closed dialog give back more than a frame needs and less than the
-// room), and told; once the box is answered, Home shows on the screen: the selection's tint goes from the row
-// (the box's picture with it) and the program goes on with its equation.
+// room), and told; once the box is answered, Home shows on the screen: the selection's tint goes from
+// the row (the box's picture with it) and the program goes on with its equation.
 TEST_F(EditorMemoryLimitXvfb, RightAfterAChangeRefusedAtTheLimitACaretMoveShows)
 {
 #if defined(__SANITIZE_ADDRESS__)

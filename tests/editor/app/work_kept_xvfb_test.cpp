@@ -340,9 +340,7 @@ TEST_F(EditorMessageBoxXvfb, AChangeRefusedUnderAnAddressSpaceLimitIsToldOnceAnd
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+alt+a")) << program.Output();
         // The size counts the dialog once it shows.
         test::ScreenWindow dialog;
-        ASSERT_TRUE(desktop.WaitFor("Insert Arrow", true, &dialog, 30000)) << program.Output();
-        ASSERT_TRUE(desktop.WaitForDrawn(dialog.id)) << program.Output();
-        ASSERT_TRUE(desktop.WaitUntilHandled(dialog.id)) << program.Output();
+        ASSERT_TRUE(desktop.WaitForShownWindow("Insert Arrow", &dialog)) << program.Output();
         const uint64_t size = test::AddressSpaceOf(program.pid);
         ASSERT_GT(size, 0u);
         const rlimit limit = {rlim_t(int64_t(size) + more * (int64_t(1) << 20)), RLIM_INFINITY};

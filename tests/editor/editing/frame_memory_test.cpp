@@ -144,14 +144,18 @@ TEST_F(FrameMemory, ATypedCharacterWithoutMemoryForItsUndoStepChangesNothingAndG
 
 // The box telling a refused change waits on loop turns whose frames find no memory: those skipped
 // frames are the box's to tell. A frame that still cannot draw once the box is answered is told once,
-// unless the window's frames were told before the box.
+// unless the window's frames were told before the box (a skip noted but not yet told was not).
 TEST_F(FrameMemory, FramesSkippedWhileARefusalIsToldAreNotToldAgain)
 {
     ASSERT_TRUE(services.started);
     test::CountdownBackEnd backEnd;
-    for (bool toldBefore : {false, true})
+    enum class Before { kNothing, kSkipNoted, kSkipTold };
+    for (Before before : {Before::kNothing, Before::kSkipNoted, Before::kSkipTold})
     {
-        SCOPED_TRACE(toldBefore ? "frames told before the box" : "nothing told before the box");
+        const bool toldBefore = before == Before::kSkipTold;
+        SCOPED_TRACE(before == Before::kNothing     ? "nothing before the box"
+                     : before == Before::kSkipNoted ? "a skip noted, not yet told, before the box"
+                                                    : "frames told before the box");
         ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
         editor->AttachMainWindow(1, 400, 300);
         // A frame drawn beside the room: memory is back, nothing is told.
@@ -162,11 +166,8 @@ TEST_F(FrameMemory, FramesSkippedWhileARefusalIsToldAreNotToldAgain)
         const auto tick = [&] {
             static_cast<void>(editor->TickAt(uint64_t(editor->lastTickTime) + 10, false, &deadline));
         };
-        if (toldBefore)
-        {
-            editor->SkipFrameForMemory();
-            tick();
-        }
+        if (before != Before::kNothing) editor->SkipFrameForMemory();
+        if (toldBefore) tick();
         Heap steps("UndoRedoState", &backEnd);
         Heap *saved = editor->undoStepHeap;
         editor->undoStepHeap = &steps;
