@@ -602,239 +602,398 @@ LatexCommandResult EnterUnknownCommand(Editor &editor, const LatexName &name, La
     return LatexCommandResult::kItem;
 }
 
-// Commands that take arguments or change the state, after the name table; the unknown ones kept visible.
-LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
-                                        LatexParseState &state)
+// A command's reader: the command's arguments read and its structure built at the caret.
+using NamedCommandReader = LatexCommandResult (*)(Editor &, const LatexName &, LatexCursor &, LatexParseState &);
+
+// A command of one name and its reader.
+struct NamedCommandEntry
 {
-    constexpr LatexCommandResult kItem = LatexCommandResult::kItem;
-    if (uint32_t style = GetLatexStyleCommand(name))
-        return ReadWrappedItem(editor, cursor, state, style, 0) ? kItem : LatexCommandResult::kGroupEnd;
-    if (uint32_t role = FindNamedCommand(kClassCommands, name))
-        return ReadWrappedItem(editor, cursor, state, 0, role) ? kItem : LatexCommandResult::kGroupEnd;
-    if (const StandardFunctionName *function = FindStandardFunctionName(name.text, name.length))
-    {
-        EnterLatexFunction(editor, name.text, name.length, function->limits, cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "mathop"))
-    {
-        // An operator sign without a name, as the writer sets it; any other argument stays visible.
-        const uint32_t codePoint = ReadLatexOperatorCharacter(cursor.at);
-        if (codePoint != 0)
-        {
-            TypeLatexSymbol(editor, codePoint, cursor, state);
-            return kItem;
-        }
-        return EnterUnknownCommand(editor, name, cursor, state);
-    }
-    if (IsLatexName(name, "operatorname"))
-    {
-        EnterOperatorName(editor, cursor, state);
-        return kItem;
-    }
+    const char *name;
+    NamedCommandReader read;
+};
+
+// A family of commands whose names a table of its own holds: true with the result when the name is one of
+// them.
+using CommandFamilyReader = bool (*)(Editor &, const LatexName &, LatexCursor &, LatexParseState &,
+                                     LatexCommandResult *);
+
+constexpr LatexCommandResult kReadItem = LatexCommandResult::kItem;
+
+// An operator sign without a name, as the writer sets it; any other argument stays visible.
+LatexCommandResult ReadMathOperator(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+{
+    const uint32_t codePoint = ReadLatexOperatorCharacter(cursor.at);
+    if (codePoint == 0) return EnterUnknownCommand(editor, name, cursor, state);
+    TypeLatexSymbol(editor, codePoint, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadOperatorName(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterOperatorName(editor, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadUnderline(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    ReadSingleArgument(editor, editor.InsertWideMark(kWideMarkLine, true, false), cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadNegation(Editor &, const LatexName &, LatexCursor &, LatexParseState &state)
+{
+    AddPendingMark(state, 0x0338);
+    return kReadItem;
+}
+
+// \dfrac, \tfrac and \cfrac, which sets its parts in display style as \dfrac does.
+LatexCommandResult ReadSizedFraction(Editor &editor, const LatexName &name, LatexCursor &cursor,
+                                     LatexParseState &state)
+{
+    const char kind = name.text[0] == 't' ? 't' : 'd';
+    const bool small = IsLatexFractionSmall(state, kind);
+    bool inserted = editor.InsertFraction(kFractionVertical, small, false);
+    ReadFractionParts(editor, inserted, kind, small, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadBinomial(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterBinomial(editor, name.text[0] == 'b' ? 'f' : name.text[0], cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadLabelledStack(Editor &editor, const LatexName &name, LatexCursor &cursor,
+                                     LatexParseState &state)
+{
+    const bool under = name.text[0] == 'u';
+    if (under && ReadLatexUnderMarkSign(cursor, state)) return kReadItem;
+    if (!under && ReadLatexOverWideMark(editor, cursor, state)) return kReadItem;
+    EnterLabelledStack(editor, under, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadInfixFraction(Editor &editor, const LatexName &name, LatexCursor &, LatexParseState &state)
+{
+    EnterInfixFraction(editor, name.text[0] == 'c', name.text[0] == 'a', state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadRoot(Editor &editor, const LatexName &, LatexCursor &, LatexParseState &)
+{
+    (void)editor.InsertRadical(true, nullptr);
+    return kReadItem;
+}
+
+LatexCommandResult ReadRadicand(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterRadicand(editor, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadNorm(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    ReadSingleArgument(editor, editor.InsertFence(0x2016, 0x2016, 0, 1), cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadSubstack(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    child.rowBreaks = true;
+    (void)ParseLatexItem(editor, cursor, child);
+    // TeX centres the rows; in a slot (a limit, a script) they are the slot's alignment.
+    if (GetLatexCaretStructure(editor) != nullptr && CountLatexCaretGroupRows(editor) >= 2)
+        AlignLatexCaretGroup(editor, kAlignCentre);
+    return kReadItem;
+}
+
+LatexCommandResult ReadBoxed(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    LatexParseState body;
+    InheritLatexState(state, &body);
+    EnterLatexDisplaySlot(&body);
+    ReadSingleArgument(editor, editor.InsertBox(kBoxFull), cursor, body);
+    return kReadItem;
+}
+
+// A box round text: its argument is \text's, "$..$" in it math.
+LatexCommandResult ReadTextBox(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    const bool inserted = editor.InsertBox(kBoxFull);
+    EnterText(editor, cursor, state);
+    if (inserted) LeaveLatexStructure(editor);
+    return kReadItem;
+}
+
+LatexCommandResult ReadEnclosure(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterEnclosure(editor, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadUnicode(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    uint32_t codePoint = ReadLatexBracedCodePoint(cursor.at);
+    // Surrogates are no characters: UTF-8 cannot hold them.
+    bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint >= 32 && codePoint <= 0x10FFFF && !surrogate) (void)TypeLatexCharacter(editor, codePoint, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadCharCode(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    uint32_t code = ReadLatexCharCode(cursor.at);
+    if (code >= 32 && code <= 126) (void)TypeLatexCharacter(editor, code, state);
+    return kReadItem;
+}
+
+// TeX's own row end: in environments, matrices and \substack the row break "\\" is.
+LatexCommandResult ReadRowEnd(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    BreakLatexRow(editor, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadMathSpace(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &)
+{
+    EnterMathSpace(editor, cursor);
+    return kReadItem;
+}
+
+LatexCommandResult ReadText(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterText(editor, cursor, state);
+    return kReadItem;
+}
+
+// \displaystyle and the small styles; the script styles are small as the text style is.
+LatexCommandResult ReadStyleSwitch(Editor &, const LatexName &name, LatexCursor &, LatexParseState &state)
+{
+    state.textStyle = name.text[0] != 'd';
+    state.scriptStyle = uint8_t(name.text[0] != 's' ? 0 : name.text[7] == 'c' ? 2 : 1);
+    return kReadItem;
+}
+
+// The writer's spanned block of rows; any other \rlap adds nothing, as the other overlap wrappers.
+LatexCommandResult ReadRightOverlap(Editor &editor, const LatexName &name, LatexCursor &cursor,
+                                    LatexParseState &state)
+{
+    if (EnterLatexSpannedBlock(editor, name, cursor, state)) return kReadItem;
+    (void)SkipLatexLayoutCommand(name, cursor.at, &cursor.layoutLeftOut);
+    return LatexCommandResult::kUnknown;
+}
+
+LatexCommandResult ReadBegin(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    (void)BeginLatexEnvironment(editor, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadEnd(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    return EndLatexEnvironment(editor, cursor, state) ? kReadItem : LatexCommandResult::kGroupEnd;
+}
+
+LatexCommandResult ReadModulus(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterModulus(editor, name, cursor, state);
+    return kReadItem;
+}
+
+LatexCommandResult ReadDotsIntegral(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterDotsIntegral(editor, cursor, state);
+    return kReadItem;
+}
+
+// The commands read by their own names.
+constexpr NamedCommandEntry kNamedCommandReaders[] = {
+    {"mathop", ReadMathOperator},
+    {"operatorname", ReadOperatorName},
+    {"underline", ReadUnderline},
+    {"not", ReadNegation},
+    {"dfrac", ReadSizedFraction},
+    {"tfrac", ReadSizedFraction},
+    {"cfrac", ReadSizedFraction},
+    {"binom", ReadBinomial},
+    {"dbinom", ReadBinomial},
+    {"tbinom", ReadBinomial},
+    {"overset", ReadLabelledStack},
+    {"underset", ReadLabelledStack},
+    {"over", ReadInfixFraction},
+    {"atop", ReadInfixFraction},
+    {"choose", ReadInfixFraction},
+    {"root", ReadRoot},
+    {"of", ReadRadicand},
+    {"norm", ReadNorm},
+    {"substack", ReadSubstack},
+    {"boxed", ReadBoxed},
+    {"fbox", ReadTextBox},
+    {"enclose", ReadEnclosure},
+    {"unicode", ReadUnicode},
+    {"char", ReadCharCode},
+    {"cr", ReadRowEnd},
+    {"mskip", ReadMathSpace},
+    {"mkern", ReadMathSpace},
+    {"text", ReadText},
+    {"displaystyle", ReadStyleSwitch},
+    {"textstyle", ReadStyleSwitch},
+    {"scriptstyle", ReadStyleSwitch},
+    {"scriptscriptstyle", ReadStyleSwitch},
+    {"rlap", ReadRightOverlap},
+    {"begin", ReadBegin},
+    {"end", ReadEnd},
+    {"bmod", ReadModulus},
+    {"mod", ReadModulus},
+    {"pmod", ReadModulus},
+    {"pod", ReadModulus},
+    {"idotsint", ReadDotsIntegral},
+};
+
+bool ReadStyledItem(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+                    LatexCommandResult *result)
+{
+    const uint32_t style = GetLatexStyleCommand(name);
+    const uint32_t role = style == 0 ? FindNamedCommand(kClassCommands, name) : 0;
+    if (style == 0 && role == 0) return false;
+    *result = ReadWrappedItem(editor, cursor, state, style, role) ? kReadItem : LatexCommandResult::kGroupEnd;
+    return true;
+}
+
+bool ReadStandardFunction(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+                          LatexCommandResult *result)
+{
+    const StandardFunctionName *function = FindStandardFunctionName(name.text, name.length);
+    if (function == nullptr) return false;
+    EnterLatexFunction(editor, name.text, name.length, function->limits, cursor, state);
+    *result = kReadItem;
+    return true;
+}
+
+bool ReadMark(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+              LatexCommandResult *result)
+{
     if (uint32_t type = GetLatexOverMarkCommand(name))
-    {
         ReadSingleArgument(editor, editor.InsertWideMark(type, false, false), cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "underline"))
-    {
-        ReadSingleArgument(editor, editor.InsertWideMark(kWideMarkLine, true, false), cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "not"))
-    {
-        AddPendingMark(state, 0x0338);
-        return kItem;
-    }
-    if (uint32_t mark = FindLatexAccent(name))
-    {
+    else if (uint32_t mark = FindLatexAccent(name))
         AddPendingMark(state, mark);
-        return kItem;
-    }
-    if (IsLatexName(name, "dfrac") || IsLatexName(name, "tfrac") || IsLatexName(name, "cfrac"))
-    {
-        // \cfrac sets its parts in display style, as \dfrac.
-        const char kind = name.text[0] == 't' ? 't' : 'd';
-        const bool small = IsLatexFractionSmall(state, kind);
-        bool inserted = editor.InsertFraction(kFractionVertical, small, false);
-        ReadFractionParts(editor, inserted, kind, small, cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "binom") || IsLatexName(name, "dbinom") || IsLatexName(name, "tbinom"))
-    {
-        EnterBinomial(editor, name.text[0] == 'b' ? 'f' : name.text[0], cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "underset") && ReadLatexUnderMarkSign(cursor, state)) return kItem;
-    if (IsLatexName(name, "overset") && ReadLatexOverWideMark(editor, cursor, state)) return kItem;
-    if (IsLatexName(name, "overset") || IsLatexName(name, "underset"))
-    {
-        EnterLabelledStack(editor, name.text[0] == 'u', cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "over") || IsLatexName(name, "atop") || IsLatexName(name, "choose"))
-    {
-        EnterInfixFraction(editor, name.text[0] == 'c', name.text[0] == 'a', state);
-        return kItem;
-    }
-    if (IsLatexName(name, "root"))
-    {
-        (void)editor.InsertRadical(true, nullptr);
-        return kItem;
-    }
-    if (IsLatexName(name, "of"))
-    {
-        EnterRadicand(editor, cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "norm"))
-    {
-        ReadSingleArgument(editor, editor.InsertFence(0x2016, 0x2016, 0, 1), cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "substack"))
-    {
-        LatexParseState child;
-        InheritLatexState(state, &child);
-        child.rowBreaks = true;
-        (void)ParseLatexItem(editor, cursor, child);
-        // TeX centres the rows; in a slot (a limit, a script) they are the slot's alignment.
-        if (GetLatexCaretStructure(editor) != nullptr && CountLatexCaretGroupRows(editor) >= 2)
-            AlignLatexCaretGroup(editor, kAlignCentre);
-        return kItem;
-    }
-    if (IsLatexName(name, "boxed"))
-    {
-        LatexParseState body;
-        InheritLatexState(state, &body);
-        EnterLatexDisplaySlot(&body);
-        ReadSingleArgument(editor, editor.InsertBox(kBoxFull), cursor, body);
-        return kItem;
-    }
-    if (IsLatexName(name, "fbox"))
-    {
-        // A box round text: its argument is \text's, "$..$" in it math.
-        const bool inserted = editor.InsertBox(kBoxFull);
-        EnterText(editor, cursor, state);
-        if (inserted) LeaveLatexStructure(editor);
-        return kItem;
-    }
-    if (const char *arrow = FindThickSpacedArrow(name))
-    {
-        // amsmath's \implies, \impliedby and \iff: the long arrow with a thick space on each side.
-        TypeLatexSymbol(editor, kLatexThickSpace, cursor, state);
-        const BackslashCommand *command = FindBackslashCommand(arrow, int32_t(std::strlen(arrow)));
-        if (command != nullptr) TypeLatexSymbol(editor, command->codePoint, cursor, state);
-        TypeLatexSymbol(editor, kLatexThickSpace, cursor, state);
-        return kItem;
-    }
+    else
+        return false;
+    *result = kReadItem;
+    return true;
+}
+
+// amsmath's \implies, \impliedby and \iff: the long arrow with a thick space on each side.
+bool ReadThickSpacedArrow(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+                          LatexCommandResult *result)
+{
+    const char *arrow = FindThickSpacedArrow(name);
+    if (arrow == nullptr) return false;
+    TypeLatexSymbol(editor, kLatexThickSpace, cursor, state);
+    const BackslashCommand *command = FindBackslashCommand(arrow, int32_t(std::strlen(arrow)));
+    if (command != nullptr) TypeLatexSymbol(editor, command->codePoint, cursor, state);
+    TypeLatexSymbol(editor, kLatexThickSpace, cursor, state);
+    *result = kReadItem;
+    return true;
+}
+
+bool ReadWrapper(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+                 LatexCommandResult *result)
+{
     if (uint32_t type = FindNamedCommand(kStrikeCommands, name))
-    {
         ReadSingleArgument(editor, editor.InsertStrike(type), cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "enclose"))
-    {
-        EnterEnclosure(editor, cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "unicode"))
-    {
-        uint32_t codePoint = ReadLatexBracedCodePoint(cursor.at);
-        // Surrogates are no characters: UTF-8 cannot hold them.
-        bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-        if (codePoint >= 32 && codePoint <= 0x10FFFF && !surrogate) (void)TypeLatexCharacter(editor, codePoint, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "char"))
-    {
-        uint32_t code = ReadLatexCharCode(cursor.at);
-        if (code >= 32 && code <= 126) (void)TypeLatexCharacter(editor, code, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "cr"))
-    {
-        // TeX's own row end: in environments, matrices and \substack the row break "\\" is.
-        BreakLatexRow(editor, cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "mskip") || IsLatexName(name, "mkern"))
-    {
-        EnterMathSpace(editor, cursor);
-        return kItem;
-    }
-    if (uint32_t type = FindNamedCommand(kPhantomCommands, name))
+    else if (uint32_t phantom = FindNamedCommand(kPhantomCommands, name))
     {
         if (name.text == state.spanWidth || name.text == state.scriptPad)
             ReadLatexBalancedText(cursor.at, nullptr);
         else
-            EnterPhantom(editor, type, cursor, state);
-        return kItem;
+            EnterPhantom(editor, phantom, cursor, state);
     }
-    if (IsLatexName(name, "text"))
-    {
-        EnterText(editor, cursor, state);
-        return kItem;
-    }
-    if (uint32_t style = GetLatexFontSwitch(name))
-    {
-        // The rest of the group, as TeX's old switches: {\rm d}x.
-        state.style = style;
-        return LatexCommandResult::kUnknown;
-    }
-    if (IsLatexName(name, "displaystyle") || IsLatexName(name, "textstyle") || IsLatexName(name, "scriptstyle") ||
-        IsLatexName(name, "scriptscriptstyle"))
-    {
-        // The script styles are small as the text style is.
-        state.textStyle = name.text[0] != 'd';
-        state.scriptStyle = uint8_t(name.text[0] != 's' ? 0 : name.text[7] == 'c' ? 2 : 1);
-        return kItem;
-    }
-    if (uint8_t prefix = GetLatexDelimiterPrefix(name))
-    {
-        state.delimiterPrefix = prefix;
-        if (IsLatexName(name, "left") || IsLatexName(name, "right"))
-            (void)ReadLatexDoubledDelimiter(editor, cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "rlap") && EnterLatexSpannedBlock(editor, name, cursor, state)) return kItem;
-    if (IsLatexName(name, "begin"))
-    {
-        (void)BeginLatexEnvironment(editor, cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "end"))
-        return EndLatexEnvironment(editor, cursor, state) ? kItem : LatexCommandResult::kGroupEnd;
-    if (uint32_t arrow = FindNamedCommand(kExtensibleArrows, name))
-    {
-        EnterExtensibleArrow(editor, arrow, cursor, state);
-        return kItem;
-    }
-    if (IsLatexName(name, "bmod") || IsLatexName(name, "mod") || IsLatexName(name, "pmod") || IsLatexName(name, "pod"))
-    {
-        EnterModulus(editor, name, cursor, state);
-        return kItem;
-    }
+    else
+        return false;
+    *result = kReadItem;
+    return true;
+}
+
+// The old font switches set the style for the rest of the group, as in TeX: {\rm d}x.
+bool ReadFontSwitch(Editor &, const LatexName &name, LatexCursor &, LatexParseState &state,
+                    LatexCommandResult *result)
+{
+    const uint32_t style = GetLatexFontSwitch(name);
+    if (style == 0) return false;
+    state.style = style;
+    *result = LatexCommandResult::kUnknown;
+    return true;
+}
+
+bool ReadDelimiterPrefix(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+                         LatexCommandResult *result)
+{
+    const uint8_t prefix = GetLatexDelimiterPrefix(name);
+    if (prefix == 0) return false;
+    state.delimiterPrefix = prefix;
+    if (IsLatexName(name, "left") || IsLatexName(name, "right")) (void)ReadLatexDoubledDelimiter(editor, cursor, state);
+    *result = kReadItem;
+    return true;
+}
+
+bool ReadExtensibleArrow(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+                         LatexCommandResult *result)
+{
+    const uint32_t arrow = FindNamedCommand(kExtensibleArrows, name);
+    if (arrow == 0) return false;
+    EnterExtensibleArrow(editor, arrow, cursor, state);
+    *result = kReadItem;
+    return true;
+}
+
+bool ReadSpace(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+               LatexCommandResult *result)
+{
     if (uint32_t space = FindNamedCommand(kNamedSpaces, name))
     {
         TypeLatexSymbol(editor, space, cursor, state);
-        return kItem;
+        *result = kReadItem;
+        return true;
     }
-    if (IsLatexName(name, "idotsint"))
+    if (!IsLatexLengthSpace(name)) return false;
+    float width = 0.0F;
+    *result = LatexCommandResult::kUnknown;
+    if (!ReadLatexSpaceLength(name, cursor.at, &width)) return true;
+    InsertLatexSpace(editor, cursor, width);
+    *result = kReadItem;
+    return true;
+}
+
+// Layout and numbering add nothing; the item after them counts in their place.
+bool ReadLayout(Editor &, const LatexName &name, LatexCursor &cursor, LatexParseState &, LatexCommandResult *result)
+{
+    if (!SkipLatexLayoutCommand(name, cursor.at, &cursor.layoutLeftOut)) return false;
+    *result = LatexCommandResult::kUnknown;
+    return true;
+}
+
+// The families of commands, in the order their tables are asked.
+constexpr CommandFamilyReader kCommandFamilies[] = {
+    ReadStyledItem, ReadStandardFunction, ReadMark,   ReadThickSpacedArrow, ReadWrapper,
+    ReadFontSwitch, ReadDelimiterPrefix,  ReadExtensibleArrow, ReadSpace, ReadLayout,
+};
+
+// Commands that take arguments or change the state, after the name table; the unknown ones kept visible.
+LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
+                                        LatexParseState &state)
+{
+    for (const NamedCommandEntry &entry : kNamedCommandReaders)
     {
-        EnterDotsIntegral(editor, cursor, state);
-        return kItem;
+        if (IsLatexName(name, entry.name)) return entry.read(editor, name, cursor, state);
     }
-    if (IsLatexLengthSpace(name))
+    for (CommandFamilyReader family : kCommandFamilies)
     {
-        float width = 0.0F;
-        if (!ReadLatexSpaceLength(name, cursor.at, &width)) return LatexCommandResult::kUnknown;
-        InsertLatexSpace(editor, cursor, width);
-        return kItem;
+        LatexCommandResult result = kReadItem;
+        if (family(editor, name, cursor, state, &result)) return result;
     }
-    // Layout and numbering add nothing; the item after them counts in their place.
-    if (SkipLatexLayoutCommand(name, cursor.at, &cursor.layoutLeftOut)) return LatexCommandResult::kUnknown;
     return EnterUnknownCommand(editor, name, cursor, state);
 }
 
