@@ -22,13 +22,22 @@ uint32_t FindLatexAccent(const LatexName &name);
 
 class Editor;
 
-// In text: an accent command of LaTeX's text (\" \' \` \^ \~ \= \. \u \v \H \c \r) with its letter,
-// braced or not, types the accented letter; a letter command (\i, \ss, \o, \ae..) types its letter.
-// An accent over a letter that has no accented character types the letter, and the paste tells that
-// it left the accent out. False for any other name.
+// In text, and in math for the accents math has none of: an accent command of LaTeX's text (\" \' \` \^ \~ \= \. \u \v \H \c \r \k \d \b \t \G \f) with its
+// argument, one letter or a braced group of letters, types the letters with the accent on the first (a
+// tie's mark, written after the first letter, spans the second): precomposed where Unicode has the
+// character, else the letter and the combining mark. Accents in the argument compose with it (\'{\^e}); an
+// empty group types the accent alone. A letter command (\i, \ss, \o, \ae..) types its letter. An argument
+// that is no letters is left to be read as it stands, and the paste tells that it left the accent out.
+// False for any other name.
 bool ReadLatexTextAccent(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state);
 
-// The precomposed character of an ASCII letter and a combining mark; 0 when Unicode has none.
+// Whether a math accent command of kLatexAccents puts the mark.
+bool IsLatexMathAccentMark(uint32_t mark);
+
+// The combining mark of a text accent command's name (\" U+0308, \k U+0328); 0 for any other name.
+uint32_t GetLatexTextAccentMark(const LatexName &name);
+
+// The precomposed character of a Latin letter and a text accent's combining mark; 0 when Unicode has none.
 uint32_t ComposeLatexAccent(uint32_t letter, uint32_t mark);
 
 }  // namespace oq

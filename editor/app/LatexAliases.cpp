@@ -27,6 +27,7 @@ constexpr LatexAlias kLatexAliases[] = {
     {"textnormal", "text"},    {"textup", "text"},           {"textmd", "text"},
     {"textbf", "text"},        {"textit", "text"},           {"textsl", "text"},
     {"textsf", "text"},        {"texttt", "text"},           {"emph", "text"},
+    {"textsc", "text"},
 };
 
 struct FontSwitch

@@ -553,6 +553,7 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     LatexParseState child;
     InheritLatexState(state, &child);
     child.textArgument = true;
+    child.withinInlineMath = false;
     child.mathMode = mode;
     // A math style command does not reach into the text (\mathtt{\text{a}} is set in the text font).
     child.style = 0;
@@ -879,6 +880,15 @@ bool ReadMark(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexP
         ReadSingleArgument(editor, editor.InsertWideMark(type, false, false), cursor, state);
     else if (uint32_t mark = FindLatexAccent(name))
         AddPendingMark(state, mark);
+    else if (uint32_t textMark = GetLatexTextAccentMark(name))
+    {
+        // A text accent in math is the math accent of its mark (\"o as \ddot{o}); one math has no accent for
+        // accents its letter as text does (\k{e} is ę).
+        if (IsLatexMathAccentMark(textMark))
+            AddPendingMark(state, textMark);
+        else
+            (void)ReadLatexTextAccent(editor, name, cursor, state);
+    }
     else
         return false;
     *result = kReadItem;

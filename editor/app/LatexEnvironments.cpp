@@ -263,7 +263,7 @@ bool EndsLatexCaretGroup(Editor &editor, const char *at, const LatexParseState &
     const bool cells = state.environment == kMatrixEnvironment || state.environment == kOtherEnvironment;
     if (*at == 0 || *at == '}' || (*at == '&' && cells)) return true;
     if (*at == ']') return state.optionalArgument;
-    if (*at == '$') return state.inlineMath;
+    if (*at == '$') return state.inlineMath || state.withinInlineMath;
     uint32_t codePoint = 0;
     if (*at == '\\')
     {

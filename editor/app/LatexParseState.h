@@ -23,6 +23,7 @@ struct LatexParseState
     bool rowBreaks = false;        // "\\" breaks rows
     bool textArgument = false;     // inside \text{}: "$...$" is math in the edit mode around the text
     bool inlineMath = false;       // math of "$...$" inside \text{}: "$" ends it
+    bool withinInlineMath = false; // an argument or body inside that math: "$" ends it and is left to the math
     uint32_t mathMode = 0;         // inside \text{}: the edit mode around it
     uint8_t pendingLeaves = 0;     // structures the caret leaves when the group ends
     uint8_t delimiterPrefix = 0;   // 0 none, else its kLatex..Prefix; taken by the next character
@@ -76,7 +77,7 @@ void EnterLatexFractionParts(const LatexParseState &holder, char kind, bool smal
 void EnterLatexDisplaySlot(LatexParseState *state);
 
 // Gives the child the parent's role, style, text style, script style, slot level, new-script flag, text-argument flag, math mode and text
-// depth; everything else of the child stays as a new state has it.
+// depth, and whether a "$" ends it; everything else of the child stays as a new state has it.
 void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
 
 }  // namespace oq

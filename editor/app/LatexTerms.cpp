@@ -102,6 +102,7 @@ LatexTermItem ClassifyTermCommand(const LatexName &name, const char *after)
     const char *argument = after;
     if (IsLatexName(name, "mathop") && ReadLatexOperatorCharacter(argument) != 0) return LatexTermItem::kPrefix;
     if (GetLatexStyleCommand(name) != 0 || GetLatexOverMarkCommand(name) != 0 || FindLatexAccent(name) != 0 ||
+        GetLatexTextAccentMark(name) != 0 ||
         IsAnyLatexName(name, kStructureCommands))
         return LatexTermItem::kPart;
     // Function names (known or not, as unknown commands become upright names) and text.

@@ -220,7 +220,8 @@ void ReadLatexScript(Editor &editor, bool subscript, bool emptyBase, LatexCursor
 }
 
 // "$...$" inside \text{}: math, in the edit mode around the text and with its variables italic, up to
-// the closing "$". Marks carried into the text decorate the math's first character.
+// the closing "$", which ends whatever is open in it. Marks carried into the text decorate the math's first
+// character.
 void ReadLatexInlineMath(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     const uint32_t mode = editor.GetEditMode();
@@ -232,7 +233,11 @@ void ReadLatexInlineMath(Editor &editor, LatexCursor &cursor, LatexParseState &s
     math.inlineMath = true;
     for (uint32_t mark : state.runMarks) math.pendingMarks.AddElement(mark);
     state.runMarks.SetElementCount(0);
+    const MathNode *container = GetLatexCaretGroup(editor);
     (void)ParseLatexGroup(editor, cursor, math);
+    if (*cursor.at == '$') ++cursor.at;
+    // What the math opened and did not close (a bracket, a matrix) ends with it: the text goes on after it.
+    LeaveLatexStructuresTo(editor, container);
     for (uint32_t mark : math.pendingMarks) state.runMarks.AddElement(mark);
     editor.SetEditMode(mode);
 }
@@ -290,6 +295,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             // Nor does a "$" or "}" inside it end the "$...$" the group stands in.
             uint8_t leaves = state.pendingLeaves;
             bool inlineMath = state.inlineMath;
+            bool withinInlineMath = state.withinInlineMath;
             // A font switch in the group (\rm) and a style switch (\textstyle) end with it. A "]" in braces ends
             // no optional argument, as in TeX.
             const uint32_t style = state.style;
@@ -300,6 +306,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             const bool optionalArgument = state.optionalArgument;
             state.pendingLeaves = 0;
             state.inlineMath = false;
+            state.withinInlineMath = false;
             state.optionalArgument = false;
             const LatexPosition holderStart = state.groupStart;
             const MathNode *container = GetLatexCaretGroup(editor);
@@ -312,6 +319,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             state.bracedEnd = CaptureLatexPosition(editor.document.selection.end);
             state.pendingLeaves = leaves;
             state.inlineMath = inlineMath;
+            state.withinInlineMath = withinInlineMath;
             state.optionalArgument = optionalArgument;
             state.style = style;
             state.textStyle = textStyle;
@@ -341,7 +349,13 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             EnterLatexInterwordSpace(editor, state);
             return true;
         case '$':
-            if (state.inlineMath) return EndLatexGroup(editor, state);
+            // The "$" that ends math inside text ends every argument, script and body open in that math, and is
+            // left to the math (ReadLatexInlineMath).
+            if (state.inlineMath || state.withinInlineMath)
+            {
+                --cursor.at;
+                return EndLatexGroup(editor, state);
+            }
             if (state.textArgument && editor.GetEditMode() == kEditModeText)
             {
                 ReadLatexInlineMath(editor, cursor, state);

@@ -15,7 +15,7 @@ namespace {
 
 // Tells in one message what the text held that the equation does not show: parts nested too deep,
 // rules between rows, equation numbers, the widths of spaces cut to the range a space keeps, and
-// text accents that have no accented character.
+// text accents over no letters.
 void ReportLatexLeftOut(const LatexCursor &cursor)
 {
     static_assert(kMaxLatexNesting == 200, "the message names the limit");
@@ -46,8 +46,7 @@ void ReportLatexLeftOut(const LatexCursor &cursor)
     if ((cursor.layoutLeftOut & kLatexLeftOutTextAccents) != 0)
     {
         if (!message.empty()) message += " ";
-        message += "Accents of the pasted text over no single letter or over a letter that has no accented character "
-                   "were left out.";
+        message += "Accents of the pasted text over no letters were left out.";
     }
     if (!message.empty()) ReportToUser(message.c_str());
 }

@@ -410,22 +410,20 @@ TEST_F(ClipboardPasteTest, SpacesCutToTheirRangeAreToldOnce)
     }
 }
 
-// A text accent over a letter that has no accented character, or over more than one letter, types
-// what it can and the paste says once that it left accents out; accents that compose go without a word.
+// A text accent over no letters is left out and the paste says so once, the argument read as it stands;
+// accents over letters go without a word, composed or not, over one letter or several.
 TEST_F(ClipboardPasteTest, TextAccentsLeftOutAreToldOnce)
 {
-    constexpr const char *kLeftOut =
-        "Accents of the pasted text over no single letter or over a letter that has no accented character were left "
-        "out.";
+    constexpr const char *kLeftOut = "Accents of the pasted text over no letters were left out.";
     const struct
     {
         const char *latex;
         const char *text;     // the text run's characters
         const char *message;  // null: none
     } cases[] = {
-        {R"(\text{\"q \'{q}})", "q q", kLeftOut},
-        {R"(\text{\"{ab}c})", "c", kLeftOut},
         {R"(\text{a\"})", "a", kLeftOut},
+        {R"(\text{\"{a\S}c \d{}})", "a\u00A7c ", kLeftOut},
+        {R"(\text{\"q \'{q} \"{ab}c})", "q\u0308 q\u0301 \u00E4bc", nullptr},
         {R"(\text{\"u \v{s} \'{}})", "\u00FC \u0161 \u00B4", nullptr},
     };
     for (const auto &c : cases)

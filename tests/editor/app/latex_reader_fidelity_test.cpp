@@ -172,5 +172,41 @@ TEST_F(LatexReaderFidelityTest, IntegralDisplayLimitsInAScriptStandBeside)
     }
 }
 
+// Math inside text ends at its "$" whatever stands open in it: an operator's body, a limit, a script, a
+// fraction's part, a radicand, a style's argument, a bracket or an environment ends there, and the text goes
+// on after the "$" with its blanks. A "$" in braces inside the math is the braced group's.
+TEST_F(LatexReaderFidelityTest, MathInsideTextEndsAtItsDollar)
+{
+    const PasteCase cases[] = {
+        {"\\text{where $\\int$ is taken} + x", "Sb (ro='text') {s{\"where \"}} In { Gr { Bg {} } } Sb (ro='text') {s{\" is taken\"}} "
+                                               "Sb (ro='oper') {s{\"+\"}} Sb {s{\"x\"}} "},
+        {"\\text{gdzie $\\sum$ jest sum\u0105} y",
+         "Sb (ro='text') {s{\"gdzie \"}} It { Gr { Bg {} } } Sb (ro='text') {s{\" jest sum\u0105\"}} Sb {s{\"y\"}} "},
+        {"\\text{for $\\prod_{i}$ and}",
+         "Sb (ro='text') {s{\"for \"}} It { u32{0x220F} Gr { Bg {} } Gr (t='lowr') { Bg {} Sb {s{\"i\"}} } } Sb (ro='text') {s{\" and\"}} "},
+        {"\\text{so $\\int_0^1$ dx}",
+         "Sb (ro='text') {s{\"so \"}} In { Gr { Bg {} } Gr (t='lowr') { Bg {} Sb (ro='nmbr') {s{\"0\"}} } Gr (t='uppr') { Bg {} "
+         "Sb (ro='nmbr') {s{\"1\"}} } } Sb (ro='text') {s{\" dx\"}} "},
+        {"\\text{if $x^$ then}", "Sb (ro='text') {s{\"if \"}} Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} } } Sb (ro='text') {s{\" then\"}} "},
+        {"\\text{if $\\frac{a}$ b}",
+         "Sb (ro='text') {s{\"if \"}} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} } } Sb (ro='text') {s{\" b\"}} "},
+        {"\\text{$\\sqrt$ r}", "Rd { Gr { Bg {} } } Sb (ro='text') {s{\" r\"}} "},
+        {"\\text{$\\mathbf$ x}", "Sb (ro='text') {s{\" x\"}} "},
+        {"\\text{$\\left( x$ y}", "Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } Sb (ro='text') {s{\" y\"}} "},
+        {"\\text{$\\begin{matrix} a$ b}", "Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } } Sb (ro='text') {s{\" b\"}} "},
+        {"\\text{a $\\text{b $\\int$ c}$ d}", "Sb (ro='text') {s{\"a b \"}} In { Gr { Bg {} } } Sb (ro='text') {s{\" c d\"}} "},
+        {"\\text{a $\\int {b$ c} d$ e}",
+         "Sb (ro='text') {s{\"a \"}} In { Gr { Bg {} Sb {s{\"b\"}} Sb (st='uprt') {s{\"$\"}} Sb {s{\"c\"}} } } Sb {s{\"d\"}} "
+         "Sb (ro='text') {s{\" e\"}} "},
+    };
+    for (const PasteCase &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        EXPECT_EQ(Paste(c.latex), c.content);
+        // The copy reads back to the same equation.
+        EXPECT_EQ(Paste(WriteDocumentLatex()), c.content);
+    }
+}
+
 }  // namespace
 }  // namespace oq::test

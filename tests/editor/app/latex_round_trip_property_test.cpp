@@ -309,18 +309,36 @@ const char *const kLetterTexts[] = {
     "\\text{R\\&D}", "\\text{\\u{g}\\=a\\.z}",
 };
 
-// One to three texts and atoms joined.
-std::string MakeLetterTextEquation(Generator &random)
+// One to three pieces of the table and atoms joined.
+template <std::size_t N>
+std::string MakeTextPiecesEquation(Generator &random, const char *const (&pieces)[N])
 {
     std::string text;
     const uint32_t count = 1 + random.Below(3);
     for (uint32_t i = 0; i < count; ++i)
     {
         if (i > 0) text += random.Pick(kJoins);
-        text += random.Below(3) != 0 ? random.Pick(kLetterTexts) : random.Pick(kAtoms);
+        text += random.Below(3) != 0 ? random.Pick(pieces) : random.Pick(kAtoms);
     }
     return text;
 }
+
+// One to three texts and atoms joined.
+std::string MakeLetterTextEquation(Generator &random) { return MakeTextPiecesEquation(random, kLetterTexts); }
+
+// Math inside text that ends in an operator, a script or a fraction without its last part.
+const char *const kMathInTexts[] = {
+    "\\text{where $\\int$ is taken}", "\\text{for $\\sum$ over}", "\\text{if $\\prod_{i}$ then}",
+    "\\text{so $x^$ and}", "\\text{with $\\oint^{a}$ we}", "\\text{by $\\frac{a}$ or}",
+};
+
+// Every text accent of LaTeX over a letter, over several and over another accent, and the letter
+// commands, in Polish, Czech and Vietnamese words.
+const char *const kAccentTexts[] = {
+    "\\text{\\\"a\\'e\\`i\\^o\\~n}", "\\text{\\=a\\.z\\u{g}\\v{s}\\H{o}}", "\\text{\\c{c}\\r{u}\\k{e}\\d{a}\\b{b}}",
+    "\\text{\\t{oo}\\G{a}\\f{u}}", "\\text{mi\\k{e}dzy}", "\\text{Za\\.z\\'o\\l\\'c}", "\\text{\\v{Z}lu\\v{t}ou\\v{c}k\\'y}",
+    "\\text{ti\\'{\\^e}ng}", "\\text{Vi\\d{\\^e}t}", "\\text{x\\\"{ab}y}", "\\text{\\\"q}", "\\text{a \\textsc{b} \\emph{c}}",
+};
 
 // Pasted operator characters with their limits and placements (a slot @ holds generated content), in
 // display and text style and in a script, beside function names with scripts as bodies and bars.
@@ -412,14 +430,16 @@ protected:
         return formulas;
     }
 
-    // count equations of the generator, each read back equal; their LaTeX compiles, and MathJax renders
-    // it with every package and no macro of the test's. Returns that LaTeX.
+    // count equations of the generator, each read back equal; their LaTeX compiles (unless not asked), and
+    // MathJax renders it with every package and no macro of the test's. Returns that LaTeX.
     template <typename Make>
-    std::vector<std::string> ExpectGeneratedRoundTrips(int32_t count, Make make)
+    std::vector<std::string> ExpectGeneratedRoundTrips(int32_t count, Make make, bool compile = true)
     {
         std::vector<std::string> written;
         for (int32_t i = 0; i < count; ++i) written.push_back(ExpectRoundTrip(make()));
-        for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
+        std::map<size_t, std::string> failures;
+        if (compile) failures = CompileEachWithPdflatex(written, PackageOptions());
+        for (const auto &[index, error] : failures)
             ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
         for (const auto &[index, error] : ConvertEachWithMathJax(written, PackageOptions()))
             ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
@@ -561,6 +581,21 @@ TEST_F(LatexRoundTripPropertyTest, LetterTextsReadBackEqual)
 {
     Generator random(0x7E77E125);
     ExpectGeneratedRoundTrips(100, [&random] { return MakeLetterTextEquation(random); });
+}
+
+// Math inside text: written, compiled, rendered by MathJax, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, MathInTextReadsBackEqual)
+{
+    Generator random(0x7E47A0CC);
+    ExpectGeneratedRoundTrips(60, [&random] { return MakeTextPiecesEquation(random, kMathInTexts); });
+}
+
+// Every text accent: written, rendered by MathJax, read back and compared. pdflatex's default OT1 encoding
+// lacks the ogonek, Vietnamese letters and combining marks (see LatinLettersPrintInPdflatexButThoseOt1Lacks).
+TEST_F(LatexRoundTripPropertyTest, EveryTextAccentReadsBackEqual)
+{
+    Generator random(0x7E47A0CD);
+    ExpectGeneratedRoundTrips(60, [&random] { return MakeTextPiecesEquation(random, kAccentTexts); }, false);
 }
 
 // Pasted operator characters: written, compiled, rendered by MathJax, read back and compared.

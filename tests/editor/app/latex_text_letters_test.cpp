@@ -103,5 +103,46 @@ TEST_F(LatexTextLettersTest, LatinLettersPrintInPdflatexButThoseOt1Lacks)
         ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
 }
 
+// Every text accent of LaTeX is read as the accented letter: precomposed where Unicode has it, else the
+// letter and the combining mark; over several letters on the first (a tie spans the first two), over an
+// accented letter composed with it. Text style commands inside text keep their text.
+TEST_F(LatexTextLettersTest, EveryTextAccentIsReadAsItsLetters)
+{
+    const PasteCase cases[] = {
+        // Polish, Czech and Vietnamese text.
+        {"\\text{mi\\k{e}dzy}", "mi\u0119dzy"},
+        {"\\text{Za\\.z\\'o\\l\\'c g\\k{e}\\'sl\\k a ja\\'z\\'n}", "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144"},
+        {"\\text{\\v{Z}lu\\v{t}ou\\v{c}k\\'y k\\r{u}\\v{n}}", "\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148"},
+        {"\\text{ti\\'{\\^e}ng Vi\\d{\\^e}t}", "ti\u1EBFng Vi\u1EC7t"},
+        // The accents beyond the twelve, and accents nested in accents.
+        {"\\text{\\d{a}\\b{b}\\t{oo}\\G{a}\\f{u}\\H{O}}", "\u1EA1\u1E07o\u0361o\u0201\u0217\u0150"},
+        {"\\text{\\'{\\\"{\\i}} \\v{\\.{z}}}", "\u1E2F \u017C\u030C"},
+        // No precomposed letter: the letter and the mark.
+        {"\\text{\\\"q\\k{x}}", "q\u0308x\u0328"},
+        // Over several letters the accent stands on the first; blanks inside are kept between letters.
+        {"\\text{x\\\"{ab}y}", "x\u00E4by"},
+        {"\\text{\\\"{ab}}", "\u00E4b"},
+        {"\\text{\\'{ a b }}", "\u00E1 b"},
+        // Over nothing, the accent alone.
+        {"\\text{\\k{}\\t{}\\G{}}", "\u02DB\u2040\u02F5"},
+        {"\\text{a \\textsc{b} \\textbf{c} \\emph{d} \\textit{e}}", "a b c d e"},
+    };
+    for (const PasteCase &c : cases)
+        EXPECT_EQ(Paste(c.latex), "Sb (ro='text') {s{\"" + std::string(c.content) + "\"}} ") << c.latex;
+}
+
+// In math a text accent is its math accent, and a script keeps it; an accent math has none of accents
+// its letter as text does.
+TEST_F(LatexTextLettersTest, TextAccentsInMathAreMathAccents)
+{
+    const PasteCase cases[] = {
+        {"\\\"o", "Sb { s{\"o\"} Mk {u32{0x0308}} } "},
+        {"y_{\\\"o}", "Sb {s{\"y\"}} Sc { Gr (t='subs') { Bg {} Sb { s{\"o\"} Mk {u32{0x0308}} } } } "},
+        {"\\u{g} + \\v s", "Sb { s{\"g\"} Mk {u32{0x0306}} } Sb (ro='oper') {s{\"+\"}} Sb { s{\"s\"} Mk {u32{0x030C}} } "},
+        {"\\k{e}\\c c", "Sb (st='uprt') {s{\"\u0119\u00E7\"}} "},
+    };
+    for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
 }  // namespace
 }  // namespace oq::test
