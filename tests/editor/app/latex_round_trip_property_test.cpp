@@ -583,19 +583,36 @@ TEST_F(LatexRoundTripPropertyTest, LetterTextsReadBackEqual)
     ExpectGeneratedRoundTrips(100, [&random] { return MakeLetterTextEquation(random); });
 }
 
-// Math inside text: written, compiled, rendered by MathJax, read back and compared.
+// Math inside text: read without a "$" of its own, written, compiled, rendered by MathJax, read back and
+// compared.
 TEST_F(LatexRoundTripPropertyTest, MathInTextReadsBackEqual)
 {
     Generator random(0x7E47A0CC);
-    ExpectGeneratedRoundTrips(60, [&random] { return MakeTextPiecesEquation(random, kMathInTexts); });
+    ExpectGeneratedRoundTrips(60, [this, &random] {
+        std::string latex = MakeTextPiecesEquation(random, kMathInTexts);
+        // The "$" that ends the math is no character of the equation.
+        EXPECT_EQ(ReadBack(latex).find('$'), std::string::npos) << latex;
+        return latex;
+    });
 }
 
-// Every text accent: written, rendered by MathJax, read back and compared. pdflatex's default OT1 encoding
+// Every text accent: read as letters (no function name), written, rendered by MathJax, read back and compared. pdflatex's default OT1 encoding
 // lacks the ogonek, Vietnamese letters and combining marks (see LatinLettersPrintInPdflatexButThoseOt1Lacks).
 TEST_F(LatexRoundTripPropertyTest, EveryTextAccentReadsBackEqual)
 {
     Generator random(0x7E47A0CD);
-    ExpectGeneratedRoundTrips(60, [&random] { return MakeTextPiecesEquation(random, kAccentTexts); }, false);
+    ExpectGeneratedRoundTrips(
+        60,
+        [this, &random] {
+            std::string latex = MakeTextPiecesEquation(random, kAccentTexts);
+            // No accent or text command becomes a function name: only the atoms' are.
+            if (latex.find("\\sin") == std::string::npos && latex.find("\\operatorname") == std::string::npos)
+            {
+                EXPECT_EQ(ReadBack(latex).find("ro='func'"), std::string::npos) << latex;
+            }
+            return latex;
+        },
+        false);
 }
 
 // Pasted operator characters: written, compiled, rendered by MathJax, read back and compared.
