@@ -306,7 +306,8 @@ LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTe
         char byte = *at;
         LatexBarFollower end = LatexBarFollower::kNone;
         bool ends = false;
-        if (byte == 0)
+        // A "$" ends the math the bar stands in (math inside text) or shifts out of it.
+        if (byte == 0 || byte == '$')
         {
             ends = true;
         }

@@ -174,7 +174,8 @@ TEST_F(LatexReaderFidelityTest, IntegralDisplayLimitsInAScriptStandBeside)
 
 // Math inside text ends at its "$" whatever stands open in it: an operator's body, a limit, a script, a
 // fraction's part, a radicand, a style's argument, a bracket or an environment ends there, and the text goes
-// on after the "$" with its blanks. A "$" in braces inside the math is the braced group's.
+// on after the "$" with its blanks; a bar finds no partner past it. A "$" in braces inside the math is the
+// braced group's.
 TEST_F(LatexReaderFidelityTest, MathInsideTextEndsAtItsDollar)
 {
     const PasteCase cases[] = {
@@ -194,6 +195,8 @@ TEST_F(LatexReaderFidelityTest, MathInsideTextEndsAtItsDollar)
         {"\\text{$\\mathbf$ x}", "Sb (ro='text') {s{\" x\"}} "},
         {"\\text{$\\left( x$ y}", "Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Sb {s{\"x\"}} } } Sb (ro='text') {s{\" y\"}} "},
         {"\\text{$\\begin{matrix} a$ b}", "Mx (r=1,c=1,mb) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} } } Sb (ro='text') {s{\" b\"}} "},
+        // A bar's partner is sought up to the "$" only.
+        {"\\text{$|x$ and $y|$}", "Sb (st='sym1') {s{\"|\"}} Sb {s{\"x\"}} Sb (ro='text') {s{\" and \"}} Sb {s{\"y\"}} Sb (st='sym1') {s{\"|\"}} "},
         {"\\text{a $\\text{b $\\int$ c}$ d}", "Sb (ro='text') {s{\"a b \"}} In { Gr { Bg {} } } Sb (ro='text') {s{\" c d\"}} "},
         {"\\text{a $\\int {b$ c} d$ e}",
          "Sb (ro='text') {s{\"a \"}} In { Gr { Bg {} Sb {s{\"b\"}} Sb (st='uprt') {s{\"$\"}} Sb {s{\"c\"}} } } Sb {s{\"d\"}} "
