@@ -7,6 +7,7 @@
 #include "editor/app/LatexReaders.h"
 
 #include "editor/document/GroupNode.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/editing/Editor.h"
 #include "editor/structures/StackNode.h"
 
@@ -18,9 +19,33 @@ namespace {
 void EnterPunctuationColon(Editor &editor, LatexParseState &state)
 {
     const uint32_t role = state.role;
-    state.role = 'pnct';
+    // In text it is the text's colon.
+    if (editor.GetEditMode() != kEditModeText) state.role = 'pnct';
     (void)TypeLatexCharacter(editor, ':', state);
     state.role = role;
+}
+
+// Typing keeps function names apart, a run a character: the runs of one name from the base position up to
+// the caret node become one run each where they share their format.
+void JoinOperatorNameRuns(Editor &editor, const CaretPosition &base)
+{
+    const MathNode *last = editor.document.selection.end.node;
+    auto *baseRun = dynamic_cast<SymbolRunNode *>(base.node);
+    MathNode *first = baseRun != nullptr && base.index == 0 ? base.node : base.node->GetNextMathNode();
+    auto *run = dynamic_cast<SymbolRunNode *>(first);
+    while (run != nullptr && run != last)
+    {
+        auto *next = dynamic_cast<SymbolRunNode *>(run->GetNextMathNode());
+        if (next == nullptr || run->role != 'func' || next->role != 'func') return;
+        const bool ending = next == last;
+        // Runs of one name join as math runs of their format do.
+        run->role = next->role = 'math';
+        const bool joined = editor.MergeRunPair(run, next);
+        run->role = 'func';
+        if (!joined) next->role = 'func';
+        if (joined && ending) return;
+        if (!joined) run = next;
+    }
 }
 
 // An operator named by the item at the cursor, in the style given (the item's own styles kept), which takes
@@ -39,6 +64,7 @@ bool ReadOperatorName(Editor &editor, uint32_t style, bool limits, LatexCursor &
     {
         base = editor.document.selection.start;
         editor.SetSelection(end, end);
+        JoinOperatorNameRuns(editor, base);
     }
     ReadLatexOperatorLimits(editor, base, limits, cursor, state);
     return true;
