@@ -30,7 +30,7 @@ const char *const kDispatchNames[] = {
     "norm", "substack", "boxed", "cancel", "bcancel", "xcancel", "enclose", "unicode", "char", "cr",
     "mskip", "mkern", "phantom", "vphantom", "hphantom", "text", "displaystyle", "textstyle", "left",
     "bigl", "Bigl", "biggl", "Biggl", "right", "bigr", "Bigr", "biggr", "Biggr", "middle", "bigm",
-    "Bigm", "biggm", "Biggm", "begin", "end",
+    "Bigm", "biggm", "Biggm", "begin", "end", "colon", "mathop",
 };
 
 std::string RowName(int32_t row) { return BackslashCommandTable[row].name; }
