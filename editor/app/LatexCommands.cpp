@@ -5,6 +5,7 @@
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexLayoutCommands.h"
+#include "editor/app/LatexOperators.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexReaders.h"
 #include "editor/app/LatexTextJoints.h"
@@ -125,46 +126,9 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
                         const LatexParseState &state)
 {
     if (!TypeLatexFunctionName(editor, text, length)) return;
-    // \limits and \nolimits set the placement whatever the table and the style say, \displaylimits
-    // whatever the table says.
-    LatexLimitPlacement placement = ReadLatexLimitPlacement(cursor.at);
-    const bool smallStyle = state.textStyle || state.scriptStyle != 0;
-    if (placement == LatexLimitPlacement::kNolimits) return;
-    if (placement == LatexLimitPlacement::kDisplayLimits && smallStyle) return;
-    if (placement == LatexLimitPlacement::kDefault && (!limits || smallStyle)) return;
     MathNode *run = editor.document.selection.end.node;
-    MathNode *stack = nullptr;
-    for (int32_t pass = 0; pass < 2; ++pass)
-    {
-        SkipLatexArgumentBlanks(cursor.at);
-        char byte = *cursor.at;
-        if (byte != '_' && byte != '^') continue;
-        if (pass == 0)
-        {
-            if (run == nullptr || run->GetKind() != kSymbolRunKind) return;
-            editor.SetSelection({run, 0}, editor.document.selection.end);
-            if (!editor.InsertStack(false, false))
-            {
-                editor.SetSelection(editor.document.selection.end, editor.document.selection.end);
-                return;
-            }
-            stack = GetLatexCaretStructure(editor, kStackKind);
-        }
-        // A limit item may have left the stack: its groups are then not touched again.
-        auto *node = static_cast<StackNode *>(FindLatexCaretAncestor(editor, stack, kStackKind));
-        if (node == nullptr) return;
-        ++cursor.at;
-        GroupNode *label = byte == '_' ? node->GetOrCreateLower() : node->GetOrCreateUpper();
-        // With a label the base takes a group's own baseline row, as in a stack made with its labels
-        // (\underset, the writer's form), not the middle row of a stack without labels.
-        if (GroupNode *base = node->GetBase()) base->baselineRow = kBaselineLast;
-        PutLatexCaretAtStart(editor, label);
-        LatexParseState limits;
-        InheritLatexState(state, &limits);
-        EnterLatexScriptSlot(&limits);
-        (void)ReadChildItem(editor, cursor, limits);
-    }
-    if (stack != nullptr && GetLatexCaretStructure(editor) == stack) LeaveLatexStructure(editor);
+    const bool named = run != nullptr && run->GetKind() == kSymbolRunKind;
+    ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, limits, cursor, state);
 }
 
 // \operatorname: the braced name, typed as a function without limits; amsmath's \operatorname*
@@ -173,6 +137,7 @@ void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseStat
 {
     bool limits = *cursor.at == '*';
     if (limits) ++cursor.at;
+    if (EnterStyledOperatorName(editor, limits, cursor, state)) return;
     TextString name;
     ReadLatexNameText(cursor.at, &name);
     if (name.GetLength() > 0) EnterLatexFunction(editor, name.GetText(), name.GetLength(), limits, cursor, state);
@@ -620,12 +585,14 @@ using CommandFamilyReader = bool (*)(Editor &, const LatexName &, LatexCursor &,
 
 constexpr LatexCommandResult kReadItem = LatexCommandResult::kItem;
 
-// An operator sign without a name, as the writer sets it; any other argument stays visible.
-LatexCommandResult ReadMathOperator(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+LatexCommandResult ReadMathOperator(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
 {
-    const uint32_t codePoint = ReadLatexOperatorCharacter(cursor.at);
-    if (codePoint == 0) return EnterUnknownCommand(editor, name, cursor, state);
-    TypeLatexSymbol(editor, codePoint, cursor, state);
+    return EnterMathOperator(editor, cursor, state) ? kReadItem : LatexCommandResult::kGroupEnd;
+}
+
+LatexCommandResult ReadColon(Editor &editor, const LatexName &, LatexCursor &, LatexParseState &state)
+{
+    EnterPunctuationColon(editor, state);
     return kReadItem;
 }
 
@@ -812,6 +779,7 @@ LatexCommandResult ReadDotsIntegral(Editor &editor, const LatexName &, LatexCurs
 // The commands read by their own names.
 constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"mathop", ReadMathOperator},
+    {"colon", ReadColon},
     {"operatorname", ReadOperatorName},
     {"underline", ReadUnderline},
     {"not", ReadNegation},

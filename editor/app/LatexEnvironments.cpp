@@ -342,6 +342,49 @@ bool IsStarredName(const char *name)
 // Whether the environment's name starts with the prefix.
 bool IsNamed(const char *name, const char *prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
+// After a spanned block's "\begin{alignedat}": its placement and pair count (passed over), 0 without one.
+int32_t ReadLatexSpanColumnCount(const char *&cursor)
+{
+    const char *at = cursor;
+    if (!SkipLatexTokens(at, {"[t]"})) (void)SkipLatexTokens(at, {"[b]"});
+    if (!SkipLatexTokens(at, {"{"})) return 0;
+    int32_t count = 0;
+    while (*at >= '0' && *at <= '9' && count < 10000) count = count * 10 + (*at++ - '0');
+    if (!SkipLatexTokens(at, {"}"})) return 0;
+    cursor = at;
+    return count;
+}
+
+// Whether the text is the writer's width stand-in of a spanned block of that many pairs (its rows with
+// marks, one pair fewer): "\hphantom{\begin{aligned}&\begin{alignedat}{n-1}".
+bool IsLatexSpanWidth(const char *at, int32_t pairs)
+{
+    if (!SkipLatexTokens(at, {"\\hphantom", "{", "\\begin", "{aligned}", "&", "\\begin", "{alignedat}"})) return false;
+    return pairs > 1 && ReadLatexSpanColumnCount(at) == pairs - 1;
+}
+
+// Whether every row of a spanned block, from its first row to its box's end, opens as the writer's do:
+// with the empty column pair "&&", with the box of a row without marks, or empty ("{}").
+bool OpensEveryRowSpanned(const char *at, const char *end)
+{
+    bool rowStart = true;
+    for (int32_t depth = 0; at < end && *at != 0;)
+    {
+        const char *row = at;
+        if (rowStart && !SkipLatexTokens(row, {"&", "&"}) && !SkipLatexTokens(row, {"\\rlap", "{", "\\hbox"}) &&
+            !SkipLatexTokens(row, {"{", "}"}) && !SkipLatexTokens(row, {"\\end"}))
+            return false;
+        rowStart = false;
+        const char byte = *at++;
+        depth += byte == '{' ? 1 : byte == '}' ? -1 : 0;
+        if (byte != '\\') continue;
+        const LatexName command = ReadLatexCommandName(at);
+        depth += IsLatexName(command, "begin") ? 1 : IsLatexName(command, "end") ? -1 : 0;
+        rowStart = depth == 0 && IsLatexName(command, "\\");
+    }
+    return true;
+}
+
 // The width stand-in and the "&" after a spanned row's \rlap{..}: no content, no mark.
 void FindLatexSpanLayout(const char *at, LatexParseState &state)
 {
@@ -722,13 +765,12 @@ bool EnterLatexSpannedBlock(Editor &editor, const LatexName &name, LatexCursor &
     const char *box = FindLatexEnvironmentEnd(at);
     const char *end = box;
     if (box == nullptr || !SkipLatexTokens(end, {"$", "}", "}"})) return false;
-    // The width stand-in after the box is no content.
+    // Only the writer's block: its width stand-in after the box (no content) and its rows.
     const char *width = end;
-    if (SkipLatexTokens(width, {"\\hphantom"}))
-    {
-        ReadLatexBalancedText(width, nullptr);
-        end = width;
-    }
+    if (!IsLatexSpanWidth(width, ReadLatexSpanColumnCount(at)) || !OpensEveryRowSpanned(at, box)) return false;
+    (void)SkipLatexTokens(width, {"\\hphantom"});
+    ReadLatexBalancedText(width, nullptr);
+    end = width;
     state.spanBlockBox = box;
     state.spanBlockEnd = end;
     cursor.at = environment;

@@ -173,21 +173,35 @@ bool InsertLatexPreScript(Editor &editor, bool subscript, bool emptyBase, const 
     return subscript ? editor.InsertSubscript(true, true) : editor.InsertSuperscript(true, true);
 }
 
-// The writer's pad of a pre-script number ("{\phantom{1}6}": pre-scripts end flush right as the editor sets
-// them): the name "phantom" of such an argument, passed over; null for any other argument.
+// The pad of a pre-script number, the writer's or a user's ("{\phantom{1}6}", "{ \hphantom{1} {6}}": the
+// editor sets pre-scripts flush right, TeX flush left): the name of its phantom command, passed over; null
+// for any other argument.
 const char *FindLatexPreScriptPad(const char *at)
 {
-    auto skipDigits = [](const char *&digits) {
+    // Digits, braced or not, after blanks.
+    auto skipNumber = [](const char *&cursor, bool braced) {
+        SkipLatexBlanks(cursor, kLatexMathBlank);
+        const char *digits = cursor;
+        if (braced && *digits++ != '{') return false;
+        if (braced) SkipLatexBlanks(digits, kLatexMathBlank);
         const char *start = digits;
         while (*digits >= '0' && *digits <= '9') ++digits;
-        return digits > start;
+        if (digits == start) return false;
+        if (braced) SkipLatexBlanks(digits, kLatexMathBlank);
+        if (braced && *digits++ != '}') return false;
+        cursor = digits;
+        return true;
     };
     SkipLatexBlanks(at, kLatexMathBlank);
-    if (std::strncmp(at, "{\\phantom{", 10) != 0) return nullptr;
-    const char *name = at + 2;
-    at += 10;
-    if (!skipDigits(at) || *at++ != '}' || !skipDigits(at) || *at != '}') return nullptr;
-    return name;
+    if (*at++ != '{') return nullptr;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at++ != '\\') return nullptr;
+    const char *name = at;
+    const LatexName command = ReadLatexCommandName(at);
+    if (!IsLatexName(command, "phantom") && !IsLatexName(command, "hphantom")) return nullptr;
+    if (!skipNumber(at, true) || (!skipNumber(at, false) && !skipNumber(at, true))) return nullptr;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    return *at == '}' ? name : nullptr;
 }
 
 // "_" and "^": a script of one item; a superscript of primes is those primes.

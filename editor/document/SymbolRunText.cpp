@@ -7,6 +7,7 @@
 #include "editor/document/DecorationNode.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/MarkNode.h"
+#include "editor/document/RoleLatexForms.h"
 #include "editor/document/RunCommandTables.h"
 #include "editor/document/SpacingNeighbors.h"
 
@@ -195,7 +196,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         break;
     case 'func':
         // \operatorname sets its own operator space: a thin space before it would be read back as one more.
-        opening = "\\operatorname{";
+        opening = GetLatexFunctionOpening(style, &openingBraces, &plainLetters);
         break;
     default:
         if (style == GetDefaultRunStyle(role)) break;
@@ -339,6 +340,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
             state->controlWord = size > 2 && escape[0] == '\\' && ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') ? 1 : 0;
             continue;
         }
+        if (AppendLatexRoleForm(role, codePoint, state, output)) continue;
         AppendLatexCodePoint(state, codePoint, output);
     }
     if (inMath) output->AppendText("\\)");

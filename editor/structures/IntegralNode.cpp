@@ -7,6 +7,7 @@
 #include "editor/structures/LargeOperatorText.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace oq {
 
@@ -27,25 +28,16 @@ const struct
     {0x222F, 2, true, 0},  {0x2230, 3, true, 0},  {0x2232, 1, true, 2},  {0x2233, 1, true, 1},
 };
 
-const struct
-{
-    uint32_t codePoint;
-    const char *command;
-} kIntegralCommands[] = {
-    {0x222B, "int"}, {0x222C, "iint"}, {0x222D, "iiint"}, {0x222E, "oint"},
-    {0x222F, "mathop{\\unicode{x222F}}"}, {0x2230, "mathop{\\unicode{x2230}}"},
-    {0x2A0C, "iiiint"},
+// The signs LaTeX and amsmath name.
+constexpr OperatorCommand kIntegralCommands[] = {
+    {0x222B, "int"}, {0x222C, "iint"}, {0x222D, "iiint"}, {0x222E, "oint"}, {0x2A0C, "iiiint"},
 };
 
 }  // namespace
 
-const char *GetIntegralCommand(uint32_t codePoint)
+const char *GetIntegralCommand(uint32_t codePoint, OperatorCommandText *text)
 {
-    for (const auto &row : kIntegralCommands)
-    {
-        if (row.codePoint == codePoint) return row.command;
-    }
-    return "int";
+    return FindOperatorCommand(std::begin(kIntegralCommands), std::end(kIntegralCommands), codePoint, text);
 }
 
 IntegralNode::IntegralNode(uint32_t signCodePoint, bool isSmall, bool isInline)
@@ -196,8 +188,9 @@ GroupNode *IntegralNode::GetGroupBelow(const GroupNode *group) const
 void IntegralNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
     // The reader makes \int with limits above and below, every other command with limits beside. The
-    // signs without a name are the character as an operator (\mathop{\unicode{x222F}}), as esint's are made.
-    const char *command = GetIntegralCommand(codePoint);
+    // signs without a name are the character as an operator (\mathop{\unicode{x2232}}), as esint's are made.
+    OperatorCommandText text;
+    const char *command = GetIntegralCommand(codePoint, &text);
     WriteIntegralLatex(command, small, inlineLimits, std::strcmp(command, "int") != 0, GetLower(), GetUpper(), GetBody(),
                        state, output);
 }

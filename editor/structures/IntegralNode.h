@@ -102,7 +102,8 @@ private:
     void AppendOutlineItems(const Design *design, DisplayList *list, bool fill) const;
 };
 
-// The LaTeX command of an integral sign ("int" for any the table lacks).
-const char *GetIntegralCommand(uint32_t codePoint);
+// The LaTeX command of an integral sign: its name, or the escaped character made an operator, written
+// into the text, for any the table lacks.
+const char *GetIntegralCommand(uint32_t codePoint, OperatorCommandText *text);
 
 }  // namespace oq

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace oq {
 
@@ -26,26 +27,18 @@ float IterationParam(const Design *design, uint32_t key)
     return GetGroupParam(design, kIterationKind, key);
 }
 
-const struct
-{
-    uint32_t codePoint;
-    const char *command;
-} kIterationCommands[] = {
+// The operators LaTeX and amsmath name.
+constexpr OperatorCommand kIterationCommands[] = {
     {0x220F, "prod"},     {0x2210, "coprod"},   {0x2211, "sum"},      {0x22C0, "bigwedge"}, {0x22C1, "bigvee"},
     {0x22C2, "bigcap"},   {0x22C3, "bigcup"},   {0x2A00, "bigodot"},  {0x2A01, "bigoplus"}, {0x2A02, "bigotimes"},
-    {0x2A03, "mathop{\\unicode{x2A03}}"}, {0x2A04, "biguplus"}, {0x2A05, "mathop{\\unicode{x2A05}}"},
-    {0x2A06, "bigsqcup"}, {0x2A09, "mathop{\\unicode{x2A09}}"},
+    {0x2A04, "biguplus"}, {0x2A06, "bigsqcup"},
 };
 
 }  // namespace
 
-const char *GetIterationCommand(uint32_t codePoint)
+const char *GetIterationCommand(uint32_t codePoint, OperatorCommandText *text)
 {
-    for (const auto &row : kIterationCommands)
-    {
-        if (row.codePoint == codePoint) return row.command;
-    }
-    return "sum";
+    return FindOperatorCommand(std::begin(kIterationCommands), std::end(kIterationCommands), codePoint, text);
 }
 
 IterationNode::IterationNode(uint32_t operatorCodePoint, bool isSmall, bool isInline)
@@ -268,7 +261,9 @@ GroupNode *IterationNode::GetGroupBelow(const GroupNode *group) const
 
 void IterationNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
-    WriteOperatorLatex(GetIterationCommand(codePoint), small, inlineLimits, GetLower(), GetUpper(), GetBody(), state, output);
+    OperatorCommandText text;
+    WriteOperatorLatex(GetIterationCommand(codePoint, &text), small, inlineLimits, GetLower(), GetUpper(), GetBody(),
+                       state, output);
 }
 
 bool IterationNode::IsLatexSpacedFromInner() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/structures/LargeOperatorText.h"
 #include "editor/structures/OperatorGlyph.h"
 #include "editor/structures/StructureNode.h"
 
@@ -79,7 +80,8 @@ public:
     float operatorTop = 0.0F;
 };
 
-// The LaTeX command of an iteration's code point ("sum" for any the table lacks).
-const char *GetIterationCommand(uint32_t codePoint);
+// The LaTeX command of an iteration's code point: its name, or the escaped character made an operator,
+// written into the text, for any the table lacks.
+const char *GetIterationCommand(uint32_t codePoint, OperatorCommandText *text);
 
 }  // namespace oq

@@ -11,6 +11,7 @@
 #include "editor/structures/StructureNode.h"
 #include "kettric/KettricPrimitive.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace oq {
@@ -179,6 +180,18 @@ bool IsCharacterOperator(const char *command)
 }
 
 }  // namespace
+
+const char *FindOperatorCommand(const OperatorCommand *first, const OperatorCommand *last, uint32_t codePoint,
+                                OperatorCommandText *text)
+{
+    for (const OperatorCommand *row = first; row != last; ++row)
+    {
+        if (row->codePoint == codePoint) return row->command;
+    }
+    std::snprintf(text->text, sizeof(text->text), "mathop{\\unicode{x%0*X}}", codePoint <= 0xFFFF ? 4 : 6,
+                  unsigned(codePoint));
+    return text->text;
+}
 
 void WriteOperatorLatex(const char *command, bool small, bool inlineLimits, const GroupNode *lower,
                         const GroupNode *upper, const GroupNode *body, MathWriterState *state, TextString *output)

@@ -15,6 +15,13 @@ class TextString;
 struct MathWriterState;
 struct TextBuffer;
 
+// A sign and its LaTeX command.
+struct OperatorCommand
+{
+    uint32_t codePoint;
+    const char *command;
+};
+
 // What iterations and integrals share around their operator: the code point's data line, the body's
 // row-end flag, the variant step and the LaTeX and MathML forms (operator, optional limits, body
 // after them).
@@ -41,6 +48,16 @@ bool IsLoneFunctionName(const GroupNode *body);
 // (small, inline): (false, false) -> (false, true) -> (true, true) -> (true, false) -> (false, false).
 // Returns the previous inline flag.
 bool StepOperatorVariant(bool *small, bool *inlineLimits);
+
+// The command of an operator sign after "\": its name from the table, else the character escaped and
+// made an operator ("mathop{\unicode{x2232}}", which MathJax draws and the reader reads back as the
+// sign), written into the text.
+struct OperatorCommandText
+{
+    char text[32];
+};
+const char *FindOperatorCommand(const OperatorCommand *first, const OperatorCommand *last, uint32_t codePoint,
+                                OperatorCommandText *text);
 
 // The display-style switch the sign's size needs, "\" and the command, "\limits" or "\nolimits" where
 // the limits do not stand as that style places them, the limits as "_{}" and "^{}" and the body in braces.

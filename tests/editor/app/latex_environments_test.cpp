@@ -105,6 +105,22 @@ TEST_F(LatexEnvironmentsTest, PlacementsAndOverlapsStayAsWritten)
         {"\\begin{aligned} \\rlap{x}&= y \\\\ a &= b \\end{aligned}", "\\begin{aligned}x& = y \\\\ a& = b\\end{aligned}",
          "Sb {s{\"x\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"a\"}} Al (al='rght') {} "
          "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
+        // A user's box of aligned rows is no spanned block: the writer's has its width stand-in after it and
+        // opens each row with "&&".
+        {"\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}a&=b&c&=d\\end{alignedat}$}}",
+         "\\begin{alignedat}{2}a& = b&c& = d\\end{alignedat}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Al {} Sb {s{\"c\"}} Al (al='rght') {} "
+         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} "},
+        {"\\begin{aligned}\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}a&=b\\\\c&=d\\end{alignedat}$}} \\\\ e &= f"
+         "\\end{aligned}",
+         "\\begin{aligned}a& = b \\\\ c& = d \\\\ e& = f\\end{aligned}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} Al (al='rght') {} "
+         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} Bg {} Sb {s{\"e\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} "
+         "Sb {s{\"f\"}} "},
+        {"\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}&&a&=b\\end{alignedat}$}}\\hphantom{\\begin{aligned}&"
+         "\\begin{alignedat}{1}a&=b\\end{alignedat}\\end{aligned}}",
+         "\\begin{aligned}a& = b\\end{aligned}",
+         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
         {"\\begin{aligned} \\rlap{\\hbox{$x$}}\\hphantom{y}&= z \\\\ a &= b \\end{aligned}",
          "\\begin{aligned}x\\hphantom{y}& = z \\\\ a& = b\\end{aligned}",
          "Sb {s{\"x\"}} Ph (t='horz') { Bg {} Sb {s{\"y\"}} } Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"z\"}} "

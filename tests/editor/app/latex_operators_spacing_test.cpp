@@ -126,6 +126,48 @@ TEST_F(LatexOperatorsSpacingTest, NamedSpacesOperatorsAndAccentsAreRead)
     EXPECT_EQ(PasteToLatex("\\textstyle\\idotsint f"), "\\textstyle\\int\\nolimits{\\cdots}\\int\\nolimits{f}");
 }
 
+// \colon is the punctuation colon (the text's colon in text), a user's \mathop{..} an operator named by its
+// argument, its style kept (math italic by default, as TeX sets it) and its limits placed as \lim's, a
+// styled \operatorname{..} too (the writer's form of a styled name); the copies read back the same.
+TEST_F(LatexOperatorsSpacingTest, NamesReadAsOperatorsAndPunctuation)
+{
+    const struct
+    {
+        const char *latex;
+        const char *content;
+        const char *written;  // null: not compared (a stack's form)
+    } cases[] = {
+        {"f \\colon A \\to B",
+         R"(Sb {s{"f"}} Sb (ro='pnct',st='sym1') {s{":"}} Sb {s{"A"}} Sb (ro='arrw') {s{")" "\u2192" R"("}} Sb {s{"B"}} )",
+         "f\\colon A\\rightarrow B"},
+        {"\\text{a\\colon b}", R"(Sb (ro='text') {s{"a:b"}} )", "\\text{a:b}"},
+        {"\\mathop{\\mathcal R}\\nolimits(s)",
+         R"(Sb (ro='func',st='scpt') {s{")" "\u211B" R"("}} Br { Gr (ba='mddl') { Bg {} Sb {s{"s"}} } } )",
+         "\\operatorname{\\mathcal{R}}(s)"},
+        {"\\textstyle\\mathop{x}_{a}", R"(Sb (ro='func',st='ital') {s{"x"}} Sc { Gr (t='subs') { Bg {} Sb {s{"a"}} } } )",
+         "\\operatorname{\\mathit{x}}_{a}"},
+        {"\\operatorname{\\mathbf{T}}", R"(Sb (ro='func',st='bold') {s{"T"}} )", "\\operatorname{\\mathbf{T}}"},
+        {"\\mathop{\\mathrm{lcm}}_{i} a_i",
+         R"(St { Gr { Bg {} Sb (ro='func') {s{"lcm"}} } Gr (t='lowr') { Bg {} Sb {s{"i"}} } } Sb {s{"a"}} Sc { Gr )"
+         R"((t='subs') { Bg {} Sb {s{"i"}} } } )",
+         nullptr},
+        {"\\operatorname*{\\mathit{x}}_{a} y",
+         R"(St { Gr { Bg {} Sb (ro='func',st='ital') {s{"x"}} } Gr (t='lowr') { Bg {} Sb {s{"a"}} } } Sb {s{"y"}} )",
+         nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        EXPECT_EQ(Paste(c.latex), c.content);
+        const std::string written = WriteDocumentLatex();
+        if (c.written != nullptr)
+        {
+            EXPECT_EQ(written, c.written);
+        }
+        EXPECT_EQ(Paste(written), c.content);
+    }
+}
+
 // A function name with scripts as an operator's body is written bare, as TeX spaces it from what follows,
 // and the editor keeps that space too; a growing bracket after scripts or such a body opens with
 // \mathopen{} (TeX would space it as an inner formula); bars round one line are plain.
@@ -200,7 +242,8 @@ TEST_F(LatexOperatorsSpacingTest, CopiesRenderInBothRenderers)
         "\u2211_{i=1}^{n} a_i + b", "\u222E\\nolimits_C f", "\\sum\\nolimits_{i=1}^{n} a", "\\textstyle\\prod\\limits_{i} a",
         "x^{\\lim_{n} a}", "\\lim\\nolimits_{n} a", "a\\enspace b\\negthickspace c", "\\mathring{A}", "\\idotsint_V f",
         "\\int\\sin^2 x\\,dx", "F_{1}\\left(\\frac{a}{b}\\right)", "\\int\\sin\\left(\\frac{a}{b}\\right)", "|\\Sigma|",
-        "{}^{14}_{6}\\mathrm{C}", "{}^{2}_{92}\\mathrm{U}",
+        "{}^{14}_{6}\\mathrm{C}", "{}^{2}_{92}\\mathrm{U}", "f \\colon A \\to B", "\\mathop{\\mathcal R}\\nolimits(s)",
+        "\\textstyle\\mathop{x}_{a}", "\\mathop{\\mathrm{lcm}}_{i} a_i", "\u2232_{C} f", "\u2140_{k} a",
     };
     std::vector<std::string> written;
     for (const char *latex : pasted) written.push_back(PasteToLatex(latex));

@@ -35,6 +35,7 @@ const char *const kCommandInputs[] = {
     "\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}", "\\begin{matrix}1&2&3\\end{matrix}",
     "\\begin{cases} x & y \\\\ z & w \\end{cases}", "\\begin{aligned} a &= b \\\\ c &= d \\end{aligned}",
     "\\begin{array}{cc} 1 & 2 \\end{array}",
+    "f \\colon A \\to B", "\\mathop{\\mathcal R}\\nolimits(s)", "\\textstyle\\mathop{x}_{a}", "\\mathop{\\mathrm{lcm}}_{i} a_i",
     "\\hat{\\text{ab}}", "\\not{\\text{a}}", "x\\enclose{box}{\\text{a}}\\vec{\\enclose{circle}{\\text{$\\alpha$}}}",
 };
 

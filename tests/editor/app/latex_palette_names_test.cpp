@@ -205,6 +205,16 @@ TEST_F(LatexPaletteNamesTest, FormsOfUnnamedSignsMarksAndBracketsPasteBack)
         {R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})", R"(x^{\mathop{\unicode{x2A05}}\limits_{i}{a}})",
          R"(Sb {s{"x"}} Sc { Gr (t='sups') { Bg {} It { u32{0x2A05} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg )"
          R"({} Sb {s{"i"}} } } } } )"},
+        // Signs without a command, the contour integrals among them, pasted as characters or as their form.
+        {"\u2232_{C} f", R"(\mathop{\unicode{x2232}}\nolimits_{C}{f})",
+         R"(In (il) { u32{0x2232} Gr { Bg {} Sb {s{"f"}} } Gr (t='lowr') { Bg {} Sb {s{"C"}} } } )"},
+        {R"(\mathop{\unicode{x2233}}\limits_{C} f)", R"(\mathop{\unicode{x2233}}\limits_{C}{f})",
+         R"(In { u32{0x2233} Gr { Bg {} Sb {s{"f"}} } Gr (t='lowr') { Bg {} Sb {s{"C"}} } } )"},
+        {"\u2A0D_{a}^{b} f + \u2140_{k} a",
+         R"(\mathop{\unicode{x2A0D}}\nolimits_{a}^{b}{f} + \mathop{\unicode{x2140}}_{k}{a})",
+         R"(In (il) { u32{0x2A0D} Gr { Bg {} Sb {s{"f"}} } Gr (t='lowr') { Bg {} Sb {s{"a"}} } Gr (t='uppr') { Bg {} )"
+         R"(Sb {s{"b"}} } } Sb (ro='oper') {s{"+"}} It { u32{0x2140} Gr { Bg {} Sb {s{"a"}} } Gr (t='lowr') { Bg {} )"
+         R"(Sb {s{"k"}} } } )"},
         // Wide check and breve; the old copies still read.
         {R"(\widecheck{ab} + \widebreve{c})", R"(\overset{\check{}}{ab} + \overset{\breve{}}{c})",
          R"(Wm (t='chck') { Gr { Bg {} Sb {s{"ab"}} } } Sb (ro='oper') {s{"+"}} Wm (t='smil') { Gr { Bg {} Sb )"
@@ -240,6 +250,30 @@ TEST_F(LatexPaletteNamesTest, FormsOfUnnamedSignsMarksAndBracketsPasteBack)
          R"(St { Gr { Bg {} Sb {s{"y"}} } Gr (t='uppr') { Bg {} Sb { s{"a"} Mk {u32{0x030C}} } } } )"},
     };
     for (const LatexFormulaCase &formula : kFormulas) ExpectLatexRoundTrip(formula);
+}
+
+// Every cell of the Iterations and Integrals palettes copies as its own sign and pastes back as the same
+// structure (the contour integrals ∲ ∳ too, which have no command).
+TEST_F(LatexPaletteNamesTest, OperatorCellsPasteBackAsThemselves)
+{
+    for (const int32_t p : {4, 5})
+    {
+        const PaletteTable &table = kStructurePalettes[p];
+        for (int32_t i = 0; i < table.columns * table.rows; ++i)
+        {
+            if (FindPaletteEntry(table, i) == nullptr) continue;
+            std::string original;
+            const std::string latex = CopyAfter([&] {
+                PaletteCellOperations operations(*editor);
+                (void)RunStructurePaletteEntry(operations, p, i);
+                (void)editor->TypeCharacter('y', 0);
+                original = CompactDocumentText(editor);
+            });
+            EXPECT_NE(original.find(p == 4 ? "It " : "In "), std::string::npos) << original;
+            (void)Paste(latex);
+            EXPECT_EQ(CompactDocumentText(editor), original) << "palette " << p << " cell " << i << ": " << latex;
+        }
+    }
 }
 
 }  // namespace

@@ -81,6 +81,19 @@ TEST_F(LatexReaderFidelityTest, EmptyBasesKeepTheirScripts)
     for (const LatexFormulaCase &c : cases) ExpectLatexRoundTrip(c);
 }
 
+// A pre-script number's leading phantom pad, the writer's or a user's (Spanish LaTeX documentation's
+// isotope), with blanks or braces, is the flush-right alignment the editor draws: the isotope with and without
+// it is one equation. A pad of anything but digits stays a phantom.
+TEST_F(LatexReaderFidelityTest, PreScriptPadsAreTheAlignmentDrawn)
+{
+    const std::string carbon = Paste("{}^{12}_{6}\\textrm{C}");
+    for (const char *padded :
+         {"{}^{12}_{\\phantom{1}6}\\textrm{C}", "{}^{12}_{\\phantom{1} 6}\\textrm{C}", "{}^{12}_{ \\phantom{1}6}\\textrm{C}",
+          "{}^{12}_{\\phantom{ 1 }{6}}\\textrm{C}", "{}^{12}_{\\hphantom{0}6}\\textrm{C}", "{}_{\\phantom{1}6}^{12}\\textrm{C}"})
+        EXPECT_EQ(Paste(padded), carbon) << padded;
+    EXPECT_NE(Paste("{}^{12}_{\\phantom{\\text{1}}6}\\textrm{C}").find("Ph (t='full')"), std::string::npos);
+}
+
 // \displaylimits is TeX's third placement: limits above and below outside text style, beside in it (an
 // integral's too), the last of several placement commands counting. A stray one stays visible.
 TEST_F(LatexReaderFidelityTest, DisplayLimitsPlaceLimitsAsTexDoes)

@@ -348,10 +348,20 @@ const char *const kOperatorCharacterShapes[] = {
     "x^{\u2211_{@}@}", "\u222B\\sin^{2}@\\,dx", "\u2211_{@}\\log_{2}@", "\\left|@\\right| + |\\Sigma|",
 };
 
-std::string MakeOperatorCharacterEquation(Generator &random)
+// Operator characters without a command (the contour integrals ∲ ∳ among them), in the same shapes:
+// written as the character made an operator, read back as the same sign.
+const char *const kUnnamedOperatorShapes[] = {
+    "\u2232_{@}@", "\u2233\\limits_{@}^{@}@", "\u2231 @", "\u2A0D_{@}^{@}@", "\u2A15\\nolimits_{@}@",
+    "\u2140_{@}^{@}@", "\u2A07_{@}@", "\u2AFF\\nolimits_{@}@", "\\textstyle\u2A1C_{@}@", "x^{\u2232_{@}@}",
+    "\u2A0B\\sin^{2}@\\,dx",
+};
+
+// One of the shapes with its slots filled.
+template <size_t N>
+std::string MakeOperatorCharacterEquation(Generator &random, const char *const (&shapes)[N])
 {
     std::string text;
-    for (char c : std::string(random.Pick(kOperatorCharacterShapes)))
+    for (char c : std::string(random.Pick(shapes)))
         text += c == '@' ? "{" + MakeContent(random, 1) + "}" : std::string(1, c);
     return text;
 }
@@ -619,7 +629,14 @@ TEST_F(LatexRoundTripPropertyTest, EveryTextAccentReadsBackEqual)
 TEST_F(LatexRoundTripPropertyTest, OperatorCharactersReadBackEqual)
 {
     Generator random(0x2211222B);
-    ExpectGeneratedRoundTrips(80, [&random] { return MakeOperatorCharacterEquation(random); });
+    ExpectGeneratedRoundTrips(80, [&random] { return MakeOperatorCharacterEquation(random, kOperatorCharacterShapes); });
+}
+
+// Pasted operator characters without a command: written, compiled, rendered by MathJax, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, UnnamedOperatorCharactersReadBackEqual)
+{
+    Generator random(0x22322A0D);
+    ExpectGeneratedRoundTrips(60, [&random] { return MakeOperatorCharacterEquation(random, kUnnamedOperatorShapes); });
 }
 
 // Every symbol of the name table as typed in math mode, each with a letter after it.

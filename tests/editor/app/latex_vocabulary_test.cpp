@@ -31,7 +31,7 @@ const char *const kDispatchNames[] = {
     "mskip", "mkern", "phantom", "vphantom", "hphantom", "text", "displaystyle", "textstyle", "left",
     "bigl", "Bigl", "biggl", "Biggl", "right", "bigr", "Bigr", "biggr", "Biggr", "middle", "bigm",
     "Bigm", "biggm", "Biggm", "begin", "end", "mathop", "fbox", "scriptstyle", "scriptscriptstyle", "rlap",
-    "bmod", "mod", "pmod", "pod", "idotsint",
+    "bmod", "mod", "pmod", "pod", "idotsint", "colon",
 };
 
 std::string RowName(int32_t row) { return BackslashCommandTable[row].name; }

@@ -95,8 +95,10 @@ const LatexCase kLatexCases[] = {
     {"a hat and a negation", "Sb $r { s{\"x\"} Mk {u32{0x302}} Ng {} }", "\\hat{{\\not}x}", 0},
     {"bold with an enclosure and an under-dot", "Sb $r (st='bold') { s{\"x\"} En (t='squa') {} Mk {u32{0x323}} }",
      "\\enclose{box}{\\underset{.}{\\mathbf{x}}}", 0},
+    // A function name keeps its style inside \operatorname, as the reader reads it back.
     {"an italic function name with a mark", "Sb $r (ro='func',st='ital') { s{\"foo\"} Mk {u32{0x308}} }",
-     "\\ddot{\\operatorname{foo}}", 0},
+     "\\ddot{\\operatorname{\\mathit{foo}}}", 0},
+    {"a calligraphic function name", "Sb $r (ro='func',st='scpt') {s{\"\u211B\"}}", "\\operatorname{\\mathcal{R}}", 0},
     // A text run's decorations are math commands: they stand outside its \text{}.
     {"text with a circle", "Sb $r (ro='text') { s{\"ab\"} En {} }", "\\enclose{circle}{\\text{ab}}", 0},
     {"text with a square", "Sb $r (ro='text') { s{\"a\"} En (t='squa') {} }", "\\enclose{box}{\\text{a}}", 0},

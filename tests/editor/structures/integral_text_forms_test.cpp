@@ -30,9 +30,10 @@ TEST(IntegralTextForms, CommandsPassBothOracles)
         const char *command;
     } commands[] = {
         {0x222B, "int"},   {0x222C, "iint"}, {0x222D, "iiint"}, {0x2A0C, "iiiint"}, {0x222E, "oint"},
-        {0x2231, "int"},   {0x2232, "int"},  {0x2233, "int"},   {0x41, "int"},
-        // Signs neither renderer names: the character made an operator.
-        {0x222F, "mathop{\\unicode{x222F}}"}, {0x2230, "mathop{\\unicode{x2230}}"},
+        // Signs neither renderer names, any other code point too: the character made an operator.
+        {0x222F, "mathop{\\unicode{x222F}}"}, {0x2230, "mathop{\\unicode{x2230}}"}, {0x2231, "mathop{\\unicode{x2231}}"},
+        {0x2232, "mathop{\\unicode{x2232}}"}, {0x2233, "mathop{\\unicode{x2233}}"}, {0x2A0D, "mathop{\\unicode{x2A0D}}"},
+        {0x41, "mathop{\\unicode{x0041}}"},
     };
     for (const auto &c : commands)
     {

@@ -32,10 +32,11 @@ TEST(IterationTextForms, CommandTablePassesBothOracles)
     } commands[] = {
         {0x220F, "prod"},     {0x2210, "coprod"},   {0x2211, "sum"},      {0x22C0, "bigwedge"},
         {0x22C1, "bigvee"},   {0x22C2, "bigcap"},   {0x22C3, "bigcup"},   {0x2A00, "bigodot"},
-        {0x2A01, "bigoplus"}, {0x2A02, "bigotimes"}, {0x2A04, "biguplus"}, {0x2A06, "bigsqcup"}, {0x41, "sum"},
-        // Signs neither renderer names: the character made an operator.
+        {0x2A01, "bigoplus"}, {0x2A02, "bigotimes"}, {0x2A04, "biguplus"}, {0x2A06, "bigsqcup"},
+        // Signs neither renderer names, any other code point too: the character made an operator.
         {0x2A03, "mathop{\\unicode{x2A03}}"}, {0x2A05, "mathop{\\unicode{x2A05}}"},
-        {0x2A09, "mathop{\\unicode{x2A09}}"},
+        {0x2A09, "mathop{\\unicode{x2A09}}"}, {0x2140, "mathop{\\unicode{x2140}}"}, {0x2AFF, "mathop{\\unicode{x2AFF}}"},
+        {0x41, "mathop{\\unicode{x0041}}"},
     };
     for (const auto &c : commands)
     {
