@@ -91,7 +91,7 @@ TextString GetPrivateTemporaryFolder(bool make)
 
 std::vector<TextString> GetRecoveryFolders(bool make)
 {
-    return {GetStateFolder(), GetLocalDataFolder(), GetPrivateTemporaryFolder(make)};
+    return {GetStateFolder(), make ? GetLocalDataFolder() : GetLocalDataFolderName(), GetPrivateTemporaryFolder(make)};
 }
 
 bool IsRecoveryCopyName(const char *name)

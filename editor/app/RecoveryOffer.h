@@ -34,7 +34,7 @@ struct RecoveryOffer
 // written there (a full disk), the data folder and a private folder under the temporary directory
 // ("$TMPDIR", else "/tmp", + "OrlendoQuist-<uid>/": made with mode 0700, used only while it is a
 // folder of this user that nobody else may enter). Every path ends in '/'; an empty one stands for a
-// folder that cannot be had. make false: the private folder only when it exists already.
+// folder that cannot be had. make false: the data and private folders are not made.
 std::vector<TextString> GetRecoveryFolders(bool make);
 
 // Whether the name is a recovery copy's ("recovered-...quist", as WriteRecoveryCopy names them).

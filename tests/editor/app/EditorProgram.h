@@ -12,7 +12,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +38,7 @@ public:
         setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
         // The temporary directory too (a recovery copy may go there): put back at the end.
         if (const char *temporary = std::getenv("TMPDIR")) savedTemporary = temporary;
-        mkdir(folder.File("tmp").c_str(), 0700);
-        setenv("TMPDIR", folder.File("tmp").c_str(), 1);
+        setenv("TMPDIR", temporary.Path().c_str(), 1);
         setenv("ORLENDOQUIST_DPI", "96", 1);
         // A fatal message box on a real display would wait for a click; Xvfb tests set their own.
         unsetenv("DISPLAY");
@@ -168,6 +166,7 @@ public:
     std::string Output() const { return ReadFile(folder.File("output.txt")); }
 
     TempDirectory folder;
+    TempDirectory temporary;  // the program's TMPDIR
     std::optional<std::string> savedTemporary;
     pid_t pid = 0;
     double endProcessorSeconds = 0;

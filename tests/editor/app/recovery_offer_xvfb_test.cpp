@@ -33,13 +33,13 @@ namespace {
 const std::string kSketch = "row[ math\"y\" oper\"+\" nmbr\"2\u2038\" ]";
 
 // The program's state folder, where recovery copies go.
-constexpr const char *kStateFolder = "state/OrlendoQuist";
+std::string StateFolder(const test::EditorProgram &program) { return program.folder.File("state/OrlendoQuist"); }
 
-// The recovery copies of a folder of the program's.
-std::vector<std::string> ListCopies(const test::EditorProgram &program, const std::string &folder = kStateFolder)
+// The recovery copies of a folder.
+std::vector<std::string> ListCopies(const std::string &folder)
 {
     std::vector<std::string> copies;
-    for (const std::string &name : test::ListFolder(program.folder.File(folder.c_str())))
+    for (const std::string &name : test::ListFolder(folder))
     {
         if (name.rfind("recovered-", 0) == 0) copies.push_back(name);
     }
@@ -47,10 +47,9 @@ std::vector<std::string> ListCopies(const test::EditorProgram &program, const st
 }
 
 // The sketch of the equation of a recovery copy as the harness draws it.
-std::string SketchCopy(const test::EditorProgram &program, const std::string &name,
-                       const std::string &folder = kStateFolder)
+std::string SketchCopy(const std::string &folder, const std::string &name)
 {
-    std::string text = test::ReadFile(program.folder.File(folder.c_str()) + "/" + name);
+    std::string text = test::ReadFile(folder + "/" + name);
     test::ResetTheEditor();
     std::string sketch = test::LoadTestDocument(TheEditor, text.c_str(), 0, 0) ? test::SketchDocument(TheEditor)
                                                                                 : "unreadable: " + text;
@@ -77,7 +76,7 @@ void StartAndType(test::EditorProgram &program)
 
 // Starts the program again and answers its question Yes; back once the answer was recorded in the
 // folder and the copy opened.
-void StartAndAnswerYes(test::EditorProgram &program, const std::string &folder = kStateFolder)
+void StartAndAnswerYes(test::EditorProgram &program, const std::string &folder)
 {
     ASSERT_TRUE(program.Start({}));
     test::XvfbDesktop desktop;
@@ -95,7 +94,7 @@ void StartAndAnswerYes(test::EditorProgram &program, const std::string &folder =
     ASSERT_EQ(test::FindMessageBox(desktop).id, Window(0)) << program.Output();
     // The answer was taken: recorded, then the copy opened before the next turn answers (the loop
     // went on while the box was up, so an answer alone tells nothing).
-    const std::string record = program.folder.File(folder.c_str()) + "/" + kOfferedCopiesFile;
+    const std::string record = folder + "/" + kOfferedCopiesFile;
     end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (test::ReadFile(record).empty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -138,18 +137,18 @@ TEST_F(RecoveryOfferXvfb, YesBringsBackTheEquationOfTheEndedSession)
     ASSERT_NO_FATAL_FAILURE(StartAndType(program));
     program.Signal(SIGTERM);
     ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
-    const std::vector<std::string> first = ListCopies(program);
+    const std::vector<std::string> first = ListCopies(StateFolder(program));
     ASSERT_EQ(first.size(), 1u) << program.Output();
-    ASSERT_EQ(SketchCopy(program, first[0]), kSketch) << program.Output();
+    ASSERT_EQ(SketchCopy(StateFolder(program), first[0]), kSketch) << program.Output();
 
-    ASSERT_NO_FATAL_FAILURE(StartAndAnswerYes(program));
+    ASSERT_NO_FATAL_FAILURE(StartAndAnswerYes(program, StateFolder(program)));
     // Opened untitled and modified: the session end keeps it in a second copy.
     program.Signal(SIGTERM);
     ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
-    std::vector<std::string> copies = ListCopies(program);
+    std::vector<std::string> copies = ListCopies(StateFolder(program));
     ASSERT_EQ(copies.size(), 2u) << program.Output();
     copies.erase(std::find(copies.begin(), copies.end(), first[0]));
-    EXPECT_EQ(SketchCopy(program, copies[0]), kSketch) << program.Output();
+    EXPECT_EQ(SketchCopy(StateFolder(program), copies[0]), kSketch) << program.Output();
 }
 
 // A session end while the question waits ends the box and the program; unanswered, the copy is
@@ -175,7 +174,7 @@ TEST_F(RecoveryOfferXvfb, TheSessionEndDuringTheQuestionLeavesTheCopyToOfferAgai
         program.Signal(SIGTERM);
         ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
         EXPECT_FALSE(std::filesystem::exists(folder + "/" + kOfferedCopiesFile));
-        EXPECT_EQ(ListCopies(program).size(), 1u);
+        EXPECT_EQ(ListCopies(StateFolder(program)).size(), 1u);
     }
 }
 
@@ -184,19 +183,21 @@ TEST_F(RecoveryOfferXvfb, TheSessionEndDuringTheQuestionLeavesTheCopyToOfferAgai
 // and the next start offers it from there: Yes brings the equation back.
 TEST_F(RecoveryOfferXvfb, ACopyAFullFolderCannotTakeGoesToASecondPlaceAndIsOffered)
 {
-    const std::string temporary = "tmp/OrlendoQuist-" + std::to_string(getuid());
     const struct
     {
         std::vector<std::string> full;
-        std::string place;
+        std::string place;  // in the program's folder; empty: the private folder under its TMPDIR
     } cases[] = {
         {{"state/OrlendoQuist"}, "data/OrlendoQuist"},
-        {{"state/OrlendoQuist", "data/OrlendoQuist"}, temporary},
+        {{"state/OrlendoQuist", "data/OrlendoQuist"}, ""},
     };
     for (const auto &c : cases)
     {
-        SCOPED_TRACE(c.place);
         test::EditorProgram program;
+        const std::string privateFolder = "OrlendoQuist-" + std::to_string(getuid());
+        const std::string place = !c.place.empty() ? program.folder.File(c.place.c_str())
+                                                   : program.temporary.File(privateFolder.c_str());
+        SCOPED_TRACE(place);
         std::vector<std::unique_ptr<FullDisk>> disks;
         for (const std::string &folder : c.full)
         {
@@ -206,20 +207,20 @@ TEST_F(RecoveryOfferXvfb, ACopyAFullFolderCannotTakeGoesToASecondPlaceAndIsOffer
         ASSERT_NO_FATAL_FAILURE(StartAndType(program));
         program.Signal(SIGTERM);
         ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
-        std::vector<std::string> copies = ListCopies(program, c.place);
+        std::vector<std::string> copies = ListCopies(place);
         ASSERT_EQ(copies.size(), 1u) << program.Output();
-        const std::string path = program.folder.File(c.place.c_str()) + "/" + copies[0];
+        const std::string path = place + "/" + copies[0];
         EXPECT_NE(program.Output().find("file error 7"), std::string::npos) << program.Output();
         EXPECT_NE(program.Output().find("the unsaved changes were written to " + path), std::string::npos)
             << program.Output();
 
-        ASSERT_NO_FATAL_FAILURE(StartAndAnswerYes(program, c.place));
+        ASSERT_NO_FATAL_FAILURE(StartAndAnswerYes(program, place));
         // Opened untitled and modified: the session end keeps it in a second copy of the same place.
         program.Signal(SIGTERM);
         ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
-        copies = ListCopies(program, c.place);
+        copies = ListCopies(place);
         ASSERT_EQ(copies.size(), 2u) << program.Output();
-        for (const std::string &copy : copies) EXPECT_EQ(SketchCopy(program, copy, c.place), kSketch);
+        for (const std::string &copy : copies) EXPECT_EQ(SketchCopy(place, copy), kSketch);
     }
 }
 

@@ -25,8 +25,7 @@ public:
             if (value != nullptr) saved[i] = value;
         }
         Set("HOME", Path("home"));
-        mkdir(Path("tmp").c_str(), 0700);
-        Set("TMPDIR", Path("tmp"));
+        Set("TMPDIR", temporary.Path());
         Unset("XDG_CONFIG_HOME");
         Unset("XDG_DATA_HOME");
         Unset("XDG_STATE_HOME");
@@ -60,6 +59,7 @@ public:
     }
 
     TempDirectory folder;
+    TempDirectory temporary;  // TMPDIR, apart from the folder the tests list
 
 private:
     static constexpr int kCount = 6;
