@@ -149,6 +149,8 @@ int32_t File::CreateUnnamed(const char *folder, uint32_t permissions)
     while (fd < 0 && errno == EINTR);
     // A file system without unnamed files (or a kernel before them) says so in one of three ways.
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return kFileOpenFailed;
+    // The mask took bits from the mode: a file that replaces another keeps its bits exactly.
+    if (fd >= 0 && fchmod(fd, mode_t(permissions)) != 0) return Abandon(fd, MapFileError(errno, kFileOpenFailed));
     return Adopt(fd);
 }
 
@@ -161,7 +163,7 @@ int32_t File::CreateInMemory()
 int32_t File::CreateTemporary(char *pattern, uint32_t permissions)
 {
     if (open || pattern == nullptr) return kFileOpenFailed;
-    int fd = mkostemp(pattern, O_CLOEXEC);
+    int fd = mkostemp(pattern, O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return MapFileError(errno, kFileOpenFailed);
     if (fchmod(fd, mode_t(permissions)) != 0)
     {

@@ -38,8 +38,8 @@ public:
 
     // Mode 0 reads an existing file, mode 1 reads and writes it, mode 2 creates or truncates it.
     [[nodiscard]] int32_t Open(const char *name, int32_t mode);
-    // Creates a file without a name in the folder (LinkAs names it); kFileOpenFailed where the file
-    // system has no such files.
+    // Creates a file without a name in the folder (LinkAs names it) with exactly the permissions
+    // (the mask not applied); kFileOpenFailed where the file system has no such files.
     [[nodiscard]] int32_t CreateUnnamed(const char *folder, uint32_t permissions);
     // Creates a file without a name in memory, for data that has no room beside its target yet.
     [[nodiscard]] int32_t CreateInMemory();

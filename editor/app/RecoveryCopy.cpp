@@ -4,6 +4,7 @@
 #include "editor/app/LastChanceCopy.h"
 #include "editor/app/MainWindowProc.h"
 #include "editor/app/RecoveryName.h"
+#include "editor/app/RecoveryOffer.h"
 #include "editor/app/SessionState.h"
 #include "base/File.h"
 #include "base/Memory.h"
@@ -63,25 +64,33 @@ bool Exists(const char *path)
     return lstat(path, &status) == 0;
 }
 
-}  // namespace
-
-Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
+// The first recovery name of the time that the folder does not hold.
+TextString FindFreeRecoveryPath(const TextString &folder, std::time_t now)
 {
-    *path = TextString();
-    TextString folder = GetStateFolder();
-    if (folder.IsEmpty())
-    {
-        editor.Log("Orlendo Quist: the unsaved changes could not be kept: no folder for a recovery copy "
-                   "(neither XDG_STATE_HOME nor HOME names one)");
-        return Outcome::Failure();
-    }
     TextString target;
     for (int32_t attempt = 0; attempt < 100; ++attempt)
     {
         target = MakeRecoveryPath(folder, now, attempt);
         if (!Exists(target)) break;
     }
+    return target;
+}
 
+// Writes the text whole as the file, or leaves nothing.
+int32_t WriteCopyFile(const TextString &target, const TextBuffer &text)
+{
+    AtomicFile file;
+    int32_t result = file.Open(target);
+    if (result == kFileOkay) result = file.Write(text.data, text.size);
+    if (result == kFileOkay) result = file.Commit();
+    return result;
+}
+
+}  // namespace
+
+Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
+{
+    *path = TextString();
     TextBuffer text(8192);
     editor.document.WriteText(&text, true, true, false);
     // A text that found no memory inside the work around (a command) is not written cut short.
@@ -91,22 +100,32 @@ Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
         editor.Log("Orlendo Quist: the unsaved changes could not be kept: there is not enough memory");
         return Outcome::Failure();
     }
-    AtomicFile file;
-    int32_t result = file.Open(target);
-    if (result == kFileOkay) result = file.Write(text.data, text.size);
-    if (result == kFileOkay) result = file.Commit();
-    text.Free();
-    if (result != kFileOkay)
+    // Each folder in turn until one takes the copy; what failed is told with where it went.
+    std::string failures;
+    for (const TextString &folder : GetRecoveryFolders(true))
     {
-        std::string line = "Orlendo Quist: the unsaved changes could not be kept: writing " +
-                           std::string(target.GetText()) + " failed (file error " + std::to_string(result) + ")";
-        editor.Log(line.c_str());
-        return Outcome::Failure();
+        if (folder.IsEmpty()) continue;
+        TextString target = FindFreeRecoveryPath(folder, now);
+        int32_t result = WriteCopyFile(target, text);
+        if (result == kFileOkay)
+        {
+            text.Free();
+            std::string line = "Orlendo Quist: " + failures + "the unsaved changes were written to " +
+                               std::string(target.GetText());
+            editor.Log(line.c_str());
+            *path = target;
+            return Outcome::Ok();
+        }
+        failures += "writing " + std::string(target.GetText()) + " failed (file error " + std::to_string(result) +
+                    "); ";
     }
-    std::string line = "Orlendo Quist: the unsaved changes were written to " + std::string(target.GetText());
+    text.Free();
+    std::string line = "Orlendo Quist: the unsaved changes could not be kept and are lost: " +
+                       (failures.empty() ? std::string("no folder for a recovery copy could be found or made "
+                                                       "(neither XDG_STATE_HOME nor HOME names one)")
+                                         : failures.substr(0, failures.size() - 2));
     editor.Log(line.c_str());
-    *path = target;
-    return Outcome::Ok();
+    return Outcome::Failure();
 }
 
 bool HoldsWorkToKeep(Editor &editor)

@@ -11,9 +11,10 @@ namespace oq {
 class Editor;
 
 // Writes the editor's document as Save writes it (header comment and design block) through an
-// AtomicFile into the state folder as "recovered-<date>-<time>.quist" (a "-<n>" added when that
-// name is taken) and logs its path; when no folder can be found or the write fails, logs why.
-// The time is local. A failure when no copy was written (the log says why); its path out.
+// AtomicFile as "recovered-<date>-<time>.quist" (a "-<n>" added when that name is taken) into the
+// first recovery folder (GetRecoveryFolders) that takes it, and logs its path with the writes that
+// failed before; when no folder takes it, logs that the work is lost and why. The time is local. A
+// failure when no copy was written; its path out.
 Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path);
 
 // Whether the editor's document holds work a recovery copy should keep: not the empty equation of

@@ -13,8 +13,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -70,7 +72,27 @@ bool IsNewer(const RecoveryCopyEntry &a, const RecoveryCopyEntry &b)
     return a.name > b.name;
 }
 
+// The user's private folder under the temporary directory; empty when it cannot be had or is not
+// private (another user's, a link, open to others).
+TextString GetPrivateTemporaryFolder(bool make)
+{
+    const char *base = std::getenv("TMPDIR");
+    if (base == nullptr || base[0] != '/') base = "/tmp";
+    std::string path = std::string(base) + "/OrlendoQuist-" + std::to_string(getuid());
+    if (make && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return TextString();
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return TextString();
+    if (status.st_uid != getuid() || (status.st_mode & 077) != 0) return TextString();
+    path += '/';
+    return TextString(path.c_str(), int32_t(path.size()));
+}
+
 }  // namespace
+
+std::vector<TextString> GetRecoveryFolders(bool make)
+{
+    return {GetStateFolder(), make ? GetLocalDataFolder() : GetLocalDataFolderName(), GetPrivateTemporaryFolder(make)};
+}
 
 bool IsRecoveryCopyName(const char *name)
 {
@@ -109,6 +131,8 @@ RecoveryOffer FindRecoveryOffer(const TextString &folder)
     std::string path = std::string(folder.GetText()) + newest->name;
     offer.path = TextString(path.c_str(), int32_t(path.size()));
     offer.otherCopies = int32_t(copies.size() - 1);
+    offer.seconds = newest->seconds;
+    offer.nanoseconds = newest->nanoseconds;
     return offer;
 }
 
@@ -145,8 +169,19 @@ TextString MakeRecoveryQuestion(const RecoveryOffer &offer, const TextString &fo
 
 bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows)
 {
-    TextString folder = GetStateFolder();
-    RecoveryOffer offer = FindRecoveryOffer(folder);
+    // The newest offer of the folders; one folder's copies at a time.
+    RecoveryOffer offer;
+    TextString folder;
+    for (const TextString &place : GetRecoveryFolders(false))
+    {
+        RecoveryOffer found = FindRecoveryOffer(place);
+        if (found.path.IsEmpty()) continue;
+        bool newer = offer.path.IsEmpty() || found.seconds > offer.seconds ||
+                     (found.seconds == offer.seconds && found.nanoseconds > offer.nanoseconds);
+        if (!newer) continue;
+        offer = std::move(found);
+        folder = place;
+    }
     if (offer.path.IsEmpty()) return false;
     uint32_t answer = windows.AskQuestion("Orlendo Quist", MakeRecoveryQuestion(offer, folder));
     if (answer != kAnswerYes && answer != kAnswerNo) return false;

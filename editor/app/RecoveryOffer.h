@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace oq {
 
@@ -24,8 +25,17 @@ struct RecoveryOffer
 {
     TextString path;        // empty: nothing to offer
     int32_t otherCopies = 0;
+    int64_t seconds = 0;  // when the offered copy was written
+    int64_t nanoseconds = 0;
     std::set<std::string> listed;  // the names of every copy the folder held when it was looked at
 };
+
+// The folders recovery copies go to, in order: the state folder, then, for a copy that cannot be
+// written there (a full disk), the data folder and a private folder under the temporary directory
+// ("$TMPDIR", else "/tmp", + "OrlendoQuist-<uid>/": made with mode 0700, used only while it is a
+// folder of this user that nobody else may enter). Every path ends in '/'; an empty one stands for a
+// folder that cannot be had. make false: the data and private folders are not made.
+std::vector<TextString> GetRecoveryFolders(bool make);
 
 // Whether the name is a recovery copy's ("recovered-...quist", as WriteRecoveryCopy names them).
 bool IsRecoveryCopyName(const char *name);
@@ -46,11 +56,10 @@ RecoveryOffer FindRecoveryOffer(const TextString &folder);
 // opening it does.
 TextString MakeRecoveryQuestion(const RecoveryOffer &offer, const TextString &folder);
 
-// At a start with no document argument, not embedded: asks once whether to open the state folder's
-// newest recovery copy that no start offered. Yes opens it as an untitled, modified equation (a
-// copy gone meanwhile is told as such); either answer records the copies the question was asked
-// about as offered; no answer (the box could not be shown, the session ended) records nothing.
-// Whether the copy was opened.
+// At a start with no document argument, not embedded: asks once whether to open the newest recovery copy of the
+// recovery folders that no start offered (each folder keeps its own record). Yes opens it as an untitled, modified
+// equation (a copy gone meanwhile is told as such); either answer records the copies the question was asked about as
+// offered; no answer (the box could not be shown, the session ended) records nothing. Whether the copy was opened.
 bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows);
 
 }  // namespace oq

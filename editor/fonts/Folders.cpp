@@ -84,6 +84,13 @@ TextString GetSettingsFolderName()
 
 TextString GetLocalDataFolder() { return GetProgramFolder("XDG_DATA_HOME", ".local/share/"); }
 
+TextString GetLocalDataFolderName()
+{
+    TextString folder = GetBaseFolder("XDG_DATA_HOME", ".local/share/");
+    if (!folder.IsEmpty()) folder.AppendText("OrlendoQuist/");
+    return folder;
+}
+
 TextString GetStateFolder() { return GetProgramFolder("XDG_STATE_HOME", ".local/state/"); }
 
 Array<TextString> GetSystemFontsFolder()

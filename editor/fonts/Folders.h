@@ -17,6 +17,8 @@ TextString GetSettingsFolderName();
 
 // The same under "$XDG_DATA_HOME", else "$HOME/.local/share".
 TextString GetLocalDataFolder();
+// The path GetLocalDataFolder names, whether or not the folder exists.
+TextString GetLocalDataFolderName();
 
 // The same under "$XDG_STATE_HOME", else "$HOME/.local/state": where recovery copies go.
 TextString GetStateFolder();

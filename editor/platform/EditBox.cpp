@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace oq {
 
@@ -119,7 +120,7 @@ float EditBox::MeasureText(const char *bytes, int32_t length)
 bool EditBox::InsertCharacter(uint32_t codePoint)
 {
     uint32_t c = filter(codePoint);
-    if (c == 0) return false;
+    if (c == 0 || (c == '.' && TakesOneDecimalPoint(filter) && HoldsPointOutsideSelection())) return false;
     // A selection typed over is gone even when the character is refused below.
     bool deleted = DeleteSelection();
     if (CountUtf8Chars(text.GetText()) >= maximumLength) return deleted;
@@ -139,6 +140,14 @@ bool EditBox::InsertCharacter(uint32_t codePoint)
     selectionStart = selectionEnd = caret + size;
     ChangeStep();
     return true;
+}
+
+bool EditBox::HoldsPointOutsideSelection() const
+{
+    std::string_view bytes(text.GetText(), size_t(text.GetLength()));
+    size_t point = bytes.find('.');
+    if (point != std::string_view::npos && point < size_t(selectionStart)) return true;
+    return bytes.find('.', size_t(selectionEnd)) != std::string_view::npos;
 }
 
 bool EditBox::DeleteSelection()

@@ -75,6 +75,8 @@ private:
     // The text cut to the maximum length in code points.
     void CutToMaximumLength();
     void SelectAll();
+    // Whether the text holds a '.' that typing over the selection keeps.
+    bool HoldsPointOutsideSelection() const;
     // The byte index under the local x.
     int32_t HitTextPosition(float x);
     // Width of the text laid out with the box's state and font (0 without a font).

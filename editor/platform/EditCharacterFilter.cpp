@@ -8,6 +8,9 @@ namespace {
 
 bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
 
+// A decimal comma is the decimal point, in every locale.
+uint32_t AcceptDecimalSeparator(uint32_t c) { return c == '.' || c == ',' ? '.' : 0; }
+
 }  // namespace
 
 uint32_t AcceptPrintableCharacter(uint32_t c)
@@ -20,9 +23,14 @@ uint32_t AcceptDigit(uint32_t c) { return IsDigit(c) ? c : 0; }
 
 uint32_t AcceptNonzeroDigit(uint32_t c) { return c >= '1' && c <= '9' ? c : 0; }
 
-uint32_t AcceptDecimalCharacter(uint32_t c) { return IsDigit(c) || c == '.' ? c : 0; }
+uint32_t AcceptDecimalCharacter(uint32_t c) { return IsDigit(c) ? c : AcceptDecimalSeparator(c); }
 
-uint32_t AcceptSignedDecimalCharacter(uint32_t c) { return IsDigit(c) || c == '-' || c == '.' ? c : 0; }
+uint32_t AcceptSignedDecimalCharacter(uint32_t c) { return IsDigit(c) || c == '-' ? c : AcceptDecimalSeparator(c); }
+
+bool TakesOneDecimalPoint(EditCharacterFilter filter)
+{
+    return filter == AcceptDecimalCharacter || filter == AcceptSignedDecimalCharacter;
+}
 
 uint32_t AcceptHexDigit(uint32_t c)
 {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -515,6 +516,101 @@ TEST_F(VorlFontProgram, AnOutputInAFolderThatTakesNoNewFile)
     struct stat status = {};
     ASSERT_EQ(stat(folder.File("a.vorl").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
+}
+
+// A folder of the test's own mounted over another through bindfs, a user-space (FUSE) file system that,
+// like network disks, refuses O_TMPFILE and renameat2's RENAME_NOREPLACE; unmounted at the end.
+class RefusingMount
+{
+public:
+    RefusingMount(const std::string &source, const std::string &point)
+        : point(point)
+    {
+        std::filesystem::create_directories(source);
+        std::filesystem::create_directories(point);
+        mounted = test::RunProgram("/usr/bin/bindfs", source, {source, point}, {}).exitCode == 0;
+    }
+    ~RefusingMount()
+    {
+        if (mounted) static_cast<void>(test::RunProgram("/usr/bin/fusermount3", point, {"-u", "-z", point}, {}));
+    }
+    RefusingMount(const RefusingMount &) = delete;
+    RefusingMount &operator=(const RefusingMount &) = delete;
+
+    // Whether the mount is there and refuses both calls.
+    bool Refuses() const
+    {
+        if (!mounted) return false;
+        int unnamed = open(point.c_str(), O_TMPFILE | O_RDWR, 0600);
+        if (unnamed >= 0) close(unnamed);
+        std::ofstream(point + "/probe") << "x";
+        bool renamed = renameat2(AT_FDCWD, (point + "/probe").c_str(), AT_FDCWD, (point + "/probed").c_str(),
+                                 RENAME_NOREPLACE) == 0;
+        std::filesystem::remove(point + "/probe");
+        std::filesystem::remove(point + "/probed");
+        return unnamed < 0 && !renamed;
+    }
+
+    std::string point;
+    bool mounted = false;
+};
+
+// Outputs on a file system without unnamed files and without renaming that never replaces (the
+// mount above; skipped where the machine has no FUSE): new outputs are made and named, a replaced one
+// written whole, a failed run leaves nothing; no temporary stays beside them.
+TEST_F(VorlFontProgram, OutputsOnAFileSystemThatRefusesUnnamedFilesAndSafeRenames)
+{
+    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no FUSE here";
+    RefusingMount mount(folder.File("disk"), folder.File("net"));
+    ASSERT_TRUE(mount.Refuses()) << "bindfs (FUSE) did not mount, or takes what a network disk refuses";
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
+
+    ExpectSuccess({"plain.ambrel", "-o", "net/a.vorl", "-g", "net/a.ambrel"});
+    EXPECT_EQ(ReadWholeFile(folder.File("net/a.vorl")), ReadWholeFile(folder.File("a.vorl")));
+    EXPECT_EQ(ReadWholeFile(folder.File("net/a.ambrel")), ReadWholeFile(folder.File("a.ambrel")));
+    ExpectFailure({"broken.ambrel", "-o", "net/b.vorl"}, "Error: Invalid Ambrel input file.");
+    std::ofstream(folder.File("net/a.ambrel")) << "old";
+    ExpectSuccess({"plain.ambrel", "-g", "net/a.ambrel"});
+    EXPECT_EQ(ReadWholeFile(folder.File("net/a.ambrel")), ReadWholeFile(folder.File("a.ambrel")));
+    EXPECT_EQ(SketchFolder(folder.File("net")), "a.ambrel: (font)\na.vorl: (font)\n");
+}
+
+// A replaced output keeps its permission bits exactly, those the mask would take included (0664 under
+// umask 022), with unnamed files and without them.
+TEST_F(VorlFontProgram, AReplacedOutputKeepsBitsTheMaskWouldTake)
+{
+    std::vector<std::string> folders = {"."};
+    std::unique_ptr<RefusingMount> mount;
+    if (access("/dev/fuse", R_OK | W_OK) == 0)
+    {
+        mount = std::make_unique<RefusingMount>(folder.File("disk"), folder.File("net"));
+        ASSERT_TRUE(mount->Refuses());
+        folders.push_back("net");
+    }
+    struct MaskForTheTest
+    {
+        mode_t saved = umask(022);
+        ~MaskForTheTest() { umask(saved); }
+    } mask;
+    for (const std::string &where : folders)
+    {
+        SCOPED_TRACE(where);
+        const std::string vorl = where + "/a.vorl", ambrel = where + "/a.ambrel";
+        for (const std::string &name : {vorl, ambrel})
+        {
+            std::ofstream(folder.File(name.c_str())) << "old";
+            ASSERT_EQ(chmod(folder.File(name.c_str()).c_str(), 0664), 0);
+        }
+        ExpectSuccess({"plain.ambrel", "-o", vorl, "-g", ambrel});
+        for (const std::string &name : {vorl, ambrel})
+        {
+            struct stat status = {};
+            ASSERT_EQ(stat(folder.File(name.c_str()).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0664u) << name;
+        }
+    }
+    EXPECT_EQ(FindTemporaries(), "");
 }
 
 // Past a file-size limit with SIGXFSZ at its default (as a shell's ulimit -f leaves it), the run says

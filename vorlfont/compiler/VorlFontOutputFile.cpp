@@ -101,6 +101,9 @@ char *MakeTemporaryPattern(const char *name)
     return pattern;
 }
 
+// Whether the error says the file system has no such call or flag.
+bool IsRefusedCall(int error) { return error == EINVAL || error == EOPNOTSUPP || error == ENOSYS; }
+
 // The permissions a new file gets (the process's mask applied).
 uint32_t GetNewFilePermissions()
 {
@@ -210,14 +213,33 @@ int32_t VorlFontOutputFile::Close()
 
 int32_t VorlFontOutputFile::NameAs(const char *name)
 {
-    if (temporary != nullptr)
+    if (temporary == nullptr) return file.LinkAs(name);
+    int32_t result = kFileOkay;
+    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, name, RENAME_NOREPLACE) != 0)
     {
-        if (renameat2(AT_FDCWD, temporary, AT_FDCWD, name, RENAME_NOREPLACE) != 0) return MapFileError(errno, kFileTransferFailed);
-        std::free(temporary);
-        temporary = nullptr;
+        // Network and user-space file systems refuse the flag: a link never replaces a name either.
+        result = IsRefusedCall(errno) ? LinkTemporaryAs(name) : MapFileError(errno, kFileTransferFailed);
+    }
+    if (result != kFileOkay) return result;
+    std::free(temporary);
+    temporary = nullptr;
+    return kFileOkay;
+}
+
+int32_t VorlFontOutputFile::LinkTemporaryAs(const char *name)
+{
+    if (link(temporary, name) == 0)
+    {
+        // The name holds the output now; the temporary's own name goes.
+        static_cast<void>(DeleteFileIfSame(temporary, temporaryIdentity));
         return kFileOkay;
     }
-    return file.LinkAs(name);
+    if (!IsRefusedCall(errno) && errno != EPERM) return MapFileError(errno, kFileTransferFailed);
+    // No links either: a rename, only while nothing bears the name (a link there is not followed).
+    struct stat status;
+    if (lstat(name, &status) == 0 || errno != ENOENT) return kFileTransferFailed;
+    if (rename(temporary, name) != 0) return MapFileError(errno, kFileTransferFailed);
+    return kFileOkay;
 }
 
 int32_t VorlFontOutputFile::CopyIn()

@@ -54,6 +54,9 @@ private:
     [[nodiscard]] int32_t CreateAside(uint32_t permissions);
     // Gives the unnamed or temporary file the name, never replacing a file there.
     [[nodiscard]] int32_t NameAs(const char *name);
+    // The same where renaming without replacing is refused: a link and the temporary's name
+    // deleted, else a rename while the name is free.
+    [[nodiscard]] int32_t LinkTemporaryAs(const char *name);
     // Replaces the locked file's contents with the output's.
     [[nodiscard]] int32_t CopyIn();
     void Forget();

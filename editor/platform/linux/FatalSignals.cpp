@@ -17,7 +17,9 @@ namespace oq {
 
 namespace {
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// The faults, and the two signals a fault's way raises too: a system call a filter forbids (SIGSYS) and a
+// breakpoint with no debugger to take it (SIGTRAP; a debugger takes its own before any handler).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP};
 
 FatalSignalWork fatalWork = nullptr;
 FatalSignalWork abandonWork = nullptr;

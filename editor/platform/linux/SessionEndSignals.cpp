@@ -94,16 +94,19 @@ void EndModalChildren()
 }
 
 // Every signal whose default action ends the program and that nothing of the program raises: the
-// session's end (SIGTERM, SIGHUP), the terminal's (SIGINT, SIGQUIT), a processor-time limit and the
-// signals users and tools send. SIGALRM is the fatal-signal work's bound: it is caught instead
-// (ForwardAlarm), never blocked.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
+// session's end (SIGTERM, SIGHUP), the terminal's (SIGINT, SIGQUIT), a processor-time limit, a power
+// failure (SIGPWR) and the signals users and tools send (SIGIO: no descriptor asks for it). SIGALRM is
+// the fatal-signal work's bound: it is caught instead (ForwardAlarm), never blocked.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGXCPU, SIGUSR1,
+                               SIGUSR2, SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGSTKFLT};
 
 sigset_t SessionEndSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
     for (int signal : kEndSignals) sigaddset(&signals, signal);
+    // The real-time signals the threads library leaves to programs (it keeps those below SIGRTMIN).
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
     return signals;
 }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -35,6 +36,9 @@ public:
         setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1);
         setenv("XDG_DATA_HOME", folder.File("data").c_str(), 1);
         setenv("XDG_STATE_HOME", folder.File("state").c_str(), 1);
+        // The temporary directory too (a recovery copy may go there): put back at the end.
+        if (const char *temporary = std::getenv("TMPDIR")) savedTemporary = temporary;
+        setenv("TMPDIR", temporary.Path().c_str(), 1);
         setenv("ORLENDOQUIST_DPI", "96", 1);
         // A fatal message box on a real display would wait for a click; Xvfb tests set their own.
         unsetenv("DISPLAY");
@@ -51,6 +55,8 @@ public:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
+        if (savedTemporary) setenv("TMPDIR", savedTemporary->c_str(), 1);
+        else unsetenv("TMPDIR");
     }
     EditorProgram(const EditorProgram &) = delete;
     EditorProgram &operator=(const EditorProgram &) = delete;
@@ -160,6 +166,8 @@ public:
     std::string Output() const { return ReadFile(folder.File("output.txt")); }
 
     TempDirectory folder;
+    TempDirectory temporary;  // the program's TMPDIR
+    std::optional<std::string> savedTemporary;
     pid_t pid = 0;
     double endProcessorSeconds = 0;
     // The signal that ended the program when Wait saw it end; 0 when it exited.

@@ -178,13 +178,16 @@ TEST_F(CloseRule, WithoutAStateFolderOrWhenTheWriteFailsTheSessionEndSaysSoAndSt
         SetQuitRequested(false);
         SetSessionEnding(false);
         if (c.noHome) test::FolderEnvironment::Unset("HOME");
+        // Nor a private folder under the temporary directory: nothing can be written.
+        if (c.noHome) test::FolderEnvironment::Set("TMPDIR", environment.Path("no-such-folder"));
         test::FaultyFileCalls faults;
         if (c.failCreate) faults.createError = EACCES;
         TypeSomething();
         static_cast<void>(Send(kMessageEndSession, true));
         EXPECT_TRUE(QuitRequested());
         ASSERT_EQ(test::GetHarnessLog().size(), 1u);
-        EXPECT_NE(test::GetHarnessLog()[0].find("could not be kept"), std::string::npos) << test::GetHarnessLog()[0];
+        EXPECT_NE(test::GetHarnessLog()[0].find("could not be kept and are lost"), std::string::npos)
+            << test::GetHarnessLog()[0];
         EXPECT_TRUE(test::ListFolder(StateFolder()).empty());
     }
 }

@@ -169,12 +169,15 @@ TEST_F(DestroyedWindowsXvfb, ADestroyedDialogIsItsCancelAndTheProgramGoesOn)
 }
 
 // Every signal whose default action ends a program, sent from outside, keeps the typed equation as the
-// session end does (code 0, the recovery copy). SIGPIPE, sent first, is ignored: the program answers
+// session end does (code 0, the recovery copy); of the real-time ones, the first two, one between and
+// the last two. SIGPIPE, sent first, is ignored: the program answers
 // after it.
 TEST_F(DestroyedWindowsXvfb, EverySignalThatWouldEndTheProgramKeepsTheWork)
 {
     ASSERT_TRUE(desktop.Connected());
-    const int signals[] = {SIGINT, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGTERM, SIGHUP};
+    const int signals[] = {SIGINT,    SIGQUIT,      SIGXCPU,      SIGUSR1,  SIGUSR2,    SIGALRM,
+                           SIGVTALRM, SIGPROF,      SIGTERM,      SIGHUP,   SIGPWR,     SIGIO,
+                           SIGSTKFLT, SIGRTMIN,     SIGRTMIN + 1, SIGRTMIN + 5, SIGRTMAX - 1, SIGRTMAX};
     for (int signal : signals)
     {
         SCOPED_TRACE(strsignal(signal));

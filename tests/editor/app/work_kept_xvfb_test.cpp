@@ -120,7 +120,8 @@ TEST(EditorLostDisplay, ALostDisplayDuringALongSaveEndsTheProgramSoon)
 // from the memory it set aside at start, then ends by the signal.
 TEST(EditorAbnormalEnd, TheModifiedEquationIsKeptAndTheProgramEndsByTheSignal)
 {
-    for (int signal : {SIGABRT, SIGSEGV, SIGFPE})
+    // SIGSYS and SIGTRAP: a forbidden system call and a breakpoint with no debugger.
+    for (int signal : {SIGABRT, SIGSEGV, SIGFPE, SIGSYS, SIGTRAP})
     {
         SCOPED_TRACE(signal);
         test::XvfbServer server;

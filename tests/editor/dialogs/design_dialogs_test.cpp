@@ -209,10 +209,13 @@ TEST_F(DesignDialogs, OkStoresTypedCommonValuesRoundedAndClamped)
         uint32_t key;
         const char *typed;
         float stored;
+        const char *shown = nullptr;  // null: as typed
     };
     const Case cases[] = {
         {'fsiz', "11.26", 11.3F}, {'fsiz', "0", 1.0F},   {'fsiz', "5000", 1000.0F},
         {'escl', "150", 1.5F},    {'escl', "20", 0.5F},
+        // A decimal comma is the point, one a number.
+        {'fsiz', "12,5", 12.5F, "12.5"}, {'fsiz', "12,,5.", 12.5F, "12.5"},
     };
     for (const Case &test : cases)
     {
@@ -221,7 +224,7 @@ TEST_F(DesignDialogs, OkStoresTypedCommonValuesRoundedAndClamped)
         EditBox *field = dialog->pages[0].fields[size_t(RowIndex(0, test.key))];
         dialog->SetFocus(field);
         Type(test.typed);
-        EXPECT_EQ(Text(field), test.typed);
+        EXPECT_EQ(Text(field), test.shown != nullptr ? test.shown : test.typed);
         editor->modified = false;
         Enter();
         EXPECT_EQ(Dialog(), nullptr);

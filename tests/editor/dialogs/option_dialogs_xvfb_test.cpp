@@ -1,5 +1,5 @@
 // The option dialogs in the running editor under X: Ctrl+Alt+Space opens Insert Space and a typed
-// -30 inserts a space of -18; the Fraction dialog shows its selectors and boxes as drawn; a click
+// -30 inserts a space of -18 and 2,5 one of 2.5; the Fraction dialog shows its selectors and boxes as drawn; a click
 // on "Proportional width" in Symbol Properties clears the other radio and OK sets "pf".
 #include "DialogXvfbFixture.h"
 #include "editor/dialogs/FractionPropertiesDialog.h"
@@ -56,19 +56,30 @@ protected:
 
 TEST_F(OptionDialogsXvfb, InsertSpaceTakesATypedWidth)
 {
-    ASSERT_TRUE(Keys(windows.GetMainWindow(), "ctrl+alt+space"));
-    DialogWindow *dialog = nullptr;
-    ASSERT_TRUE(TurnUntil([&] {
-        dialog = ActivePopup();
-        return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
-    }));
-    ASSERT_TRUE(Keys(dialog->GetWindow(), "minus 3 0 Return"));
-    ASSERT_TRUE(TurnUntil([&] { return ActivePopup() == nullptr; }));
-    MathNode *group = MathNode::FromStructure(TheEditor->document.GetRootStructure()->GetFirstSubnodeStructure());
-    MathNode *space = group->GetFirstMathSubnode()->GetNextMathNode();
-    ASSERT_NE(space, nullptr);
-    ASSERT_EQ(space->GetKind(), kSpaceKind);
-    EXPECT_FLOAT_EQ(static_cast<SpaceNode *>(space)->size, -18.0F);
+    // A decimal comma is typed as the point.
+    const struct
+    {
+        const char *keys;
+        float width;
+    } cases[] = {{"minus 3 0 Return", -18.0F}, {"2 comma 5 Return", 2.5F}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        ASSERT_TRUE(Keys(windows.GetMainWindow(), "ctrl+alt+space"));
+        DialogWindow *dialog = nullptr;
+        ASSERT_TRUE(TurnUntil([&] {
+            dialog = ActivePopup();
+            return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
+        }));
+        ASSERT_TRUE(Keys(dialog->GetWindow(), c.keys));
+        ASSERT_TRUE(TurnUntil([&] { return ActivePopup() == nullptr; }));
+        MathNode *group = MathNode::FromStructure(TheEditor->document.GetRootStructure()->GetFirstSubnodeStructure());
+        MathNode *space = group->GetFirstMathSubnode()->GetNextMathNode();
+        ASSERT_NE(space, nullptr);
+        ASSERT_EQ(space->GetKind(), kSpaceKind);
+        EXPECT_FLOAT_EQ(static_cast<SpaceNode *>(space)->size, c.width);
+        ASSERT_TRUE(TheEditor->Undo());
+    }
 }
 
 TEST_F(OptionDialogsXvfb, FractionPropertiesShowTwoSelectorsAndThreeBoxes)

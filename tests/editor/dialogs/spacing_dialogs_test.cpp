@@ -45,6 +45,8 @@ TEST_F(SpacingDialogs, ShowTheValueAndWriteWhatIsTyped)
         {"insert space starts at 4.5", kPlainRow, 0, kMenuInsertSpace, "4.5", nullptr, 4.5F, false},
         {"insert space -30 clamped", kPlainRow, 0, kMenuInsertSpace, "4.5", "-30", -18.0F, false},
         {"insert space -1.5", kPlainRow, 0, kMenuInsertSpace, "4.5", "-1.5", -1.5F, false},
+        {"insert space 2,5 is 2.5", kPlainRow, 0, kMenuInsertSpace, "4.5", "2,5", 2.5F, false},
+        {"insert space second comma refused", kPlainRow, 0, kMenuInsertSpace, "4.5", "1,5,2", 1.52F, false},
         {"insert space 99 clamped", kPlainRow, 0, kMenuInsertSpace, "4.5", "99", 72.0F, false},
         {"space properties", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=3) {} }", kSpaceKind, 0, "3.0", "-5", -5.0F, false},
         {"tab shows ems", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", nullptr, 36.0F, true},

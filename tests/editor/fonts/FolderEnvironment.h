@@ -1,6 +1,6 @@
 #pragma once
 
-// Points HOME and the XDG folders into a temporary folder for one test and restores them (and
+// Points HOME, the XDG folders and TMPDIR into a temporary folder for one test and restores them (and
 // FONTCONFIG_FILE) after.
 
 #include "support/TempDirectory.h"
@@ -19,12 +19,13 @@ class FolderEnvironment
 public:
     FolderEnvironment()
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < kCount; ++i)
         {
             const char *value = std::getenv(kNames[i]);
             if (value != nullptr) saved[i] = value;
         }
         Set("HOME", Path("home"));
+        Set("TMPDIR", temporary.Path());
         Unset("XDG_CONFIG_HOME");
         Unset("XDG_DATA_HOME");
         Unset("XDG_STATE_HOME");
@@ -32,7 +33,7 @@ public:
 
     ~FolderEnvironment()
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < kCount; ++i)
         {
             if (saved[i]) setenv(kNames[i], saved[i]->c_str(), 1);
             else unsetenv(kNames[i]);
@@ -58,11 +59,13 @@ public:
     }
 
     TempDirectory folder;
+    TempDirectory temporary;  // TMPDIR, apart from the folder the tests list
 
 private:
-    static constexpr const char *kNames[5] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                                              "FONTCONFIG_FILE"};
-    std::optional<std::string> saved[5];
+    static constexpr int kCount = 6;
+    static constexpr const char *kNames[kCount] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                                   "XDG_STATE_HOME", "FONTCONFIG_FILE", "TMPDIR"};
+    std::optional<std::string> saved[kCount];
 };
 
 }  // namespace oq::test

@@ -88,7 +88,8 @@ TEST(EditCharacterFilter, AcceptsAndMapsAsListed)
         {AcceptDigit, '0', '0'},                    {AcceptDigit, 'a', 0},
         {AcceptNonzeroDigit, '0', 0},               {AcceptNonzeroDigit, '9', '9'},
         {AcceptDecimalCharacter, '.', '.'},         {AcceptDecimalCharacter, '-', 0},
-        {AcceptSignedDecimalCharacter, '-', '-'},   {AcceptSignedDecimalCharacter, ',', 0},
+        {AcceptSignedDecimalCharacter, '-', '-'},   {AcceptSignedDecimalCharacter, ',', '.'},
+        {AcceptDecimalCharacter, ',', '.'},         {AcceptSignedDecimalCharacter, ';', 0},
         {AcceptHexDigit, 'b', 'B'},                 {AcceptHexDigit, 'F', 'F'},
         {AcceptHexDigit, 'g', 0},                   {AcceptDigitOrComma, ',', ','},
         {AcceptDigitOrComma, '.', 0},               {AcceptAsciiLetter, 'z', 'z'},
@@ -129,6 +130,12 @@ TEST_F(EditBoxTest, TypingObeysFilterLengthAndWidth)
         {"multi-byte counted once", "\xE2\x82\xAC\xE2\x82\xAC", 200, 3, AcceptPrintableCharacter, 3, 3, 'x',
          "\xE2\x82\xACx\xE2\x82\xAC", 4, true},
         {"beyond the range", "a", 200, 10, AcceptPrintableCharacter, 1, 1, 0x110000, "a", 1, false},
+        // A decimal comma is the point; a number takes one, unless it replaces the one selected.
+        {"comma is the point", "2", 200, 10, AcceptDecimalCharacter, 1, 1, ',', "2.", 2, true},
+        {"second comma refused", "2.5", 200, 10, AcceptSignedDecimalCharacter, 3, 3, ',', "2.5", 3, false},
+        {"second point refused", "2.5", 200, 10, AcceptDecimalCharacter, 0, 0, '.', "2.5", 0, false},
+        {"comma over the point", "2.5", 200, 10, AcceptDecimalCharacter, 1, 2, ',', "2.5", 2, true},
+        {"digit comma keeps commas", "1,2", 200, 10, AcceptDigitOrComma, 3, 3, ',', "1,2,", 4, true},
     };
     for (const Case &c : cases)
     {
