@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -23,12 +24,16 @@ namespace oq {
 
 namespace {
 
-// The state folder with its trailing '/', and the local time's offset from UTC, found at start.
-char folder[4096];
+// The recovery folders in the order they are tried (the state folder, the data folder, the user's private
+// folder under the temporary directory), each with its trailing '/' or empty, and the local time's offset
+// from UTC, found at start.
+constexpr int32_t kFolderCount = 3;
+constexpr int32_t kPrivateFolder = 2;
+char folders[kFolderCount][4096];
 long utcOffset = 0;
 std::atomic<bool> workKept{false};
 // The file being written, unlinked when the copy gives up.
-char temporary[sizeof folder + 64];
+char temporary[sizeof folders[0] + 64];
 
 // The bytes to the descriptor whole; false on a write error.
 bool WriteAll(int descriptor, const char *bytes, size_t size)
@@ -77,7 +82,7 @@ void Say(const char *first, const char *second)
 // Makes the folder and those above it (one that exists is fine).
 void MakeFolders(const char *path)
 {
-    char partial[sizeof folder];
+    char partial[sizeof folders[0]];
     size_t length = std::strlen(path);
     for (size_t i = 1; i <= length && i < sizeof partial; ++i)
     {
@@ -117,17 +122,15 @@ void WriteEquation(Editor *editor, TextBuffer *text, DescriptorSink *sink)
     sink->Take(whole->text, whole->size - 1);
 }
 
-}  // namespace
-
-void KeepWorkAtAbnormalEnd()
+// Writes the copy into the folder (made when missing; a private one must be this user's alone) under the first
+// free recovery name; false, nothing left behind, when the folder takes no file or the writing fails.
+bool WriteCopyInto(Editor *editor, const char *folder, bool privateFolder, char *target, size_t capacity)
 {
-    Editor *editor = TheEditor;
-    if (editor == nullptr || !editor->modified || SessionEnding() || workKept.load()) return;
-    if (editor->documentPath.IsEmpty() && IsEmptyEquation(*editor)) return;
-    if (folder[0] == 0) return;
-    MemoryFailureScope scope(MemoryFailureScope::Interruption::kIgnored);
-
     MakeFolders(folder);
+    struct stat status;
+    if (privateFolder && (lstat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid() ||
+                          (status.st_mode & 077) != 0))
+        return false;
     char number[24];
     FormatDecimal(number, uint64_t(getpid()), 1);
     temporary[0] = 0;
@@ -135,15 +138,14 @@ void KeepWorkAtAbnormalEnd()
         !Append(temporary, sizeof temporary, number) || !Append(temporary, sizeof temporary, "-fatal0"))
     {
         temporary[0] = 0;
-        return;
+        return false;
     }
     static_cast<void>(unlink(temporary));
     int descriptor = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0)
     {
-        Say("Orlendo Quist: the unsaved changes could not be kept: cannot write ", temporary);
         temporary[0] = 0;
-        return;
+        return false;
     }
     DescriptorSink sink(descriptor);
     TextBuffer text;
@@ -154,27 +156,44 @@ void KeepWorkAtAbnormalEnd()
 
     // The copy takes the first free name; a link never replaces a file.
     const std::time_t now = std::time(nullptr);
-    char target[sizeof folder + kRecoveryNameCapacity] = {};
     bool linked = false;
     for (int32_t attempt = 0; written && !linked && attempt < 100; ++attempt)
     {
         char name[kRecoveryNameCapacity];
         FormatRecoveryName(name, now, utcOffset, attempt);
         target[0] = 0;
-        static_cast<void>(Append(target, sizeof target, folder));
-        static_cast<void>(Append(target, sizeof target, name));
+        static_cast<void>(Append(target, capacity, folder));
+        static_cast<void>(Append(target, capacity, name));
         linked = link(temporary, target) == 0;
         if (!linked && errno != EEXIST) break;
     }
     static_cast<void>(unlink(temporary));
     temporary[0] = 0;
-    if (!linked)
+    return linked;
+}
+
+}  // namespace
+
+void KeepWorkAtAbnormalEnd()
+{
+    Editor *editor = TheEditor;
+    if (editor == nullptr || !editor->modified || SessionEnding() || workKept.load()) return;
+    if (editor->documentPath.IsEmpty() && IsEmptyEquation(*editor)) return;
+    MemoryFailureScope scope(MemoryFailureScope::Interruption::kIgnored);
+    // Each folder in turn until one takes the copy (a full disk refuses the first).
+    for (int32_t i = 0; i < kFolderCount; ++i)
     {
-        Say("Orlendo Quist: the unsaved changes could not be kept: writing failed in ", folder);
-        return;
+        if (folders[i][0] == 0) continue;
+        char target[sizeof folders[0] + kRecoveryNameCapacity] = {};
+        if (WriteCopyInto(editor, folders[i], i == kPrivateFolder, target, sizeof target))
+        {
+            Say("Orlendo Quist: the unsaved changes were written to ", target);
+            workKept.store(true);
+            return;
+        }
+        Say("Orlendo Quist: the unsaved changes could not be written in ", folders[i]);
     }
-    Say("Orlendo Quist: the unsaved changes were written to ", target);
-    workKept.store(true);
+    Say("Orlendo Quist: the unsaved changes could not be kept and are lost", "");
 }
 
 void AbandonLastChanceCopy()
@@ -184,15 +203,36 @@ void AbandonLastChanceCopy()
 
 void NoteWorkKept() { workKept.store(true); }
 
+namespace {
+
+// Copies the path with a trailing '/' into the folder slot; the slot stays empty when it does not fit.
+void SetFolder(int32_t index, const char *path, size_t length)
+{
+    folders[index][0] = 0;
+    if (length == 0 || length + 2 > sizeof folders[index]) return;
+    std::memcpy(folders[index], path, length);
+    folders[index][length] = 0;
+    if (folders[index][length - 1] != '/') std::strcat(folders[index], "/");
+}
+
+}  // namespace
+
 bool PrepareLastChanceCopy()
 {
-    TextString state = GetStateFolder();
-    if (state.IsEmpty() || size_t(state.GetLength()) + 2 > sizeof folder) return false;
-    std::memcpy(folder, state.GetText(), size_t(state.GetLength()));
-    folder[state.GetLength()] = 0;
-    if (folder[std::strlen(folder) - 1] != '/') std::strcat(folder, "/");
+    const TextString state = GetStateFolder();
+    const TextString data = GetLocalDataFolderName();
+    SetFolder(0, state.GetText(), size_t(state.GetLength()));
+    SetFolder(1, data.GetText(), size_t(data.GetLength()));
+    const char *base = std::getenv("TMPDIR");
+    if (base == nullptr || base[0] != '/') base = "/tmp";
+    char number[24];
+    FormatDecimal(number, uint64_t(getuid()), 1);
+    char privateFolder[sizeof folders[0]] = {};
+    if (Append(privateFolder, sizeof privateFolder, base) && Append(privateFolder, sizeof privateFolder, "/OrlendoQuist-") &&
+        Append(privateFolder, sizeof privateFolder, number))
+        SetFolder(kPrivateFolder, privateFolder, std::strlen(privateFolder));
     utcOffset = GetUtcOffset(std::time(nullptr));
-    return true;
+    return folders[0][0] != 0 || folders[1][0] != 0 || folders[kPrivateFolder][0] != 0;
 }
 
 }  // namespace oq

@@ -178,26 +178,30 @@ TEST_F(RecoveryOfferXvfb, TheSessionEndDuringTheQuestionLeavesTheCopyToOfferAgai
     }
 }
 
-// The session end on a full recovery folder (its disk, and then the data folder's too): the copy goes
-// to the data folder, else to the private folder under the temporary directory, the output says where,
-// and the next start offers it from there: Yes brings the equation back.
+// The session end and a fault on a full recovery folder (its disk, and then the data folder's too): the
+// copy goes to the data folder, else to the private folder under the temporary directory, the output says
+// where, and the next start offers it from there: Yes brings the equation back.
 TEST_F(RecoveryOfferXvfb, ACopyAFullFolderCannotTakeGoesToASecondPlaceAndIsOffered)
 {
     const struct
     {
         std::vector<std::string> full;
         std::string place;  // in the program's folder; empty: the private folder under its TMPDIR
+        int signal;         // SIGTERM: the session end; SIGSEGV: a fault
     } cases[] = {
-        {{"state/OrlendoQuist"}, "data/OrlendoQuist"},
-        {{"state/OrlendoQuist", "data/OrlendoQuist"}, ""},
+        {{"state/OrlendoQuist"}, "data/OrlendoQuist", SIGTERM},
+        {{"state/OrlendoQuist", "data/OrlendoQuist"}, "", SIGTERM},
+        {{"state/OrlendoQuist"}, "data/OrlendoQuist", SIGSEGV},
+        {{"state/OrlendoQuist", "data/OrlendoQuist"}, "", SIGSEGV},
     };
     for (const auto &c : cases)
     {
+        const int signal = c.signal;
         test::EditorProgram program;
         const std::string privateFolder = "OrlendoQuist-" + std::to_string(getuid());
         const std::string place = !c.place.empty() ? program.folder.File(c.place.c_str())
                                                    : program.temporary.File(privateFolder.c_str());
-        SCOPED_TRACE(place);
+        SCOPED_TRACE(place + (signal == SIGTERM ? " at the session end" : " at a fault"));
         std::vector<std::unique_ptr<FullDisk>> disks;
         for (const std::string &folder : c.full)
         {
@@ -205,12 +209,15 @@ TEST_F(RecoveryOfferXvfb, ACopyAFullFolderCannotTakeGoesToASecondPlaceAndIsOffer
             if (!disks.back()->mounted) GTEST_SKIP() << "mounting a tmpfs needs privileges this run lacks";
         }
         ASSERT_NO_FATAL_FAILURE(StartAndType(program));
-        program.Signal(SIGTERM);
-        ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+        program.Signal(signal);
+        ASSERT_EQ(program.Wait(30), signal == SIGTERM ? kExitSuccess : -1) << program.Output();
         std::vector<std::string> copies = ListCopies(place);
         ASSERT_EQ(copies.size(), 1u) << program.Output();
         const std::string path = place + "/" + copies[0];
-        EXPECT_NE(program.Output().find("file error 7"), std::string::npos) << program.Output();
+        if (signal == SIGTERM)
+        {
+            EXPECT_NE(program.Output().find("file error 7"), std::string::npos) << program.Output();
+        }
         EXPECT_NE(program.Output().find("the unsaved changes were written to " + path), std::string::npos)
             << program.Output();
 
