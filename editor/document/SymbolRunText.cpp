@@ -207,8 +207,8 @@ TextString GetLatexDecorationOpening(const MathNode *node)
 class LatexRunCharacterWriter
 {
 public:
-    LatexRunCharacterWriter(uint32_t role, MathWriterState *state, TextString *output)
-        : role_(role), state_(state), output_(output)
+    LatexRunCharacterWriter(uint32_t role, uint32_t style, MathWriterState *state, TextString *output)
+        : role_(role), style_(style), state_(state), output_(output)
     {
     }
 
@@ -309,7 +309,10 @@ private:
         {
             WriteLatinLetters(letter, bytes, length, i);
         }
-
+        else if (role_ != 'func' && IsLatexTextFontCodePoint(codePoint))
+        {
+            WriteTextFontLetters(codePoint, bytes, length, i);
+        }
         else
         {
             AppendLatexCodePoint(state_, codePoint, output_);
@@ -333,7 +336,29 @@ private:
         state_->controlWord = 0;
     }
 
+    // Letters beyond ASCII (é, ß) and text symbols (°) exist in pdflatex's text fonts only: a stretch of
+    // them is one text command of the style's font (\textit{é}, \textrm{öß} inside \mathrm), which
+    // MathJax's default page reads too (\unicode is MathJax's alone).
+    void WriteTextFontLetters(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
+    {
+        output_->AppendChar('\\');
+        output_->AppendText(FindLatexTextFontCommand(style_));
+        output_->AppendChar('{');
+        AppendLatexTextCodePoint(codePoint, output_);
+        for (int32_t next = 0; *i < length; *i += next)
+        {
+            uint32_t following = 0;
+            next = DecodeUtf8(bytes + *i, &following);
+            following = ToScalarValue(following);
+            if (next <= 0 || !IsLatexTextFontCodePoint(following)) break;
+            AppendLatexTextCodePoint(following, output_);
+        }
+        output_->AppendChar('}');
+        state_->controlWord = 0;
+    }
+
     uint32_t role_;
+    uint32_t style_;
     MathWriterState *state_;
     TextString *output_;
     bool inMath_ = false;
@@ -364,6 +389,33 @@ int32_t WriteLatexDecorations(const MathNode *run, MathWriterState *state, TextS
     return braces;
 }
 
+// Whether the run is a decimal point between two numbers (0.5), which the reader reads back as typed:
+// written as a digit run's point, not \mathrm{.}.
+bool IsLatexDecimalPoint(const SymbolRunNode &run)
+{
+    if (run.role != 'math' || run.style != 'uprt' || run.text.GetLength() != 1 || run.text[0] != '.' ||
+        run.GetFirstMathSubnode() != nullptr)
+        return false;
+    const auto *before = dynamic_cast<const SymbolRunNode *>(run.GetPreviousMathNode());
+    const auto *after = dynamic_cast<const SymbolRunNode *>(run.GetNextMathNode());
+    return before != nullptr && after != nullptr && before->role == 'nmbr' && after->role == 'nmbr';
+}
+
+// A text of characters the reader types as text wherever they stand (noise\_level's "_") is
+// written as their joints alone, without the empty \text{} pieces around them; false, nothing
+// written, for any other text.
+bool WriteLatexLoneTextJoints(const TextString &text, MathWriterState *state, TextString *output)
+{
+    if (text.GetLength() == 0) return false;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+    {
+        if (text[i] != '_') return false;
+    }
+    for (int32_t i = 0; i < text.GetLength(); ++i) output->AppendText(FindLatexTextJoint('_'));
+    state->controlWord = 0;
+    return true;
+}
+
 }  // namespace
 
 void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
@@ -375,6 +427,12 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         output->AppendChar('\\');
         output->AppendString(text);
         state->controlWord = 1;
+        return;
+    }
+    if (IsLatexDecimalPoint(*this))
+    {
+        output->AppendChar('.');
+        state->controlWord = 0;
         return;
     }
     if (role == 'unit' || (role == 'chem' && HasLatexElementSpace(this)))
@@ -389,6 +447,8 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     // braces: MathJax takes its sign for a subscript ("Double subscripts").
     bool negated = false;
     int32_t braces = WriteLatexDecorations(this, state, output, &negated);
+
+    if (role == 'text' && braces == 0 && !negated && WriteLatexLoneTextJoints(text, state, output)) return;
 
     // 3. The opening by role, or by style for the math roles.
     const LatexStyleOpening opening = FindLatexRunOpening(role, style);
@@ -414,7 +474,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
 
     // 5. The characters.
-    LatexRunCharacterWriter writer(role, state, output);
+    LatexRunCharacterWriter writer(role, style, state, output);
     const char *bytes = text;
     const int32_t length = text.GetLength();
     for (int32_t i = 0; i < length;)
