@@ -170,6 +170,21 @@ constexpr TextFontCommand kTextFontCommands[] = {
     {'dbsn', "textsf"}, {'bisn', "textsf"},
 };
 
+// The letters an accent command composes that pdflatex's text fonts lack (ǹ, ẽ), with the letter and
+// the mark of the math accent that draws them. Sorted by code point.
+constexpr LatexAccentedLetter kAccentedLetters[] = {
+    {0x01F8, 'N', 0x0300}, {0x01F9, 'n', 0x0300}, {0x021E, 'H', 0x030C}, {0x021F, 'h', 0x030C}, {0x0226, 'A', 0x0307},
+    {0x0227, 'a', 0x0307}, {0x022E, 'O', 0x0307}, {0x022F, 'o', 0x0307}, {0x1E0A, 'D', 0x0307}, {0x1E0B, 'd', 0x0307},
+    {0x1E22, 'H', 0x0307}, {0x1E23, 'h', 0x0307}, {0x1E26, 'H', 0x0308}, {0x1E27, 'h', 0x0308}, {0x1E3E, 'M', 0x0301},
+    {0x1E3F, 'm', 0x0301}, {0x1E40, 'M', 0x0307}, {0x1E41, 'm', 0x0307}, {0x1E44, 'N', 0x0307}, {0x1E54, 'P', 0x0301},
+    {0x1E55, 'p', 0x0301}, {0x1E56, 'P', 0x0307}, {0x1E57, 'p', 0x0307}, {0x1E58, 'R', 0x0307}, {0x1E59, 'r', 0x0307},
+    {0x1E60, 'S', 0x0307}, {0x1E61, 's', 0x0307}, {0x1E6A, 'T', 0x0307}, {0x1E6B, 't', 0x0307}, {0x1E7C, 'V', 0x0303},
+    {0x1E7D, 'v', 0x0303}, {0x1E80, 'W', 0x0300}, {0x1E81, 'w', 0x0300}, {0x1E82, 'W', 0x0301}, {0x1E83, 'w', 0x0301},
+    {0x1E84, 'W', 0x0308}, {0x1E85, 'w', 0x0308}, {0x1E86, 'W', 0x0307}, {0x1E87, 'w', 0x0307}, {0x1E8A, 'X', 0x0307},
+    {0x1E8B, 'x', 0x0307}, {0x1E8C, 'X', 0x0308}, {0x1E8D, 'x', 0x0308}, {0x1E97, 't', 0x0308}, {0x1E98, 'w', 0x030A},
+    {0x1E99, 'y', 0x030A}, {0x1EBC, 'E', 0x0303}, {0x1EBD, 'e', 0x0303}, {0x1EF8, 'Y', 0x0303}, {0x1EF9, 'y', 0x0303},
+};
+
 // Whether the LaTeX text ends with a control word (a backslash and letters).
 bool EndsWithControlWord(const char *text)
 {
@@ -370,6 +385,15 @@ uint32_t FindLatexTextFontStyle(const char *name, int32_t length)
             return command.style;
     }
     return 0;
+}
+
+const LatexAccentedLetter *FindLatexAccentedLetter(uint32_t codePoint)
+{
+    const LatexAccentedLetter *first = std::begin(kAccentedLetters);
+    const LatexAccentedLetter *last = std::end(kAccentedLetters);
+    const LatexAccentedLetter *found = std::lower_bound(
+        first, last, codePoint, [](const LatexAccentedLetter &letter, uint32_t c) { return letter.codePoint < c; });
+    return found != last && found->codePoint == codePoint ? found : nullptr;
 }
 
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)

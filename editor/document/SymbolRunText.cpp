@@ -235,7 +235,8 @@ private:
     void WriteInText(uint32_t codePoint)
     {
         const bool control = codePoint < 0x20 || codePoint == 0x7F;
-        if (!control && FindLatexTextJoint(codePoint) == nullptr) afterJoint_ = false;
+        if (!control && FindLatexTextJoint(codePoint) == nullptr && FindLatexAccentedLetter(codePoint) == nullptr)
+            afterJoint_ = false;
         if (!control && IsMathOnlyLatexCodePoint(codePoint) != inMath_)
         {
             output_->AppendText(inMath_ ? "\\)" : "\\(");
@@ -262,6 +263,14 @@ private:
         else if (const char *joint = FindLatexTextJoint(codePoint))
         {
             WriteJoint(joint);
+        }
+        else if (const LatexAccentedLetter *accented = FindLatexAccentedLetter(codePoint))
+        {
+            TextString joint("\\", FindMarkCommand(accented->mark));
+            joint.AppendText("{\\text{");
+            joint.AppendChar(accented->letter);
+            joint.AppendText("}}");
+            WriteJoint(joint.GetText());
         }
         else if (IsBlankPaddedLatexCodePoint(codePoint))
         {

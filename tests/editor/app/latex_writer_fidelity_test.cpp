@@ -113,6 +113,9 @@ const LatexOutCase kCases[] = {
     {"\\mathrm{Gr\u00F6\u00DFe} + \\mathbf{\u0141\u00F3d\u017A} + \\boldsymbol{\u00F8} + \\mathtt{\u00E6}",
      "\\mathrm{Gr\\textrm{\u00F6\u00DF}e} + \\mathrm{\\textrm{\u0141\u00F3}}\\mathbf{d}\\mathrm{\\textrm{\u017A}} + "
      "\\boldsymbol{\\textbf{\u00F8}} + \\mathrm{\\textrm{\u00E6}}"},
+    // Letters an accent composes that pdflatex's text fonts lack are the math accent over the letter in text.
+    {"\\text{V\\~{e}t \\~{y}\\.{m}} + \\text{\\`{n}a}",
+     "\\text{V}\\tilde{\\text{e}}\\text{t }\\tilde{\\text{y}}\\dot{\\text{m}}\\text{} + \\text{}\\grave{\\text{n}}\\text{a}"},
     {"\\text{a\\enspace b\\negmedspace c}",
      "\\text{a}\\enspace\\text{b}\\negmedspace\\text{c}"},
     // Function names with limits below are operators: TeX spaces them and a sign after them is unary.
