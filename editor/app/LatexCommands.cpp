@@ -8,6 +8,7 @@
 #include "editor/app/LatexOperators.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexReaders.h"
+#include "editor/app/LatexTextFontLetters.h"
 #include "editor/app/LatexTextJoints.h"
 
 #include "base/TextString.h"
@@ -1007,6 +1008,8 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
 {
     if (command.length == 0) return LatexCommandResult::kItem;
     if (editor.GetEditMode() == kEditModeText && ReadLatexTextAccent(editor, command, cursor, state))
+        return LatexCommandResult::kItem;
+    if (editor.GetEditMode() != kEditModeText && ReadLatexTextFontLetters(editor, command, cursor, state))
         return LatexCommandResult::kItem;
     const LatexName name = ResolveLatexAlias(command, cursor.at);
     if (IsLatexName(name, "\\"))

@@ -68,10 +68,13 @@ bool SkipLatexTokens(const char *&cursor, std::initializer_list<const char *> to
     return true;
 }
 
-// The start of the writer's box for a row without marks, after "\rlap": "{\hbox{$\displaystyle".
+// The start of the writer's box for a row without marks, after "\rlap": "{\hbox{$\displaystyle"
+// (in a script slot its script style).
 bool SkipLatexSpanBoxStart(const char *&cursor)
 {
-    return SkipLatexTokens(cursor, {"{", "\\hbox", "{", "$", "\\displaystyle"});
+    return SkipLatexTokens(cursor, {"{", "\\hbox", "{", "$", "\\displaystyle"}) ||
+           SkipLatexTokens(cursor, {"{", "\\hbox", "{", "$", "\\scriptstyle"}) ||
+           SkipLatexTokens(cursor, {"{", "\\hbox", "{", "$", "\\scriptscriptstyle"});
 }
 
 // The fence of a matrix environment by its first letter; 0 for none.

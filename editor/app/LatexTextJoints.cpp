@@ -1,8 +1,10 @@
 // The math between two \text{} pieces that joins them into one text.
 #include "editor/app/LatexTextJoints.h"
 
+#include "editor/app/LatexAccents.h"
 #include "editor/app/LatexParser.h"
 #include "editor/document/CodePointText.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/editing/Editor.h"
 
 #include <cstring>
@@ -10,6 +12,27 @@
 namespace oq {
 
 namespace {
+
+// The writer's accent joint for a letter pdflatex's text fonts lack, a math accent over one letter in
+// \text{} (\tilde{\text{e}}), after the backslash: the composed letter and the joint's end; 0 for none.
+uint32_t MatchLatexAccentedLetter(const LatexName &name, const char *after, const char **end)
+{
+    uint32_t mark = 0;
+    for (const MarkCommand &command : kMarkCommands)
+    {
+        if (IsLatexName(name, command.name)) mark = command.codePoint;
+    }
+    constexpr char kOpening[] = "{\\text{";
+    constexpr size_t kOpeningLength = sizeof(kOpening) - 1;
+    if (mark == 0 || std::strncmp(after, kOpening, kOpeningLength) != 0) return 0;
+    const char letter = after[kOpeningLength];
+    if (letter == 0 || std::strncmp(after + kOpeningLength + 1, "}}", 2) != 0) return 0;
+    const uint32_t composed = ComposeLatexAccent(static_cast<unsigned char>(letter), mark);
+    const LatexAccentedLetter *accented = FindLatexAccentedLetter(composed);
+    if (accented == nullptr || accented->mark != mark) return 0;
+    *end = after + kOpeningLength + 3;
+    return composed;
+}
 
 // The joint at the text (after blanks) and its length; 0 for none. A joint that ends with a
 // letter (\quad) is no joint when a letter follows it (\quadrant).
@@ -21,6 +44,12 @@ uint32_t MatchLatexTextJoint(const char *at, int32_t *length)
         ++end;
         LatexName name = ReadLatexCommandName(end);
         if (name.length == 0) return 0;
+        const char *accentEnd = nullptr;
+        if (const uint32_t composed = MatchLatexAccentedLetter(name, end, &accentEnd))
+        {
+            *length = int32_t(accentEnd - at);
+            return composed;
+        }
         if (IsLatexControlWord(name) && (IsLatexName(name, "hat") || IsLatexName(name, "tilde")) && std::strncmp(end, "{}", 2) == 0)
             end += 2;
     }

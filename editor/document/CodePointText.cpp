@@ -61,6 +61,7 @@ constexpr TextEscape kTextJoints[] = {
     {'#', "\\#"},       {'%', "\\%"},         {'&', "\\&"},         {'<', "{<}"},        {'>', "{>}"},
     {'^', "\\hat{}"},   {'_', "\\_"},         {'|', "{|}"},         {'~', "\\tilde{}"},  {0x2001, "\\quad"},
     {0x2006, "\\,"},    {0x205F, "\\:"},      {0xEE50, "\\qquad"},  {0xEE51, "\\;"},     {0xF382, "\\!"},
+    {0x2002, "\\enspace"}, {0xF383, "\\negmedspace"}, {0xF384, "\\negthickspace"},
 };
 
 // Big operators as characters: their command, read back as the operator.
@@ -135,6 +136,54 @@ bool FindWrittenForm(uint32_t codePoint, const char **text)
     *text = found->text;
     return true;
 }
+
+// The letters beyond ASCII that pdflatex's default UTF-8 input prints in its default text fonts (OT1,
+// without T1: no ogonek, no eth, thorn or crossed d), as ranges of code points.
+struct CodePointRange
+{
+    uint32_t first;
+    uint32_t last;
+};
+
+constexpr CodePointRange kTextFontLetters[] = {
+    {0x00AA, 0x00AA}, {0x00B5, 0x00B5}, {0x00BA, 0x00BA}, {0x00C0, 0x00CF}, {0x00D1, 0x00D6}, {0x00D8, 0x00DD},
+    {0x00DF, 0x00EF}, {0x00F1, 0x00F6}, {0x00F8, 0x00FD}, {0x00FF, 0x0103}, {0x0106, 0x010F}, {0x0112, 0x0117},
+    {0x011A, 0x0125}, {0x0128, 0x012D}, {0x0130, 0x0137}, {0x0139, 0x013E}, {0x0141, 0x0148}, {0x014C, 0x0165},
+    {0x0168, 0x0171}, {0x0174, 0x017E}, {0x0192, 0x0192}, {0x01C4, 0x01D4}, {0x01E2, 0x01E3}, {0x01E6, 0x01E9},
+    {0x01F0, 0x01F0}, {0x01F4, 0x01F5}, {0x0218, 0x021B}, {0x0232, 0x0233}, {0x0237, 0x0237}, {0x1E02, 0x1E03},
+    {0x1E0D, 0x1E0D}, {0x1E1E, 0x1E21}, {0x1E25, 0x1E25}, {0x1E30, 0x1E31}, {0x1E37, 0x1E37}, {0x1E43, 0x1E43},
+    {0x1E45, 0x1E45}, {0x1E47, 0x1E47}, {0x1E5B, 0x1E5B}, {0x1E63, 0x1E63}, {0x1E6D, 0x1E6D}, {0x1E8E, 0x1E91},
+    {0x1E9E, 0x1E9E}, {0x1EF2, 0x1EF3},
+};
+
+// The text command that prints those letters in a math style's font; the styles without a text font of
+// their own take the nearest (bold italic the bold, the alphabets the upright one).
+struct TextFontCommand
+{
+    uint32_t style;
+    const char *name;
+};
+
+constexpr TextFontCommand kTextFontCommands[] = {
+    {'uprt', "textrm"}, {'ital', "textit"}, {'bold', "textbf"}, {'mono', "texttt"}, {'sans', "textsf"},
+    {'itgk', "textit"}, {'bdgk', "textbf"}, {'bitl', "textbf"}, {'bigk', "textbf"}, {'itsn', "textsf"},
+    {'dbsn', "textsf"}, {'bisn', "textsf"},
+};
+
+// The letters an accent command composes that pdflatex's text fonts lack (ǹ, ẽ), with the letter and
+// the mark of the math accent that draws them. Sorted by code point.
+constexpr LatexAccentedLetter kAccentedLetters[] = {
+    {0x01F8, 'N', 0x0300}, {0x01F9, 'n', 0x0300}, {0x021E, 'H', 0x030C}, {0x021F, 'h', 0x030C}, {0x0226, 'A', 0x0307},
+    {0x0227, 'a', 0x0307}, {0x022E, 'O', 0x0307}, {0x022F, 'o', 0x0307}, {0x1E0A, 'D', 0x0307}, {0x1E0B, 'd', 0x0307},
+    {0x1E22, 'H', 0x0307}, {0x1E23, 'h', 0x0307}, {0x1E26, 'H', 0x0308}, {0x1E27, 'h', 0x0308}, {0x1E3E, 'M', 0x0301},
+    {0x1E3F, 'm', 0x0301}, {0x1E40, 'M', 0x0307}, {0x1E41, 'm', 0x0307}, {0x1E44, 'N', 0x0307}, {0x1E54, 'P', 0x0301},
+    {0x1E55, 'p', 0x0301}, {0x1E56, 'P', 0x0307}, {0x1E57, 'p', 0x0307}, {0x1E58, 'R', 0x0307}, {0x1E59, 'r', 0x0307},
+    {0x1E60, 'S', 0x0307}, {0x1E61, 's', 0x0307}, {0x1E6A, 'T', 0x0307}, {0x1E6B, 't', 0x0307}, {0x1E7C, 'V', 0x0303},
+    {0x1E7D, 'v', 0x0303}, {0x1E80, 'W', 0x0300}, {0x1E81, 'w', 0x0300}, {0x1E82, 'W', 0x0301}, {0x1E83, 'w', 0x0301},
+    {0x1E84, 'W', 0x0308}, {0x1E85, 'w', 0x0308}, {0x1E86, 'W', 0x0307}, {0x1E87, 'w', 0x0307}, {0x1E8A, 'X', 0x0307},
+    {0x1E8B, 'x', 0x0307}, {0x1E8C, 'X', 0x0308}, {0x1E8D, 'x', 0x0308}, {0x1E97, 't', 0x0308}, {0x1E98, 'w', 0x030A},
+    {0x1E99, 'y', 0x030A}, {0x1EBC, 'E', 0x0303}, {0x1EBD, 'e', 0x0303}, {0x1EF8, 'Y', 0x0303}, {0x1EF9, 'y', 0x0303},
+};
 
 // Whether the LaTeX text ends with a control word (a backslash and letters).
 bool EndsWithControlWord(const char *text)
@@ -303,6 +352,48 @@ bool IsTextModeLatexCodePoint(uint32_t codePoint)
     const char *form = nullptr;
     return FindWrittenForm(codePoint, &form) && form != nullptr &&
            std::strncmp(form, kTextOpening, sizeof(kTextOpening) - 1) == 0;
+}
+
+bool IsLatexTextFontCodePoint(uint32_t codePoint)
+{
+    const char *form = nullptr;
+    if (FindWrittenForm(codePoint, &form) && form != nullptr)
+        return std::strncmp(form, kTextOpening, sizeof(kTextOpening) - 1) == 0;
+    if (FindLatexCommandName(codePoint) != nullptr) return false;
+    for (const CodePointRange &range : kTextFontLetters)
+    {
+        if (codePoint >= range.first && codePoint <= range.last) return true;
+    }
+    return false;
+}
+
+const char *FindLatexTextFontCommand(uint32_t style)
+{
+    for (const TextFontCommand &command : kTextFontCommands)
+    {
+        if (command.style == style) return command.name;
+    }
+    return "textrm";
+}
+
+uint32_t FindLatexTextFontStyle(const char *name, int32_t length)
+{
+    // The first entries are the styles each command stands for.
+    for (const TextFontCommand &command : kTextFontCommands)
+    {
+        if (int32_t(std::strlen(command.name)) == length && std::memcmp(command.name, name, size_t(length)) == 0)
+            return command.style;
+    }
+    return 0;
+}
+
+const LatexAccentedLetter *FindLatexAccentedLetter(uint32_t codePoint)
+{
+    const LatexAccentedLetter *first = std::begin(kAccentedLetters);
+    const LatexAccentedLetter *last = std::end(kAccentedLetters);
+    const LatexAccentedLetter *found = std::lower_bound(
+        first, last, codePoint, [](const LatexAccentedLetter &letter, uint32_t c) { return letter.codePoint < c; });
+    return found != last && found->codePoint == codePoint ? found : nullptr;
 }
 
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)

@@ -56,6 +56,23 @@ void AppendLatexTextCodePoint(uint32_t codePoint, TextString *output);
 // math: \P, \copyright, \textdegree, \textmu), written in text as its UTF-8.
 bool IsTextModeLatexCodePoint(uint32_t codePoint);
 
+// Whether the character is a letter or symbol beyond ASCII that LaTeX prints in a text font only
+// (é, ß, Ł, and the text symbols written \text{°}): math writes it in a text command of its style.
+bool IsLatexTextFontCodePoint(uint32_t codePoint);
+// The name of the text command (textit) that prints those characters in a run style's font.
+const char *FindLatexTextFontCommand(uint32_t style);
+// The style a text command of those names stands for ('ital' for textit); 0 for other names.
+uint32_t FindLatexTextFontStyle(const char *name, int32_t length);
+// A letter that an accent command composes and pdflatex's text fonts lack (ẽ): in a text it is the math
+// accent over the letter in \text{} (\tilde{\text{e}}), set between two \text{} pieces.
+struct LatexAccentedLetter
+{
+    uint32_t codePoint;
+    char letter;
+    uint32_t mark;
+};
+// The accented letter of the code point; null for other characters.
+const LatexAccentedLetter *FindLatexAccentedLetter(uint32_t codePoint);
 // Whether AppendLatexCodePoint writes the character between blanks (+ - < = > and U+2212), which
 // text mode would keep as content.
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint);

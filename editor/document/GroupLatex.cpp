@@ -121,6 +121,15 @@ LatexRowShape GetLatexRowShape(const MathNode *rowBegin)
     return LatexRowShape::kUnmarked;
 }
 
+// The style a box of a row without marks starts in: the slot's size, as the editor draws the row
+// (display style at full size, a script style in a script slot).
+void AppendLatexSpannedRowStyle(MathWriterState *state, TextString *output)
+{
+    output->AppendText(state->scriptSlot == 0 ? "\\displaystyle" : state->scriptSlot == 1 ? "\\scriptstyle" : "\\scriptscriptstyle");
+    state->controlWord = 1;
+    state->displayStyle = state->scriptSlot == 0 ? 1 : 0;
+}
+
 // A row without marks among rows with marks: the editor sets it from the block's left edge, and only
 // its excess over the columns widens the block. In LaTeX it is a box of no width in an empty column
 // pair that opens the block ("\rlap{\hbox{$\displaystyle ..$}}"), so it starts at the block's left
@@ -128,9 +137,8 @@ LatexRowShape GetLatexRowShape(const MathNode *rowBegin)
 // reads the box with a state of its own (the text style it had before comes back after it).
 void BeginLatexSpannedRow(TextString *output, MathWriterState *state, LatexTextStyle *outside)
 {
-    output->AppendText("\\rlap{\\hbox{$\\displaystyle");
-    state->controlWord = 1;
-    state->displayStyle = 1;
+    output->AppendText("\\rlap{\\hbox{$");
+    AppendLatexSpannedRowStyle(state, output);
     *outside = state->textStyle;
     state->textStyle = LatexTextStyle::kOff;
 }
@@ -278,9 +286,8 @@ void WriteLatexSpannedColumns(const GroupNode *group, const LatexColumns &column
     {
         if (row->GetKind() != kRowBeginKind || GetLatexRowShape(row) != LatexRowShape::kUnmarked) continue;
         // As wide as its box.
-        output->AppendText(" \\\\ &\\hbox{$\\displaystyle");
-        state->controlWord = 1;
-        state->displayStyle = 1;
+        output->AppendText(" \\\\ &\\hbox{$");
+        AppendLatexSpannedRowStyle(state, output);
         for (const MathNode *node = row->GetNextMathNode(); node != nullptr && node->GetKind() != kRowBeginKind;
              node = node->GetNextMathNode())
             node->WriteLatex(state, output);

@@ -7,7 +7,6 @@
 #include "editor/document/DecorationNode.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/MarkNode.h"
-#include "editor/document/RoleLatexForms.h"
 #include "editor/document/RunCommandTables.h"
 #include "editor/document/SpacingNeighbors.h"
 
@@ -112,6 +111,347 @@ bool IsFollowedByLatexScript(const MathNode *run)
     return next != nullptr && next->GetKind() == 'scpt';
 }
 
+// The opening of the roles that set their own font or class, whatever the style.
+struct LatexRoleOpening
+{
+    uint32_t role;
+    const char *text;
+};
+
+constexpr LatexRoleOpening kLatexRoleOpenings[] = {
+    {'text', "\\text{"},
+    {'chem', "\\mathrm{"},
+    {'unit', "\\mathrm{"},
+    // \operatorname sets its own operator space: a thin space before it would be read back as one more.
+    {'func', "\\operatorname{"},
+};
+
+// A function name in a style other than upright: the style inside \operatorname, which both renderers draw.
+constexpr LatexStyleOpening kLatexFunctionOpenings[] = {
+    {'ital', "\\operatorname{\\mathit{", 2, false},
+    {'bold', "\\operatorname{\\mathbf{", 2, false},
+    {'mono', "\\operatorname{\\mathtt{", 2, false},
+    {'bitl', "\\operatorname{\\boldsymbol{", 2, false},
+    {'bdgk', "\\operatorname{\\boldsymbol{", 2, false},
+    {'bigk', "\\operatorname{\\boldsymbol{", 2, false},
+    {'frkt', "\\operatorname{\\mathfrak{", 2, true},
+    {'scpt', "\\operatorname{\\mathcal{", 2, true},
+    {'doub', "\\operatorname{\\mathbb{", 2, true},
+    {'sans', "\\operatorname{\\mathsf{", 2, true},
+    {'bdfk', "\\operatorname{\\boldsymbol{\\mathfrak{", 3, true},
+    {'bdsc', "\\operatorname{\\boldsymbol{\\mathcal{", 3, true},
+    {'itsn', "\\operatorname{\\mathsf{", 2, true},
+    {'dbsn', "\\operatorname{\\boldsymbol{\\mathsf{", 3, true},
+    {'bisn', "\\operatorname{\\boldsymbol{\\mathsf{", 3, true},
+};
+
+// A character that a math role writes in a form of its own (role 0: every math role). Math skips
+// blanks, so a typed space is the interword space; an operator name keeps its blank and writes its
+// thin space ("arg\,max") as the command.
+struct LatexRunCharacter
+{
+    uint32_t role;
+    uint32_t codePoint;
+    const char *text;
+};
+
+constexpr LatexRunCharacter kLatexRunCharacters[] = {
+    {'func', ' ', " "},
+    {'func', 0x2006, "\\,"},
+    // A punctuation colon (amsmath's \colon); a typed ":" is the ratio, a relation.
+    {'pnct', ':', "\\colon"},
+    {0, ' ', "\\ "},
+};
+
+const char *FindLatexRunCharacter(uint32_t role, uint32_t codePoint)
+{
+    for (const LatexRunCharacter &entry : kLatexRunCharacters)
+    {
+        if ((entry.role == role || entry.role == 0) && entry.codePoint == codePoint) return entry.text;
+    }
+    return nullptr;
+}
+
+// The opening of a run by its role, else by its style when that is not the role's own.
+LatexStyleOpening FindLatexRunOpening(uint32_t role, uint32_t style)
+{
+    if (role == 'func')
+    {
+        for (const LatexStyleOpening &entry : kLatexFunctionOpenings)
+        {
+            if (entry.style == style) return entry;
+        }
+    }
+    for (const LatexRoleOpening &entry : kLatexRoleOpenings)
+    {
+        if (entry.role == role) return {style, entry.text, 1, false};
+    }
+    if (style == GetDefaultRunStyle(role)) return {style, nullptr, 0, false};
+    for (const LatexStyleOpening &entry : kLatexStyleOpenings)
+    {
+        if (entry.style == style) return entry;
+    }
+    return {style, nullptr, 0, false};
+}
+
+// Appends a command text and sets the control-word flag by how it ends: a command word (\quad)
+// keeps a following letter or blank apart.
+void AppendLatexCommandText(const char *text, MathWriterState *state, TextString *output)
+{
+    output->AppendText(text);
+    const size_t size = std::strlen(text);
+    const char last = size > 0 ? text[size - 1] : 0;
+    state->controlWord = size > 2 && text[0] == '\\' && ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') ? 1 : 0;
+}
+
+// The opening of one decoration of a run (a mark's command, an enclosure), or empty.
+TextString GetLatexDecorationOpening(const MathNode *node)
+{
+    const uint32_t kind = node->GetKind();
+    if (kind == kEnclosureKind)
+    {
+        const auto *decoration = dynamic_cast<const DecorationNode *>(node);
+        return TextString(decoration != nullptr && decoration->IsCircleEnclosure() ? "\\enclose{circle}{" : "\\enclose{box}{");
+    }
+    const auto *mark = kind == kMarkKind ? dynamic_cast<const MarkNode *>(node) : nullptr;
+    if (mark == nullptr) return TextString();
+    if (const char *sign = FindUnderMarkSign(mark->codePoint))
+    {
+        TextString command("\\underset{", sign);
+        command.AppendText("}{");
+        return command;
+    }
+    if (const char *name = FindMarkCommand(mark->codePoint))
+    {
+        TextString command("\\", name);
+        command.AppendChar('{');
+        return command;
+    }
+    return TextString();
+}
+
+// The characters of a run, one at a time, with what the stretch so far asks of the next: in a text
+// whether math of its own is open and whether a joint just ended a piece.
+class LatexRunCharacterWriter
+{
+public:
+    LatexRunCharacterWriter(uint32_t role, uint32_t style, MathWriterState *state, TextString *output)
+        : role_(role), style_(style), state_(state), output_(output)
+    {
+    }
+
+    // Writes the character; i is the index after it in the run's text, which a stretch of letters
+    // written together moves on.
+    void Write(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
+    {
+        if (role_ == 'text')
+            WriteInText(codePoint);
+        else
+            WriteInMath(codePoint, bytes, length, i);
+    }
+
+    // Ends math opened in a text.
+    void Finish()
+    {
+        if (inMath_) output_->AppendText("\\)");
+    }
+
+private:
+    // In \text{} each stretch of characters with math-only commands is set in \(...\) of its own (the
+    // reader takes "$...$" in a text for math of its own); control characters write nothing and leave
+    // the stretch as it is.
+    void WriteInText(uint32_t codePoint)
+    {
+        const bool control = codePoint < 0x20 || codePoint == 0x7F;
+        if (!control && FindLatexTextJoint(codePoint) == nullptr && FindLatexAccentedLetter(codePoint) == nullptr)
+            afterJoint_ = false;
+        if (!control && IsMathOnlyLatexCodePoint(codePoint) != inMath_)
+        {
+            output_->AppendText(inMath_ ? "\\)" : "\\(");
+            inMath_ = !inMath_;
+            state_->controlWord = 0;
+        }
+        if (inMath_)
+            AppendLatexCodePoint(state_, codePoint, output_);
+        else
+            WriteTextCharacter(codePoint);
+    }
+
+    // A space after a command word is written "\ ", since TeX skips blanks after a command word.
+    // Spaces and special characters go between two \text{} pieces as math; in text the blanks math
+    // puts around + - < = > would be read back as content, and math's escapes (\unicode) are no text
+    // commands, so those are themselves; letters beyond ASCII are their UTF-8.
+    void WriteTextCharacter(uint32_t codePoint)
+    {
+        if (codePoint == ' ' && state_->controlWord != 0)
+        {
+            output_->AppendText("\\ ");
+            state_->controlWord = 0;
+        }
+        else if (const char *joint = FindLatexTextJoint(codePoint))
+        {
+            WriteJoint(joint);
+        }
+        else if (const LatexAccentedLetter *accented = FindLatexAccentedLetter(codePoint))
+        {
+            TextString joint("\\", FindMarkCommand(accented->mark));
+            joint.AppendText("{\\text{");
+            joint.AppendChar(accented->letter);
+            joint.AppendText("}}");
+            WriteJoint(joint.GetText());
+        }
+        else if (IsBlankPaddedLatexCodePoint(codePoint))
+        {
+            output_->AppendChar(codePoint == 0x2212 ? '-' : char(codePoint));
+            state_->controlWord = 0;
+        }
+        else if (codePoint >= 0x80)
+        {
+            AppendLatexTextCodePoint(codePoint, output_);
+            state_->controlWord = 0;
+        }
+        else if (const char *escape = FindLatexTextEscape(codePoint))
+        {
+            AppendLatexCommandText(escape, state_, output_);
+        }
+        else
+        {
+            AppendLatexCodePoint(state_, codePoint, output_);
+        }
+    }
+
+    // Joints in a row share the pieces around them.
+    void WriteJoint(const char *joint)
+    {
+        constexpr int32_t kOpening = sizeof("\\text{") - 1;
+        const int32_t at = output_->GetLength() - kOpening;
+        if (afterJoint_ && at >= 0 && std::strcmp(static_cast<const char *>(*output_) + at, "\\text{") == 0)
+            output_->SetLength(at);
+        else
+            output_->AppendChar('}');
+        afterJoint_ = true;
+        output_->AppendText(joint);
+        output_->AppendText("\\text{");
+        state_->controlWord = 0;
+    }
+
+    void WriteInMath(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
+    {
+        if (const char *form = FindLatexRunCharacter(role_, codePoint))
+        {
+            AppendLatexCommandText(form, state_, output_);
+        }
+        else if (char letter = FindLatexLatinLetterForm(codePoint))
+        {
+            WriteLatinLetters(letter, bytes, length, i);
+        }
+        else if (role_ != 'func' && IsLatexTextFontCodePoint(codePoint))
+        {
+            WriteTextFontLetters(codePoint, bytes, length, i);
+        }
+        else
+        {
+            AppendLatexCodePoint(state_, codePoint, output_);
+        }
+    }
+
+    // Capital Greek letters LaTeX sets as Latin ones go into one \mathrm{} together, as that reads back.
+    void WriteLatinLetters(char letter, const char *bytes, int32_t length, int32_t *i)
+    {
+        output_->AppendText("\\mathrm{");
+        output_->AppendChar(letter);
+        for (int32_t next = 0; *i < length; *i += next)
+        {
+            uint32_t following = 0;
+            next = DecodeUtf8(bytes + *i, &following);
+            char more = next > 0 ? FindLatexLatinLetterForm(ToScalarValue(following)) : 0;
+            if (more == 0) break;
+            output_->AppendChar(more);
+        }
+        output_->AppendChar('}');
+        state_->controlWord = 0;
+    }
+
+    // Letters beyond ASCII (é, ß) and text symbols (°) exist in pdflatex's text fonts only: a stretch of
+    // them is one text command of the style's font (\textit{é}, \textrm{öß} inside \mathrm), which
+    // MathJax's default page reads too (\unicode is MathJax's alone).
+    void WriteTextFontLetters(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
+    {
+        output_->AppendChar('\\');
+        output_->AppendText(FindLatexTextFontCommand(style_));
+        output_->AppendChar('{');
+        AppendLatexTextCodePoint(codePoint, output_);
+        for (int32_t next = 0; *i < length; *i += next)
+        {
+            uint32_t following = 0;
+            next = DecodeUtf8(bytes + *i, &following);
+            following = ToScalarValue(following);
+            if (next <= 0 || !IsLatexTextFontCodePoint(following)) break;
+            AppendLatexTextCodePoint(following, output_);
+        }
+        output_->AppendChar('}');
+        state_->controlWord = 0;
+    }
+
+    uint32_t role_;
+    uint32_t style_;
+    MathWriterState *state_;
+    TextString *output_;
+    bool inMath_ = false;
+    bool afterJoint_ = false;
+};
+
+// Writes the openings of the run's decorations, the first outermost; returns the braces they opened
+// and tells whether a negation or slash is drawn through the first character.
+int32_t WriteLatexDecorations(const MathNode *run, MathWriterState *state, TextString *output, bool *negated)
+{
+    int32_t braces = 0;
+    if (HasLatexUnderMark(run) && IsFollowedByLatexScript(run))
+    {
+        output->AppendChar('{');
+        ++braces;
+        state->controlWord = 0;
+    }
+    for (const MathNode *node = run->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        const uint32_t kind = node->GetKind();
+        if (kind == kNegationKind || kind == kSlashKind) *negated = true;
+        const TextString opening = GetLatexDecorationOpening(node);
+        if (opening.GetLength() == 0) continue;
+        output->AppendString(opening);
+        ++braces;
+        state->controlWord = 0;
+    }
+    return braces;
+}
+
+// Whether the run is a decimal point between two numbers (0.5), which the reader reads back as typed:
+// written as a digit run's point, not \mathrm{.}.
+bool IsLatexDecimalPoint(const SymbolRunNode &run)
+{
+    if (run.role != 'math' || run.style != 'uprt' || run.text.GetLength() != 1 || run.text[0] != '.' ||
+        run.GetFirstMathSubnode() != nullptr)
+        return false;
+    const auto *before = dynamic_cast<const SymbolRunNode *>(run.GetPreviousMathNode());
+    const auto *after = dynamic_cast<const SymbolRunNode *>(run.GetNextMathNode());
+    return before != nullptr && after != nullptr && before->role == 'nmbr' && after->role == 'nmbr';
+}
+
+// A text of characters the reader types as text wherever they stand (noise\_level's "_") is
+// written as their joints alone, without the empty \text{} pieces around them; false, nothing
+// written, for any other text.
+bool WriteLatexLoneTextJoints(const TextString &text, MathWriterState *state, TextString *output)
+{
+    if (text.GetLength() == 0) return false;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+    {
+        if (text[i] != '_') return false;
+    }
+    for (int32_t i = 0; i < text.GetLength(); ++i) output->AppendText(FindLatexTextJoint('_'));
+    state->controlWord = 0;
+    return true;
+}
+
 }  // namespace
 
 void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
@@ -125,6 +465,12 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         state->controlWord = 1;
         return;
     }
+    if (IsLatexDecimalPoint(*this))
+    {
+        output->AppendChar('.');
+        state->controlWord = 0;
+        return;
+    }
     if (role == 'unit' || (role == 'chem' && HasLatexElementSpace(this)))
     {
         output->AppendText("\\,");
@@ -135,81 +481,13 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     // accent inside \mathbf would be taken from the bold text font. A negation or slash is drawn
     // through the first character instead (step 4). Before scripts an under mark's \underset stands in
     // braces: MathJax takes its sign for a subscript ("Double subscripts").
-    int32_t braces = 0;
     bool negated = false;
-    if (HasLatexUnderMark(this) && IsFollowedByLatexScript(this))
-    {
-        output->AppendChar('{');
-        ++braces;
-        state->controlWord = 0;
-    }
-    for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
-    {
-        uint32_t kind = node->GetKind();
-        const char *opening = nullptr;
-        TextString command;
-        if (kind == kEnclosureKind)
-        {
-            const auto *decoration = dynamic_cast<const DecorationNode *>(node);
-            opening = decoration != nullptr && decoration->IsCircleEnclosure() ? "\\enclose{circle}{" : "\\enclose{box}{";
-        }
-        else if (kind == kMarkKind)
-        {
-            const auto *mark = dynamic_cast<const MarkNode *>(node);
-            const char *name = mark != nullptr ? FindMarkCommand(mark->codePoint) : nullptr;
-            const char *sign = mark != nullptr ? FindUnderMarkSign(mark->codePoint) : nullptr;
-            if (sign != nullptr)
-            {
-                command = TextString("\\underset{", sign);
-                command.AppendText("}{");
-                opening = command;
-            }
-            else if (name != nullptr)
-            {
-                command = TextString("\\", name);
-                command.AppendChar('{');
-                opening = command;
-            }
-        }
-        else if (kind == kNegationKind || kind == kSlashKind)
-        {
-            negated = true;
-        }
-        if (opening == nullptr) continue;
-        output->AppendText(opening);
-        ++braces;
-        state->controlWord = 0;
-    }
+    int32_t braces = WriteLatexDecorations(this, state, output, &negated);
+
+    if (role == 'text' && braces == 0 && !negated && WriteLatexLoneTextJoints(text, state, output)) return;
 
     // 3. The opening by role, or by style for the math roles.
-    const char *opening = nullptr;
-    int32_t openingBraces = 1;
-    bool plainLetters = false;
-    switch (role)
-    {
-    case 'text':
-        opening = "\\text{";
-        break;
-    case 'chem':
-    case 'unit':
-        opening = "\\mathrm{";
-        break;
-    case 'func':
-        // \operatorname sets its own operator space: a thin space before it would be read back as one more.
-        opening = GetLatexFunctionOpening(style, &openingBraces, &plainLetters);
-        break;
-    default:
-        if (style == GetDefaultRunStyle(role)) break;
-        for (const LatexStyleOpening &entry : kLatexStyleOpenings)
-        {
-            if (entry.style != style) continue;
-            opening = entry.text;
-            openingBraces = entry.braces;
-            plainLetters = entry.plainLetters;
-            break;
-        }
-        break;
-    }
+    const LatexStyleOpening opening = FindLatexRunOpening(role, style);
 
     // 4. The negation: \not right before a relation (TeX sets the two relations over each other),
     // else in braces of its own (an ordinary symbol of no width, so no space parts it from the
@@ -219,131 +497,33 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         output->AppendText("{\\not}");
         state->controlWord = 0;
     }
-    if (opening != nullptr)
+    if (opening.text != nullptr)
     {
-        output->AppendText(opening);
-        braces += openingBraces;
+        output->AppendText(opening.text);
+        braces += opening.braces;
         state->controlWord = 0;
     }
     if (negated && role != 'text')
     {
-        if (role == 'rltn')
-        {
-            output->AppendText("\\not");
-            state->controlWord = 1;
-        }
-        else
-        {
-            output->AppendText("{\\not}");
-            state->controlWord = 0;
-        }
+        output->AppendText(role == 'rltn' ? "\\not" : "{\\not}");
+        state->controlWord = role == 'rltn' ? 1 : 0;
     }
 
-    // 5. The characters. In \text{} each stretch of characters with math-only commands is set in
-    // \(...\) of its own (the reader takes "$...$" in a text for math of its own); control
-    // characters write nothing and leave the stretch as it is. A space after a command word is
-    // written "\ ", since TeX skips blanks after a command word. Spaces and special characters go
-    // between two \text{} pieces as math, letters beyond ASCII are their UTF-8.
+    // 5. The characters.
+    LatexRunCharacterWriter writer(role, style, state, output);
     const char *bytes = text;
-    int32_t length = text.GetLength();
-    bool inMath = false;
-    bool afterJoint = false;
+    const int32_t length = text.GetLength();
     for (int32_t i = 0; i < length;)
     {
         uint32_t codePoint = 0;
-        int32_t size = DecodeUtf8(bytes + i, &codePoint);
+        const int32_t size = DecodeUtf8(bytes + i, &codePoint);
         if (size <= 0) break;
         i += size;
         codePoint = ToScalarValue(codePoint);
-        if (plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
-        bool control = codePoint < 0x20 || codePoint == 0x7F;
-        if (!control && FindLatexTextJoint(codePoint) == nullptr) afterJoint = false;
-        if (role == 'text' && !control && IsMathOnlyLatexCodePoint(codePoint) != inMath)
-        {
-            output->AppendText(inMath ? "\\)" : "\\(");
-            inMath = !inMath;
-            state->controlWord = 0;
-        }
-        if (role == 'text' && !inMath && codePoint == ' ' && state->controlWord != 0)
-        {
-            output->AppendText("\\ ");
-            state->controlWord = 0;
-            continue;
-        }
-        if (const char *joint = role == 'text' && !inMath ? FindLatexTextJoint(codePoint) : nullptr)
-        {
-            // Joints in a row share the pieces around them.
-            constexpr int32_t kOpening = sizeof("\\text{") - 1;
-            const int32_t at = output->GetLength() - kOpening;
-            if (afterJoint && at >= 0 && std::strcmp(static_cast<const char *>(*output) + at, "\\text{") == 0)
-                output->SetLength(at);
-            else
-                output->AppendChar('}');
-            afterJoint = true;
-            output->AppendText(joint);
-            output->AppendText("\\text{");
-            state->controlWord = 0;
-            continue;
-        }
-        // In text the blanks math puts around + - < = > would be read back as content, and math's
-        // escapes (\unicode) are no text commands.
-        if (role == 'text' && !inMath && IsBlankPaddedLatexCodePoint(codePoint))
-        {
-            output->AppendChar(codePoint == 0x2212 ? '-' : char(codePoint));
-            state->controlWord = 0;
-            continue;
-        }
-        // Math skips blanks: a typed space is the interword space.
-        if (role != 'text' && role != 'func' && codePoint == ' ')
-        {
-            output->AppendText("\\ ");
-            state->controlWord = 0;
-            continue;
-        }
-        // The thin space of an operator name ("arg\,max").
-        if (role == 'func' && codePoint == 0x2006)
-        {
-            output->AppendText("\\,");
-            state->controlWord = 0;
-            continue;
-        }
-        // Capital Greek letters LaTeX sets as Latin ones go into one \mathrm{} together, as that reads back.
-        if (char letter = role != 'text' ? FindLatexLatinLetterForm(codePoint) : 0)
-        {
-            output->AppendText("\\mathrm{");
-            output->AppendChar(letter);
-            for (int32_t next = 0; i < length; i += next)
-            {
-                uint32_t following = 0;
-                next = DecodeUtf8(bytes + i, &following);
-                char more = next > 0 ? FindLatexLatinLetterForm(ToScalarValue(following)) : 0;
-                if (more == 0) break;
-                output->AppendChar(more);
-            }
-            output->AppendChar('}');
-            state->controlWord = 0;
-            continue;
-        }
-        if (role == 'text' && !inMath && codePoint >= 0x80)
-        {
-            AppendLatexTextCodePoint(codePoint, output);
-            state->controlWord = 0;
-            continue;
-        }
-        const char *escape = role == 'text' && !inMath ? FindLatexTextEscape(codePoint) : nullptr;
-        if (escape != nullptr)
-        {
-            // A space's command word (\quad) keeps a following letter or blank apart.
-            output->AppendText(escape);
-            const size_t size = std::strlen(escape);
-            const char last = escape[size - 1];
-            state->controlWord = size > 2 && escape[0] == '\\' && ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') ? 1 : 0;
-            continue;
-        }
-        if (AppendLatexRoleForm(role, codePoint, state, output)) continue;
-        AppendLatexCodePoint(state, codePoint, output);
+        if (opening.plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
+        writer.Write(codePoint, bytes, length, &i);
     }
-    if (inMath) output->AppendText("\\)");
+    writer.Finish();
 
     // 6. The braces; a run that opened none ends as its last character did.
     if (braces == 0) return;

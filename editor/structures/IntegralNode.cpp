@@ -197,7 +197,9 @@ void IntegralNode::WriteLatex(MathWriterState *state, TextString *output) const
 
 bool IntegralNode::IsLatexSpacedFromInner() const
 {
-    return IsLoneFunctionName(GetBody());
+    // The body is written braced (an ordinary atom) or, a lone function name, bare (an operator):
+    // TeX spaces either from an inner formula after it.
+    return true;
 }
 
 void IntegralNode::WriteMathML(MathWriterState *state, TextString *output) const

@@ -268,7 +268,9 @@ void IterationNode::WriteLatex(MathWriterState *state, TextString *output) const
 
 bool IterationNode::IsLatexSpacedFromInner() const
 {
-    return IsLoneFunctionName(GetBody());
+    // The body is written braced (an ordinary atom) or, a lone function name, bare (an operator):
+    // TeX spaces either from an inner formula after it.
+    return true;
 }
 
 void IterationNode::WriteMathML(MathWriterState *state, TextString *output) const

@@ -5,8 +5,11 @@
 #include "editor/document/GroupNode.h"
 #include "editor/document/MathDesign.h"
 #include "editor/document/PropertyListWriter.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/document/SpacingNeighbors.h"
+#include "editor/document/SymbolRunNode.h"
 #include "editor/structures/InkReference.h"
+#include "editor/structures/ScriptNode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +23,53 @@ constexpr SlotGroupRow kStackSlots[3] = {{0, true}, {kStackLowerRole, false}, {k
 float StackParam(const Design *design, uint32_t key)
 {
     return GetGroupParam(design, kStackKind, key);
+}
+
+// The function name a full-size stack's base holds alone and undecorated, with nothing after the
+// stack that would script it; null for any other stack.
+const SymbolRunNode *FindLatexLimitsName(const StackNode &stack)
+{
+    const GroupNode *base = stack.GetBase();
+    const MathNode *first = base != nullptr ? base->GetFirstMathSubnode() : nullptr;
+    if (first != nullptr && first->GetKind() == kRowBeginKind) first = first->GetNextMathNode();
+    const auto *run = dynamic_cast<const SymbolRunNode *>(first);
+    if (stack.small || run == nullptr || run->role != 'func' || run->GetFirstMathSubnode() != nullptr ||
+        run->GetNextMathNode() != nullptr)
+        return nullptr;
+    const MathNode *next = stack.GetNextMathNode();
+    return next != nullptr && next->GetKind() == kScriptKind ? nullptr : run;
+}
+
+// A function name with limits below and above is written as the operator with its scripts (\max_{i}),
+// which TeX spaces as an operator; \limits where the reader and TeX would set them beside it. A
+// name of no command is amsmath's \operatorname*, which takes limits as \lim does.
+void WriteLatexLimitsName(const SymbolRunNode &name, const GroupNode *lower, const GroupNode *upper,
+                          MathWriterState *state, TextString *output)
+{
+    TextString written;
+    name.WriteLatex(state, &written);
+    constexpr char kOperatorName[] = "\\operatorname{";
+    constexpr int32_t kOperatorNameLength = sizeof(kOperatorName) - 1;
+    const bool named = std::strncmp(written.GetText(), kOperatorName, kOperatorNameLength) != 0;
+    if (!named) written.Insert(kOperatorNameLength - 1, "*", 1);
+    output->AppendString(written);
+    const StandardFunctionName *entry = named ? FindStandardFunctionName(name.text, name.text.GetLength()) : nullptr;
+    const bool limits = !named || (entry != nullptr && entry->limits);
+    if (!limits || state->textStyle != LatexTextStyle::kOff || state->scriptStyle != 0)
+    {
+        output->AppendText("\\limits");
+        state->controlWord = 1;
+    }
+    const GroupNode *const slots[2] = {lower, upper};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        if (slots[i] == nullptr) continue;
+        output->AppendText(i == 0 ? "_{" : "^{");
+        state->controlWord = 0;
+        WriteSlotGroupLatex(slots[i], SlotStyle::kScript, state, output);
+        output->AppendChar('}');
+        state->controlWord = 0;
+    }
 }
 
 }  // namespace
@@ -185,6 +235,11 @@ void StackNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
     const GroupNode *lower = GetLower();
     const GroupNode *upper = GetUpper();
+    if (const SymbolRunNode *name = FindLatexLimitsName(*this); name != nullptr && (lower != nullptr || upper != nullptr))
+    {
+        WriteLatexLimitsName(*name, lower, upper, state, output);
+        return;
+    }
     WriteUnderOverLatexOpening(lower, upper, state, output);
     output->AppendText("{");
     state->controlWord = 0;

@@ -68,7 +68,7 @@ const LatexFormulaCase kFormulas[] = {
          R"((ro='oper') {s{"+"}} Sb (st='itgk') {s{"β"}} Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb )"
          R"((ro='nmbr') {s{"1"}} } } )"},
         {R"(\sum_n |n\rangle\langle n| = 1)",
-         R"(\sum_{n}{\left|n\right\rangle}\left\langle n\right| = 1)",
+         R"(\sum_{n}{\left|n\right\rangle}\mathopen{}\left\langle n\right| = 1)",
          R"(It { Gr { Bg {} Br { u32{0x7C,0x27E9} Gr (ba='mddl') { Bg {} Sb {s{"n"}} } } } Gr (t='lowr') { Bg )"
          R"({} Sb {s{"n"}} } } Br { u32{0x27E8,0x7C} Gr (ba='mddl') { Bg {} Sb {s{"n"}} } } Sb (ro='rltn') )"
          R"({s{"="}} Sb (ro='nmbr') {s{"1"}} )"},

@@ -110,7 +110,7 @@ TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
         {"\\hat\\foo x", "\\operatorname{foo}\\hat{x}"},
         {"k+l\\ \\mathrm{elements}", "k + l\\mkern6mu\\mathrm{elements}"},
         {"\\text{a\\ b}", "\\text{a b}"},
-        {"a \\$ b \\_ c", "a\\mathrm{\\$}b\\text{}\\_\\text{}c"},
+        {"a \\$ b \\_ c", "a\\mathrm{\\$}b\\_c"},
         {"\\text{\\$5}", "\\text{\\$5}"},
         {"\\(x\\) \\/", "x"},
         {"\\text{for}\\: x", "\\text{for}\\>x"},

@@ -340,6 +340,29 @@ const char *const kAccentTexts[] = {
     "\\text{ti\\'{\\^e}ng}", "\\text{Vi\\d{\\^e}t}", "\\text{x\\\"{ab}y}", "\\text{\\\"q}", "\\text{a \\textsc{b} \\emph{c}}",
 };
 
+// Letters beyond ASCII and text symbols outside text, in every style, and as units after numbers.
+const char *const kMathLetterStyles[] = {
+    "@", "\\mathrm{@}", "\\mathit{@}", "\\mathbf{@}", "\\boldsymbol{@}", "\\mathtt{@}", "\\mathsf{@}",
+    "\\mathfrak{@}", "\\mathcal{@}", "\\mathbb{@}", "\\boldsymbol{\\mathsf{@}}", "\\text{@}", "2\\,@",
+};
+const char *const kMathLetters[] = {
+    "\u00E9", "Gr\u00F6\u00DFe", "\u0141\u00F3d\u017A", "\u00F8", "\u00E6x", "\u00F1", "\u00C5", "\u00B0",
+    "\u00B5m", "Z\u00E1kladn\u00ED", "\u0151\u00FC", "\u00C7a", "\u017Dd", "\u0107",
+};
+
+std::string MakeMathLetterEquation(Generator &random)
+{
+    std::string text;
+    const uint32_t count = 1 + random.Below(3);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kJoins);
+        for (char c : std::string(random.Pick(kMathLetterStyles)))
+            text += c == '@' ? std::string(random.Pick(kMathLetters)) : std::string(1, c);
+    }
+    return text;
+}
+
 // Pasted operator characters with their limits and placements (a slot @ holds generated content), in
 // display and text style and in a script, beside function names with scripts as bodies and bars.
 const char *const kOperatorCharacterShapes[] = {
@@ -383,8 +406,7 @@ const Exception kExceptions[] = {
     {"a \\nni b", "U+220C has no name in the packages: written \\not\\ni, read back as \\ni with a negation"},
     {"\\Alpha", "capital Greek letters LaTeX sets as Latin ones are written \\mathrm{A}: read back as the Latin letter"},
     {"\\omicron", "omicron is written o as LaTeX sets it: read back as the Latin letter"},
-    {"\\copyright", "MathJax lacks \\copyright, \\P and \\cent: written \\text{\u00A9}, read back as text"},
-    {"\\Angstroem", "the angstrom sign is written \\text{\u00C5} (LaTeX's \\AA), read back as text"},
+    {"\\Angstroem", "the angstrom sign is written \\textrm{\u00C5} (LaTeX's \\AA), read back as the letter \u00C5"},
 };
 
 // The preamble: amsmath and amssymb, and a definition of \unicode, the escape of the characters LaTeX
@@ -625,6 +647,18 @@ TEST_F(LatexRoundTripPropertyTest, EveryTextAccentReadsBackEqual)
         false);
 }
 
+// Letters beyond ASCII in every style: written, read back and compared; the copies compile in pdflatex
+// with no definition of \unicode, which they no longer need.
+TEST_F(LatexRoundTripPropertyTest, MathLettersReadBackEqualAndCompile)
+{
+    Generator random(0x00E900DF);
+    const std::vector<std::string> written = ExpectGeneratedRoundTrips(100, [&random] { return MakeMathLetterEquation(random); });
+    LatexOracleOptions options;
+    options.display = true;
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+}
+
 // Pasted operator characters: written, compiled, rendered by MathJax, read back and compared.
 TEST_F(LatexRoundTripPropertyTest, OperatorCharactersReadBackEqual)
 {
@@ -644,7 +678,7 @@ TEST_F(LatexRoundTripPropertyTest, EveryTableSymbolReadsBackEqual)
 {
     // Symbols whose written form reads back otherwise (see kExceptions for the reasons).
     const std::set<uint32_t> listed = {
-        0x00A2, 0x00A9, 0x00B6, 0x0391, 0x0392, 0x0395, 0x0396, 0x0397, 0x0399, 0x039A, 0x039C, 0x039D, 0x039F, 0x03A1,
+        0x0391, 0x0392, 0x0395, 0x0396, 0x0397, 0x0399, 0x039A, 0x039C, 0x039D, 0x039F, 0x03A1,
         0x03A4, 0x03A7, 0x03BF, 0x2036, 0x2037, 0x212B, 0x220C, 0x2244, 0x2249, 0x2262, 0x226D, 0x2284, 0x2285, 0x22E0, 0x22E1,
         0x22E2, 0x22E3,
     };

@@ -52,7 +52,7 @@ const LatexFormulaCase kFormulas[] = {
      R"({ Bg {} Sb {s{"k"}} Sb (ro='rltn') {s{"="}} Sb (ro='nmbr') {s{"1"}} } Gr (t='uppr') { Bg {} Fr (sm) { Gr )"
      R"((t='numr') { Bg {} Sb {s{"n"}} } Gr (t='dnom') { Bg {} Sb (ro='nmbr') {s{"2"}} } } } } )"},
     {R"(\lim_{h \to \frac{1}{n}} f(h))",
-     R"(\underset{h\rightarrow\frac{1}{n}}{\lim}f(h))",
+     R"(\lim_{h\rightarrow\frac{1}{n}}f(h))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"lim"}} } Gr (t='lowr') { Bg {} Sb {s{"h"}} Sb (ro='arrw') )"
      R"({s{"→"}} Fr (sm) { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{"1"}} } Gr (t='dnom') { Bg {} Sb {s{"n"}} } } )"
      R"(} } Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb {s{"h"}} } } )"},
@@ -101,13 +101,13 @@ const LatexFormulaCase kFormulas[] = {
      R"(x_{\substack{a \\ b}})",
      R"(Sb {s{"x"}} Sc { Gr (t='subs',al='cent') { Bg {} Sb {s{"a"}} Bg {} Sb {s{"b"}} } } )"},
     {R"(\max_{\substack{x \in X \\ \frac{x}{2} < 1}} g(x))",
-     R"(\underset{\substack{x\in X \\ \frac{x}{2} < 1}}{\max}g(x))",
+     R"(\max_{\substack{x\in X \\ \frac{x}{2} < 1}}g(x))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"max"}} } Gr (t='lowr') { Bg {} Sb {s{"x"}} Sb (ro='rltn') )"
      R"({s{"∈"}} Sb {s{"X"}} Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb {s{"x"}} } Gr (t='dnom') { Bg {} Sb )"
      R"((ro='nmbr') {s{"2"}} } } Sb (ro='rltn') {s{"\x3C"}} Sb (ro='nmbr') {s{"1"}} } } Sb {s{"g"}} Br { Gr )"
      R"((ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
     {R"(\lim_{\substack{x \to 0 \\ y \to 0}} f(x,y))",
-     R"(\underset{\substack{x\rightarrow0 \\ y\rightarrow0}}{\lim}f(x,y))",
+     R"(\lim_{\substack{x\rightarrow0 \\ y\rightarrow0}}f(x,y))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"lim"}} } Gr (t='lowr') { Bg {} Sb {s{"x"}} Sb (ro='arrw') {s{"→"}} Sb )"
      R"((ro='nmbr') {s{"0"}} Bg {} Sb {s{"y"}} Sb (ro='arrw') {s{"→"}} Sb (ro='nmbr') {s{"0"}} } } Sb {s{"f"}} Br { )"
      R"(Gr (ba='mddl') { Bg {} Sb {s{"x"}} Sb (ro='pnct') {s{","}} Sb {s{"y"}} } } )"},
@@ -127,7 +127,7 @@ const LatexFormulaCase kFormulas[] = {
      R"(Fr (t='horz') { Gr (t='numr') { Bg {} Sb {s{"a"}} } Gr (t='dnom') { Bg {} Sb {s{"b"}} } } Sb )"
      R"((st='uprt') {s{"."}} )"},
     {R"(\operatorname*{arg\,max}_{x} f(x))",
-     R"(\underset{x}{\operatorname{arg\,max}}f(x))",
+     R"(\operatorname*{arg\,max}_{x}f(x))",
      R"(St { Gr { Bg {} Sb (ro='func') {s{"arg max"}} } Gr (t='lowr') { Bg {} Sb {s{"x"}} } } Sb {s{"f"}} )"
      R"(Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } )"},
     {R"(\operatorname{arg\,min} f)",
@@ -135,7 +135,7 @@ const LatexFormulaCase kFormulas[] = {
      R"(Sb (ro='func') {s{"arg min"}} Sb {s{"f"}} )"},
     // A superscript prime is the prime of "'".
     {R"(f^{\prime}(x) = \lim_{h\to 0} \frac{f(x+h)-f(x)}{h})",
-     R"(f'(x) = \underset{h\rightarrow0}{\lim}\dfrac{f(x + h) - f(x)}{h})",
+     R"(f'(x) = \lim_{h\rightarrow0}\dfrac{f(x + h) - f(x)}{h})",
      R"(Sb {s{"f"}} Pr {} Br { Gr (ba='mddl') { Bg {} Sb {s{"x"}} } } Sb (ro='rltn') {s{"="}} St { Gr { Bg )"
      R"({} Sb (ro='func') {s{"lim"}} } Gr (t='lowr') { Bg {} Sb {s{"h"}} Sb (ro='arrw') {s{"→"}} Sb )"
      R"((ro='nmbr') {s{"0"}} } } Fr { Gr (t='numr') { Bg {} Sb {s{"f"}} Br { Gr (ba='mddl') { Bg {} Sb )"

@@ -100,6 +100,37 @@ const LatexOutCase kCases[] = {
      "\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{3}&&&a&&b \\\\ \\rlap{\\hbox{$\\displaystyle\\dfrac{1}{2}$}} \\\\ "
      "&&&c&&d\\end{alignedat}$}}\\hphantom{\\begin{aligned}&\\begin{alignedat}{2}&a&&b \\\\ &c&&d\\end{alignedat} \\\\ "
      "&\\hbox{$\\displaystyle\\dfrac{1}{2}$}\\end{aligned}}"},
+    // In a script a row without marks among marked rows is boxed at the script's size, as the editor draws it.
+    {"x^{\\begin{alignedat}{2} &a &&b \\\\ \\multispan{4}\\hbox{$c$}\\hfil \\\\ &d &&e\\end{alignedat}}",
+     "x^{\\rlap{\\hbox{$\\scriptstyle\\begin{alignedat}[t]{3}&&&a&&b \\\\ \\rlap{\\hbox{$\\scriptstyle c$}} \\\\ &&&d&&e"
+     "\\end{alignedat}$}}\\hphantom{\\begin{aligned}&\\begin{alignedat}{2}&a&&b \\\\ &d&&e\\end{alignedat} \\\\ "
+     "&\\hbox{$\\scriptstyle c$}\\end{aligned}}}"},
+    // Letters beyond ASCII outside text are in the text command of their style, which pdflatex prints.
+    {"\\mathrm{Z\u00E1kladn\u00ED\\ patkov\u00FD\\ font}",
+     "\\mathrm{Z\\textrm{\u00E1}kladn\\textrm{\u00ED}}\\mkern6mu\\mathrm{patkov\\textrm{\u00FD}}\\mkern6mu\\mathrm{font}"},
+    {"\\mathrm{\u00E9} + \u00C5",
+     "\\mathrm{\\textrm{\u00E9}} + \\mathrm{\\textrm{\u00C5}}"},
+    {"\\mathrm{Gr\u00F6\u00DFe} + \\mathbf{\u0141\u00F3d\u017A} + \\boldsymbol{\u00F8} + \\mathtt{\u00E6}",
+     "\\mathrm{Gr\\textrm{\u00F6\u00DF}e} + \\mathrm{\\textrm{\u0141\u00F3}}\\mathbf{d}\\mathrm{\\textrm{\u017A}} + "
+     "\\boldsymbol{\\textbf{\u00F8}} + \\mathrm{\\textrm{\u00E6}}"},
+    // Letters an accent composes that pdflatex's text fonts lack are the math accent over the letter in text.
+    {"\\text{V\\~{e}t \\~{y}\\.{m}} + \\text{\\`{n}a}",
+     "\\text{V}\\tilde{\\text{e}}\\text{t }\\tilde{\\text{y}}\\dot{\\text{m}}\\text{} + \\text{}\\grave{\\text{n}}\\text{a}"},
+    {"\\text{a\\enspace b\\negmedspace c}",
+     "\\text{a}\\enspace\\text{b}\\negmedspace\\text{c}"},
+    // Function names with limits below are operators: TeX spaces them and a sign after them is unary.
+    {"\\max_{i} a_i + \\lim_{z\\to 0} -i",
+     "\\max_{i}a_{i} + \\lim_{z\\rightarrow0} - i"},
+    {"x^{\\lim\\limits_{n} a} + \\sup_{x}^{y} b + \\operatorname*{arg\\,max}_{t} c + \\sin\\limits_{u} v",
+     "x^{\\lim\\limits_{n}a} + \\sup_{x}^{y}b + \\operatorname*{arg\\,max}_{t}c + \\sin\\limits_{u}v"},
+    // A body before a growing bracket is spaced as the editor draws it.
+    {"\\int_A f\\left(\\frac{x}{2}\\right) + \\sum_k {k}\\left(\\frac{x}{2}\\right)",
+     "\\int\\limits_{A}{f}\\mathopen{}\\left(\\dfrac{x}{2}\\right) + \\sum_{k}{k}\\mathopen{}\\left(\\dfrac{x}{2}\\right)"},
+    // Specials and decimal points in math, units after numbers.
+    {"noise\\_level = 0.5 + \\text{a\\_b}",
+     "noise\\_level = 0.5 + \\text{a}\\_\\text{b}"},
+    {"240\u00B0 + 5\\,\u00B5m + 3\\,\u00C5",
+     "240\\mathrm{\\textrm{\u00B0}} + 5\\,\\mathrm{\\textrm{\u00B5}}m + 3\\,\\mathrm{\\textrm{\u00C5}}"},
 };
 
 // Each formula writes its LaTeX, which reads back into the same equation and writes itself again; all

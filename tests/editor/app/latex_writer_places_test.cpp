@@ -330,11 +330,12 @@ const WideRowCase kWideRows[] = {
     {"\\begin{alignedat}{2} a &= b & c &= d \\\\ \\multispan{4}\\hbox{$\\left(x+y+z+w+v+u+t+s+r\\right)$}\\hfil \\\\ ee &= f "
      "& g &= h \\end{alignedat}",
      "\\left(x+y+z+w+v+u+t+s+r\\right)", "\\begin{alignedat}{2} a &= b & c &= d \\\\ ee &= f & g &= h \\end{alignedat}"},
-    // In a script, where pdflatex sets the cells in display style and MathJax at the script's size.
+    // In a script, where pdflatex sets the cells in display style and MathJax at the script's size; the
+    // row without marks at the script's size, as the editor draws it.
     {"x_{\\begin{aligned} a &= b \\\\ \\multispan{2}\\hbox{$c+d+e+f+g+h$}\\hfil \\\\ g &= h \\end{aligned}}",
-     "x_{\\hbox{$\\displaystyle c+d+e+f+g+h$}}", "x_{\\begin{aligned} a &= b \\\\ g &= h \\end{aligned}}"},
+     "x_{\\hbox{$\\scriptstyle c+d+e+f+g+h$}}", "x_{\\begin{aligned} a &= b \\\\ g &= h \\end{aligned}}"},
     {"x_{\\begin{aligned} a+b+c+d+e &= f \\\\ \\multispan{2}\\hbox{$c$}\\hfil \\\\ g &= h \\end{aligned}}",
-     "x_{\\hbox{$\\displaystyle c$}}", "x_{\\begin{aligned} a+b+c+d+e &= f \\\\ g &= h \\end{aligned}}"},
+     "x_{\\hbox{$\\scriptstyle c$}}", "x_{\\begin{aligned} a+b+c+d+e &= f \\\\ g &= h \\end{aligned}}"},
 };
 
 // A row without marks keeps its width: pdflatex and MathJax (as a default page) set the block as wide

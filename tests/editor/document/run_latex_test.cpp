@@ -139,6 +139,42 @@ TEST(RunLatex, RolesStylesAndDecorations)
     }
 }
 
+// Letters beyond ASCII and text symbols in math are in the text command of their style's font (pdflatex
+// prints them in text fonts only, MathJax takes the command too); those no text font has stay escaped.
+const LatexCase kLetterCases[] = {
+    {"an italic letter", "Sb $r (st='ital') {s{\"\\xC3\\xA9\"}}", "\\textit{\u00E9}", 0},
+    {"upright letters among ASCII ones", "Sb $r (st='uprt') {s{\"Gr\\xC3\\xB6\\xC3\\x9F" "e\"}}", "\\mathrm{Gr\\textrm{\u00F6\u00DF}e}", 0},
+    {"bold", "Sb $r (st='bold') {s{\"\\xC5\\x81\"}}", "\\mathbf{\\textbf{\u0141}}", 0},
+    {"bold italic", "Sb $r (st='bitl') {s{\"\\xC3\\xB8\"}}", "\\boldsymbol{\\textbf{\u00F8}}", 0},
+    {"monospace", "Sb $r (st='mono') {s{\"\\xC3\\xA6\"}}", "\\mathtt{\\texttt{\u00E6}}", 0},
+    {"sans-serif", "Sb $r (st='sans') {s{\"\\xC3\\xB1\"}}", "\\mathsf{\\textsf{\u00F1}}", 0},
+    {"an alphabet takes the upright text font", "Sb $r (st='frkt') {s{\"\\xC3\\xA9\"}}", "\\mathfrak{\\textrm{\u00E9}}", 0},
+    {"a chemical element", "Sb $r (ro='chem') {s{\"\\xC3\\x85\"}}", "\\mathrm{\\textrm{\u00C5}}", 0},
+    {"a unit's degree", "Sb $r (ro='unit') {s{\"\\xC2\\xB0" "C\"}}", "\\,\\mathrm{\\textrm{\u00B0}C}", 0},
+    {"the angstrom sign as the letter", "Sb $r (st='uprt') {s{\"\\xE2\\x84\\xAB\"}}", "\\mathrm{\\textrm{\u00C5}}", 0},
+    {"a text symbol", "Sb $r {s{\"\\xC2\\xB5\"}}", "\\textit{\u00B5}", 0},
+    {"a name keeps its command", "Sb $r {s{\"\\xC3\\xB0\\xC2\\xA7\"}}", "\\eth\\S", 1},
+};
+
+TEST(RunLatex, LettersBeyondAsciiInMathCompile)
+{
+    std::vector<std::string> formulas;
+    for (const LatexCase &c : kLetterCases)
+    {
+        SCOPED_TRACE(c.what);
+        RunLatex written = WriteRunLatex(c.run);
+        EXPECT_EQ(written.text, c.latex);
+        EXPECT_EQ(written.flag, c.flag);
+        formulas.push_back(written.text);
+    }
+    // A letter no text font has is escaped as before.
+    EXPECT_EQ(WriteRunLatex("Sb $r {s{\"\\xC4\\xA6\"}}").text, "\\unicode{x0126}");
+    test::LatexOracleOptions options;
+    EXPECT_EQ(test::CompileWithPdflatex(formulas, options), "");
+    for (const auto &[index, error] : test::ConvertEachWithMathJax(formulas, options))
+        ADD_FAILURE() << (index < formulas.size() ? formulas[index] : "the run") << ": " << error;
+}
+
 // A letter after a control word gets its blank; a run that opens a brace clears the flag.
 TEST(RunLatex, ControlWordFlag)
 {
