@@ -6,7 +6,9 @@
 #include "EditorFixture.h"
 #include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/EditorHarness.h"
+#include "editor/platform/DialogWindow.h"
 #include "editor/platform/FakeWindowSystem.h"
+#include "editor/platform/UndrawnFrames.h"
 #include "kettric/StructurePool.h"
 #include "support/CountdownAllocator.h"
 
@@ -187,7 +189,7 @@ TEST_F(FrameMemory, FramesSkippedWhileARefusalIsToldAreNotToldAgain)
         };
         EXPECT_EQ(count(kChangeRefusedMessage), 1);
         EXPECT_EQ(count(kFrameNotDrawnMessage), toldBefore ? 1 : 0);
-        EXPECT_TRUE(editor->frameSkipped) << "the skipped frame is still tried again";
+        EXPECT_TRUE(GetUndrawnFrames().MainSkipped()) << "the skipped frame is still tried again";
         // The frames after the box find no memory either.
         for (int frame = 0; frame < 3; ++frame)
         {
@@ -200,6 +202,43 @@ TEST_F(FrameMemory, FramesSkippedWhileARefusalIsToldAreNotToldAgain)
         EXPECT_EQ(frames < refused, toldBefore);
         SetMemoryRoom(0);
     }
+}
+
+// A frame skipped for memory is tried again with no input: each tick asks for the main window's frame
+// and wakes the loop within 200 ms, with a dialog open or not, as it does for a skipped dialog frame;
+// once the frame drew nothing more is asked. (The equation is selected: no caret blinks.)
+TEST_F(FrameMemory, ASkippedFrameIsTriedAgainWithoutInput)
+{
+    ASSERT_TRUE(services.started);
+    ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+    editor->AttachMainWindow(1, 400, 300);
+    editor->SelectAll();
+    RenderEditorFrame();
+    uint64_t now = uint64_t(editor->lastTickTime) + 10;
+    uint64_t deadline = 0;
+    const auto tick = [&] { return editor->TickAt(now += 10, false, &deadline); };
+    ASSERT_FALSE(tick());
+    ASSERT_EQ(deadline, 0u);
+    auto *dialog = new DialogWindow(1, "Open", 200, 100);
+    for (DialogWindow *popup : {static_cast<DialogWindow *>(nullptr), dialog})
+    {
+        SCOPED_TRACE(popup != nullptr ? "a dialog open" : "no dialog");
+        editor->SetActivePopup(popup);
+        editor->SkipFrameForMemory();
+        for (int turn = 0; turn < 3; ++turn)
+        {
+            EXPECT_TRUE(tick()) << "a frame is asked for";
+            EXPECT_EQ(deadline, now + 200);
+        }
+        RenderEditorFrame();
+        EXPECT_FALSE(tick());
+        EXPECT_EQ(deadline, 0u);
+    }
+    GetUndrawnFrames().DialogFrameSkipped();
+    EXPECT_FALSE(tick()) << "the main window drew";
+    EXPECT_EQ(deadline, now + 200);
+    editor->SetActivePopup(nullptr);
+    delete dialog;
 }
 
 }  // namespace

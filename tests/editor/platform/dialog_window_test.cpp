@@ -4,11 +4,17 @@
 #include "FakeWindowSystem.h"
 #include "SdlEvents.h"
 #include "WidgetProbe.h"
+#include "base/Memory.h"
+#include "editor/platform/UndrawnFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -367,6 +373,55 @@ TEST(DialogWindow, ARefusedFrameDrawsNothingAndComesAtTheNextTurn)
     EXPECT_TRUE(Logged(log, "field render"));
     EXPECT_FALSE(dialog->IsRedrawNeeded());
     delete dialog;
+}
+
+// Limits the process's address space to its size now and the MiB more.
+bool LimitAddressSpace(int64_t moreMiB)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    int64_t size = 0;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmSize:", 0) == 0) size = int64_t(std::strtoll(line.c_str() + 7, nullptr, 10)) << 10;
+    }
+    const rlimit limit = {rlim_t(size + (moreMiB << 20)), RLIM_INFINITY};
+    return size > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Short of the graphics driver's memory (in a child process under an address-space limit): a dialog
+// already drawn keeps its frame due and waits; one whose first frame finds no room is closed before
+// it shows and told once; a dialog asked for is refused and told, and one built anyway makes no window.
+TEST(DialogWindow, WithoutMemoryForItsFirstFrameADialogClosesAndIsTold)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    EXPECT_EXIT(
+        {
+            FakeDialogServices services;
+            if (!services.started) std::exit(2);
+            // With a room wanted the checks are real.
+            SetMemoryRoom(size_t(16) << 20);
+            auto *drawn = new DialogWindow(kMain, "Drawn", 300, 150);
+            services.popups.SetActivePopup(drawn);
+            RenderDialogChain(drawn);
+            auto *fresh = new DialogWindow(drawn->GetWindow(), "Fresh", 200, 100);
+            drawn->SetChildDialog(fresh);
+            const size_t windows = services.windows.rects.size();
+            GiveBackMemoryRoom();
+            if (!LimitAddressSpace(1)) std::exit(3);
+            drawn->SetRedrawNeeded();
+            RenderDialogChain(drawn);
+            const std::vector<std::string> told = {kDialogMemoryMessage};
+            if (drawn->IsClosing() || !drawn->IsRedrawNeeded() || !GetUndrawnFrames().DialogSkipped()) std::exit(4);
+            if (!fresh->IsClosing() || services.windows.messages != told) std::exit(5);
+            if (DialogMemoryFits() || services.windows.messages.size() != 2) std::exit(6);
+            auto *refused = new DialogWindow(kMain, "Refused", 200, 100);
+            if (refused->IsOpen() || services.windows.rects.size() != windows) std::exit(7);
+            std::exit(services.windows.messages.size() == 3 ? 0 : 8);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DialogWindow, RefusedWindowOrTargetLeavesTheOwnerEnabled)
