@@ -515,9 +515,10 @@ TEST_F(EditorMemoryLimitXvfb, EveryMenuDialogAtTheProgramsSizeOpensOrIsToldAndLe
 }
 
 // A frame that finds no memory is drawn by itself once memory allows, with no input: 1 MiB of a+b=
-// selected, Home pressed 40 MiB below the program's size, the box telling the undrawn frame answered,
-// the keyboard given to another program's window (no caret blinks) and the limit lifted; the caret's
-// frame then shows without a key, click or question to the program.
+// selected (no caret blinks), another program's window over the row goes while the limit stands 40 MiB
+// below the program's size, so the frame its exposure asks for is skipped and told; once the box is
+// answered and the limit lifted, the row's selection shows again without a key, click or question to
+// the program.
 TEST_F(EditorMemoryLimitXvfb, AFrameNotDrawnForMemoryDrawsByItselfOnceMemoryAllows)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -527,32 +528,30 @@ TEST_F(EditorMemoryLimitXvfb, AFrameNotDrawnForMemoryDrawsByItselfOnceMemoryAllo
     ASSERT_NO_FATAL_FAILURE(run.Start());
     test::EditorProgram &program = run.program;
     test::XvfbDesktop &desktop = run.desktop;
-    const Window main = run.main.id;
-    ASSERT_GT(ReadMiddleBand(desktop, main).coloured, kSelectedTint);
-    ASSERT_TRUE(desktop.Focus(main)) << program.Output();
-    ASSERT_TRUE(test::LimitAddressSpace(program.pid, -40));
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key Home"));
+    const test::ScreenWindow &main = run.main;
+    ASSERT_GT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint);
+    {
+        test::OtherProgramWindow other("Other", main.x, main.y + main.height / 4, main.width, main.height / 2);
+        ASSERT_TRUE(desktop.WaitFor("Other", true));
+        ASSERT_TRUE(WaitWhileWorking(program, [&] { return ReadMiddleBand(desktop, main.id).coloured < kCaretTint; }));
+        ASSERT_TRUE(test::LimitAddressSpace(program.pid, -40));
+    }
     test::ScreenWindow box;
     ASSERT_TRUE(WaitWhileWorking(program, [&] { return (box = test::FindMessageBox(desktop)).id != 0; }))
         << "the frame not drawn is told; " << program.Output();
     ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
-    test::OtherProgramWindow other("Other", 0, 0, 40, 40);
-    ASSERT_TRUE(desktop.WaitFor("Other", true));
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(other.window)));
-    // The program took the focus change: it no longer blinks a caret, which would draw a frame.
-    ASSERT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
-    EXPECT_GT(ReadMiddleBand(desktop, main).coloured, kSelectedTint) << "the caret's frame was not drawn";
+    EXPECT_LT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint) << "the row is not drawn again yet";
 
     ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
     BandPixels band;
     EXPECT_TRUE(WaitWhileWorking(
         program,
         [&] {
-            band = ReadMiddleBand(desktop, main);
-            return band.coloured >= 0 && band.coloured < kCaretTint && band.dark > 0;
+            band = ReadMiddleBand(desktop, main.id);
+            return band.coloured > kSelectedTint;
         },
         30, 120))
-        << "coloured " << band.coloured << ", dark " << band.dark << "; " << program.Output();
+        << "coloured " << band.coloured << "; " << program.Output();
     EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
     EXPECT_TRUE(program.Running()) << program.Output();
 }
