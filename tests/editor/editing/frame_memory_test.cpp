@@ -11,6 +11,10 @@
 #include "editor/platform/UndrawnFrames.h"
 #include "kettric/StructurePool.h"
 #include "support/CountdownAllocator.h"
+#include "support/OwnAddressSpace.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <string>
@@ -239,6 +243,65 @@ TEST_F(FrameMemory, ASkippedFrameIsTriedAgainWithoutInput)
     EXPECT_EQ(deadline, now + 200);
     editor->SetActivePopup(nullptr);
     delete dialog;
+}
+
+// Under an address-space limit (in a child process): a skipped frame is told; a frame that then draws
+// only in the room given back for it is no sign that memory came back, so the next skip is not told
+// again; one that finds its memory beside the room is, and the next skip is told again.
+TEST_F(FrameMemory, ASkippedFrameIsToldAgainOnlyAfterAFrameFitsBesideTheRoom)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    ASSERT_TRUE(services.started);
+    ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+    editor->AttachMainWindow(1, 400, 300);
+    editor->SelectAll();
+    EXPECT_EXIT(
+        {
+            constexpr size_t kRoom = size_t(16) << 20;
+            SetMemoryRoom(kRoom);
+            RenderEditorFrame();
+            uint64_t deadline = 0;
+            uint64_t now = uint64_t(editor->lastTickTime);
+            const auto framesTold = [&] {
+                static_cast<void>(editor->TickAt(now += 10, false, &deadline));
+                return std::count(services.windows.messages.begin(), services.windows.messages.end(),
+                                  std::string(kFrameNotDrawnMessage));
+            };
+            // A frame skipped: the room gone, its address space taken by another mapping.
+            const auto skip = [&] {
+                GiveBackMemoryRoom();
+                // What the C library would hand back is handed back first: the frame finds nothing more.
+                malloc_trim(0);
+                void *hog = mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+                RenderEditorFrame();
+                const bool skipped = GetUndrawnFrames().MainSkipped();
+                if (hog != MAP_FAILED) munmap(hog, kRoom);
+                return hog != MAP_FAILED && skipped;
+            };
+            malloc_trim(0);
+            if (!test::LimitOwnAddressSpace(1)) std::exit(2);
+            if (!skip()) std::exit(11);
+            if (framesTold() != 1) std::exit(3);
+            // Drawn where the room was: the room is taken again after it.
+            RenderEditorFrame();
+            if (GetUndrawnFrames().MainSkipped() || !HoldsMemoryRoom()) std::exit(4);
+            // Drawn with the room held, which went back for it: still not memory back.
+            RenderEditorFrame();
+            if (GetUndrawnFrames().MainSkipped()) std::exit(12);
+            if (!skip() || framesTold() != 1) std::exit(5);
+            // Memory back: the first frame takes the room again, the next fits beside it.
+            if (!test::LiftOwnAddressSpaceLimit()) std::exit(6);
+            RenderEditorFrame();
+            if (!HoldsMemoryRoom()) std::exit(7);
+            RenderEditorFrame();
+            if (GetUndrawnFrames().MainSkipped() || !HoldsMemoryRoom()) std::exit(10);
+            if (!test::LimitOwnAddressSpace(1)) std::exit(8);
+            if (!skip() || framesTold() != 2) std::exit(9);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

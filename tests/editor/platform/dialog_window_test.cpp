@@ -6,15 +6,13 @@
 #include "WidgetProbe.h"
 #include "base/Memory.h"
 #include "editor/platform/UndrawnFrames.h"
+#include "support/OwnAddressSpace.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -375,20 +373,6 @@ TEST(DialogWindow, ARefusedFrameDrawsNothingAndComesAtTheNextTurn)
     delete dialog;
 }
 
-// Limits the process's address space to its size now and the MiB more.
-bool LimitAddressSpace(int64_t moreMiB)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    int64_t size = 0;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmSize:", 0) == 0) size = int64_t(std::strtoll(line.c_str() + 7, nullptr, 10)) << 10;
-    }
-    const rlimit limit = {rlim_t(size + (moreMiB << 20)), RLIM_INFINITY};
-    return size > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
 // Short of the graphics driver's memory (in a child process under an address-space limit): a dialog
 // already drawn keeps its frame due and waits; one whose first frame finds no room is closed before
 // it shows and told once; a dialog asked for is refused and told, and one built anyway makes no window.
@@ -409,7 +393,7 @@ TEST(DialogWindow, WithoutMemoryForItsFirstFrameADialogClosesAndIsTold)
             auto *fresh = new DialogWindow(kMain, "Fresh", 200, 100);
             const size_t windows = services.windows.rects.size();
             GiveBackMemoryRoom();
-            if (!LimitAddressSpace(1)) std::exit(3);
+            if (!test::LimitOwnAddressSpace(1)) std::exit(3);
             RenderDialogChain(fresh);
             const std::vector<std::string> told = {kDialogMemoryMessage};
             if (!fresh->IsClosing() || services.windows.messages != told) std::exit(4);
