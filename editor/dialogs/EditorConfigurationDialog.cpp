@@ -170,6 +170,7 @@ void EditorConfigurationDialog::ReadControls()
 
 void EditorConfigurationDialog::EditColor(int32_t index)
 {
+    if (!DialogMemoryFits()) return;
     editedColor = index;
     auto *picker = new ColorDialog(GetWindow(), kPreferenceColors[index].text, &working.colors[index], nullptr);
     picker->completion = OnColorPicked;

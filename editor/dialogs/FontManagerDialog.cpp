@@ -329,6 +329,7 @@ void FontManagerDialog::OnWidgetEvent(FontManagerDialog *dialog, EventLink *send
         }
         if (sender == dialog->changeButtons[slot])
         {
+            if (!DialogMemoryFits()) return;
             dialog->pendingSlot = slot;
             auto *chooser = new FontChooserDialog(dialog->GetWindow());
             chooser->SetCallback(OnFontChosen, dialog);

@@ -153,6 +153,7 @@ void SymbolPreview::HandleWidgetEvent(EventLink *sender, uint32_t event)
 
 void SymbolPreview::OpenCharacterPicker()
 {
+    if (!DialogMemoryFits()) return;
     const Design *design = TheEditor != nullptr ? &TheEditor->document.design : nullptr;
     auto *open = new CharacterPickerDialog(owner->GetWindow(), pickerTitle.GetText(), design, codePoint, 0);
     open->chosen = [](uint32_t chosenCodePoint, void *context) {

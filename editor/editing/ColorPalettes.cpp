@@ -148,7 +148,7 @@ void Editor::ChoosePaletteColor(int32_t which, int32_t index)
     if (index == kMoreIndex)
     {
         const ColorDialogFunction construct = GetDialogFactory().colorDialog;
-        if (construct == nullptr) return;
+        if (construct == nullptr || !DialogMemoryFits()) return;
         const uint32_t *palette = document.design.palette;
         const int32_t entry = color->paletteIndex < kDesignPaletteSize ? color->paletteIndex : 0;
         const uint32_t current = color->paletteIndex < 0 ? color->color : palette[entry];

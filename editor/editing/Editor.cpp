@@ -4,6 +4,7 @@
 #include "editor/document/GroupNode.h"
 #include "editor/editing/MenuState.h"
 #include "editor/platform/Heap.h"
+#include "editor/platform/UndrawnFrames.h"
 
 #include <cstdio>
 #include <new>
@@ -40,6 +41,8 @@ Editor::Editor(bool embeddedFlag)
     document.selection.start.node = main->GetFirstMathSubnode();
     document.selection.end = document.selection.start;
     TheEditor = this;
+    // Nothing of an earlier editor's windows is left undrawn or untold.
+    GetUndrawnFrames().Reset();
     embedded = embeddedFlag;
     if (embedded)
     {

@@ -547,10 +547,9 @@ public:
     // nodes (a mesh whose inputs, fonts and renderer did not change keeps its buffers), and the path
     // objects of the three layers with the editing aids.
     void DrawFrame(Renderer &renderer);
-    // A frame with no memory for the graphics driver: nothing drawn, told once, drawn on a later turn.
+    // A frame with no memory for the graphics driver: nothing drawn, told once, drawn on a later turn
+    // (GetUndrawnFrames keeps the rules).
     void SkipFrameForMemory();
-    // A window not drawn for memory: the next tick tells the user, once until memory allows the room.
-    void NoteFrameNotDrawn();
     // Tells the user that memory is short (a refused change, a lost undo): frames the box's wait
     // skips are not told after it; one still undrawn once it is answered is.
     void TellMemoryShort(const char *message);
@@ -635,9 +634,6 @@ public:
     bool blinkOnlyTick = false;    // the last tick asked for a frame only for the caret's blink
     bool frameKept = false;        // the main target keeps the last frame's area without the caret
     uint64_t keptLoopEvents = 0;   // GetLoopEventCount() when it was kept
-    bool frameSkipped = false;     // the last frame was skipped for memory: the next turns draw again
-    bool frameSkipTold = false;    // the user was told memory is short since it last allowed the room
-    bool frameSkipUntold = false;  // the tick tells it, outside the frame
     ShapeRenderObject *anchorOverlay = nullptr;
     List anchorItems;              // the squares and guides of anchorRecords
     ShapeRenderObject *highlightOverlay = nullptr;

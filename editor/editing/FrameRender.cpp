@@ -18,6 +18,7 @@
 #include "editor/platform/Heap.h"
 #include "editor/platform/Renderer.h"
 #include "editor/platform/ShapeRenderObject.h"
+#include "editor/platform/UndrawnFrames.h"
 #include "editor/platform/WindowWidget.h"
 
 namespace oq {
@@ -332,40 +333,16 @@ void Editor::DrawFrame(Renderer &renderer)
     target.Present();
     // The room given back for a failure or for the driver is taken again if it can be.
     RenewMemoryRoom();
-    frameSkipped = false;
-    if (memoryBack)
-    {
-        frameSkipTold = false;
-        static_cast<void>(TakeDialogMemoryTold());
-    }
+    GetUndrawnFrames().MainFrameDrawn(memoryBack);
 }
 
 void Editor::SkipFrameForMemory()
 {
     frameKept = false;
-    frameSkipped = true;
-    NoteFrameNotDrawn();
+    GetUndrawnFrames().MainFrameSkipped();
 }
 
-void Editor::NoteFrameNotDrawn()
-{
-    // A dialog refused for memory has told the user already.
-    if (TakeDialogMemoryTold()) frameSkipTold = true;
-    if (frameSkipTold) return;
-    frameSkipTold = true;
-    frameSkipUntold = true;
-}
-
-void Editor::TellMemoryShort(const char *message)
-{
-    // Frames skipped while the box is up are the box's to tell; one that still cannot draw once it
-    // is answered is told, unless it was before the box (a skip noted but not yet told was not).
-    const bool toldBefore = frameSkipTold && !frameSkipUntold;
-    frameSkipTold = true;
-    frameSkipUntold = false;
-    ReportToUser(message);
-    frameSkipTold = toldBefore;
-}
+void Editor::TellMemoryShort(const char *message) { GetUndrawnFrames().Tell(message, false, &ReportToUser); }
 
 void Editor::DrawFrameLayers(Renderer &renderer)
 {

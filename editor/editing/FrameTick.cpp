@@ -5,6 +5,7 @@
 #include "editor/fonts/Design.h"
 
 #include "editor/platform/DialogWindow.h"
+#include "editor/platform/UndrawnFrames.h"
 #include "editor/platform/WindowSystem.h"
 #include "editor/platform/WindowWidget.h"
 
@@ -69,21 +70,17 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
     TextString damagedFile;
     if (TakeDataDamagedReport(&damagedFile)) ShowDataDamaged(damagedFile);
 
-    if (GetActivePopup() != nullptr && DialogFramesSkipped()) NoteFrameNotDrawn();
-    if (frameSkipUntold)
-    {
-        frameSkipUntold = false;
-        ReportToUser(kFrameNotDrawnMessage);
-    }
+    UndrawnFrames &undrawn = GetUndrawnFrames();
+    if (undrawn.TakeUntold()) ReportToUser(kFrameNotDrawnMessage);
     // A frame skipped for memory is tried again on the next turns.
-    bool redraw = settings.layoutDue || viewChanged || frameSkipped || IsRootDirty(toolBandRoot) ||
+    bool redraw = settings.layoutDue || viewChanged || undrawn.MainSkipped() || IsRootDirty(toolBandRoot) ||
                   IsRootDirty(statusBandRoot) || IsRootDirty(openDropDown.GetTarget());
 
     if (DialogWindow *popup = GetActivePopup())
     {
         *deadline = 0;
         popup->Update(now, deadline, blinkPeriod);
-        if (frameSkipped || DialogFramesSkipped()) *deadline = EarlierDeadline(*deadline, now + kSkippedFrameRetry);
+        if (undrawn.RetryDue()) *deadline = EarlierDeadline(*deadline, now + kSkippedFrameRetry);
         return redraw;
     }
 
@@ -143,7 +140,7 @@ bool Editor::TickAt(uint64_t now, bool shift, uint64_t *deadline)
         }
     }
 
-    if (frameSkipped) next = EarlierDeadline(next, now + kSkippedFrameRetry);
+    if (undrawn.MainSkipped()) next = EarlierDeadline(next, now + kSkippedFrameRetry);
     *deadline = next;
     return redraw;
 }

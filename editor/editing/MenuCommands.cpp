@@ -9,6 +9,7 @@
 #include "editor/document/PhantomNode.h"
 #include "editor/editing/CommandShell.h"
 #include "editor/editing/DialogFactory.h"
+#include "editor/platform/DialogWindow.h"
 #include "editor/editing/EditorDesignEffects.h"
 #include "editor/fonts/Folders.h"
 #include "editor/structures/MatrixNode.h"
@@ -275,6 +276,7 @@ bool Editor::SetSelectionRole(uint32_t role)
 void Editor::OpenMenuDialog(int32_t id)
 {
     OwnerDialogFunction construct = GetDialogFactory().FindMenuDialog(id);
+    if (construct != nullptr && !DialogMemoryFits()) return;
     SetActivePopup(construct != nullptr ? construct(mainWindow) : nullptr);
 }
 

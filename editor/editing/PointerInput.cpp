@@ -148,7 +148,7 @@ bool Editor::HandleMouseEvent(const UIEvent &event)
             {
                 const DialogFactory &factory = GetDialogFactory();
                 OwnerDialogFunction construct = ux < 120.0f ? factory.fontSizeDialog : factory.zoomDialog;
-                DialogWindow *dialog = construct != nullptr ? construct(mainWindow) : nullptr;
+                DialogWindow *dialog = construct != nullptr && DialogMemoryFits() ? construct(mainWindow) : nullptr;
                 if (dialog != nullptr) SetActivePopup(dialog);
             }
         }

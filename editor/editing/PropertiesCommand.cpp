@@ -2,6 +2,7 @@
 // object's colours as the tool panel's current colours).
 #include "editor/document/GroupNode.h"
 #include "editor/editing/DialogFactory.h"
+#include "editor/platform/DialogWindow.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/PanelPalettes.h"
 
@@ -34,7 +35,7 @@ void Editor::ShowProperties()
     MathNode *node = ChoosePropertiesNode(document.selection);
     if (node == nullptr) return;
     PropertyDialogFunction construct = GetDialogFactory().FindPropertyDialog(node->GetKind());
-    if (construct == nullptr) return;
+    if (construct == nullptr || !DialogMemoryFits()) return;
     SetActivePopup(construct(mainWindow, node));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Memory.h"
 #include "base/TextUtils.h"
+#include "editor/platform/UndrawnFrames.h"
 
 #include <cstring>
 #include <memory>
@@ -15,15 +16,9 @@ const float kDialogClearColor[4] = {0.955973F, 0.955973F, 0.955973F, 1.0F};
 namespace {
 
 DialogFrameObserver frameObserver = nullptr;
-bool framesSkipped = false;
-bool dialogMemoryTold = false;
 
 // A dialog refused for memory: the user is told, and knows memory is short.
-void TellDialogMemory()
-{
-    dialogMemoryTold = true;
-    ReportToUser(kDialogMemoryMessage);
-}
+void TellDialogMemory() { GetUndrawnFrames().Tell(kDialogMemoryMessage, true, &ReportToUser); }
 
 // One entry of the deferred-close list.
 struct DeferredClose
@@ -80,7 +75,8 @@ DialogWindow::DialogWindow(WindowHandle ownerWindow, const char *title, int32_t 
 
     char cutTitle[kDialogTitleBytes];
     CutDialogTitle(title, cutTitle);
-    window = system->CreatePopupWindow(owner, cutTitle, client);
+    // A dialog refused for memory makes no window: none is left on the screen.
+    if (memoryFits) window = system->CreatePopupWindow(owner, cutTitle, client);
     if (window != 0) system->RegisterWindow(window, this, owner);
 
     pointsPerPixel = 72.0F / dpi;
@@ -186,9 +182,17 @@ void DialogWindow::Update(uint64_t now, uint64_t *nextDeadline, uint32_t blinkIn
     WindowWidget::Update(now, nextDeadline, blinkInterval);
 }
 
+bool DialogMemoryFits()
+{
+    if (GraphicsMemoryFits()) return true;
+    TellDialogMemory();
+    return false;
+}
+
 void RenderDialogChain(DialogWindow *first)
 {
-    framesSkipped = false;
+    UndrawnFrames &undrawn = GetUndrawnFrames();
+    undrawn.BeginDialogPass();
     bool builtShort = false;
     for (DialogWindow *dialog = first; dialog; dialog = dialog->GetChildDialog())
     {
@@ -201,11 +205,12 @@ void RenderDialogChain(DialogWindow *first)
         // A refused frame keeps the redraw flag: the next turn tries again. A dialog never drawn
         // closes instead, told as one that could not be built: an empty window would stand in front
         // of its owner, taking keys the user cannot see the answer to.
+        const bool roomHeld = HoldsMemoryRoom();
         if (!GraphicsMemoryFits())
         {
             if (dialog->drawn)
             {
-                framesSkipped = true;
+                undrawn.DialogFrameSkipped();
             }
             else
             {
@@ -214,6 +219,7 @@ void RenderDialogChain(DialogWindow *first)
             }
             continue;
         }
+        const bool memoryBack = roomHeld && HoldsMemoryRoom();
         if (!dialog->target.BeginFrame()) continue;
         dialog->drawn = true;
         GetRenderer()->SetScissor(0, 0, dialog->pixelWidth, dialog->pixelHeight);
@@ -228,15 +234,12 @@ void RenderDialogChain(DialogWindow *first)
         }
         if (frameObserver) frameObserver(*dialog);
         dialog->target.Present();
+        undrawn.DialogFrameDrawn(memoryBack);
         RenewMemoryRoom();
     }
     // Told once the chain is left: the box's wait runs loop turns.
     if (builtShort) TellDialogMemory();
 }
-
-bool DialogFramesSkipped() { return framesSkipped; }
-
-bool TakeDialogMemoryTold() { return std::exchange(dialogMemoryTold, false); }
 
 void SetDialogFrameObserver(DialogFrameObserver observer) { frameObserver = observer; }
 

@@ -84,13 +84,15 @@ extern const float kDialogClearColor[4];
 constexpr int32_t kDialogTitleBytes = 255 * 3 + 1;
 void CutDialogTitle(const char *title, char *buffer);
 
+// Whether a dialog may be built now: its window's and GPU objects' memory fits. When it does not,
+// kDialogMemoryMessage is told and the caller builds nothing (its widgets would find no memory, and
+// with nothing left to give back a failed block ends the program).
+[[nodiscard]] bool DialogMemoryFits();
+
 // Draws and presents every dialog of the chain whose redraw flag is set. A frame with no memory for
-// the graphics driver is skipped (the flag stays) and DialogFramesSkipped says so until the next call;
+// the graphics driver is skipped (the flag stays; GetUndrawnFrames records it until the next call);
 // a dialog that could not draw its first frame is closed and told with kDialogMemoryMessage.
 void RenderDialogChain(DialogWindow *first);
-bool DialogFramesSkipped();
-// Whether kDialogMemoryMessage was told since the last call (the user knows memory is short).
-bool TakeDialogMemoryTold();
 
 // Called after a dialog's frame is drawn and before it is presented (tests read pixels there).
 using DialogFrameObserver = void (*)(DialogWindow &dialog);

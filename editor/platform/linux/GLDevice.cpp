@@ -88,7 +88,10 @@ bool GLDevice::MakeRenderbuffer(Target &target, int32_t width, int32_t height)
 
 GpuHandle GLDevice::CreateTarget(void *window, int32_t width, int32_t height)
 {
-    if (width <= 0 || height <= 0 || width > kGpuMaxTextureSize || height > kGpuMaxTextureSize) return 0;
+    // The target's entry and the driver's objects need room: a new handler with none ends the program.
+    if (width <= 0 || height <= 0 || width > kGpuMaxTextureSize || height > kGpuMaxTextureSize ||
+        !GraphicsMemoryFits(kGraphicsObjectMargin))
+        return 0;
     Target target = {static_cast<GLWindow *>(window), 0, 0, width, height};
     if (target.window == nullptr && !MakeRenderbuffer(target, width, height))
     {
@@ -254,7 +257,8 @@ bool GLDevice::ReadPixels(GpuHandle handle, uint8_t *rgba)
 
 GpuHandle GLDevice::CreateShader(uint32_t stage, const char *text, uint32_t length)
 {
-    if (length == 0 || length > 0x7FFFFFFF) return 0;
+    // The driver's compiler allocates through new: without room its failure would end the program.
+    if (length == 0 || length > 0x7FFFFFFF || !GraphicsMemoryFits()) return 0;
     GLuint shader = glCreateShader(stage == kGpuVertexStage ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     if (shader == 0) return 0;
     const GLchar *source = text;
@@ -278,6 +282,7 @@ void GLDevice::ReleaseShader(GpuHandle shader) { glDeleteShader(shader); }
 
 GpuHandle GLDevice::LinkProgram(GpuHandle vertexShader, GpuHandle pixelShader, uint32_t)
 {
+    if (!GraphicsMemoryFits()) return 0;
     GLuint program = glCreateProgram();
     if (program == 0) return 0;
     glAttachShader(program, vertexShader);
@@ -323,16 +328,19 @@ GpuHandle GLDevice::CreateBuffer(uint32_t kind, uint64_t size)
         glDeleteBuffers(1, &buffer);
         return 0;
     }
-    bufferSizes[buffer] = size;
     return buffer;
 }
 
 void *GLDevice::MapBuffer(GpuHandle buffer)
 {
-    auto found = bufferSizes.find(buffer);
-    if (found == bufferSizes.end()) return nullptr;
+    // The size is the driver's: the device keeps no list that could grow when memory is short.
+    if (buffer == 0 || !glIsBuffer(buffer)) return nullptr;
+    NoError();
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-    void *memory = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(found->second),
+    GLint64 size = 0;
+    glGetBufferParameteri64v(GL_COPY_WRITE_BUFFER, GL_BUFFER_SIZE, &size);
+    if (!NoError() || size <= 0) return nullptr;
+    void *memory = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(size),
                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
     NoError();
     return memory;
@@ -344,14 +352,11 @@ void GLDevice::UnmapBuffer(GpuHandle buffer)
     static_cast<void>(glUnmapBuffer(GL_COPY_WRITE_BUFFER));  // contents lost to a mode change only
 }
 
-void GLDevice::ReleaseBuffer(GpuHandle buffer)
-{
-    bufferSizes.erase(buffer);
-    glDeleteBuffers(1, &buffer);
-}
+void GLDevice::ReleaseBuffer(GpuHandle buffer) { glDeleteBuffers(1, &buffer); }
 
 GpuHandle GLDevice::CreateLayout(uint32_t)
 {
+    if (!GraphicsMemoryFits(kGraphicsObjectMargin)) return 0;
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     return vertexArray;
@@ -361,13 +366,12 @@ void GLDevice::ReleaseLayout(GpuHandle layout) { glDeleteVertexArrays(1, &layout
 
 GpuHandle GLDevice::CreateBlendState(uint32_t kind)
 {
+    // The handle is the kind: a blend state takes no memory.
     if (kind != kGpuBlendOver && kind != kGpuBlendCoverage && kind != kGpuBlendCoveredColor) return 0;
-    GpuHandle handle = ++blendToken;
-    blendKinds[handle] = kind;
-    return handle;
+    return kind;
 }
 
-void GLDevice::ReleaseBlendState(GpuHandle blend) { blendKinds.erase(blend); }
+void GLDevice::ReleaseBlendState(GpuHandle) {}
 
 void GLDevice::BeginCoverageGroup()
 {
@@ -436,8 +440,7 @@ void GLDevice::BindDrawState(const GpuDrawState &state)
     glUseProgram(state.program);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, state.constantBuffer);
     glEnable(GL_BLEND);
-    auto blend = blendKinds.find(state.blendState);
-    uint32_t blendKind = blend != blendKinds.end() ? blend->second : kGpuBlendOver;
+    const uint32_t blendKind = uint32_t(state.blendState);
     if (blendKind == kGpuBlendCoverage)
     {
         // The largest coverage into the alpha; the colour stays.

@@ -80,15 +80,12 @@ private:
     bool MakeRenderbuffer(Target &target, int32_t width, int32_t height);
 
     std::unordered_map<GpuHandle, Target> targets;
-    std::unordered_map<GpuHandle, uint64_t> bufferSizes;
     GpuHandle lastTarget = 0;
     uint32_t sampler = 0;
     int32_t boundHeight = 0;
     int32_t boundWidth = 0;
     int32_t stripHeight = 0;  // the strip above the bound target being drawn; 0: the target itself
     uint32_t indexSize = 2;
-    uint32_t blendToken = 0;
-    std::unordered_map<GpuHandle, uint32_t> blendKinds;
     float boundClearAlpha = 1.0F;
 };
 

@@ -1,7 +1,9 @@
 // The running editor on Xvfb under an address-space limit, with 1 MiB of a+b= symbols: right after a
 // change refused at the program's own size, or below it, a caret move shows on the screen; so does the
 // Undo of such a paste below the program's size; Insert Arrow, Matrix, Bond and Character, each opened
-// and confirmed at the limit, are told once at most and leave the equation as it was.
+// and confirmed at the limit, are told once at most and leave the equation as it was; every dialog the
+// menus open, at the program's size after commands it refused, opens or is told and leaves no window;
+// a frame that found no memory draws by itself once memory allows.
 #include "AddressSpaceLimit.h"
 #include "EditorProgram.h"
 #include "ProgramPaste.h"
@@ -92,6 +94,33 @@ std::vector<std::string> ListDialogs(const test::EditorProgram &program, Window 
     return dialogs;
 }
 
+// Polls every 100 ms until the test holds (true). The bound is the program's own progress, whatever
+// the machine's load: false once the program ended, or used the processor seconds since the wait
+// began without meeting it, or (a program that waits for good) after the wall seconds.
+template <typename Test>
+bool WaitWhileWorking(const test::EditorProgram &program, Test test, double processorSeconds = 60,
+                      int wallSeconds = 600)
+{
+    const double start = program.GetProcessorSeconds();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(wallSeconds);
+    while (!test())
+    {
+        if (!program.Running() || program.GetProcessorSeconds() - start > processorSeconds ||
+            std::chrono::steady_clock::now() > end)
+            return test();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// Whether less than half of the window is dark: it has drawn.
+bool WindowDrawn(test::XvfbDesktop &desktop, Window window)
+{
+    int64_t all = 0;
+    const int64_t dark = desktop.CountDarkPixels(window, &all);
+    return dark >= 0 && dark * 2 < all;
+}
+
 // The program on m.quist of 1 MiB of a+b= symbols, and the test's view of the display it runs on.
 struct LargeEquationRun
 {
@@ -110,7 +139,8 @@ struct LargeEquationRun
         ASSERT_TRUE(program.Start({"m.quist"}));
         ASSERT_TRUE(desktop.Connected());
         ASSERT_TRUE(desktop.WaitFor("m.quist - Orlendo Quist", true, &main, test::kProgramStartMilliseconds));
-        ASSERT_TRUE(desktop.WaitForDrawn(main.id)) << program.Output();
+        // A loaded machine gives the program little time: the bound is its own work.
+        ASSERT_TRUE(WaitWhileWorking(program, [&] { return WindowDrawn(desktop, main.id); })) << program.Output();
         if (!selectAll) return;
         ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+a")) << program.Output();
         ASSERT_TRUE(test::WaitForDrawnFrame(std::to_string(main.id)));
@@ -122,7 +152,11 @@ struct LargeEquationRun
     {
         ASSERT_TRUE(desktop.TypeInto(main.id, "key " + keys)) << program.Output();
         test::ScreenWindow shown;
-        ASSERT_TRUE(desktop.WaitForShownWindow(title, &shown)) << program.Output();
+        ASSERT_TRUE(WaitWhileWorking(program, [&] {
+            shown = desktop.Find(title);
+            return shown.id != 0 && WindowDrawn(desktop, shown.id);
+        })) << program.Output();
+        ASSERT_TRUE(desktop.WaitUntilHandled(shown.id)) << program.Output();
     }
 };
 
@@ -261,12 +295,15 @@ bool AnswerIfShown(test::XvfbDesktop &desktop, const test::ScreenWindow &box)
 
 // One dialog at the limit, opened by its keys: a dialog that cannot be opened is told by a box; one
 // that opens is confirmed by Return (a refused change is told by a box). A dialog still open then
-// (OK stays off, or a box telling a frame not drawn took the key) is cancelled by Escape. No dialog
-// is left and no more than one box is told. The boxes told, and whether the dialog opened.
+// (OK stays off, or a box telling a frame not drawn took the key) is cancelled by Escape; the answers
+// may be other keys. No dialog is left. The boxes told, and whether the dialog opened.
 int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &desktop, Window main,
-                         const std::string &keys, bool *opened)
+                         const std::string &keys, bool *opened,
+                         const std::vector<const char *> &answers = {"key Return", "key Escape"})
 {
-    EXPECT_TRUE(desktop.TypeInto(main, "key " + keys)) << program.Output();
+    // Not waited for: a box the keys bring may hold the window's answers until it is answered.
+    EXPECT_TRUE(desktop.Focus(main)) << program.Output();
+    EXPECT_TRUE(test::XvfbDesktop::Xdotool("key " + keys));
     test::ScreenWindow box;
     std::vector<std::string> dialogs;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -278,7 +315,7 @@ int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &deskto
     if (*opened)
     {
         const Window dialog = Window(std::stoul(dialogs[0]));
-        for (const char *key : {"key Return", "key Escape"})
+        for (const char *key : answers)
         {
             if (ListDialogs(program, main).empty()) break;
             // A dialog whose first frame finds no room closes by itself, maybe before the key reaches it.
@@ -342,6 +379,181 @@ TEST_F(EditorMemoryLimitXvfb, DialogsAtTheLimitAreToldOnceAndLeaveTheEquation)
     }
     RecordProperty("live", std::to_string(live) + " of " + std::to_string(runs));
     std::printf("Live %d of %d:%s\n", live, runs, outcomes.c_str());
+}
+
+// The program's child processes (a message box's among them).
+bool HasChildProcess(const test::EditorProgram &program)
+{
+    const std::string id = std::to_string(program.pid);
+    return !test::ReadFile("/proc/" + id + "/task/" + id + "/children").empty();
+}
+
+// One step at the program's own size: the limit taken again at its size now, then the keys pressed
+// (not waited for: a window that does not draw answers no question). Every box the step tells is
+// answered until the program took the keys and runs no box. The boxes told.
+int StepAtTheProgramsSize(LargeEquationRun &run, const std::string &keys)
+{
+    test::EditorProgram &program = run.program;
+    test::XvfbDesktop &desktop = run.desktop;
+    EXPECT_TRUE(desktop.Focus(run.main.id)) << program.Output();
+    EXPECT_TRUE(test::LimitAddressSpace(program.pid, 0));
+    EXPECT_TRUE(test::XvfbDesktop::Xdotool("key " + keys));
+    int told = 0;
+    bool settled = false;
+    while (!settled && program.Running())
+    {
+        test::ScreenWindow box;
+        // A box's process comes first and shows its window after: the box is waited for.
+        settled = WaitWhileWorking(program, [&] {
+            box = test::FindMessageBox(desktop);
+            return box.id != 0 || (desktop.WaitUntilHandled(run.main.id, 1000) && !HasChildProcess(program) &&
+                                   test::FindMessageBox(desktop).id == 0);
+        }) && box.id == 0;
+        if (box.id != 0)
+        {
+            EXPECT_TRUE(test::AnswerMessageBox(desktop, box)) << keys;
+            ++told;
+        }
+        else if (!settled)
+        {
+            ADD_FAILURE() << keys << " never settled; " << program.Output();
+            break;
+        }
+    }
+    return told;
+}
+
+// A dialog's keys at the program's size, the limit taken again first: the dialog opens and is
+// cancelled, or is refused and told; no window of it is left and the program lives. Adds what happened
+// to the outcomes.
+void OpenAndCancelAtTheProgramsSize(LargeEquationRun &run, const char *keys, std::string *outcomes)
+{
+    test::EditorProgram &program = run.program;
+    ASSERT_TRUE(test::LimitAddressSpace(program.pid, 0));
+    bool opened = false;
+    const int told = OpenAndConfirmDialog(program, run.desktop, run.main.id, keys, &opened, {"key Escape"});
+    ASSERT_TRUE(program.Running()) << program.Output();
+    if (!opened)
+    {
+        EXPECT_GE(told, 1) << "a dialog refused is told";
+    }
+    EXPECT_TRUE(ListDialogs(program, run.main.id).empty());
+    *outcomes += std::string(" ") + keys + (opened ? " opened" : " refused") + " told " + std::to_string(told);
+}
+
+// 1 MiB of a+b= pasted and saved, then, the limit taken again at the program's size before each step:
+// x, a small paste, Undo, Redo, Insert Matrix, Insert Arrow, Insert Bond and Insert Character (a grid
+// of 256 glyphs). Each is refused and told, or done, or its dialog opens and is cancelled; the
+// program never ends.
+TEST_F(EditorMemoryLimitXvfb, CommandsAndDialogsAtTheProgramsSizeAfterRefusalsNeverEndTheProgram)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    std::string runs;
+    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    LargeEquationRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
+    test::EditorProgram &program = run.program;
+    const Window main = run.main.id;
+    ASSERT_TRUE(test::PasteTextAndSave(std::to_string(main), run.path, runs)) << program.Output();
+    Display *probe = XOpenDisplay(nullptr);
+    ASSERT_NE(probe, nullptr);
+    const std::string clip = program.folder.File("small.clip");
+    ASSERT_TRUE(test::WriteFile(clip, "c+d"));
+    std::string outcomes;
+    for (const char *keys : {"x", "ctrl+v", "ctrl+z", "ctrl+shift+z"})
+    {
+        SCOPED_TRACE(keys);
+        const pid_t xclip = std::string(keys) == "ctrl+v" ? test::XclipIn("UTF8_STRING", clip, probe) : 0;
+        const int told = StepAtTheProgramsSize(run, keys);
+        if (xclip != 0) test::Stop(xclip);
+        ASSERT_TRUE(program.Running()) << program.Output();
+        outcomes += std::string(" ") + keys + " told " + std::to_string(told);
+    }
+    XCloseDisplay(probe);
+    for (const char *keys : {"ctrl+alt+m", "ctrl+alt+a", "ctrl+alt+e", "ctrl+shift+i"})
+    {
+        SCOPED_TRACE(keys);
+        ASSERT_NO_FATAL_FAILURE(OpenAndCancelAtTheProgramsSize(run, keys, &outcomes));
+    }
+    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+    EXPECT_TRUE(run.desktop.WaitUntilHandled(main)) << program.Output();
+    EXPECT_TRUE(program.Running()) << program.Output();
+    std::printf("Steps:%s\n", outcomes.c_str());
+}
+
+// Every dialog the menus open, by its accelerator or through the Settings menu's letters, at the
+// program's size taken again before each, after commands at that size spent the reserve and the
+// room: it opens (and is cancelled) or is refused and told; no window of it is left and the program
+// lives on.
+TEST_F(EditorMemoryLimitXvfb, EveryMenuDialogAtTheProgramsSizeOpensOrIsToldAndLeavesNoWindow)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    const char *dialogs[] = {
+        "ctrl+shift+i", "ctrl+alt+m", "ctrl+alt+a", "ctrl+alt+e", "ctrl+alt+space", "ctrl+alt+t", "ctrl+alt+p",
+        "alt+t c",      "alt+t f",    "alt+t p",    "alt+t e",    "alt+t d",        "alt+t m",    "alt+t a",
+    };
+    LargeEquationRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(262144, false));
+    test::EditorProgram &program = run.program;
+    const Window main = run.main.id;
+    // Commands at the program's size spend the reserve and the room first.
+    for (const char *keys : {"x", "ctrl+z"}) static_cast<void>(StepAtTheProgramsSize(run, keys));
+    std::string outcomes;
+    for (const char *keys : dialogs)
+    {
+        SCOPED_TRACE(keys);
+        ASSERT_NO_FATAL_FAILURE(OpenAndCancelAtTheProgramsSize(run, keys, &outcomes));
+    }
+    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+    EXPECT_TRUE(run.desktop.WaitUntilHandled(main)) << program.Output();
+    EXPECT_TRUE(program.Running()) << program.Output();
+    std::printf("Dialogs:%s\n", outcomes.c_str());
+}
+
+// A frame that finds no memory is drawn by itself once memory allows, with no input: 1 MiB of a+b=
+// selected (no caret blinks), another program's window over the row goes while the limit stands 40 MiB
+// below the program's size, so the frame its exposure asks for is skipped and told; once the box is
+// answered and the limit lifted, the row's selection shows again without a key, click or question to
+// the program.
+TEST_F(EditorMemoryLimitXvfb, AFrameNotDrawnForMemoryDrawsByItselfOnceMemoryAllows)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    LargeEquationRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    test::EditorProgram &program = run.program;
+    test::XvfbDesktop &desktop = run.desktop;
+    const test::ScreenWindow &main = run.main;
+    ASSERT_GT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint);
+    {
+        test::OtherProgramWindow other("Other", main.x, main.y + main.height / 4, main.width, main.height / 2);
+        ASSERT_TRUE(desktop.WaitFor("Other", true));
+        ASSERT_TRUE(WaitWhileWorking(program, [&] { return ReadMiddleBand(desktop, main.id).coloured < kCaretTint; }));
+        ASSERT_TRUE(test::LimitAddressSpace(program.pid, -40));
+    }
+    test::ScreenWindow box;
+    ASSERT_TRUE(WaitWhileWorking(program, [&] { return (box = test::FindMessageBox(desktop)).id != 0; }))
+        << "the frame not drawn is told; " << program.Output();
+    ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
+    EXPECT_LT(ReadMiddleBand(desktop, main.id).coloured, kSelectedTint) << "the row is not drawn again yet";
+
+    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+    BandPixels band;
+    EXPECT_TRUE(WaitWhileWorking(
+        program,
+        [&] {
+            band = ReadMiddleBand(desktop, main.id);
+            return band.coloured > kSelectedTint;
+        },
+        30, 120))
+        << "coloured " << band.coloured << "; " << program.Output();
+    EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+    EXPECT_TRUE(program.Running()) << program.Output();
 }
 
 }  // namespace

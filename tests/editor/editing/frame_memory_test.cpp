@@ -6,9 +6,15 @@
 #include "EditorFixture.h"
 #include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/EditorHarness.h"
+#include "editor/platform/DialogWindow.h"
 #include "editor/platform/FakeWindowSystem.h"
+#include "editor/platform/UndrawnFrames.h"
 #include "kettric/StructurePool.h"
 #include "support/CountdownAllocator.h"
+#include "support/OwnAddressSpace.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <string>
@@ -187,7 +193,7 @@ TEST_F(FrameMemory, FramesSkippedWhileARefusalIsToldAreNotToldAgain)
         };
         EXPECT_EQ(count(kChangeRefusedMessage), 1);
         EXPECT_EQ(count(kFrameNotDrawnMessage), toldBefore ? 1 : 0);
-        EXPECT_TRUE(editor->frameSkipped) << "the skipped frame is still tried again";
+        EXPECT_TRUE(GetUndrawnFrames().MainSkipped()) << "the skipped frame is still tried again";
         // The frames after the box find no memory either.
         for (int frame = 0; frame < 3; ++frame)
         {
@@ -200,6 +206,102 @@ TEST_F(FrameMemory, FramesSkippedWhileARefusalIsToldAreNotToldAgain)
         EXPECT_EQ(frames < refused, toldBefore);
         SetMemoryRoom(0);
     }
+}
+
+// A frame skipped for memory is tried again with no input: each tick asks for the main window's frame
+// and wakes the loop within 200 ms, with a dialog open or not, as it does for a skipped dialog frame;
+// once the frame drew nothing more is asked. (The equation is selected: no caret blinks.)
+TEST_F(FrameMemory, ASkippedFrameIsTriedAgainWithoutInput)
+{
+    ASSERT_TRUE(services.started);
+    ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+    editor->AttachMainWindow(1, 400, 300);
+    editor->SelectAll();
+    RenderEditorFrame();
+    uint64_t now = uint64_t(editor->lastTickTime) + 10;
+    uint64_t deadline = 0;
+    const auto tick = [&] { return editor->TickAt(now += 10, false, &deadline); };
+    ASSERT_FALSE(tick());
+    ASSERT_EQ(deadline, 0u);
+    auto *dialog = new DialogWindow(1, "Open", 200, 100);
+    for (DialogWindow *popup : {static_cast<DialogWindow *>(nullptr), dialog})
+    {
+        SCOPED_TRACE(popup != nullptr ? "a dialog open" : "no dialog");
+        editor->SetActivePopup(popup);
+        editor->SkipFrameForMemory();
+        for (int turn = 0; turn < 3; ++turn)
+        {
+            EXPECT_TRUE(tick()) << "a frame is asked for";
+            EXPECT_EQ(deadline, now + 200);
+        }
+        RenderEditorFrame();
+        EXPECT_FALSE(tick());
+        EXPECT_EQ(deadline, 0u);
+    }
+    GetUndrawnFrames().DialogFrameSkipped();
+    EXPECT_FALSE(tick()) << "the main window drew";
+    EXPECT_EQ(deadline, now + 200);
+    editor->SetActivePopup(nullptr);
+    delete dialog;
+}
+
+// Under an address-space limit (in a child process): a skipped frame is told; a frame that then draws
+// only in the room given back for it is no sign that memory came back, so the next skip is not told
+// again; one that finds its memory beside the room is, and the next skip is told again.
+TEST_F(FrameMemory, ASkippedFrameIsToldAgainOnlyAfterAFrameFitsBesideTheRoom)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    ASSERT_TRUE(services.started);
+    ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+    editor->AttachMainWindow(1, 400, 300);
+    editor->SelectAll();
+    EXPECT_EXIT(
+        {
+            constexpr size_t kRoom = size_t(16) << 20;
+            SetMemoryRoom(kRoom);
+            RenderEditorFrame();
+            uint64_t deadline = 0;
+            uint64_t now = uint64_t(editor->lastTickTime);
+            const auto framesTold = [&] {
+                static_cast<void>(editor->TickAt(now += 10, false, &deadline));
+                return std::count(services.windows.messages.begin(), services.windows.messages.end(),
+                                  std::string(kFrameNotDrawnMessage));
+            };
+            // A frame skipped: the room gone, its address space taken by another mapping.
+            const auto skip = [&] {
+                GiveBackMemoryRoom();
+                // What the C library would hand back is handed back first: the frame finds nothing more.
+                malloc_trim(0);
+                void *hog = mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+                RenderEditorFrame();
+                const bool skipped = GetUndrawnFrames().MainSkipped();
+                if (hog != MAP_FAILED) munmap(hog, kRoom);
+                return hog != MAP_FAILED && skipped;
+            };
+            malloc_trim(0);
+            if (!test::LimitOwnAddressSpace(1)) std::exit(2);
+            if (!skip()) std::exit(11);
+            if (framesTold() != 1) std::exit(3);
+            // Drawn where the room was: the room is taken again after it.
+            RenderEditorFrame();
+            if (GetUndrawnFrames().MainSkipped() || !HoldsMemoryRoom()) std::exit(4);
+            // Drawn with the room held, which went back for it: still not memory back.
+            RenderEditorFrame();
+            if (GetUndrawnFrames().MainSkipped()) std::exit(12);
+            if (!skip() || framesTold() != 1) std::exit(5);
+            // Memory back: the first frame takes the room again, the next fits beside it.
+            if (!test::LiftOwnAddressSpaceLimit()) std::exit(6);
+            RenderEditorFrame();
+            if (!HoldsMemoryRoom()) std::exit(7);
+            RenderEditorFrame();
+            if (GetUndrawnFrames().MainSkipped() || !HoldsMemoryRoom()) std::exit(10);
+            if (!test::LimitOwnAddressSpace(1)) std::exit(8);
+            if (!skip() || framesTold() != 2) std::exit(9);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

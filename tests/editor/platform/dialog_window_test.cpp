@@ -4,10 +4,14 @@
 #include "FakeWindowSystem.h"
 #include "SdlEvents.h"
 #include "WidgetProbe.h"
+#include "base/Memory.h"
+#include "editor/platform/UndrawnFrames.h"
+#include "support/OwnAddressSpace.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -367,6 +371,42 @@ TEST(DialogWindow, ARefusedFrameDrawsNothingAndComesAtTheNextTurn)
     EXPECT_TRUE(Logged(log, "field render"));
     EXPECT_FALSE(dialog->IsRedrawNeeded());
     delete dialog;
+}
+
+// Short of the graphics driver's memory (in a child process under an address-space limit): a dialog
+// already drawn keeps its frame due and waits; one whose first frame finds no room is closed before
+// it shows and told once; a dialog asked for is refused and told, and one built anyway makes no window.
+TEST(DialogWindow, WithoutMemoryForItsFirstFrameADialogClosesAndIsTold)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    EXPECT_EXIT(
+        {
+            FakeDialogServices services;
+            if (!services.started) std::exit(2);
+            // With a room wanted the checks are real.
+            SetMemoryRoom(size_t(16) << 20);
+            auto *drawn = new DialogWindow(kMain, "Drawn", 300, 150);
+            services.popups.SetActivePopup(drawn);
+            RenderDialogChain(drawn);
+            auto *fresh = new DialogWindow(kMain, "Fresh", 200, 100);
+            const size_t windows = services.windows.rects.size();
+            GiveBackMemoryRoom();
+            if (!test::LimitOwnAddressSpace(1)) std::exit(3);
+            RenderDialogChain(fresh);
+            const std::vector<std::string> told = {kDialogMemoryMessage};
+            if (!fresh->IsClosing() || services.windows.messages != told) std::exit(4);
+            drawn->SetRedrawNeeded();
+            RenderDialogChain(drawn);
+            if (drawn->IsClosing() || !drawn->IsRedrawNeeded() || !GetUndrawnFrames().DialogSkipped()) std::exit(5);
+            if (services.windows.messages != told) std::exit(9);
+            if (DialogMemoryFits() || services.windows.messages.size() != 2) std::exit(6);
+            auto *refused = new DialogWindow(kMain, "Refused", 200, 100);
+            if (refused->IsOpen() || services.windows.rects.size() != windows) std::exit(7);
+            std::exit(services.windows.messages.size() == 3 ? 0 : 8);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DialogWindow, RefusedWindowOrTargetLeavesTheOwnerEnabled)
