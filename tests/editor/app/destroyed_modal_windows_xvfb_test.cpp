@@ -98,8 +98,9 @@ protected:
         return Window(std::stoul(window));
     }
 
-    // Opens the modal child with the keys, waits until its window shows and destroys that window.
-    void OpenAndDestroy(test::EditorProgram &program, Window main, const char *keys)
+    // Opens the modal child (its command line holds the name) with the keys, waits until its window
+    // shows and destroys that window; the child ends.
+    void OpenAndDestroy(test::EditorProgram &program, Window main, const char *keys, const char *child)
     {
         ASSERT_TRUE(test::PressKeys(std::to_string(main), keys));
         Window shown = 0;
@@ -110,6 +111,8 @@ protected:
         ASSERT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
         ASSERT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(shown)));
+        EXPECT_TRUE(PollUntil([&] { return test::ChildProcesses(program.pid, child).empty(); }, 30000))
+            << child << " outlived its window";
     }
 
     Window OwnedWindow(Window main) { return FindOwnedWindow(desktop.display, DefaultRootWindow(desktop.display), main); }
@@ -135,15 +138,12 @@ protected:
 TEST_F(DestroyedModalWindowsXvfb, ADestroyedFileDialogIsItsCancelAndTheKeysComeBack)
 {
     ForEachWindowSetup([this](test::EditorProgram &program, Window main) {
-        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s"));
-        EXPECT_TRUE(PollUntil([&] { return test::ChildProcesses(program.pid, "zenity").empty(); }, 30000))
-            << "zenity outlived its window";
+        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s", "zenity"));
         ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, "c", "abc"));
 
-        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s"));
-        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s"));
+        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s", "zenity"));
+        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s", "zenity"));
         ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, "d", "abcd"));
-        EXPECT_TRUE(test::ChildProcesses(program.pid, "zenity").empty());
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(DestroyedModalWindowsXvfb, ADestroyedBoxIsAnsweredAndNotShownAgain)
         for (const char *typed : {"c", "d"})
         {
             std::filesystem::remove_all(program.folder.File("kept"));
-            ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+s"));
+            ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+s", kMessageBoxArgument));
             // Whatever comes after the box goes the same way, until the program answers again.
             int boxes = 1;
             while (!desktop.WaitUntilHandled(main, 10000) && boxes < 4)
@@ -167,7 +167,6 @@ TEST_F(DestroyedModalWindowsXvfb, ADestroyedBoxIsAnsweredAndNotShownAgain)
                 ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(box)));
             }
             EXPECT_EQ(boxes, 1) << "the box showed again";
-            EXPECT_TRUE(PollUntil([&] { return test::ChildProcesses(program.pid, kMessageBoxArgument).empty(); }, 30000));
             equation += typed;
             ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, typed, equation));
         }
