@@ -11,10 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,11 +97,16 @@ protected:
         return Window(std::stoul(window));
     }
 
-    // Opens the modal child (its command line holds the name) with the keys, waits until its window
-    // shows and destroys that window; the child ends.
+    // Opens the modal child (its command line holds the name) with the keys and destroys its window.
     void OpenAndDestroy(test::EditorProgram &program, Window main, const char *keys, const char *child)
     {
         ASSERT_TRUE(test::PressKeys(std::to_string(main), keys));
+        ASSERT_NO_FATAL_FAILURE(DestroyShown(program, main, child));
+    }
+
+    // Waits until the modal child's window shows over the main window and destroys it; the child ends.
+    void DestroyShown(test::EditorProgram &program, Window main, const char *child)
+    {
         Window shown = 0;
         ASSERT_TRUE(PollUntil([&] { return (shown = OwnedWindow(main)) != 0; }, 60000))
             << program.Output();
@@ -171,6 +175,44 @@ TEST_F(DestroyedModalWindowsXvfb, ADestroyedBoxIsAnsweredAndNotShownAgain)
             ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, typed, equation));
         }
     });
+}
+
+// The recovery question at the start of a session after one that ended with unsaved work, destroyed:
+// unanswered, and the keys typed next reach the new equation.
+TEST_F(DestroyedModalWindowsXvfb, ADestroyedRecoveryQuestionLeavesTheProgramTakingKeys)
+{
+    ASSERT_TRUE(desktop.Connected());
+    for (bool windowManager : {true, false})
+    {
+        SCOPED_TRACE(windowManager ? "openbox" : "no window manager");
+        if (windowManager)
+        {
+            ASSERT_TRUE(desktop.StartWindowManager());
+        }
+        else desktop.StopWindowManager();
+        test::EditorProgram program;
+        program.SkipLeakCheckForGL();
+        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+        ASSERT_TRUE(program.Start({}));
+        std::string window = test::FindEditorWindow(program.pid);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        ASSERT_TRUE(desktop.TypeInto(Window(std::stoul(window)), "type --delay 40 y")) << program.Output();
+        program.Signal(SIGTERM);
+        ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+
+        ASSERT_TRUE(program.Start({}));
+        window = test::FindEditorWindow(program.pid);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        Window main = Window(std::stoul(window));
+        ASSERT_NO_FATAL_FAILURE(DestroyShown(program, main, kMessageBoxArgument));
+        ASSERT_TRUE(test::WaitForDrawnFrame(window)) << program.Output();
+        int64_t before = desktop.CountDarkPixels(main);
+        ASSERT_TRUE(desktop.TypeInto(main, "type --delay 40 '2+3'")) << program.Output();
+        EXPECT_TRUE(desktop.WaitForMoreInk(main, before + 60, 30000)) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    }
 }
 
 }  // namespace
