@@ -64,7 +64,7 @@ class DestroyedModalWindowsXvfb : public test::XvfbProgramFixture
 protected:
     void TearDown() override { desktop.StopWindowManager(); }
 
-    // Runs the steps on the program started on "ab", under openbox and without a window manager.
+    // Runs the steps with a program of their own, under openbox and without a window manager.
     template <typename Steps>
     void ForEachWindowSetup(Steps steps)
     {
@@ -78,17 +78,15 @@ protected:
             }
             else desktop.StopWindowManager();
             test::EditorProgram program;
-            Window main = StartOnDocumentInFolder(program, "ab");
-            ASSERT_NE(main, Window(0)) << program.Output();
-            steps(program, main);
+            program.SkipLeakCheckForGL();
+            setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+            steps(program);
         }
     }
 
     // Starts the program on a document of the typed text in a folder of its own; the main window's id.
     Window StartOnDocumentInFolder(test::EditorProgram &program, const char *typed)
     {
-        program.SkipLeakCheckForGL();
-        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
         std::filesystem::create_directories(program.folder.File("kept"));
         path = program.folder.File("kept/x.quist");
         if (!test::WriteFile(path, test::TypedDocumentText(typed)) || !program.Start({path})) return 0;
@@ -141,7 +139,9 @@ protected:
 // dialog's Cancel, and what is typed next reaches the equation; then twice in a row.
 TEST_F(DestroyedModalWindowsXvfb, ADestroyedFileDialogIsItsCancelAndTheKeysComeBack)
 {
-    ForEachWindowSetup([this](test::EditorProgram &program, Window main) {
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        Window main = StartOnDocumentInFolder(program, "ab");
+        ASSERT_NE(main, Window(0)) << program.Output();
         ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s", "zenity"));
         ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, "c", "abc"));
 
@@ -155,7 +155,9 @@ TEST_F(DestroyedModalWindowsXvfb, ADestroyedFileDialogIsItsCancelAndTheKeysComeB
 // the same box is not shown again (any box that comes is destroyed too), and the keys come back.
 TEST_F(DestroyedModalWindowsXvfb, ADestroyedBoxIsAnsweredAndNotShownAgain)
 {
-    ForEachWindowSetup([this](test::EditorProgram &program, Window main) {
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        Window main = StartOnDocumentInFolder(program, "ab");
+        ASSERT_NE(main, Window(0)) << program.Output();
         std::string equation = "ab";
         for (const char *typed : {"c", "d"})
         {
@@ -181,18 +183,7 @@ TEST_F(DestroyedModalWindowsXvfb, ADestroyedBoxIsAnsweredAndNotShownAgain)
 // unanswered, and the keys typed next reach the new equation.
 TEST_F(DestroyedModalWindowsXvfb, ADestroyedRecoveryQuestionLeavesTheProgramTakingKeys)
 {
-    ASSERT_TRUE(desktop.Connected());
-    for (bool windowManager : {true, false})
-    {
-        SCOPED_TRACE(windowManager ? "openbox" : "no window manager");
-        if (windowManager)
-        {
-            ASSERT_TRUE(desktop.StartWindowManager());
-        }
-        else desktop.StopWindowManager();
-        test::EditorProgram program;
-        program.SkipLeakCheckForGL();
-        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    ForEachWindowSetup([this](test::EditorProgram &program) {
         ASSERT_TRUE(program.Start({}));
         std::string window = test::FindEditorWindow(program.pid);
         ASSERT_FALSE(window.empty()) << program.Output();
@@ -212,7 +203,7 @@ TEST_F(DestroyedModalWindowsXvfb, ADestroyedRecoveryQuestionLeavesTheProgramTaki
         EXPECT_TRUE(program.Running()) << program.Output();
         program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
-    }
+    });
 }
 
 }  // namespace
