@@ -135,7 +135,8 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     bool started = waited != ModalWaitResult::kNotStarted;
     FileDialogResult result = FileDialogResult::kFailed;
     // A dialog whose window another program destroyed is its Cancel.
-    if (waited == ModalWaitResult::kQuit || waited == ModalWaitResult::kWindowGone) result = FileDialogResult::kCancelled;
+    if (waited == ModalWaitResult::kQuit || waited == ModalWaitResult::kWindowGone)
+        result = FileDialogResult::kCancelled;
     else if (waited == ModalWaitResult::kExited && exitCode == 1) result = FileDialogResult::kCancelled;
     else if (waited == ModalWaitResult::kExited && exitCode == 0)
     {

@@ -60,8 +60,8 @@ BoxAnswer ShowBoxInProcess(const char *program, bool question, const char *title
     output.Free();
     if (waited == ModalWaitResult::kQuit) return BoxAnswer::kNone;
     // Only a box that never showed (exit code 1 before its window was seen: SDL could not show it)
-    // leaves the message to this process. One whose window was seen, or whose process ended after it
-    // showed by a signal, answered: its window destroyed ends it by Xlib's error (exit code 1 too).
+    // failed. One whose window was seen, or whose process ended after it showed by a signal,
+    // answered: its window destroyed ends it by Xlib's error (exit code 1 too).
     bool failedToShow = waited == ModalWaitResult::kExited && end.exitCode == 1 && !end.windowShown;
     bool shown = answer.rfind(kShowing, 0) == 0 && !failedToShow;
     if (!shown) return BoxAnswer::kFailed;

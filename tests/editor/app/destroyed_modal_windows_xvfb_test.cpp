@@ -117,7 +117,10 @@ protected:
             << child << " outlived its window";
     }
 
-    Window OwnedWindow(Window main) { return FindOwnedWindow(desktop.display, DefaultRootWindow(desktop.display), main); }
+    Window OwnedWindow(Window main)
+    {
+        return FindOwnedWindow(desktop.display, DefaultRootWindow(desktop.display), main);
+    }
 
     // Types the text into the main window as a person does and saves: the file holds the whole
     // equation afterwards, and the program still runs.
