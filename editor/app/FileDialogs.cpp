@@ -129,11 +129,14 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     start.argv = const_cast<char *const *>(arguments);
     start.searchPath = true;
     TextBuffer output;
-    int exitCode = -1;
-    ModalWaitResult waited = RunModalChild(start, kMaxAnswerSize, &output, &exitCode);
+    ModalChildEnd end;
+    ModalWaitResult waited = RunModalChild(start, kMaxAnswerSize, &output, &end);
+    const int exitCode = end.exitCode;
     bool started = waited != ModalWaitResult::kNotStarted;
     FileDialogResult result = FileDialogResult::kFailed;
-    if (waited == ModalWaitResult::kQuit) result = FileDialogResult::kCancelled;
+    // A dialog whose window another program destroyed is its Cancel.
+    if (waited == ModalWaitResult::kQuit || waited == ModalWaitResult::kWindowGone)
+        result = FileDialogResult::kCancelled;
     else if (waited == ModalWaitResult::kExited && exitCode == 1) result = FileDialogResult::kCancelled;
     else if (waited == ModalWaitResult::kExited && exitCode == 0)
     {

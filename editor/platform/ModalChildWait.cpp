@@ -57,9 +57,33 @@ private:
     pid_t outer;
 };
 
-// Reads the child's output and runs the window system's wait turns until the child ended.
-ModalWaitResult WaitUntilChildEnds(ChildProgram &child, int output, size_t limit, TextBuffer *buffer)
+// The time by which a child whose window went must have ended; kept while its window is gone.
+class WindowGoneDeadline
 {
+public:
+    // Whether the deadline passed, the window's state just seen.
+    bool Passed(ModalChildWindow window)
+    {
+        auto now = std::chrono::steady_clock::now();
+        if (window != ModalChildWindow::kGone) running = false;
+        else if (!running)
+        {
+            running = true;
+            deadline = now + std::chrono::milliseconds(kWindowGoneGrace);
+        }
+        return running && now >= deadline;
+    }
+
+private:
+    bool running = false;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+// Reads the child's output and runs the window system's wait turns until the child ended.
+ModalWaitResult WaitUntilChildEnds(ChildProgram &child, int output, size_t limit, TextBuffer *buffer,
+                                   bool *windowShown)
+{
+    WindowGoneDeadline gone;
     int flags = fcntl(output, F_GETFL);
     if (flags < 0 || fcntl(output, F_SETFL, flags | O_NONBLOCK) != 0 || buffer->size > limit)
     {
@@ -86,7 +110,14 @@ ModalWaitResult WaitUntilChildEnds(ChildProgram &child, int output, size_t limit
             return ModalWaitResult::kQuit;
         }
         WindowSystem *system = GetWindowSystem();
-        if (system != nullptr && system->RunModalWaitTurn(kTurnMilliseconds)) continue;
+        if (system != nullptr && system->RunModalWaitTurn(kTurnMilliseconds))
+        {
+            ModalChildWindow window = system->GetModalChildWindow();
+            if (window != ModalChildWindow::kNotShown) *windowShown = true;
+            if (!gone.Passed(window)) continue;
+            child.End();
+            return ModalWaitResult::kWindowGone;
+        }
         if (outputEnded)
         {
             // Only the exit is awaited now; the loop above reads its result.
@@ -104,17 +135,19 @@ ModalWaitResult WaitUntilChildEnds(ChildProgram &child, int output, size_t limit
 
 pid_t GetModalChildProcess() { return modalChildProcess; }
 
-ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer)
+ModalWaitResult WaitForModalChild(ChildProgram &child, int output, size_t limit, TextBuffer *buffer,
+                                  bool *windowShown)
 {
     ModalChildScope scope(child.GetProcessGroup());
-    ModalWaitResult result = WaitUntilChildEnds(child, output, limit, buffer);
+    *windowShown = false;
+    ModalWaitResult result = WaitUntilChildEnds(child, output, limit, buffer, windowShown);
     if (WindowSystem *system = GetWindowSystem()) system->EndModalWait();
     return result;
 }
 
-ModalWaitResult RunModalChild(const ChildStart &start, size_t limit, TextBuffer *buffer, int *exitCode)
+ModalWaitResult RunModalChild(const ChildStart &start, size_t limit, TextBuffer *buffer, ModalChildEnd *end)
 {
-    *exitCode = -1;
+    *end = ModalChildEnd();
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return ModalWaitResult::kNotStarted;
     ChildStart piped = start;
@@ -127,9 +160,9 @@ ModalWaitResult RunModalChild(const ChildStart &start, size_t limit, TextBuffer 
         close(pipeEnds[0]);
         return ModalWaitResult::kNotStarted;
     }
-    ModalWaitResult waited = WaitForModalChild(child, pipeEnds[0], limit, buffer);
+    ModalWaitResult waited = WaitForModalChild(child, pipeEnds[0], limit, buffer, &end->windowShown);
     close(pipeEnds[0]);
-    if (waited == ModalWaitResult::kExited) *exitCode = child.GetExitCode();
+    if (waited == ModalWaitResult::kExited) end->exitCode = child.GetExitCode();
     return waited;
 }
 

@@ -34,6 +34,15 @@ struct MainWindowRequest
 constexpr uint32_t kAnswerYes = 'yes ';
 constexpr uint32_t kAnswerNo = 'no  ';
 
+// A modal child's window during the wait for it: not shown yet, shown (hidden or not), or shown and
+// no longer there (it closed, or another program destroyed it).
+enum class ModalChildWindow : uint8_t
+{
+    kNotShown,
+    kShown,
+    kGone,
+};
+
 // Why the main window could not be opened.
 constexpr uint32_t kStartNoDisplay = 'ndsp';        // no display is named
 constexpr uint32_t kStartDisplayRefused = 'rfsd';   // the display named took no connection
@@ -96,6 +105,8 @@ public:
     // dropped; then a wait for events of up to the time given. False when the system has no such
     // turn (the caller then waits by itself). Default: none.
     [[nodiscard]] virtual bool RunModalWaitTurn(int32_t /*waitMilliseconds*/) { return false; }
+    // The window of the modal child being waited for, as the last wait turn saw it. Default: none.
+    [[nodiscard]] virtual ModalChildWindow GetModalChildWindow() { return ModalChildWindow::kNotShown; }
     // After the wait for a modal child, its window gone: the keyboard goes back to the window the
     // child blocked where nobody else hands it back. Default: nothing.
     virtual void EndModalWait() {}

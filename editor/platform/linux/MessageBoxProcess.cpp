@@ -54,18 +54,20 @@ BoxAnswer ShowBoxInProcess(const char *program, bool question, const char *title
     start.argv = const_cast<char *const *>(arguments);
     start.inheritStreams = true;
     TextBuffer output;
-    int exitCode = -1;
-    ModalWaitResult waited = RunModalChild(start, kMaxAnswerSize, &output, &exitCode);
+    ModalChildEnd end;
+    ModalWaitResult waited = RunModalChild(start, kMaxAnswerSize, &output, &end);
     std::string answer(output.data != nullptr ? output.data : "", output.size);
     output.Free();
     if (waited == ModalWaitResult::kQuit) return BoxAnswer::kNone;
-    // Only a box that never showed (exit code 1: SDL could not show it) leaves the message to this
-    // process; one whose process ended after it showed answered.
-    bool shown = answer.rfind(kShowing, 0) == 0 && !(waited == ModalWaitResult::kExited && exitCode == 1);
+    // Only a box that never showed (exit code 1 before its window was seen: SDL could not show it)
+    // failed. One whose window was seen, or whose process ended after it showed by a signal,
+    // answered: its window destroyed ends it by Xlib's error (exit code 1 too).
+    bool failedToShow = waited == ModalWaitResult::kExited && end.exitCode == 1 && !end.windowShown;
+    bool shown = answer.rfind(kShowing, 0) == 0 && !failedToShow;
     if (!shown) return BoxAnswer::kFailed;
     if (!question) return BoxAnswer::kShown;
     answer.erase(0, sizeof(kShowing) - 1);
-    if (waited != ModalWaitResult::kExited || exitCode != 0) return BoxAnswer::kNone;
+    if (waited != ModalWaitResult::kExited || end.exitCode != 0) return BoxAnswer::kNone;
     if (answer == "yes\n") return BoxAnswer::kYes;
     if (answer == "no\n") return BoxAnswer::kNo;
     return BoxAnswer::kNone;

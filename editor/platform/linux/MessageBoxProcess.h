@@ -20,14 +20,15 @@ enum class BoxAnswer : uint8_t
     kYes,
     kNo,
     kShown,   // a message box, closed by the user or with its process
-    kFailed,  // the process could not start or show the box (too little memory, say)
+    kFailed,  // the process could not start or show the box (too little memory, say): no window seen
 };
 
 // In the editor: shows the box through the program at the path (the editor's own executable),
 // owned by the X window of the id (0: none), and waits for it while the window system runs its
 // modal wait turns (RunModalChild). A question has the buttons Yes (Return) and No (Escape); the
-// text is shown as it is. A box process that ended after it showed its box (killed, say) answered:
-// a message was shown, a question is closed unanswered.
+// text is shown as it is. A box process that ended after it showed its box (killed, say, or its
+// window destroyed by another program) answered: a message was shown, a question is closed
+// unanswered; such a box is not shown again.
 [[nodiscard]] BoxAnswer ShowBoxInProcess(const char *program, bool question, const char *title, const char *text,
                                          uint64_t owner);
 

@@ -155,6 +155,13 @@ unsigned long FindProcessWindow(Display *display, long process)
     });
 }
 
+bool WindowExists(Display *display, unsigned long window)
+{
+    // A gone window's BadWindow is ignored (XErrorHandlers.h): the request fails.
+    XWindowAttributes attributes;
+    return display != nullptr && window != 0 && XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
 void AdoptModalWindow(Display *display, unsigned long window, unsigned long owner)
 {
     if (display == nullptr || window == 0 || owner == 0) return;

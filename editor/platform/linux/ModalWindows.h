@@ -23,6 +23,9 @@ unsigned long FindTransientWindow(_XDisplay *display, unsigned long owner);
 // The viewable client window of the process (_NET_WM_PID); 0 when none.
 unsigned long FindProcessWindow(_XDisplay *display, long process);
 
+// Whether the window exists (hidden or not): false once it was destroyed.
+bool WindowExists(_XDisplay *display, unsigned long window);
+
 // Makes a mapped window of another program modal for the owner, unless it is already owned by it:
 // WM_TRANSIENT_FOR and, through the window manager, _NET_WM_STATE_MODAL.
 void AdoptModalWindow(_XDisplay *display, unsigned long window, unsigned long owner);

@@ -48,6 +48,14 @@ void OnWindowDestroyed(unsigned long window)
     if (watchingSystem != nullptr) watchingSystem->CloseDestroyedWindow(window);
 }
 
+// A box no process could show, on stderr. SDL's box in this process is never shown: it holds the
+// loop, and waits for good for a window another program destroyed.
+void WriteUnshownBox(const char *title, const char *text, const char *note)
+{
+    std::fprintf(stderr, "%s: %s%s\n", title, text, note);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 Outcome SdlGLWindow::MakeCurrent()
@@ -364,17 +372,11 @@ void SdlWindowSystem::ShowMessage(const char *title, const char *text)
     if (SessionEndSignalled() || !HasDisplayForBox()) return;
     // SDL's box does not wrap: a long line would run past the screen's edge.
     std::string wrapped = WrapMessageText(text);
-    // The loop goes on meanwhile; a process that could not show it leaves it to this one.
+    // The loop goes on meanwhile.
     if (!boxProgram.empty() &&
         ShowBoxInProcess(boxProgram.c_str(), false, title, wrapped.c_str(), GetModalOwnerId()) != BoxAnswer::kFailed)
         return;
-    BeginChildModalWait();
-    // A signal from here on kills the box; one before the wait began is seen below.
-    // With a display that cannot show a box nothing else can either; the fatal start messages are
-    // on stderr already (ShowFatalMessage).
-    if (!SessionEndSignalled())
-        static_cast<void>(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), nullptr));
-    EndChildModalWait();
+    WriteUnshownBox(title, text, "");
 }
 
 uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
@@ -388,28 +390,7 @@ uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
     if (QuitRequested() || SessionEndSignalled()) return 0;
     if (answer == BoxAnswer::kYes) return kAnswerYes;
     if (answer == BoxAnswer::kNo) return kAnswerNo;
-    if (answer != BoxAnswer::kFailed) return 0;
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-    };
-    SDL_MessageBoxData box = {};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.title = title;
-    box.message = wrapped.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int chosen = -1;
-    SdlGLWindow *owner = GetGLWindow(mainWindow);
-    box.window = owner != nullptr ? owner->window : nullptr;
-    BeginChildModalWait();
-    // As in ShowMessage: a signal before the wait began is seen here, a later one kills the box.
-    int result = SessionEndSignalled() ? -1 : SDL_ShowMessageBox(&box, &chosen);
-    EndChildModalWait();
-    // A box ended by the session end answers nothing.
-    if (result != 0 || SessionEndSignalled()) return 0;
-    if (chosen == 1) return kAnswerYes;
-    if (chosen == 0) return kAnswerNo;
+    if (answer == BoxAnswer::kFailed) WriteUnshownBox(title, text, " (not asked)");
     return 0;
 }
 
@@ -436,7 +417,14 @@ unsigned long SdlWindowSystem::AdoptModalChild()
     // Nobody else gives a new window the keyboard: without it the first key only brings it forward.
     if (child != 0 && child != modalChildWindow && !HasWindowManager(display) && KeyboardIsOurs(display))
         ActivateWindow(display, child);
-    if (child != 0) modalChildWindow = child;
+    if (child != 0)
+    {
+        modalChildWindow = child;
+        modalChildState = ModalChildWindow::kShown;
+    }
+    // A window merely hidden (iconified, say) is still there.
+    else if (modalChildWindow != 0 && !WindowExists(display, modalChildWindow))
+        modalChildState = ModalChildWindow::kGone;
     return child;
 }
 
@@ -457,6 +445,7 @@ void SdlWindowSystem::EndModalWait()
     bool give = main != nullptr && GetXWindow(main->window, &display, &id) && !HasWindowManager(display) &&
                 KeyboardIsOurs(display);
     modalChildWindow = 0;
+    modalChildState = ModalChildWindow::kNotShown;
     if (!give) return;
     DialogWindow *dialog = FindInnermostDialog(mainWindow);
     RaiseWindow(dialog != nullptr ? dialog->GetWindow() : mainWindow);

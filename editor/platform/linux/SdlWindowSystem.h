@@ -66,8 +66,8 @@ public:
     // SDL's boxes, their text wrapped (WrapMessageText); none after a session-end signal or
     // without a display. With a box program they are shown by a process of their own, modal for
     // GetModalOwnerId's window, while modal wait turns serve the clipboard, the windows and the
-    // session end (MessageBoxProcess.h); only when that process cannot start or show the box, in
-    // this process, holding the loop.
+    // session end (MessageBoxProcess.h). A box no process could show (none set, it could not
+    // start or show the box) is written to stderr, and the question is not asked (0).
     void ShowMessage(const char *title, const char *text) override;
     [[nodiscard]] uint32_t AskQuestion(const char *title, const char *text) override;
     // The program that shows the boxes (the editor's own executable); empty: none.
@@ -101,8 +101,10 @@ public:
     // The window of the modal child being waited for (FindTransientWindow over GetModalOwnerId's
     // window, else FindProcessWindow of GetModalChildProcess), made modal for that window
     // (AdoptModalWindow); 0 while it shows none. Without a window manager a window seen for the
-    // first time takes the keyboard, unless another program holds it.
+    // first time takes the keyboard, unless another program holds it. Once none shows and the last
+    // one seen no longer exists, the child's window is gone (GetModalChildWindow).
     unsigned long AdoptModalChild();
+    ModalChildWindow GetModalChildWindow() override { return modalChildState; }
     // That window to the front with the keyboard.
     void ActivateModalChild();
     // Without a window manager the keyboard goes back to GetModalOwnerId's window, unless another
@@ -135,6 +137,7 @@ private:
     std::string boxProgram;
     // The modal child's window the last wait turn saw; 0: none.
     unsigned long modalChildWindow = 0;
+    ModalChildWindow modalChildState = ModalChildWindow::kNotShown;
     std::map<WindowHandle, std::unique_ptr<SdlGLWindow>> glWindows;
     // Whether SDL holds a window another program destroyed: SDL's video is then never shut down (it
     // would destroy that window and wait for it).

@@ -62,9 +62,11 @@ protected:
     }
 
     // The program ended by itself with code 0 within the time, no box left, the typed equation kept.
+    // Its teardown ended: the bound that ends a teardown stuck in a library did not have to.
     void ExpectEndedWithTheCopy(test::EditorProgram &program)
     {
         EXPECT_EQ(program.Wait(kEndSeconds), kExitSuccess) << program.Output();
+        EXPECT_EQ(program.Output().find("the end took too long"), std::string::npos) << program.Output();
         EXPECT_TRUE(desktop.WaitFor("Orlendo Quist", false)) << "the box outlived its program";
         EXPECT_EQ(SketchRecoveryCopy(program), kTypedSketch) << program.Output();
     }

@@ -3,11 +3,13 @@
 
 #include "editor/app/FileDialogs.h"
 #include "editor/platform/FakeWindowSystem.h"
+#include "editor/platform/ModalChildWait.h"
 #include "editor/platform/ShellServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -198,6 +200,56 @@ TEST_F(ZenityFileDialogsTest, TheLoopTurnsWhileTheDialogRunsAndAQuitEndsIt)
     pid_t held = pid_t(std::atoi(test::ReadFile(windows.holdFile).c_str()));
     ASSERT_GT(held, 0);
     EXPECT_NE(kill(held, 0), 0);
+}
+
+// A window system whose wait turns report the modal child's window as the test sets it; a turn
+// twice kWindowGoneGrace after the first asks the loop to quit, as the session end does.
+class ChildWindowTurns : public test::FakeWindowSystem
+{
+public:
+    bool RunModalWaitTurn(int32_t waitMilliseconds) override
+    {
+        auto now = std::chrono::steady_clock::now();
+        if (turns++ == 0) first = now;
+        if (now - first >= std::chrono::milliseconds(2 * kWindowGoneGrace)) SetQuitRequested(true);
+        usleep(useconds_t(std::min(waitMilliseconds, 1)) * 1000);
+        return true;
+    }
+    ModalChildWindow GetModalChildWindow() override { return window; }
+
+    ModalChildWindow window = ModalChildWindow::kNotShown;
+    int turns = 0;
+    std::chrono::steady_clock::time_point first;
+};
+
+// A child that would run on for a minute: once its window showed and went it is ended as gone; one
+// whose window shows, or that shows none yet, is waited for until the loop quits.
+TEST(ModalChildWindowTest, OnlyAChildWhoseWindowWentIsEndedForIt)
+{
+    const struct
+    {
+        ModalChildWindow window;
+        ModalWaitResult result;
+    } cases[] = {{ModalChildWindow::kGone, ModalWaitResult::kWindowGone},
+                 {ModalChildWindow::kShown, ModalWaitResult::kQuit},
+                 {ModalChildWindow::kNotShown, ModalWaitResult::kQuit}};
+    for (const auto &c : cases)
+    {
+        ChildWindowTurns windows;
+        windows.window = c.window;
+        SetWindowSystem(&windows);
+        const char *arguments[] = {"sleep", "60", nullptr};
+        ChildStart start;
+        start.argv = const_cast<char *const *>(arguments);
+        start.searchPath = true;
+        TextBuffer output;
+        ModalChildEnd end;
+        EXPECT_EQ(RunModalChild(start, 4096, &output, &end), c.result) << int(c.window);
+        output.Free();
+        SetQuitRequested(false);
+        SetWindowSystem(nullptr);
+        EXPECT_EQ(end.windowShown, c.window != ModalChildWindow::kNotShown) << int(c.window);
+    }
 }
 
 TEST(FileDialogsTest, ZenityServesUntilATestSetsOthers)

@@ -7,6 +7,7 @@
 // box shows. zenity's file dialog is owned by the main window too. Another program's window keeps what
 // is typed into it while a question is up, over the main window or beside it. Without a window
 // manager each modal window takes the keyboard, one key answers it and the keyboard comes back.
+#include "ChildProcessList.h"
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/ClipboardFormats.h"
@@ -643,32 +644,7 @@ private:
 };
 
 // The process ids of the program's box processes.
-std::vector<pid_t> BoxProcesses(pid_t editor)
-{
-    std::vector<pid_t> boxes;
-    DIR *folder = opendir("/proc");
-    if (folder == nullptr) return boxes;
-    while (dirent *entry = readdir(folder))
-    {
-        pid_t pid = pid_t(std::atoi(entry->d_name));
-        if (pid <= 0) continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(line.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent != editor) continue;
-        std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
-        std::string arguments((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
-        if (arguments.find(kMessageBoxArgument) != std::string::npos) boxes.push_back(pid);
-    }
-    closedir(folder);
-    return boxes;
-}
+std::vector<pid_t> BoxProcesses(pid_t editor) { return test::ChildProcesses(editor, kMessageBoxArgument); }
 
 TEST_F(ModalWindowsXvfb, AKilledBoxProcessAnsweredItsBox)
 {

@@ -1,0 +1,213 @@
+// The built editor on Xvfb when another program destroys the window of a modal child: zenity's file
+// dialog and the box of the box process. Under openbox and without a window manager, once and again,
+// the window gone is its Cancel: the child is ended, no second box shows, and the keys typed next
+// reach the equation and are saved.
+#include "ChildProcessList.h"
+#include "EditorProgram.h"
+#include "XvfbProgramFixture.h"
+#include "editor/platform/XvfbServer.h"
+#include "editor/platform/linux/MessageBoxProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros.
+#include "XvfbDesktop.h"
+
+namespace oq {
+namespace {
+
+// Polls every 20 ms until the condition holds (true) or the time passes.
+template <typename Condition>
+bool PollUntil(Condition condition, int milliseconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A viewable window below the given one (a window manager's frames hold the clients) owned by the
+// main window; 0 when none.
+Window FindOwnedWindow(Display *display, Window under, Window main, int depth = 0)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        Window owner = 0;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (XGetTransientForHint(display, children[i], &owner) && owner == main) found = children[i];
+        else if (depth < 2) found = FindOwnedWindow(display, children[i], main, depth + 1);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+class DestroyedModalWindowsXvfb : public test::XvfbProgramFixture
+{
+protected:
+    void TearDown() override { desktop.StopWindowManager(); }
+
+    // Runs the steps with a program of their own, under openbox and without a window manager.
+    template <typename Steps>
+    void ForEachWindowSetup(Steps steps)
+    {
+        ASSERT_TRUE(desktop.Connected());
+        for (bool windowManager : {true, false})
+        {
+            SCOPED_TRACE(windowManager ? "openbox" : "no window manager");
+            if (windowManager)
+            {
+                ASSERT_TRUE(desktop.StartWindowManager());
+            }
+            else desktop.StopWindowManager();
+            test::EditorProgram program;
+            program.SkipLeakCheckForGL();
+            setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+            steps(program);
+        }
+    }
+
+    // Starts the program on a document of the typed text in a folder of its own; the main window's id.
+    Window StartOnDocumentInFolder(test::EditorProgram &program, const char *typed)
+    {
+        std::filesystem::create_directories(program.folder.File("kept"));
+        path = program.folder.File("kept/x.quist");
+        if (!test::WriteFile(path, test::TypedDocumentText(typed)) || !program.Start({path})) return 0;
+        std::string window = test::FindEditorWindow(program.pid);
+        if (window.empty() || !test::WaitUntilTakingKeys(window, path)) return 0;
+        return Window(std::stoul(window));
+    }
+
+    // Opens the modal child (its command line holds the name) with the keys and destroys its window.
+    void OpenAndDestroy(test::EditorProgram &program, Window main, const char *keys, const char *child)
+    {
+        ASSERT_TRUE(test::PressKeys(std::to_string(main), keys));
+        ASSERT_NO_FATAL_FAILURE(DestroyShown(program, main, child));
+    }
+
+    // Waits until the modal child's window shows over the main window and destroys it; the child ends.
+    void DestroyShown(test::EditorProgram &program, Window main, const char *child)
+    {
+        Window shown = 0;
+        ASSERT_TRUE(PollUntil([&] { return (shown = OwnedWindow(main)) != 0; }, 60000))
+            << program.Output();
+        ASSERT_TRUE(desktop.WaitForDrawn(shown)) << program.Output();
+        // Modal wait turns went by after it showed, as before any person's close.
+        ASSERT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+        ASSERT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(shown)));
+        EXPECT_TRUE(PollUntil([&] { return test::ChildProcesses(program.pid, child).empty(); }, 30000))
+            << child << " outlived its window";
+    }
+
+    Window OwnedWindow(Window main)
+    {
+        return FindOwnedWindow(desktop.display, DefaultRootWindow(desktop.display), main);
+    }
+
+    // Types the text into the main window as a person does and saves: the file holds the whole
+    // equation afterwards, and the program still runs.
+    void TypeAndSave(test::EditorProgram &program, Window main, const std::string &typed, const std::string &equation)
+    {
+        std::filesystem::create_directories(program.folder.File("kept"));
+        ASSERT_TRUE(desktop.TypeInto(main, "type --delay 60 " + typed)) << program.Output();
+        EXPECT_TRUE(test::SaveAndWait(std::to_string(main), path, std::chrono::seconds(30))) << program.Output();
+        EXPECT_NE(test::ReadFile(path).find("Sb {s{\"" + equation + "\"}}"), std::string::npos)
+            << test::ReadFile(path) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+    }
+
+    test::XvfbDesktop desktop;
+    std::string path;
+};
+
+// Save As (Ctrl+Shift+S) with zenity's window destroyed by another program: zenity is ended as the
+// dialog's Cancel, and what is typed next reaches the equation; then twice in a row.
+TEST_F(DestroyedModalWindowsXvfb, ADestroyedFileDialogIsItsCancelAndTheKeysComeBack)
+{
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        Window main = StartOnDocumentInFolder(program, "ab");
+        ASSERT_NE(main, Window(0)) << program.Output();
+        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s", "zenity"));
+        ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, "c", "abc"));
+
+        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s", "zenity"));
+        ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+shift+s", "zenity"));
+        ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, "d", "abcd"));
+    });
+}
+
+// A save that fails shows its box; the box's window destroyed by another program is the box answered:
+// the same box is not shown again (any box that comes is destroyed too), and the keys come back.
+TEST_F(DestroyedModalWindowsXvfb, ADestroyedBoxIsAnsweredAndNotShownAgain)
+{
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        Window main = StartOnDocumentInFolder(program, "ab");
+        ASSERT_NE(main, Window(0)) << program.Output();
+        std::string equation = "ab";
+        for (const char *typed : {"c", "d"})
+        {
+            std::filesystem::remove_all(program.folder.File("kept"));
+            ASSERT_NO_FATAL_FAILURE(OpenAndDestroy(program, main, "ctrl+s", kMessageBoxArgument));
+            // Whatever comes after the box goes the same way, until the program answers again.
+            int boxes = 1;
+            while (!desktop.WaitUntilHandled(main, 10000) && boxes < 4)
+            {
+                Window box = 0;
+                if (!PollUntil([&] { return (box = OwnedWindow(main)) != 0; }, 10000)) break;
+                ++boxes;
+                ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(box)));
+            }
+            EXPECT_EQ(boxes, 1) << "the box showed again";
+            equation += typed;
+            ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, typed, equation));
+        }
+    });
+}
+
+// The recovery question at the start of a session after one that ended with unsaved work, destroyed:
+// unanswered, and the keys typed next reach the new equation.
+TEST_F(DestroyedModalWindowsXvfb, ADestroyedRecoveryQuestionLeavesTheProgramTakingKeys)
+{
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        ASSERT_TRUE(program.Start({}));
+        std::string window = test::FindEditorWindow(program.pid);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        ASSERT_TRUE(desktop.TypeInto(Window(std::stoul(window)), "type --delay 40 y")) << program.Output();
+        program.Signal(SIGTERM);
+        ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+
+        ASSERT_TRUE(program.Start({}));
+        window = test::FindEditorWindow(program.pid);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        Window main = Window(std::stoul(window));
+        ASSERT_NO_FATAL_FAILURE(DestroyShown(program, main, kMessageBoxArgument));
+        ASSERT_TRUE(test::WaitForDrawnFrame(window)) << program.Output();
+        int64_t before = desktop.CountDarkPixels(main);
+        ASSERT_TRUE(desktop.TypeInto(main, "type --delay 40 '2+3'")) << program.Output();
+        EXPECT_TRUE(desktop.WaitForMoreInk(main, before + 60, 30000)) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    });
+}
+
+}  // namespace
+}  // namespace oq

@@ -1,0 +1,62 @@
+// A box no box process can show, on an X server of the test's own: it is written to stderr and a
+// question is not asked, at once; no box holds this process (SDL's own box would wait for good for a
+// window another program destroyed).
+#include "editor/fonts/FolderFiles.h"
+#include "editor/platform/WindowSystem.h"
+#include "editor/platform/XvfbServer.h"
+#include "editor/platform/linux/SdlWindowSystem.h"
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace oq {
+namespace {
+
+TEST(SdlBoxXvfb, ABoxNoProcessCanShowIsWrittenToStderrAndTheQuestionNotAsked)
+{
+    ASSERT_TRUE(test::XvfbServer::Get().Start()) << test::XvfbServer::Get().error;
+    test::TempDirectory folder;
+    const struct
+    {
+        const char *name;
+        const char *program;  // the box program: none, or one that cannot start
+        bool question;
+    } cases[] = {{"no program, message", "", false},
+                 {"no program, question", "", true},
+                 {"a program that cannot start, question", "/nonexistent/box-program", true}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string errors = folder.File("stderr");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // A box shown holds the child until the alarm ends it.
+            alarm(60);
+            int descriptor = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (descriptor < 0 || dup2(descriptor, STDERR_FILENO) < 0) _exit(3);
+            SdlWindowSystem windows;
+            windows.SetMessageBoxProgram(c.program);
+            if (c.question) _exit(windows.AskQuestion("A box", "Shown nowhere?") == 0 ? 0 : 2);
+            windows.ShowMessage("A box", "Shown nowhere.");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::string written = test::ReadFile(errors);
+        EXPECT_NE(written.find(c.question ? "A box: Shown nowhere? (not asked)" : "A box: Shown nowhere."),
+                  std::string::npos)
+            << written;
+    }
+}
+
+}  // namespace
+}  // namespace oq
