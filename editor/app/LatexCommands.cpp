@@ -458,24 +458,6 @@ void InsertLatexSpace(Editor &editor, LatexCursor &cursor, float width)
     (void)editor.InsertSpace(kept);
 }
 
-// amsmath's \idotsint: an integral sign whose body is the dots, then the integral that takes the limits
-// and the body (∫⋯∫).
-void EnterDotsIntegral(Editor &editor, LatexCursor &cursor, LatexParseState &state)
-{
-    const MathNode *outer = GetLatexCaretStructure(editor);
-    bool typed = false;
-    (void)EnterLatexCharacter(editor, 0x222B, state, &typed, nullptr);
-    auto *sign = static_cast<IntegralNode *>(GetLatexCaretStructure(editor, kIntegralKind));
-    if (typed && sign != nullptr && sign != outer)
-    {
-        sign->small = state.textStyle || state.scriptStyle != 0;
-        sign->inlineLimits = sign->small;
-        (void)TypeLatexCharacter(editor, 0x22EF, state);
-        LeaveLatexStructuresThrough(editor, sign);
-    }
-    TypeLatexSymbol(editor, 0x222B, cursor, state);
-}
-
 // \mskip and \mkern: a space of the number's width in mu.
 void EnterMathSpace(Editor &editor, LatexCursor &cursor)
 {
@@ -773,7 +755,7 @@ LatexCommandResult ReadModulus(Editor &editor, const LatexName &name, LatexCurso
 
 LatexCommandResult ReadDotsIntegral(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
 {
-    EnterDotsIntegral(editor, cursor, state);
+    TypeLatexSymbol(editor, kDotsIntegralCodePoint, cursor, state);
     return kReadItem;
 }
 

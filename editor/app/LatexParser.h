@@ -26,7 +26,8 @@ bool TypeLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &sta
 bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state, bool *typed,
                          LatexCursor *cursor);
 // Enters a named symbol: TypeLatexCharacter, then the arguments of the symbols that open a
-// structure (fraction, radicals, braces over and under, large operators and integrals).
+// structure (fraction, radicals, braces over and under, large operators and integrals; the dotted
+// integral's private sign too).
 void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state);
 
 // Reads and builds one item: a character, a braced group, a script or a command with its

@@ -182,6 +182,9 @@ void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, La
     // An operator typed as a character (in text) opens no structure: the caret's structure is then an
     // outer one, whose limits and body are not read again.
     const MathNode *outer = GetLatexCaretStructure(editor);
+    // The dotted integral is typed as the integral, then takes its sign and a multiple integral's placement.
+    const bool dotted = codePoint == kDotsIntegralCodePoint;
+    if (dotted) codePoint = kIntegralCodePoint;
     if (EnterLatexCharacter(editor, codePoint, state, &typed, &cursor)) return;
     // A structure the nesting guard refused opened nothing: its arguments are then read as the
     // ordinary items that follow.
@@ -214,7 +217,14 @@ void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, La
     if (auto *iteration = static_cast<IterationNode *>(GetLatexCaretStructure(editor, kIterationKind)))
         ReadLimitArguments(editor, iteration, kIterationKind, cursor, state);
     else if (auto *integral = static_cast<IntegralNode *>(GetLatexCaretStructure(editor, kIntegralKind)))
+    {
+        if (dotted)
+        {
+            integral->codePoint = kDotsIntegralCodePoint;
+            integral->inlineLimits = true;
+        }
         ReadLimitArguments(editor, integral, kIntegralKind, cursor, state);
+    }
 }
 
 }  // namespace oq

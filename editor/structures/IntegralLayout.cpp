@@ -23,6 +23,9 @@ constexpr int32_t kArrowLengthSlot = 31;
 constexpr int32_t kArrowInnerSlot = 33;
 constexpr int32_t kArrowOuterSlot = 35;
 constexpr int32_t kArrowShapeSlot = 37;
+// The dots of ∫⋯∫ in mu at the full size: their pitch and radius.
+constexpr float kDotPitch = 4.5F;
+constexpr float kDotRadius = 0.9F;
 
 float IntegralParam(const Design *design, uint32_t key)
 {
@@ -56,6 +59,7 @@ void IntegralNode::Measure(const Design *design)
     signCurveCount = 0;
     loopCurveCount = 0;
     arrowCurveCount = 0;
+    dotCurveCount = 0;
 
     // 1, 2. The nominal sign box on the axis and the outer spacing.
     float height = IntegralParam(design, small ? 'smsz' : 'lgsz') * em;
@@ -80,6 +84,7 @@ void IntegralNode::Measure(const Design *design)
     float advance = 0.0F;
     float outerRadius = 0.0F;
     float innerRadius = 0.0F;
+    float dotScale = 0.0F;
     QuadraticBezier2D sign[kIntegralSignOutlineCurves];
     int32_t perSign = 0;
     if (glyphMode)
@@ -105,6 +110,9 @@ void IntegralNode::Measure(const Design *design)
         float h = 0.0F;
         perSign = BuildIntegralSignOutline(design, em, scale, e, sign, &h);
         advance = scale * IntegralParam(design, 'advc');
+        // The dotted sign's two signs stand apart by the dots' row.
+        dotScale = mu * height / (IntegralParam(design, 'lgsz') * em);
+        if (dots) advance += float(IntegralNode::kDots) * kDotPitch * dotScale;
         d = float(signCount - 1) * advance * 0.5F;
         u = h + d;
         if (loop)
@@ -151,6 +159,12 @@ void IntegralNode::Measure(const Design *design)
             loopCurveCount = AppendEllipseCurves(c, axis, outerRadius, outerRadius, loopOutline, 0, 11);
             loopCurveCount += AppendEllipseCurvesReversed(c, axis, innerRadius, innerRadius, loopOutline + loopCurveCount,
                                                           0, 11);
+        }
+        for (int32_t k = 0; dots && k < IntegralNode::kDots; ++k)
+        {
+            const float x = c + float(k - 1) * kDotPitch * dotScale;
+            const float r = kDotRadius * dotScale;
+            dotCurveCount += AppendEllipseCurves(x, axis, r, r, dotOutline + dotCurveCount, 0, kDotCurves - 1);
         }
         if (arrow)
         {

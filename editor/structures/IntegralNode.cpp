@@ -16,21 +16,25 @@ namespace {
 // Navigation runs lower limit, upper limit, body.
 constexpr SlotGroupRow kIntegralSlots[3] = {{kLowerLimitRole, false}, {kUpperLimitRole, false}, {0, true}};
 
-// The drawn signs: count, loop, arrow (0 none, 1 anticlockwise, 2 clockwise).
+// The drawn signs: count, loop, arrow (0 none, 1 anticlockwise, 2 clockwise), dots between the signs.
 const struct
 {
     uint32_t codePoint;
     int32_t count;
     bool loop;
     int32_t arrow;
+    bool dots;
 } kDrawnSigns[] = {
-    {0x222B, 1, false, 0}, {0x222C, 2, false, 0}, {0x222D, 3, false, 0}, {0x2A0C, 4, false, 0}, {0x222E, 1, true, 0},
-    {0x222F, 2, true, 0},  {0x2230, 3, true, 0},  {0x2232, 1, true, 2},  {0x2233, 1, true, 1},
+    {0x222B, 1, false, 0, false}, {0x222C, 2, false, 0, false}, {0x222D, 3, false, 0, false},
+    {0x2A0C, 4, false, 0, false}, {0x222E, 1, true, 0, false},  {0x222F, 2, true, 0, false},
+    {0x2230, 3, true, 0, false},  {0x2232, 1, true, 2, false},  {0x2233, 1, true, 1, false},
+    {kDotsIntegralCodePoint, 2, false, 0, true},
 };
 
 // The signs LaTeX and amsmath name.
 constexpr OperatorCommand kIntegralCommands[] = {
     {0x222B, "int"}, {0x222C, "iint"}, {0x222D, "iiint"}, {0x222E, "oint"}, {0x2A0C, "iiiint"},
+    {kDotsIntegralCodePoint, "idotsint"},
 };
 
 }  // namespace
@@ -126,6 +130,7 @@ void IntegralNode::AppendOutlineItems(const Design *design, DisplayList *list, b
     AppendOutlineItem(design, list, signCurveCount, signOutline, fill);
     if (loop) AppendOutlineItem(design, list, loopCurveCount, loopOutline, fill);
     if (arrow) AppendOutlineItem(design, list, arrowCurveCount, arrowOutline, fill);
+    if (dots) AppendOutlineItem(design, list, dotCurveCount, dotOutline, fill);
 }
 
 void IntegralNode::LayoutBeforeChildren(const Design *design)
@@ -147,6 +152,7 @@ void IntegralNode::ChooseSign()
     loop = false;
     arrow = false;
     clockwise = false;
+    dots = false;
     if (keepGlyph) return;
     for (const auto &row : kDrawnSigns)
     {
@@ -156,6 +162,7 @@ void IntegralNode::ChooseSign()
         loop = row.loop;
         arrow = row.arrow != 0;
         clockwise = row.arrow == 2;
+        dots = row.dots;
     }
 }
 
@@ -204,7 +211,9 @@ bool IntegralNode::IsLatexSpacedFromInner() const
 
 void IntegralNode::WriteMathML(MathWriterState *state, TextString *output) const
 {
-    WriteOperatorMathML(codePoint, small, inlineLimits, GetLower(), GetUpper(), GetBody(), state, output);
+    // The private dotted sign is written as the characters it draws.
+    const char *signText = codePoint == kDotsIntegralCodePoint ? "\u222B\u22EF\u222B" : nullptr;
+    WriteOperatorMathML(codePoint, small, inlineLimits, GetLower(), GetUpper(), GetBody(), state, output, signText);
 }
 
 }  // namespace oq

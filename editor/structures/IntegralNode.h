@@ -12,11 +12,13 @@ namespace oq {
 
 inline constexpr uint32_t kIntegralKind = 'intg';
 inline constexpr uint32_t kIntegralCodePoint = 0x222B;
+// amsmath's ∫⋯∫ (\idotsint) as one sign: a private code point, drawn as two signs with dots between.
+inline constexpr uint32_t kDotsIntegralCodePoint = 0xF390;
 // The style key of the integral glyph.
 inline constexpr uint32_t kIntegralStyle = 'gral';
 
 // An integral ("In"): a sign before a body with optional lower and upper limits. Single to quadruple,
-// contour, surface, volume and arrowed contour integrals are drawn from the program's own outline
+// dotted (∫⋯∫), contour, surface, volume and arrowed contour integrals are drawn from the program's own outline
 // (growing to the body with "gr"), every other sign is a font glyph; "sm" small, "il" limits beside
 // the sign, "kg" always the glyph.
 class IntegralNode : public StructureNode
@@ -69,6 +71,8 @@ public:
     static constexpr int32_t kBodySlot = 2;
     static constexpr int32_t kMaxSigns = 4;
     static constexpr int32_t kLoopCurves = 24;
+    static constexpr int32_t kDots = 3;
+    static constexpr int32_t kDotCurves = 12;
 
     uint32_t codePoint = kIntegralCodePoint;
     bool small = false;
@@ -82,6 +86,7 @@ public:
     bool loop = false;
     bool arrow = false;
     bool clockwise = false;
+    bool dots = false;
     OperatorGlyph glyph;
     // Layout outputs: the sign's centre, its box [signBottom, signTop] (grown) and half extent.
     float signCentre = 0.0F;
@@ -95,6 +100,8 @@ public:
     QuadraticBezier2D loopOutline[kLoopCurves];
     int32_t arrowCurveCount = 0;
     QuadraticBezier2D arrowOutline[kArrowheadOutlineCurves];
+    int32_t dotCurveCount = 0;
+    QuadraticBezier2D dotOutline[kDots * kDotCurves];
 
 private:
     void ChooseSign();

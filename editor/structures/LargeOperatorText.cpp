@@ -234,7 +234,8 @@ void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool
 }
 
 void WriteOperatorMathML(uint32_t codePoint, bool small, bool inlineLimits, const GroupNode *lower,
-                         const GroupNode *upper, const GroupNode *body, MathWriterState *state, TextString *output)
+                         const GroupNode *upper, const GroupNode *body, MathWriterState *state, TextString *output,
+                         const char *signText)
 {
     uint8_t saved = state->displayStyle;
     output->AppendText("<munderover");
@@ -252,7 +253,8 @@ void WriteOperatorMathML(uint32_t codePoint, bool small, bool inlineLimits, cons
     if (state->displayStyle != 0 && small) output->AppendText(" largeop=\"false\"");
     if (state->displayStyle == 0 && !small) output->AppendText(" largeop=\"true\"");
     output->AppendText(">");
-    AppendMathMLCodePoint(codePoint, output);
+    if (signText != nullptr) output->AppendText(signText);
+    else AppendMathMLCodePoint(codePoint, output);
     output->AppendText("</mo>");
     for (const GroupNode *limit : {lower, upper})
     {

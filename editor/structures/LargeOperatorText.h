@@ -72,9 +72,10 @@ void WriteOperatorLatex(const char *command, bool small, bool inlineLimits, cons
 void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool inlineByDefault,
                         const GroupNode *lower, const GroupNode *upper, const GroupNode *body, MathWriterState *state,
                         TextString *output);
-// <munderover> with the style switch, the <mo> of the code point (largeop where the size differs
-// from the style's), the limits or empty rows; then the body in the style on entry.
+// <munderover> with the style switch, the <mo> of the code point or of the sign's text when given (largeop
+// where the size differs from the style's), the limits or empty rows; then the body in the style on entry.
 void WriteOperatorMathML(uint32_t codePoint, bool small, bool inlineLimits, const GroupNode *lower,
-                         const GroupNode *upper, const GroupNode *body, MathWriterState *state, TextString *output);
+                         const GroupNode *upper, const GroupNode *body, MathWriterState *state, TextString *output,
+                         const char *signText = nullptr);
 
 }  // namespace oq

@@ -101,8 +101,8 @@ TEST_F(LatexOperatorsSpacingTest, LimitFunctionsPlaceLimitsByStyle)
     EXPECT_EQ(PasteToLatex("\\textstyle\\lim_{n}"), "\\lim\\nolimits_{n}");
 }
 
-// LaTeX's and amsmath's named spaces are spaces of their widths, \idotsint the integral signs with dots
-// between, \mathring the ring accent.
+// LaTeX's and amsmath's named spaces are spaces of their widths, \idotsint one integral operator (∫⋯∫),
+// \mathring the ring accent.
 TEST_F(LatexOperatorsSpacingTest, NamedSpacesOperatorsAndAccentsAreRead)
 {
     const struct
@@ -122,8 +122,17 @@ TEST_F(LatexOperatorsSpacingTest, NamedSpacesOperatorsAndAccentsAreRead)
     // In text they are the spaces the table's names make there.
     EXPECT_EQ(Paste("\\text{a\\thinspace b\\negthinspace c}"), Paste("\\text{a\\,b\\!c}"));
     EXPECT_EQ(PasteToLatex("\\mathring{A} + \\mathring a"), "\\mathring{A} + \\mathring{a}");
-    EXPECT_EQ(Paste("\\idotsint_V f\\,dV"), Paste("\\int{\\cdots}\\int_V f\\,dV"));
-    EXPECT_EQ(PasteToLatex("\\textstyle\\idotsint f"), "\\textstyle\\int\\nolimits{\\cdots}\\int\\nolimits{f}");
+    // \idotsint is one operator: its limits stand beside it or, after \limits, under the whole.
+    const LatexOutCase integrals[] = {
+        {"\\idotsint_V f\\,dV", "\\idotsint_{V}{f}\\,dV"},
+        {"\\idotsint\\limits_A f", "\\idotsint\\limits_{A}{f}"},
+        {"\\textstyle\\idotsint f", "\\textstyle\\idotsint{f}"},
+        {"\\textstyle\\idotsint\\limits_{A}^{B} f", "\\textstyle\\idotsint\\limits_{A}^{B}{f}"},
+    };
+    for (const LatexOutCase &c : integrals) ExpectWrittenAndReadBack(c);
+    EXPECT_EQ(Paste("\\idotsint\\limits_A f"),
+              "In { u32{0xF390} Gr { Bg {} Sb {s{\"f\"}} } Gr (t='lowr') { Bg {} Sb {s{\"A\"}} } } ");
+    EXPECT_EQ(Paste("\\idotsint f"), "In (il) { u32{0xF390} Gr { Bg {} Sb {s{\"f\"}} } } ");
 }
 
 // \colon is the punctuation colon (the text's colon in text), a user's \mathop{..} an operator named by its
@@ -241,7 +250,7 @@ TEST_F(LatexOperatorsSpacingTest, CopiesRenderInBothRenderers)
     const char *const pasted[] = {
         "\u2211_{i=1}^{n} a_i + b", "\u222E\\nolimits_C f", "\\sum\\nolimits_{i=1}^{n} a", "\\textstyle\\prod\\limits_{i} a",
         "x^{\\lim_{n} a}", "\\lim\\nolimits_{n} a", "a\\enspace b\\negthickspace c", "\\mathring{A}", "\\idotsint_V f",
-        "\\int\\sin^2 x\\,dx", "F_{1}\\left(\\frac{a}{b}\\right)", "\\int\\sin\\left(\\frac{a}{b}\\right)", "|\\Sigma|",
+        "\\idotsint\\limits_{A} f", "\\int\\sin^2 x\\,dx", "F_{1}\\left(\\frac{a}{b}\\right)", "\\int\\sin\\left(\\frac{a}{b}\\right)", "|\\Sigma|",
         "{}^{14}_{6}\\mathrm{C}", "{}^{2}_{92}\\mathrm{U}", "f \\colon A \\to B", "\\mathop{\\mathcal R}\\nolimits(s)",
         "\\textstyle\\mathop{x}_{a}", "\\mathop{\\mathrm{lcm}}_{i} a_i", "\u2232_{C} f", "\u2140_{k} a",
     };

@@ -131,6 +131,7 @@ TEST(Integral, SignChoice)
         {0x2230, true, 3, true, false, false},  {0x2232, true, 1, true, true, true},
         {0x2233, true, 1, true, true, false},   {0x2231, false, 1, false, false, false},
         {0x41, false, 1, false, false, false},  {0xFFFD, false, 1, false, false, false},
+        {kDotsIntegralCodePoint, true, 2, false, false, false},
     };
     Design design;
     for (const auto &row : rows)
@@ -152,6 +153,8 @@ TEST(Integral, SignChoice)
             EXPECT_EQ(in->signCurveCount, drawn ? 20 * row.count : 0) << std::hex << row.codePoint;
             EXPECT_EQ(in->loopCurveCount, drawn && row.loop ? 24 : 0) << std::hex << row.codePoint;
             EXPECT_EQ(in->arrowCurveCount > 0, drawn && row.arrow) << std::hex << row.codePoint;
+            EXPECT_EQ(in->dotCurveCount, drawn && row.codePoint == kDotsIntegralCodePoint ? 36 : 0)
+                << std::hex << row.codePoint;
         }
     }
 }
@@ -316,6 +319,30 @@ TEST_F(IntegralLayoutTest, RepeatedSignsAndTheirLoop)
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0]->curveCount, 40);
     EXPECT_EQ(paths[1]->curveCount, 24);
+}
+
+// ∫⋯∫: two signs 13.5 mu further apart than ∬'s, three dots of radius 0.9 mu on the axis between them,
+// 4.5 mu apart around the sign's centre; the dots fill as one path after the signs.
+TEST_F(IntegralLayoutTest, DottedSignsStandApartAroundTheirDots)
+{
+    const float adv = 22.0F * kIntegralSignScale * 0.47F + 13.5F * kMu;
+    IntegralNode *in = Lay("In $i { " + Sign(kDotsIntegralCodePoint) + kBody + " }");
+    ASSERT_NE(in, nullptr);
+    EXPECT_FALSE(in->glyphMode);
+    ASSERT_EQ(in->signCount, 2);
+    EXPECT_NEAR(in->signOutline[20].p1.x - in->signOutline[0].p1.x, adv, kTolerance);
+    EXPECT_NEAR(in->signHalfWidth, 8.61708F - 5.96692F * 0.5F + adv * 0.5F, kTolerance);
+    ASSERT_EQ(in->dotCurveCount, 36);
+    for (int32_t k = 0; k < 36; ++k)
+    {
+        const float x = in->signCentre + float(k / 12 - 1) * 4.5F * kMu;
+        const Point2D &p = in->dotOutline[k].p2;
+        EXPECT_NEAR(std::hypot(p.x - x, p.y - kAxis), 0.9F * kMu, kTolerance) << k;
+    }
+    std::vector<FillPathItem *> paths = Items<FillPathItem>(in, &IntegralNode::BuildPathItems);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0]->curveCount, 40);
+    EXPECT_EQ(paths[1]->curveCount, 36);
 }
 
 TEST_F(IntegralLayoutTest, ArrowheadTurnsOnTheLoopsRightSide)

@@ -30,6 +30,7 @@ TEST(IntegralTextForms, CommandsPassBothOracles)
         const char *command;
     } commands[] = {
         {0x222B, "int"},   {0x222C, "iint"}, {0x222D, "iiint"}, {0x2A0C, "iiiint"}, {0x222E, "oint"},
+        {kDotsIntegralCodePoint, "idotsint"},
         // Signs neither renderer names, any other code point too: the character made an operator.
         {0x222F, "mathop{\\unicode{x222F}}"}, {0x2230, "mathop{\\unicode{x2230}}"}, {0x2231, "mathop{\\unicode{x2231}}"},
         {0x2232, "mathop{\\unicode{x2232}}"}, {0x2233, "mathop{\\unicode{x2233}}"}, {0x2A0D, "mathop{\\unicode{x2A0D}}"},
@@ -80,6 +81,9 @@ TEST(IntegralTextForms, MathMLPassesTheDtd)
          "<mrow><mi>x</mi></mrow>\n<mrow><mi>x</mi></mrow>\n</munderover><mrow><mi>x</mi></mrow>\n"},
         {Integral(0x2A0C, "(il,sm)", false), 0,
          "<munderover><mo movablelimits=\"true\">\xE2\xA8\x8C</mo><mrow/><mrow/></munderover><mrow><mi>x</mi></mrow>\n"},
+        // The dotted sign is the characters it draws.
+        {Integral(kDotsIntegralCodePoint, "(il)", false), 1,
+         "<mo movablelimits=\"true\" largeop=\"true\">\u222B\u22EF\u222B</mo>"},
         // Markup characters are escaped, U+0001 is left out, U+FFFE and a surrogate read from the file
         // become U+FFFD.
         {Integral(0x3C, "", false), 1, "<mo movablelimits=\"true\">&#x3C;</mo>"},
