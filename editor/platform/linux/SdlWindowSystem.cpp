@@ -56,6 +56,36 @@ void WriteUnshownBox(const char *title, const char *text, const char *note)
     std::fflush(stderr);
 }
 
+// The box as a zenity program, where the box process could not show it (it shares the editor's address space
+// limit; a program started anew does not). A modal child like the file dialogs: the loop draws meanwhile and a
+// window another program destroyed is its Cancel. kFailed when zenity could not show it.
+BoxAnswer ShowZenityBox(bool question, const char *title, const char *text, uint64_t owner)
+{
+    const std::string titleArgument = std::string("--title=") + title;
+    const std::string textArgument = std::string("--text=") + text;
+    const std::string attach = "--attach=" + std::to_string(owner);
+    const char *arguments[8];
+    int32_t count = 0;
+    arguments[count++] = "zenity";
+    arguments[count++] = question ? "--question" : "--error";
+    arguments[count++] = "--no-markup";
+    arguments[count++] = titleArgument.c_str();
+    arguments[count++] = textArgument.c_str();
+    if (owner != 0) arguments[count++] = attach.c_str();
+    arguments[count] = nullptr;
+    ChildStart start;
+    start.argv = const_cast<char *const *>(arguments);
+    start.searchPath = true;
+    TextBuffer output;
+    ModalChildEnd end;
+    const ModalWaitResult waited = RunModalChild(start, 4096, &output, &end);
+    output.Free();
+    if (waited == ModalWaitResult::kQuit || waited == ModalWaitResult::kWindowGone) return BoxAnswer::kNone;
+    if (waited != ModalWaitResult::kExited || !end.windowShown) return BoxAnswer::kFailed;
+    if (!question) return BoxAnswer::kShown;
+    return end.exitCode == 0 ? BoxAnswer::kYes : end.exitCode == 1 ? BoxAnswer::kNo : BoxAnswer::kNone;
+}
+
 }  // namespace
 
 Outcome SdlGLWindow::MakeCurrent()
@@ -376,6 +406,8 @@ void SdlWindowSystem::ShowMessage(const char *title, const char *text)
     if (!boxProgram.empty() &&
         ShowBoxInProcess(boxProgram.c_str(), false, title, wrapped.c_str(), GetModalOwnerId()) != BoxAnswer::kFailed)
         return;
+    if (ShowZenityBox(false, title, text, GetModalOwnerId()) != BoxAnswer::kFailed) return;
+    // Neither could show it.
     WriteUnshownBox(title, text, "");
 }
 
@@ -386,6 +418,8 @@ uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
     BoxAnswer answer = boxProgram.empty() ? BoxAnswer::kFailed
                                           : ShowBoxInProcess(boxProgram.c_str(), true, title, wrapped.c_str(),
                                                              GetModalOwnerId());
+    if (answer == BoxAnswer::kFailed && !QuitRequested() && !SessionEndSignalled())
+        answer = ShowZenityBox(true, title, text, GetModalOwnerId());
     // A box ended by the session end answers nothing.
     if (QuitRequested() || SessionEndSignalled()) return 0;
     if (answer == BoxAnswer::kYes) return kAnswerYes;
