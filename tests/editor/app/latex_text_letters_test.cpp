@@ -174,6 +174,7 @@ TEST_F(LatexTextLettersTest, StyledTextIsWrittenAsItsFontCommand)
         {"\\textbf{\xC3\xA9}", "\\textbf{\xC3\xA9}"},
         {"\\textbf{R\\&D\\_x}", "\\textbf{R}\\&\\textbf{D}\\_\\textbf{x}"},
         {"\\textit{a $x^2$ b}", "\\textit{a }x^{2}\\textit{ b}"},
+        {"\\dot{\\textbf{a}}", "\\dot{\\textbf{a}}"},
     });
 }
 
