@@ -23,10 +23,7 @@ constexpr LatexAlias kLatexAliases[] = {
     {"coloneqq", "coloneq"},   {"eqqcolon", "eqcolon"},
     {"Bbb", "mathbb"},         {"mathscr", "mathcal"},
     {"stackrel", "overset"},
-    {"mbox", "text"},          {"hbox", "text"},             {"textrm", "text"},
-    {"textnormal", "text"},    {"textup", "text"},           {"textmd", "text"},
-    {"textbf", "text"},        {"textit", "text"},           {"textsl", "text"},
-    {"textsf", "text"},        {"texttt", "text"},           {"emph", "text"},
+    {"mbox", "text"},          {"hbox", "text"},             {"textsf", "text"},
     {"textsc", "text"},
 };
 

@@ -10,6 +10,7 @@
 #include "editor/app/LatexReaders.h"
 #include "editor/app/LatexTextFontLetters.h"
 #include "editor/app/LatexTextJoints.h"
+#include "editor/app/LatexTextStyles.h"
 
 #include "base/TextString.h"
 #include "base/TextUtils.h"
@@ -493,7 +494,7 @@ int32_t CountLatexCaretGroupRows(const Editor &editor)
     return rows;
 }
 
-void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t style)
 {
     SkipLatexArgumentBlanks(cursor.at);
     uint32_t mode = editor.GetEditMode();
@@ -504,12 +505,12 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     child.withinInlineMath = false;
     child.mathMode = mode;
     // A math style command does not reach into the text (\mathtt{\text{a}} is set in the text font).
-    child.style = 0;
+    child.style = style;
     if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child.runMarks);
     (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
     // The writer's pieces of one text (\text{5}\,\text{kg}) read as that text.
-    while (mode != kEditModeText && ReadLatexTextJoints(editor, cursor, state))
+    while (mode != kEditModeText && ReadLatexTextJoints(editor, cursor, state, &child.style))
     {
         SkipLatexArgumentBlanks(cursor.at);
         editor.SetEditMode(kEditModeText);
@@ -673,7 +674,7 @@ LatexCommandResult ReadBoxed(Editor &editor, const LatexName &, LatexCursor &cur
 LatexCommandResult ReadTextBox(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
 {
     const bool inserted = editor.InsertBox(kBoxFull);
-    EnterText(editor, cursor, state);
+    EnterText(editor, cursor, state, 0);
     if (inserted) LeaveLatexStructure(editor);
     return kReadItem;
 }
@@ -715,7 +716,15 @@ LatexCommandResult ReadMathSpace(Editor &editor, const LatexName &, LatexCursor 
 
 LatexCommandResult ReadText(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
 {
-    EnterText(editor, cursor, state);
+    EnterText(editor, cursor, state, 0);
+    return kReadItem;
+}
+
+// \textbf, \textit, \emph, \texttt ..: \text in the style the command gives the text around it (in math upright).
+LatexCommandResult ReadStyledText(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+{
+    const bool inText = editor.GetEditMode() == kEditModeText && state.style != 0;
+    EnterText(editor, cursor, state, ApplyLatexTextStyleCommand(name, inText ? state.style : 'uprt'));
     return kReadItem;
 }
 
@@ -790,6 +799,15 @@ constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"mskip", ReadMathSpace},
     {"mkern", ReadMathSpace},
     {"text", ReadText},
+    {"textbf", ReadStyledText},
+    {"textmd", ReadStyledText},
+    {"textit", ReadStyledText},
+    {"textsl", ReadStyledText},
+    {"emph", ReadStyledText},
+    {"textup", ReadStyledText},
+    {"texttt", ReadStyledText},
+    {"textrm", ReadStyledText},
+    {"textnormal", ReadStyledText},
     {"displaystyle", ReadStyleSwitch},
     {"textstyle", ReadStyleSwitch},
     {"scriptstyle", ReadStyleSwitch},

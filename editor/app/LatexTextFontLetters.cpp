@@ -35,6 +35,9 @@ bool ReadLatexTextFontLetters(Editor &editor, const LatexName &name, LatexCursor
 {
     const uint32_t style = FindLatexTextFontStyle(name.text, name.length);
     if (style == 0 || state.textArgument) return false;
+    // Outside a style command the writer sets only math italic and upright letters so; \textbf{é} there
+    // is bold text.
+    if (state.style == 0 && style != 'ital' && style != 'uprt') return false;
     const char *end = FindTextFontArgumentEnd(cursor.at);
     if (end == nullptr) return false;
     SkipLatexArgumentBlanks(cursor.at);

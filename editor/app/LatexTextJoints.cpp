@@ -1,8 +1,10 @@
 // The math between two \text{} pieces that joins them into one text.
 #include "editor/app/LatexTextJoints.h"
 
+#include "base/TextUtils.h"
 #include "editor/app/LatexAccents.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexTextStyles.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/RunCommandTables.h"
 #include "editor/editing/Editor.h"
@@ -25,12 +27,13 @@ uint32_t MatchLatexAccentedLetter(const LatexName &name, const char *after, cons
     constexpr char kOpening[] = "{\\text{";
     constexpr size_t kOpeningLength = sizeof(kOpening) - 1;
     if (mark == 0 || std::strncmp(after, kOpening, kOpeningLength) != 0) return 0;
-    const char letter = after[kOpeningLength];
-    if (letter == 0 || std::strncmp(after + kOpeningLength + 1, "}}", 2) != 0) return 0;
-    const uint32_t composed = ComposeLatexAccent(static_cast<unsigned char>(letter), mark);
+    uint32_t letter = 0;
+    const int32_t size = DecodeUtf8(after + kOpeningLength, &letter);
+    if (size <= 0 || std::strncmp(after + kOpeningLength + size, "}}", 2) != 0) return 0;
+    const uint32_t composed = ComposeLatexAccent(letter, mark);
     const LatexAccentedLetter *accented = FindLatexAccentedLetter(composed);
-    if (accented == nullptr || accented->mark != mark) return 0;
-    *end = after + kOpeningLength + 3;
+    if (accented == nullptr || accented->mark != mark || accented->letter != letter) return 0;
+    *end = after + kOpeningLength + size + 2;
     return composed;
 }
 
@@ -61,17 +64,20 @@ uint32_t MatchLatexTextJoint(const char *at, int32_t *length)
     return FindLatexTextJointCodePoint(at, *length);
 }
 
-// Whether \text (not a longer name) stands at the text.
-bool IsLatexTextCommandAt(const char *at)
+// The style of the text piece command (\text, \textbf, \textit, ..) that stands at the text and its
+// length; 0 for none.
+uint32_t MatchLatexTextCommand(const char *at, int32_t *length)
 {
-    if (std::strncmp(at, "\\text", 5) != 0) return false;
-    const unsigned char next = static_cast<unsigned char>(at[5]);
-    return !((next | 0x20) >= 'a' && (next | 0x20) <= 'z');
+    if (*at != '\\') return 0;
+    const char *end = at + 1;
+    const LatexName name = ReadLatexCommandName(end);
+    *length = int32_t(end - at);
+    return ApplyLatexTextStyleCommand(name, 'uprt');
 }
 
 }  // namespace
 
-bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t *pieceStyle)
 {
     const char *at = cursor.at;
     int32_t joints = 0;
@@ -83,9 +89,14 @@ bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &s
         at += length;
         ++joints;
     }
-    if (joints == 0 || !IsLatexTextCommandAt(at)) return false;
+    int32_t commandLength = 0;
+    const uint32_t style = joints > 0 ? MatchLatexTextCommand(at, &commandLength) : 0;
+    if (style == 0) return false;
     const uint32_t mode = editor.GetEditMode();
     editor.SetEditMode(kEditModeText);
+    // The joints are of the style of the piece before them.
+    const uint32_t mathStyle = state.style;
+    if (*pieceStyle != 0) state.style = *pieceStyle;
     for (int32_t i = 0; i < joints; ++i)
     {
         SkipLatexBlanks(cursor.at, kLatexMathBlank);
@@ -94,8 +105,10 @@ bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &s
         cursor.at += length;
         (void)TypeLatexCharacter(editor, codePoint, state);
     }
+    state.style = mathStyle;
     editor.SetEditMode(mode);
-    cursor.at = at + 5;
+    cursor.at = at + commandLength;
+    *pieceStyle = style;
     return true;
 }
 

@@ -8,9 +8,10 @@ namespace oq {
 class Editor;
 
 // Right after a \text{} argument in math: spaces and escaped characters that the writer sets between
-// two \text{} pieces (\, \quad \_ \& {<} \hat{}) and that another \text follows are characters of the
-// text; they are typed as text and the cursor stands after that \text, before its argument (true).
-// False, the cursor unmoved, when no \text follows them.
-bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+// two \text{} pieces (\, \quad \_ \& {<} \hat{}) and that another \text (or a styled piece, \textbf ..)
+// follows are characters of the text, typed as text in the style of the piece before them (*pieceStyle, 0
+// for the state's); the cursor stands after that command, before its argument, and *pieceStyle is the
+// style it gives its piece (true). False, the cursor unmoved, when no such command follows them.
+bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t *pieceStyle);
 
 }  // namespace oq

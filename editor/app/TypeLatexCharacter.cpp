@@ -55,6 +55,25 @@ bool SelectTypedCharacter(Editor &editor)
     return true;
 }
 
+// Whether a text font command's style (\textbf, \textit, \texttt) goes on a character that typing in text
+// left in another style: typing styles only ASCII letters and digits, LaTeX sets the whole text so.
+bool IsLatexTextStyleLeftPlain(const Editor &editor, uint32_t style)
+{
+    if (editor.GetEditMode() != kEditModeText) return false;
+    if (style != 'bold' && style != 'ital' && style != 'bitl' && style != 'mono') return false;
+    const MathNode *node = editor.document.selection.end.node;
+    return node != nullptr && node->GetKind() == kSymbolRunKind && static_cast<const SymbolRunNode *>(node)->style != style;
+}
+
+// Gives the character just typed before the caret the style.
+void RestyleTypedCharacter(Editor &editor, uint32_t style)
+{
+    if (!SelectTypedCharacter(editor)) return;
+    (void)editor.SetSelectionStyle(style);
+    const CaretPosition after = editor.document.selection.end;
+    editor.SetSelection(after, after);
+}
+
 // Gives the character just typed before the caret the bold Greek style (bold italic for the small
 // letters, bold upright for the capitals, as the Style menu's bold Greek does).
 void MakeTypedCharacterBoldGreek(Editor &editor)
@@ -104,6 +123,8 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
         MakeTypedCharacterBoldGreek(editor);
     else if (typed && IsLatexBoldSymbolLeftPlain(editor, state.style, codePoint))
         MakeTypedSymbolBold(editor);
+    else if (typed && IsLatexTextStyleLeftPlain(editor, state.style))
+        RestyleTypedCharacter(editor, state.style);
     for (uint32_t mark : state.runMarks)
     {
         uint8_t characterClass = GetCharacterClass(mark);

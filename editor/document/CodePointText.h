@@ -63,12 +63,12 @@ bool IsLatexTextFontCodePoint(uint32_t codePoint);
 const char *FindLatexTextFontCommand(uint32_t style);
 // The style a text command of those names stands for ('ital' for textit); 0 for other names.
 uint32_t FindLatexTextFontStyle(const char *name, int32_t length);
-// A letter that an accent command composes and pdflatex's text fonts lack (ẽ): in a text it is the math
-// accent over the letter in \text{} (\tilde{\text{e}}), set between two \text{} pieces.
+// A letter that an accent command composes and pdflatex's text fonts lack (ẽ, ế): in a text it is the math
+// accent over the letter in \text{} (\tilde{\text{e}}, \acute{\text{ê}}), set between two \text{} pieces.
 struct LatexAccentedLetter
 {
     uint32_t codePoint;
-    char letter;
+    uint32_t letter;
     uint32_t mark;
 };
 // The accented letter of the code point; null for other characters.

@@ -126,6 +126,14 @@ constexpr LatexRoleOpening kLatexRoleOpenings[] = {
     {'func', "\\operatorname{"},
 };
 
+// A text run in a style of its own: the text font command, which both renderers take in math (MathJax's
+// default page reads no command inside \text{}). Bold italic and sans-serif text have no such form.
+constexpr LatexRoleOpening kLatexTextStyleOpenings[] = {
+    {'bold', "\\textbf{"},
+    {'ital', "\\textit{"},
+    {'mono', "\\texttt{"},
+};
+
 // A function name in a style other than upright: the style inside \operatorname, which both renderers draw.
 constexpr LatexStyleOpening kLatexFunctionOpenings[] = {
     {'ital', "\\operatorname{\\mathit{", 2, false},
@@ -182,6 +190,13 @@ LatexStyleOpening FindLatexRunOpening(uint32_t role, uint32_t style)
             if (entry.style == style) return entry;
         }
     }
+    if (role == 'text')
+    {
+        for (const LatexRoleOpening &entry : kLatexTextStyleOpenings)
+        {
+            if (entry.role == style) return {style, entry.text, 1, false};
+        }
+    }
     for (const LatexRoleOpening &entry : kLatexRoleOpenings)
     {
         if (entry.role == role) return {style, entry.text, 1, false};
@@ -235,8 +250,10 @@ TextString GetLatexDecorationOpening(const MathNode *node)
 class LatexRunCharacterWriter
 {
 public:
-    LatexRunCharacterWriter(uint32_t role, uint32_t style, MathWriterState *state, TextString *output)
-        : role_(role), style_(style), state_(state), output_(output)
+    LatexRunCharacterWriter(uint32_t role, uint32_t style, const char *opening, MathWriterState *state,
+                            TextString *output)
+        : role_(role), style_(style), opening_(opening != nullptr ? opening : "\\text{"), state_(state),
+          output_(output)
     {
     }
 
@@ -296,7 +313,8 @@ private:
         {
             TextString joint("\\", FindMarkCommand(accented->mark));
             joint.AppendText("{\\text{");
-            joint.AppendChar(accented->letter);
+            char letter[4];
+            joint.AppendTextMax(letter, EncodeUtf8(letter, accented->letter));
             joint.AppendText("}}");
             WriteJoint(joint.GetText());
         }
@@ -320,18 +338,18 @@ private:
         }
     }
 
-    // Joints in a row share the pieces around them.
+    // Joints in a row share the pieces around them; each piece opens as the run did.
     void WriteJoint(const char *joint)
     {
-        constexpr int32_t kOpening = sizeof("\\text{") - 1;
-        const int32_t at = output_->GetLength() - kOpening;
-        if (afterJoint_ && at >= 0 && std::strcmp(static_cast<const char *>(*output_) + at, "\\text{") == 0)
+        const int32_t opening = int32_t(std::strlen(opening_));
+        const int32_t at = output_->GetLength() - opening;
+        if (afterJoint_ && at >= 0 && std::strcmp(static_cast<const char *>(*output_) + at, opening_) == 0)
             output_->SetLength(at);
         else
             output_->AppendChar('}');
         afterJoint_ = true;
         output_->AppendText(joint);
-        output_->AppendText("\\text{");
+        output_->AppendText(opening_);
         state_->controlWord = 0;
     }
 
@@ -395,6 +413,7 @@ private:
 
     uint32_t role_;
     uint32_t style_;
+    const char *opening_;
     MathWriterState *state_;
     TextString *output_;
     bool inMath_ = false;
@@ -510,7 +529,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
 
     // 5. The characters.
-    LatexRunCharacterWriter writer(role, style, state, output);
+    LatexRunCharacterWriter writer(role, style, opening.text, state, output);
     const char *bytes = text;
     const int32_t length = text.GetLength();
     for (int32_t i = 0; i < length;)

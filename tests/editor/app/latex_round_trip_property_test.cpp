@@ -5,6 +5,7 @@
 // back equal is listed below with its reason, and each listed case must still differ.
 #include "LatexPasteFixture.h"
 
+#include "base/TextUtils.h"
 #include "editor/document/BackslashCommandTable.h"
 #include "support/LatexOracles.h"
 
@@ -628,12 +629,29 @@ TEST_F(LatexRoundTripPropertyTest, MathInTextReadsBackEqual)
     });
 }
 
-// Every text accent: read as letters (no function name), written, rendered by MathJax, read back and compared. pdflatex's default OT1 encoding
-// lacks the ogonek, Vietnamese letters and combining marks (see LatinLettersPrintInPdflatexButThoseOt1Lacks).
+// The letters of the accent texts that no form both renderers take prints in pdflatex's default
+// encoding (docs/decisions.md, LaTeX input): ogonek, dot and line below, double grave, inverted breve, the tie,
+// and a mark over a letter that has no precomposed form.
+bool HoldsUnnamedTextLetter(const std::string &latex)
+{
+    static const std::set<uint32_t> unnamed = {0x0119, 0x0105, 0x1EA1, 0x1E07, 0x0201, 0x0217, 0x1EC7};
+    for (size_t i = 0; i < latex.size();)
+    {
+        uint32_t codePoint = 0;
+        const int32_t size = DecodeUtf8(latex.c_str() + i, &codePoint);
+        if (size <= 0) return false;
+        i += size_t(size);
+        if (unnamed.count(codePoint) != 0 || (codePoint >= 0x0300 && codePoint <= 0x036F)) return true;
+    }
+    return false;
+}
+
+// Every text accent: read as letters (no function name), written, rendered by MathJax, read back and compared;
+// every copy compiles in pdflatex but those holding a letter listed as unnamed, which really fail there.
 TEST_F(LatexRoundTripPropertyTest, EveryTextAccentReadsBackEqual)
 {
     Generator random(0x7E47A0CD);
-    ExpectGeneratedRoundTrips(
+    const std::vector<std::string> written = ExpectGeneratedRoundTrips(
         60,
         [this, &random] {
             std::string latex = MakeTextPiecesEquation(random, kAccentTexts);
@@ -645,6 +663,17 @@ TEST_F(LatexRoundTripPropertyTest, EveryTextAccentReadsBackEqual)
             return latex;
         },
         false);
+    std::vector<std::string> compiled;
+    std::vector<std::string> leftOut;
+    for (const std::string &latex : written) (HoldsUnnamedTextLetter(latex) ? leftOut : compiled).push_back(latex);
+    EXPECT_FALSE(compiled.empty());
+    for (const auto &[index, error] : CompileEachWithPdflatex(compiled, PackageOptions()))
+        ADD_FAILURE() << "pdflatex: " << (index < compiled.size() ? compiled[index] : "the run") << "\n" << error;
+    // A copy left out fails in pdflatex: the list holds no letter pdflatex prints.
+    std::set<size_t> failed;
+    for (const auto &[index, error] : CompileEachWithPdflatex(leftOut, PackageOptions())) failed.insert(index);
+    for (size_t i = 0; i < leftOut.size(); ++i)
+        EXPECT_EQ(failed.count(i), 1U) << "left out but compiles: " << leftOut[i];
 }
 
 // Letters beyond ASCII in every style: written, read back and compared; the copies compile in pdflatex

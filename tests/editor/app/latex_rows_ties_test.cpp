@@ -395,8 +395,8 @@ TEST_F(LatexRowsTiesTest, OtherNamesFontSwitchesAndMarksBeforeStyles)
         {"a + \\dotsb + z", OQ_RUN("a") OQ_OP("+") "Sb (ro='elps') {s{\"\u22EF\"}} " OQ_OP("+") OQ_RUN("z"),
          "a + \\cdots + z"},
         {"\\mbox{if } x > 0 \\textbf{ and}",
-         "Sb (ro='text') {s{\"if \"}} " OQ_RUN("x") OQ_REL("\\x3E") OQ_NUMBER("0") "Sb (ro='text') {s{\" and\"}} ",
-         "\\text{if }x > 0\\text{ and}"},
+         "Sb (ro='text') {s{\"if \"}} " OQ_RUN("x") OQ_REL("\\x3E") OQ_NUMBER("0") "Sb (ro='text',st='bold') {s{\" and\"}} ",
+         "\\text{if }x > 0\\textbf{ and}"},
         {"a \\equiv b \\pmod{n} \\quad a \\bmod b",
          OQ_RUN("a") OQ_REL("\u2261") OQ_RUN("b") "Sp (s=18.0) {} Br { Gr (ba='mddl') { Bg {} Sb (ro='func') {s{\"mod\"}} "
          "Sp (s=6.0) {} " OQ_RUN("n") "} } Sp (s=18.0) {} " OQ_RUN("a") "Sb (ro='func') {s{\"mod\"}} " OQ_RUN("b"),

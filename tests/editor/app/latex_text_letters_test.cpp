@@ -125,10 +125,57 @@ TEST_F(LatexTextLettersTest, EveryTextAccentIsReadAsItsLetters)
         {"\\text{\\'{ a b }}", "\u00E1 b"},
         // Over nothing, the accent alone.
         {"\\text{\\k{}\\t{}\\G{}}", "\u02DB\u2040\u02F5"},
-        {"\\text{a \\textsc{b} \\textbf{c} \\emph{d} \\textit{e}}", "a b c d e"},
     };
     for (const PasteCase &c : cases)
         EXPECT_EQ(Paste(c.latex), "Sb (ro='text') {s{\"" + std::string(c.content) + "\"}} ") << c.latex;
+}
+
+// A Vietnamese letter of two accents whose second is a math accent is that accent over the letter of the
+// first, which pdflatex's text fonts have, between two text pieces.
+TEST_F(LatexTextLettersTest, LettersOfTwoAccentsAreTheMathAccentOverTheLetterOfOne)
+{
+    ExpectCopies({
+        {"\\text{ti\\'{\\^e}ng}", "\\text{ti}\\acute{\\text{\xC3\xAA}}\\text{ng}"},
+        {"\\text{\\~{\\^A}\\`{\\u{a}} \\'{\\^O}}",
+         "\\text{}\\tilde{\\text{\xC3\x82}}\\grave{\\text{\xC4\x83}}\\text{ }\\acute{\\text{\xC3\x94}}\\text{}"},
+    });
+}
+
+// Text font commands keep their text in the style the editor has for it (bold, italic, bold italic,
+// typewriter), set from the style around them as LaTeX does; those without one (small capitals, sans
+// serif) keep the text upright.
+TEST_F(LatexTextLettersTest, TextFontCommandsKeepTheirStyle)
+{
+    const PasteCase cases[] = {
+        {"\\text{a \\textsc{b} \\textbf{c} \\emph{d} \\textit{e}}",
+         "Sb (ro='text') {s{\"a b \"}} Sb (ro='text',st='bold') {s{\"c\"}} Sb (ro='text') {s{\" \"}} "
+         "Sb (ro='text',st='ital') {s{\"d\"}} Sb (ro='text') {s{\" \"}} Sb (ro='text',st='ital') {s{\"e\"}} "},
+        {"\\textbf{x\\textit{y}}", "Sb (ro='text',st='bold') {s{\"x\"}} Sb (ro='text',st='bitl') {s{\"y\"}} "},
+        {"\\textit{a\\emph{b}\\textup{c}\\textsl{d}}",
+         "Sb (ro='text',st='ital') {s{\"a\"}} Sb (ro='text') {s{\"bc\"}} Sb (ro='text',st='ital') {s{\"d\"}} "},
+        {"\\textbf{\\textit{a}\\textmd{b}\\textnormal{c}}",
+         "Sb (ro='text',st='bitl') {s{\"a\"}} Sb (ro='text') {s{\"bc\"}} "},
+        {"\\texttt{\\textbf{x1}\\textrm{y}}", "Sb (ro='text',st='mono') {s{\"x1\"}} Sb (ro='text') {s{\"y\"}} "},
+        {"\\textsf{a}\\textbf{\\textsc{b}}", "Sb (ro='text') {s{\"ab\"}} "},
+        // Outside a math style a bold or typewriter letter beyond ASCII is text, as LaTeX sets it.
+        {"\\textbf{\xC3\xA9}", "Sb (ro='text',st='bold') {s{\"\xC3\xA9\"}} "},
+    };
+    for (const PasteCase &c : cases)
+        EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+// A styled text run is its text font command in math, its spaces and special characters between pieces
+// of that command; both renderers set it in that font and it reads back as it was.
+TEST_F(LatexTextLettersTest, StyledTextIsWrittenAsItsFontCommand)
+{
+    ExpectCopies({
+        {"\\text{if \\textbf{all} \\emph{x}}", "\\text{if }\\textbf{all}\\text{ }\\textit{x}"},
+        {"\\texttt{fn2} = \\textit{\xC3\xA9t\xC3\xA9}", "\\texttt{fn2} = \\textit{\xC3\xA9t\xC3\xA9}"},
+        {"\\textbf{\xC3\xA9}", "\\textbf{\xC3\xA9}"},
+        {"\\textbf{R\\&D\\_x}", "\\textbf{R}\\&\\textbf{D}\\_\\textbf{x}"},
+        {"\\textit{a $x^2$ b}", "\\textit{a }x^{2}\\textit{ b}"},
+        {"\\dot{\\textbf{a}}", "\\dot{\\textbf{a}}"},
+    });
 }
 
 // In math a text accent is its math accent, and a script keeps it; an accent math has none of accents

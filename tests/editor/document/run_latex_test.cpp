@@ -108,8 +108,8 @@ const LatexCase kLatexCases[] = {
     {"text with a slash", "Sb $r (ro='text') { s{\"a\"} Sl {} }", "{\\not}\\text{a}", 0},
     {"text with two marks and a negation", "Sb $r (ro='text') { s{\"a\"} Mk {u32{0x302}} Mk {u32{0x20D7}} Ng {} }",
      "\\hat{\\vec{{\\not}\\text{a}}}", 0},
-    {"bold text with a mark writes no style", "Sb $r (ro='text',st='bold') { s{\"a\"} Mk {u32{0x307}} }",
-     "\\dot{\\text{a}}", 0},
+    {"bold text with a mark writes its text font command", "Sb $r (ro='text',st='bold') { s{\"a\"} Mk {u32{0x307}} }",
+     "\\dot{\\textbf{a}}", 0},
     {"text with math and a mark", "Sb $r (ro='text') { s{\"\\xCE\\xB1\"} Mk {u32{0x307}} }",
      "\\dot{\\text{\\(\\alpha\\)}}", 0},
     // Inside \text{} a math-only command gets math of its own; text-mode commands and plain text stay.
