@@ -48,42 +48,11 @@ void OnWindowDestroyed(unsigned long window)
     if (watchingSystem != nullptr) watchingSystem->CloseDestroyedWindow(window);
 }
 
-// A box no process could show, on stderr. SDL's box in this process is never shown: it holds the
-// loop, and waits for good for a window another program destroyed.
+// A box no process could show, on stderr.
 void WriteUnshownBox(const char *title, const char *text, const char *note)
 {
     std::fprintf(stderr, "%s: %s%s\n", title, text, note);
     std::fflush(stderr);
-}
-
-// The box as a zenity program, where the box process could not show it (it shares the editor's address space
-// limit; a program started anew does not). A modal child like the file dialogs: the loop draws meanwhile and a
-// window another program destroyed is its Cancel. kFailed when zenity could not show it.
-BoxAnswer ShowZenityBox(bool question, const char *title, const char *text, uint64_t owner)
-{
-    const std::string titleArgument = std::string("--title=") + title;
-    const std::string textArgument = std::string("--text=") + text;
-    const std::string attach = "--attach=" + std::to_string(owner);
-    const char *arguments[8];
-    int32_t count = 0;
-    arguments[count++] = "zenity";
-    arguments[count++] = question ? "--question" : "--error";
-    arguments[count++] = "--no-markup";
-    arguments[count++] = titleArgument.c_str();
-    arguments[count++] = textArgument.c_str();
-    if (owner != 0) arguments[count++] = attach.c_str();
-    arguments[count] = nullptr;
-    ChildStart start;
-    start.argv = const_cast<char *const *>(arguments);
-    start.searchPath = true;
-    TextBuffer output;
-    ModalChildEnd end;
-    const ModalWaitResult waited = RunModalChild(start, 4096, &output, &end);
-    output.Free();
-    if (waited == ModalWaitResult::kQuit || waited == ModalWaitResult::kWindowGone) return BoxAnswer::kNone;
-    if (waited != ModalWaitResult::kExited || !end.windowShown) return BoxAnswer::kFailed;
-    if (!question) return BoxAnswer::kShown;
-    return end.exitCode == 0 ? BoxAnswer::kYes : end.exitCode == 1 ? BoxAnswer::kNo : BoxAnswer::kNone;
 }
 
 }  // namespace
@@ -406,9 +375,40 @@ void SdlWindowSystem::ShowMessage(const char *title, const char *text)
     if (!boxProgram.empty() &&
         ShowBoxInProcess(boxProgram.c_str(), false, title, wrapped.c_str(), GetModalOwnerId()) != BoxAnswer::kFailed)
         return;
-    if (ShowZenityBox(false, title, text, GetModalOwnerId()) != BoxAnswer::kFailed) return;
-    // Neither could show it.
-    WriteUnshownBox(title, text, "");
+    if (!ShowOwnedSdlBox(false, title, wrapped.c_str()).shown) WriteUnshownBox(title, text, "");
+}
+
+SdlBoxAnswer SdlWindowSystem::ShowOwnedSdlBox(bool question, const char *title, const char *text)
+{
+    // Only a box owned by the main window: SDL shows it in a child of this process drawing with Xlib, which
+    // ends when its window is destroyed (an unowned one goes through a program whose window may go while it
+    // lives on). Used where the box process could not show the box (its memory at the limit).
+    SdlBoxAnswer answer;
+    SdlGLWindow *owner = GetGLWindow(mainWindow);
+    if (owner == nullptr || owner->gone || SessionEndSignalled()) return answer;
+    const SDL_MessageBoxButtonData questionButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    const SDL_MessageBoxButtonData messageButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "OK"},
+    };
+    SDL_MessageBoxData box = {};
+    box.flags = question ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
+    box.title = title;
+    box.message = text;
+    box.numbuttons = question ? 2 : 1;
+    box.buttons = question ? questionButtons : messageButtons;
+    box.window = owner->window;
+    int chosen = -1;
+    BeginChildModalWait();
+    // A signal from here on kills the box; one before the wait began is seen here.
+    const int result = SessionEndSignalled() ? -1 : SDL_ShowMessageBox(&box, &chosen);
+    EndChildModalWait();
+    answer.shown = result == 0;
+    answer.yes = answer.shown && !SessionEndSignalled() && chosen == 1;
+    answer.no = answer.shown && !SessionEndSignalled() && chosen == 0;
+    return answer;
 }
 
 uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
@@ -419,7 +419,10 @@ uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
                                           : ShowBoxInProcess(boxProgram.c_str(), true, title, wrapped.c_str(),
                                                              GetModalOwnerId());
     if (answer == BoxAnswer::kFailed && !QuitRequested() && !SessionEndSignalled())
-        answer = ShowZenityBox(true, title, text, GetModalOwnerId());
+    {
+        const SdlBoxAnswer sdl = ShowOwnedSdlBox(true, title, wrapped.c_str());
+        if (sdl.shown) answer = sdl.yes ? BoxAnswer::kYes : sdl.no ? BoxAnswer::kNo : BoxAnswer::kNone;
+    }
     // A box ended by the session end answers nothing.
     if (QuitRequested() || SessionEndSignalled()) return 0;
     if (answer == BoxAnswer::kYes) return kAnswerYes;

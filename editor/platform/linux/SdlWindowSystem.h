@@ -36,6 +36,14 @@ public:
     bool gone = false;
 };
 
+// What SDL's own box answered: whether it showed, and Yes or No for a question.
+struct SdlBoxAnswer
+{
+    bool shown = false;
+    bool yes = false;
+    bool no = false;
+};
+
 // The windows of the program on SDL2 with one OpenGL 3.3 core context shared by all of them: the
 // main window made at Start, dialog windows on request.
 class SdlWindowSystem : public WindowSystem
@@ -66,10 +74,14 @@ public:
     // SDL's boxes, their text wrapped (WrapMessageText); none after a session-end signal or
     // without a display. With a box program they are shown by a process of their own, modal for
     // GetModalOwnerId's window, while modal wait turns serve the clipboard, the windows and the
-    // session end (MessageBoxProcess.h). A box no process could show (none set, it could not
-    // start or show the box) is written to stderr, and the question is not asked (0).
+    // session end (MessageBoxProcess.h). A box that process could not show (none set, it could not
+    // start or show the box: its memory at the limit) is SDL's box owned by the main window; with no
+    // main window it is written to stderr, and the question is not asked (0).
     void ShowMessage(const char *title, const char *text) override;
     [[nodiscard]] uint32_t AskQuestion(const char *title, const char *text) override;
+    // SDL's box owned by the main window (a child of this process drawing with Xlib, which ends when
+    // its window is destroyed); not shown without a main window or after a session-end signal.
+    [[nodiscard]] SdlBoxAnswer ShowOwnedSdlBox(bool question, const char *title, const char *text);
     // The program that shows the boxes (the editor's own executable); empty: none.
     void SetMessageBoxProgram(const std::string &path) { boxProgram = path; }
     void SetWindowTitle(WindowHandle window, const char *title) override;

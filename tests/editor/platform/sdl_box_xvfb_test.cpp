@@ -1,6 +1,6 @@
-// A box neither the box process nor zenity can show, on an X server of the test's own: it is written to
-// stderr and a question is not asked, at once; no box holds this process (SDL's own box would wait for good
-// for a window another program destroyed).
+// A box no box process can show, with no main window to own SDL's box, on an X server of the test's own:
+// it is written to stderr and a question is not asked, at once; no box holds this process (SDL's unowned
+// box would wait for good for a window another program destroyed).
 #include "editor/fonts/FolderFiles.h"
 #include "editor/platform/WindowSystem.h"
 #include "editor/platform/XvfbServer.h"
@@ -42,8 +42,6 @@ TEST(SdlBoxXvfb, ABoxNoProcessCanShowIsWrittenToStderrAndTheQuestionNotAsked)
             alarm(60);
             int descriptor = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (descriptor < 0 || dup2(descriptor, STDERR_FILENO) < 0) _exit(3);
-            // No zenity either.
-            setenv("PATH", folder.Path().c_str(), 1);
             SdlWindowSystem windows;
             windows.SetMessageBoxProgram(c.program);
             if (c.question) _exit(windows.AskQuestion("A box", "Shown nowhere?") == 0 ? 0 : 2);
