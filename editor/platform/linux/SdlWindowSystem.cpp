@@ -375,17 +375,16 @@ void SdlWindowSystem::ShowMessage(const char *title, const char *text)
     if (!boxProgram.empty() &&
         ShowBoxInProcess(boxProgram.c_str(), false, title, wrapped.c_str(), GetModalOwnerId()) != BoxAnswer::kFailed)
         return;
-    if (!ShowOwnedSdlBox(false, title, wrapped.c_str()).shown) WriteUnshownBox(title, text, "");
+    if (ShowOwnedSdlBox(false, title, wrapped.c_str()) == BoxAnswer::kFailed) WriteUnshownBox(title, text, "");
 }
 
-SdlBoxAnswer SdlWindowSystem::ShowOwnedSdlBox(bool question, const char *title, const char *text)
+BoxAnswer SdlWindowSystem::ShowOwnedSdlBox(bool question, const char *title, const char *text)
 {
     // Only a box owned by the main window: SDL shows it in a child of this process drawing with Xlib, which
     // ends when its window is destroyed (an unowned one goes through a program whose window may go while it
     // lives on). Used where the box process could not show the box (its memory at the limit).
-    SdlBoxAnswer answer;
     SdlGLWindow *owner = GetGLWindow(mainWindow);
-    if (owner == nullptr || owner->gone || SessionEndSignalled()) return answer;
+    if (owner == nullptr || owner->gone || SessionEndSignalled()) return BoxAnswer::kFailed;
     const SDL_MessageBoxButtonData questionButtons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
@@ -405,10 +404,11 @@ SdlBoxAnswer SdlWindowSystem::ShowOwnedSdlBox(bool question, const char *title, 
     // A signal from here on kills the box; one before the wait began is seen here.
     const int result = SessionEndSignalled() ? -1 : SDL_ShowMessageBox(&box, &chosen);
     EndChildModalWait();
-    answer.shown = result == 0;
-    answer.yes = answer.shown && !SessionEndSignalled() && chosen == 1;
-    answer.no = answer.shown && !SessionEndSignalled() && chosen == 0;
-    return answer;
+    if (result != 0) return BoxAnswer::kFailed;
+    // A box ended by the session end answers nothing.
+    if (!question) return BoxAnswer::kShown;
+    if (SessionEndSignalled()) return BoxAnswer::kNone;
+    return chosen == 1 ? BoxAnswer::kYes : chosen == 0 ? BoxAnswer::kNo : BoxAnswer::kNone;
 }
 
 uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
@@ -419,10 +419,7 @@ uint32_t SdlWindowSystem::AskQuestion(const char *title, const char *text)
                                           : ShowBoxInProcess(boxProgram.c_str(), true, title, wrapped.c_str(),
                                                              GetModalOwnerId());
     if (answer == BoxAnswer::kFailed && !QuitRequested() && !SessionEndSignalled())
-    {
-        const SdlBoxAnswer sdl = ShowOwnedSdlBox(true, title, wrapped.c_str());
-        if (sdl.shown) answer = sdl.yes ? BoxAnswer::kYes : sdl.no ? BoxAnswer::kNo : BoxAnswer::kNone;
-    }
+        answer = ShowOwnedSdlBox(true, title, wrapped.c_str());
     // A box ended by the session end answers nothing.
     if (QuitRequested() || SessionEndSignalled()) return 0;
     if (answer == BoxAnswer::kYes) return kAnswerYes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/platform/linux/GLDevice.h"
+#include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/Outcome.h"
 #include "editor/platform/WindowSystem.h"
 
@@ -34,14 +35,6 @@ public:
     // call takes the window any more (SDL would wait for its events forever).
     unsigned long xWindow = 0;
     bool gone = false;
-};
-
-// What SDL's own box answered: whether it showed, and Yes or No for a question.
-struct SdlBoxAnswer
-{
-    bool shown = false;
-    bool yes = false;
-    bool no = false;
 };
 
 // The windows of the program on SDL2 with one OpenGL 3.3 core context shared by all of them: the
@@ -81,7 +74,7 @@ public:
     [[nodiscard]] uint32_t AskQuestion(const char *title, const char *text) override;
     // SDL's box owned by the main window (a child of this process drawing with Xlib, which ends when
     // its window is destroyed); not shown without a main window or after a session-end signal.
-    [[nodiscard]] SdlBoxAnswer ShowOwnedSdlBox(bool question, const char *title, const char *text);
+    [[nodiscard]] BoxAnswer ShowOwnedSdlBox(bool question, const char *title, const char *text);
     // The program that shows the boxes (the editor's own executable); empty: none.
     void SetMessageBoxProgram(const std::string &path) { boxProgram = path; }
     void SetWindowTitle(WindowHandle window, const char *title) override;
