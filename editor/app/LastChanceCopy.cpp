@@ -3,6 +3,7 @@
 #include "base/Memory.h"
 #include "editor/app/MainWindowProc.h"
 #include "editor/app/RecoveryName.h"
+#include "editor/app/RecoveryOffer.h"
 #include "editor/app/SessionState.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/UndoStep.h"
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -223,14 +223,8 @@ bool PrepareLastChanceCopy()
     const TextString data = GetLocalDataFolderName();
     SetFolder(0, state.GetText(), size_t(state.GetLength()));
     SetFolder(1, data.GetText(), size_t(data.GetLength()));
-    const char *base = std::getenv("TMPDIR");
-    if (base == nullptr || base[0] != '/') base = "/tmp";
-    char number[24];
-    FormatDecimal(number, uint64_t(getuid()), 1);
-    char privateFolder[sizeof folders[0]] = {};
-    if (Append(privateFolder, sizeof privateFolder, base) && Append(privateFolder, sizeof privateFolder, "/OrlendoQuist-") &&
-        Append(privateFolder, sizeof privateFolder, number))
-        SetFolder(kPrivateFolder, privateFolder, std::strlen(privateFolder));
+    const std::string privateFolder = GetPrivateTemporaryFolderName();
+    SetFolder(kPrivateFolder, privateFolder.c_str(), privateFolder.size());
     utcOffset = GetUtcOffset(std::time(nullptr));
     return folders[0][0] != 0 || folders[1][0] != 0 || folders[kPrivateFolder][0] != 0;
 }

@@ -76,9 +76,7 @@ bool IsNewer(const RecoveryCopyEntry &a, const RecoveryCopyEntry &b)
 // private (another user's, a link, open to others).
 TextString GetPrivateTemporaryFolder(bool make)
 {
-    const char *base = std::getenv("TMPDIR");
-    if (base == nullptr || base[0] != '/') base = "/tmp";
-    std::string path = std::string(base) + "/OrlendoQuist-" + std::to_string(getuid());
+    std::string path = GetPrivateTemporaryFolderName();
     if (make && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return TextString();
     struct stat status;
     if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return TextString();
@@ -88,6 +86,13 @@ TextString GetPrivateTemporaryFolder(bool make)
 }
 
 }  // namespace
+
+std::string GetPrivateTemporaryFolderName()
+{
+    const char *base = std::getenv("TMPDIR");
+    if (base == nullptr || base[0] != '/') base = "/tmp";
+    return std::string(base) + "/OrlendoQuist-" + std::to_string(getuid());
+}
 
 std::vector<TextString> GetRecoveryFolders(bool make)
 {

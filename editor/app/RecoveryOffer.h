@@ -36,6 +36,9 @@ struct RecoveryOffer
 // folder of this user that nobody else may enter). Every path ends in '/'; an empty one stands for a
 // folder that cannot be had. make false: the data and private folders are not made.
 std::vector<TextString> GetRecoveryFolders(bool make);
+// The user's private folder under the temporary directory ($TMPDIR, else /tmp), without its trailing '/',
+// whether or not it exists.
+std::string GetPrivateTemporaryFolderName();
 
 // Whether the name is a recovery copy's ("recovered-...quist", as WriteRecoveryCopy names them).
 bool IsRecoveryCopyName(const char *name);
