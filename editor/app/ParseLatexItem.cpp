@@ -308,7 +308,8 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         case '{':
         {
             // The structures the holder left pending (an infix denominator) are not the braced group's to leave.
-            // Nor does a "$" or "}" inside it end the "$...$" the group stands in.
+            // A "}" inside it ends the group, not the "$...$" it stands in; a "$" there ends both, as TeX
+            // closes the open group before the math ends.
             uint8_t leaves = state.pendingLeaves;
             bool inlineMath = state.inlineMath;
             bool withinInlineMath = state.withinInlineMath;
@@ -322,7 +323,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             const bool optionalArgument = state.optionalArgument;
             state.pendingLeaves = 0;
             state.inlineMath = false;
-            state.withinInlineMath = false;
+            state.withinInlineMath = inlineMath || withinInlineMath;
             state.optionalArgument = false;
             const LatexPosition holderStart = state.groupStart;
             const MathNode *container = GetLatexCaretGroup(editor);

@@ -211,9 +211,17 @@ TEST_F(LatexReaderFidelityTest, MathInsideTextEndsAtItsDollar)
         // A bar's partner is sought up to the "$" only.
         {"\\text{$|x$ and $y|$}", "Sb (st='sym1') {s{\"|\"}} Sb {s{\"x\"}} Sb (ro='text') {s{\" and \"}} Sb {s{\"y\"}} Sb (st='sym1') {s{\"|\"}} "},
         {"\\text{a $\\text{b $\\int$ c}$ d}", "Sb (ro='text') {s{\"a b \"}} In { Gr { Bg {} } } Sb (ro='text') {s{\" c d\"}} "},
+        // A "$" inside a braced group ends the group and the math, as TeX closes the group before the "$".
+        {"\\text{a ${x$ b} c", "Sb (ro='text') {s{\"a \"}} Sb {s{\"x\"}} Sb (ro='text') {s{\" b\"}} Sb {s{\"c\"}} "},
+        {"\\text{a $x_{1$ b}", "Sb (ro='text') {s{\"a \"}} Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "
+                               "Sb (ro='text') {s{\" b\"}} "},
+        {"\\text{a $\\sqrt{x$ b}", "Sb (ro='text') {s{\"a \"}} Rd { Gr { Bg {} Sb {s{\"x\"}} } } Sb (ro='text') {s{\" b\"}} "},
+        {"\\text{a $\\lim_{x\\to 0$ b}",
+         "Sb (ro='text') {s{\"a \"}} St { Gr { Bg {} Sb (ro='func') {s{\"lim\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} "
+         "Sb (ro='arrw') {s{\"\u2192\"}} Sb (ro='nmbr') {s{\"0\"}} } } Sb (ro='text') {s{\" b\"}} "},
         {"\\text{a $\\int {b$ c} d$ e}",
-         "Sb (ro='text') {s{\"a \"}} In { Gr { Bg {} Sb {s{\"b\"}} Sb (st='uprt') {s{\"$\"}} Sb {s{\"c\"}} } } Sb {s{\"d\"}} "
-         "Sb (ro='text') {s{\" e\"}} "},
+         "Sb (ro='text') {s{\"a \"}} In { Gr { Bg {} Sb {s{\"b\"}} } } Sb (ro='text') {s{\" c\"}} Sb {s{\"d\"}} "
+         "Sb (st='uprt') {s{\"$\"}} Sb {s{\"e\"}} "},
     };
     for (const PasteCase &c : cases)
     {
