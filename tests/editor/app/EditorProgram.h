@@ -132,6 +132,16 @@ public:
         return ReadProcessorSeconds("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/stat");
     }
 
+    // Bytes of memory the running program holds resident (0 when it does not run).
+    size_t GetResidentBytes() const
+    {
+        if (pid <= 0) return 0;
+        const std::string statm = ReadFile("/proc/" + std::to_string(pid) + "/statm");
+        const size_t blank = statm.find(' ');
+        if (blank == std::string::npos) return 0;
+        return size_t(std::strtoull(statm.c_str() + blank + 1, nullptr, 10)) * size_t(sysconf(_SC_PAGESIZE));
+    }
+
     // The processor seconds of a stat file of /proc (0 when it cannot be read).
     static double ReadProcessorSeconds(const std::string &path)
     {

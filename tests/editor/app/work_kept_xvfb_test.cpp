@@ -156,9 +156,9 @@ TEST(EditorAbnormalEnd, AFaultInTwoThreadsAtOnceKeepsTheModifiedEquation)
     EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
 }
 
-// SIGSEGV to another thread while the main thread pastes 1 MiB of text into the unsaved x+1 (1.5 s
-// of its processor time into the paste, which takes some 8 s): the main thread stops where it was, the copy holds
-// the equation as it was before the paste, and its memory is the handler's own.
+// SIGSEGV to another thread while the main thread pastes 1 MiB of text into the unsaved x+1 (once the
+// paste has built 64 MiB of its some 600 MiB of equation, however fast the machine): the main thread stops
+// where it was, the copy holds the equation as it was before the paste, and its memory is the handler's own.
 TEST(EditorAbnormalEnd, AFaultDuringALongPasteKeepsTheEquationBeforeIt)
 {
     test::XvfbServer server;
@@ -175,13 +175,14 @@ TEST(EditorAbnormalEnd, AFaultDuringALongPasteKeepsTheEquationBeforeIt)
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
     const pid_t main = program.pid;
-    const double before = program.GetThreadProcessorSeconds(main);
-    // Not waited for: the paste takes seconds of the main thread's processor time.
+    const size_t before = program.GetResidentBytes();
+    // Not waited for: the paste's equation grows by some 600 MiB; its first 64 MiB are well inside the paste
+    // (the 1 MiB of text the clipboard brings cannot make them) on a machine of any speed.
     ASSERT_TRUE(desktop.Focus(desktop.Find("Orlendo Quist").id)) << program.Output();
     ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+v")) << program.Output();
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (program.GetThreadProcessorSeconds(main) - before < 1.5 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (program.GetResidentBytes() < before + (size_t(64) << 20) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     std::string other;
     for (const std::string &thread : test::ListFolder("/proc/" + std::to_string(main) + "/task"))
     {
