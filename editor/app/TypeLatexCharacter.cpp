@@ -7,6 +7,7 @@
 
 #include "base/TextUtils.h"
 #include "editor/document/BracketNode.h"
+#include "editor/document/CodePointText.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/CharacterClasses.h"
@@ -61,6 +62,16 @@ bool IsLatexTextStyleLeftPlain(const Editor &editor, uint32_t style)
 {
     if (editor.GetEditMode() != kEditModeText) return false;
     if (style != 'bold' && style != 'ital' && style != 'bitl' && style != 'mono') return false;
+    const MathNode *node = editor.document.selection.end.node;
+    return node != nullptr && node->GetKind() == kSymbolRunKind && static_cast<const SymbolRunNode *>(node)->style != style;
+}
+
+// Whether a math style command's style goes on a letter beyond ASCII that typing left in another
+// style: one the writer sets in a text font of the style (\mathbf{ñ} is bold, as MathJax sets it and
+// as the writer's \mathbf{\textbf{ñ}} reads).
+bool IsLatexMathLetterLeftPlain(const Editor &editor, uint32_t style, uint32_t codePoint)
+{
+    if (editor.GetEditMode() == kEditModeText || style == 0 || !IsLatexTextFontCodePoint(codePoint)) return false;
     const MathNode *node = editor.document.selection.end.node;
     return node != nullptr && node->GetKind() == kSymbolRunKind && static_cast<const SymbolRunNode *>(node)->style != style;
 }
@@ -121,10 +132,11 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
     bool typed = editor.TypeCharacter(codePoint, kTypeLiteral);
     if (typed && IsLatexBoldGreek(state.style, codePoint))
         MakeTypedCharacterBoldGreek(editor);
+    else if (typed && (IsLatexTextStyleLeftPlain(editor, state.style) ||
+                       IsLatexMathLetterLeftPlain(editor, state.style, codePoint)))
+        RestyleTypedCharacter(editor, state.style);
     else if (typed && IsLatexBoldSymbolLeftPlain(editor, state.style, codePoint))
         MakeTypedSymbolBold(editor);
-    else if (typed && IsLatexTextStyleLeftPlain(editor, state.style))
-        RestyleTypedCharacter(editor, state.style);
     for (uint32_t mark : state.runMarks)
     {
         uint8_t characterClass = GetCharacterClass(mark);

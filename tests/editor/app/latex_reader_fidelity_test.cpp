@@ -1,6 +1,7 @@
 // The reader's fidelity to what LaTeX sets: brackets after \begin{..}, empty bases before scripts, limit
 // placements and function names as operator bodies.
 #include "LatexPasteFixture.h"
+#include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,30 @@ TEST_F(LatexReaderFidelityTest, MathInsideTextEndsAtItsDollar)
         // The copy reads back to the same equation.
         EXPECT_EQ(Paste(WriteDocumentLatex()), c.content);
     }
+}
+
+
+// A math style command keeps its style on the letters beyond ASCII it holds, as MathJax sets them; the
+// copy sets them in the style's text font, compiles and reads back to the same letters.
+TEST_F(LatexReaderFidelityTest, LettersBeyondAsciiTakeTheMathStyleAround)
+{
+    const LatexFormulaCase cases[] = {
+        {"\\mathbf{\u00F1}", "\\mathbf{\\textbf{\u00F1}}", "Sb (st='bold') {s{\"\u00F1\"}} "},
+        {"\\mathbf{a\u00F1b}", "\\mathbf{a\\textbf{\u00F1}b}", "Sb (st='bold') {s{\"a\u00F1b\"}} "},
+        {"\\mathsf{\u00FC}", "\\mathsf{\\textsf{\u00FC}}", "Sb (st='sans') {s{\"\u00FC\"}} "},
+        {"\\mathtt{Gr\u00F6\u00DFe}", "\\mathtt{Gr\\texttt{\u00F6\u00DF}e}", "Sb (st='mono') {s{\"Gr\u00F6\u00DFe\"}} "},
+        {"\\boldsymbol{\u00E9}", "\\boldsymbol{\\textbf{\u00E9}}", "Sb (st='bitl') {s{\"\u00E9\"}} "},
+        {"\\mathit{\u00E9}", "\\textit{\u00E9}", "Sb {s{\"\u00E9\"}} "},
+        {"\\mathrm{\u00C5}", "\\mathrm{\\textrm{\u00C5}}", "Sb (st='uprt') {s{\"\u00C5\"}} "},
+    };
+    std::vector<std::string> copies;
+    for (const LatexFormulaCase &c : cases)
+    {
+        ExpectLatexRoundTrip(c);
+        copies.push_back(c.written);
+    }
+    EXPECT_EQ(CompileWithPdflatex(copies), "");
+    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ const LatexOutCase kCases[] = {
     {"\\mathrm{\u00E9} + \u00C5",
      "\\mathrm{\\textrm{\u00E9}} + \\mathrm{\\textrm{\u00C5}}"},
     {"\\mathrm{Gr\u00F6\u00DFe} + \\mathbf{\u0141\u00F3d\u017A} + \\boldsymbol{\u00F8} + \\mathtt{\u00E6}",
-     "\\mathrm{Gr\\textrm{\u00F6\u00DF}e} + \\mathrm{\\textrm{\u0141\u00F3}}\\mathbf{d}\\mathrm{\\textrm{\u017A}} + "
-     "\\boldsymbol{\\textbf{\u00F8}} + \\mathrm{\\textrm{\u00E6}}"},
+     "\\mathrm{Gr\\textrm{\u00F6\u00DF}e} + \\mathbf{\\textbf{\u0141\u00F3}d\\textbf{\u017A}} + "
+     "\\boldsymbol{\\textbf{\u00F8}} + \\mathtt{\\texttt{\u00E6}}"},
     // Letters an accent composes that pdflatex's text fonts lack are the math accent over the letter in text.
     {"\\text{V\\~{e}t \\~{y}\\.{m}} + \\text{\\`{n}a}",
      "\\text{V}\\tilde{\\text{e}}\\text{t }\\tilde{\\text{y}}\\dot{\\text{m}}\\text{} + \\text{}\\grave{\\text{n}}\\text{a}"},
