@@ -156,6 +156,16 @@ constexpr CodePointRange kTextFontLetters[] = {
     {0x1E9E, 0x1E9E}, {0x1EF2, 0x1EF3},
 };
 
+// The symbols pdflatex's UTF-8 input prints in its text fonts (the companion encoding) that no command of
+// LaTeX, amsmath or amssymb names: currency and unit signs, fractions and superior digits, text marks.
+constexpr CodePointRange kTextFontSymbols[] = {
+    {0x00A1, 0x00A1}, {0x00A3, 0x00A6}, {0x00A8, 0x00A8}, {0x00AE, 0x00AF}, {0x00B2, 0x00B4}, {0x00B8, 0x00B9},
+    {0x00BC, 0x00BF}, {0x02C6, 0x02C6}, {0x02DC, 0x02DD}, {0x2030, 0x2031}, {0x203B, 0x203B}, {0x203D, 0x203D},
+    {0x2052, 0x2052}, {0x20A1, 0x20A1}, {0x20A4, 0x20A4}, {0x20A6, 0x20A6}, {0x20A9, 0x20A9}, {0x20AB, 0x20AC},
+    {0x2103, 0x2103}, {0x2116, 0x2117}, {0x211E, 0x211E}, {0x2120, 0x2120}, {0x2122, 0x2122}, {0x212E, 0x212E},
+    {0x2329, 0x232A}, {0x2422, 0x2423}, {0x25E6, 0x25E6}, {0x3008, 0x3009},
+};
+
 // The text command that prints those letters in a math style's font; the styles without a text font of
 // their own take the nearest (bold italic the bold, the alphabets the upright one).
 struct TextFontCommand
@@ -369,6 +379,10 @@ bool IsLatexTextFontCodePoint(uint32_t codePoint)
         return std::strncmp(form, kTextOpening, sizeof(kTextOpening) - 1) == 0;
     if (FindLatexCommandName(codePoint) != nullptr) return false;
     for (const CodePointRange &range : kTextFontLetters)
+    {
+        if (codePoint >= range.first && codePoint <= range.last) return true;
+    }
+    for (const CodePointRange &range : kTextFontSymbols)
     {
         if (codePoint >= range.first && codePoint <= range.last) return true;
     }

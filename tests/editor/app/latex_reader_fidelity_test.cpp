@@ -257,5 +257,25 @@ TEST_F(LatexReaderFidelityTest, LettersBeyondAsciiTakeTheMathStyleAround)
     EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
 }
 
+
+// Symbols pdflatex prints only in its text fonts (currency and unit signs, fractions, superior digits)
+// after a number are copied in the text font inside \mathrm, which both renderers draw, and read back.
+TEST_F(LatexReaderFidelityTest, TextSymbolsAfterNumbersCopyInTheTextFont)
+{
+    const char *const symbols[] = {"\u2103", "\u2030", "\u2031", "\u20AC", "\u00A3", "\u00A5", "\u00BD", "\u00B2",
+                                   "\u2122", "\u2116", "\u00AE", "\u20A9", "\u212E", "\u00A1", "\u3008"};
+    std::vector<std::string> copies;
+    for (const char *symbol : symbols)
+    {
+        const std::string pasted = std::string("37{,}5\\,") + symbol;
+        const std::string written = std::string("37,5\\,\\mathrm{\\textrm{") + symbol + "}}";
+        const std::string content = Paste(pasted);
+        ExpectLatexRoundTrip({pasted.c_str(), written.c_str(), content.c_str()});
+        copies.push_back(written);
+    }
+    EXPECT_EQ(CompileWithPdflatex(copies), "");
+    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
+}
+
 }  // namespace
 }  // namespace oq::test
