@@ -580,6 +580,13 @@ LatexCommandResult ReadColon(Editor &editor, const LatexName &, LatexCursor &, L
     return kReadItem;
 }
 
+// \imath and \jmath: the dotless letters, typed as letters (accents go over them: \vec{\jmath}).
+LatexCommandResult ReadDotlessLetter(Editor &editor, const LatexName &name, LatexCursor &, LatexParseState &state)
+{
+    (void)TypeLatexCharacter(editor, name.text[0] == 'i' ? 0x0131 : 0x0237, state);
+    return kReadItem;
+}
+
 LatexCommandResult ReadOperatorName(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
 {
     EnterOperatorName(editor, cursor, state);
@@ -772,6 +779,8 @@ LatexCommandResult ReadDotsIntegral(Editor &editor, const LatexName &, LatexCurs
 constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"mathop", ReadMathOperator},
     {"colon", ReadColon},
+    {"imath", ReadDotlessLetter},
+    {"jmath", ReadDotlessLetter},
     {"operatorname", ReadOperatorName},
     {"underline", ReadUnderline},
     {"not", ReadNegation},

@@ -277,5 +277,24 @@ TEST_F(LatexReaderFidelityTest, TextSymbolsAfterNumbersCopyInTheTextFont)
     EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
 }
 
+
+// \imath and \jmath are the dotless letters, under their accents; never the words "imath", "jmath".
+TEST_F(LatexReaderFidelityTest, DotlessLettersAreLettersUnderTheirAccents)
+{
+    const LatexFormulaCase cases[] = {
+        {"\\vec{\\jmath} + \\hat{\\imath}", "\\vec{\\textit{\u0237}} + \\hat{\\textit{\u0131}}",
+         "Sb { s{\"\u0237\"} Mk {u32{0x20D7}} } Sb (ro='oper') {s{\"+\"}} Sb { s{\"\u0131\"} Mk {u32{0x0302}} } "},
+        {"\\mathbf{\\imath}", "\\mathbf{\\textbf{\u0131}}", "Sb (st='bold') {s{\"\u0131\"}} "},
+    };
+    std::vector<std::string> copies;
+    for (const LatexFormulaCase &c : cases)
+    {
+        ExpectLatexRoundTrip(c);
+        copies.push_back(c.written);
+    }
+    EXPECT_EQ(CompileWithPdflatex(copies), "");
+    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
+}
+
 }  // namespace
 }  // namespace oq::test
