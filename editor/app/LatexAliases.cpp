@@ -25,6 +25,14 @@ constexpr LatexAlias kLatexAliases[] = {
     {"stackrel", "overset"},
     {"mbox", "text"},          {"hbox", "text"},             {"textsf", "text"},
     {"textsc", "text"},
+    // amssymb's and latexsym's other names of symbols the name table holds.
+    {"hslash", "hbar"},        {"smallsetminus", "setminus"}, {"owns", "ni"},
+    {"Join", "bowtie"},        {"varpropto", "propto"},      {"vartriangle", "triangle"},
+    {"vartriangleleft", "lhd"}, {"vartriangleright", "rhd"},  {"trianglelefteq", "unlhd"},
+    {"trianglerighteq", "unrhd"}, {"shortmid", "mid"},        {"shortparallel", "parallel"},
+    {"varsubsetneq", "subsetneq"}, {"varsupsetneq", "supsetneq"}, {"thicksim", "sim"},
+    {"thickapprox", "approx"}, {"smallsmile", "smile"},       {"smallfrown", "frown"},
+    {"restriction", "upharpoonright"},
 };
 
 struct FontSwitch

@@ -580,13 +580,6 @@ LatexCommandResult ReadColon(Editor &editor, const LatexName &, LatexCursor &, L
     return kReadItem;
 }
 
-// \imath and \jmath: the dotless letters, typed as letters (accents go over them: \vec{\jmath}).
-LatexCommandResult ReadDotlessLetter(Editor &editor, const LatexName &name, LatexCursor &, LatexParseState &state)
-{
-    (void)TypeLatexCharacter(editor, name.text[0] == 'i' ? 0x0131 : 0x0237, state);
-    return kReadItem;
-}
-
 LatexCommandResult ReadOperatorName(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
 {
     EnterOperatorName(editor, cursor, state);
@@ -779,8 +772,6 @@ LatexCommandResult ReadDotsIntegral(Editor &editor, const LatexName &, LatexCurs
 constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"mathop", ReadMathOperator},
     {"colon", ReadColon},
-    {"imath", ReadDotlessLetter},
-    {"jmath", ReadDotlessLetter},
     {"operatorname", ReadOperatorName},
     {"underline", ReadUnderline},
     {"not", ReadNegation},
@@ -963,10 +954,36 @@ bool ReadLayout(Editor &, const LatexName &name, LatexCursor &cursor, LatexParse
     return true;
 }
 
+// A character LaTeX or amssymb names and the name table lacks.
+struct NamedCharacter
+{
+    const char *name;
+    uint32_t codePoint;
+};
+
+// The dotless letters (accents go over them: \vec{\jmath}) and the signs the text font prints.
+constexpr NamedCharacter kNamedCharacters[] = {
+    {"imath", 0x0131}, {"jmath", 0x0237}, {"circledR", 0x00AE}, {"yen", 0x00A5}, {"pounds", 0x00A3},
+    {"mathsterling", 0x00A3},
+};
+
+bool ReadNamedCharacter(Editor &editor, const LatexName &name, LatexCursor &, LatexParseState &state,
+                        LatexCommandResult *result)
+{
+    for (const NamedCharacter &character : kNamedCharacters)
+    {
+        if (!IsLatexName(name, character.name)) continue;
+        (void)TypeLatexCharacter(editor, character.codePoint, state);
+        *result = kReadItem;
+        return true;
+    }
+    return false;
+}
+
 // The families of commands, in the order their tables are asked.
 constexpr CommandFamilyReader kCommandFamilies[] = {
     ReadStyledItem, ReadStandardFunction, ReadMark,   ReadThickSpacedArrow, ReadWrapper,
-    ReadFontSwitch, ReadDelimiterPrefix,  ReadExtensibleArrow, ReadSpace, ReadLayout,
+    ReadFontSwitch, ReadDelimiterPrefix,  ReadExtensibleArrow, ReadSpace, ReadLayout, ReadNamedCharacter,
 };
 
 // Commands that take arguments or change the state, after the name table; the unknown ones kept visible.

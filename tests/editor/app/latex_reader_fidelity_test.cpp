@@ -296,5 +296,35 @@ TEST_F(LatexReaderFidelityTest, DotlessLettersAreLettersUnderTheirAccents)
     EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
 }
 
+
+// The names amssymb, latexsym and LaTeX give symbols beside the name table's are those symbols, never words;
+// each copy compiles in pdflatex, converts in MathJax's default page and reads back to the same equation.
+TEST_F(LatexReaderFidelityTest, OtherNamesOfSymbolsAreTheirSymbols)
+{
+    const LatexOutCase cases[] = {
+        {"a\\Finv b", "a\\mathrm{\\Finv}b"}, {"a\\Game b", "a\\mathrm{\\Game}b"}, {"a\\eqsim b", "a\\eqsim b"},
+        {"a\\leftrightsquigarrow b", "a\\leftrightsquigarrow b"}, {"\\ulcorner a\\lrcorner", "\\mathrm{\\ulcorner}a\\mathrm{\\lrcorner}"},
+        {"\\circledS", "\\mathrm{\\circledS}"}, {"a\\diagup b", "a\\mathrm{\\diagup}b"},
+        {"a\\blacktriangleright b", "a\\mathrm{\\blacktriangleright}b"}, {"\\triangledown", "\\triangledown"},
+        {"\\Diamond", "\\mathrm{\\Diamond}"}, {"5\\,\\pounds", "5\\,\\mathrm{\\textrm{\u00A3}}"},
+        {"\\yen\\circledR", "\\mathrm{\\textrm{\u00A5\u00AE}}"}, {"\\hslash", "\\mathrm{\\hbar}"},
+        {"A\\smallsetminus B", "A\\setminus B"}, {"G\\owns g", "G\\ni g"}, {"a\\Join b", "a\\bowtie b"},
+        {"a\\varpropto b", "a\\propto b"}, {"H\\vartriangleleft G", "H\\lhd G"},
+        {"H\\trianglelefteq G", "H\\unlhd G"}, {"a\\shortmid b", "a\\mid b"}, {"A\\varsubsetneq B", "A\\subsetneq B"},
+        {"a\\thicksim b\\thickapprox c", "a\\sim b\\approx c"}, {"f\\restriction A", "f\\upharpoonright A"},
+    };
+    std::vector<std::string> copies;
+    for (const LatexOutCase &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        EXPECT_EQ(WriteDocumentLatex(), c.written);
+        EXPECT_EQ(Paste(c.written), content);
+        copies.push_back(c.written);
+    }
+    EXPECT_EQ(CompileWithPdflatex(copies), "");
+    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
+}
+
 }  // namespace
 }  // namespace oq::test
