@@ -35,6 +35,20 @@ constexpr LatexAlias kLatexAliases[] = {
     {"restriction", "upharpoonright"},
 };
 
+// A character LaTeX or amssymb names and the name table lacks.
+struct NamedCharacter
+{
+    const char *name;
+    uint32_t codePoint;
+};
+
+// The dotless letters (accents go over them: \vec{\jmath}), the signs the text font prints and delimiters.
+constexpr NamedCharacter kNamedCharacters[] = {
+    {"imath", 0x0131},  {"jmath", 0x0237},  {"circledR", 0x00AE}, {"yen", 0x00A5},        {"pounds", 0x00A3},
+    {"mathsterling", 0x00A3}, {"lbrack", '['}, {"rbrack", ']'},   {"lgroup", 0x27EE},     {"rgroup", 0x27EF},
+    {"lmoustache", 0x23B0}, {"rmoustache", 0x23B1},
+};
+
 struct FontSwitch
 {
     const char *name;
@@ -94,6 +108,15 @@ uint32_t GetLatexFontSwitch(const LatexName &name)
     for (const FontSwitch &entry : kFontSwitches)
     {
         if (IsLatexName(name, entry.name)) return entry.style;
+    }
+    return 0;
+}
+
+uint32_t FindLatexNamedCharacter(const LatexName &name)
+{
+    for (const NamedCharacter &character : kNamedCharacters)
+    {
+        if (IsLatexName(name, character.name)) return character.codePoint;
     }
     return 0;
 }

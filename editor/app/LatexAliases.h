@@ -11,6 +11,10 @@ namespace oq {
 // or the name itself when it is no alias.
 LatexName ResolveLatexAlias(const LatexName &name, const char *after);
 
+// The character a name of LaTeX or amssymb that the name table lacks stands for (\imath, \pounds,
+// \lbrack, \lgroup); 0 for other names.
+uint32_t FindLatexNamedCharacter(const LatexName &name);
+
 // The style an old font switch (\rm, \bf, \it, \cal, \sf, \tt) sets for the rest of its group; 0 for
 // other names.
 uint32_t GetLatexFontSwitch(const LatexName &name);

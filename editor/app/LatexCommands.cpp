@@ -954,30 +954,15 @@ bool ReadLayout(Editor &, const LatexName &name, LatexCursor &cursor, LatexParse
     return true;
 }
 
-// A character LaTeX or amssymb names and the name table lacks.
-struct NamedCharacter
-{
-    const char *name;
-    uint32_t codePoint;
-};
-
-// The dotless letters (accents go over them: \vec{\jmath}) and the signs the text font prints.
-constexpr NamedCharacter kNamedCharacters[] = {
-    {"imath", 0x0131}, {"jmath", 0x0237}, {"circledR", 0x00AE}, {"yen", 0x00A5}, {"pounds", 0x00A3},
-    {"mathsterling", 0x00A3},
-};
-
+// A character LaTeX or amssymb names and the name table lacks (kNamedCharacters).
 bool ReadNamedCharacter(Editor &editor, const LatexName &name, LatexCursor &, LatexParseState &state,
                         LatexCommandResult *result)
 {
-    for (const NamedCharacter &character : kNamedCharacters)
-    {
-        if (!IsLatexName(name, character.name)) continue;
-        (void)TypeLatexCharacter(editor, character.codePoint, state);
-        *result = kReadItem;
-        return true;
-    }
-    return false;
+    const uint32_t codePoint = FindLatexNamedCharacter(name);
+    if (codePoint == 0) return false;
+    (void)TypeLatexCharacter(editor, codePoint, state);
+    *result = kReadItem;
+    return true;
 }
 
 // The families of commands, in the order their tables are asked.

@@ -3,6 +3,7 @@
 #include "editor/app/LatexTerms.h"
 
 #include "editor/app/LatexAccents.h"
+#include "editor/app/LatexAliases.h"
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexLexing.h"
@@ -133,7 +134,7 @@ uint32_t ReadLatexDelimiter(const char *&at)
     ++at;
     LatexName name = ReadLatexCommandName(at);
     const BackslashCommand *command = name.length > 0 ? FindBackslashCommand(name.text, name.length) : nullptr;
-    return command != nullptr ? command->codePoint : 0;
+    return command != nullptr ? command->codePoint : FindLatexNamedCharacter(name);
 }
 
 // Whether a character at a bar's level keeps the bar from its partner after it: relations, arrows,

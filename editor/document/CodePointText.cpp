@@ -115,7 +115,7 @@ constexpr WrittenForm kWrittenForms[] = {
     {0x22E1, "\\not\\succcurlyeq"}, {0x22E2, "\\not\\sqsubseteq"}, {0x22E3, "\\not\\sqsupseteq"}, {0x22E4, nullptr},
     {0x22E5, nullptr}, {0x22F6, nullptr}, {0x22FD, nullptr}, {0x2300, nullptr}, {0x2310, nullptr},
     {0x231C, "\\ulcorner"}, {0x231D, "\\urcorner"}, {0x231E, "\\llcorner"}, {0x231F, "\\lrcorner"},
-    {0x24C8, "\\circledS"}, {0x2571, "\\diagup"}, {0x2572, "\\diagdown"},
+    {0x23B0, "\\lmoustache"}, {0x23B1, "\\rmoustache"}, {0x24C8, "\\circledS"}, {0x2571, "\\diagup"}, {0x2572, "\\diagdown"},
     {0x25A0, "\\blacksquare"}, {0x25A1, "\\Box"}, {0x25B6, "\\blacktriangleright"}, {0x25BC, "\\blacktriangledown"},
     {0x25BF, "\\triangledown"}, {0x25C0, "\\blacktriangleleft"}, {0x25C7, "\\Diamond"}, {0x25CB, "\\bigcirc"},
     {0x25CF, nullptr}, {0x25FB, nullptr}, {0x25FC, nullptr}, {0x2606, nullptr}, {0x2609, nullptr}, {0x263D, nullptr},
@@ -124,7 +124,8 @@ constexpr WrittenForm kWrittenForms[] = {
     {0x264C, nullptr}, {0x264D, nullptr}, {0x264E, nullptr}, {0x264F, nullptr}, {0x2650, nullptr}, {0x2651, nullptr},
     {0x2652, nullptr}, {0x2653, nullptr}, {0x2664, nullptr}, {0x2665, nullptr}, {0x2666, nullptr}, {0x2667, nullptr},
     {0x2669, nullptr}, {0x266A, nullptr}, {0x266B, nullptr}, {0x267B, nullptr}, {0x2693, nullptr}, {0x2694, nullptr},
-    {0x26AA, nullptr}, {0x26AB, nullptr}, {0x26E2, nullptr}, {0x27C7, nullptr}, {0x27D1, nullptr}, {0x27FF, nullptr},
+    {0x26AA, nullptr}, {0x26AB, nullptr}, {0x26E2, nullptr}, {0x27C7, nullptr}, {0x27D1, nullptr}, {0x27EE, "\\lgroup"}, {0x27EF, "\\rgroup"},
+    {0x27FF, nullptr},
     {0x2A53, nullptr}, {0x2A54, nullptr}, {0x2A5F, nullptr}, {0x2A60, nullptr}, {0x2A62, nullptr}, {0x2A63, nullptr},
     {0x2AB1, nullptr}, {0x2AB2, nullptr}, {0x2AB3, nullptr}, {0x2AB4, nullptr}, {0x2B33, nullptr},
 };

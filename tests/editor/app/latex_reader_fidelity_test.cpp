@@ -312,6 +312,7 @@ TEST_F(LatexReaderFidelityTest, OtherNamesOfSymbolsAreTheirSymbols)
         {"a\\varpropto b", "a\\propto b"}, {"H\\vartriangleleft G", "H\\lhd G"},
         {"H\\trianglelefteq G", "H\\unlhd G"}, {"a\\shortmid b", "a\\mid b"}, {"A\\varsubsetneq B", "A\\subsetneq B"},
         {"a\\thicksim b\\thickapprox c", "a\\sim b\\approx c"}, {"f\\restriction A", "f\\upharpoonright A"},
+        {"\\left\\lbrack a\\right\\rbrack", "\\left[a\\right]"}, {"\\lgroup a\\rgroup", "\\left\\lgroup a\\right\\rgroup"},
     };
     std::vector<std::string> copies;
     for (const LatexOutCase &c : cases)
