@@ -540,11 +540,15 @@ LatexCommandResult EnterUnknownCommand(Editor &editor, const LatexName &name, La
     }
     if (IsLatexName(name, "_"))
     {
-        // Typed in math, "_" would open a subscript: it is typed as text.
-        uint32_t mode = editor.GetEditMode();
+        // Typed in math, "_" would open a subscript: it is typed as text, plain as the writer's \_ reads
+        // (a math style around it is no text style).
+        const uint32_t mode = editor.GetEditMode();
+        const uint32_t style = state.style;
+        if (mode != kEditModeText) state.style = 0;
         editor.SetEditMode(kEditModeText);
         (void)TypeLatexCharacter(editor, '_', state);
         editor.SetEditMode(mode);
+        state.style = style;
         return LatexCommandResult::kItem;
     }
     if (name.length == 1 && !IsAsciiLetterByte(name.text[0])) return LatexCommandResult::kUnknown;

@@ -327,5 +327,18 @@ TEST_F(LatexReaderFidelityTest, OtherNamesOfSymbolsAreTheirSymbols)
     EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
 }
 
+
+// \_ in math is the text underscore the writer writes, without the math style around it, so the copy of
+// \mathit{noise\_level} reads back to the same equation.
+TEST_F(LatexReaderFidelityTest, AnUnderscoreInAMathStyleIsThePlainTextUnderscore)
+{
+    const LatexFormulaCase cases[] = {
+        {"\\mathit{noise\\_level}", "noise\\_level", "Sb {s{\"noise\"}} Sb (ro='text') {s{\"_\"}} Sb {s{\"level\"}} "},
+        {"\\mathbf{a\\_b}", "\\mathbf{a}\\_\\mathbf{b}",
+         "Sb (st='bold') {s{\"a\"}} Sb (ro='text') {s{\"_\"}} Sb (st='bold') {s{\"b\"}} "},
+    };
+    for (const LatexFormulaCase &c : cases) ExpectLatexRoundTrip(c);
+}
+
 }  // namespace
 }  // namespace oq::test
