@@ -250,48 +250,85 @@ TextString GetLatexDecorationOpening(const MathNode *node)
 class LatexRunCharacterWriter
 {
 public:
-    LatexRunCharacterWriter(uint32_t role, uint32_t style, const char *opening, MathWriterState *state,
+    LatexRunCharacterWriter(uint32_t role, uint32_t style, const LatexStyleOpening &opening, MathWriterState *state,
                             TextString *output)
-        : role_(role), style_(style), opening_(opening != nullptr ? opening : "\\text{"), state_(state),
-          output_(output)
+        : role_(role), style_(style), opening_(opening.text != nullptr ? opening.text : "\\text{"),
+          styleOpening_(role != 'text' && role != 'func' ? opening.text : nullptr), braces_(opening.braces),
+          state_(state), output_(output)
     {
+        if (styleOpening_ != nullptr && EndsWith(styleOpening_)) emptyAt_ = output_->GetLength();
     }
 
     // Writes the character; i is the index after it in the run's text, which a stretch of letters
-    // written together moves on.
+    // written together, or the marks stacked over the character, move on.
     void Write(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
         if (role_ == 'text')
-            WriteInText(codePoint);
+            WriteInText(codePoint, bytes, length, i);
         else
             WriteInMath(codePoint, bytes, length, i);
     }
 
-    // Ends math opened in a text.
-    void Finish()
+    // Ends math opened in a text; true when the style opening was closed already (the run ended with
+    // a character under accents, written outside it).
+    [[nodiscard]] bool Finish()
     {
         if (inMath_) output_->AppendText("\\)");
+        if (reopenedAt_ < 0 || output_->GetLength() != reopenedAt_) return false;
+        output_->SetLength(reopenedAt_ - int32_t(std::strlen(styleOpening_)));
+        return true;
     }
 
 private:
+    bool EndsWith(const char *text) const
+    {
+        const int32_t at = output_->GetLength() - int32_t(std::strlen(text));
+        return at >= 0 && std::strcmp(static_cast<const char *>(*output_) + at, text) == 0;
+    }
+
     // In \text{} each stretch of characters with math-only commands is set in \(...\) of its own (the
     // reader takes "$...$" in a text for math of its own); control characters write nothing and leave
     // the stretch as it is.
-    void WriteInText(uint32_t codePoint)
+    void WriteInText(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
         const bool control = codePoint < 0x20 || codePoint == 0x7F;
-        if (!control && FindLatexTextJoint(codePoint) == nullptr && FindLatexAccentedLetter(codePoint) == nullptr)
-            afterJoint_ = false;
+        LatexAccentStack stack;
+        int32_t end = *i;
+        const bool stacked = !control && FindLatexAccentStack(codePoint, bytes, length, *i, true, &stack, &end);
+        if (!control && !stacked && FindLatexTextJoint(codePoint) == nullptr) afterJoint_ = false;
         if (!control && IsMathOnlyLatexCodePoint(codePoint) != inMath_)
         {
             output_->AppendText(inMath_ ? "\\)" : "\\(");
             inMath_ = !inMath_;
             state_->controlWord = 0;
         }
-        if (inMath_)
+        if (stacked)
+        {
+            WriteTextAccentStack(stack);
+            *i = end;
+        }
+        else if (inMath_)
             AppendLatexCodePoint(state_, codePoint, output_);
         else
             WriteTextCharacter(codePoint);
+    }
+
+    // A letter under math accents that pdflatex's text fonts lack (q̈, ẽ) is a joint: the accents over
+    // the letter in a piece of the run's text command (\ddot{\acute{\text{q}}}), the first mark innermost.
+    void WriteTextAccentStack(const LatexAccentStack &stack)
+    {
+        TextString joint;
+        for (int32_t k = stack.markCount - 1; k >= 0; --k)
+        {
+            joint.AppendChar('\\');
+            joint.AppendText(FindMarkCommand(stack.marks[k]));
+            joint.AppendChar('{');
+        }
+        joint.AppendText(opening_);
+        char letter[4];
+        joint.AppendTextMax(letter, EncodeUtf8(letter, stack.letter));
+        for (int32_t k = 0; k <= stack.markCount; ++k) joint.AppendChar('}');
+        WriteJoint(joint.GetText());
     }
 
     // A space after a command word is written "\ ", since TeX skips blanks after a command word.
@@ -308,15 +345,6 @@ private:
         else if (const char *joint = FindLatexTextJoint(codePoint))
         {
             WriteJoint(joint);
-        }
-        else if (const LatexAccentedLetter *accented = FindLatexAccentedLetter(codePoint))
-        {
-            TextString joint("\\", FindMarkCommand(accented->mark));
-            joint.AppendText("{\\text{");
-            char letter[4];
-            joint.AppendTextMax(letter, EncodeUtf8(letter, accented->letter));
-            joint.AppendText("}}");
-            WriteJoint(joint.GetText());
         }
         else if (IsBlankPaddedLatexCodePoint(codePoint))
         {
@@ -353,7 +381,55 @@ private:
         state_->controlWord = 0;
     }
 
+    // A character under the marks that follow it is their math accents over it, outside the style's
+    // opening as a run's decorations are (\ddot{\mathbf{q}}): the opening closes before it and opens
+    // again after it.
     void WriteInMath(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
+    {
+        LatexAccentStack stack;
+        int32_t end = *i;
+        if (!FindLatexAccentStack(codePoint, bytes, length, *i, false, &stack, &end))
+        {
+            WriteMathCharacter(codePoint, bytes, length, i);
+            return;
+        }
+        if (styleOpening_ != nullptr)
+        {
+            if (output_->GetLength() == emptyAt_ || output_->GetLength() == reopenedAt_)
+                output_->SetLength(output_->GetLength() - int32_t(std::strlen(styleOpening_)));
+            else
+                for (int32_t k = 0; k < braces_; ++k) output_->AppendChar('}');
+        }
+        for (int32_t k = stack.markCount - 1; k >= 0; --k)
+        {
+            output_->AppendChar('\\');
+            output_->AppendText(FindMarkCommand(stack.marks[k]));
+            output_->AppendChar('{');
+        }
+        if (styleOpening_ != nullptr) output_->AppendText(styleOpening_);
+        state_->controlWord = 0;
+        // The character alone: a stretch written together ends at it.
+        int32_t after = *i;
+        WriteMathCharacter(codePoint, bytes, *i, &after);
+        for (int32_t k = 0; k < stack.markCount + (styleOpening_ != nullptr ? braces_ : 0); ++k) output_->AppendChar('}');
+        state_->controlWord = 0;
+        if (styleOpening_ != nullptr)
+        {
+            output_->AppendText(styleOpening_);
+            reopenedAt_ = output_->GetLength();
+        }
+        *i = end;
+    }
+
+    // Whether marks with math accents follow the character that ends at the index.
+    static bool IsUnderAccents(uint32_t codePoint, const char *bytes, int32_t length, int32_t at)
+    {
+        LatexAccentStack stack;
+        int32_t end = at;
+        return FindLatexAccentStack(codePoint, bytes, length, at, false, &stack, &end);
+    }
+
+    void WriteMathCharacter(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
         if (const char *form = FindLatexRunCharacter(role_, codePoint))
         {
@@ -383,7 +459,7 @@ private:
             uint32_t following = 0;
             next = DecodeUtf8(bytes + *i, &following);
             char more = next > 0 ? FindLatexLatinLetterForm(ToScalarValue(following)) : 0;
-            if (more == 0) break;
+            if (more == 0 || IsUnderAccents(following, bytes, length, *i + next)) break;
             output_->AppendChar(more);
         }
         output_->AppendChar('}');
@@ -404,7 +480,8 @@ private:
             uint32_t following = 0;
             next = DecodeUtf8(bytes + *i, &following);
             following = ToScalarValue(following);
-            if (next <= 0 || !IsLatexTextFontCodePoint(following)) break;
+            if (next <= 0 || !IsLatexTextFontCodePoint(following) || IsUnderAccents(following, bytes, length, *i + next))
+                break;
             AppendLatexTextCodePoint(following, output_);
         }
         output_->AppendChar('}');
@@ -414,10 +491,17 @@ private:
     uint32_t role_;
     uint32_t style_;
     const char *opening_;
+    // A math run's style opening, which a character under accents stands outside; null for none.
+    const char *styleOpening_;
+    int32_t braces_;
     MathWriterState *state_;
     TextString *output_;
     bool inMath_ = false;
     bool afterJoint_ = false;
+    // The output's length right after the style opening with nothing in it yet: at the start, and
+    // after a character under accents.
+    int32_t emptyAt_ = -1;
+    int32_t reopenedAt_ = -1;
 };
 
 // Writes the openings of the run's decorations, the first outermost; returns the braces they opened
@@ -529,7 +613,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
 
     // 5. The characters.
-    LatexRunCharacterWriter writer(role, style, opening.text, state, output);
+    LatexRunCharacterWriter writer(role, style, opening, state, output);
     const char *bytes = text;
     const int32_t length = text.GetLength();
     for (int32_t i = 0; i < length;)
@@ -542,7 +626,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (opening.plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
         writer.Write(codePoint, bytes, length, &i);
     }
-    writer.Finish();
+    if (writer.Finish()) braces -= opening.braces;
 
     // 6. The braces; a run that opened none ends as its last character did.
     if (braces == 0) return;
