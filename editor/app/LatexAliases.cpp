@@ -23,8 +23,7 @@ constexpr LatexAlias kLatexAliases[] = {
     {"coloneqq", "coloneq"},   {"eqqcolon", "eqcolon"},
     {"Bbb", "mathbb"},         {"mathscr", "mathcal"},
     {"stackrel", "overset"},
-    {"mbox", "text"},          {"hbox", "text"},             {"textsf", "text"},
-    {"textsc", "text"},
+    {"mbox", "text"},          {"hbox", "text"},             {"textsc", "text"},
 };
 
 struct FontSwitch

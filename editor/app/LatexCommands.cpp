@@ -520,6 +520,31 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint
     MoveMarks(&child.runMarks, &state.pendingMarks);
 }
 
+// The writer's bold italic text, \boldsymbol{\mathit{..}} exactly: text in bold italic written as math.
+bool ReadBoldItalicMathText(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+{
+    constexpr char kArgument[] = "{\\mathit{";
+    constexpr size_t kArgumentLength = sizeof(kArgument) - 1;
+    const uint32_t mode = editor.GetEditMode();
+    if (mode == kEditModeText || !IsLatexName(name, "boldsymbol") || std::strncmp(cursor.at, kArgument, kArgumentLength) != 0)
+        return false;
+    cursor.at += kArgumentLength;
+    editor.SetEditMode(kEditModeText);
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    child.textArgument = true;
+    child.withinInlineMath = false;
+    child.mathMode = mode;
+    child.style = 'bitl';
+    MoveMarks(&state.pendingMarks, &child.runMarks);
+    ReadLatexMathFormText(editor, cursor, child);
+    editor.SetEditMode(mode);
+    SkipLatexBlanks(cursor.at, kLatexMathBlank);
+    if (*cursor.at == '}') ++cursor.at;
+    MoveMarks(&child.runMarks, &state.pendingMarks);
+    return true;
+}
+
 // A command the reader does not know stays visible: a name of letters becomes an upright function
 // name, its arguments following as ordinary items; an escaped special character (\$, \_) is
 // that character and \: the medium space. Other one-byte names (math shifts, \/, \-) set no
@@ -807,6 +832,7 @@ constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"textup", ReadStyledText},
     {"texttt", ReadStyledText},
     {"textrm", ReadStyledText},
+    {"textsf", ReadStyledText},
     {"textnormal", ReadStyledText},
     {"displaystyle", ReadStyleSwitch},
     {"textstyle", ReadStyleSwitch},
@@ -1011,6 +1037,7 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
         return LatexCommandResult::kItem;
     if (editor.GetEditMode() != kEditModeText && ReadLatexTextFontLetters(editor, command, cursor, state))
         return LatexCommandResult::kItem;
+    if (ReadBoldItalicMathText(editor, command, cursor, state)) return LatexCommandResult::kItem;
     const LatexName name = ResolveLatexAlias(command, cursor.at);
     if (IsLatexName(name, "\\"))
     {

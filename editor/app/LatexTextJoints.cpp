@@ -110,6 +110,13 @@ bool MatchLatexTextJoint(const char *at, int32_t *length, LatexAccentStack *char
     return characters->letter != 0;
 }
 
+// Types the letter a joint stands for and the marks over it.
+void TypeJointCharacters(Editor &editor, const LatexAccentStack &characters, LatexParseState &state)
+{
+    (void)TypeLatexCharacter(editor, characters.letter, state);
+    for (int32_t k = 0; k < characters.markCount; ++k) (void)TypeLatexCharacter(editor, characters.marks[k], state);
+}
+
 }  // namespace
 
 bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t *pieceStyle)
@@ -140,14 +147,36 @@ bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &s
         LatexAccentStack characters;
         (void)MatchLatexTextJoint(cursor.at, &length, &characters);
         cursor.at += length;
-        (void)TypeLatexCharacter(editor, characters.letter, state);
-        for (int32_t k = 0; k < characters.markCount; ++k) (void)TypeLatexCharacter(editor, characters.marks[k], state);
+        TypeJointCharacters(editor, characters, state);
     }
     state.style = mathStyle;
     editor.SetEditMode(mode);
     cursor.at = at + commandLength;
     *pieceStyle = style;
     return true;
+}
+
+void ReadLatexMathFormText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    for (;;)
+    {
+        SkipLatexBlanks(cursor.at, kLatexMathBlank);
+        if (*cursor.at == 0) return;
+        if (*cursor.at == '}')
+        {
+            ++cursor.at;
+            return;
+        }
+        int32_t length = 0;
+        LatexAccentStack characters;
+        if (!MatchLatexTextJoint(cursor.at, &length, &characters))
+        {
+            if (!ParseLatexItem(editor, cursor, state)) return;
+            continue;
+        }
+        cursor.at += length;
+        TypeJointCharacters(editor, characters, state);
+    }
 }
 
 }  // namespace oq

@@ -111,6 +111,21 @@ bool IsFollowedByLatexScript(const MathNode *run)
     return next != nullptr && next->GetKind() == 'scpt';
 }
 
+// Whether the run is a text run with a mark right after a text run: the mark's command over its \text{}
+// would read back as a joint of the text before it (\text{a}\tilde{\text{b}}, b and U+0303), so the run
+// stands in braces.
+bool IsLatexMarkedTextAfterText(const MathNode *run)
+{
+    const auto *text = dynamic_cast<const SymbolRunNode *>(run);
+    const auto *previous = dynamic_cast<const SymbolRunNode *>(run->GetPreviousMathNode());
+    if (text == nullptr || previous == nullptr || text->role != 'text' || previous->role != 'text') return false;
+    for (const MathNode *node = run->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        if (node->GetKind() == kMarkKind) return true;
+    }
+    return false;
+}
+
 // The opening of the roles that set their own font or class, whatever the style.
 struct LatexRoleOpening
 {
@@ -126,12 +141,17 @@ constexpr LatexRoleOpening kLatexRoleOpenings[] = {
     {'func', "\\operatorname{"},
 };
 
+// Bold italic text: math in the bold italic letters, the one form both renderers set so (MathJax's default
+// page reads no command inside \textbf{}); the reader reads it back as text.
+constexpr char kLatexBoldItalicTextOpening[] = "\\boldsymbol{\\mathit{";
+
 // A text run in a style of its own: the text font command, which both renderers take in math (MathJax's
-// default page reads no command inside \text{}). Bold italic and sans-serif text have no such form.
-constexpr LatexRoleOpening kLatexTextStyleOpenings[] = {
-    {'bold', "\\textbf{"},
-    {'ital', "\\textit{"},
-    {'mono', "\\texttt{"},
+// default page reads no command inside \text{}); sans-serif text in every series and shape \textsf, the
+// nearest (LaTeX's sans-serif italic is a package's, MathJax's default page has no bold sans-serif text).
+constexpr LatexStyleOpening kLatexTextStyleOpenings[] = {
+    {'bold', "\\textbf{", 1, false}, {'ital', "\\textit{", 1, false}, {'mono', "\\texttt{", 1, false},
+    {'bitl', kLatexBoldItalicTextOpening, 2, false}, {'bigk', kLatexBoldItalicTextOpening, 2, false}, {'sans', "\\textsf{", 1, true}, {'itsn', "\\textsf{", 1, true},
+    {'dbsn', "\\textsf{", 1, true}, {'bisn', "\\textsf{", 1, true},
 };
 
 // A function name in a style other than upright: the style inside \operatorname, which both renderers draw.
@@ -192,9 +212,9 @@ LatexStyleOpening FindLatexRunOpening(uint32_t role, uint32_t style)
     }
     if (role == 'text')
     {
-        for (const LatexRoleOpening &entry : kLatexTextStyleOpenings)
+        for (const LatexStyleOpening &entry : kLatexTextStyleOpenings)
         {
-            if (entry.role == style) return {style, entry.text, 1, false};
+            if (entry.style == style) return entry;
         }
     }
     for (const LatexRoleOpening &entry : kLatexRoleOpenings)
@@ -254,7 +274,7 @@ public:
                             TextString *output)
         : role_(role), style_(style), opening_(opening.text != nullptr ? opening.text : "\\text{"),
           styleOpening_(role != 'text' && role != 'func' ? opening.text : nullptr), braces_(opening.braces),
-          state_(state), output_(output)
+          state_(state), output_(output), mathText_(role == 'text' && opening.text == kLatexBoldItalicTextOpening)
     {
         if (styleOpening_ != nullptr && EndsWith(styleOpening_)) emptyAt_ = output_->GetLength();
     }
@@ -263,7 +283,9 @@ public:
     // written together, or the marks stacked over the character, move on.
     void Write(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
-        if (role_ == 'text')
+        if (mathText_)
+            WriteInMathText(codePoint, bytes, length, i);
+        else if (role_ == 'text')
             WriteInText(codePoint, bytes, length, i);
         else
             WriteInMath(codePoint, bytes, length, i);
@@ -274,6 +296,7 @@ public:
     [[nodiscard]] bool Finish()
     {
         if (inMath_) output_->AppendText("\\)");
+        if (inPiece_) output_->AppendChar('}');
         if (reopenedAt_ < 0 || output_->GetLength() != reopenedAt_) return false;
         output_->SetLength(reopenedAt_ - int32_t(std::strlen(styleOpening_)));
         return true;
@@ -314,8 +337,8 @@ private:
     }
 
     // A letter under math accents that pdflatex's text fonts lack (q̈, ẽ) is a joint: the accents over
-    // the letter in a piece of the run's text command (\ddot{\acute{\text{q}}}), the first mark innermost.
-    void WriteTextAccentStack(const LatexAccentStack &stack)
+    // the letter in a piece of the text command (\ddot{\acute{\text{q}}}), the first mark innermost.
+    static TextString GetAccentStackJoint(const LatexAccentStack &stack, const char *piece)
     {
         TextString joint;
         for (int32_t k = stack.markCount - 1; k >= 0; --k)
@@ -324,12 +347,48 @@ private:
             joint.AppendText(FindMarkCommand(stack.marks[k]));
             joint.AppendChar('{');
         }
-        joint.AppendText(opening_);
+        joint.AppendText(piece);
         char letter[4];
         joint.AppendTextMax(letter, EncodeUtf8(letter, stack.letter));
         for (int32_t k = 0; k <= stack.markCount; ++k) joint.AppendChar('}');
-        WriteJoint(joint.GetText());
+        return joint;
     }
+
+    void WriteTextAccentStack(const LatexAccentStack &stack) { WriteJoint(GetAccentStackJoint(stack, opening_).GetText()); }
+
+    // Bold italic text is math in the bold italic letters: its blanks are "\\ ", its joints and math-only
+    // characters their math, a letter under accents the joint over it in \textbf, and its other characters
+    // (signs, letters beyond ASCII) in \textbf{..}, the nearest text font.
+    void WriteInMathText(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
+    {
+        if (codePoint < 0x20 || codePoint == 0x7F) return;
+        LatexAccentStack stack;
+        int32_t end = *i;
+        const bool stacked = FindLatexAccentStack(codePoint, bytes, length, *i, true, &stack, &end);
+        const char *joint = FindLatexTextJoint(codePoint);
+        const bool math = IsAsciiLetterOrDigit(codePoint) || IsMathOnlyLatexCodePoint(codePoint) ||
+                          (codePoint < 0x80 && std::strchr("{}$", int(codePoint)) != nullptr);
+        const bool piece = !stacked && joint == nullptr && codePoint != ' ' && !math;
+        if (piece != inPiece_)
+        {
+            output_->AppendText(piece ? "\\textbf{" : "}");
+            inPiece_ = piece;
+            state_->controlWord = 0;
+        }
+        if (stacked)
+        {
+            AppendLatexCommandText(GetAccentStackJoint(stack, "\\textbf{").GetText(), state_, output_);
+            *i = end;
+        }
+        else if (joint != nullptr || codePoint == ' ')
+            AppendLatexCommandText(joint != nullptr ? joint : "\\ ", state_, output_);
+        else if (piece)
+            WriteTextCharacter(codePoint);
+        else
+            AppendLatexCodePoint(state_, codePoint, output_);
+    }
+
+    static bool IsAsciiLetterOrDigit(uint32_t c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9'); }
 
     // A space after a command word is written "\ ", since TeX skips blanks after a command word.
     // Spaces and special characters go between two \text{} pieces as math; in text the blanks math
@@ -496,7 +555,11 @@ private:
     int32_t braces_;
     MathWriterState *state_;
     TextString *output_;
+    // Bold italic text, written as math (kLatexBoldItalicTextOpening).
+    bool mathText_;
     bool inMath_ = false;
+    // In bold italic text, whether a \textbf{..} piece is open.
+    bool inPiece_ = false;
     bool afterJoint_ = false;
     // The output's length right after the style opening with nothing in it yet: at the start, and
     // after a character under accents.
@@ -509,7 +572,7 @@ private:
 int32_t WriteLatexDecorations(const MathNode *run, MathWriterState *state, TextString *output, bool *negated)
 {
     int32_t braces = 0;
-    if (HasLatexUnderMark(run) && IsFollowedByLatexScript(run))
+    if ((HasLatexUnderMark(run) && IsFollowedByLatexScript(run)) || IsLatexMarkedTextAfterText(run))
     {
         output->AppendChar('{');
         ++braces;
