@@ -494,19 +494,25 @@ int32_t CountLatexCaretGroupRows(const Editor &editor)
     return rows;
 }
 
+// The state of a text argument read in the edit mode: of the style (a math style command does not reach
+// into the text: \mathtt{\text{a}} is set in the text font), in math taking the marks pending before it.
+void BeginLatexText(uint32_t mode, uint32_t style, LatexParseState &state, LatexParseState *child)
+{
+    InheritLatexState(state, child);
+    child->textArgument = true;
+    child->withinInlineMath = false;
+    child->mathMode = mode;
+    child->style = style;
+    if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child->runMarks);
+}
+
 void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t style)
 {
     SkipLatexArgumentBlanks(cursor.at);
     uint32_t mode = editor.GetEditMode();
     editor.SetEditMode(kEditModeText);
     LatexParseState child;
-    InheritLatexState(state, &child);
-    child.textArgument = true;
-    child.withinInlineMath = false;
-    child.mathMode = mode;
-    // A math style command does not reach into the text (\mathtt{\text{a}} is set in the text font).
-    child.style = style;
-    if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child.runMarks);
+    BeginLatexText(mode, style, state, &child);
     (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
     // The writer's pieces of one text (\text{5}\,\text{kg}) read as that text.
@@ -531,12 +537,7 @@ bool ReadBoldItalicMathText(Editor &editor, const LatexName &name, LatexCursor &
     cursor.at += kArgumentLength;
     editor.SetEditMode(kEditModeText);
     LatexParseState child;
-    InheritLatexState(state, &child);
-    child.textArgument = true;
-    child.withinInlineMath = false;
-    child.mathMode = mode;
-    child.style = 'bitl';
-    MoveMarks(&state.pendingMarks, &child.runMarks);
+    BeginLatexText(mode, 'bitl', state, &child);
     ReadLatexMathFormText(editor, cursor, child);
     editor.SetEditMode(mode);
     SkipLatexBlanks(cursor.at, kLatexMathBlank);

@@ -33,8 +33,16 @@ protected:
             EXPECT_EQ(Paste(written.back()), content);
             EXPECT_EQ(WriteDocumentLatex(), written.back());
         }
+        ExpectRendered(written, true);
+    }
+
+    // Each copy converts in MathJax with no command shown as text and, when asked, compiles in pdflatex.
+    static void ExpectRendered(const std::vector<std::string> &written, bool compiled)
+    {
         LatexOracleOptions options;
-        for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
+        std::map<size_t, std::string> failures;
+        if (compiled) failures = CompileEachWithPdflatex(written, options);
+        for (const auto &[index, error] : failures)
             ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
         for (const auto &[index, error] : ConvertEachWithMathJax(written, options))
             ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
@@ -207,8 +215,8 @@ TEST_F(LatexTextLettersTest, LettersUnderMarksAreMathAccentsOverTheLetter)
         {"\\text{a\\\"qb}", "\\text{a}\\ddot{\\text{q}}\\text{b}"},
         {"\\text{\\\"{\\'q} \\\"{\\~e}\\^{\\\"\\i}}",
          "\\text{}\\ddot{\\acute{\\text{q}}}\\text{ }\\ddot{\\tilde{\\text{e}}}\\hat{\\text{\xC3\xAF}}\\text{}"},
-        {"\\text{a}\\vec{\\text{x}}\\text{b}\\check{\\mathring{\\text{y}}}\\text{}",
-         "\\text{a}\\vec{\\text{x}}\\text{b}\\check{\\mathring{\\text{y}}}\\text{}"},
+        {"\\text{a}\\vec{\\text{x}}\\text{b}\\check{\\mathring{\\text{y}}}\\dddot{\\text{z}}\\text{}",
+         "\\text{a}\\vec{\\text{x}}\\text{b}\\check{\\mathring{\\text{y}}}\\dddot{\\text{z}}\\text{}"},
         // In a styled text the pieces and the letter under the accents are of its command.
         {"\\textbf{V\\~et \\\"q}", "\\textbf{V}\\tilde{\\textbf{e}}\\textbf{t }\\ddot{\\textbf{q}}\\textbf{}"},
         {"\\textsf{\\v{q}}", "\\textsf{}\\check{\\textsf{q}}\\textsf{}"},
@@ -237,8 +245,7 @@ TEST_F(LatexTextLettersTest, LettersUnderMarksWithoutMathAccentsStayUtf8)
         EXPECT_EQ(written.back(), c.written);
     }
     EXPECT_EQ(CompileEachWithPdflatex(written, LatexOracleOptions()).size(), written.size());
-    for (const auto &[index, error] : ConvertEachWithMathJax(written, LatexOracleOptions()))
-        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    ExpectRendered(written, false);
 }
 
 // A math run holding a character and combining marks after it (a document's) writes their math accents over
@@ -266,10 +273,7 @@ TEST_F(LatexTextLettersTest, MarksInMathRunsAreMathAccentsOutsideTheStyle)
         EXPECT_EQ(Paste(written.back()), c.content);
         EXPECT_EQ(WriteDocumentLatex(), c.written);
     }
-    for (const auto &[index, error] : CompileEachWithPdflatex(written, LatexOracleOptions()))
-        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
-    for (const auto &[index, error] : ConvertEachWithMathJax(written, LatexOracleOptions()))
-        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    ExpectRendered(written, true);
 }
 
 // Sans-serif text is \textsf; bold italic text is math in bold italic letters (MathJax's default page reads
@@ -284,7 +288,8 @@ TEST_F(LatexTextLettersTest, SansSerifAndBoldItalicTextKeepTheirStyle)
         {"\\textbf{\\textit{ab c1}}", "\\boldsymbol{\\mathit{ab\\ c1}}"},
         {"\\textbf{\\textit{x, \xC3\xA9t\xC3\xA9\\,y\\_z{<}w\\quad v-}}",
          "\\boldsymbol{\\mathit{x\\textbf{,}\\ \\textbf{\xC3\xA9}t\\textbf{\xC3\xA9}\\,y\\_z{<}w\\quad v\\textbf{-}}}"},
-        {"\\textbf{\\textit{a\\alpha}} = \\hat{\\textbf{\\textit{b}}}", "\\boldsymbol{\\mathit{a}}\\boldsymbol{\\mathit{\\alpha}} = \\boldsymbol{\\mathit{b}}"},
+        {"\\textbf{\\textit{a\\alpha}} = \\hat{\\boldsymbol{\\mathit{b}}}",
+         "\\boldsymbol{\\mathit{a}}\\boldsymbol{\\mathit{\\alpha}} = \\hat{\\boldsymbol{\\mathit{b}}}"},
     });
 }
 
@@ -306,8 +311,7 @@ TEST_F(LatexTextLettersTest, SansSerifTextOfOtherShapesIsItsNearestForm)
         EXPECT_EQ(written.back(), "\\textsf{ab}");
         EXPECT_EQ(Paste(written.back()), "Sb (ro='text',st='sans') {s{\"\U0001D5BA\U0001D5BB\"}} ");
     }
-    EXPECT_EQ(CompileEachWithPdflatex(written, LatexOracleOptions()), (std::map<size_t, std::string>()));
-    EXPECT_EQ(ConvertEachWithMathJax(written, LatexOracleOptions()), (std::map<size_t, std::string>()));
+    ExpectRendered(written, true);
 }
 
 }  // namespace
