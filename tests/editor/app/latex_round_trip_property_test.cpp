@@ -745,24 +745,31 @@ TEST_F(LatexRoundTripPropertyTest, StyledTextsReadBackEqual)
     ExpectGeneratedRoundTrips(80, [&random] { return MakeStyledTextEquation(random, kTextStyleCommands); });
 }
 
+// Whether the document text holds text in one of the styles.
+bool HoldsTextOfStyles(const std::string &text, const std::vector<std::string> &styles)
+{
+    return std::any_of(styles.begin(), styles.end(),
+                       [&text](const std::string &style) { return text.find("ro='text',st='" + style + "'") != std::string::npos; });
+}
+
 // Sans-serif text of the other series and shapes copies as its nearest form: the copy compiles, renders in
-// MathJax's default page, and pasted back copies as itself.
+// MathJax's default page, reads back as sans-serif text and copies as itself.
 TEST_F(LatexRoundTripPropertyTest, NearestTextStylesCopyAsThemselves)
 {
     Generator random(0x5A45E1F7);
     std::vector<std::string> written;
+    int32_t nearest = 0;
     for (int32_t i = 0; i < 40; ++i)
     {
         const std::string latex = MakeStyledTextEquation(random, kNearestTextStyleCommands);
-        (void)ReadBack(latex);
+        const bool styled = HoldsTextOfStyles(ReadBack(latex), {"itsn", "dbsn", "bisn"});
+        nearest += styled ? 1 : 0;
         written.push_back(WriteDocumentLatex());
         const std::string again = ReadBack(written.back());
         EXPECT_EQ(WriteDocumentLatex(), written.back()) << "generated: " << latex;
-        if (latex.find("\\textsf") != std::string::npos)
-        {
-            EXPECT_NE(again.find("st='sans'"), std::string::npos) << latex;
-        }
+        EXPECT_EQ(HoldsTextOfStyles(again, {"sans"}), styled) << "generated: " << latex;
     }
+    EXPECT_GT(nearest, 0);
     for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
         ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
     for (const auto &[index, error] : ConvertEachWithMathJax(written, PackageOptions()))
