@@ -424,7 +424,7 @@ bool FindLatexAccentStack(uint32_t codePoint, const char *text, int32_t length, 
     {
         *stack = LatexAccentStack{accented->letter, 1, {accented->mark}};
     }
-    else if (!IsAsciiLetter(codePoint) && !(codePoint >= '0' && codePoint <= '9') && !IsLatexTextFontCodePoint(codePoint))
+    else if (!IsAsciiLetter(codePoint) && (codePoint < '0' || codePoint > '9') && !IsLatexTextFontCodePoint(codePoint))
     {
         return false;
     }

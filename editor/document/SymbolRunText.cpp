@@ -149,9 +149,15 @@ constexpr char kLatexBoldItalicTextOpening[] = "\\boldsymbol{\\mathit{";
 // default page reads no command inside \text{}); sans-serif text in every series and shape \textsf, the
 // nearest (LaTeX's sans-serif italic is a package's, MathJax's default page has no bold sans-serif text).
 constexpr LatexStyleOpening kLatexTextStyleOpenings[] = {
-    {'bold', "\\textbf{", 1, false}, {'ital', "\\textit{", 1, false}, {'mono', "\\texttt{", 1, false},
-    {'bitl', kLatexBoldItalicTextOpening, 2, false}, {'bigk', kLatexBoldItalicTextOpening, 2, false}, {'sans', "\\textsf{", 1, true}, {'itsn', "\\textsf{", 1, true},
-    {'dbsn', "\\textsf{", 1, true}, {'bisn', "\\textsf{", 1, true},
+    {'bold', "\\textbf{", 1, false},
+    {'ital', "\\textit{", 1, false},
+    {'mono', "\\texttt{", 1, false},
+    {'bitl', kLatexBoldItalicTextOpening, 2, false},
+    {'bigk', kLatexBoldItalicTextOpening, 2, false},
+    {'sans', "\\textsf{", 1, true},
+    {'itsn', "\\textsf{", 1, true},
+    {'dbsn', "\\textsf{", 1, true},
+    {'bisn', "\\textsf{", 1, true},
 };
 
 // A function name in a style other than upright: the style inside \operatorname, which both renderers draw.
@@ -354,7 +360,10 @@ private:
         return joint;
     }
 
-    void WriteTextAccentStack(const LatexAccentStack &stack) { WriteJoint(GetAccentStackJoint(stack, opening_).GetText()); }
+    void WriteTextAccentStack(const LatexAccentStack &stack)
+    {
+        WriteJoint(GetAccentStackJoint(stack, opening_).GetText());
+    }
 
     // Bold italic text is math in the bold italic letters: its blanks are "\\ ", its joints and math-only
     // characters their math, a letter under accents the joint over it in \textbf, and its other characters
@@ -388,7 +397,10 @@ private:
             AppendLatexCodePoint(state_, codePoint, output_);
     }
 
-    static bool IsAsciiLetterOrDigit(uint32_t c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9'); }
+    static bool IsAsciiLetterOrDigit(uint32_t c)
+    {
+        return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9');
+    }
 
     // A space after a command word is written "\ ", since TeX skips blanks after a command word.
     // Spaces and special characters go between two \text{} pieces as math; in text the blanks math
@@ -452,13 +464,7 @@ private:
             WriteMathCharacter(codePoint, bytes, length, i);
             return;
         }
-        if (styleOpening_ != nullptr)
-        {
-            if (output_->GetLength() == emptyAt_ || output_->GetLength() == reopenedAt_)
-                output_->SetLength(output_->GetLength() - int32_t(std::strlen(styleOpening_)));
-            else
-                for (int32_t k = 0; k < braces_; ++k) output_->AppendChar('}');
-        }
+        CloseStyleOpening();
         for (int32_t k = stack.markCount - 1; k >= 0; --k)
         {
             output_->AppendChar('\\');
@@ -470,7 +476,8 @@ private:
         // The character alone: a stretch written together ends at it.
         int32_t after = *i;
         WriteMathCharacter(codePoint, bytes, *i, &after);
-        for (int32_t k = 0; k < stack.markCount + (styleOpening_ != nullptr ? braces_ : 0); ++k) output_->AppendChar('}');
+        const int32_t closing = stack.markCount + (styleOpening_ != nullptr ? braces_ : 0);
+        for (int32_t k = 0; k < closing; ++k) output_->AppendChar('}');
         state_->controlWord = 0;
         if (styleOpening_ != nullptr)
         {
@@ -478,6 +485,16 @@ private:
             reopenedAt_ = output_->GetLength();
         }
         *i = end;
+    }
+
+    // Closes the style opening before a character under accents; one with nothing in it yet goes.
+    void CloseStyleOpening()
+    {
+        if (styleOpening_ == nullptr) return;
+        if (output_->GetLength() == emptyAt_ || output_->GetLength() == reopenedAt_)
+            output_->SetLength(output_->GetLength() - int32_t(std::strlen(styleOpening_)));
+        else
+            for (int32_t k = 0; k < braces_; ++k) output_->AppendChar('}');
     }
 
     // Whether marks with math accents follow the character that ends at the index.
@@ -539,8 +556,8 @@ private:
             uint32_t following = 0;
             next = DecodeUtf8(bytes + *i, &following);
             following = ToScalarValue(following);
-            if (next <= 0 || !IsLatexTextFontCodePoint(following) || IsUnderAccents(following, bytes, length, *i + next))
-                break;
+            if (next <= 0 || !IsLatexTextFontCodePoint(following)) break;
+            if (IsUnderAccents(following, bytes, length, *i + next)) break;
             AppendLatexTextCodePoint(following, output_);
         }
         output_->AppendChar('}');
