@@ -111,7 +111,7 @@ bool IsFollowedByLatexScript(const MathNode *run)
     return next != nullptr && next->GetKind() == 'scpt';
 }
 
-// Whether the run is a text run with a mark right after a text run: the mark's command over its \text{}
+// Whether the run is a text run with a math accent mark right after a text run: the accent over its \text{}
 // would read back as a joint of the text before it (\text{a}\tilde{\text{b}}, b and U+0303), so the run
 // stands in braces.
 bool IsLatexMarkedTextAfterText(const MathNode *run)
@@ -121,7 +121,8 @@ bool IsLatexMarkedTextAfterText(const MathNode *run)
     if (text == nullptr || previous == nullptr || text->role != 'text' || previous->role != 'text') return false;
     for (const MathNode *node = run->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
-        if (node->GetKind() == kMarkKind) return true;
+        const auto *mark = node->GetKind() == kMarkKind ? dynamic_cast<const MarkNode *>(node) : nullptr;
+        if (mark != nullptr && IsLatexStackedAccentMark(mark->codePoint)) return true;
     }
     return false;
 }

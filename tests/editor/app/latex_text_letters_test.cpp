@@ -224,8 +224,9 @@ TEST_F(LatexTextLettersTest, LettersUnderMarksAreMathAccentsOverTheLetter)
     });
     EXPECT_EQ(Paste("\\text{a\\\"{\\'q}}"), "Sb (ro='text') {s{\"aq\xCC\x81\xCC\x88\"}} ");
     EXPECT_EQ(Paste("\\text{a}\\ddot{\\acute{\\text{q}}}\\text{}"), "Sb (ro='text') {s{\"aq\xCC\x81\xCC\x88\"}} ");
-    // A text run with a mark after another text run stands in braces: it is no joint of that text.
-    ExpectCopies({{"\\text{a}{\\tilde{\\text{b}}}\\text{c}", "\\text{a}{\\tilde{\\text{b}}}\\text{c}"}});
+    // A text run with a math accent after another text run stands in braces: it is no joint of that text.
+    ExpectCopies({{"\\text{a}{\\tilde{\\text{b}}}\\text{c}\\underset{.}{\\text{d}}\\text{e}",
+                   "\\text{a}{\\tilde{\\text{b}}}\\text{c}\\underset{.}{\\text{d}}\\text{e}"}});
     EXPECT_EQ(Paste("\\text{a}{\\tilde{\\text{b}}}"), "Sb (ro='text') {s{\"a\"}} Sb (ro='text') { s{\"b\"} Mk {u32{0x0303}} } ");
 }
 
