@@ -289,6 +289,7 @@ TEST_F(LatexTextLettersTest, SansSerifAndBoldItalicTextKeepTheirStyle)
         {"\\textbf{\\textit{ab c1}}", "\\boldsymbol{\\mathit{ab\\ c1}}"},
         {"\\textbf{\\textit{x, \xC3\xA9t\xC3\xA9\\,y\\_z{<}w\\quad v-}}",
          "\\boldsymbol{\\mathit{x\\textbf{,}\\ \\textbf{\xC3\xA9}t\\textbf{\xC3\xA9}\\,y\\_z{<}w\\quad v\\textbf{-}}}"},
+        {"\\textbf{\\textit{a\\{b\\}\\S 2}}", "\\boldsymbol{\\mathit{a\\{b\\}\\textbf{\xC2\xA7}2}}"},
         {"\\textbf{\\textit{a\\alpha}} = \\hat{\\boldsymbol{\\mathit{b}}}",
          "\\boldsymbol{\\mathit{a}}\\boldsymbol{\\mathit{\\alpha}} = \\hat{\\boldsymbol{\\mathit{b}}}"},
     });
