@@ -23,8 +23,7 @@ constexpr LatexAlias kLatexAliases[] = {
     {"coloneqq", "coloneq"},   {"eqqcolon", "eqcolon"},
     {"Bbb", "mathbb"},         {"mathscr", "mathcal"},
     {"stackrel", "overset"},
-    {"mbox", "text"},          {"hbox", "text"},             {"textsf", "text"},
-    {"textsc", "text"},
+    {"mbox", "text"},          {"hbox", "text"},             {"textsc", "text"},
     // amssymb's and latexsym's other names of symbols the name table holds.
     {"hslash", "hbar"},        {"smallsetminus", "setminus"}, {"owns", "ni"},
     {"Join", "bowtie"},        {"varpropto", "propto"},      {"vartriangle", "triangle"},

@@ -494,19 +494,25 @@ int32_t CountLatexCaretGroupRows(const Editor &editor)
     return rows;
 }
 
+// The state of a text argument read in the edit mode: of the style (a math style command does not reach
+// into the text: \mathtt{\text{a}} is set in the text font), in math taking the marks pending before it.
+void BeginLatexText(uint32_t mode, uint32_t style, LatexParseState &state, LatexParseState *child)
+{
+    InheritLatexState(state, child);
+    child->textArgument = true;
+    child->withinInlineMath = false;
+    child->mathMode = mode;
+    child->style = style;
+    if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child->runMarks);
+}
+
 void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t style)
 {
     SkipLatexArgumentBlanks(cursor.at);
     uint32_t mode = editor.GetEditMode();
     editor.SetEditMode(kEditModeText);
     LatexParseState child;
-    InheritLatexState(state, &child);
-    child.textArgument = true;
-    child.withinInlineMath = false;
-    child.mathMode = mode;
-    // A math style command does not reach into the text (\mathtt{\text{a}} is set in the text font).
-    child.style = style;
-    if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child.runMarks);
+    BeginLatexText(mode, style, state, &child);
     (void)ParseLatexItem(editor, cursor, child);
     editor.SetEditMode(mode);
     // The writer's pieces of one text (\text{5}\,\text{kg}) read as that text.
@@ -518,6 +524,26 @@ void EnterText(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint
         editor.SetEditMode(mode);
     }
     MoveMarks(&child.runMarks, &state.pendingMarks);
+}
+
+// The writer's bold italic text, \boldsymbol{\mathit{..}} exactly: text in bold italic written as math.
+bool ReadBoldItalicMathText(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
+{
+    constexpr char kArgument[] = "{\\mathit{";
+    constexpr size_t kArgumentLength = sizeof(kArgument) - 1;
+    const uint32_t mode = editor.GetEditMode();
+    if (mode == kEditModeText || !IsLatexName(name, "boldsymbol") || std::strncmp(cursor.at, kArgument, kArgumentLength) != 0)
+        return false;
+    cursor.at += kArgumentLength;
+    editor.SetEditMode(kEditModeText);
+    LatexParseState child;
+    BeginLatexText(mode, 'bitl', state, &child);
+    ReadLatexMathFormText(editor, cursor, child);
+    editor.SetEditMode(mode);
+    SkipLatexBlanks(cursor.at, kLatexMathBlank);
+    if (*cursor.at == '}') ++cursor.at;
+    MoveMarks(&child.runMarks, &state.pendingMarks);
+    return true;
 }
 
 // A command the reader does not know stays visible: a name of letters becomes an upright function
@@ -811,6 +837,7 @@ constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"textup", ReadStyledText},
     {"texttt", ReadStyledText},
     {"textrm", ReadStyledText},
+    {"textsf", ReadStyledText},
     {"textnormal", ReadStyledText},
     {"displaystyle", ReadStyleSwitch},
     {"textstyle", ReadStyleSwitch},
@@ -1026,6 +1053,7 @@ LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &command
         return LatexCommandResult::kItem;
     if (editor.GetEditMode() != kEditModeText && ReadLatexTextFontLetters(editor, command, cursor, state))
         return LatexCommandResult::kItem;
+    if (ReadBoldItalicMathText(editor, command, cursor, state)) return LatexCommandResult::kItem;
     const LatexName name = ResolveLatexAlias(command, cursor.at);
     if (IsLatexName(name, "\\"))
     {

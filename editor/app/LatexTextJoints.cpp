@@ -15,53 +15,14 @@ namespace oq {
 
 namespace {
 
-// The writer's accent joint for a letter pdflatex's text fonts lack, a math accent over one letter in
-// \text{} (\tilde{\text{e}}), after the backslash: the composed letter and the joint's end; 0 for none.
-uint32_t MatchLatexAccentedLetter(const LatexName &name, const char *after, const char **end)
+// The mark of a math accent that the writer stacks over a letter of a text; 0 for other names.
+uint32_t FindStackedAccentMark(const LatexName &name)
 {
-    uint32_t mark = 0;
     for (const MarkCommand &command : kMarkCommands)
     {
-        if (IsLatexName(name, command.name)) mark = command.codePoint;
+        if (IsLatexName(name, command.name) && IsLatexStackedAccentMark(command.codePoint)) return command.codePoint;
     }
-    constexpr char kOpening[] = "{\\text{";
-    constexpr size_t kOpeningLength = sizeof(kOpening) - 1;
-    if (mark == 0 || std::strncmp(after, kOpening, kOpeningLength) != 0) return 0;
-    uint32_t letter = 0;
-    const int32_t size = DecodeUtf8(after + kOpeningLength, &letter);
-    if (size <= 0 || std::strncmp(after + kOpeningLength + size, "}}", 2) != 0) return 0;
-    const uint32_t composed = ComposeLatexAccent(letter, mark);
-    const LatexAccentedLetter *accented = FindLatexAccentedLetter(composed);
-    if (accented == nullptr || accented->mark != mark || accented->letter != letter) return 0;
-    *end = after + kOpeningLength + size + 2;
-    return composed;
-}
-
-// The joint at the text (after blanks) and its length; 0 for none. A joint that ends with a
-// letter (\quad) is no joint when a letter follows it (\quadrant).
-uint32_t MatchLatexTextJoint(const char *at, int32_t *length)
-{
-    const char *end = at;
-    if (*end == '\\')
-    {
-        ++end;
-        LatexName name = ReadLatexCommandName(end);
-        if (name.length == 0) return 0;
-        const char *accentEnd = nullptr;
-        if (const uint32_t composed = MatchLatexAccentedLetter(name, end, &accentEnd))
-        {
-            *length = int32_t(accentEnd - at);
-            return composed;
-        }
-        if (IsLatexControlWord(name) && (IsLatexName(name, "hat") || IsLatexName(name, "tilde")) && std::strncmp(end, "{}", 2) == 0)
-            end += 2;
-    }
-    else if (*end == '{' && end[1] != 0 && end[2] == '}')
-        end += 3;
-    else
-        return 0;
-    *length = int32_t(end - at);
-    return FindLatexTextJointCodePoint(at, *length);
+    return 0;
 }
 
 // The style of the text piece command (\text, \textbf, \textit, ..) that stands at the text and its
@@ -75,6 +36,87 @@ uint32_t MatchLatexTextCommand(const char *at, int32_t *length)
     return ApplyLatexTextStyleCommand(name, 'uprt');
 }
 
+// The writer's accent joint for a letter pdflatex's text fonts lack, math accents over one letter in a
+// text piece (\tilde{\text{e}}, \ddot{\acute{\text{q}}}), after the first accent's backslash: the letter
+// and its marks, innermost first, where an accented letter of FindLatexAccentedLetter stands composed, and
+// the joint's end; false for none.
+bool MatchLatexAccentStack(const LatexName &name, const char *after, LatexAccentStack *stack, const char **end)
+{
+    uint32_t outerFirst[kMaxLatexAccentStack] = {};
+    int32_t count = 0;
+    uint32_t mark = FindStackedAccentMark(name);
+    for (;;)
+    {
+        if (mark == 0 || count == kMaxLatexAccentStack || *after != '{') return false;
+        outerFirst[count++] = mark;
+        ++after;
+        int32_t length = 0;
+        if (MatchLatexTextCommand(after, &length) != 0 && after[length] == '{') break;
+        if (*after != '\\') return false;
+        ++after;
+        mark = FindStackedAccentMark(ReadLatexCommandName(after));
+    }
+    int32_t length = 0;
+    (void)MatchLatexTextCommand(after, &length);
+    after += length + 1;
+    uint32_t letter = 0;
+    const int32_t size = DecodeUtf8(after, &letter);
+    if (size <= 0 || letter == 0 || letter == '}' || letter == '{' || letter == '\\') return false;
+    after += size;
+    for (int32_t k = 0; k <= count; ++k)
+    {
+        if (*after++ != '}') return false;
+    }
+    *stack = LatexAccentStack{letter};
+    int32_t inner = count - 1;
+    const uint32_t composed = ComposeLatexAccent(letter, outerFirst[inner]);
+    const LatexAccentedLetter *accented = FindLatexAccentedLetter(composed);
+    if (accented != nullptr && accented->mark == outerFirst[inner] && accented->letter == letter)
+    {
+        stack->letter = composed;
+        --inner;
+    }
+    for (; inner >= 0; --inner) stack->marks[stack->markCount++] = outerFirst[inner];
+    *end = after;
+    return true;
+}
+
+// The joint at the text (after blanks), its length and the characters it stands for (a letter and the
+// marks over it); false for none. A joint that ends with a letter (\quad) is no joint when a letter
+// follows it (\quadrant).
+bool MatchLatexTextJoint(const char *at, int32_t *length, LatexAccentStack *characters)
+{
+    const char *end = at;
+    if (*end == '\\')
+    {
+        ++end;
+        LatexName name = ReadLatexCommandName(end);
+        if (name.length == 0) return false;
+        const char *accentEnd = nullptr;
+        if (MatchLatexAccentStack(name, end, characters, &accentEnd))
+        {
+            *length = int32_t(accentEnd - at);
+            return true;
+        }
+        if (IsLatexControlWord(name) && (IsLatexName(name, "hat") || IsLatexName(name, "tilde")) && std::strncmp(end, "{}", 2) == 0)
+            end += 2;
+    }
+    else if (*end == '{' && end[1] != 0 && end[2] == '}')
+        end += 3;
+    else
+        return false;
+    *length = int32_t(end - at);
+    *characters = LatexAccentStack{FindLatexTextJointCodePoint(at, *length)};
+    return characters->letter != 0;
+}
+
+// Types the letter a joint stands for and the marks over it.
+void TypeJointCharacters(Editor &editor, const LatexAccentStack &characters, LatexParseState &state)
+{
+    (void)TypeLatexCharacter(editor, characters.letter, state);
+    for (int32_t k = 0; k < characters.markCount; ++k) (void)TypeLatexCharacter(editor, characters.marks[k], state);
+}
+
 }  // namespace
 
 bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t *pieceStyle)
@@ -85,7 +127,8 @@ bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &s
     {
         SkipLatexBlanks(at, kLatexMathBlank);
         int32_t length = 0;
-        if (MatchLatexTextJoint(at, &length) == 0) break;
+        LatexAccentStack characters;
+        if (!MatchLatexTextJoint(at, &length, &characters)) break;
         at += length;
         ++joints;
     }
@@ -101,15 +144,39 @@ bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &s
     {
         SkipLatexBlanks(cursor.at, kLatexMathBlank);
         int32_t length = 0;
-        const uint32_t codePoint = MatchLatexTextJoint(cursor.at, &length);
+        LatexAccentStack characters;
+        (void)MatchLatexTextJoint(cursor.at, &length, &characters);
         cursor.at += length;
-        (void)TypeLatexCharacter(editor, codePoint, state);
+        TypeJointCharacters(editor, characters, state);
     }
     state.style = mathStyle;
     editor.SetEditMode(mode);
     cursor.at = at + commandLength;
     *pieceStyle = style;
     return true;
+}
+
+void ReadLatexMathFormText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    for (;;)
+    {
+        SkipLatexBlanks(cursor.at, kLatexMathBlank);
+        if (*cursor.at == 0) return;
+        if (*cursor.at == '}')
+        {
+            ++cursor.at;
+            return;
+        }
+        int32_t length = 0;
+        LatexAccentStack characters;
+        if (!MatchLatexTextJoint(cursor.at, &length, &characters))
+        {
+            if (!ParseLatexItem(editor, cursor, state)) return;
+            continue;
+        }
+        cursor.at += length;
+        TypeJointCharacters(editor, characters, state);
+    }
 }
 
 }  // namespace oq

@@ -14,4 +14,9 @@ class Editor;
 // style it gives its piece (true). False, the cursor unmoved, when no such command follows them.
 bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t *pieceStyle);
 
+// Text written as math (the writer's bold italic text, in \boldsymbol{\mathit{..}}), read in text mode up to
+// and with the "}" that ends it: blanks between items are nothing ("\ " is a space), each joint is the
+// character it stands for, other items read as text.
+void ReadLatexMathFormText(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+
 }  // namespace oq

@@ -4,7 +4,9 @@
 #include "base/TextUtils.h"
 #include "editor/document/BackslashCommandTable.h"
 #include "editor/document/MathNode.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/platform/TextBuffer.h"
+#include "vorl/text/UnicodeTables.h"
 
 #include <algorithm>
 #include <cassert>
@@ -421,6 +423,43 @@ const LatexAccentedLetter *FindLatexAccentedLetter(uint32_t codePoint)
     const LatexAccentedLetter *found = std::lower_bound(
         first, last, codePoint, [](const LatexAccentedLetter &letter, uint32_t c) { return letter.codePoint < c; });
     return found != last && found->codePoint == codePoint ? found : nullptr;
+}
+
+bool IsLatexStackedAccentMark(uint32_t mark)
+{
+    return mark != 0x0305 && FindMarkCommand(mark) != nullptr && FindUnderMarkSign(mark) == nullptr &&
+           mark != 0x0332;
+}
+
+bool FindLatexAccentStack(uint32_t codePoint, const char *text, int32_t length, int32_t at, bool inText,
+                          LatexAccentStack *stack, int32_t *end)
+{
+    *stack = LatexAccentStack{codePoint};
+    if (!inText)
+    {
+        if (codePoint == ' ') return false;
+    }
+    else if (const LatexAccentedLetter *accented = FindLatexAccentedLetter(codePoint))
+    {
+        *stack = LatexAccentStack{accented->letter, 1, {accented->mark}};
+    }
+    else if (!IsAsciiLetter(codePoint) && (codePoint < '0' || codePoint > '9') && !IsLatexTextFontCodePoint(codePoint))
+    {
+        return false;
+    }
+    // The combining marks after the character (its cluster) are the ones stacked over it.
+    int32_t index = at;
+    while (index < length)
+    {
+        uint32_t mark = 0;
+        const int32_t size = DecodeUtf8(text + index, &mark);
+        if (size <= 0 || (GetUnicodeProperties(mark) & kUnicodeMark) == 0) break;
+        if (!IsLatexStackedAccentMark(mark) || stack->markCount == kMaxLatexAccentStack) return false;
+        stack->marks[stack->markCount++] = mark;
+        index += size;
+    }
+    *end = index;
+    return stack->markCount > 0;
 }
 
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint)

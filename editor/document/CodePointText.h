@@ -73,6 +73,24 @@ struct LatexAccentedLetter
 };
 // The accented letter of the code point; null for other characters.
 const LatexAccentedLetter *FindLatexAccentedLetter(uint32_t codePoint);
+// A character with math accents stacked over it (\ddot{\acute{q}}), as a text writes it between two
+// pieces when pdflatex's text fonts have no such letter: the letter and its marks, innermost first.
+inline constexpr int32_t kMaxLatexAccentStack = 8;
+struct LatexAccentStack
+{
+    uint32_t letter = 0;
+    int32_t markCount = 0;
+    uint32_t marks[kMaxLatexAccentStack] = {};
+};
+// Whether the combining mark has a math accent that stacks over a letter: the marks above with a
+// command, but the lines (overline), which the reader reads as structures.
+bool IsLatexStackedAccentMark(uint32_t mark);
+// The stack of the character before index at of the text and the combining marks that follow it; in
+// a text (inText) only over a letter the text fonts print, an accented letter of FindLatexAccentedLetter
+// taking its accent as the innermost mark. False when no mark follows, or one without a math accent
+// (the character and its marks are then written as they are). *end is the index after the marks.
+bool FindLatexAccentStack(uint32_t codePoint, const char *text, int32_t length, int32_t at, bool inText,
+                          LatexAccentStack *stack, int32_t *end);
 // Whether AppendLatexCodePoint writes the character between blanks (+ - < = > and U+2212), which
 // text mode would keep as content.
 bool IsBlankPaddedLatexCodePoint(uint32_t codePoint);

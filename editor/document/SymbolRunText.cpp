@@ -111,6 +111,22 @@ bool IsFollowedByLatexScript(const MathNode *run)
     return next != nullptr && next->GetKind() == 'scpt';
 }
 
+// Whether the run is a text run with a math accent mark right after a text run: the accent over its \text{}
+// would read back as a joint of the text before it (\text{a}\tilde{\text{b}}, b and U+0303), so the run
+// stands in braces.
+bool IsLatexMarkedTextAfterText(const MathNode *run)
+{
+    const auto *text = dynamic_cast<const SymbolRunNode *>(run);
+    const auto *previous = dynamic_cast<const SymbolRunNode *>(run->GetPreviousMathNode());
+    if (text == nullptr || previous == nullptr || text->role != 'text' || previous->role != 'text') return false;
+    for (const MathNode *node = run->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    {
+        const auto *mark = node->GetKind() == kMarkKind ? dynamic_cast<const MarkNode *>(node) : nullptr;
+        if (mark != nullptr && IsLatexStackedAccentMark(mark->codePoint)) return true;
+    }
+    return false;
+}
+
 // The opening of the roles that set their own font or class, whatever the style.
 struct LatexRoleOpening
 {
@@ -126,12 +142,23 @@ constexpr LatexRoleOpening kLatexRoleOpenings[] = {
     {'func', "\\operatorname{"},
 };
 
+// Bold italic text: math in the bold italic letters, the one form both renderers set so (MathJax's default
+// page reads no command inside \textbf{}); the reader reads it back as text.
+constexpr char kLatexBoldItalicTextOpening[] = "\\boldsymbol{\\mathit{";
+
 // A text run in a style of its own: the text font command, which both renderers take in math (MathJax's
-// default page reads no command inside \text{}). Bold italic and sans-serif text have no such form.
-constexpr LatexRoleOpening kLatexTextStyleOpenings[] = {
-    {'bold', "\\textbf{"},
-    {'ital', "\\textit{"},
-    {'mono', "\\texttt{"},
+// default page reads no command inside \text{}); sans-serif text in every series and shape \textsf, the
+// nearest (LaTeX's sans-serif italic is a package's, MathJax's default page has no bold sans-serif text).
+constexpr LatexStyleOpening kLatexTextStyleOpenings[] = {
+    {'bold', "\\textbf{", 1, false},
+    {'ital', "\\textit{", 1, false},
+    {'mono', "\\texttt{", 1, false},
+    {'bitl', kLatexBoldItalicTextOpening, 2, false},
+    {'bigk', kLatexBoldItalicTextOpening, 2, false},
+    {'sans', "\\textsf{", 1, true},
+    {'itsn', "\\textsf{", 1, true},
+    {'dbsn', "\\textsf{", 1, true},
+    {'bisn', "\\textsf{", 1, true},
 };
 
 // A function name in a style other than upright: the style inside \operatorname, which both renderers draw.
@@ -192,9 +219,9 @@ LatexStyleOpening FindLatexRunOpening(uint32_t role, uint32_t style)
     }
     if (role == 'text')
     {
-        for (const LatexRoleOpening &entry : kLatexTextStyleOpenings)
+        for (const LatexStyleOpening &entry : kLatexTextStyleOpenings)
         {
-            if (entry.role == style) return {style, entry.text, 1, false};
+            if (entry.style == style) return entry;
         }
     }
     for (const LatexRoleOpening &entry : kLatexRoleOpenings)
@@ -250,48 +277,130 @@ TextString GetLatexDecorationOpening(const MathNode *node)
 class LatexRunCharacterWriter
 {
 public:
-    LatexRunCharacterWriter(uint32_t role, uint32_t style, const char *opening, MathWriterState *state,
+    LatexRunCharacterWriter(uint32_t role, uint32_t style, const LatexStyleOpening &opening, MathWriterState *state,
                             TextString *output)
-        : role_(role), style_(style), opening_(opening != nullptr ? opening : "\\text{"), state_(state),
-          output_(output)
+        : role_(role), style_(style), opening_(opening.text != nullptr ? opening.text : "\\text{"),
+          styleOpening_(role != 'text' && role != 'func' ? opening.text : nullptr), braces_(opening.braces),
+          state_(state), output_(output), mathText_(role == 'text' && opening.text == kLatexBoldItalicTextOpening)
     {
+        if (styleOpening_ != nullptr && EndsWith(styleOpening_)) emptyAt_ = output_->GetLength();
     }
 
     // Writes the character; i is the index after it in the run's text, which a stretch of letters
-    // written together moves on.
+    // written together, or the marks stacked over the character, move on.
     void Write(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
-        if (role_ == 'text')
-            WriteInText(codePoint);
+        if (mathText_)
+            WriteInMathText(codePoint, bytes, length, i);
+        else if (role_ == 'text')
+            WriteInText(codePoint, bytes, length, i);
         else
             WriteInMath(codePoint, bytes, length, i);
     }
 
-    // Ends math opened in a text.
-    void Finish()
+    // Ends math opened in a text; true when the style opening was closed already (the run ended with
+    // a character under accents, written outside it).
+    [[nodiscard]] bool Finish()
     {
         if (inMath_) output_->AppendText("\\)");
+        if (inPiece_) output_->AppendChar('}');
+        if (reopenedAt_ < 0 || output_->GetLength() != reopenedAt_) return false;
+        output_->SetLength(reopenedAt_ - int32_t(std::strlen(styleOpening_)));
+        return true;
     }
 
 private:
+    bool EndsWith(const char *text) const
+    {
+        const int32_t at = output_->GetLength() - int32_t(std::strlen(text));
+        return at >= 0 && std::strcmp(static_cast<const char *>(*output_) + at, text) == 0;
+    }
+
     // In \text{} each stretch of characters with math-only commands is set in \(...\) of its own (the
     // reader takes "$...$" in a text for math of its own); control characters write nothing and leave
     // the stretch as it is.
-    void WriteInText(uint32_t codePoint)
+    void WriteInText(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
         const bool control = codePoint < 0x20 || codePoint == 0x7F;
-        if (!control && FindLatexTextJoint(codePoint) == nullptr && FindLatexAccentedLetter(codePoint) == nullptr)
-            afterJoint_ = false;
+        LatexAccentStack stack;
+        int32_t end = *i;
+        const bool stacked = !control && FindLatexAccentStack(codePoint, bytes, length, *i, true, &stack, &end);
+        if (!control && !stacked && FindLatexTextJoint(codePoint) == nullptr) afterJoint_ = false;
         if (!control && IsMathOnlyLatexCodePoint(codePoint) != inMath_)
         {
             output_->AppendText(inMath_ ? "\\)" : "\\(");
             inMath_ = !inMath_;
             state_->controlWord = 0;
         }
-        if (inMath_)
+        if (stacked)
+        {
+            WriteTextAccentStack(stack);
+            *i = end;
+        }
+        else if (inMath_)
             AppendLatexCodePoint(state_, codePoint, output_);
         else
             WriteTextCharacter(codePoint);
+    }
+
+    // A letter under math accents that pdflatex's text fonts lack (q̈, ẽ) is a joint: the accents over
+    // the letter in a piece of the text command (\ddot{\acute{\text{q}}}), the first mark innermost.
+    static TextString GetAccentStackJoint(const LatexAccentStack &stack, const char *piece)
+    {
+        TextString joint;
+        for (int32_t k = stack.markCount - 1; k >= 0; --k)
+        {
+            joint.AppendChar('\\');
+            joint.AppendText(FindMarkCommand(stack.marks[k]));
+            joint.AppendChar('{');
+        }
+        joint.AppendText(piece);
+        char letter[4];
+        joint.AppendTextMax(letter, EncodeUtf8(letter, stack.letter));
+        for (int32_t k = 0; k <= stack.markCount; ++k) joint.AppendChar('}');
+        return joint;
+    }
+
+    void WriteTextAccentStack(const LatexAccentStack &stack)
+    {
+        WriteJoint(GetAccentStackJoint(stack, opening_).GetText());
+    }
+
+    // Bold italic text is math in the bold italic letters: its blanks are "\\ ", its joints and math-only
+    // characters their math, a letter under accents the joint over it in \textbf, and its other characters
+    // (signs, letters beyond ASCII) in \textbf{..}, the nearest text font.
+    void WriteInMathText(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
+    {
+        if (codePoint < 0x20 || codePoint == 0x7F) return;
+        LatexAccentStack stack;
+        int32_t end = *i;
+        const bool stacked = FindLatexAccentStack(codePoint, bytes, length, *i, true, &stack, &end);
+        const char *joint = FindLatexTextJoint(codePoint);
+        const bool math = IsAsciiLetterOrDigit(codePoint) || IsMathOnlyLatexCodePoint(codePoint) ||
+                          (codePoint < 0x80 && std::strchr("{}$", int(codePoint)) != nullptr);
+        const bool piece = !stacked && joint == nullptr && codePoint != ' ' && !math;
+        if (piece != inPiece_)
+        {
+            output_->AppendText(piece ? "\\textbf{" : "}");
+            inPiece_ = piece;
+            state_->controlWord = 0;
+        }
+        if (stacked)
+        {
+            AppendLatexCommandText(GetAccentStackJoint(stack, "\\textbf{").GetText(), state_, output_);
+            *i = end;
+        }
+        else if (joint != nullptr || codePoint == ' ')
+            AppendLatexCommandText(joint != nullptr ? joint : "\\ ", state_, output_);
+        else if (piece)
+            WriteTextCharacter(codePoint);
+        else
+            AppendLatexCodePoint(state_, codePoint, output_);
+    }
+
+    static bool IsAsciiLetterOrDigit(uint32_t c)
+    {
+        return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9');
     }
 
     // A space after a command word is written "\ ", since TeX skips blanks after a command word.
@@ -308,15 +417,6 @@ private:
         else if (const char *joint = FindLatexTextJoint(codePoint))
         {
             WriteJoint(joint);
-        }
-        else if (const LatexAccentedLetter *accented = FindLatexAccentedLetter(codePoint))
-        {
-            TextString joint("\\", FindMarkCommand(accented->mark));
-            joint.AppendText("{\\text{");
-            char letter[4];
-            joint.AppendTextMax(letter, EncodeUtf8(letter, accented->letter));
-            joint.AppendText("}}");
-            WriteJoint(joint.GetText());
         }
         else if (IsBlankPaddedLatexCodePoint(codePoint))
         {
@@ -353,7 +453,60 @@ private:
         state_->controlWord = 0;
     }
 
+    // A character under the marks that follow it is their math accents over it, outside the style's
+    // opening as a run's decorations are (\ddot{\mathbf{q}}): the opening closes before it and opens
+    // again after it.
     void WriteInMath(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
+    {
+        LatexAccentStack stack;
+        int32_t end = *i;
+        if (!FindLatexAccentStack(codePoint, bytes, length, *i, false, &stack, &end))
+        {
+            WriteMathCharacter(codePoint, bytes, length, i);
+            return;
+        }
+        CloseStyleOpening();
+        for (int32_t k = stack.markCount - 1; k >= 0; --k)
+        {
+            output_->AppendChar('\\');
+            output_->AppendText(FindMarkCommand(stack.marks[k]));
+            output_->AppendChar('{');
+        }
+        if (styleOpening_ != nullptr) output_->AppendText(styleOpening_);
+        state_->controlWord = 0;
+        // The character alone: a stretch written together ends at it.
+        int32_t after = *i;
+        WriteMathCharacter(codePoint, bytes, *i, &after);
+        const int32_t closing = stack.markCount + (styleOpening_ != nullptr ? braces_ : 0);
+        for (int32_t k = 0; k < closing; ++k) output_->AppendChar('}');
+        state_->controlWord = 0;
+        if (styleOpening_ != nullptr)
+        {
+            output_->AppendText(styleOpening_);
+            reopenedAt_ = output_->GetLength();
+        }
+        *i = end;
+    }
+
+    // Closes the style opening before a character under accents; one with nothing in it yet goes.
+    void CloseStyleOpening()
+    {
+        if (styleOpening_ == nullptr) return;
+        if (output_->GetLength() == emptyAt_ || output_->GetLength() == reopenedAt_)
+            output_->SetLength(output_->GetLength() - int32_t(std::strlen(styleOpening_)));
+        else
+            for (int32_t k = 0; k < braces_; ++k) output_->AppendChar('}');
+    }
+
+    // Whether marks with math accents follow the character that ends at the index.
+    static bool IsUnderAccents(uint32_t codePoint, const char *bytes, int32_t length, int32_t at)
+    {
+        LatexAccentStack stack;
+        int32_t end = at;
+        return FindLatexAccentStack(codePoint, bytes, length, at, false, &stack, &end);
+    }
+
+    void WriteMathCharacter(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
         if (const char *form = FindLatexRunCharacter(role_, codePoint))
         {
@@ -383,7 +536,7 @@ private:
             uint32_t following = 0;
             next = DecodeUtf8(bytes + *i, &following);
             char more = next > 0 ? FindLatexLatinLetterForm(ToScalarValue(following)) : 0;
-            if (more == 0) break;
+            if (more == 0 || IsUnderAccents(following, bytes, length, *i + next)) break;
             output_->AppendChar(more);
         }
         output_->AppendChar('}');
@@ -405,6 +558,7 @@ private:
             next = DecodeUtf8(bytes + *i, &following);
             following = ToScalarValue(following);
             if (next <= 0 || !IsLatexTextFontCodePoint(following)) break;
+            if (IsUnderAccents(following, bytes, length, *i + next)) break;
             AppendLatexTextCodePoint(following, output_);
         }
         output_->AppendChar('}');
@@ -414,10 +568,21 @@ private:
     uint32_t role_;
     uint32_t style_;
     const char *opening_;
+    // A math run's style opening, which a character under accents stands outside; null for none.
+    const char *styleOpening_;
+    int32_t braces_;
     MathWriterState *state_;
     TextString *output_;
+    // Bold italic text, written as math (kLatexBoldItalicTextOpening).
+    bool mathText_;
     bool inMath_ = false;
+    // In bold italic text, whether a \textbf{..} piece is open.
+    bool inPiece_ = false;
     bool afterJoint_ = false;
+    // The output's length right after the style opening with nothing in it yet: at the start, and
+    // after a character under accents.
+    int32_t emptyAt_ = -1;
+    int32_t reopenedAt_ = -1;
 };
 
 // Writes the openings of the run's decorations, the first outermost; returns the braces they opened
@@ -425,7 +590,7 @@ private:
 int32_t WriteLatexDecorations(const MathNode *run, MathWriterState *state, TextString *output, bool *negated)
 {
     int32_t braces = 0;
-    if (HasLatexUnderMark(run) && IsFollowedByLatexScript(run))
+    if ((HasLatexUnderMark(run) && IsFollowedByLatexScript(run)) || IsLatexMarkedTextAfterText(run))
     {
         output->AppendChar('{');
         ++braces;
@@ -529,7 +694,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
 
     // 5. The characters.
-    LatexRunCharacterWriter writer(role, style, opening.text, state, output);
+    LatexRunCharacterWriter writer(role, style, opening, state, output);
     const char *bytes = text;
     const int32_t length = text.GetLength();
     for (int32_t i = 0; i < length;)
@@ -542,7 +707,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         if (opening.plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
         writer.Write(codePoint, bytes, length, &i);
     }
-    writer.Finish();
+    if (writer.Finish()) braces -= opening.braces;
 
     // 6. The braces; a run that opened none ends as its last character did.
     if (braces == 0) return;

@@ -341,6 +341,50 @@ const char *const kAccentTexts[] = {
     "\\text{ti\\'{\\^e}ng}", "\\text{Vi\\d{\\^e}t}", "\\text{x\\\"{ab}y}", "\\text{\\\"q}", "\\text{a \\textsc{b} \\emph{c}}",
 };
 
+// Letters under combining marks no precomposed letter has: with math accents, stacked over the letter
+// between text pieces, and without (ogonek, dot below, cedilla), which stay UTF-8; in text of each style.
+const char *const kMarkedLetterTexts[] = {
+    "\\text{a\\\"qb}", "\\text{\\\"{\\'q}}", "\\text{\\\"{\\~e}x}", "\\text{\\^{\\\"\\i} y}", "\\text{\\v{\\r{w}}}",
+    "\\textbf{\\\"q\\~e}", "\\textit{x\\=q}", "\\texttt{\\u{q}}", "\\textsf{\\.{q}}", "\\textbf{\\textit{a\\\"q}}",
+    "\\text{\\k{q}}", "\\text{\\d{x}\\\"q}", "\\text{\\\"{\\k{q}}}", "\\text{\\c{x}}",
+};
+
+// One to three marked letter texts and atoms joined.
+std::string MakeMarkedLetterEquation(Generator &random) { return MakeTextPiecesEquation(random, kMarkedLetterTexts); }
+
+// Text in each style with a form of its own (upright, italic, bold, typewriter, sans serif, bold italic either
+// way round): words with blanks, digits, signs, joints, letters beyond ASCII and under accents.
+const char *const kTextStyleCommands[] = {
+    "\\text{@}", "\\textit{@}", "\\textbf{@}", "\\texttt{@}", "\\textsf{@}", "\\textbf{\\textit{@}}", "\\textit{\\textbf{@}}",
+};
+// Sans-serif text in a series or shape \textsf lacks, which copies as its nearest form.
+const char *const kNearestTextStyleCommands[] = {"\\textbf{\\textsf{@}}", "\\textsf{\\textit{@}}", "\\textbf{\\textit{\\textsf{@}}}"};
+const char *const kStyledWords[] = {
+    "ab c1", "R\\&D", "\xC3\xA9t\xC3\xA9", "x\\,y", "a, b.", "n\\_1", "v\\\"q", "5\\%",
+};
+
+// A text of one of the styles holding one of the words.
+template <size_t N>
+std::string MakeStyledText(Generator &random, const char *const (&styles)[N])
+{
+    const std::string style = random.Pick(styles);
+    const size_t at = style.find('@');
+    return style.substr(0, at) + random.Pick(kStyledWords) + style.substr(at + 1);
+}
+
+// One to three texts of the styles, or atoms, joined.
+template <size_t N>
+std::string MakeStyledTextEquation(Generator &random, const char *const (&styles)[N])
+{
+    std::string text;
+    for (uint32_t i = 0, count = 1 + random.Below(3); i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kJoins);
+        text += random.Below(4) == 0 ? std::string(random.Pick(kAtoms)) : MakeStyledText(random, styles);
+    }
+    return text;
+}
+
 // Letters beyond ASCII and text symbols outside text, in every style, and as units after numbers.
 const char *const kMathLetterStyles[] = {
     "@", "\\mathrm{@}", "\\mathit{@}", "\\mathbf{@}", "\\boldsymbol{@}", "\\mathtt{@}", "\\mathsf{@}",
@@ -631,19 +675,38 @@ TEST_F(LatexRoundTripPropertyTest, MathInTextReadsBackEqual)
 
 // The letters of the accent texts that no form both renderers take prints in pdflatex's default
 // encoding (docs/decisions.md, LaTeX input): ogonek, dot and line below, double grave, inverted breve, the tie,
-// and a mark over a letter that has no precomposed form.
+// cedilla, as precomposed letters or combining marks (those with math accents are stacked over their letter).
 bool HoldsUnnamedTextLetter(const std::string &latex)
 {
     static const std::set<uint32_t> unnamed = {0x0119, 0x0105, 0x1EA1, 0x1E07, 0x0201, 0x0217, 0x1EC7};
+    static const std::set<uint32_t> mathAccents = {0x0300, 0x0301, 0x0302, 0x0303, 0x0304,
+                                                   0x0306, 0x0307, 0x0308, 0x030A, 0x030C};
     for (size_t i = 0; i < latex.size();)
     {
         uint32_t codePoint = 0;
         const int32_t size = DecodeUtf8(latex.c_str() + i, &codePoint);
         if (size <= 0) return false;
         i += size_t(size);
-        if (unnamed.count(codePoint) != 0 || (codePoint >= 0x0300 && codePoint <= 0x036F)) return true;
+        if (unnamed.count(codePoint) != 0 || (codePoint >= 0x0300 && codePoint <= 0x036F && mathAccents.count(codePoint) == 0))
+            return true;
     }
     return false;
+}
+
+// Every copy compiles in pdflatex but those holding a letter listed as unnamed, which really fail there.
+void ExpectCompiledUnlessUnnamed(const std::vector<std::string> &written)
+{
+    std::vector<std::string> compiled;
+    std::vector<std::string> leftOut;
+    for (const std::string &latex : written) (HoldsUnnamedTextLetter(latex) ? leftOut : compiled).push_back(latex);
+    EXPECT_FALSE(compiled.empty());
+    for (const auto &[index, error] : CompileEachWithPdflatex(compiled, PackageOptions()))
+        ADD_FAILURE() << "pdflatex: " << (index < compiled.size() ? compiled[index] : "the run") << "\n" << error;
+    // A copy left out fails in pdflatex: the list holds no letter pdflatex prints.
+    std::set<size_t> failed;
+    for (const auto &[index, error] : CompileEachWithPdflatex(leftOut, PackageOptions())) failed.insert(index);
+    for (size_t i = 0; i < leftOut.size(); ++i)
+        EXPECT_EQ(failed.count(i), 1U) << "left out but compiles: " << leftOut[i];
 }
 
 // Every text accent: read as letters (no function name), written, rendered by MathJax, read back and compared;
@@ -663,17 +726,54 @@ TEST_F(LatexRoundTripPropertyTest, EveryTextAccentReadsBackEqual)
             return latex;
         },
         false);
-    std::vector<std::string> compiled;
-    std::vector<std::string> leftOut;
-    for (const std::string &latex : written) (HoldsUnnamedTextLetter(latex) ? leftOut : compiled).push_back(latex);
-    EXPECT_FALSE(compiled.empty());
-    for (const auto &[index, error] : CompileEachWithPdflatex(compiled, PackageOptions()))
-        ADD_FAILURE() << "pdflatex: " << (index < compiled.size() ? compiled[index] : "the run") << "\n" << error;
-    // A copy left out fails in pdflatex: the list holds no letter pdflatex prints.
-    std::set<size_t> failed;
-    for (const auto &[index, error] : CompileEachWithPdflatex(leftOut, PackageOptions())) failed.insert(index);
-    for (size_t i = 0; i < leftOut.size(); ++i)
-        EXPECT_EQ(failed.count(i), 1U) << "left out but compiles: " << leftOut[i];
+    ExpectCompiledUnlessUnnamed(written);
+}
+
+// Letters under combining marks, with and without math accents: written, rendered by MathJax's default page,
+// read back and compared; every copy compiles in pdflatex but those holding a mark without a math accent.
+TEST_F(LatexRoundTripPropertyTest, MarkedLettersReadBackEqual)
+{
+    Generator random(0x0308A0CC);
+    ExpectCompiledUnlessUnnamed(ExpectGeneratedRoundTrips(60, [&random] { return MakeMarkedLetterEquation(random); }, false));
+}
+
+// Text in each style with a form of its own: written, compiled, rendered by MathJax's default page, read back
+// and compared.
+TEST_F(LatexRoundTripPropertyTest, StyledTextsReadBackEqual)
+{
+    Generator random(0x7E575F1E);
+    ExpectGeneratedRoundTrips(80, [&random] { return MakeStyledTextEquation(random, kTextStyleCommands); });
+}
+
+// Whether the document text holds text in one of the styles.
+bool HoldsTextOfStyles(const std::string &text, const std::vector<std::string> &styles)
+{
+    return std::any_of(styles.begin(), styles.end(),
+                       [&text](const std::string &style) { return text.find("ro='text',st='" + style + "'") != std::string::npos; });
+}
+
+// Sans-serif text of the other series and shapes copies as its nearest form: the copy compiles, renders in
+// MathJax's default page, reads back as sans-serif text and copies as itself.
+TEST_F(LatexRoundTripPropertyTest, NearestTextStylesCopyAsThemselves)
+{
+    Generator random(0x5A45E1F7);
+    std::vector<std::string> written;
+    int32_t nearest = 0;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        const std::string latex = MakeStyledTextEquation(random, kNearestTextStyleCommands);
+        const bool styled = HoldsTextOfStyles(ReadBack(latex), {"itsn", "dbsn", "bisn"});
+        nearest += styled ? 1 : 0;
+        written.push_back(WriteDocumentLatex());
+        const std::string again = ReadBack(written.back());
+        EXPECT_EQ(WriteDocumentLatex(), written.back()) << "generated: " << latex;
+        EXPECT_EQ(HoldsTextOfStyles(again, {"sans"}), styled) << "generated: " << latex;
+    }
+    EXPECT_GT(nearest, 0);
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    for (const auto &[index, error] : ConvertEachWithMathJax(written, PackageOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
 }
 
 // Letters beyond ASCII in every style: written, read back and compared; the copies compile in pdflatex

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,8 +33,16 @@ protected:
             EXPECT_EQ(Paste(written.back()), content);
             EXPECT_EQ(WriteDocumentLatex(), written.back());
         }
+        ExpectRendered(written, true);
+    }
+
+    // Each copy converts in MathJax with no command shown as text and, when asked, compiles in pdflatex.
+    static void ExpectRendered(const std::vector<std::string> &written, bool compiled)
+    {
         LatexOracleOptions options;
-        for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
+        std::map<size_t, std::string> failures;
+        if (compiled) failures = CompileEachWithPdflatex(written, options);
+        for (const auto &[index, error] : failures)
             ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
         for (const auto &[index, error] : ConvertEachWithMathJax(written, options))
             ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
@@ -142,8 +151,8 @@ TEST_F(LatexTextLettersTest, LettersOfTwoAccentsAreTheMathAccentOverTheLetterOfO
 }
 
 // Text font commands keep their text in the style the editor has for it (bold, italic, bold italic,
-// typewriter), set from the style around them as LaTeX does; those without one (small capitals, sans
-// serif) keep the text upright.
+// typewriter, sans serif in each series and shape), set from the style around them as LaTeX does; small
+// capitals, which it lacks, keep the text upright.
 TEST_F(LatexTextLettersTest, TextFontCommandsKeepTheirStyle)
 {
     const PasteCase cases[] = {
@@ -156,7 +165,12 @@ TEST_F(LatexTextLettersTest, TextFontCommandsKeepTheirStyle)
         {"\\textbf{\\textit{a}\\textmd{b}\\textnormal{c}}",
          "Sb (ro='text',st='bitl') {s{\"a\"}} Sb (ro='text') {s{\"bc\"}} "},
         {"\\texttt{\\textbf{x1}\\textrm{y}}", "Sb (ro='text',st='mono') {s{\"x1\"}} Sb (ro='text') {s{\"y\"}} "},
-        {"\\textsf{a}\\textbf{\\textsc{b}}", "Sb (ro='text') {s{\"ab\"}} "},
+        {"\\textsf{a}\\textbf{\\textsc{b}}", "Sb (ro='text',st='sans') {s{\"\U0001D5BA\"}} Sb (ro='text') {s{\"b\"}} "},
+        {"\\textbf{\\textsf{a\\textit{b}}\\textrm{c}}\\textsf{\\emph{d}\\texttt{e}}",
+         "Sb (ro='text',st='dbsn') {s{\"\U0001D5EE\"}} Sb (ro='text',st='bisn') {s{\"\U0001D657\"}} "
+         "Sb (ro='text',st='bold') {s{\"c\"}} Sb (ro='text',st='itsn') {s{\"\U0001D625\"}} Sb (ro='text',st='mono') {s{\"e\"}} "},
+        // The writer's bold italic text, math in bold italic letters, is text again.
+        {"\\boldsymbol{\\mathit{a\\ b1\\textbf{,}\\,c}}", "Sb (ro='text',st='bitl') {s{\"a b1,\u2006c\"}} "},
         // Outside a math style a bold or typewriter letter beyond ASCII is text, as LaTeX sets it.
         {"\\textbf{\xC3\xA9}", "Sb (ro='text',st='bold') {s{\"\xC3\xA9\"}} "},
     };
@@ -189,6 +203,117 @@ TEST_F(LatexTextLettersTest, TextAccentsInMathAreMathAccents)
         {"\\k{e}\\c c", "Sb (st='uprt') {s{\"\u0119\u00E7\"}} "},
     };
     for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+
+// A letter under combining marks that have math accents, with no precomposed letter pdflatex's text fonts
+// print (q̈, ẽ under a second mark, ï under a hat), is the accents stacked over the letter between two pieces
+// of its text command, the first mark innermost; it reads back as the letter and its marks.
+TEST_F(LatexTextLettersTest, LettersUnderMarksAreMathAccentsOverTheLetter)
+{
+    ExpectCopies({
+        {"\\text{a\\\"qb}", "\\text{a}\\ddot{\\text{q}}\\text{b}"},
+        {"\\text{\\\"{\\'q} \\\"{\\~e}\\^{\\\"\\i}}",
+         "\\text{}\\ddot{\\acute{\\text{q}}}\\text{ }\\ddot{\\tilde{\\text{e}}}\\hat{\\text{\xC3\xAF}}\\text{}"},
+        {"\\text{a}\\vec{\\text{x}}\\text{b}\\check{\\mathring{\\text{y}}}\\dddot{\\text{z}}\\text{}",
+         "\\text{a}\\vec{\\text{x}}\\text{b}\\check{\\mathring{\\text{y}}}\\dddot{\\text{z}}\\text{}"},
+        // In a styled text the pieces and the letter under the accents are of its command.
+        {"\\textbf{V\\~et \\\"q}", "\\textbf{V}\\tilde{\\textbf{e}}\\textbf{t }\\ddot{\\textbf{q}}\\textbf{}"},
+        {"\\textsf{\\v{q}}", "\\textsf{}\\check{\\textsf{q}}\\textsf{}"},
+        {"\\textbf{\\textit{a\\\"q\\~e}}", "\\boldsymbol{\\mathit{a\\ddot{\\textbf{q}}\\tilde{\\textbf{e}}}}"},
+    });
+    EXPECT_EQ(Paste("\\text{a\\\"{\\'q}}"), "Sb (ro='text') {s{\"aq\xCC\x81\xCC\x88\"}} ");
+    EXPECT_EQ(Paste("\\text{a}\\ddot{\\acute{\\text{q}}}\\text{}"), "Sb (ro='text') {s{\"aq\xCC\x81\xCC\x88\"}} ");
+    // A text run with a math accent after another text run stands in braces: it is no joint of that text.
+    ExpectCopies({{"\\text{a}{\\tilde{\\text{b}}}\\text{c}\\underset{.}{\\text{d}}\\text{e}",
+                   "\\text{a}{\\tilde{\\text{b}}}\\text{c}\\underset{.}{\\text{d}}\\text{e}"}});
+    EXPECT_EQ(Paste("\\text{a}{\\tilde{\\text{b}}}"), "Sb (ro='text') {s{\"a\"}} Sb (ro='text') { s{\"b\"} Mk {u32{0x0303}} } ");
+}
+
+// A mark with no math accent (ogonek, dot below, cedilla) keeps the letter and all its marks UTF-8, which
+// pdflatex's default fonts do not print; MathJax shows it.
+TEST_F(LatexTextLettersTest, LettersUnderMarksWithoutMathAccentsStayUtf8)
+{
+    const LatexOutCase cases[] = {
+        {"\\text{\\\"{\\k{q}}}", "\\text{q\xCC\xA8\xCC\x88}"},
+        {"\\text{x\\d{q}}", "\\text{xq\xCC\xA3}"},
+        {"\\text{\\c{x}y}", "\\text{x\xCC\xA7y}"},
+    };
+    std::vector<std::string> written;
+    for (const LatexOutCase &c : cases)
+    {
+        written.push_back(PasteToLatex(c.latex));
+        EXPECT_EQ(written.back(), c.written);
+    }
+    EXPECT_EQ(CompileEachWithPdflatex(written, LatexOracleOptions()).size(), written.size());
+    ExpectRendered(written, false);
+}
+
+// A math run holding a character and combining marks after it (a document's) writes their math accents over
+// the character, outside its style command as a run's marks are; the copy reads back as the character with
+// those marks.
+TEST_F(LatexTextLettersTest, MarksInMathRunsAreMathAccentsOutsideTheStyle)
+{
+    const LatexFormulaCase cases[] = {
+        {"Gr { Bg {} Sb {s{\"aq\u0308b\"}} } ", "a\\ddot{q}b",
+         "Sb {s{\"a\"}} Sb { s{\"q\"} Mk {u32{0x0308}} } Sb {s{\"b\"}} "},
+        {"Gr { Bg {} Sb (st='bold') {s{\"ab\u0308\u0301c\"}} } ", "\\mathbf{a}\\acute{\\ddot{\\mathbf{b}}}\\mathbf{c}",
+         "Sb (st='bold') {s{\"a\"}} Sb (st='bold') { s{\"b\"} Mk {u32{0x0301}} Mk {u32{0x0308}} } Sb (st='bold') {s{\"c\"}} "},
+        {"Gr { Bg {} Sb (st='uprt') {s{\"\u00E9\u0308\u00E9x\"}} } ", "\\ddot{\\mathrm{\\textrm{\u00E9}}}\\mathrm{\\textrm{\u00E9}x}",
+         "Sb (st='uprt') { s{\"\u00E9\"} Mk {u32{0x0308}} } Sb (st='uprt') {s{\"\u00E9x\"}} "},
+        {"Gr { Bg {} Sb (st='doub') {s{\"\U0001D552\u0303\"}} } ", "\\tilde{\\mathbb{a}}",
+         "Sb (st='doub') { s{\"\U0001D552\"} Mk {u32{0x0303}} } "},
+    };
+    std::vector<std::string> written;
+    for (const LatexFormulaCase &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        (void)LoadGroup(c.latex);
+        written.push_back(WriteDocumentLatex());
+        EXPECT_EQ(written.back(), c.written);
+        EXPECT_EQ(Paste(written.back()), c.content);
+        EXPECT_EQ(WriteDocumentLatex(), c.written);
+    }
+    ExpectRendered(written, true);
+}
+
+// Sans-serif text is \textsf; bold italic text is math in bold italic letters (MathJax's default page reads
+// no command inside \textbf{}), its blanks "\ ", its joints and Greek as math, its signs and letters beyond
+// ASCII in \textbf (the nearest text font): both renderers set it and it reads back as it was.
+TEST_F(LatexTextLettersTest, SansSerifAndBoldItalicTextKeepTheirStyle)
+{
+    ExpectCopies({
+        {"\\textsf{ab} + \\textsf{\\textrm{c}d}", "\\textsf{ab} + \\text{c}\\textsf{d}"},
+        // Typing a style styles letters only: the sign between is upright text.
+        {"\\textsf{R\\&D}", "\\textsf{R}\\text{}\\&\\text{}\\textsf{D}"},
+        {"\\textbf{\\textit{ab c1}}", "\\boldsymbol{\\mathit{ab\\ c1}}"},
+        {"\\textbf{\\textit{x, \xC3\xA9t\xC3\xA9\\,y\\_z{<}w\\quad v-}}",
+         "\\boldsymbol{\\mathit{x\\textbf{,}\\ \\textbf{\xC3\xA9}t\\textbf{\xC3\xA9}\\,y\\_z{<}w\\quad v\\textbf{-}}}"},
+        {"\\textbf{\\textit{a\\{b\\}\\S 2}}", "\\boldsymbol{\\mathit{a\\{b\\}\\textbf{\xC2\xA7}2}}"},
+        {"\\textbf{\\textit{a\\alpha}} = \\hat{\\boldsymbol{\\mathit{b}}}",
+         "\\boldsymbol{\\mathit{a}}\\boldsymbol{\\mathit{\\alpha}} = \\hat{\\boldsymbol{\\mathit{b}}}"},
+    });
+}
+
+// Sans-serif text in a series or shape LaTeX's \textsf lacks is \textsf, the nearest form: the copy reads back
+// as sans-serif text and writes itself again.
+TEST_F(LatexTextLettersTest, SansSerifTextOfOtherShapesIsItsNearestForm)
+{
+    const PasteCase cases[] = {
+        {"\\textbf{\\textsf{ab}}", "Sb (ro='text',st='dbsn') {s{\"\U0001D5EE\U0001D5EF\"}} "},
+        {"\\textsf{\\textit{ab}}", "Sb (ro='text',st='itsn') {s{\"\U0001D622\U0001D623\"}} "},
+        {"\\textbf{\\textsf{\\textit{ab}}}", "Sb (ro='text',st='bisn') {s{\"\U0001D656\U0001D657\"}} "},
+    };
+    std::vector<std::string> written;
+    for (const PasteCase &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        EXPECT_EQ(Paste(c.latex), c.content);
+        written.push_back(WriteDocumentLatex());
+        EXPECT_EQ(written.back(), "\\textsf{ab}");
+        EXPECT_EQ(Paste(written.back()), "Sb (ro='text',st='sans') {s{\"\U0001D5BA\U0001D5BB\"}} ");
+    }
+    ExpectRendered(written, true);
 }
 
 }  // namespace
