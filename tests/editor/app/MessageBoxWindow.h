@@ -57,17 +57,13 @@ inline bool WaitForMessageBox(XvfbDesktop &desktop, ScreenWindow *box, int milli
     return true;
 }
 
-// Clicks the box's OK button (in the middle of its bottom row) and waits until the box is gone, 30 s
-// at most.
+// Clicks the box's OK button (in the middle of its bottom row) and waits until that box is gone, 30 s
+// at most; a box the program shows right after it is another box.
 inline bool AnswerMessageBox(XvfbDesktop &desktop, const ScreenWindow &box)
 {
-    if (!XvfbDesktop::Xdotool("mousemove --window " + std::to_string(box.id) + " " + std::to_string(box.width / 2) +
-                              " " + std::to_string(box.height - 25) + " click 1"))
-        return false;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (FindMessageBox(desktop).id != 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return FindMessageBox(desktop).id == 0;
+    return desktop.EndAndWaitGone(box.id, "mousemove --window " + std::to_string(box.id) + " " +
+                                              std::to_string(box.width / 2) + " " + std::to_string(box.height - 25) +
+                                              " click 1");
 }
 
 }  // namespace oq::test

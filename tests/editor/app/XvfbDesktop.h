@@ -233,6 +233,34 @@ public:
         return Focus(window) && Xdotool(command) && WaitUntilHandled(window, 30000, true);
     }
 
+    // Runs the xdotool command that ends the window (a click on its button) and waits until the window is
+    // destroyed or unmapped (true) or the deadline passes. Told by the window's own events: a window that
+    // shows right after it may have its id (X gives a new client the ids of one that left).
+    bool EndAndWaitGone(Window window, const std::string &command, int milliseconds = 30000)
+    {
+        XSelectInput(display, window, StructureNotifyMask);
+        XSync(display, False);
+        XWindowAttributes attributes;
+        bool gone = !XGetWindowAttributes(display, window, &attributes);
+        const bool ran = gone || Xdotool(command);
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (ran && !gone && std::chrono::steady_clock::now() < end)
+        {
+            while (!gone && XPending(display) > 0)
+            {
+                XEvent next;
+                XNextEvent(display, &next);
+                gone = (next.type == DestroyNotify && next.xdestroywindow.window == window) ||
+                       (next.type == UnmapNotify && next.xunmap.window == window);
+            }
+            pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+            if (!gone) static_cast<void>(poll(&connection, 1, 20));
+        }
+        XSelectInput(display, window, NoEventMask);
+        XSync(display, True);
+        return ran && gone;
+    }
+
     // Runs xdotool with the arguments (20 s at most); true when it succeeded.
     static bool Xdotool(const std::string &arguments)
     {

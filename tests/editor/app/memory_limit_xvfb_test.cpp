@@ -318,11 +318,14 @@ int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &deskto
         for (const char *key : answers)
         {
             if (ListDialogs(program, main).empty()) break;
-            // A dialog whose first frame finds no room closes by itself, maybe before the key reaches it.
+            // A dialog whose first frame finds no room tells so in a box and closes by itself once it is
+            // answered, maybe before the key reaches it; the box holds the dialog's answers meanwhile.
             const bool typed = desktop.TypeIntoEnding(dialog, key);
             const std::vector<std::string> shown = ListDialogs(program, main);
-            EXPECT_TRUE(typed || std::find(shown.begin(), shown.end(), dialogs[0]) == shown.end());
-            if (AnswerIfShown(desktop, WaitForBoxOrNoDialog(program, desktop, main, 10))) ++told;
+            const test::ScreenWindow blocking = test::FindMessageBox(desktop);
+            EXPECT_TRUE(typed || blocking.id != 0 || std::find(shown.begin(), shown.end(), dialogs[0]) == shown.end());
+            if (AnswerIfShown(desktop, blocking.id != 0 ? blocking : WaitForBoxOrNoDialog(program, desktop, main, 10)))
+                ++told;
         }
     }
     // The program takes its next keys: nothing more is told, no dialog stays.
