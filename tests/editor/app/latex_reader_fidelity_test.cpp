@@ -7,9 +7,30 @@
 
 namespace oq::test {
 
-using LatexReaderFidelityTest = LatexPasteFixture;
-
 namespace {
+
+// Every copy compiles in pdflatex (amsmath, amssymb) and converts in MathJax's default page.
+void ExpectCopiesRender(const std::vector<std::string> &copies)
+{
+    EXPECT_EQ(CompileWithPdflatex(copies), "");
+    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
+}
+
+class LatexReaderFidelityTest : public LatexPasteFixture
+{
+protected:
+    // Each formula's round trip (a fixed point), and its copy renders in both.
+    template <size_t N> void ExpectRoundTripsRender(const LatexFormulaCase (&cases)[N])
+    {
+        std::vector<std::string> copies;
+        for (const LatexFormulaCase &c : cases)
+        {
+            ExpectLatexRoundTrip(c);
+            copies.push_back(c.written);
+        }
+        ExpectCopiesRender(copies);
+    }
+};
 
 // Brackets right after \begin{..} are the first cell's content unless the environment takes an
 // option there: aligned, gathered and alignedat only "[t]", "[b]" or "[c]" (blanks inside make it
@@ -233,7 +254,6 @@ TEST_F(LatexReaderFidelityTest, MathInsideTextEndsAtItsDollar)
     }
 }
 
-
 // A math style command keeps its style on the letters beyond ASCII it holds, as MathJax sets them; the
 // copy sets them in the style's text font, compiles and reads back to the same letters.
 TEST_F(LatexReaderFidelityTest, LettersBeyondAsciiTakeTheMathStyleAround)
@@ -247,16 +267,8 @@ TEST_F(LatexReaderFidelityTest, LettersBeyondAsciiTakeTheMathStyleAround)
         {"\\mathit{\u00E9}", "\\textit{\u00E9}", "Sb {s{\"\u00E9\"}} "},
         {"\\mathrm{\u00C5}", "\\mathrm{\\textrm{\u00C5}}", "Sb (st='uprt') {s{\"\u00C5\"}} "},
     };
-    std::vector<std::string> copies;
-    for (const LatexFormulaCase &c : cases)
-    {
-        ExpectLatexRoundTrip(c);
-        copies.push_back(c.written);
-    }
-    EXPECT_EQ(CompileWithPdflatex(copies), "");
-    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
+    ExpectRoundTripsRender(cases);
 }
-
 
 // Symbols pdflatex prints only in its text fonts (currency and unit signs, fractions, superior digits)
 // after a number are copied in the text font inside \mathrm, which both renderers draw, and read back.
@@ -273,10 +285,8 @@ TEST_F(LatexReaderFidelityTest, TextSymbolsAfterNumbersCopyInTheTextFont)
         ExpectLatexRoundTrip({pasted.c_str(), written.c_str(), content.c_str()});
         copies.push_back(written);
     }
-    EXPECT_EQ(CompileWithPdflatex(copies), "");
-    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
+    ExpectCopiesRender(copies);
 }
-
 
 // \imath and \jmath are the dotless letters, under their accents; never the words "imath", "jmath".
 TEST_F(LatexReaderFidelityTest, DotlessLettersAreLettersUnderTheirAccents)
@@ -286,16 +296,8 @@ TEST_F(LatexReaderFidelityTest, DotlessLettersAreLettersUnderTheirAccents)
          "Sb { s{\"\u0237\"} Mk {u32{0x20D7}} } Sb (ro='oper') {s{\"+\"}} Sb { s{\"\u0131\"} Mk {u32{0x0302}} } "},
         {"\\mathbf{\\imath}", "\\mathbf{\\textbf{\u0131}}", "Sb (st='bold') {s{\"\u0131\"}} "},
     };
-    std::vector<std::string> copies;
-    for (const LatexFormulaCase &c : cases)
-    {
-        ExpectLatexRoundTrip(c);
-        copies.push_back(c.written);
-    }
-    EXPECT_EQ(CompileWithPdflatex(copies), "");
-    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
+    ExpectRoundTripsRender(cases);
 }
-
 
 // The names amssymb, latexsym and LaTeX give symbols beside the name table's are those symbols, never words;
 // each copy compiles in pdflatex, converts in MathJax's default page and reads back to the same equation.
@@ -323,10 +325,8 @@ TEST_F(LatexReaderFidelityTest, OtherNamesOfSymbolsAreTheirSymbols)
         EXPECT_EQ(Paste(c.written), content);
         copies.push_back(c.written);
     }
-    EXPECT_EQ(CompileWithPdflatex(copies), "");
-    EXPECT_TRUE(ConvertEachWithMathJax(copies, {}).empty());
+    ExpectCopiesRender(copies);
 }
-
 
 // \_ in math is the text underscore the writer writes, without the math style around it, so the copy of
 // \mathit{noise\_level} reads back to the same equation.
