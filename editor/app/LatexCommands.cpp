@@ -556,14 +556,13 @@ void EnterPhantom(Editor &editor, uint32_t type, LatexCursor &cursor, const Late
                   bool text = false)
 {
     const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    child.phantomGroup = GetLatexCaretGroup(editor);
     if (text)
-    {
-        LatexParseState child;
-        InheritLatexState(state, &child);
         EnterText(editor, cursor, child, 0);
-    }
     else
-        (void)ReadChildItem(editor, cursor, state);
+        (void)ParseLatexItem(editor, cursor, child);
     if (IsDrawnPhantom(type) && OpensLatexCells(start, editor)) return;
     const CaretPosition end = editor.document.selection.end;
     if (!SelectLatexGroupContent(editor, start)) return;

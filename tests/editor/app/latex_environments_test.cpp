@@ -106,12 +106,12 @@ TEST_F(LatexEnvironmentsTest, PlacementsAndOverlapsStayAsWritten)
          "\\begin{aligned}\\rlap{\\hbox{${\\displaystyle x}$}}& = y \\\\ a& = b\\end{aligned}",
          "Ph (t='rlap') { Bg {} Sb {s{\"x\"}} } Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"a\"}} Al (al='rght') {} "
          "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
-        // A user's box of aligned rows is no spanned block: the writer's has its width stand-in after it and
-        // opens each row with "&&".
+        // A user's box of aligned rows is no spanned block (the writer's has its width stand-in after it and
+        // opens each row with "&&"): it is an overlap of the rows' block.
         {"\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}a&=b&c&=d\\end{alignedat}$}}",
-         "\\begin{alignedat}{2}a& = b&c& = d\\end{alignedat}",
-         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Al {} Sb {s{\"c\"}} Al (al='rght') {} "
-         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} "},
+         "\\rlap{\\hbox{${\\displaystyle\\begin{alignedat}{2}a& = b&c& = d\\end{alignedat}}$}}",
+         "Ph (t='rlap') { Bg {} Mx (r=1,c=1) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} "
+         "Sb {s{\"b\"}} Al {} Sb {s{\"c\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} } } } "},
         {"\\begin{aligned}\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}a&=b\\\\c&=d\\end{alignedat}$}} \\\\ e &= f"
          "\\end{aligned}",
          "\\begin{aligned}a& = b \\\\ c& = d \\\\ e& = f\\end{aligned}",
