@@ -833,7 +833,12 @@ TEST_F(LatexRoundTripPropertyTest, UnnamedOperatorCharactersReadBackEqual)
 TEST_F(LatexRoundTripPropertyTest, OverlapsReadBackEqual)
 {
     Generator random(0x0E7A1A95);
-    ExpectGeneratedRoundTrips(80, [&random] { return MakeOverlapEquation(random); });
+    for (const std::string &written : ExpectGeneratedRoundTrips(80, [&random] { return MakeOverlapEquation(random); }))
+    {
+        const bool overlap = written.find("\\rlap{\\hbox{${") != std::string::npos ||
+                             written.find("\\llap{\\hbox{${") != std::string::npos;
+        EXPECT_TRUE(overlap) << written;
+    }
 }
 
 // Every symbol of the name table as typed in math mode, each with a letter after it.
