@@ -408,10 +408,7 @@ TEST_F(LatexReaderFidelityTest, OverlapsKeepTheirOverlap)
     }
     LatexOracleOptions options;
     options.display = true;
-    for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
-        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
-    for (const auto &[index, error] : ConvertEachWithMathJax(written, options))
-        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    ExpectCopiesRender(written, options);
 }
 
 // The centred overlaps have no form that both pdflatex (amsmath, amssymb) and MathJax's default page

@@ -61,12 +61,18 @@ public:
     }
 };
 
-// The drawing leaves' items in the list.
-int32_t CountLeafItems(const List &list)
+// The drawing leaves' items among those the node builds into its export (which 0), mesh (1) or path
+// (2) list.
+int32_t CountLeafItems(const MathNode *node, const Design *design, int32_t which)
 {
+    List list;
+    if (which == 0) node->BuildExportItems(design, &list);
+    else if (which == 1) node->BuildMeshItems(design, &list);
+    else node->BuildPathItems(design, &list);
     int32_t count = 0;
     for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
         count += dynamic_cast<LeafItem *>(e) != nullptr ? 1 : 0;
+    list.Purge();
     return count;
 }
 
@@ -132,17 +138,8 @@ TEST(PhantomNode, DrawsNothing)
                   "Ph (t='flov') { Bg {} Dw {} Ph (t='rlap') { Bg {} Dw {} } } }")),
               "0");
     document.LayoutAll(&design);
-    const MathNode *group = document.Find("g");
-    for (int32_t which = 0; which < 3; ++which)
-    {
-        List list;
-        if (which == 0) group->BuildExportItems(&design, &list);
-        else if (which == 1) group->BuildMeshItems(&design, &list);
-        else group->BuildPathItems(&design, &list);
-        // Only the leaf outside the phantoms.
-        EXPECT_EQ(CountLeafItems(list), 1) << which;
-        list.Purge();
-    }
+    // Only the leaf outside the phantoms.
+    for (int32_t which = 0; which < 3; ++which) EXPECT_EQ(CountLeafItems(document.Find("g"), &design, which), 1) << which;
 }
 
 // The overlaps draw their contents where they stand: a right overlap's start at its place, a left
@@ -175,23 +172,12 @@ TEST(PhantomNode, OverlapsPlaceAndDrawTheirContents)
         EXPECT_FLOAT_EQ(p->inkRight, c.inkRight);
         EXPECT_FLOAT_EQ(document.Find("g")->inkLeft, std::min(0.0f, c.contentX));
         const MathNode *group = document.Find("g");
-        for (int32_t which = 0; which < 3; ++which)
-        {
-            List list;
-            if (which == 0) group->BuildExportItems(&design, &list);
-            else if (which == 1) group->BuildMeshItems(&design, &list);
-            else group->BuildPathItems(&design, &list);
-            EXPECT_EQ(CountLeafItems(list), 2) << which;
-            list.Purge();
-        }
+        for (int32_t which = 0; which < 3; ++which) EXPECT_EQ(CountLeafItems(group, &design, which), 2) << which;
         // Ink stays within four ems (44) of a node's box: the window lies past that from the place and
         // reaches one of the contents only.
         FrameWindow window(Box2D(Point2D(c.windowX, -10.0f), Point2D(c.windowX + 5.0f, 10.0f)));
         EXPECT_TRUE(FrameWindow::Reaches(p, &design));
-        List list;
-        group->BuildMeshItems(&design, &list);
-        EXPECT_EQ(CountLeafItems(list), 1);
-        list.Purge();
+        EXPECT_EQ(CountLeafItems(group, &design, 1), 1);
     }
 }
 
