@@ -208,7 +208,7 @@ void AppendOverlapStyle(MathWriterState *state, TextString *output)
 }
 
 // An overlap: the contents in a text box of no width, set in the slot's style. The braces keep the
-// box from reading as a spanned row's box ("\\rlap{\\hbox{$\\displaystyle" opening a row).
+// box from reading as a spanned row's box (\rlap{\hbox{$\displaystyle opening a row).
 void WriteOverlapLatex(const PhantomNode *phantom, MathWriterState *state, TextString *output)
 {
     const LatexGroupStyle outside(*state);
