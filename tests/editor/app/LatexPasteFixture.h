@@ -3,8 +3,6 @@
 // The fixture of the LaTeX input tests: LaTeX read into a fresh empty document as the paste does,
 // and the main group's content on one line.
 
-#include "support/LatexOracles.h"
-
 #include "base/TextString.h"
 #include "editor/app/LatexParser.h"
 #include "editor/document/EquationTextForms.h"
@@ -14,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace oq::test {
 
@@ -121,15 +118,6 @@ protected:
         EXPECT_EQ(written, formula.written);
         EXPECT_EQ(Paste(written), formula.content);
         EXPECT_EQ(WriteDocumentLatex(), written);
-    }
-
-    // Every copy compiles with pdflatex and converts in MathJax's default page, with the options.
-    static void ExpectCopiesRender(const std::vector<std::string> &copies, const LatexOracleOptions &options)
-    {
-        for (const auto &[index, error] : CompileEachWithPdflatex(copies, options))
-            ADD_FAILURE() << "pdflatex: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
-        for (const auto &[index, error] : ConvertEachWithMathJax(copies, options))
-            ADD_FAILURE() << "MathJax: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
     }
 
     // Reads the text into a fresh empty document as Paste does; the LaTeX the document then writes.

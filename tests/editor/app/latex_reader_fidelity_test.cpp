@@ -1,7 +1,6 @@
 // The reader's fidelity to what LaTeX sets: brackets after \begin{..}, empty bases before scripts, limit
 // placements, function names as operator bodies and overlaps.
 #include "LatexPasteFixture.h"
-
 #include "support/LatexOracles.h"
 
 #include "editor/document/GroupNode.h"
@@ -400,15 +399,7 @@ TEST_F(LatexReaderFidelityTest, OverlapsKeepTheirOverlap)
          "Ph (t='llap') { Bg {} Sb {s{\"x\"}} } Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"a\"}} "
          "Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
     };
-    std::vector<std::string> written;
-    for (const LatexFormulaCase &c : cases)
-    {
-        ExpectLatexRoundTrip(c);
-        written.push_back(c.written);
-    }
-    LatexOracleOptions options;
-    options.display = true;
-    ExpectCopiesRender(written, options);
+    ExpectRoundTripsRender(cases);
 }
 
 // The centred overlaps have no form that both pdflatex (amsmath, amssymb) and MathJax's default page

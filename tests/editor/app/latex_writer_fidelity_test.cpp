@@ -149,7 +149,10 @@ TEST_F(LatexWriterFidelityTest, WrittenLatexCompilesAndReadsBack)
     }
     LatexOracleOptions options;
     options.display = true;
-    ExpectCopiesRender(written, options);
+    for (const auto &[index, error] : CompileEachWithPdflatex(written, options))
+        ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+    for (const auto &[index, error] : ConvertEachWithMathJax(written, options))
+        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
 }
 
 }  // namespace
