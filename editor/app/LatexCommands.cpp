@@ -68,6 +68,8 @@ constexpr NamedCommand kNamedSpaces[] = {
 };
 constexpr NamedCommand kPhantomCommands[] = {
     {"phantom", kPhantomFull}, {"vphantom", kPhantomVertical}, {"hphantom", kPhantomHorizontal}};
+// The overlaps of math arguments (\rlap and \llap have readers of their own).
+constexpr NamedCommand kOverlapCommands[] = {{"mathllap", kPhantomLeftOverlap}, {"mathrlap", kPhantomRightOverlap}};
 
 bool IsAsciiLetterByte(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
 
@@ -467,18 +469,6 @@ void EnterMathSpace(Editor &editor, LatexCursor &cursor)
     InsertLatexSpace(editor, cursor, width);
 }
 
-// The phantoms wrap what their item inserted; an item that inserted nothing makes none.
-void EnterPhantom(Editor &editor, uint32_t type, LatexCursor &cursor, const LatexParseState &state)
-{
-    const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
-    (void)ReadChildItem(editor, cursor, state);
-    const CaretPosition end = editor.document.selection.end;
-    if (!SelectLatexGroupContent(editor, start)) return;
-    const CaretPosition from = editor.document.selection.start;
-    if (from.node == end.node && from.index == end.index) return;
-    if (!editor.InsertPhantom(type)) editor.SetSelection(end, end);
-}
-
 // \text: one item in text mode, then the mode before. Marks pending in math decorate the first
 // character the argument types (\hat{\text{a}}); when it types none they stay pending.
 // The rows of the caret's group.
@@ -544,6 +534,61 @@ bool ReadBoldItalicMathText(Editor &editor, const LatexName &name, LatexCursor &
     if (*cursor.at == '}') ++cursor.at;
     MoveMarks(&child.runMarks, &state.pendingMarks);
     return true;
+}
+
+// Whether a row or a cell begins between the position and the caret: what was read since then
+// spans rows or cells.
+bool OpensLatexCells(const LatexPosition &from, const Editor &editor)
+{
+    const DocumentNode *anchor = from.anchor.Get();
+    for (const MathNode *node = editor.document.selection.end.node; node != nullptr && node != anchor;
+         node = node->GetPreviousMathNode())
+    {
+        if (node->GetKind() == kRowBeginKind || node->GetKind() == kAlignmentMarkKind) return true;
+    }
+    return false;
+}
+
+// The phantoms wrap what their item inserted; an item that inserted nothing makes none, nor does an
+// overlap's that spans rows or cells (its content stays, as TeX's box of them would show it). A text
+// argument is read as \text's.
+void EnterPhantom(Editor &editor, uint32_t type, LatexCursor &cursor, const LatexParseState &state,
+                  bool text = false)
+{
+    const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    child.phantomGroup = GetLatexCaretGroup(editor);
+    if (text)
+        EnterText(editor, cursor, child, 0);
+    else
+        (void)ParseLatexItem(editor, cursor, child);
+    if (IsDrawnPhantom(type) && OpensLatexCells(start, editor)) return;
+    const CaretPosition end = editor.document.selection.end;
+    if (!SelectLatexGroupContent(editor, start)) return;
+    const CaretPosition from = editor.document.selection.start;
+    if (from.node == end.node && from.index == end.index) return;
+    if (!editor.InsertPhantom(type)) editor.SetSelection(end, end);
+}
+
+// Whether the braced argument at the text opens with math ("{$x$}", "{{$x$}}").
+bool OpensWithLatexMath(const char *at)
+{
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at != '{') return false;
+    while (*at == '{')
+    {
+        ++at;
+        SkipLatexBlanks(at, kLatexMathBlank);
+    }
+    return *at == '$';
+}
+
+// \rlap and \llap set their argument in a text box: one that opens with math is read as text (its
+// math as math), any other as math.
+void EnterBoxOverlap(Editor &editor, uint32_t type, LatexCursor &cursor, const LatexParseState &state)
+{
+    EnterPhantom(editor, type, cursor, state, OpensWithLatexMath(cursor.at));
 }
 
 // A command the reader does not know stays visible: a name of letters becomes an upright function
@@ -766,13 +811,25 @@ LatexCommandResult ReadStyleSwitch(Editor &, const LatexName &name, LatexCursor 
     return kReadItem;
 }
 
-// The writer's spanned block of rows; any other \rlap adds nothing, as the other overlap wrappers.
+// The writer's spanned block of rows, or the box of a spanned row (its content stands in the row);
+// any other \rlap is a right overlap of its argument.
 LatexCommandResult ReadRightOverlap(Editor &editor, const LatexName &name, LatexCursor &cursor,
                                     LatexParseState &state)
 {
     if (EnterLatexSpannedBlock(editor, name, cursor, state)) return kReadItem;
+    if (name.text != state.spanRow)
+    {
+        EnterBoxOverlap(editor, kPhantomRightOverlap, cursor, state);
+        return kReadItem;
+    }
     (void)SkipLatexLayoutCommand(name, cursor.at, &cursor.layoutLeftOut);
     return LatexCommandResult::kUnknown;
+}
+
+LatexCommandResult ReadLeftOverlap(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterBoxOverlap(editor, kPhantomLeftOverlap, cursor, state);
+    return kReadItem;
 }
 
 LatexCommandResult ReadBegin(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
@@ -844,6 +901,7 @@ constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"scriptstyle", ReadStyleSwitch},
     {"scriptscriptstyle", ReadStyleSwitch},
     {"rlap", ReadRightOverlap},
+    {"llap", ReadLeftOverlap},
     {"begin", ReadBegin},
     {"end", ReadEnd},
     {"bmod", ReadModulus},
@@ -921,6 +979,8 @@ bool ReadWrapper(Editor &editor, const LatexName &name, LatexCursor &cursor, Lat
         else
             EnterPhantom(editor, phantom, cursor, state);
     }
+    else if (uint32_t overlap = FindNamedCommand(kOverlapCommands, name))
+        EnterPhantom(editor, overlap, cursor, state);
     else
         return false;
     *result = kReadItem;

@@ -303,7 +303,8 @@ void PlaceLatexRows(MathNode *group, uint32_t placement)
 // Aligned rows beside other content of the caret's group stay one block, as amsmath sets them: a
 // matrix of one cell that holds the rows, centred on the axis, or on the first or last row's
 // baseline ("[t]", "[b]"; then also rows alone at the top level, where the equation's group takes no
-// placement of its own). Rows that fill the group, and one row without "&", go into the group itself.
+// placement of its own). Rows that fill the group, and one row without "&", go into the group itself;
+// rows of a phantom's argument never fill the group: the phantom holds their block.
 void BeginLatexRowsBlock(Editor &editor, const char *at, uint32_t placement, const LatexParseState &state,
                          LatexParseState &environment)
 {
@@ -313,7 +314,8 @@ void BeginLatexRowsBlock(Editor &editor, const char *at, uint32_t placement, con
     bool separated = false;
     (void)ScanLatexRowAlignment(at, &rows, &separated);
     const bool placedAlone = placement != 0 && rows >= 2 && group != nullptr && group->GetSuperMathNode() == nullptr;
-    if (!placedAlone && (first == nullptr || first->GetNextMathNode() == nullptr))
+    const bool phantomArgument = group != nullptr && group == state.phantomGroup;
+    if (!placedAlone && !phantomArgument && (first == nullptr || first->GetNextMathNode() == nullptr))
     {
         const char *end = FindLatexEnvironmentEnd(at);
         // A spanned block's rows end where its box and stand-in end.

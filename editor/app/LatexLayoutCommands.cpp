@@ -59,11 +59,9 @@ constexpr LayoutCommand kLayoutCommands[] = {
     {"colorbox", LayoutArguments::kOptionalBraced, false},
     // Wrappers of layout only: their argument is read as it stands.
     {"smash", LayoutArguments::kOptional, false},
-    {"llap", LayoutArguments::kNone, false},
+    // A spanned row's box (\rlap{\hbox{$\displaystyle ..$}} opening an aligned row).
     {"rlap", LayoutArguments::kNone, false},
     {"clap", LayoutArguments::kNone, false},
-    {"mathllap", LayoutArguments::kNone, false},
-    {"mathrlap", LayoutArguments::kNone, false},
     {"mathclap", LayoutArguments::kNone, false},
     {"ensuremath", LayoutArguments::kNone, false},
     // Atom classes that only space their argument: "\mathopen{}\left(" spaces a growing bracket as a plain one.

@@ -6,7 +6,7 @@ namespace oq {
 
 // Commands of page layout and numbering, which a formula of the editor has no place for: rules
 // between rows (\hline, \cline{..}), labels and tags, break hints, struts, vertical space, colours
-// (the coloured content stays), overlaps (\rlap, \smash: their content stays) and delimiter sizes
+// (the coloured content stays), \smash and the centred overlaps (\clap: their content stays) and delimiter sizes
 // without a side (\big, \Bigg). When the name is one, its arguments are consumed (the cursor stands
 // after the name) and it adds nothing; false leaves the cursor alone. Left out (when not null) gets
 // the kLatexLeftOut.. bit of a rule or equation number the command would have drawn.

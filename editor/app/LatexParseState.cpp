@@ -51,6 +51,7 @@ void InheritLatexState(const LatexParseState &parent, LatexParseState *child)
     child->textArgument = parent.textArgument;
     child->mathMode = parent.mathMode;
     child->textDepth = parent.textDepth;
+    child->phantomGroup = parent.phantomGroup;
     child->withinInlineMath = parent.inlineMath || parent.withinInlineMath;
 }
 

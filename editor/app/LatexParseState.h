@@ -47,6 +47,8 @@ struct LatexParseState
     uint8_t rowLead = 0;           // of which the current row has not passed yet
     const char *scriptPad = nullptr;  // the name of a pre-script number's pad (\phantom), passed over
     const char *environmentName = nullptr;  // the environment's name, as its \begin gave it
+    const MathNode *phantomGroup = nullptr;  // the caret's group where a phantom's argument is read: rows
+                                             // read there go into a block, which the phantom holds
     int32_t textDepth = 0;         // the caret node's tree depth where the text began: brackets above are the document's
     LatexPosition groupStart;      // the caret where the current group began
     LatexPosition bracedStart;     // where the last braced group read with this state began
@@ -76,8 +78,8 @@ void EnterLatexFractionParts(const LatexParseState &holder, char kind, bool smal
 // \boxed, \overbrace and \underbrace bodies: TeX's display style, read at full size, as they are written.
 void EnterLatexDisplaySlot(LatexParseState *state);
 
-// Gives the child the parent's role, style, text style, script style, slot level, new-script flag, text-argument flag, math mode and text
-// depth, and whether a "$" ends it; everything else of the child stays as a new state has it.
+// Gives the child the parent's role, style, text style, script style, slot level, new-script flag, text-argument flag, math mode, text
+// depth and phantom group, and whether a "$" ends it; everything else of the child stays as a new state has it.
 void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
 
 }  // namespace oq

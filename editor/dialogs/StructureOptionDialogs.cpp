@@ -178,9 +178,19 @@ uint32_t PhantomTypeFromBoxes(bool vertical, bool horizontal, bool overlap)
 
 void PhantomBoxesFromType(uint32_t type, bool boxes[3])
 {
+    // The overlaps show as 'flov', whose extents they keep.
+    if (IsDrawnPhantom(type)) type = kPhantomFullOverlay;
     boxes[0] = type == kPhantomVertical || type == kPhantomFull || type == kPhantomFullOverlay;
     boxes[1] = type != kPhantomVertical;
     boxes[2] = type == kPhantomOverlay || type == kPhantomFullOverlay;
+}
+
+uint32_t PhantomTypeFromBoxes(uint32_t type, bool vertical, bool horizontal, bool overlap)
+{
+    bool shown[3];
+    PhantomBoxesFromType(type, shown);
+    if (shown[0] == vertical && shown[1] == horizontal && shown[2] == overlap) return type;
+    return PhantomTypeFromBoxes(vertical, horizontal, overlap);
 }
 
 DialogWindow *ConstructPhantomPropertiesDialog(WindowHandle owner, DocumentNode *node)
@@ -225,15 +235,16 @@ void OnPhantomDialogEvent(PropertyDialogThreeControls *dialog, EventLink *sender
         return;
     }
     HandleOkOrCancel(dialog, sender, event, [dialog, vertical, horizontal, overlap](Editor *editor) {
-        uint32_t type = PhantomTypeFromBoxes(IsMarked(vertical), IsMarked(horizontal), overlap->marked != 0);
         if (dialog->node != nullptr)
         {
             auto *phantom = static_cast<PhantomNode *>(dialog->node);
+            const uint32_t type = PhantomTypeFromBoxes(phantom->phantomType, IsMarked(vertical), IsMarked(horizontal),
+                                                       overlap->marked != 0);
             ApplyInEditBatch(editor, [&] { phantom->phantomType = type; });
         }
         else
         {
-            editor->InsertPhantom(type);
+            editor->InsertPhantom(PhantomTypeFromBoxes(IsMarked(vertical), IsMarked(horizontal), overlap->marked != 0));
         }
     });
 }

@@ -36,5 +36,8 @@ void OnPhantomDialogEvent(PropertyDialogThreeControls *dialog, EventLink *sender
 // 'horz'): vertical, horizontal, overlap.
 uint32_t PhantomTypeFromBoxes(bool vertical, bool horizontal, bool overlap);
 void PhantomBoxesFromType(uint32_t type, bool boxes[3]);
+// The type of the boxes for a phantom of the type: the type itself while the boxes show it (an
+// overlap shows as 'flov'), else the boxes' type.
+uint32_t PhantomTypeFromBoxes(uint32_t type, bool vertical, bool horizontal, bool overlap);
 
 }  // namespace oq

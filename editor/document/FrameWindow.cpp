@@ -27,7 +27,7 @@ bool FrameWindow::Reaches(const MathNode *node, const Design *design)
     float pad = kInkReachEms * node->GetEm(design);
     const Point2D &at = node->absolutePosition;
     float left = at.x + std::min(node->inkLeft, 0.0F) - pad;
-    float right = at.x + node->width + std::max(node->inkRight, 0.0F) + pad;
+    float right = at.x + node->width + node->overhang + std::max(node->inkRight, 0.0F) + pad;
     float low = at.y + node->bottom - pad;
     float high = at.y + node->top + pad;
     // A node with a box that is not a number is drawn (nothing is lost by drawing it).

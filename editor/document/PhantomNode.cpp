@@ -1,4 +1,4 @@
-// Phantoms: their measure by type, the editing aid and the text forms; nothing of them is drawn.
+// Phantoms: their measure by type, the editing aid and the text forms; only the overlaps are drawn.
 #include "editor/document/PhantomNode.h"
 
 #include "editor/document/GroupNode.h"
@@ -8,7 +8,9 @@
 #include "editor/fonts/Preferences.h"
 #include "editor/platform/DisplayItems.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace oq {
 
@@ -16,6 +18,15 @@ namespace {
 
 // The editing aid's flag for phantoms.
 constexpr uint32_t kPhantomAidFlag = 8;
+
+// The types a phantom reads; any other becomes 'vert'.
+constexpr uint32_t kPhantomTypes[] = {kPhantomVertical, kPhantomHorizontal, kPhantomFull, kPhantomOverlay,
+                                      kPhantomFullOverlay, kPhantomRightOverlap, kPhantomLeftOverlap};
+
+bool IsPhantomType(uint32_t type)
+{
+    return std::find(std::begin(kPhantomTypes), std::end(kPhantomTypes), type) != std::end(kPhantomTypes);
+}
 
 }  // namespace
 
@@ -50,9 +61,7 @@ bool PhantomNode::CheckSubstructure(KettricDocument *, KettricStructure *structu
 KettricResult PhantomNode::ResolveData(KettricDocument *document)
 {
     KettricResult result = MathNode::ResolveData(document);
-    if (phantomType != kPhantomFullOverlay && phantomType != kPhantomFull && phantomType != kPhantomHorizontal &&
-        phantomType != kPhantomOverlay)
-        phantomType = kPhantomVertical;
+    if (!IsPhantomType(phantomType)) phantomType = kPhantomVertical;
     passesSpacingThrough = true;
     // The caret code expects the contents to begin with a row begin.
     const MathNode *first = GetFirstMathSubnode();
@@ -84,39 +93,63 @@ void PhantomNode::Measure(const Design *)
     bottom = 0.0f;
     top = 0.0f;
     overhang = 0.0f;
+    inkLeft = 0.0f;
+    inkRight = 0.0f;
     const MathNode *first = GetFirstMathSubnode();
     if (first == nullptr) return;
+    float inkStart = 0.0f;
+    float inkEnd = 0.0f;
     for (const MathNode *node = first->GetNextMathNode(); node != nullptr; node = node->GetNextMathNode())
     {
         float right = node->position.x + node->width + node->overhang;
         if (right > width) width = right;
         if (node->position.y + node->bottom < bottom) bottom = node->position.y + node->bottom;
         if (node->position.y + node->top > top) top = node->position.y + node->top;
+        inkStart = std::min(inkStart, node->position.x + node->inkLeft);
+        inkEnd = std::max(inkEnd, right + node->inkRight);
     }
     if (phantomType == kPhantomHorizontal || phantomType == kPhantomOverlay)
     {
         bottom = 0.0f;
         top = 0.0f;
     }
-    if (phantomType == kPhantomOverlay || phantomType == kPhantomFullOverlay) overhang = width;
+    if (phantomType == kPhantomOverlay || phantomType == kPhantomFullOverlay || phantomType == kPhantomRightOverlap)
+        overhang = width;
+    if (IsDrawnPhantom(phantomType)) PlaceOverlapContents(inkStart, inkEnd);
     if (phantomType != kPhantomHorizontal && phantomType != kPhantomFull) width = 0.0f;
+}
+
+void PhantomNode::PlaceOverlapContents(float inkStart, float inkEnd)
+{
+    // A left overlap's contents end at its place.
+    const float shift = phantomType == kPhantomLeftOverlap ? -width : 0.0f;
+    if (shift != 0.0f)
+    {
+        for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+            node->position.x += shift;
+    }
+    inkLeft = inkStart + shift;
+    inkRight = std::max(0.0f, inkEnd + shift - overhang);
 }
 
 bool PhantomNode::TakesPartInSpacing() const
 {
-    return phantomType == kPhantomHorizontal || phantomType == kPhantomFull;
+    return phantomType == kPhantomHorizontal || phantomType == kPhantomFull || IsDrawnPhantom(phantomType);
 }
 
-void PhantomNode::BuildExportItems(const Design *, DisplayList *) const
+void PhantomNode::BuildExportItems(const Design *design, DisplayList *list) const
 {
+    if (IsDrawnPhantom(phantomType)) MathNode::BuildExportItems(design, list);
 }
 
-void PhantomNode::BuildMeshItems(const Design *, DisplayList *) const
+void PhantomNode::BuildMeshItems(const Design *design, DisplayList *list) const
 {
+    if (IsDrawnPhantom(phantomType)) MathNode::BuildMeshItems(design, list);
 }
 
-void PhantomNode::BuildPathItems(const Design *, DisplayList *) const
+void PhantomNode::BuildPathItems(const Design *design, DisplayList *list) const
 {
+    if (IsDrawnPhantom(phantomType)) MathNode::BuildPathItems(design, list);
 }
 
 void PhantomNode::BuildEditingAidItems(uint32_t flags, const Preferences *preferences, const Design *design,
@@ -159,8 +192,44 @@ void PhantomNode::BuildEditingAidItems(uint32_t flags, const Preferences *prefer
     MathNode::BuildEditingAidItems(flags, preferences, design, list);
 }
 
+namespace {
+
+// The style of an overlap's box: its math starts in TeX's text style, so it switches to the style of
+// the slot, as the reader then reads it.
+void AppendOverlapStyle(MathWriterState *state, TextString *output)
+{
+    static constexpr const char *kStyles[] = {"\\displaystyle", "\\scriptstyle", "\\scriptscriptstyle"};
+    const uint8_t slot = std::min<uint8_t>(state->scriptSlot, 2);
+    output->AppendText(kStyles[slot]);
+    state->controlWord = 1;
+    state->displayStyle = slot == 0 ? 1 : 0;
+    state->scriptStyle = slot == 0 ? 0 : 1;
+    state->textStyle = slot == 0 ? LatexTextStyle::kOff : LatexTextStyle::kOn;
+}
+
+// An overlap: the contents in a text box of no width, set in the slot's style. The braces keep the
+// box from reading as a spanned row's box (\rlap{\hbox{$\displaystyle opening a row).
+void WriteOverlapLatex(const PhantomNode *phantom, MathWriterState *state, TextString *output)
+{
+    const LatexGroupStyle outside(*state);
+    output->AppendText(phantom->phantomType == kPhantomLeftOverlap ? "\\llap{\\hbox{${" : "\\rlap{\\hbox{${");
+    AppendOverlapStyle(state, output);
+    for (const MathNode *node = phantom->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+        node->WriteLatex(state, output);
+    output->AppendText("}$}}");
+    outside.Restore(state);
+    state->controlWord = 0;
+}
+
+}  // namespace
+
 void PhantomNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
+    if (IsDrawnPhantom(phantomType))
+    {
+        WriteOverlapLatex(this, state, output);
+        return;
+    }
     const char *command = nullptr;
     if (phantomType == kPhantomVertical) command = "\\vphantom{";
     else if (phantomType == kPhantomHorizontal) command = "\\hphantom{";
@@ -175,20 +244,25 @@ void PhantomNode::WriteLatex(MathWriterState *state, TextString *output) const
 
 void PhantomNode::WriteMathML(MathWriterState *state, TextString *output) const
 {
-    const char *padded = nullptr;
-    if (phantomType == kPhantomVertical) padded = "<mphantom><mpadded width=\"0\">";
-    else if (phantomType == kPhantomHorizontal) padded = "<mphantom><mpadded height=\"0\">";
-    if (padded != nullptr)
+    // The MathML around the contents by type; the overlays write none.
+    static constexpr struct
     {
-        output->AppendText(padded);
-        WriteSubnodesMathML(state, output);
-        output->AppendText("</mpadded></mphantom>");
-    }
-    else if (phantomType == kPhantomFull)
+        uint32_t type;
+        const char *open;
+        const char *close;
+    } kForms[] = {
+        {kPhantomVertical, "<mphantom><mpadded width=\"0\">", "</mpadded></mphantom>"},
+        {kPhantomHorizontal, "<mphantom><mpadded height=\"0\">", "</mpadded></mphantom>"},
+        {kPhantomFull, "<mphantom>", "</mphantom>"},
+        {kPhantomRightOverlap, "<mpadded width=\"0\">", "</mpadded>"},
+        {kPhantomLeftOverlap, "<mpadded width=\"0\" lspace=\"-1width\">", "</mpadded>"},
+    };
+    for (const auto &form : kForms)
     {
-        output->AppendText("<mphantom>");
+        if (form.type != phantomType) continue;
+        output->AppendText(form.open);
         WriteSubnodesMathML(state, output);
-        output->AppendText("</mphantom>");
+        output->AppendText(form.close);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "editor/document/GroupNode.h"
 #include "editor/document/MathDesign.h"
 #include "editor/document/NodeLink.h"
+#include "editor/document/PhantomNode.h"
 #include "editor/document/PropertyListWriter.h"
 #include "editor/document/RowBeginNode.h"
 #include "editor/fonts/Preferences.h"
@@ -78,8 +79,8 @@ int32_t ResizedAnchorIndex(uint32_t kind, int32_t i, int32_t r, int32_t c, int32
 }
 
 // A matrix that only carries rows beside other content: one plain cell at full size whose rows are
-// several or aligned, in a group that holds more than the matrix, centred on the axis; or on its
-// cell's first or last row's baseline, then alone too. Such a block is written as its rows'
+// several or aligned, in a group that holds more than the matrix or in a phantom, centred on the axis;
+// or on its cell's first or last row's baseline, then alone too. Such a block is written as its rows'
 // environment alone (aligned, gathered; "[t]", "[b]"), which reads back as this block.
 const GroupNode *GetLatexRowsBlock(const MatrixNode *matrix)
 {
@@ -104,7 +105,8 @@ const GroupNode *GetLatexRowsBlock(const MatrixNode *matrix)
     for (const MathNode *node = holder != nullptr ? holder->GetFirstMathSubnode() : nullptr; node != nullptr;
          node = node->GetNextMathNode())
         ++nodes;
-    return (rowBegins > 1 || marks) && (nodes > 2 || placed) ? static_cast<const GroupNode *>(cell) : nullptr;
+    const bool beside = nodes > 2 || placed || (holder != nullptr && holder->GetKind() == kPhantomKind);
+    return (rowBegins > 1 || marks) && beside ? static_cast<const GroupNode *>(cell) : nullptr;
 }
 
 }  // namespace

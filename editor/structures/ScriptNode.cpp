@@ -111,7 +111,7 @@ bool WritesNoLatex(const MathNode *node)
         const auto *phantom = dynamic_cast<const PhantomNode *>(node);
         if (phantom == nullptr) return false;
         uint32_t type = phantom->phantomType;
-        return type != kPhantomVertical && type != kPhantomHorizontal && type != kPhantomFull;
+        return type == kPhantomOverlay || type == kPhantomFullOverlay;
     }
     const PrimeNode *prime = AsPrime(node);
     return prime != nullptr && !prime->WritesLatex();

@@ -73,7 +73,7 @@ const SymbolRunNode *FindRun(const MathNode *node, const char *text)
 // The placement of aligned, gathered and alignedat ("[t]", "[b]") is kept: rows alone or beside other
 // content go into a block on that row's baseline, a bracket's body takes it, and the LaTeX writes it
 // back; "[c]" and a bracket that is no placement ("[t,u]") leave the rows centred, the bracket the first
-// cell's content. A user's \rlap opening a row keeps the row's "&".
+// cell's content. A user's \rlap opening a row is an overlap and keeps the row's "&".
 TEST_F(LatexEnvironmentsTest, PlacementsAndOverlapsStayAsWritten)
 {
     const LatexFormulaCase cases[] = {
@@ -102,15 +102,16 @@ TEST_F(LatexEnvironmentsTest, PlacementsAndOverlapsStayAsWritten)
         {"\\begin{gathered}[b+c] \\\\ x \\end{gathered}", "\\begin{gathered}\\left[b + c\\right] \\\\ x\\end{gathered}",
          "Gr (al='cent') { Bg {} Br { u32{0x5B,0x5D} Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} Sb (ro='oper') {s{\"+\"}} "
          "Sb {s{\"c\"}} } } Bg {} Sb {s{\"x\"}} } "},
-        {"\\begin{aligned} \\rlap{x}&= y \\\\ a &= b \\end{aligned}", "\\begin{aligned}x& = y \\\\ a& = b\\end{aligned}",
-         "Sb {s{\"x\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"a\"}} Al (al='rght') {} "
+        {"\\begin{aligned} \\rlap{x}&= y \\\\ a &= b \\end{aligned}",
+         "\\begin{aligned}\\rlap{\\hbox{${\\displaystyle x}$}}& = y \\\\ a& = b\\end{aligned}",
+         "Ph (t='rlap') { Bg {} Sb {s{\"x\"}} } Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"a\"}} Al (al='rght') {} "
          "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
-        // A user's box of aligned rows is no spanned block: the writer's has its width stand-in after it and
-        // opens each row with "&&".
+        // A user's box of aligned rows is no spanned block (the writer's has its width stand-in after it and
+        // opens each row with "&&"): it is an overlap of the rows' block.
         {"\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}a&=b&c&=d\\end{alignedat}$}}",
-         "\\begin{alignedat}{2}a& = b&c& = d\\end{alignedat}",
-         "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} Al {} Sb {s{\"c\"}} Al (al='rght') {} "
-         "Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} "},
+         "\\rlap{\\hbox{${\\displaystyle\\begin{alignedat}{2}a& = b&c& = d\\end{alignedat}}$}}",
+         "Ph (t='rlap') { Bg {} Mx (r=1,c=1) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} "
+         "Sb {s{\"b\"}} Al {} Sb {s{\"c\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"d\"}} } } } "},
         {"\\begin{aligned}\\rlap{\\hbox{$\\displaystyle\\begin{alignedat}{2}a&=b\\\\c&=d\\end{alignedat}$}} \\\\ e &= f"
          "\\end{aligned}",
          "\\begin{aligned}a& = b \\\\ c& = d \\\\ e& = f\\end{aligned}",
@@ -122,8 +123,8 @@ TEST_F(LatexEnvironmentsTest, PlacementsAndOverlapsStayAsWritten)
          "\\begin{aligned}a& = b\\end{aligned}",
          "Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
         {"\\begin{aligned} \\rlap{\\hbox{$x$}}\\hphantom{y}&= z \\\\ a &= b \\end{aligned}",
-         "\\begin{aligned}x\\hphantom{y}& = z \\\\ a& = b\\end{aligned}",
-         "Sb {s{\"x\"}} Ph (t='horz') { Bg {} Sb {s{\"y\"}} } Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"z\"}} "
+         "\\begin{aligned}\\rlap{\\hbox{${\\displaystyle x}$}}\\hphantom{y}& = z \\\\ a& = b\\end{aligned}",
+         "Ph (t='rlap') { Bg {} Sb {s{\"x\"}} } Ph (t='horz') { Bg {} Sb {s{\"y\"}} } Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"z\"}} "
          "Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
     };
     std::vector<std::string> written;

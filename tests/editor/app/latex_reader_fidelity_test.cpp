@@ -1,9 +1,17 @@
 // The reader's fidelity to what LaTeX sets: brackets after \begin{..}, empty bases before scripts, limit
-// placements and function names as operator bodies.
+// placements, function names as operator bodies and overlaps.
 #include "LatexPasteFixture.h"
 #include "support/LatexOracles.h"
 
+#include "editor/document/GroupNode.h"
+#include "editor/document/PhantomNode.h"
+#include "editor/platform/DisplayItems.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace oq::test {
 
@@ -338,6 +346,157 @@ TEST_F(LatexReaderFidelityTest, AnUnderscoreInAMathStyleIsThePlainTextUnderscore
          "Sb (st='bold') {s{\"a\"}} Sb (ro='text') {s{\"_\"}} Sb (st='bold') {s{\"b\"}} "},
     };
     for (const LatexFormulaCase &c : cases) ExpectLatexRoundTrip(c);
+}
+
+// A user's overlap keeps its overlap: \rlap and \mathrlap (right), \llap and \mathllap (left), of
+// plain math, of math in a text box, of text or of rows. The copy writes a box of no width in the
+// slot's style (braced, so that it never reads as a spanned row's box), reads back to the same
+// equation, compiles in pdflatex and converts in MathJax's default page.
+TEST_F(LatexReaderFidelityTest, OverlapsKeepTheirOverlap)
+{
+    const LatexFormulaCase cases[] = {
+        {"\\rlap{x} y", "\\rlap{\\hbox{${\\displaystyle x}$}}y", "Ph (t='rlap') { Bg {} Sb {s{\"x\"}} } Sb {s{\"y\"}} "},
+        {"\\llap{x} y", "\\llap{\\hbox{${\\displaystyle x}$}}y", "Ph (t='llap') { Bg {} Sb {s{\"x\"}} } Sb {s{\"y\"}} "},
+        {"\\mathrlap{x}y", "\\rlap{\\hbox{${\\displaystyle x}$}}y", "Ph (t='rlap') { Bg {} Sb {s{\"x\"}} } Sb {s{\"y\"}} "},
+        {"\\mathllap{x}y", "\\llap{\\hbox{${\\displaystyle x}$}}y", "Ph (t='llap') { Bg {} Sb {s{\"x\"}} } Sb {s{\"y\"}} "},
+        // Math in the text box, however it is boxed; text stays text.
+        {"\\rlap{\\hbox{$x$}}y", "\\rlap{\\hbox{${\\displaystyle x}$}}y", "Ph (t='rlap') { Bg {} Sb {s{\"x\"}} } Sb {s{\"y\"}} "},
+        {"\\llap{\\mbox{$x+1$}}", "\\llap{\\hbox{${\\displaystyle x + 1}$}}",
+         "Ph (t='llap') { Bg {} Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Sb (ro='nmbr') {s{\"1\"}} } "},
+        {"\\rlap{$x$}y", "\\rlap{\\hbox{${\\displaystyle x}$}}y", "Ph (t='rlap') { Bg {} Sb {s{\"x\"}} } Sb {s{\"y\"}} "},
+        {"\\llap{{$x$}}", "\\llap{\\hbox{${\\displaystyle x}$}}", "Ph (t='llap') { Bg {} Sb {s{\"x\"}} } "},
+        {"\\rlap{\\text{abc}}y", "\\rlap{\\hbox{${\\displaystyle\\text{abc}}$}}y",
+         "Ph (t='rlap') { Bg {} Sb (ro='text') {s{\"abc\"}} } Sb {s{\"y\"}} "},
+        // In a script the box is set in the script's style; a fraction of the text style stays small.
+        {"a^{\\rlap{x}b}", "a^{\\rlap{\\hbox{${\\scriptstyle x}$}}b}",
+         "Sb {s{\"a\"}} Sc { Gr (t='sups') { Bg {} Ph (t='rlap') { Bg {} Sb {s{\"x\"}} } Sb {s{\"b\"}} } } "},
+        {"a^{b^{\\llap{x}}}", "a^{b^{\\llap{\\hbox{${\\scriptscriptstyle x}$}}}}",
+         "Sb {s{\"a\"}} Sc { Gr (t='sups') { Bg {} Sb {s{\"b\"}} Sc { Gr (t='sups') { Bg {} Ph (t='llap') { Bg {} "
+         "Sb {s{\"x\"}} } } } } } "},
+        {"\\textstyle\\rlap{\\frac12}y", "\\rlap{\\hbox{${\\displaystyle\\tfrac{1}{2}}$}}y",
+         "Ph (t='rlap') { Bg {} Fr (sm) { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } Gr (t='dnom') { Bg {} "
+         "Sb (ro='nmbr') {s{\"2\"}} } } } Sb {s{\"y\"}} "},
+        // Scripts after an overlap are its own, as TeX sets them on the box.
+        {"x^2\\rlap{y}^3", "x^{2}\\rlap{\\hbox{${\\displaystyle y}$}}^{3}",
+         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } Ph (t='rlap') { Bg {} Sb {s{\"y\"}} } "
+         "Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"3\"}} } } "},
+        {"\\lim\\llap{y}_a", "\\lim\\llap{\\hbox{${\\displaystyle y}$}}_{a}",
+         "Sb (ro='func') {s{\"lim\"}} Ph (t='llap') { Bg {} Sb {s{\"y\"}} } Sc { Gr (t='subs') { Bg {} Sb {s{\"a\"}} } } "},
+        {"\\rlap{\\llap{x}}", "\\rlap{\\hbox{${\\displaystyle\\llap{\\hbox{${\\displaystyle x}$}}}$}}",
+         "Ph (t='rlap') { Bg {} Ph (t='llap') { Bg {} Sb {s{\"x\"}} } } "},
+        // Rows in a phantom's argument are a block the phantom holds, at the row's start too.
+        {"x\\llap{\\begin{gathered}a\\\\b\\end{gathered}}", "x\\llap{\\hbox{${\\displaystyle\\begin{gathered}a \\\\ b\\end{gathered}}$}}",
+         "Sb {s{\"x\"}} Ph (t='llap') { Bg {} Mx (r=1,c=1) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} } } } "},
+        {"\\rlap{\\hbox{$\\begin{aligned}a&=b\\\\c\\end{aligned}$}}y",
+         "\\rlap{\\hbox{${\\displaystyle\\begin{aligned}a& = b \\\\ c&\\end{aligned}}$}}y",
+         "Ph (t='rlap') { Bg {} Mx (r=1,c=1) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} "
+         "Sb {s{\"b\"}} Bg {} Sb {s{\"c\"}} Al (al='rght') {} } } } Sb {s{\"y\"}} "},
+        {"\\phantom{\\begin{gathered}a\\\\b\\end{gathered}}y", "\\phantom{\\begin{gathered}a \\\\ b\\end{gathered}}y",
+         "Ph (t='full') { Bg {} Mx (r=1,c=1) { Gr (ba='mddl') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"b\"}} } } } Sb {s{\"y\"}} "},
+        // Opening an aligned row, the overlap is the row's content and the row keeps its "&".
+        {"\\begin{aligned} \\llap{x} &= y \\\\ a &= b \\end{aligned}",
+         "\\begin{aligned}\\llap{\\hbox{${\\displaystyle x}$}}& = y \\\\ a& = b\\end{aligned}",
+         "Ph (t='llap') { Bg {} Sb {s{\"x\"}} } Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"y\"}} Bg {} Sb {s{\"a\"}} "
+         "Al (al='rght') {} Sb (ro='rltn') {s{\"=\"}} Sb {s{\"b\"}} "},
+    };
+    ExpectRoundTripsRender(cases);
+}
+
+// The centred overlaps have no form that both pdflatex (amsmath, amssymb) and MathJax's default page
+// take: their content stays, without the overlap, as does an argument that breaks rows. Text that
+// breaks off inside an overlap reads safely.
+TEST_F(LatexReaderFidelityTest, CentredAndBrokenOverlapsKeepTheirContent)
+{
+    const PasteCase cases[] = {
+        {"\\clap{x}y", "Sb {s{\"xy\"}} "},
+        {"\\mathclap{x}y", "Sb {s{\"xy\"}} "},
+        {"\\rlap", ""},
+        {"\\rlap{", ""},
+        {"\\llap}", ""},
+        {"\\rlap{}y", "Sb {s{\"y\"}} "},
+        // Rows broken in the argument are the group's rows: an overlap holds one row.
+        {"\\rlap{a\\\\b}c", "Gr (al='cent') { Bg {} Sb {s{\"a\"}} Bg {} Sb {s{\"bc\"}} } "},
+        {"\\llap{$x", "Ph (t='llap') { Bg {} Sb {s{\"x\"}} } "},
+        {"\\mathrlap{\\rlap{\\hbox{$\\displaystyle", ""},
+    };
+    for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
+}
+
+// The first node of the phantom's contents, after its row begin.
+const MathNode *FirstContent(const MathNode *phantom)
+{
+    const MathNode *begin = phantom->GetFirstMathSubnode();
+    return begin != nullptr ? begin->GetNextMathNode() : nullptr;
+}
+
+// The first phantom of the document, depth first; null without one.
+const MathNode *FindPhantom(Editor *editor)
+{
+    KettricStructure *root = editor->document.GetRootStructure();
+    for (TreeBase *node = root; node != nullptr; node = root->GetNextTreeNode(node))
+    {
+        const MathNode *math = MathNode::FromStructure(static_cast<KettricStructure *>(node));
+        if (math != nullptr && math->GetKind() == kPhantomKind) return math;
+    }
+    return nullptr;
+}
+
+// The boxes of the export items with curves that the node builds.
+std::vector<std::vector<float>> ExportBoxes(const MathNode *node, const Design *design)
+{
+    List list;
+    node->BuildExportItems(design, &list);
+    std::vector<std::vector<float>> boxes;
+    for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+    {
+        const auto *item = dynamic_cast<const ExportCurveItem *>(e);
+        if (item != nullptr && item->curveCount > 0) boxes.push_back({item->box[0], item->box[1], item->box[2], item->box[3]});
+    }
+    list.Purge();
+    return boxes;
+}
+
+// Laid out, a right overlap's content starts where the node after it starts and a left overlap's ends
+// there, in the main row and in scripts; the equation's export holds the content's ink, which lies
+// left of the following node for a left overlap.
+TEST_F(LatexReaderFidelityTest, OverlapsLayTheirContentOverWhatFollows)
+{
+    const struct
+    {
+        const char *latex;
+        bool left;
+    } cases[] = {
+        {"\\rlap{x} y", false}, {"\\llap{x} y", true}, {"a^{\\rlap{xx}y}", false}, {"a_{\\llap{xx}y}", true},
+        {"\\rlap{\\frac{1}{2}}y", false}, {"\\llap{\\frac{1}{2}}y", true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        (void)Paste(c.latex);
+        ASSERT_TRUE(LayoutTestDocument(editor));
+        const MathNode *phantom = FindPhantom(editor);
+        ASSERT_NE(phantom, nullptr);
+        const MathNode *first = FirstContent(phantom);
+        const MathNode *last = phantom->GetLastMathSubnode();
+        const MathNode *after = phantom->GetNextMathNode();
+        ASSERT_TRUE(first != nullptr && after != nullptr);
+        EXPECT_EQ(phantom->width, 0.0F);
+        EXPECT_GT(last->width, 0.0F);
+        const float edge = c.left ? last->absolutePosition.x + last->width : first->absolutePosition.x;
+        EXPECT_NEAR(edge, after->absolutePosition.x, 1e-3F);
+        const Design *design = &editor->document.design;
+        const std::vector<std::vector<float>> content = ExportBoxes(first, design);
+        const std::vector<std::vector<float>> all = ExportBoxes(editor->document.GetMainGroup(), design);
+        ASSERT_FALSE(content.empty());
+        for (const std::vector<float> &box : content)
+        {
+            EXPECT_NE(std::find(all.begin(), all.end(), box), all.end());
+            if (c.left)
+            {
+                EXPECT_LT(box[0], after->absolutePosition.x);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -434,6 +434,33 @@ std::string MakeOperatorCharacterEquation(Generator &random, const char *const (
     return text;
 }
 
+// Overlaps of generated content in the forms the reader takes, in rows, scripts, fractions and aligned
+// rows (opening a row, where the writer's spanned rows open theirs), inside each other and before
+// scripts; atoms (#) beside them.
+const char *const kOverlapShapes[] = {
+    "\\rlap{@}#", "\\llap{@}#", "#\\mathrlap{@}", "#\\mathllap{@}", "\\rlap{\\hbox{$@$}}#", "#\\llap{\\mbox{$@$}}",
+    "\\llap{$@$}#", "#^{\\llap{@}#}", "#_{#\\rlap{@}}", "\\rlap{\\llap{@}}#", "#\\rlap{@}^{@}",
+    "\\begin{aligned}\\rlap{@}&=#\\\\\\llap{@}&=#\\end{aligned}", "\\frac{\\llap{@}}{#}",
+};
+
+// One or two overlap shapes with their slots filled, joined.
+std::string MakeOverlapEquation(Generator &random)
+{
+    std::string text;
+    const uint32_t count = 1 + random.Below(2);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kJoins);
+        for (char c : std::string(random.Pick(kOverlapShapes)))
+        {
+            if (c == '#') text += std::string("{") + random.Pick(kAtoms) + "}";
+            else if (c == '@') text += MakeContent(random, 2);
+            else text += c;
+        }
+    }
+    return text;
+}
+
 // Not generated, since their LaTeX needs more than amsmath and amssymb: strikes (\cancel, the cancel
 // package), run enclosures (\enclose, MathJax's), long divisions (written without their quotient), bonds
 // (mhchem); extensible arrows are read as stacks of arrows.
@@ -800,6 +827,18 @@ TEST_F(LatexRoundTripPropertyTest, UnnamedOperatorCharactersReadBackEqual)
 {
     Generator random(0x22322A0D);
     ExpectGeneratedRoundTrips(60, [&random] { return MakeOperatorCharacterEquation(random, kUnnamedOperatorShapes); });
+}
+
+// Overlaps: written as boxes of no width, compiled, rendered by MathJax, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, OverlapsReadBackEqual)
+{
+    Generator random(0x0E7A1A95);
+    for (const std::string &written : ExpectGeneratedRoundTrips(80, [&random] { return MakeOverlapEquation(random); }))
+    {
+        const bool overlap = written.find("\\rlap{\\hbox{${") != std::string::npos ||
+                             written.find("\\llap{\\hbox{${") != std::string::npos;
+        EXPECT_TRUE(overlap) << written;
+    }
 }
 
 // Every symbol of the name table as typed in math mode, each with a letter after it.

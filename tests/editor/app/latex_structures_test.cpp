@@ -291,6 +291,17 @@ TEST_F(LatexStructuresTest, HostileNestingIsReadSafely)
             for (int32_t i = 0; i < 1300; ++i) text += "x^";
             return text;
         }(),
+        // Overlaps in overlaps, and math in the text box of each.
+        [] {
+            std::string text;
+            for (int32_t i = 0; i < 2000; ++i) text += "\\rlap{";
+            return text + "x";
+        }(),
+        [] {
+            std::string text;
+            for (int32_t i = 0; i < 1000; ++i) text += "\\llap{{$\\mathllap{";
+            return text;
+        }(),
     };
     for (const std::string &text : texts)
     {

@@ -232,6 +232,8 @@ TEST_F(StructureDialogs, PhantomTypesAndMakePhantom)
         {"vert", true, false, false, kPhantomVertical}, {"horz", false, true, false, kPhantomHorizontal},
         {"full", true, true, false, kPhantomFull},      {"hzov", false, true, true, kPhantomOverlay},
         {"flov", true, true, true, kPhantomFullOverlay},
+        // The overlaps show as 'flov' and keep their type while the boxes stay.
+        {"rlap", true, true, true, kPhantomRightOverlap}, {"llap", true, true, true, kPhantomLeftOverlap},
     };
     for (const Case &c : cases)
     {
@@ -269,6 +271,13 @@ TEST_F(StructureDialogs, PhantomTypesAndMakePhantom)
     ClickBox("Overlap horizontally");
     Enter();
     EXPECT_EQ(static_cast<PhantomNode *>(FindNode(kPhantomKind))->phantomType, kPhantomOverlay);
+
+    // A box changed on an overlap gives the boxes' type.
+    ASSERT_TRUE(Load("Gr { Bg $B {} Ph (t='llap') { Bg {} Sb {s{\"q\"}} } }"));
+    ASSERT_NE(OpenProperties(kPhantomKind), nullptr);
+    ClickBox("Overlap horizontally");
+    Enter();
+    EXPECT_EQ(static_cast<PhantomNode *>(FindNode(kPhantomKind))->phantomType, kPhantomFull);
 
     // Make Phantom with the initial state wraps the character before the caret into a 'vert'.
     ASSERT_TRUE(Load("Gr { Bg {} Sb $B {s{\"xy\"}} }", 2, 2));

@@ -1,9 +1,11 @@
-// Phantoms: the five types' extents, nothing drawn, spacing through them, the rows of the nodes
-// inside them and of a symbol run's decorations, reading, editing aids, LaTeX and MathML.
+// Phantoms: the seven types' extents, nothing drawn but the overlaps' contents, spacing through them,
+// the rows of the nodes inside them and of a symbol run's decorations, reading, editing aids, LaTeX
+// and MathML.
 #include "support/DocumentTestKinds.h"
 #include "support/MathMLValidator.h"
 
 #include "editor/document/EquationDocument.h"
+#include "editor/document/FrameWindow.h"
 #include "editor/document/NodeFactory.h"
 #include "editor/document/SpacingNeighbors.h"
 #include "editor/fonts/Design.h"
@@ -59,6 +61,21 @@ public:
     }
 };
 
+// The drawing leaves' items among those the node builds into its export (which 0), mesh (1) or path
+// (2) list.
+int32_t CountLeafItems(const MathNode *node, const Design *design, int32_t which)
+{
+    List list;
+    if (which == 0) node->BuildExportItems(design, &list);
+    else if (which == 1) node->BuildMeshItems(design, &list);
+    else node->BuildPathItems(design, &list);
+    int32_t count = 0;
+    for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
+        count += dynamic_cast<LeafItem *>(e) != nullptr ? 1 : 0;
+    list.Purge();
+    return count;
+}
+
 std::string Text(const TextString &text)
 {
     return text.GetText() != nullptr ? text.GetText() : "";
@@ -72,7 +89,8 @@ TEST(PhantomNode, Types)
         float width, bottom, top, overhang;
     } cases[] = {
         {"vert", 0.0f, -2.0f, 8.0f, 0.0f}, {"horz", 7.0f, 0.0f, 0.0f, 0.0f},  {"full", 7.0f, -2.0f, 8.0f, 0.0f},
-        {"hzov", 0.0f, 0.0f, 0.0f, 7.0f},  {"flov", 0.0f, -2.0f, 8.0f, 7.0f},
+        {"hzov", 0.0f, 0.0f, 0.0f, 7.0f},  {"flov", 0.0f, -2.0f, 8.0f, 7.0f}, {"rlap", 0.0f, -2.0f, 8.0f, 7.0f},
+        {"llap", 0.0f, -2.0f, 8.0f, 0.0f},
     };
     for (const Case &c : cases)
     {
@@ -117,22 +135,49 @@ TEST(PhantomNode, DrawsNothing)
     PhantomTestDocument document;
     ASSERT_EQ(ResultText(document.ParseAndResolve(
                   "Gr $g { Bg {} Dw {} Ph (t='full') { Bg {} Dw {} Ph (t='horz') { Bg {} Dw {} } } Bg {} "
-                  "Ph (t='flov') { Bg {} Dw {} } }")),
+                  "Ph (t='flov') { Bg {} Dw {} Ph (t='rlap') { Bg {} Dw {} } } }")),
               "0");
     document.LayoutAll(&design);
-    const MathNode *group = document.Find("g");
-    for (int32_t which = 0; which < 3; ++which)
+    // Only the leaf outside the phantoms.
+    for (int32_t which = 0; which < 3; ++which) EXPECT_EQ(CountLeafItems(document.Find("g"), &design, which), 1) << which;
+}
+
+// The overlaps draw their contents where they stand: a right overlap's start at its place, a left
+// overlap's end there; the ink reaches over them, and a frame window that holds only the contents
+// still draws them.
+TEST(PhantomNode, OverlapsPlaceAndDrawTheirContents)
+{
+    struct Case
     {
-        List list;
-        if (which == 0) group->BuildExportItems(&design, &list);
-        else if (which == 1) group->BuildMeshItems(&design, &list);
-        else group->BuildPathItems(&design, &list);
-        // Only the leaf outside the phantoms.
-        int32_t leafItems = 0;
-        for (ListElement *e = list.GetFirstListElement(); e != nullptr; e = e->GetNextListElement())
-            leafItems += dynamic_cast<LeafItem *>(e) != nullptr ? 1 : 0;
-        EXPECT_EQ(leafItems, 1) << which;
-        list.Purge();
+        const char *type;
+        float contentX;  // of the first node inside, the phantom standing at x = 1
+        float inkLeft, inkRight;
+        float windowX;   // a window over the contents only, out of reach of the place
+    } cases[] = {{"rlap", 1.0f, 0.0f, 0.0f, 120.0f}, {"llap", -99.0f, -100.0f, 0.0f, -130.0f}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        Design design;
+        PhantomTestDocument document;
+        std::string text = std::string("Gr $g { Bg {} Fx (w=1) {} Ph $p (t='") + c.type +
+                           "') { Bg {} Dw $d (w=60,b=-2,t=6) {} Dw $e (w=40) {} } Fx $n (w=1) {} }";
+        ASSERT_EQ(ResultText(document.ParseAndResolve(text.c_str())), "0");
+        document.LayoutAll(&design);
+        const MathNode *p = document.Find("p");
+        EXPECT_FLOAT_EQ(p->absolutePosition.x, 1.0f);
+        EXPECT_FLOAT_EQ(document.Find("n")->absolutePosition.x, 1.0f);
+        EXPECT_FLOAT_EQ(document.Find("d")->absolutePosition.x, c.contentX);
+        EXPECT_FLOAT_EQ(document.Find("e")->absolutePosition.x, c.contentX + 60.0f);
+        EXPECT_FLOAT_EQ(p->inkLeft, c.inkLeft);
+        EXPECT_FLOAT_EQ(p->inkRight, c.inkRight);
+        EXPECT_FLOAT_EQ(document.Find("g")->inkLeft, std::min(0.0f, c.contentX));
+        const MathNode *group = document.Find("g");
+        for (int32_t which = 0; which < 3; ++which) EXPECT_EQ(CountLeafItems(group, &design, which), 2) << which;
+        // Ink stays within four ems (44) of a node's box: the window lies past that from the place and
+        // reaches one of the contents only.
+        FrameWindow window(Box2D(Point2D(c.windowX, -10.0f), Point2D(c.windowX + 5.0f, 10.0f)));
+        EXPECT_TRUE(FrameWindow::Reaches(p, &design));
+        EXPECT_EQ(CountLeafItems(group, &design, 1), 1);
     }
 }
 
@@ -145,6 +190,8 @@ TEST(PhantomNode, SpacingNeighbours)
         const char *next;      // of a
     } cases[] = {
         {"full", "b", "b"}, {"horz", "b", "b"}, {"vert", "a", "c"}, {"hzov", "a", "c"}, {"flov", "a", "c"},
+        // TeX spaces an overlap's box as an ordinary atom.
+        {"rlap", "b", "b"}, {"llap", "b", "b"},
     };
     for (const Case &c : cases)
     {
@@ -224,6 +271,8 @@ TEST(PhantomNode, Reading)
         {"Ph (t='full') { Bg {} Fx {} }", "0", "Ph (t='full')\n{\n\tBg {}\n\tFx {}\n}\n"},
         {"Ph (t='what') { Bg {} }", "0", "Ph\n{\n\tBg {}\n}\n"},
         {"Ph (t='hzov',as=0.5) { Bg {} }", "0", "Ph (as=0.5,t='hzov')\n{\n\tBg {}\n}\n"},
+        {"Ph (t='rlap') { Bg {} Fx {} }", "0", "Ph (t='rlap')\n{\n\tBg {}\n\tFx {}\n}\n"},
+        {"Ph (t='llap') { Fx {} }", "0", "Ph (t='llap')\n{\n\tBg {}\n\tFx {}\n}\n"},
         {"Ph { Bg {} Mk {} }", "IVST", ""},
         {"Ph { Bg {} En {} }", "IVST", ""},
         {"Ph { Bg {} Ph { Mk {} } }", "IVST", ""},
@@ -273,6 +322,8 @@ TEST(PhantomNode, EditingAids)
     } cases[] = {
         {"vert", 4, -h, h, -2.0f, 30.0f},
         {"flov", 4, -h, h, -2.0f, 30.0f},
+        {"rlap", 4, -h, h, -2.0f, 30.0f},
+        {"llap", 4, -h, h, -2.0f, 30.0f},
         {"hzov", 4, -h, h, -0.875f * kEm / 18.0f, rowTop},
         {"horz", 4, 0.0f, 4.0f, -h, h},
         {"full", 8, -h, 4.0f + h, -2.0f - h, 30.0f + h},
@@ -325,6 +376,10 @@ TEST(PhantomNode, LatexAndMathML)
         {"full", "\\phantom{x\\,}", "<mphantom><mi>x</mi><mspace width=\"0.16666667em\"/></mphantom>"},
         {"hzov", "", ""},
         {"flov", "", ""},
+        // The test kind writes its "x" without the blank a control word before it asks for.
+        {"rlap", "\\rlap{\\hbox{${\\displaystylex\\,}$}}", "<mpadded width=\"0\"><mi>x</mi><mspace width=\"0.16666667em\"/></mpadded>"},
+        {"llap", "\\llap{\\hbox{${\\displaystylex\\,}$}}",
+         "<mpadded width=\"0\" lspace=\"-1width\"><mi>x</mi><mspace width=\"0.16666667em\"/></mpadded>"},
     };
     for (const Case &c : cases)
     {
@@ -352,6 +407,44 @@ TEST(PhantomNode, LatexAndMathML)
                                            ""),
                       "");
         }
+    }
+}
+
+// An overlap's box starts in TeX's text style: it switches to the style of its slot, and the style
+// in force after it is the one before it.
+TEST(PhantomNode, OverlapsWriteTheirSlotsStyle)
+{
+    struct Case
+    {
+        uint8_t scriptSlot;
+        uint8_t displayStyle;
+        LatexTextStyle textStyle;
+        const char *latex;
+    } cases[] = {
+        {0, 1, LatexTextStyle::kOff, "\\llap{\\hbox{${\\displaystyle\\,}$}}"},
+        {0, 0, LatexTextStyle::kOn, "\\llap{\\hbox{${\\displaystyle\\,}$}}"},
+        {1, 0, LatexTextStyle::kOn, "\\llap{\\hbox{${\\scriptstyle\\,}$}}"},
+        {2, 0, LatexTextStyle::kUnknown, "\\llap{\\hbox{${\\scriptscriptstyle\\,}$}}"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        PhantomTestDocument document;
+        ASSERT_EQ(ResultText(document.ParseAndResolve("Ph (t='llap') { Bg {} Sp (s=3) {} }")), "0");
+        const MathNode *phantom = MathNode::FromStructure(document.GetRootStructure()->GetFirstSubnodeStructure());
+        MathWriterState state;
+        state.scriptSlot = c.scriptSlot;
+        state.scriptStyle = c.scriptSlot != 0 ? 1 : 0;
+        state.displayStyle = c.displayStyle;
+        state.textStyle = c.textStyle;
+        TextString latex;
+        phantom->WriteLatex(&state, &latex);
+        EXPECT_EQ(Text(latex), c.latex);
+        EXPECT_EQ(state.scriptSlot, c.scriptSlot);
+        EXPECT_EQ(state.scriptStyle, c.scriptSlot != 0 ? 1 : 0);
+        EXPECT_EQ(state.displayStyle, c.displayStyle);
+        EXPECT_EQ(state.textStyle, c.textStyle);
+        EXPECT_EQ(state.controlWord, 0);
     }
 }
 
