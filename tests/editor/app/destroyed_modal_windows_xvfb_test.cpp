@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -112,8 +113,13 @@ protected:
         // Modal wait turns went by after it showed, as before any person's close.
         ASSERT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
         ASSERT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+        // Gone once the program has reaped it (a zombie has no command line to find it by): its wait is over.
+        const std::vector<pid_t> children = test::ChildProcesses(program.pid, child);
+        EXPECT_FALSE(children.empty()) << child;
         ASSERT_TRUE(test::XvfbDesktop::Xdotool("windowclose " + std::to_string(shown)));
-        EXPECT_TRUE(PollUntil([&] { return test::ChildProcesses(program.pid, child).empty(); }, 30000))
+        EXPECT_TRUE(PollUntil(
+            [&] { return std::none_of(children.begin(), children.end(), [](pid_t pid) { return kill(pid, 0) == 0; }); },
+            30000))
             << child << " outlived its window";
     }
 
