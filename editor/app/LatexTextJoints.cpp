@@ -45,19 +45,17 @@ bool MatchLatexAccentStack(const LatexName &name, const char *after, LatexAccent
     uint32_t outerFirst[kMaxLatexAccentStack] = {};
     int32_t count = 0;
     uint32_t mark = FindStackedAccentMark(name);
+    int32_t length = 0;
     for (;;)
     {
         if (mark == 0 || count == kMaxLatexAccentStack || *after != '{') return false;
         outerFirst[count++] = mark;
         ++after;
-        int32_t length = 0;
         if (MatchLatexTextCommand(after, &length) != 0 && after[length] == '{') break;
         if (*after != '\\') return false;
         ++after;
         mark = FindStackedAccentMark(ReadLatexCommandName(after));
     }
-    int32_t length = 0;
-    (void)MatchLatexTextCommand(after, &length);
     after += length + 1;
     uint32_t letter = 0;
     const int32_t size = DecodeUtf8(after, &letter);

@@ -427,25 +427,21 @@ const LatexAccentedLetter *FindLatexAccentedLetter(uint32_t codePoint)
 
 bool IsLatexStackedAccentMark(uint32_t mark)
 {
-    return mark != 0x0305 && FindMarkCommand(mark) != nullptr && FindUnderMarkSign(mark) == nullptr &&
-           mark != 0x0332;
+    // The overline (U+0305) and underline (U+0332) are read as structures.
+    return mark != 0x0305 && mark != 0x0332 && FindMarkCommand(mark) != nullptr && FindUnderMarkSign(mark) == nullptr;
 }
 
 bool FindLatexAccentStack(uint32_t codePoint, const char *text, int32_t length, int32_t at, bool inText,
                           LatexAccentStack *stack, int32_t *end)
 {
     *stack = LatexAccentStack{codePoint};
-    if (!inText)
+    if (!inText && codePoint == ' ') return false;
+    if (inText)
     {
-        if (codePoint == ' ') return false;
-    }
-    else if (const LatexAccentedLetter *accented = FindLatexAccentedLetter(codePoint))
-    {
-        *stack = LatexAccentStack{accented->letter, 1, {accented->mark}};
-    }
-    else if (!IsAsciiLetter(codePoint) && (codePoint < '0' || codePoint > '9') && !IsLatexTextFontCodePoint(codePoint))
-    {
-        return false;
+        if (const LatexAccentedLetter *accented = FindLatexAccentedLetter(codePoint))
+            *stack = LatexAccentStack{accented->letter, 1, {accented->mark}};
+        else if (!IsAsciiLetter(codePoint) && (codePoint < '0' || codePoint > '9') && !IsLatexTextFontCodePoint(codePoint))
+            return false;
     }
     // The combining marks after the character (its cluster) are the ones stacked over it.
     int32_t index = at;

@@ -162,6 +162,8 @@ TEST(PhantomNode, OverlapsPlaceAndDrawTheirContents)
         std::string text = std::string("Gr $g { Bg {} Fx (w=1) {} Ph $p (t='") + c.type +
                            "') { Bg {} Dw $d (w=60,b=-2,t=6) {} Dw $e (w=40) {} } Fx $n (w=1) {} }";
         ASSERT_EQ(ResultText(document.ParseAndResolve(text.c_str())), "0");
+        // A second layout places the contents where the first did.
+        document.LayoutAll(&design);
         document.LayoutAll(&design);
         const MathNode *p = document.Find("p");
         EXPECT_FLOAT_EQ(p->absolutePosition.x, 1.0f);
