@@ -24,6 +24,24 @@
 namespace oq {
 namespace {
 
+// Runs the steps (their result the exit code) in a child process whose stderr is the file; a box
+// that holds the child is ended by the alarm. The child's wait status, -1 when it did not run.
+template <typename Steps>
+int RunWithStderrIn(const std::string &errors, Steps steps)
+{
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0)
+    {
+        alarm(60);
+        int descriptor = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (descriptor < 0 || dup2(descriptor, STDERR_FILENO) < 0) _exit(3);
+        _exit(steps());
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child ? status : -1;
+}
+
 TEST(SdlBoxXvfb, ABoxNoProcessCanShowIsWrittenToStderrAndTheQuestionNotAsked)
 {
     ASSERT_TRUE(test::XvfbServer::Get().Start()) << test::XvfbServer::Get().error;
@@ -40,22 +58,13 @@ TEST(SdlBoxXvfb, ABoxNoProcessCanShowIsWrittenToStderrAndTheQuestionNotAsked)
     {
         SCOPED_TRACE(c.name);
         std::string errors = folder.File("stderr");
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            // A box shown holds the child until the alarm ends it.
-            alarm(60);
-            int descriptor = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (descriptor < 0 || dup2(descriptor, STDERR_FILENO) < 0) _exit(3);
+        int status = RunWithStderrIn(errors, [&c] {
             SdlWindowSystem windows;
             windows.SetMessageBoxProgram(c.program);
-            if (c.question) _exit(windows.AskQuestion("A box", "Shown nowhere?") == 0 ? 0 : 2);
+            if (c.question) return windows.AskQuestion("A box", "Shown nowhere?") == 0 ? 0 : 2;
             windows.ShowMessage("A box", "Shown nowhere.");
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+            return 0;
+        });
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         std::string written = test::ReadFile(errors);
         EXPECT_NE(written.find(c.question ? "A box: Shown nowhere? (not asked)" : "A box: Shown nowhere."),
@@ -86,24 +95,15 @@ TEST(SdlBoxXvfb, SdlsBoxDestroyedByAnotherProgramIsItsCancel)
         test::OwnedWindowDestroyer destroyer;
         ASSERT_TRUE(destroyer.Start());
         std::string errors = folder.File("stderr");
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            // A box that holds the child is ended by the alarm.
-            alarm(30);
-            int descriptor = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (descriptor < 0 || dup2(descriptor, STDERR_FILENO) < 0) _exit(3);
+        int status = RunWithStderrIn(errors, [] {
             SdlWindowSystem windows;
-            if (!windows.Start("Main", 320, 200)) _exit(4);
+            if (!windows.Start("Main", 320, 200)) return 4;
             windows.SetMessageBoxProgram("/nonexistent/box-program");
-            if (windows.AskQuestion("A box", "Destroyed?") != 0) _exit(5);
+            if (windows.AskQuestion("A box", "Destroyed?") != 0) return 5;
             windows.ShowMessage("A box", "Destroyed.");
             windows.Shutdown();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+            return 0;
+        });
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(destroyer.Destroyed(), 2);
         std::string written = test::ReadFile(errors);
