@@ -2,6 +2,7 @@
 
 #include "editor/platform/ModalChildWait.h"
 #include "editor/platform/TextBuffer.h"
+#include "editor/platform/linux/SdlBoxChild.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 
 #include <SDL2/SDL.h>
@@ -60,8 +61,8 @@ BoxAnswer ShowBoxInProcess(const char *program, bool question, const char *title
     output.Free();
     if (waited == ModalWaitResult::kQuit) return BoxAnswer::kNone;
     // Only a box that never showed (exit code 1 before its window was seen: SDL could not show it)
-    // failed. One whose window was seen, or whose process ended after it showed by a signal,
-    // answered: its window destroyed ends it by Xlib's error (exit code 1 too).
+    // failed. One whose window was seen, or whose process ended after it showed by a signal or an X
+    // error (kBoxEndedExitCode: its window destroyed, seen or not), answered.
     bool failedToShow = waited == ModalWaitResult::kExited && end.exitCode == 1 && !end.windowShown;
     bool shown = answer.rfind(kShowing, 0) == 0 && !failedToShow;
     if (!shown) return BoxAnswer::kFailed;
@@ -103,13 +104,22 @@ int RunMessageBoxProcess(int argc, char **argv)
     box.buttons = question ? questionButtons : &messageButton;
     box.colorScheme = &scheme;
     int chosen = -1;
+    // The box's window destroyed, here or in the library's child, ends the box as its Cancel.
+    EndProcessOnXErrors();
     // Told before the box shows: a box process that ends from here on has answered.
     if (std::fputs(kShowing, stdout) < 0 || std::fflush(stdout) != 0) return 1;
     // The library's own child (it shows the box in one) dies with this process.
     BeginChildModalWait();
-    int shown = SDL_ShowMessageBox(&box, &chosen);
+    int shown = -1;
+    bool ended = false;
+    {
+        SdlBoxChildWatch watch;
+        shown = SDL_ShowMessageBox(&box, &chosen);
+        ended = watch.ChildEnded();
+    }
     EndChildModalWait();
-    if (shown != 0) return 1;
+    // 1 only for a box the library could not show.
+    if (shown != 0) return ended ? kBoxEndedExitCode : 1;
     // A question closed without a button answers nothing.
     if (question && (chosen == 0 || chosen == 1)) std::fputs(chosen == 1 ? "yes\n" : "no\n", stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -27,14 +27,15 @@ enum class BoxAnswer : uint8_t
 // owned by the X window of the id (0: none), and waits for it while the window system runs its
 // modal wait turns (RunModalChild). A question has the buttons Yes (Return) and No (Escape); the
 // text is shown as it is. A box process that ended after it showed its box (killed, say, or its
-// window destroyed by another program) answered: a message was shown, a question is closed
-// unanswered; such a box is not shown again.
+// window destroyed by another program, also before any wait turn saw it) answered: a message was
+// shown, a question is closed unanswered; such a box is not shown again.
 [[nodiscard]] BoxAnswer ShowBoxInProcess(const char *program, bool question, const char *title, const char *text,
                                          uint64_t owner);
 
 // The box process's main: arguments kMessageBoxArgument, "message" or "question", the title, the
 // text, the editor's pid and the owner window's X id. Dies with the editor; prints "showing" as it
-// shows the box, then "yes" or "no" for an answered question. The exit code: 0 shown, 1 not.
+// shows the box, then "yes" or "no" for an answered question. The exit code: 0 shown, 1 not,
+// kBoxEndedExitCode (SdlBoxChild.h) when an X error or a signal ended the box (its window destroyed).
 int RunMessageBoxProcess(int argc, char **argv);
 
 // The box's colours: the program's dialogs' light face and dark text.

@@ -8,6 +8,7 @@
 #include "editor/platform/linux/MainWindowDestruction.h"
 #include "editor/platform/linux/MessageBoxProcess.h"
 #include "editor/platform/linux/ModalWindows.h"
+#include "editor/platform/linux/SdlBoxChild.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
 #include "editor/platform/linux/XErrorHandlers.h"
@@ -380,9 +381,10 @@ void SdlWindowSystem::ShowMessage(const char *title, const char *text)
 
 BoxAnswer SdlWindowSystem::ShowOwnedSdlBox(bool question, const char *title, const char *text)
 {
-    // Only a box owned by the main window: SDL shows it in a child of this process drawing with Xlib, which
-    // ends when its window is destroyed (an unowned one goes through a program whose window may go while it
-    // lives on). Used where the box process could not show the box (its memory at the limit).
+    // Only a box owned by the main window: SDL shows it in a child of this process drawing with Xlib, made
+    // to end when its window is destroyed (SdlBoxChildWatch; an unowned one goes through a program whose
+    // window may go while it lives on). Used where the box process could not show the box (its memory at
+    // the limit).
     SdlGLWindow *owner = GetGLWindow(mainWindow);
     if (owner == nullptr || owner->gone || SessionEndSignalled()) return BoxAnswer::kFailed;
     const SDL_MessageBoxButtonData questionButtons[] = {
@@ -401,13 +403,21 @@ BoxAnswer SdlWindowSystem::ShowOwnedSdlBox(bool question, const char *title, con
     box.window = owner->window;
     int chosen = -1;
     BeginChildModalWait();
-    // A signal from here on kills the box; one before the wait began is seen here.
-    const int result = SessionEndSignalled() ? -1 : SDL_ShowMessageBox(&box, &chosen);
+    int result = -1;
+    bool ended = false;
+    {
+        SdlBoxChildWatch watch;
+        // A signal from here on kills the box; one before the wait began is seen here.
+        result = SessionEndSignalled() ? -1 : SDL_ShowMessageBox(&box, &chosen);
+        ended = watch.ChildEnded();
+    }
     EndChildModalWait();
-    if (result != 0) return BoxAnswer::kFailed;
-    // A box ended by the session end answers nothing.
+    // A box whose child an X error or a signal ended (its window destroyed) showed: its Cancel. One the
+    // session end ended goes to stderr as before.
+    if (result != 0 && (!ended || SessionEndSignalled())) return BoxAnswer::kFailed;
     if (!question) return BoxAnswer::kShown;
-    if (SessionEndSignalled()) return BoxAnswer::kNone;
+    // A box ended by the session end answers nothing.
+    if (result != 0 || SessionEndSignalled()) return BoxAnswer::kNone;
     return chosen == 1 ? BoxAnswer::kYes : chosen == 0 ? BoxAnswer::kNo : BoxAnswer::kNone;
 }
 

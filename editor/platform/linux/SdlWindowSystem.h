@@ -73,7 +73,8 @@ public:
     void ShowMessage(const char *title, const char *text) override;
     [[nodiscard]] uint32_t AskQuestion(const char *title, const char *text) override;
     // SDL's box owned by the main window (a child of this process drawing with Xlib, which ends when
-    // its window is destroyed); not shown without a main window or after a session-end signal.
+    // its window is destroyed: the box's Cancel); not shown without a main window or after a
+    // session-end signal.
     [[nodiscard]] BoxAnswer ShowOwnedSdlBox(bool question, const char *title, const char *text);
     // The program that shows the boxes (the editor's own executable); empty: none.
     void SetMessageBoxProgram(const std::string &path) { boxProgram = path; }

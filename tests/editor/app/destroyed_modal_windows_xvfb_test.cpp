@@ -1,7 +1,7 @@
 // The built editor on Xvfb when another program destroys the window of a modal child: zenity's file
 // dialog and the box of the box process. Under openbox and without a window manager, once and again,
 // the window gone is its Cancel: the child is ended, no second box shows, and the keys typed next
-// reach the equation and are saved.
+// reach the equation and are saved. A box destroyed as it maps, before any wait turn saw it, the same.
 #include "ChildProcessList.h"
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
@@ -20,6 +20,7 @@
 #include <vector>
 
 // Last: Xlib's macros.
+#include "OwnedWindowDestroyer.h"
 #include "XvfbDesktop.h"
 
 namespace oq {
@@ -123,6 +124,36 @@ protected:
             << child << " outlived its window";
     }
 
+    // The box processes the program started are gone (reaped: their wait is over).
+    void ExpectBoxProcessesGone(test::EditorProgram &program)
+    {
+        EXPECT_TRUE(PollUntil([&] { return test::ChildProcesses(program.pid, kMessageBoxArgument).empty(); }, 30000))
+            << "a box process outlived its window" << program.Output();
+    }
+
+    // A session that ends with unsaved work, so that the next start asks whether to open its copy.
+    void LeaveRecoveryCopy(test::EditorProgram &program)
+    {
+        ASSERT_TRUE(program.Start({}));
+        std::string window = test::FindEditorWindow(program.pid);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        ASSERT_TRUE(desktop.TypeInto(Window(std::stoul(window)), "type --delay 40 y")) << program.Output();
+        program.Signal(SIGTERM);
+        ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    }
+
+    // The main window draws and what is typed into it shows; then the program ends as asked.
+    void ExpectDrawingTypedKeys(test::EditorProgram &program, Window main)
+    {
+        ASSERT_TRUE(test::WaitForDrawnFrame(std::to_string(main))) << program.Output();
+        int64_t before = desktop.CountDarkPixels(main);
+        ASSERT_TRUE(desktop.TypeInto(main, "type --delay 40 '2+3'")) << program.Output();
+        EXPECT_TRUE(desktop.WaitForMoreInk(main, before + 60, 30000)) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    }
+
     Window OwnedWindow(Window main)
     {
         return FindOwnedWindow(desktop.display, DefaultRootWindow(desktop.display), main);
@@ -193,25 +224,58 @@ TEST_F(DestroyedModalWindowsXvfb, ADestroyedBoxIsAnsweredAndNotShownAgain)
 TEST_F(DestroyedModalWindowsXvfb, ADestroyedRecoveryQuestionLeavesTheProgramTakingKeys)
 {
     ForEachWindowSetup([this](test::EditorProgram &program) {
+        ASSERT_NO_FATAL_FAILURE(LeaveRecoveryCopy(program));
         ASSERT_TRUE(program.Start({}));
         std::string window = test::FindEditorWindow(program.pid);
         ASSERT_FALSE(window.empty()) << program.Output();
-        ASSERT_TRUE(desktop.TypeInto(Window(std::stoul(window)), "type --delay 40 y")) << program.Output();
-        program.Signal(SIGTERM);
-        ASSERT_EQ(program.Wait(30), kExitSuccess) << program.Output();
-
-        ASSERT_TRUE(program.Start({}));
-        window = test::FindEditorWindow(program.pid);
-        ASSERT_FALSE(window.empty()) << program.Output();
         Window main = Window(std::stoul(window));
         ASSERT_NO_FATAL_FAILURE(DestroyShown(program, main, kMessageBoxArgument));
-        ASSERT_TRUE(test::WaitForDrawnFrame(window)) << program.Output();
-        int64_t before = desktop.CountDarkPixels(main);
-        ASSERT_TRUE(desktop.TypeInto(main, "type --delay 40 '2+3'")) << program.Output();
-        EXPECT_TRUE(desktop.WaitForMoreInk(main, before + 60, 30000)) << program.Output();
-        EXPECT_TRUE(program.Running()) << program.Output();
-        program.Signal(SIGTERM);
-        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+        ASSERT_NO_FATAL_FAILURE(ExpectDrawingTypedKeys(program, main));
+    });
+}
+
+// A save that fails shows its box, which another program destroys the moment it is made modal, before
+// it maps and before any wait turn can see it: the box answered, shown neither again nor in SDL's own
+// box (whose window, destroyed too, held the program for good), and the keys come back.
+TEST_F(DestroyedModalWindowsXvfb, ABoxDestroyedAsItMapsIsAnsweredAndNotShownAgain)
+{
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        Window main = StartOnDocumentInFolder(program, "ab");
+        ASSERT_NE(main, Window(0)) << program.Output();
+        std::string equation = "ab";
+        for (const char *typed : {"c", "d"})
+        {
+            test::OwnedWindowDestroyer destroyer;
+            ASSERT_TRUE(destroyer.Start());
+            std::filesystem::remove_all(program.folder.File("kept"));
+            ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+s"));
+            ASSERT_TRUE(destroyer.WaitForDestroyed(1, 60000)) << program.Output();
+            ASSERT_NO_FATAL_FAILURE(ExpectBoxProcessesGone(program));
+            EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+            EXPECT_EQ(destroyer.Destroyed(), 1) << "the box showed again";
+            equation += typed;
+            ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, typed, equation));
+        }
+    });
+}
+
+// The recovery question destroyed the moment it is made modal, before it maps: unasked, not shown
+// again, and the program draws what is typed next.
+TEST_F(DestroyedModalWindowsXvfb, ARecoveryQuestionDestroyedAsItMapsLeavesTheProgramTakingKeys)
+{
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        ASSERT_NO_FATAL_FAILURE(LeaveRecoveryCopy(program));
+        test::OwnedWindowDestroyer destroyer;
+        ASSERT_TRUE(destroyer.Start());
+        ASSERT_TRUE(program.Start({}));
+        ASSERT_TRUE(destroyer.WaitForDestroyed(1, test::kProgramStartMilliseconds)) << program.Output();
+        std::string window = test::FindEditorWindow(program.pid);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        Window main = Window(std::stoul(window));
+        ASSERT_NO_FATAL_FAILURE(ExpectBoxProcessesGone(program));
+        EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+        EXPECT_EQ(destroyer.Destroyed(), 1) << "the question showed again";
+        ASSERT_NO_FATAL_FAILURE(ExpectDrawingTypedKeys(program, main));
     });
 }
 

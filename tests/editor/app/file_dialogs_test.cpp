@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace oq {
 namespace {
@@ -202,11 +203,18 @@ TEST_F(ZenityFileDialogsTest, TheLoopTurnsWhileTheDialogRunsAndAQuitEndsIt)
     EXPECT_NE(kill(held, 0), 0);
 }
 
-// A window system whose wait turns report the modal child's window as the test sets it; a turn
-// twice kWindowGoneGrace after the first asks the loop to quit, as the session end does.
+// A window system whose wait turns report the modal child's window as the test's schedule says for the
+// time since the first turn (the last state from then on); a turn twice kWindowGoneGrace after the first
+// asks the loop to quit, as the session end does.
 class ChildWindowTurns : public test::FakeWindowSystem
 {
 public:
+    struct Step
+    {
+        int32_t untilMilliseconds;  // the state holds until then
+        ModalChildWindow window;
+    };
+
     bool RunModalWaitTurn(int32_t waitMilliseconds) override
     {
         auto now = std::chrono::steady_clock::now();
@@ -215,27 +223,47 @@ public:
         usleep(useconds_t(std::min(waitMilliseconds, 1)) * 1000);
         return true;
     }
-    ModalChildWindow GetModalChildWindow() override { return window; }
+    ModalChildWindow GetModalChildWindow() override
+    {
+        auto elapsed = std::chrono::steady_clock::now() - first;
+        for (const Step &step : schedule)
+        {
+            if (elapsed < std::chrono::milliseconds(step.untilMilliseconds)) return step.window;
+        }
+        return window;
+    }
 
+    std::vector<Step> schedule;
     ModalChildWindow window = ModalChildWindow::kNotShown;
     int turns = 0;
     std::chrono::steady_clock::time_point first;
 };
 
 // A child that would run on for a minute: once its window showed and went it is ended as gone; one
-// whose window shows, or that shows none yet, is waited for until the loop quits.
+// whose window shows, or that shows none yet, is waited for until the loop quits, and so is one whose
+// window went for less than the grace and showed again (the deadline is disarmed).
 TEST(ModalChildWindowTest, OnlyAChildWhoseWindowWentIsEndedForIt)
 {
+    using Step = ChildWindowTurns::Step;
+    const int32_t briefly = kWindowGoneGrace / 3;
     const struct
     {
+        const char *name;
+        std::vector<Step> schedule;
         ModalChildWindow window;
         ModalWaitResult result;
-    } cases[] = {{ModalChildWindow::kGone, ModalWaitResult::kWindowGone},
-                 {ModalChildWindow::kShown, ModalWaitResult::kQuit},
-                 {ModalChildWindow::kNotShown, ModalWaitResult::kQuit}};
+    } cases[] = {{"gone", {}, ModalChildWindow::kGone, ModalWaitResult::kWindowGone},
+                 {"shown", {}, ModalChildWindow::kShown, ModalWaitResult::kQuit},
+                 {"none yet", {}, ModalChildWindow::kNotShown, ModalWaitResult::kQuit},
+                 {"gone briefly, shown again",
+                  {{briefly, ModalChildWindow::kShown}, {2 * briefly, ModalChildWindow::kGone}},
+                  ModalChildWindow::kShown,
+                  ModalWaitResult::kQuit}};
     for (const auto &c : cases)
     {
+        SCOPED_TRACE(c.name);
         ChildWindowTurns windows;
+        windows.schedule = c.schedule;
         windows.window = c.window;
         SetWindowSystem(&windows);
         const char *arguments[] = {"sleep", "60", nullptr};
@@ -244,11 +272,11 @@ TEST(ModalChildWindowTest, OnlyAChildWhoseWindowWentIsEndedForIt)
         start.searchPath = true;
         TextBuffer output;
         ModalChildEnd end;
-        EXPECT_EQ(RunModalChild(start, 4096, &output, &end), c.result) << int(c.window);
+        EXPECT_EQ(RunModalChild(start, 4096, &output, &end), c.result);
         output.Free();
         SetQuitRequested(false);
         SetWindowSystem(nullptr);
-        EXPECT_EQ(end.windowShown, c.window != ModalChildWindow::kNotShown) << int(c.window);
+        EXPECT_EQ(end.windowShown, c.window != ModalChildWindow::kNotShown);
     }
 }
 

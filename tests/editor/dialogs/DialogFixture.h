@@ -15,10 +15,14 @@
 #include "editor/platform/TextWidget.h"
 #include "editor/platform/VirtualKeys.h"
 #include "editor/structures/StructureKinds.h"
+#include "base/Memory.h"
+#include "support/OwnAddressSpace.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace oq::test {
 
@@ -168,6 +172,28 @@ protected:
             if (TextWidget *found = FindText(widget, type, label)) return found;
         }
         return nullptr;
+    }
+
+    // Clicks the button, which asks the dialog for a child dialog, in a child process whose address
+    // space is limited to its size (a room wanted: the memory checks are real): the shortage is told
+    // once and the dialog builds no child (whose widgets would find no memory) and makes no window.
+    void ExpectNoChildWithoutMemory(DialogWindow *dialog, Widget *button)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+        EXPECT_EXIT(
+            {
+                SetMemoryRoom(size_t(16) << 20);
+                Windows().messages.clear();
+                const size_t windows = Windows().rects.size();
+                GiveBackMemoryRoom();
+                if (!LimitOwnAddressSpace(0)) std::exit(3);
+                ClickWidget(button);
+                if (Windows().messages != std::vector<std::string>{kDialogMemoryMessage}) std::exit(4);
+                std::exit(dialog->GetChildDialog() == nullptr && Windows().rects.size() == windows ? 0 : 5);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 
     // The pixel rectangle of the dialog's window on the fake.

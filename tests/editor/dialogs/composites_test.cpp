@@ -215,6 +215,13 @@ TEST_F(SymbolPreviews, BuildsItsWidgetsInOrderAndCentresTheGlyph)
     EXPECT_EQ(Grey(preview), 0.0F);
 }
 
+// Change... while memory is short: the character picker is told and not built.
+TEST_F(SymbolPreviews, ACharacterPickerWithoutMemoryIsToldAndNotBuilt)
+{
+    SymbolPreview *preview = Make('A', false, true);
+    ExpectNoChildWithoutMemory(dialog, preview->GetChangeButton());
+}
+
 TEST_F(SymbolPreviews, CodePointsWithoutAGlyphShowTheEmptySquare)
 {
     // No font maps U+4E00: the mapping gives slot 0's missing glyph, which is shown.

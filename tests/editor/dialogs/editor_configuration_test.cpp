@@ -216,6 +216,14 @@ TEST_F(EditorConfiguration, APickedColourReachesTheEditorOnlyThroughOk)
     }
 }
 
+// A colour's picker asked for while memory is short is told and not built.
+TEST_F(EditorConfiguration, AColourPickerWithoutMemoryIsToldAndNotBuilt)
+{
+    EditorConfigurationDialog *dialog = OpenConfiguration();
+    ASSERT_NE(dialog, nullptr);
+    ExpectNoChildWithoutMemory(dialog, dialog->swatches[kColorAligner]);
+}
+
 TEST_F(EditorConfiguration, AFailedWriteIsShownAndThePreferencesStay)
 {
     ASSERT_TRUE(environment.BlockSettingsFolder());

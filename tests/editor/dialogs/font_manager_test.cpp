@@ -300,6 +300,14 @@ TEST_F(FontManagerWindow, ARefusedChooserWindowLeavesTheManagerEnabledAndOpen)
     EXPECT_EQ(Manager(), nullptr);
 }
 
+// Change... while memory is short: the chooser is told and not built.
+TEST_F(FontManagerWindow, AChooserWithoutMemoryIsToldAndNotBuilt)
+{
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    ExpectNoChildWithoutMemory(dialog, dialog->changeButtons[2]);
+}
+
 TEST_F(FontManagerWindow, LongNamesAreCutToTheirFieldWithAnEllipsis)
 {
     // The document's test face measures the names (the fixture has no interface font).
