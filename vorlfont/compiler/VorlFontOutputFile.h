@@ -59,6 +59,13 @@ private:
     [[nodiscard]] int32_t LinkTemporaryAs(const char *name);
     // Replaces the locked file's contents with the output's.
     [[nodiscard]] int32_t CopyIn();
+    // Copies the output's bytes from start to end into the locked file at the same place.
+    [[nodiscard]] int32_t CopyRange(uint64_t start, uint64_t end);
+    // Moves the named output over the target; where the file system renames nothing, copies it in
+    // and deletes the name.
+    [[nodiscard]] int32_t MoveOver(const char *name);
+    // Names the unnamed output beside the target, then moves it over.
+    [[nodiscard]] int32_t LinkAndMoveOver();
     void Forget();
 
     File file;  // what the run writes
