@@ -519,15 +519,17 @@ TEST_F(VorlFontProgram, AnOutputInAFolderThatTakesNoNewFile)
     EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
 }
 
-// Where the machine has no FUSE: a skip for a developer, a failure in CI, which must run these.
-#define REQUIRE_FUSE()                                                                           \
-    do                                                                                           \
-    {                                                                                            \
-        if (access("/dev/fuse", R_OK | W_OK) == 0) break;                                        \
-        const char *ci = std::getenv("CI");                                                      \
-        if (ci != nullptr && std::string(ci) == "true") FAIL() << "no FUSE here: cannot mount";  \
-        GTEST_SKIP() << "no FUSE here: cannot mount";                                            \
+// Where the machine cannot give a test what it needs: a skip for a developer, a failure in CI, which
+// must run it.
+#define REQUIRE_MACHINE(condition, why)                                        \
+    do                                                                         \
+    {                                                                          \
+        if (condition) break;                                                  \
+        const char *ci = std::getenv("CI");                                    \
+        if (ci != nullptr && std::string(ci) == "true") FAIL() << why;         \
+        GTEST_SKIP() << why;                                                   \
     } while (false)
+#define REQUIRE_FUSE() REQUIRE_MACHINE(access("/dev/fuse", R_OK | W_OK) == 0, "no FUSE here: cannot mount")
 
 // The path, with the folder it names made.
 std::string MakeFolder(const std::string &path)
@@ -807,6 +809,52 @@ TEST_F(VorlFontProgram, AKilledRunsTemporaryGoesAtTheNextRun)
     EXPECT_EQ(SketchFolder(folder.File("stick")), expected);
     EXPECT_EQ(ReadWholeFile(folder.File("victim")), "precious");
     EXPECT_EQ(std::filesystem::exists(others), otherOwner);
+}
+
+// A tmpfs of the size mounted at a folder of the test (root only); unmounted at the end.
+class SmallDisk
+{
+public:
+    SmallDisk(const std::string &point, uint64_t size) : point(MakeFolder(point))
+    {
+        std::vector<std::string> arguments = {"-t", "tmpfs", "-o", "size=" + std::to_string(size), "tmpfs", point};
+        mounted = test::RunProgram("/usr/bin/mount", point, arguments).exitCode == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted) static_cast<void>(test::RunProgram("/usr/bin/umount", "/", {"-l", point}));
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    std::string point;
+    bool mounted = false;
+};
+
+// On a file system that renames nothing, a replaced output is copied in: where the disk has room for
+// the complete temporary but not for the old output's growth, the old output stays whole; where it
+// has room, the output is replaced.
+TEST_F(VorlFontProgram, AReplacedOutputWithoutRoomToGrowStaysWhole)
+{
+    REQUIRE_FUSE();
+    REQUIRE_MACHINE(geteuid() == 0, "mounting a small tmpfs needs root");
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-no-compress"});
+    uint64_t pages = (std::filesystem::file_size(folder.File("a.vorl")) + 4095) / 4096;
+    ASSERT_GE(pages, 2u);
+    // Room for the old output's page and the temporary's.
+    SmallDisk disk(folder.File("disk"), (pages + 1) * 4096);
+    ASSERT_TRUE(disk.mounted);
+    RenamelessMount mount(folder.File("disk"), folder.File("stick"));
+    ASSERT_TRUE(mount.Refuses());
+    std::ofstream(folder.File("stick/a.vorl")) << "old";
+    ExpectFailure({"plain.ambrel", "-o", "stick/a.vorl", "-no-compress"}, "Error: Output file cannot be written.");
+    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), "old");
+    EXPECT_EQ(SketchFolder(folder.File("stick")), "a.vorl: old\n");
+    // A compressed output fits in the room.
+    ExpectSuccess({"plain.ambrel", "-o", "b.vorl"});
+    ExpectSuccess({"plain.ambrel", "-o", "stick/a.vorl"});
+    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), ReadWholeFile(folder.File("b.vorl")));
+    EXPECT_EQ(SketchFolder(folder.File("stick")), "a.vorl: (font)\n");
 }
 
 // Past a file-size limit with SIGXFSZ at its default (as a shell's ulimit -f leaves it), the run says
