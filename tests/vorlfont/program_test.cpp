@@ -680,14 +680,14 @@ private:
     std::string loopDevice;
 };
 
-// Whether the call refused to give the file a second name.
-bool RefusesLinks(const std::string &folder)
+// Whether the call (link or rename) gives a new file of the folder a further name.
+bool Names(const std::string &folder, int (*call)(const char *, const char *))
 {
     std::ofstream(folder + "/probe") << "x";
-    bool linked = link((folder + "/probe").c_str(), (folder + "/probed").c_str()) == 0;
+    bool named = call((folder + "/probe").c_str(), (folder + "/probed").c_str()) == 0;
     std::filesystem::remove(folder + "/probe");
     std::filesystem::remove(folder + "/probed");
-    return !linked;
+    return named;
 }
 
 // Outputs on a FAT and an exFAT stick mounted through FUSE, which hold no modes (fusefat refuses
@@ -704,7 +704,7 @@ TEST_F(VorlFontProgram, OutputsOnFatSticksThroughFuse)
         std::string name = exfat ? "exfat" : "fat";
         FatDisk disk(exfat, folder.File((name + ".img").c_str()), folder.File(name.c_str()));
         ASSERT_TRUE(disk.IsMounted()) << "the FUSE driver did not mount the image";
-        ASSERT_TRUE(RefusesLinks(folder.File(name.c_str())));
+        ASSERT_FALSE(Names(folder.File(name.c_str()), link));
         const std::string vorl = name + "/a.vorl", ambrel = name + "/a.ambrel";
 
         ExpectSuccess({"plain.ambrel", "-o", vorl, "-g", ambrel});
@@ -730,15 +730,7 @@ public:
     }
 
     // Whether the mount is there and refuses renames.
-    bool Refuses() const
-    {
-        if (!mounted) return false;
-        std::ofstream(point + "/probe") << "x";
-        bool renamed = rename((point + "/probe").c_str(), (point + "/probed").c_str()) == 0;
-        std::filesystem::remove(point + "/probe");
-        std::filesystem::remove(point + "/probed");
-        return !renamed;
-    }
+    bool Refuses() const { return mounted && !Names(point, rename); }
 };
 
 // Outputs on a file system that renames nothing (it takes links): a new output has its one name, an
