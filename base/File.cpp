@@ -198,6 +198,22 @@ int32_t File::CreateTemporary(char *pattern, uint32_t permissions)
     return Adopt(fd);
 }
 
+int32_t File::CreateNew(const char *name, uint32_t permissions)
+{
+    if (open || name == nullptr) return kFileOpenFailed;
+    int fd;
+    do fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode_t(permissions));
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return MapFileError(errno, kFileOpenFailed);
+    if (!SetPermissions(fd, permissions) || !LockFile(fd, kFileModeReadWrite))
+    {
+        int32_t result = Abandon(fd, kFileOpenFailed);
+        static_cast<void>(unlink(name));
+        return result;
+    }
+    return Adopt(fd);
+}
+
 int32_t File::LinkAs(const char *name) const
 {
     if (!open || name == nullptr) return kFileOpenFailed;

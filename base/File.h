@@ -48,6 +48,9 @@ public:
     // fresh random name; never opens a name that exists already (nor follows a link there). The
     // permissions as CreateUnnamed's; the file is locked as a writer's while open.
     [[nodiscard]] int32_t CreateTemporary(char *pattern, uint32_t permissions);
+    // Creates a file of the name, which must not exist yet (a link there is not followed), with the
+    // permissions as CreateUnnamed's, locked as a writer's.
+    [[nodiscard]] int32_t CreateNew(const char *name, uint32_t permissions);
     // Gives the open file (made by CreateUnnamed) the name; a name that exists is never replaced.
     [[nodiscard]] int32_t LinkAs(const char *name) const;
 

@@ -462,5 +462,29 @@ TEST_F(FileTest, DeleteFileIfAbandonedTakesOnlyFilesNobodyWrites)
     EXPECT_TRUE(std::filesystem::exists(others));
 }
 
+// A new file is made only where nothing bears the name (a link there is not followed), with exactly
+// the permissions asked, and written only through its File.
+TEST_F(FileTest, CreateNewNeverTakesAnExistingName)
+{
+    std::string made = Path("made");
+    File file;
+    ASSERT_EQ(file.CreateNew(made.c_str(), 0604), kFileOkay);
+    struct stat status = {};
+    ASSERT_EQ(stat(made.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    File other;
+    EXPECT_EQ(other.Open(made.c_str(), kFileModeReadWrite), kFileOpenFailed);
+    EXPECT_EQ(file.CreateNew(Path("second").c_str(), 0600), kFileOpenFailed);
+    ASSERT_EQ(file.Close(), kFileOkay);
+
+    Put(Path("victim"), "precious");
+    std::filesystem::create_symlink(Path("victim"), Path("link"));
+    std::filesystem::create_symlink(Path("nowhere"), Path("dangling"));
+    for (const char *name : {"made", "link", "dangling"})
+        EXPECT_NE(file.CreateNew(Path(name).c_str(), 0600), kFileOkay) << name;
+    EXPECT_EQ(Get(Path("victim")), "precious");
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+}
+
 }  // namespace
 }  // namespace oq

@@ -724,47 +724,64 @@ TEST_F(VorlFontProgram, OutputsOnFatSticksThroughFuse)
 class RenamelessMount : public FuseMount
 {
 public:
-    RenamelessMount(const std::string &source, const std::string &point)
-        : FuseMount(test::BuildPath("tests/renameless_fs"), {MakeFolder(source), point, "-s"}, point)
+    RenamelessMount(const std::string &source, const std::string &point, bool links = true)
+        : FuseMount(test::BuildPath("tests/renameless_fs"), Arguments(source, point, links), point)
     {
     }
 
     // Whether the mount is there and refuses renames.
     bool Refuses() const { return mounted && !Names(point, rename); }
+
+private:
+    static std::vector<std::string> Arguments(const std::string &source, const std::string &point, bool links)
+    {
+        std::vector<std::string> arguments = {MakeFolder(source), point, "-s"};  // -s: requests in order
+        if (!links) arguments.insert(arguments.begin(), "--no-links");
+        return arguments;
+    }
 };
 
-// Outputs on a file system that renames nothing (it takes links): a new output has its one name, an
-// existing one is written in place once the new data is complete, keeping its permissions; a failed
-// run, its input or its write, leaves the old output as it was; nothing else stays.
+// Outputs on a file system that renames nothing, with links and without: a new output has its one
+// name, an existing one is written in place once the new data is complete, keeping its permissions;
+// a failed run, its input or its write, leaves the old output as it was; nothing else stays.
 TEST_F(VorlFontProgram, OutputsOnAFileSystemThatRenamesNothing)
 {
     REQUIRE_FUSE();
-    RenamelessMount mount(folder.File("disk"), folder.File("stick"));
-    ASSERT_TRUE(mount.Refuses()) << "the renameless file system did not mount, or renames";
     std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
     ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
+    for (bool links : {true, false})
+    {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        const std::string stick = links ? "stick" : "bare", vorl = stick + "/a.vorl", ambrel = stick + "/a.ambrel";
+        RenamelessMount mount(folder.File((stick + "-disk").c_str()), folder.File(stick.c_str()), links);
+        ASSERT_TRUE(mount.Refuses()) << "the renameless file system did not mount, or renames";
+        ASSERT_EQ(Names(mount.point, link), links);
 
-    ExpectSuccess({"plain.ambrel", "-o", "stick/a.vorl", "-g", "stick/a.ambrel"});
-    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), ReadWholeFile(folder.File("a.vorl")));
-    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.ambrel")), ReadWholeFile(folder.File("a.ambrel")));
-    EXPECT_EQ(SketchFolder(folder.File("stick")), "a.ambrel: (font)\na.vorl: (font)\n");
+        ExpectSuccess({"plain.ambrel", "-o", vorl, "-g", ambrel});
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), ReadWholeFile(folder.File("a.vorl")));
+        EXPECT_EQ(ReadWholeFile(folder.File(ambrel.c_str())), ReadWholeFile(folder.File("a.ambrel")));
+        EXPECT_EQ(SketchFolder(mount.point), "a.ambrel: (font)\na.vorl: (font)\n");
 
-    std::ofstream(folder.File("stick/a.vorl")) << "old";
-    ASSERT_EQ(chmod(folder.File("stick/a.vorl").c_str(), 0604), 0);
-    ExpectFailure({"broken.ambrel", "-o", "stick/a.vorl"}, "Error: Invalid Ambrel input file.");
-    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), "old");
-    ChildLimits limits;
-    limits.fileSize = std::filesystem::file_size(folder.File("a.vorl")) / 2;
-    ExpectFailure({"plain.ambrel", "-o", "stick/a.vorl"}, "Error: Output file cannot be written.", limits);
-    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), "old");
-    EXPECT_EQ(SketchFolder(folder.File("stick")), "a.ambrel: (font)\na.vorl: old\n");
+        std::ofstream(folder.File(vorl.c_str())) << "old";
+        ASSERT_EQ(chmod(folder.File(vorl.c_str()).c_str(), 0604), 0);
+        ExpectFailure({"broken.ambrel", "-o", vorl}, "Error: Invalid Ambrel input file.");
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), "old");
+        ChildLimits limits;
+        limits.fileSize = std::filesystem::file_size(folder.File("a.vorl")) / 2;
+        ExpectFailure({"plain.ambrel", "-o", vorl}, "Error: Output file cannot be written.", limits);
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), "old");
+        std::filesystem::remove(folder.File(ambrel.c_str()));
+        limits.fileSize = std::filesystem::file_size(folder.File("a.ambrel")) / 2;
+        ExpectFailure({"plain.ambrel", "-g", ambrel}, "Error: Output file cannot be written.", limits);
+        EXPECT_EQ(SketchFolder(mount.point), "a.vorl: old\n");
 
-    ExpectSuccess({"plain.ambrel", "-o", "stick/a.vorl"});
-    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), ReadWholeFile(folder.File("a.vorl")));
-    struct stat status = {};
-    ASSERT_EQ(stat(folder.File("stick/a.vorl").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0604u);
-    EXPECT_EQ(SketchFolder(folder.File("stick")), "a.ambrel: (font)\na.vorl: (font)\n");
+        ExpectSuccess({"plain.ambrel", "-o", vorl});
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), ReadWholeFile(folder.File("a.vorl")));
+        struct stat status = {};
+        ASSERT_EQ(stat(folder.File(vorl.c_str()).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0604u);
+        EXPECT_EQ(SketchFolder(mount.point), "a.vorl: (font)\n");
+    }
 }
 
 // The temporary of a run killed as it writes goes at the next run to the same output; names of

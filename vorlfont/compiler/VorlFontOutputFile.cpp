@@ -284,7 +284,22 @@ int32_t VorlFontOutputFile::LinkTemporaryAs(const char *name)
     // No links either: a rename, only while nothing bears the name (a link there is not followed).
     struct stat status;
     if (lstat(name, &status) == 0 || errno != ENOENT) return kFileTransferFailed;
-    if (rename(temporary, name) != 0) return MapFileError(errno, kFileTransferFailed);
+    if (rename(temporary, name) == 0) return kFileOkay;
+    return IsRefusedNaming(errno) ? CopyIntoNew(name) : MapFileError(errno, kFileTransferFailed);
+}
+
+int32_t VorlFontOutputFile::CopyIntoNew(const char *name)
+{
+    int32_t result = existing.CreateNew(name, GetNewFilePermissions());
+    FileIdentity created;
+    if (result == kFileOkay && !existing.GetIdentity(&created)) result = kFileTransferFailed;
+    if (result == kFileOkay) result = CopyIn();
+    static_cast<void>(existing.Close());
+    // A failed copy takes the new file with it, the temporary stays for Delete.
+    if (result != kFileOkay) static_cast<void>(DeleteFileIfSame(name, created));
+    if (result != kFileOkay) return result;
+    static_cast<void>(file.Close());
+    static_cast<void>(DeleteFileIfSame(temporary, temporaryIdentity));
     return kFileOkay;
 }
 

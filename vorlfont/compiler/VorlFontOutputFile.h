@@ -55,8 +55,11 @@ private:
     // Gives the unnamed or temporary file the name, never replacing a file there.
     [[nodiscard]] int32_t NameAs(const char *name);
     // The same where renaming without replacing is refused: a link and the temporary's name
-    // deleted, else a rename while the name is free.
+    // deleted, else a rename while the name is free, else a copy.
     [[nodiscard]] int32_t LinkTemporaryAs(const char *name);
+    // Where the file system neither links nor renames: the complete output copied into a new file
+    // of the name, and the temporary's name deleted.
+    [[nodiscard]] int32_t CopyIntoNew(const char *name);
     // Replaces the locked file's contents with the output's.
     [[nodiscard]] int32_t CopyIn();
     // Copies the output's bytes from start to end into the locked file at the same place.

@@ -1,6 +1,7 @@
 // A FUSE file system for the tests: it passes every call through to a folder, except rename, which it
-// refuses (ENOSYS, as a file system without the call answers), like file systems of cameras, phones
-// and archives. Usage: renameless_fs <folder> <mount point> [FUSE options].
+// refuses (ENOSYS, as a file system without the call answers), and with --no-links link too, like
+// file systems of cameras, phones and archives.
+// Usage: renameless_fs [--no-links] <folder> <mount point> [FUSE options].
 
 #define FUSE_USE_VERSION 31
 
@@ -114,9 +115,16 @@ int Statistics(const char *, struct statvfs *status) { return Result(statvfs(sou
 
 int main(int argc, char **argv)
 {
+    bool links = !(argc > 1 && std::string(argv[1]) == "--no-links");
+    if (!links)
+    {
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s <folder> <mount point> [FUSE options]\n", argv[0]);
+        std::fprintf(stderr, "usage: renameless_fs [--no-links] <folder> <mount point> [FUSE options]\n");
         return 2;
     }
     char resolved[PATH_MAX];
@@ -135,7 +143,7 @@ int main(int argc, char **argv)
     operations.unlink = Unlink;
     operations.mkdir = MakeFolder;
     operations.rmdir = RemoveFolder;
-    operations.link = Link;
+    if (links) operations.link = Link;
     operations.symlink = MakeLink;
     operations.readlink = ReadLink;
     operations.chmod = ChangeMode;
