@@ -663,7 +663,8 @@ public:
         }
         std::vector<std::string> arguments = {device, point};
         if (!exfat) arguments = {"-o", "rw+", image, point};
-        mount = std::make_unique<FuseMount>(exfat ? "/usr/sbin/mount.exfat-fuse" : "/usr/bin/fusefat", arguments, point);
+        const char *driver = exfat ? "/usr/sbin/mount.exfat-fuse" : "/usr/bin/fusefat";
+        mount = std::make_unique<FuseMount>(driver, arguments, point);
     }
     ~FatDisk()
     {
