@@ -22,7 +22,7 @@ PACKAGES := build-essential cmake ninja-build ccache g++ clang lld libclang-rt-1
 	fonts-freefont-otf fonts-liberation2 fonts-crosextra-caladea fonts-texgyre fonts-stix fonts-symbola \
 	texlive-latex-base texlive-base texlive-science nodejs librsvg2-bin libicu-dev \
 	qpdf poppler-utils libuemf-dev emf2svg qemu-user \
-	xdg-utils openbox bindfs
+	xdg-utils openbox bindfs fusefat exfat-fuse dosfstools exfatprogs libfuse3-dev
 # The MathJax of the LaTeX output tests (the CMake cache variable OQ_MATHJAX_DIR names it too).
 MATHJAX_DIR := $(HOME)/.cache/OrlendoQuist/mathjax
 MATHJAX_FILES := tests/support/mathjax/package.json tests/support/mathjax/package-lock.json

@@ -44,6 +44,24 @@ bool LockFile(int handle, int32_t mode)
     return true;
 }
 
+// Whether a refused fchmod says the file system holds no such modes (FAT through FUSE: ENOSYS; kernel
+// vfat: EPERM for modes its mount options cannot hold): the file keeps the modes it was given.
+bool IsModeRefused(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
+
+// Sets the permissions exactly (the mask not applied); true where the file system refuses modes.
+bool SetPermissions(int handle, uint32_t permissions)
+{
+    return fchmod(handle, mode_t(permissions)) == 0 || IsModeRefused(errno);
+}
+
+// Whether the name still names the file open as handle (nothing put in its place meanwhile).
+bool NamesFile(const char *name, int handle)
+{
+    struct stat named, opened;
+    return lstat(name, &named) == 0 && fstat(handle, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
 // Closes a handle that failed to open completely and returns code, keeping errno out of it.
 int32_t Abandon(int handle, int32_t code)
 {
@@ -150,7 +168,7 @@ int32_t File::CreateUnnamed(const char *folder, uint32_t permissions)
     // A file system without unnamed files (or a kernel before them) says so in one of three ways.
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return kFileOpenFailed;
     // The mask took bits from the mode: a file that replaces another keeps its bits exactly.
-    if (fd >= 0 && fchmod(fd, mode_t(permissions)) != 0) return Abandon(fd, MapFileError(errno, kFileOpenFailed));
+    if (fd >= 0 && !SetPermissions(fd, permissions)) return Abandon(fd, MapFileError(errno, kFileOpenFailed));
     return Adopt(fd);
 }
 
@@ -165,11 +183,33 @@ int32_t File::CreateTemporary(char *pattern, uint32_t permissions)
     if (open || pattern == nullptr) return kFileOpenFailed;
     int fd = mkostemp(pattern, O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return MapFileError(errno, kFileOpenFailed);
-    if (fchmod(fd, mode_t(permissions)) != 0)
+    // Locked while open, so that a cleaner of files left by killed runs passes it over; one that took
+    // it first deletes the name, which then no longer names this file.
+    bool locked = LockFile(fd, kFileModeReadWrite);
+    bool named = NamesFile(pattern, fd);
+    if (!locked || !named || !SetPermissions(fd, permissions))
     {
-        // Not left behind with permissions nobody asked for.
-        unlink(pattern);
-        return Abandon(fd, kFileOpenFailed);
+        // Not left behind with permissions nobody asked for; closed first, as a user-space file
+        // system keeps the open file it deletes under another name.
+        int32_t result = Abandon(fd, kFileOpenFailed);
+        if (named) static_cast<void>(unlink(pattern));
+        return result;
+    }
+    return Adopt(fd);
+}
+
+int32_t File::CreateNew(const char *name, uint32_t permissions)
+{
+    if (open || name == nullptr) return kFileOpenFailed;
+    int fd;
+    do fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode_t(permissions));
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return MapFileError(errno, kFileOpenFailed);
+    if (!SetPermissions(fd, permissions) || !LockFile(fd, kFileModeReadWrite))
+    {
+        int32_t result = Abandon(fd, kFileOpenFailed);
+        static_cast<void>(unlink(name));
+        return result;
     }
     return Adopt(fd);
 }
@@ -283,6 +323,27 @@ int32_t DeleteFileIfSame(const char *name, const FileIdentity &identity)
     if (name == nullptr || lstat(name, &status) != 0 || !S_ISREG(status.st_mode)) return kFileDeleteFailed;
     if (uint64_t(status.st_dev) != identity.device || uint64_t(status.st_ino) != identity.inode) return kFileDeleteFailed;
     return DeleteFileByName(name);
+}
+
+int32_t DeleteFileIfAbandoned(const char *name)
+{
+    struct stat named;
+    if (name == nullptr || lstat(name, &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid())
+        return kFileDeleteFailed;
+    int fd;
+    do fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return kFileDeleteFailed;
+    // A writer's lock shows a file in use; a file system without locks tells nothing, so keeps it.
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    bool abandoned = fcntl(fd, F_OFD_SETLK, &lock) == 0 && NamesFile(name, fd);
+    struct stat opened;
+    abandoned = abandoned && fstat(fd, &opened) == 0 && opened.st_uid == geteuid();
+    // Closed before the name goes: a user-space file system keeps a deleted open file under another name.
+    close(fd);
+    return abandoned ? DeleteFileByName(name) : kFileDeleteFailed;
 }
 
 int32_t DeleteFileByName(const char *name)

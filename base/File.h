@@ -39,13 +39,18 @@ public:
     // Mode 0 reads an existing file, mode 1 reads and writes it, mode 2 creates or truncates it.
     [[nodiscard]] int32_t Open(const char *name, int32_t mode);
     // Creates a file without a name in the folder (LinkAs names it) with exactly the permissions
-    // (the mask not applied); kFileOpenFailed where the file system has no such files.
+    // (the mask not applied; where the file system holds no modes, those it gives); kFileOpenFailed
+    // where the file system has no such files.
     [[nodiscard]] int32_t CreateUnnamed(const char *folder, uint32_t permissions);
     // Creates a file without a name in memory, for data that has no room beside its target yet.
     [[nodiscard]] int32_t CreateInMemory();
     // Creates a new file named by the pattern, whose last six characters "XXXXXX" are replaced by a
-    // fresh random name; never opens a name that exists already (nor follows a link there).
+    // fresh random name; never opens a name that exists already (nor follows a link there). The
+    // permissions as CreateUnnamed's; the file is locked as a writer's while open.
     [[nodiscard]] int32_t CreateTemporary(char *pattern, uint32_t permissions);
+    // Creates a file of the name, which must not exist yet (a link there is not followed), with the
+    // permissions as CreateUnnamed's, locked as a writer's.
+    [[nodiscard]] int32_t CreateNew(const char *name, uint32_t permissions);
     // Gives the open file (made by CreateUnnamed) the name; a name that exists is never replaced.
     [[nodiscard]] int32_t LinkAs(const char *name) const;
 
@@ -90,6 +95,10 @@ private:
 // Deletes the name only while it still names the regular file of the identity (never a link,
 // device or FIFO put there since); 0 when deleted, 9 otherwise.
 [[nodiscard]] int32_t DeleteFileIfSame(const char *name, const FileIdentity &identity);
+
+// Deletes the name when it is a regular file of this user (never a link) that no File holds open
+// for writing: a temporary file whose writer was killed. 0 when deleted, 9 otherwise.
+[[nodiscard]] int32_t DeleteFileIfAbandoned(const char *name);
 
 // Maps a system error (errno) to a result code: access denied 5, write protected 6, disk full 7
 // (also when the file may not grow), anything else defaultCode.

@@ -428,5 +428,63 @@ TEST_F(FileTest, DeleteFileIfSameNeverTakesAReplacement)
     EXPECT_EQ(DeleteFileIfSame(nullptr, identity), kFileDeleteFailed);
 }
 
+// Only an abandoned file goes: the user's own regular file that no File holds open as a writer; a
+// temporary still open, a link (and what it names), a folder, a FIFO and another user's file stay.
+TEST_F(FileTest, DeleteFileIfAbandonedTakesOnlyFilesNobodyWrites)
+{
+    std::string left = Path("left");
+    Put(left, "x");
+    EXPECT_EQ(DeleteFileIfAbandoned(left.c_str()), kFileOkay);
+    EXPECT_FALSE(std::filesystem::exists(left));
+
+    std::string pattern = Path("held-XXXXXX");
+    File held;
+    ASSERT_EQ(held.CreateTemporary(pattern.data(), 0600), kFileOkay);
+    EXPECT_EQ(DeleteFileIfAbandoned(pattern.c_str()), kFileDeleteFailed);
+    EXPECT_TRUE(std::filesystem::exists(pattern));
+    ASSERT_EQ(held.Close(), kFileOkay);
+    EXPECT_EQ(DeleteFileIfAbandoned(pattern.c_str()), kFileOkay);
+
+    Put(Path("victim"), "precious");
+    std::filesystem::create_symlink(Path("victim"), Path("link"));
+    std::filesystem::create_directory(Path("folder"));
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    for (const char *name : {"link", "folder", "fifo", "missing"})
+        EXPECT_EQ(DeleteFileIfAbandoned(Path(name).c_str()), kFileDeleteFailed) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
+    EXPECT_EQ(Get(Path("victim")), "precious");
+    EXPECT_EQ(DeleteFileIfAbandoned(nullptr), kFileDeleteFailed);
+
+    std::string others = Path("others");
+    Put(others, "x");
+    if (geteuid() != 0 || chown(others.c_str(), 4242, 4242) != 0) GTEST_SKIP() << "cannot give a file away here";
+    EXPECT_EQ(DeleteFileIfAbandoned(others.c_str()), kFileDeleteFailed);
+    EXPECT_TRUE(std::filesystem::exists(others));
+}
+
+// A new file is made only where nothing bears the name (a link there is not followed), with exactly
+// the permissions asked, and written only through its File.
+TEST_F(FileTest, CreateNewNeverTakesAnExistingName)
+{
+    std::string made = Path("made");
+    File file;
+    ASSERT_EQ(file.CreateNew(made.c_str(), 0604), kFileOkay);
+    struct stat status = {};
+    ASSERT_EQ(stat(made.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    File other;
+    EXPECT_EQ(other.Open(made.c_str(), kFileModeReadWrite), kFileOpenFailed);
+    EXPECT_EQ(file.CreateNew(Path("second").c_str(), 0600), kFileOpenFailed);
+    ASSERT_EQ(file.Close(), kFileOkay);
+
+    Put(Path("victim"), "precious");
+    std::filesystem::create_symlink(Path("victim"), Path("link"));
+    std::filesystem::create_symlink(Path("nowhere"), Path("dangling"));
+    for (const char *name : {"made", "link", "dangling"})
+        EXPECT_NE(file.CreateNew(Path(name).c_str(), 0600), kFileOkay) << name;
+    EXPECT_EQ(Get(Path("victim")), "precious");
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+}
+
 }  // namespace
 }  // namespace oq

@@ -4,6 +4,7 @@
 #include "support/BuildFolders.h"
 #include "support/ChildProcess.h"
 #include "support/TempDirectory.h"
+#include "base/File.h"
 #include "vorlfont/compiler/VorlFontRun.h"
 
 #include <algorithm>
@@ -518,24 +519,55 @@ TEST_F(VorlFontProgram, AnOutputInAFolderThatTakesNoNewFile)
     EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
 }
 
-// A folder of the test's own mounted over another through bindfs, a user-space (FUSE) file system that,
-// like network disks, refuses O_TMPFILE and renameat2's RENAME_NOREPLACE; unmounted at the end.
-class RefusingMount
+// Where the machine cannot give a test what it needs: a skip for a developer, a failure in CI, which
+// must run it.
+#define REQUIRE_MACHINE(condition, why)                                        \
+    do                                                                         \
+    {                                                                          \
+        if (condition) break;                                                  \
+        const char *ci = std::getenv("CI");                                    \
+        if (ci != nullptr && std::string(ci) == "true") FAIL() << why;         \
+        GTEST_SKIP() << why;                                                   \
+    } while (false)
+#define REQUIRE_FUSE() REQUIRE_MACHINE(access("/dev/fuse", R_OK | W_OK) == 0, "no FUSE here: cannot mount")
+
+// The path, with the folder it names made.
+std::string MakeFolder(const std::string &path)
+{
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+// A user-space (FUSE) file system that a program mounts at a folder of the test; unmounted at the end.
+class FuseMount
 {
 public:
-    RefusingMount(const std::string &source, const std::string &point)
+    FuseMount(const std::string &program, const std::vector<std::string> &arguments, const std::string &point)
         : point(point)
     {
-        std::filesystem::create_directories(source);
         std::filesystem::create_directories(point);
-        mounted = test::RunProgram("/usr/bin/bindfs", source, {source, point}, {}).exitCode == 0;
+        mounted = test::RunProgram(program.c_str(), point, arguments, {}).exitCode == 0;
     }
-    ~RefusingMount()
+    ~FuseMount()
     {
         if (mounted) static_cast<void>(test::RunProgram("/usr/bin/fusermount3", point, {"-u", "-z", point}, {}));
     }
-    RefusingMount(const RefusingMount &) = delete;
-    RefusingMount &operator=(const RefusingMount &) = delete;
+    FuseMount(const FuseMount &) = delete;
+    FuseMount &operator=(const FuseMount &) = delete;
+
+    std::string point;
+    bool mounted = false;
+};
+
+// A folder of the test's own mounted over another through bindfs, which, like network disks, refuses
+// O_TMPFILE and renameat2's RENAME_NOREPLACE.
+class RefusingMount : public FuseMount
+{
+public:
+    RefusingMount(const std::string &source, const std::string &point)
+        : FuseMount("/usr/bin/bindfs", {MakeFolder(source), point}, point)
+    {
+    }
 
     // Whether the mount is there and refuses both calls.
     bool Refuses() const
@@ -550,9 +582,6 @@ public:
         std::filesystem::remove(point + "/probed");
         return unnamed < 0 && !renamed;
     }
-
-    std::string point;
-    bool mounted = false;
 };
 
 // Outputs on a file system without unnamed files and without renaming that never replaces (the
@@ -560,7 +589,7 @@ public:
 // written whole, a failed run leaves nothing; no temporary stays beside them.
 TEST_F(VorlFontProgram, OutputsOnAFileSystemThatRefusesUnnamedFilesAndSafeRenames)
 {
-    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no FUSE here";
+    REQUIRE_FUSE();
     RefusingMount mount(folder.File("disk"), folder.File("net"));
     ASSERT_TRUE(mount.Refuses()) << "bindfs (FUSE) did not mount, or takes what a network disk refuses";
     std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
@@ -611,6 +640,231 @@ TEST_F(VorlFontProgram, AReplacedOutputKeepsBitsTheMaskWouldTake)
         }
     }
     EXPECT_EQ(FindTemporaries(), "");
+}
+
+// A disk image formatted FAT or exFAT in the test's folder, mounted as a USB stick is through FUSE:
+// FAT by fusefat, exFAT by exfat-fuse (on a loop device for root, whom it serves block devices only).
+class FatDisk
+{
+public:
+    FatDisk(bool exfat, const std::string &image, const std::string &point)
+    {
+        std::ofstream(image).close();
+        std::filesystem::resize_file(image, 32 << 20);
+        std::string folder = std::filesystem::path(image).parent_path();
+        if (test::RunProgram(exfat ? "/usr/sbin/mkfs.exfat" : "/usr/sbin/mkfs.fat", folder, {image}).exitCode != 0)
+            return;
+        std::string device = image;
+        if (exfat && geteuid() == 0)
+        {
+            test::ProgramOutcome loop = test::RunProgram("/usr/sbin/losetup", folder, {"--find", "--show", image});
+            if (loop.exitCode != 0 || loop.output.size() < 2) return;
+            device = loopDevice = loop.output.substr(0, loop.output.size() - 1);
+        }
+        std::vector<std::string> arguments = {device, point};
+        if (!exfat) arguments = {"-o", "rw+", image, point};
+        const char *driver = exfat ? "/usr/sbin/mount.exfat-fuse" : "/usr/bin/fusefat";
+        mount = std::make_unique<FuseMount>(driver, arguments, point);
+    }
+    ~FatDisk()
+    {
+        mount.reset();
+        if (!loopDevice.empty()) static_cast<void>(test::RunProgram("/usr/sbin/losetup", "/", {"-d", loopDevice}));
+    }
+    FatDisk(const FatDisk &) = delete;
+    FatDisk &operator=(const FatDisk &) = delete;
+
+    bool IsMounted() const { return mount != nullptr && mount->mounted; }
+
+private:
+    std::unique_ptr<FuseMount> mount;
+    std::string loopDevice;
+};
+
+// Whether the call (link or rename) gives a new file of the folder a further name.
+bool Names(const std::string &folder, int (*call)(const char *, const char *))
+{
+    std::ofstream(folder + "/probe") << "x";
+    bool named = call((folder + "/probe").c_str(), (folder + "/probed").c_str()) == 0;
+    std::filesystem::remove(folder + "/probe");
+    std::filesystem::remove(folder + "/probed");
+    return named;
+}
+
+// Outputs on a FAT and an exFAT stick mounted through FUSE, which hold no modes (fusefat refuses
+// fchmod), no unnamed files and no links (so a new output is named by rename): new outputs are
+// written, a replaced one written whole, a failed run leaves the old one; nothing else stays.
+TEST_F(VorlFontProgram, OutputsOnFatSticksThroughFuse)
+{
+    REQUIRE_FUSE();
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
+    for (bool exfat : {false, true})
+    {
+        SCOPED_TRACE(exfat ? "exFAT" : "FAT");
+        std::string name = exfat ? "exfat" : "fat";
+        FatDisk disk(exfat, folder.File((name + ".img").c_str()), folder.File(name.c_str()));
+        ASSERT_TRUE(disk.IsMounted()) << "the FUSE driver did not mount the image";
+        ASSERT_FALSE(Names(folder.File(name.c_str()), link));
+        const std::string vorl = name + "/a.vorl", ambrel = name + "/a.ambrel";
+
+        ExpectSuccess({"plain.ambrel", "-o", vorl, "-g", ambrel});
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), ReadWholeFile(folder.File("a.vorl")));
+        EXPECT_EQ(ReadWholeFile(folder.File(ambrel.c_str())), ReadWholeFile(folder.File("a.ambrel")));
+        std::filesystem::remove(folder.File(vorl.c_str()));  // fusefat cuts no file it opens to rewrite
+        std::ofstream(folder.File(vorl.c_str())) << "old";
+        ExpectFailure({"broken.ambrel", "-o", vorl}, "Error: Invalid Ambrel input file.");
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), "old");
+        ExpectSuccess({"plain.ambrel", "-o", vorl});
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), ReadWholeFile(folder.File("a.vorl")));
+        EXPECT_EQ(SketchFolder(folder.File(name.c_str())), "a.ambrel: (font)\na.vorl: (font)\n");
+    }
+}
+
+// The tests' own FUSE file system that passes through to a folder and renames nothing.
+class RenamelessMount : public FuseMount
+{
+public:
+    RenamelessMount(const std::string &source, const std::string &point, bool links = true)
+        : FuseMount(test::BuildPath("tests/renameless_fs"), Arguments(source, point, links), point)
+    {
+    }
+
+    // Whether the mount is there and refuses renames.
+    bool Refuses() const { return mounted && !Names(point, rename); }
+
+private:
+    static std::vector<std::string> Arguments(const std::string &source, const std::string &point, bool links)
+    {
+        std::vector<std::string> arguments = {MakeFolder(source), point, "-s"};  // -s: requests in order
+        if (!links) arguments.insert(arguments.begin(), "--no-links");
+        return arguments;
+    }
+};
+
+// Outputs on a file system that renames nothing, with links and without: a new output has its one
+// name, an existing one is written in place once the new data is complete, keeping its permissions;
+// a failed run, its input or its write, leaves the old output as it was; nothing else stays.
+TEST_F(VorlFontProgram, OutputsOnAFileSystemThatRenamesNothing)
+{
+    REQUIRE_FUSE();
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
+    for (bool links : {true, false})
+    {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        const std::string stick = links ? "stick" : "bare", vorl = stick + "/a.vorl", ambrel = stick + "/a.ambrel";
+        RenamelessMount mount(folder.File((stick + "-disk").c_str()), folder.File(stick.c_str()), links);
+        ASSERT_TRUE(mount.Refuses()) << "the renameless file system did not mount, or renames";
+        ASSERT_EQ(Names(mount.point, link), links);
+
+        ExpectSuccess({"plain.ambrel", "-o", vorl, "-g", ambrel});
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), ReadWholeFile(folder.File("a.vorl")));
+        EXPECT_EQ(ReadWholeFile(folder.File(ambrel.c_str())), ReadWholeFile(folder.File("a.ambrel")));
+        EXPECT_EQ(SketchFolder(mount.point), "a.ambrel: (font)\na.vorl: (font)\n");
+
+        std::ofstream(folder.File(vorl.c_str())) << "old";
+        ASSERT_EQ(chmod(folder.File(vorl.c_str()).c_str(), 0604), 0);
+        ExpectFailure({"broken.ambrel", "-o", vorl}, "Error: Invalid Ambrel input file.");
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), "old");
+        ChildLimits limits;
+        limits.fileSize = std::filesystem::file_size(folder.File("a.vorl")) / 2;
+        ExpectFailure({"plain.ambrel", "-o", vorl}, "Error: Output file cannot be written.", limits);
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), "old");
+        std::filesystem::remove(folder.File(ambrel.c_str()));
+        limits.fileSize = std::filesystem::file_size(folder.File("a.ambrel")) / 2;
+        ExpectFailure({"plain.ambrel", "-g", ambrel}, "Error: Output file cannot be written.", limits);
+        EXPECT_EQ(SketchFolder(mount.point), "a.vorl: old\n");
+
+        ExpectSuccess({"plain.ambrel", "-o", vorl});
+        EXPECT_EQ(ReadWholeFile(folder.File(vorl.c_str())), ReadWholeFile(folder.File("a.vorl")));
+        struct stat status = {};
+        ASSERT_EQ(stat(folder.File(vorl.c_str()).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0604u);
+        EXPECT_EQ(SketchFolder(mount.point), "a.vorl: (font)\n");
+    }
+}
+
+// The temporary of a run killed as it writes goes at the next run to the same output; names of
+// other outputs or patterns, links, folders, other owners' files and a temporary still held open stay.
+TEST_F(VorlFontProgram, AKilledRunsTemporaryGoesAtTheNextRun)
+{
+    REQUIRE_FUSE();
+    RenamelessMount mount(folder.File("disk"), folder.File("stick"));
+    ASSERT_TRUE(mount.Refuses());
+    EXPECT_TRUE(test::KillProgramAtFirstWrite(test::BuildPath("vorlfont/vorlfont").c_str(), folder.Path(),
+                                              {"plain.ambrel", "-o", "stick/a.vorl"}));
+    std::string left = SketchFolder(folder.File("stick"));
+    ASSERT_EQ(left.size(), std::string("a.vorl.vorlfont-XXXXXX: \n").size()) << left;
+
+    std::ofstream(folder.File("victim")) << "precious";
+    const char *kept[] = {"a.vorl.vorlfont-12345", "a.vorl.vorlfont-abcdefg", "b.vorl.vorlfont-abcdef",
+                          "a.vorl.vorlfont-ab.def", "xa.vorl.vorlfont-abcdef"};
+    for (const char *name : kept) std::ofstream(folder.File(("stick/" + std::string(name)).c_str())) << "x";
+    std::filesystem::create_symlink(folder.File("victim"), folder.File("stick/a.vorl.vorlfont-Linked"));
+    std::filesystem::create_directory(folder.File("stick/a.vorl.vorlfont-Folder"));
+    std::string others = folder.File("stick/a.vorl.vorlfont-Others");
+    std::ofstream(others) << "x";
+    bool otherOwner = geteuid() == 0 && chown(others.c_str(), 4242, 4242) == 0;
+    if (!otherOwner) std::filesystem::remove(others);
+    std::string held = folder.File("stick/a.vorl.vorlfont-XXXXXX");
+    File heldFile;
+    ASSERT_EQ(heldFile.CreateTemporary(held.data(), 0644), kFileOkay);
+    std::string before = SketchFolder(folder.File("stick"));
+
+    ExpectSuccess({"plain.ambrel", "-o", "stick/a.vorl"});
+    std::string expected = before;
+    expected.replace(expected.find(left), left.size(), "");
+    std::filesystem::remove(folder.File("stick/a.vorl"));
+    EXPECT_EQ(SketchFolder(folder.File("stick")), expected);
+    EXPECT_EQ(ReadWholeFile(folder.File("victim")), "precious");
+    EXPECT_EQ(std::filesystem::exists(others), otherOwner);
+}
+
+// A tmpfs of the size mounted at a folder of the test (root only); unmounted at the end.
+class SmallDisk
+{
+public:
+    SmallDisk(const std::string &point, uint64_t size) : point(MakeFolder(point))
+    {
+        std::vector<std::string> arguments = {"-t", "tmpfs", "-o", "size=" + std::to_string(size), "tmpfs", point};
+        mounted = test::RunProgram("/usr/bin/mount", point, arguments).exitCode == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted) static_cast<void>(test::RunProgram("/usr/bin/umount", "/", {"-l", point}));
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    std::string point;
+    bool mounted = false;
+};
+
+// On a file system that renames nothing, a replaced output is copied in: where the disk has room for
+// the complete temporary but not for the old output's growth, the old output stays whole; where it
+// has room, the output is replaced.
+TEST_F(VorlFontProgram, AReplacedOutputWithoutRoomToGrowStaysWhole)
+{
+    REQUIRE_FUSE();
+    REQUIRE_MACHINE(geteuid() == 0, "mounting a small tmpfs needs root");
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-no-compress"});
+    uint64_t pages = (std::filesystem::file_size(folder.File("a.vorl")) + 4095) / 4096;
+    ASSERT_GE(pages, 2u);
+    // Room for the old output's page and the temporary's.
+    SmallDisk disk(folder.File("disk"), (pages + 1) * 4096);
+    ASSERT_TRUE(disk.mounted);
+    RenamelessMount mount(folder.File("disk"), folder.File("stick"));
+    ASSERT_TRUE(mount.Refuses());
+    std::ofstream(folder.File("stick/a.vorl")) << "old";
+    ExpectFailure({"plain.ambrel", "-o", "stick/a.vorl", "-no-compress"}, "Error: Output file cannot be written.");
+    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), "old");
+    EXPECT_EQ(SketchFolder(folder.File("stick")), "a.vorl: old\n");
+    // A compressed output fits in the room.
+    ExpectSuccess({"plain.ambrel", "-o", "b.vorl"});
+    ExpectSuccess({"plain.ambrel", "-o", "stick/a.vorl"});
+    EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), ReadWholeFile(folder.File("b.vorl")));
+    EXPECT_EQ(SketchFolder(folder.File("stick")), "a.vorl: (font)\n");
 }
 
 // Past a file-size limit with SIGXFSZ at its default (as a shell's ulimit -f leaves it), the run says

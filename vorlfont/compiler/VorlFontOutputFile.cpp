@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -104,6 +105,48 @@ char *MakeTemporaryPattern(const char *name)
 // Whether the error says the file system has no such call or flag.
 bool IsRefusedCall(int error) { return error == EINVAL || error == EOPNOTSUPP || error == ENOSYS; }
 
+// Whether a link or rename is refused by the file system (FAT answers EPERM), not failed.
+bool IsRefusedNaming(int error) { return IsRefusedCall(error) || error == EPERM; }
+
+// Whether the entry is a temporary of the output named base: the base, the suffix's fixed part and
+// six letters or digits.
+bool IsTemporaryOf(const char *entry, const char *base)
+{
+    size_t baseLength = std::strlen(base), fixed = sizeof kTemporarySuffix - 1 - 6;
+    if (std::strncmp(entry, base, baseLength) != 0) return false;
+    entry += baseLength;
+    if (std::strncmp(entry, kTemporarySuffix, fixed) != 0 || std::strlen(entry) != fixed + 6) return false;
+    for (const char *letter = entry + fixed; *letter != 0; ++letter)
+    {
+        auto c = uint32_t(static_cast<unsigned char>(*letter));
+        if (!(c - '0' < 10u || (c | 0x20u) - 'a' < 26u)) return false;
+    }
+    return true;
+}
+
+// Deletes the temporaries of the target that killed runs left in the folder: only the user's own
+// regular files that no run holds open.
+void DeleteLeftTemporaries(const char *folder, const char *target)
+{
+    const char *slash = std::strrchr(target, '/');
+    const char *base = slash != nullptr ? slash + 1 : target;
+    DIR *entries = opendir(folder);
+    if (entries == nullptr) return;
+    while (const dirent *entry = readdir(entries))
+    {
+        if (!IsTemporaryOf(entry->d_name, base)) continue;
+        size_t folderLength = std::strlen(folder), nameLength = std::strlen(entry->d_name);
+        char *path = static_cast<char *>(std::malloc(folderLength + 1 + nameLength + 1));
+        if (path == nullptr) break;
+        std::memcpy(path, folder, folderLength);
+        path[folderLength] = '/';
+        std::memcpy(path + folderLength + 1, entry->d_name, nameLength + 1);
+        static_cast<void>(DeleteFileIfAbandoned(path));
+        std::free(path);
+    }
+    closedir(entries);
+}
+
 // The permissions a new file gets (the process's mask applied).
 uint32_t GetNewFilePermissions()
 {
@@ -131,6 +174,7 @@ int32_t VorlFontOutputFile::Create(const char *name)
     size_t folderLength = GetFolderLength(target);
     folder = folderLength != 0 ? CopyText(target, folderLength) : CopyText(".", 1);
     if (folder == nullptr) return kFileOpenFailed;
+    DeleteLeftTemporaries(folder, target);
 
     struct stat status;
     if (lstat(target, &status) != 0)
@@ -230,33 +274,94 @@ int32_t VorlFontOutputFile::LinkTemporaryAs(const char *name)
 {
     if (link(temporary, name) == 0)
     {
-        // The name holds the output now; the temporary's own name goes.
+        // The name holds the output now; the temporary's own name goes once the file is closed
+        // (a user-space file system keeps an open file it deletes under yet another name).
+        static_cast<void>(file.Close());
         static_cast<void>(DeleteFileIfSame(temporary, temporaryIdentity));
         return kFileOkay;
     }
-    if (!IsRefusedCall(errno) && errno != EPERM) return MapFileError(errno, kFileTransferFailed);
+    if (!IsRefusedNaming(errno)) return MapFileError(errno, kFileTransferFailed);
     // No links either: a rename, only while nothing bears the name (a link there is not followed).
     struct stat status;
     if (lstat(name, &status) == 0 || errno != ENOENT) return kFileTransferFailed;
-    if (rename(temporary, name) != 0) return MapFileError(errno, kFileTransferFailed);
+    if (rename(temporary, name) == 0) return kFileOkay;
+    return IsRefusedNaming(errno) ? CopyIntoNew(name) : MapFileError(errno, kFileTransferFailed);
+}
+
+int32_t VorlFontOutputFile::CopyIntoNew(const char *name)
+{
+    int32_t result = existing.CreateNew(name, GetNewFilePermissions());
+    FileIdentity created;
+    if (result == kFileOkay && !existing.GetIdentity(&created)) result = kFileTransferFailed;
+    if (result == kFileOkay) result = CopyIn();
+    static_cast<void>(existing.Close());
+    // A failed copy takes the new file with it, the temporary stays for Delete.
+    if (result != kFileOkay) static_cast<void>(DeleteFileIfSame(name, created));
+    if (result != kFileOkay) return result;
+    static_cast<void>(file.Close());
+    static_cast<void>(DeleteFileIfSame(temporary, temporaryIdentity));
     return kFileOkay;
 }
 
-int32_t VorlFontOutputFile::CopyIn()
+int32_t VorlFontOutputFile::CopyRange(uint64_t start, uint64_t end)
 {
     static char buffer[1 << 16];
-    uint64_t size = file.GetSize();
-    int32_t result = existing.Reserve(size);
-    static_cast<void>(file.SetPosition(0, 0));
-    static_cast<void>(existing.SetPosition(0, 0));
-    for (uint64_t done = 0; result == kFileOkay && done < size;)
+    static_cast<void>(file.SetPosition(int64_t(start), 0));
+    static_cast<void>(existing.SetPosition(int64_t(start), 0));
+    int32_t result = kFileOkay;
+    for (uint64_t done = start; result == kFileOkay && done < end;)
     {
-        uint32_t count = uint32_t(size - done < sizeof buffer ? size - done : sizeof buffer);
+        uint32_t count = uint32_t(end - done < sizeof buffer ? end - done : sizeof buffer);
         result = file.Read(buffer, count);
         if (result == kFileOkay) result = existing.Write(buffer, count);
         done += count;
     }
+    return result;
+}
+
+int32_t VorlFontOutputFile::CopyIn()
+{
+    uint64_t size = file.GetSize(), oldSize = existing.GetSize();
+    int32_t result = existing.Reserve(size);
+    // The part past the old end first: where the disk has no room for it (nothing reserved where the
+    // file system cannot), the old file is cut back and stays whole.
+    if (result == kFileOkay && size > oldSize && (result = CopyRange(oldSize, size)) != kFileOkay)
+        static_cast<void>(existing.SetSize(oldSize));
+    if (result == kFileOkay) result = CopyRange(0, size < oldSize ? size : oldSize);
     if (result == kFileOkay) result = existing.SetSize(size);
+    return result;
+}
+
+int32_t VorlFontOutputFile::MoveOver(const char *name)
+{
+    if (rename(name, target) == 0) return kFileOkay;
+    if (!IsRefusedNaming(errno)) return kFileTransferFailed;
+    // A file system that renames nothing: the complete output is copied in, as where the folder takes
+    // no new file; the name aside then goes.
+    int32_t result = CopyIn();
+    static_cast<void>(file.Close());
+    static_cast<void>(DeleteFileIfSame(name, temporaryIdentity));
+    return result;
+}
+
+int32_t VorlFontOutputFile::LinkAndMoveOver()
+{
+    // Named first beside the target with a fresh name (never one that exists), then moved over it.
+    char *beside = MakeTemporaryPattern(target);
+    int32_t result = beside != nullptr ? kFileTransferFailed : kFileOpenFailed;
+    for (int32_t attempt = 0; beside != nullptr && attempt < kNameAttempts; ++attempt)
+    {
+        FillRandomName(beside);
+        result = file.LinkAs(beside);
+        if (result == kFileOkay || errno != EEXIST) break;
+    }
+    if (result == kFileOkay && !file.GetIdentity(&temporaryIdentity)) result = kFileTransferFailed;
+    if (result == kFileOkay && (result = MoveOver(beside)) != kFileOkay)
+    {
+        static_cast<void>(file.Close());
+        static_cast<void>(DeleteFileIfSame(beside, temporaryIdentity));
+    }
+    std::free(beside);
     return result;
 }
 
@@ -266,30 +371,7 @@ int32_t VorlFontOutputFile::Keep()
     if (result == kFileOkay && way == Way::kNew) result = NameAs(target);
     if (result == kFileOkay && way == Way::kCopyIn) result = CopyIn();
     if (result == kFileOkay && way == Way::kReplace)
-    {
-        if (temporary != nullptr)
-        {
-            if (rename(temporary, target) != 0) result = kFileTransferFailed;
-        }
-        else
-        {
-            // Named first beside the target with a fresh name (never one that exists), then moved over it.
-            char *beside = MakeTemporaryPattern(target);
-            result = beside != nullptr ? kFileTransferFailed : kFileOpenFailed;
-            for (int32_t attempt = 0; beside != nullptr && attempt < kNameAttempts; ++attempt)
-            {
-                FillRandomName(beside);
-                result = file.LinkAs(beside);
-                if (result == kFileOkay || errno != EEXIST) break;
-            }
-            if (result == kFileOkay && rename(beside, target) != 0)
-            {
-                result = kFileTransferFailed;
-                static_cast<void>(unlink(beside));
-            }
-            std::free(beside);
-        }
-    }
+        result = temporary != nullptr ? MoveOver(temporary) : LinkAndMoveOver();
     if (result != kFileOkay)
     {
         Delete();

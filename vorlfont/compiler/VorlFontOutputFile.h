@@ -55,10 +55,20 @@ private:
     // Gives the unnamed or temporary file the name, never replacing a file there.
     [[nodiscard]] int32_t NameAs(const char *name);
     // The same where renaming without replacing is refused: a link and the temporary's name
-    // deleted, else a rename while the name is free.
+    // deleted, else a rename while the name is free, else a copy.
     [[nodiscard]] int32_t LinkTemporaryAs(const char *name);
+    // Where the file system neither links nor renames: the complete output copied into a new file
+    // of the name, and the temporary's name deleted.
+    [[nodiscard]] int32_t CopyIntoNew(const char *name);
     // Replaces the locked file's contents with the output's.
     [[nodiscard]] int32_t CopyIn();
+    // Copies the output's bytes from start to end into the locked file at the same place.
+    [[nodiscard]] int32_t CopyRange(uint64_t start, uint64_t end);
+    // Moves the named output over the target; where the file system renames nothing, copies it in
+    // and deletes the name.
+    [[nodiscard]] int32_t MoveOver(const char *name);
+    // Names the unnamed output beside the target, then moves it over.
+    [[nodiscard]] int32_t LinkAndMoveOver();
     void Forget();
 
     File file;  // what the run writes
