@@ -23,9 +23,16 @@ namespace oq::test {
 class FullDisks
 {
 public:
+    static constexpr const char *kNsenter = "/usr/bin/nsenter";
+
     explicit FullDisks(const std::vector<std::string> &points)
     {
         for (const std::string &point : points) std::filesystem::create_directories(point);
+        if (access(kNsenter, X_OK) != 0)
+        {
+            error = std::string(kNsenter) + " is missing";
+            return;
+        }
         // Everything the child writes is made before the fork: after it only system calls run.
         const std::string uidMap = std::to_string(geteuid()) + " " + std::to_string(geteuid()) + " 1";
         const std::string gidMap = std::to_string(getegid()) + " " + std::to_string(getegid()) + " 1";
@@ -77,7 +84,7 @@ public:
     // The command that starts a program inside the namespace, before the program's own path.
     std::vector<std::string> Launcher() const
     {
-        return {"/usr/bin/nsenter", "--target=" + std::to_string(holder), "--user", "--mount", "--preserve-credentials",
+        return {kNsenter, "--target=" + std::to_string(holder), "--user", "--mount", "--preserve-credentials",
                 "--"};
     }
 
