@@ -2,6 +2,7 @@
 
 #include "base/Memory.h"
 #include "editor/app/MainWindowProc.h"
+#include "editor/app/PrivateFolder.h"
 #include "editor/app/RecoveryName.h"
 #include "editor/app/RecoveryOffer.h"
 #include "editor/app/SessionState.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,29 +26,41 @@ namespace oq {
 
 namespace {
 
-// The recovery folders in the order they are tried (the state folder, the data folder, the user's private
-// folder under the temporary directory), each with its trailing '/' or empty, and the local time's offset
-// from UTC, found at start.
-constexpr int32_t kFolderCount = 3;
-constexpr int32_t kPrivateFolder = 2;
-char folders[kFolderCount][4096];
+// A place the copy may go, in the order they are tried: what the last line calls it and says when no path
+// is known for it, and its path (without a trailing '/'; empty when none is known), found at start.
+struct Place
+{
+    const char *label;
+    const char *absent;
+    const char *refused;  // when its folder cannot be had
+    char path[4096];
+};
+constexpr int32_t kPlaceCount = 3;
+constexpr int32_t kPrivatePlace = 2;
+Place places[kPlaceCount] = {{"the state folder", kNoStateFolder, " could not be opened (", {}},
+                             {"the data folder", kNoDataFolder, " could not be opened (", {}},
+                             {"the private folder", "no private folder", " was passed over (", {}}};
 long utcOffset = 0;
 std::atomic<bool> workKept{false};
-// The file being written, unlinked when the copy gives up.
-char temporary[sizeof folders[0] + 64];
+// The file being written (its folder open, its name), unlinked when the copy gives up.
+int temporaryFolder = -1;
+char temporary[64];
+// Why each place tried did not take the copy, "; " between them.
+char report[kPlaceCount * (sizeof places[0].path + 256)];
 
-// The bytes to the descriptor whole; false on a write error.
-bool WriteAll(int descriptor, const char *bytes, size_t size)
+// The bytes to the descriptor whole; 0, or the error of the write that failed.
+int WriteAll(int descriptor, const char *bytes, size_t size)
 {
     while (size != 0)
     {
         ssize_t written = write(descriptor, bytes, size);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
         bytes += written;
         size -= size_t(written);
     }
-    return true;
+    return 0;
 }
 
 // The text goes to the file a piece at a time, so little memory is needed however long it is.
@@ -56,10 +70,10 @@ public:
     explicit DescriptorSink(int descriptor) : descriptor(descriptor) {}
     void Take(const char *bytes, size_t size) override
     {
-        if (!failed && !WriteAll(descriptor, bytes, size)) failed = true;
+        if (error == 0) error = WriteAll(descriptor, bytes, size);
     }
     int descriptor;
-    bool failed = false;
+    int error = 0;  // of the first write that failed
 };
 
 // Appends the text at the end of the buffer of the capacity; false when it does not fit.
@@ -72,17 +86,46 @@ bool Append(char *buffer, size_t capacity, const char *text)
     return true;
 }
 
-void Say(const char *first, const char *second)
+// The pieces as one line of the standard error.
+void Say(std::initializer_list<const char *> pieces)
 {
-    static_cast<void>(WriteAll(2, first, std::strlen(first)));
-    static_cast<void>(WriteAll(2, second, std::strlen(second)));
+    for (const char *piece : pieces) static_cast<void>(WriteAll(2, piece, std::strlen(piece)));
     static_cast<void>(WriteAll(2, "\n", 1));
+}
+
+// What a failed system call's error means to the user; no allocation, no locale.
+const char *DescribeError(int error)
+{
+    switch (error)
+    {
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the file system is read-only";
+    case ENOENT: return "a folder of its path is missing";
+    case ENOTDIR: return "a part of its path is not a folder";
+    case ELOOP: return "its path has a symbolic link loop";
+    case ENAMETOOLONG: return "its path is too long";
+    case EFBIG: return "the file size limit was reached";
+    case ENOMEM: return "no memory was left";
+    case EEXIST: return "every recovery name of this second is taken";
+    case EMFILE:
+    case ENFILE: return "too many files are open";
+    default: break;
+    }
+    static char text[48];
+    char number[24];
+    FormatDecimal(number, uint64_t(error < 0 ? 0 : error), 1);
+    text[0] = 0;
+    static_cast<void>(Append(text, sizeof text, "system error ") && Append(text, sizeof text, number));
+    return text;
 }
 
 // Makes the folder and those above it (one that exists is fine).
 void MakeFolders(const char *path)
 {
-    char partial[sizeof folders[0]];
+    char partial[sizeof places[0].path];
     size_t length = std::strlen(path);
     for (size_t i = 1; i <= length && i < sizeof partial; ++i)
     {
@@ -122,54 +165,107 @@ void WriteEquation(Editor *editor, TextBuffer *text, DescriptorSink *sink)
     sink->Take(whole->text, whole->size - 1);
 }
 
-// Writes the copy into the folder (made when missing; a private one must be this user's alone) under the first
-// free recovery name; false, nothing left behind, when the folder takes no file or the writing fails.
-bool WriteCopyInto(Editor *editor, const char *folder, bool privateFolder, char *target, size_t capacity)
+// Opens the place's folder (made when missing; the private one only while it is this user's alone); -1 and
+// why when it cannot be had.
+int OpenPlace(int32_t index, const char **why)
 {
-    MakeFolders(folder);
-    struct stat status;
-    if (privateFolder && (lstat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid() ||
-                          (status.st_mode & 077) != 0))
-        return false;
+    const char *path = places[index].path;
+    if (index == kPrivatePlace)
+    {
+        const PrivateFolder folder = OpenPrivateFolder(path, true, getuid());
+        *why = folder.refusal;
+        return folder.descriptor;
+    }
+    MakeFolders(path);
+    const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) *why = DescribeError(errno);
+    return descriptor;
+}
+
+// The temporary's name, which names its writer.
+void NameTemporary()
+{
     char number[24];
     FormatDecimal(number, uint64_t(getpid()), 1);
     temporary[0] = 0;
-    if (!Append(temporary, sizeof temporary, folder) || !Append(temporary, sizeof temporary, ".oqsave-") ||
-        !Append(temporary, sizeof temporary, number) || !Append(temporary, sizeof temporary, "-fatal0"))
-    {
-        temporary[0] = 0;
-        return false;
-    }
-    static_cast<void>(unlink(temporary));
-    int descriptor = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    static_cast<void>(Append(temporary, sizeof temporary, ".oqsave-") && Append(temporary, sizeof temporary, number) &&
+                      Append(temporary, sizeof temporary, "-fatal0"));
+}
+
+// Writes the copy into the open folder under the first free recovery name (out); 0, nothing left behind, or the
+// error that stopped it.
+int WriteCopyInto(Editor *editor, int folder, char *name)
+{
+    NameTemporary();
+    temporaryFolder = folder;
+    static_cast<void>(unlinkat(folder, temporary, 0));
+    const int descriptor = openat(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
     {
+        const int error = errno;
         temporary[0] = 0;
-        return false;
+        return error;
     }
     DescriptorSink sink(descriptor);
     TextBuffer text;
     text.sink = &sink;
     WriteEquation(editor, &text, &sink);
-    bool written = !sink.failed && !text.failed && fsync(descriptor) == 0;
-    written = close(descriptor) == 0 && written;
+    int error = sink.error != 0 ? sink.error : text.failed ? ENOMEM : 0;
+    if (error == 0 && fsync(descriptor) != 0) error = errno;
+    if (close(descriptor) != 0 && error == 0) error = errno;
 
     // The copy takes the first free name; a link never replaces a file.
     const std::time_t now = std::time(nullptr);
     bool linked = false;
-    for (int32_t attempt = 0; written && !linked && attempt < 100; ++attempt)
+    for (int32_t attempt = 0; error == 0 && !linked && attempt < 100; ++attempt)
     {
-        char name[kRecoveryNameCapacity];
         FormatRecoveryName(name, now, utcOffset, attempt);
-        target[0] = 0;
-        static_cast<void>(Append(target, capacity, folder));
-        static_cast<void>(Append(target, capacity, name));
-        linked = link(temporary, target) == 0;
-        if (!linked && errno != EEXIST) break;
+        linked = linkat(folder, temporary, folder, name, 0) == 0;
+        if (!linked && errno != EEXIST) error = errno;
     }
-    static_cast<void>(unlink(temporary));
+    static_cast<void>(unlinkat(folder, temporary, 0));
     temporary[0] = 0;
-    return linked;
+    return linked ? 0 : error != 0 ? error : EEXIST;
+}
+
+// Adds why the place did not take the copy to the report.
+void ReportPlace(const Place &place, bool opened, const char *why)
+{
+    if (report[0] != 0) static_cast<void>(Append(report, sizeof report, "; "));
+    if (place.path[0] == 0)
+    {
+        static_cast<void>(Append(report, sizeof report, place.absent));
+        return;
+    }
+    static_cast<void>(Append(report, sizeof report, opened ? "writing in " : ""));
+    static_cast<void>(Append(report, sizeof report, place.label) && Append(report, sizeof report, " ") &&
+                      Append(report, sizeof report, place.path) &&
+                      Append(report, sizeof report, opened ? " failed (" : place.refused) &&
+                      Append(report, sizeof report, why) && Append(report, sizeof report, ")"));
+}
+
+// Writes the copy into the place; false, with why in the report, when it does not take it.
+bool KeepWorkIn(Editor *editor, const Place &place, int32_t index)
+{
+    const char *why = "";
+    const int folder = place.path[0] != 0 ? OpenPlace(index, &why) : -1;
+    if (folder < 0)
+    {
+        ReportPlace(place, false, why);
+        return false;
+    }
+    char name[kRecoveryNameCapacity];
+    const int error = WriteCopyInto(editor, folder, name);
+    temporaryFolder = -1;
+    close(folder);
+    if (error != 0)
+    {
+        ReportPlace(place, true, DescribeError(error));
+        return false;
+    }
+    Say({"Orlendo Quist: ", report, report[0] != 0 ? "; " : "", "the unsaved changes were written to ", place.path,
+         "/", name});
+    return true;
 }
 
 }  // namespace
@@ -180,53 +276,49 @@ void KeepWorkAtAbnormalEnd()
     if (editor == nullptr || !editor->modified || SessionEnding() || workKept.load()) return;
     if (editor->documentPath.IsEmpty() && IsEmptyEquation(*editor)) return;
     MemoryFailureScope scope(MemoryFailureScope::Interruption::kIgnored);
-    // Each folder in turn until one takes the copy (a full disk refuses the first).
-    for (int32_t i = 0; i < kFolderCount; ++i)
+    // Each place in turn until one takes the copy (a full disk refuses the first); the last line names them all.
+    report[0] = 0;
+    for (int32_t i = 0; i < kPlaceCount; ++i)
     {
-        if (folders[i][0] == 0) continue;
-        char target[sizeof folders[0] + kRecoveryNameCapacity] = {};
-        if (WriteCopyInto(editor, folders[i], i == kPrivateFolder, target, sizeof target))
-        {
-            Say("Orlendo Quist: the unsaved changes were written to ", target);
-            workKept.store(true);
-            return;
-        }
-        Say("Orlendo Quist: the unsaved changes could not be written in ", folders[i]);
+        if (!KeepWorkIn(editor, places[i], i)) continue;
+        workKept.store(true);
+        return;
     }
-    Say("Orlendo Quist: the unsaved changes could not be kept and are lost", "");
+    Say({"Orlendo Quist: the unsaved changes could not be kept and are lost: ", report});
 }
 
 void AbandonLastChanceCopy()
 {
-    if (temporary[0] != 0) static_cast<void>(unlink(temporary));
+    if (temporary[0] != 0 && temporaryFolder >= 0) static_cast<void>(unlinkat(temporaryFolder, temporary, 0));
 }
 
 void NoteWorkKept() { workKept.store(true); }
 
 namespace {
 
-// Copies the path with a trailing '/' into the folder slot; the slot stays empty when it does not fit.
-void SetFolder(int32_t index, const char *path, size_t length)
+// Copies the path without its trailing '/' into the place; empty when it does not fit.
+void SetPlace(int32_t index, const char *path, size_t length)
 {
-    folders[index][0] = 0;
-    if (length == 0 || length + 2 > sizeof folders[index]) return;
-    std::memcpy(folders[index], path, length);
-    folders[index][length] = 0;
-    if (folders[index][length - 1] != '/') std::strcat(folders[index], "/");
+    char *slot = places[index].path;
+    slot[0] = 0;
+    while (length > 1 && path[length - 1] == '/') --length;
+    if (length == 0 || length + 1 > sizeof places[index].path) return;
+    std::memcpy(slot, path, length);
+    slot[length] = 0;
 }
 
 }  // namespace
 
 bool PrepareLastChanceCopy()
 {
-    const TextString state = GetStateFolder();
+    const TextString state = GetStateFolderName();
     const TextString data = GetLocalDataFolderName();
-    SetFolder(0, state.GetText(), size_t(state.GetLength()));
-    SetFolder(1, data.GetText(), size_t(data.GetLength()));
+    SetPlace(0, state.GetText(), size_t(state.GetLength()));
+    SetPlace(1, data.GetText(), size_t(data.GetLength()));
     const std::string privateFolder = GetPrivateTemporaryFolderName();
-    SetFolder(kPrivateFolder, privateFolder.c_str(), privateFolder.size());
+    SetPlace(kPrivatePlace, privateFolder.c_str(), privateFolder.size());
     utcOffset = GetUtcOffset(std::time(nullptr));
-    return folders[0][0] != 0 || folders[1][0] != 0 || folders[kPrivateFolder][0] != 0;
+    return places[0].path[0] != 0 || places[1].path[0] != 0 || places[kPrivatePlace].path[0] != 0;
 }
 
 }  // namespace oq

@@ -23,14 +23,12 @@ namespace oq {
 
 namespace {
 
-// The copy's path in the folder (RecoveryName.h).
-TextString MakeRecoveryPath(const TextString &folder, std::time_t now, int32_t attempt)
+// The copy's name (RecoveryName.h).
+std::string MakeRecoveryName(std::time_t now, int32_t attempt)
 {
     char name[kRecoveryNameCapacity];
     FormatRecoveryName(name, now, GetUtcOffset(now), attempt);
-    TextString path = folder;
-    path.AppendText(name);
-    return path;
+    return name;
 }
 
 // Whether the document, written as Save writes it into its file's kind, equals the file's text.
@@ -65,19 +63,19 @@ bool Exists(const char *path)
 }
 
 // The first recovery name of the time that the folder does not hold.
-TextString FindFreeRecoveryPath(const TextString &folder, std::time_t now)
+std::string FindFreeRecoveryName(const TextString &folder, std::time_t now)
 {
-    TextString target;
+    std::string name;
     for (int32_t attempt = 0; attempt < 100; ++attempt)
     {
-        target = MakeRecoveryPath(folder, now, attempt);
-        if (!Exists(target)) break;
+        name = MakeRecoveryName(now, attempt);
+        if (!Exists((std::string(folder.GetText()) + name).c_str())) break;
     }
-    return target;
+    return name;
 }
 
 // Writes the text whole as the file, or leaves nothing.
-int32_t WriteCopyFile(const TextString &target, const TextBuffer &text)
+int32_t WriteCopyFile(const char *target, const TextBuffer &text)
 {
     AtomicFile file;
     int32_t result = file.Open(target);
@@ -100,30 +98,32 @@ Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
         editor.Log("Orlendo Quist: the unsaved changes could not be kept: there is not enough memory");
         return Outcome::Failure();
     }
-    // Each folder in turn until one takes the copy; what failed is told with where it went.
+    // Each place in turn until one takes the copy; what failed or was passed over is told with where it went.
     std::string failures;
-    for (const TextString &folder : GetRecoveryFolders(true))
+    for (const RecoveryPlace &place : GetRecoveryPlaces(true))
     {
-        if (folder.IsEmpty()) continue;
-        TextString target = FindFreeRecoveryPath(folder, now);
-        int32_t result = WriteCopyFile(target, text);
+        if (place.folder.IsEmpty())
+        {
+            failures += place.refusal + "; ";
+            continue;
+        }
+        const TextString writing = place.GetWritingFolder();
+        const std::string name = FindFreeRecoveryName(writing, now);
+        const std::string target = std::string(place.folder.GetText()) + name;
+        int32_t result = WriteCopyFile((std::string(writing.GetText()) + name).c_str(), text);
         if (result == kFileOkay)
         {
             text.Free();
-            std::string line = "Orlendo Quist: " + failures + "the unsaved changes were written to " +
-                               std::string(target.GetText());
+            std::string line = "Orlendo Quist: " + failures + "the unsaved changes were written to " + target;
             editor.Log(line.c_str());
-            *path = target;
+            *path = TextString(target.c_str(), int32_t(target.size()));
             return Outcome::Ok();
         }
-        failures += "writing " + std::string(target.GetText()) + " failed (file error " + std::to_string(result) +
-                    "); ";
+        failures += "writing " + target + " failed (file error " + std::to_string(result) + "); ";
     }
     text.Free();
     std::string line = "Orlendo Quist: the unsaved changes could not be kept and are lost: " +
-                       (failures.empty() ? std::string("no folder for a recovery copy could be found or made "
-                                                       "(neither XDG_STATE_HOME nor HOME names one)")
-                                         : failures.substr(0, failures.size() - 2));
+                       failures.substr(0, failures.size() - 2);
     editor.Log(line.c_str());
     return Outcome::Failure();
 }

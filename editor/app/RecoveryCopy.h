@@ -12,8 +12,9 @@ class Editor;
 
 // Writes the editor's document as Save writes it (header comment and design block) through an
 // AtomicFile as "recovered-<date>-<time>.quist" (a "-<n>" added when that name is taken) into the
-// first recovery folder (GetRecoveryFolders) that takes it, and logs its path with the writes that
-// failed before; when no folder takes it, logs that the work is lost and why. The time is local. A
+// first recovery place (GetRecoveryPlaces) that takes it, and logs its path with the places that
+// failed or were passed over before; when none takes it, logs that the work is lost, naming each
+// place and why. The time is local. A
 // failure when no copy was written; its path out.
 Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path);
 

@@ -4,6 +4,7 @@
 #include "base/File.h"
 #include "base/Memory.h"
 #include "editor/app/MainWindow.h"
+#include "editor/app/PrivateFolder.h"
 #include "editor/editing/Editor.h"
 #include "editor/fonts/AtomicFile.h"
 #include "editor/fonts/Folders.h"
@@ -72,17 +73,32 @@ bool IsNewer(const RecoveryCopyEntry &a, const RecoveryCopyEntry &b)
     return a.name > b.name;
 }
 
-// The user's private folder under the temporary directory; empty when it cannot be had or is not
-// private (another user's, a link, open to others).
-TextString GetPrivateTemporaryFolder(bool make)
+// A place of the program's folder under the name; why it cannot be had when there is no name or no folder.
+RecoveryPlace MakeNamedPlace(const TextString &name, const TextString &folder, const char *label, const char *absent)
+{
+    RecoveryPlace place;
+    place.folder = folder;
+    if (name.IsEmpty()) place.refusal = absent;
+    else if (folder.IsEmpty()) place.refusal = std::string(label) + " " + name.GetText() + " could not be made";
+    return place;
+}
+
+// The user's private folder under the temporary directory, open; why it was passed over when it cannot be
+// had or is not private (another user's, a link, open to others).
+RecoveryPlace GetPrivatePlace(bool make)
 {
     std::string path = GetPrivateTemporaryFolderName();
-    if (make && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return TextString();
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return TextString();
-    if (status.st_uid != getuid() || (status.st_mode & 077) != 0) return TextString();
+    const PrivateFolder folder = OpenPrivateFolder(path.c_str(), make, getuid());
+    RecoveryPlace place;
+    if (folder.refusal != nullptr)
+    {
+        place.refusal = "the private folder " + path + " was passed over (" + folder.refusal + ")";
+        return place;
+    }
+    place.open = HeldFolder(folder.descriptor);
     path += '/';
-    return TextString(path.c_str(), int32_t(path.size()));
+    place.folder = TextString(path.c_str(), int32_t(path.size()));
+    return place;
 }
 
 }  // namespace
@@ -94,9 +110,48 @@ std::string GetPrivateTemporaryFolderName()
     return std::string(base) + "/OrlendoQuist-" + std::to_string(getuid());
 }
 
-std::vector<TextString> GetRecoveryFolders(bool make)
+HeldFolder &HeldFolder::operator=(HeldFolder &&other) noexcept
 {
-    return {GetStateFolder(), make ? GetLocalDataFolder() : GetLocalDataFolderName(), GetPrivateTemporaryFolder(make)};
+    if (this != &other)
+    {
+        if (descriptor >= 0) close(descriptor);
+        descriptor = other.Release();
+    }
+    return *this;
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (descriptor >= 0) close(descriptor);
+}
+
+int HeldFolder::Release()
+{
+    const int held = descriptor;
+    descriptor = -1;
+    return held;
+}
+
+TextString RecoveryPlace::GetWritingFolder() const
+{
+    if (open.Get() < 0) return folder;
+    const std::string path = "/proc/self/fd/" + std::to_string(open.Get()) + "/";
+    struct stat reached;
+    struct stat held;
+    if (stat(path.c_str(), &reached) != 0 || fstat(open.Get(), &held) != 0 || reached.st_dev != held.st_dev ||
+        reached.st_ino != held.st_ino)
+        return folder;
+    return TextString(path.c_str(), int32_t(path.size()));
+}
+
+std::vector<RecoveryPlace> GetRecoveryPlaces(bool make)
+{
+    std::vector<RecoveryPlace> places;
+    places.push_back(MakeNamedPlace(GetStateFolderName(), GetStateFolder(), "the state folder", kNoStateFolder));
+    places.push_back(MakeNamedPlace(GetLocalDataFolderName(), make ? GetLocalDataFolder() : GetLocalDataFolderName(),
+                                    "the data folder", kNoDataFolder));
+    places.push_back(GetPrivatePlace(make));
+    return places;
 }
 
 bool IsRecoveryCopyName(const char *name)
@@ -177,15 +232,15 @@ bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows)
     // The newest offer of the folders; one folder's copies at a time.
     RecoveryOffer offer;
     TextString folder;
-    for (const TextString &place : GetRecoveryFolders(false))
+    for (const RecoveryPlace &place : GetRecoveryPlaces(false))
     {
-        RecoveryOffer found = FindRecoveryOffer(place);
+        RecoveryOffer found = FindRecoveryOffer(place.folder);
         if (found.path.IsEmpty()) continue;
         bool newer = offer.path.IsEmpty() || found.seconds > offer.seconds ||
                      (found.seconds == offer.seconds && found.nanoseconds > offer.nanoseconds);
         if (!newer) continue;
         offer = std::move(found);
-        folder = place;
+        folder = place.folder;
     }
     if (offer.path.IsEmpty()) return false;
     uint32_t answer = windows.AskQuestion("Orlendo Quist", MakeRecoveryQuestion(offer, folder));

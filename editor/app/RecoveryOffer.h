@@ -30,12 +30,47 @@ struct RecoveryOffer
     std::set<std::string> listed;  // the names of every copy the folder held when it was looked at
 };
 
-// The folders recovery copies go to, in order: the state folder, then, for a copy that cannot be
+// What the recovery copy's lines say of a place no path is known for.
+constexpr char kNoStateFolder[] = "no state folder (neither XDG_STATE_HOME nor HOME names one)";
+constexpr char kNoDataFolder[] = "no data folder (neither XDG_DATA_HOME nor HOME names one)";
+
+// A folder held open; closed with its holder, moved, never copied.
+class HeldFolder
+{
+public:
+    HeldFolder() = default;
+    explicit HeldFolder(int descriptor) : descriptor(descriptor) {}
+    HeldFolder(HeldFolder &&other) noexcept : descriptor(other.Release()) {}
+    HeldFolder &operator=(HeldFolder &&other) noexcept;
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    int Get() const { return descriptor; }
+    int Release();
+
+private:
+    int descriptor = -1;
+};
+
+// A folder recovery copies go to (GetRecoveryPlaces): its path, or why it cannot be had.
+struct RecoveryPlace
+{
+    TextString folder;     // ending in '/'; empty when the place cannot be had
+    std::string refusal;   // then why, as the log tells it ("the private folder ... was passed over (...)")
+    HeldFolder open;       // the private folder, as it was checked: writes go through it
+
+    // The folder to write a copy into: a path to the open folder itself (/proc/self/fd/<n>/) where the
+    // system gives one, else the folder.
+    TextString GetWritingFolder() const;
+};
+
+// The places recovery copies go to, in order: the state folder, then, for a copy that cannot be
 // written there (a full disk), the data folder and a private folder under the temporary directory
 // ("$TMPDIR", else "/tmp", + "OrlendoQuist-<uid>/": made with mode 0700, used only while it is a
-// folder of this user that nobody else may enter). Every path ends in '/'; an empty one stands for a
-// folder that cannot be had. make false: the data and private folders are not made.
-std::vector<TextString> GetRecoveryFolders(bool make);
+// folder of this user that nobody else may enter, OpenPrivateFolder). make false: the data and private
+// folders are not made.
+std::vector<RecoveryPlace> GetRecoveryPlaces(bool make);
 // The user's private folder under the temporary directory ($TMPDIR, else /tmp), without its trailing '/',
 // whether or not it exists.
 std::string GetPrivateTemporaryFolderName();

@@ -58,13 +58,19 @@ bool MakeFolders(TextString &path)
     return stat(text, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The program's folder under the base, made when missing; empty when it cannot be made.
-TextString GetProgramFolder(const char *variable, const char *fallback)
+// The program's folder under the base, whether or not it exists; empty when no base is known.
+TextString GetProgramFolderName(const char *variable, const char *fallback)
 {
     TextString folder = GetBaseFolder(variable, fallback);
-    if (folder.IsEmpty()) return folder;
-    folder.AppendText("OrlendoQuist/");
-    if (!MakeFolders(folder)) return TextString();
+    if (!folder.IsEmpty()) folder.AppendText("OrlendoQuist/");
+    return folder;
+}
+
+// The same, made when missing; empty when it cannot be made.
+TextString GetProgramFolder(const char *variable, const char *fallback)
+{
+    TextString folder = GetProgramFolderName(variable, fallback);
+    if (folder.IsEmpty() || !MakeFolders(folder)) return TextString();
     return folder;
 }
 
@@ -75,23 +81,15 @@ Array<TextString> *systemFontRoots = nullptr;
 
 TextString GetSettingsFolder() { return GetProgramFolder("XDG_CONFIG_HOME", ".config/"); }
 
-TextString GetSettingsFolderName()
-{
-    TextString folder = GetBaseFolder("XDG_CONFIG_HOME", ".config/");
-    if (!folder.IsEmpty()) folder.AppendText("OrlendoQuist/");
-    return folder;
-}
+TextString GetSettingsFolderName() { return GetProgramFolderName("XDG_CONFIG_HOME", ".config/"); }
 
 TextString GetLocalDataFolder() { return GetProgramFolder("XDG_DATA_HOME", ".local/share/"); }
 
-TextString GetLocalDataFolderName()
-{
-    TextString folder = GetBaseFolder("XDG_DATA_HOME", ".local/share/");
-    if (!folder.IsEmpty()) folder.AppendText("OrlendoQuist/");
-    return folder;
-}
+TextString GetLocalDataFolderName() { return GetProgramFolderName("XDG_DATA_HOME", ".local/share/"); }
 
 TextString GetStateFolder() { return GetProgramFolder("XDG_STATE_HOME", ".local/state/"); }
+
+TextString GetStateFolderName() { return GetProgramFolderName("XDG_STATE_HOME", ".local/state/"); }
 
 Array<TextString> GetSystemFontsFolder()
 {

@@ -22,6 +22,8 @@ TextString GetLocalDataFolderName();
 
 // The same under "$XDG_STATE_HOME", else "$HOME/.local/state": where recovery copies go.
 TextString GetStateFolder();
+// The path GetStateFolder names, whether or not the folder exists.
+TextString GetStateFolderName();
 
 // The system font roots, in search order: "/usr/share/fonts/" and "/usr/local/share/fonts/", then
 // the folders fontconfig's configuration names (GetFontconfigFile) that neither these nor the user

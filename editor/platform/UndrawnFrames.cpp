@@ -34,6 +34,7 @@ void UndrawnFrames::NoteSkipped()
 void UndrawnFrames::NoteDrawn(bool memoryBack)
 {
     if (!memoryBack) return;
+    ++comebacks;
     told = false;
     untold = false;
 }
@@ -43,10 +44,12 @@ bool UndrawnFrames::TakeUntold() { return std::exchange(untold, false); }
 void UndrawnFrames::Tell(const char *message, bool framesTold, void (*show)(const char *message))
 {
     const bool toldBefore = told && !untold;
+    const uint32_t comebacksBefore = comebacks;
     told = true;
     untold = false;
     show(message);
-    told = toldBefore || framesTold;
+    // Memory that came back while the box waited ended the shortage it told: a later one is told.
+    if (comebacks == comebacksBefore) told = toldBefore || framesTold;
 }
 
 UndrawnFrames &GetUndrawnFrames()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace oq {
 
 // What memory left undrawn and untold, one record for the main window and the dialogs: the frames
@@ -28,7 +30,8 @@ public:
     // Shows a memory message through show. Frames skipped while its box waits (the wait runs loop
     // turns) are the box's to tell. A frame still undrawn after it is told, unless frames were told
     // before the box (a skip noted but not yet told was not) or the message counts for the frames
-    // (framesTold: a dialog refused for memory).
+    // (framesTold: a dialog refused for memory). Memory that came back while the box waited ends the
+    // shortage it told: a later skip is told again.
     void Tell(const char *message, bool framesTold, void (*show)(const char *message));
 
     void Reset() { *this = UndrawnFrames(); }
@@ -41,6 +44,7 @@ private:
     bool dialogSkipped = false;
     bool told = false;    // the user knows memory is short since it last came back
     bool untold = false;  // a skip noted, for TakeUntold to tell
+    uint32_t comebacks = 0;  // how often memory came back (wraps)
 };
 
 // The program's one record.

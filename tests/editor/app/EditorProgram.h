@@ -70,6 +70,8 @@ public:
     bool Start(const std::vector<std::string> &arguments, const std::string &workingFolder = "")
     {
         std::vector<char *> argv;
+        std::vector<std::string> before = launcher;
+        for (std::string &argument : before) argv.push_back(argument.data());
         argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
         for (std::string &argument : copies) argv.push_back(argument.data());
@@ -81,7 +83,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (result != 0) pid = 0;
         return result == 0;
@@ -184,6 +186,8 @@ public:
     int endSignal = 0;
     // The program Start runs (a copy of the built one beside a Data folder of the test's own).
     std::string program = BuildPath("editor/OrlendoQuist");
+    // A command the program is started through (its path follows), e.g. nsenter; none when empty.
+    std::vector<std::string> launcher;
 };
 
 }  // namespace oq::test

@@ -1,6 +1,7 @@
 // The close rule with fakes: which documents close, which ask through the save prompt's entry, the
 // embedded object's site, and the session's end with its recovery copy.
 #include "editor/app/MainWindowProc.h"
+#include "editor/app/RecoveryOffer.h"
 #include "editor/app/SessionState.h"
 #include "editor/editing/ContainerSite.h"
 #include "editor/editing/EditorFixture.h"
@@ -10,6 +11,10 @@
 #include "editor/fonts/FolderFiles.h"
 #include "editor/platform/FakeWindowSystem.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,14 +167,38 @@ TEST_F(CloseRule, TheSessionEndKeepsAModifiedDocumentAsARecoveryCopyThenQuits)
     EXPECT_EQ(test::ListFolder(StateFolder()).size(), 1u);
 }
 
+// The last line names each place and why it did not take the copy: a folder no variable names, one that
+// cannot be made, a private folder passed over, a write that failed.
 TEST_F(CloseRule, WithoutAStateFolderOrWhenTheWriteFailsTheSessionEndSaysSoAndStillQuits)
 {
-    struct Case
+    enum Setup { kNoHome, kFailCreate, kBlockedAndLink, kBlockedAndOpen };
+    const std::string privateFolder = environment.temporary.File(("OrlendoQuist-" + std::to_string(getuid())).c_str());
+    const std::string recovered = "/recovered-";
+    const struct Case
     {
         const char *name;
-        bool noHome;
-        bool failCreate;
-    } cases[] = {{"no HOME, no XDG_STATE_HOME", true, false}, {"the file cannot be made", false, true}};
+        Setup setup;
+        std::vector<std::string> named;  // in the last line
+    } cases[] = {
+        {"no HOME, no XDG_STATE_HOME",
+         kNoHome,
+         {kNoStateFolder, kNoDataFolder,
+          "the private folder " + environment.Path("no-such-folder") + "/OrlendoQuist-" + std::to_string(getuid()) +
+              " was passed over (it could not be made)"}},
+        {"the file cannot be made",
+         kFailCreate,
+         {"writing " + environment.Path("home") + "/.local/state/OrlendoQuist" + recovered,
+          "writing " + environment.Path("home") + "/.local/share/OrlendoQuist" + recovered,
+          "writing " + privateFolder + recovered, "failed (file error "}},
+        {"the folders cannot be made, the private one is a link",
+         kBlockedAndLink,
+         {"the state folder " + environment.Path("blocked") + "/state/OrlendoQuist/ could not be made",
+          "the data folder " + environment.Path("blocked") + "/data/OrlendoQuist/ could not be made",
+          "the private folder " + privateFolder + " was passed over (it is a symbolic link)"}},
+        {"the folders cannot be made, others may enter the private one",
+         kBlockedAndOpen,
+         {"the private folder " + privateFolder + " was passed over (other users may enter it)"}},
+    };
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -177,18 +206,49 @@ TEST_F(CloseRule, WithoutAStateFolderOrWhenTheWriteFailsTheSessionEndSaysSoAndSt
         editor = TheEditor;
         SetQuitRequested(false);
         SetSessionEnding(false);
-        if (c.noHome) test::FolderEnvironment::Unset("HOME");
-        // Nor a private folder under the temporary directory: nothing can be written.
-        if (c.noHome) test::FolderEnvironment::Set("TMPDIR", environment.Path("no-such-folder"));
+        std::filesystem::remove_all(privateFolder);
+        test::FolderEnvironment::Set("HOME", environment.Path("home"));
+        test::FolderEnvironment::Set("TMPDIR", environment.temporary.Path());
+        test::FolderEnvironment::Unset("XDG_STATE_HOME");
+        test::FolderEnvironment::Unset("XDG_DATA_HOME");
+        if (c.setup == kNoHome)
+        {
+            test::FolderEnvironment::Unset("HOME");
+            // Nor a private folder under the temporary directory: nothing can be written.
+            test::FolderEnvironment::Set("TMPDIR", environment.Path("no-such-folder"));
+        }
+        if (c.setup == kBlockedAndLink || c.setup == kBlockedAndOpen)
+        {
+            ASSERT_TRUE(test::WriteFile(environment.Path("blocked"), "a file, not a folder"));
+            test::FolderEnvironment::Set("XDG_STATE_HOME", environment.Path("blocked/state"));
+            test::FolderEnvironment::Set("XDG_DATA_HOME", environment.Path("blocked/data"));
+        }
+        const std::string elsewhere = environment.Path("elsewhere");
+        std::filesystem::create_directories(elsewhere);
+        if (c.setup == kBlockedAndLink)
+        {
+            ASSERT_EQ(symlink(elsewhere.c_str(), privateFolder.c_str()), 0);
+        }
+        if (c.setup == kBlockedAndOpen)
+        {
+            ASSERT_EQ(mkdir(privateFolder.c_str(), 0700), 0);
+            ASSERT_EQ(chmod(privateFolder.c_str(), 0750), 0);
+        }
         test::FaultyFileCalls faults;
-        if (c.failCreate) faults.createError = EACCES;
+        if (c.setup == kFailCreate) faults.createError = EACCES;
         TypeSomething();
         static_cast<void>(Send(kMessageEndSession, true));
         EXPECT_TRUE(QuitRequested());
         ASSERT_EQ(test::GetHarnessLog().size(), 1u);
-        EXPECT_NE(test::GetHarnessLog()[0].find("could not be kept and are lost"), std::string::npos)
-            << test::GetHarnessLog()[0];
+        const std::string &line = test::GetHarnessLog()[0];
+        EXPECT_NE(line.find("could not be kept and are lost: "), std::string::npos) << line;
+        for (const std::string &named : c.named) EXPECT_NE(line.find(named), std::string::npos) << named << "\n" << line;
+        if (c.setup != kNoHome)
+        {
+            EXPECT_EQ(line.find("neither"), std::string::npos) << line;
+        }
         EXPECT_TRUE(test::ListFolder(StateFolder()).empty());
+        EXPECT_TRUE(test::ListFolder(elsewhere).empty());
     }
 }
 

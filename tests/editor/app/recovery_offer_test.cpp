@@ -317,6 +317,55 @@ TEST_F(RecoveryStartPlain, ACopyDeletedBeforeYesIsToldAsGone)
     EXPECT_FALSE(seen.modified);
 }
 
+// The newest copy of the three folders (state, data, the private one under the temporary directory) is offered
+// whichever holds it, and recorded as offered in that folder alone; a private folder that is a link is not looked
+// into.
+TEST_F(RecoveryStartPlain, TheNewestCopyOfTheThreeFoldersIsOfferedAndRecordedInItsOwnFolder)
+{
+    const std::string privateFolder = GetPrivateTemporaryFolderName();
+    const std::string folders[] = {std::string(GetStateFolder()), std::string(GetLocalDataFolder()), privateFolder + "/"};
+    const std::string elsewhere = environment.Path("elsewhere");
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    const struct
+    {
+        timespec times[3];  // of the copy in each folder
+        bool link;          // the private folder is a link to a closed folder of the user's own
+        int offered;        // the folder whose copy is offered
+    } cases[] = {
+        {{{3000, 0}, {2000, 0}, {1000, 0}}, false, 0},
+        {{{1000, 0}, {3000, 0}, {2000, 0}}, false, 1},
+        {{{2000, 0}, {1000, 0}, {3000, 0}}, false, 2},
+        {{{2000, 1}, {2000, 3}, {2000, 2}}, false, 1},
+        {{{2000, 0}, {1000, 0}, {3000, 0}}, true, 0},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        std::filesystem::remove_all(privateFolder);
+        ASSERT_EQ(c.link ? symlink(elsewhere.c_str(), privateFolder.c_str()) : mkdir(privateFolder.c_str(), 0700), 0);
+        std::string names[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            for (const std::string &name : test::ListFolder(folders[i])) std::filesystem::remove(folders[i] + name);
+            names[i] = "recovered-2026010" + std::to_string(i + 1) + "-100000.quist";
+            ASSERT_TRUE(test::WriteFile(folders[i] + names[i], test::TypedDocumentText("x")));
+            const timespec times[2] = {c.times[i], c.times[i]};
+            ASSERT_EQ(utimensat(AT_FDCWD, (folders[i] + names[i]).c_str(), times, 0), 0);
+        }
+        services.answering.answer = kAnswerNo;
+        const size_t asked = Questions().size();
+        EXPECT_EQ(RunAndSee({}), kExitSuccess);
+        ASSERT_EQ(Questions().size(), asked + 1);
+        EXPECT_NE(Questions().back().find(folders[c.offered] + names[c.offered]), std::string::npos)
+            << Questions().back();
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string record = test::ReadFile(folders[i] + kOfferedCopiesFile);
+            EXPECT_EQ(record, i == c.offered ? names[i] + "\n" : "") << folders[i];
+        }
+    }
+}
+
 using RecoveryStartEmbedded = RecoveryStart<AnsweringServices<test::EmbeddingServices>>;
 
 TEST_F(RecoveryStartEmbedded, AnEmbeddedStartOffersNothing)

@@ -3,6 +3,7 @@
 // session end keeps holds it again, as an untitled document); with the recovery folder's disk full,
 // from the second place the copy went to.
 #include "EditorProgram.h"
+#include "FullDisks.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RecoveryOffer.h"
 #include "editor/app/RunEditor.h"
@@ -13,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -104,32 +108,14 @@ void StartAndAnswerYes(test::EditorProgram &program, const std::string &folder)
 
 using RecoveryOfferXvfb = test::XvfbProgramFixture;
 
-// A small tmpfs mounted over a folder of the test and filled to its last byte (as a full disk);
-// unmounted at the end. Mounting needs the privilege CI runs with.
-class FullDisk
+// Full disks need a user namespace: a run that cannot make one says why, and fails in CI.
+bool FullDisksMounted(const test::FullDisks &disks)
 {
-public:
-    explicit FullDisk(const std::string &point)
-        : point(point)
-    {
-        std::filesystem::create_directories(point);
-        mounted = mount("tmpfs", point.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
-        int filler = mounted ? open((point + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) : -1;
-        static const char kBlock[4096] = {};
-        while (filler >= 0 && write(filler, kBlock, sizeof kBlock) > 0) continue;
-        if (filler >= 0) close(filler);
-    }
-    ~FullDisk()
-    {
-        if (mounted) umount2(point.c_str(), MNT_DETACH);
-    }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-
-    std::string point;
-    bool mounted = false;
-};
-
+    if (disks.Error().empty()) return true;
+    const char *ci = std::getenv("CI");
+    if (ci != nullptr && std::strcmp(ci, "true") == 0) ADD_FAILURE() << "no full disk could be made: " << disks.Error();
+    return false;
+}
 
 TEST_F(RecoveryOfferXvfb, YesBringsBackTheEquationOfTheEndedSession)
 {
@@ -202,12 +188,11 @@ TEST_F(RecoveryOfferXvfb, ACopyAFullFolderCannotTakeGoesToASecondPlaceAndIsOffer
         const std::string place = !c.place.empty() ? program.folder.File(c.place.c_str())
                                                    : program.temporary.File(privateFolder.c_str());
         SCOPED_TRACE(place + (signal == SIGTERM ? " at the session end" : " at a fault"));
-        std::vector<std::unique_ptr<FullDisk>> disks;
-        for (const std::string &folder : c.full)
-        {
-            disks.push_back(std::make_unique<FullDisk>(program.folder.File(folder.c_str())));
-            if (!disks.back()->mounted) GTEST_SKIP() << "mounting a tmpfs needs privileges this run lacks";
-        }
+        std::vector<std::string> points;
+        for (const std::string &folder : c.full) points.push_back(program.folder.File(folder.c_str()));
+        test::FullDisks disks(points);
+        if (!FullDisksMounted(disks)) GTEST_SKIP() << "no full disk could be made: " << disks.Error();
+        program.launcher = disks.Launcher();
         ASSERT_NO_FATAL_FAILURE(StartAndType(program));
         program.Signal(signal);
         ASSERT_EQ(program.Wait(30), signal == SIGTERM ? kExitSuccess : -1) << program.Output();
@@ -231,5 +216,70 @@ TEST_F(RecoveryOfferXvfb, ACopyAFullFolderCannotTakeGoesToASecondPlaceAndIsOffer
     }
 }
 
+// The private folder under the temporary directory takes a copy only while it is the user's own folder, closed to
+// others and not a link, at the session end and at a fault alike. The state and data folders cannot be had (a file
+// stands where a folder of their paths should be): the last line names each place and why it did not take the copy.
+TEST_F(RecoveryOfferXvfb, APrivateFolderNotTheUsersOwnIsPassedOverAndTheLastLineSaysWhy)
+{
+    enum Setup { kOwn, kLink, kOpen, kOtherUser };
+    const struct
+    {
+        Setup setup;
+        const char *why;  // in the last line; null: the copy goes there
+    } cases[] = {{kOwn, nullptr},
+                 {kLink, "it is a symbolic link"},
+                 {kOpen, "other users may enter it"},
+                 {kOtherUser, "it belongs to another user"}};
+    for (const auto &c : cases)
+    {
+        if (c.setup == kOtherUser && geteuid() != 0)
+        {
+            std::cout << "another user's private folder needs root to be made; that case does not run\n";
+            continue;
+        }
+        for (const int signal : {SIGTERM, SIGSEGV})
+        {
+            test::EditorProgram program;
+            SCOPED_TRACE(std::string(c.why != nullptr ? c.why : "the user's own") +
+                         (signal == SIGTERM ? " at the session end" : " at a fault"));
+            ASSERT_TRUE(test::WriteFile(program.folder.File("blocked"), "a file, not a folder"));
+            setenv("XDG_STATE_HOME", program.folder.File("blocked/state").c_str(), 1);
+            setenv("XDG_DATA_HOME", program.folder.File("blocked/data").c_str(), 1);
+            const std::string place = program.temporary.File(("OrlendoQuist-" + std::to_string(getuid())).c_str());
+            // Where a planted link leads: a folder of the user's own, closed to others.
+            const std::string elsewhere = program.folder.File("elsewhere");
+            ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+            ASSERT_EQ(c.setup == kLink ? symlink(elsewhere.c_str(), place.c_str()) : mkdir(place.c_str(), 0700), 0);
+            ASSERT_EQ(c.setup == kOpen ? chmod(place.c_str(), 0750) : 0, 0);
+            ASSERT_EQ(c.setup == kOtherUser ? chown(place.c_str(), 65534, 65534) : 0, 0);
+
+            ASSERT_NO_FATAL_FAILURE(StartAndType(program));
+            program.Signal(signal);
+            ASSERT_EQ(program.Wait(30), signal == SIGTERM ? kExitSuccess : -1) << program.Output();
+            const std::string output = program.Output();
+            EXPECT_TRUE(ListCopies(elsewhere).empty()) << output;
+            EXPECT_EQ(output.find("neither"), std::string::npos) << output;
+            if (c.why == nullptr)
+            {
+                const std::vector<std::string> copies = ListCopies(place);
+                ASSERT_EQ(copies.size(), 1u) << output;
+                EXPECT_NE(output.find("the unsaved changes were written to " + place + "/" + copies[0]), std::string::npos)
+                    << output;
+                continue;
+            }
+            EXPECT_TRUE(c.setup == kLink || ListCopies(place).empty()) << output;
+            const size_t last = output.find("the unsaved changes could not be kept and are lost: ");
+            ASSERT_NE(last, std::string::npos) << output;
+            const std::string line = output.substr(last, output.find('\n', last) - last);
+            for (const std::string &named :
+                 {"the state folder " + program.folder.File("blocked/state/OrlendoQuist"),
+                  "the data folder " + program.folder.File("blocked/data/OrlendoQuist"),
+                  "the private folder " + place + " was passed over (" + c.why + ")"})
+                EXPECT_NE(line.find(named), std::string::npos) << named << "\n" << line;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace oq
+

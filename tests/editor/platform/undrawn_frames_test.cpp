@@ -24,6 +24,12 @@ std::string Told(const char *steps)
         record->MainFrameSkipped();
         if (record->TakeUntold()) told += "F";
     };
+    // Or one whose frame finds its memory beside the room: memory came back while the box waited.
+    const auto showAsMemoryComesBack = [](const char *message) {
+        told += message;
+        record->MainFrameDrawn(true);
+        if (record->TakeUntold()) told += "F";
+    };
     for (const char *step = steps; *step != 0; ++step)
     {
         switch (*step)
@@ -38,6 +44,8 @@ std::string Told(const char *steps)
             break;
         case 'R': frames.Tell("C", false, show); break;
         case 'G': frames.Tell("D", true, show); break;
+        case 'r': frames.Tell("C", false, showAsMemoryComesBack); break;
+        case 'g': frames.Tell("D", true, showAsMemoryComesBack); break;
         default: ADD_FAILURE() << "no step " << *step;
         }
     }
@@ -85,6 +93,21 @@ TEST(UndrawnFrames, FramesSkippedWhileAMemoryBoxWaitsAreItsToTell)
         {"GTMT", "D"},
         {"MGTMT", "D"},
         {"GTBMT", "DF"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Told(c.steps), c.told) << c.steps;
+}
+
+// Memory that came back while a memory box waited ended the shortage: the next one is told, whether the frames
+// were told before the box or the box counted for them.
+TEST(UndrawnFrames, AShortageAfterMemoryCameBackDuringABoxIsTold)
+{
+    const Case cases[] = {
+        {"MTrMT", "FCF"},
+        {"rMT", "CF"},
+        {"gMT", "DF"},
+        {"MTgMT", "FDF"},
+        // Memory short again after the box: told once, as any shortage.
+        {"MTgMTMT", "FDF"},
     };
     for (const Case &c : cases) EXPECT_EQ(Told(c.steps), c.told) << c.steps;
 }
