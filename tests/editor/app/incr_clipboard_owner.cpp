@@ -2,6 +2,8 @@
 // UTF8_STRING and sends it by INCR, "a+b=" in chunks of 4 KiB, as many as the first argument says;
 // then it stops sending: "stall" (the second argument) sends nothing more, "die" kills itself when
 // the requestor asks for the next chunk. It gives up after 60 s.
+#include "editor/platform/ClipboardPeers.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -13,24 +15,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Sends the requestor the one answer to its request.
-void Answer(Display *connection, const XSelectionRequestEvent &request, Atom property)
-{
-    XEvent reply;
-    std::memset(&reply, 0, sizeof(reply));
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.property = property;
-    reply.xselection.time = request.time;
-    XSendEvent(connection, request.requestor, False, 0, &reply);
-    XFlush(connection);
-}
-
-}  // namespace
+using oq::test::AnswerRequest;
 
 int main(int argc, char **argv)
 {
@@ -70,12 +55,12 @@ int main(int argc, char **argv)
                     const Atom list[] = {targets, text};
                     XChangeProperty(connection, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
                                     reinterpret_cast<const unsigned char *>(list), 2);
-                    Answer(connection, request, request.property);
+                    AnswerRequest(connection, request, request.property);
                     continue;
                 }
                 if (request.target != text)
                 {
-                    Answer(connection, request, None);
+                    AnswerRequest(connection, request, None);
                     continue;
                 }
                 requestor = request.requestor;
@@ -85,7 +70,7 @@ int main(int argc, char **argv)
                 long size = long(chunk.size()) * (chunks + 1);
                 XChangeProperty(connection, requestor, property, incr, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char *>(&size), 1);
-                Answer(connection, request, property);
+                AnswerRequest(connection, request, property);
             }
             else if (event.type == PropertyNotify && event.xproperty.window == requestor &&
                      event.xproperty.atom == property && event.xproperty.state == PropertyDelete)

@@ -161,6 +161,14 @@ struct LargeEquationRun
     }
 };
 
+// 1 MiB of a+b= as text.
+std::string OneMiBOfRuns()
+{
+    std::string runs;
+    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    return runs;
+}
+
 // The selection's tint fills the middle band of a selected row of symbols; a caret leaves none of it.
 constexpr int64_t kSelectedTint = 2000;
 constexpr int64_t kCaretTint = 50;
@@ -226,8 +234,7 @@ TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargeP
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    std::string runs;
-    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    const std::string runs = OneMiBOfRuns();
     for (int64_t less : {20, 40})
     {
         SCOPED_TRACE(std::to_string(less) + " MiB less");
@@ -273,16 +280,14 @@ TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargeP
     }
 }
 
-// 1 MiB of a+b= on the clipboard, pasted at the program's size and 1 MiB more: the paste is refused and
-// told (the X library's reply for the whole text would not fit, and lost the clipboard's connection),
-// the program goes on, the equation is the one it had, and once the limit is lifted a small paste works.
+// 1 MiB of a+b= on the clipboard, pasted at the program's size and 1 MiB more (the X library's reply for
+// the whole text would not fit): the paste is refused and told as memory, the program goes on with the
+// equation it had, and once the limit is lifted a small paste works.
 TEST_F(EditorMemoryLimitXvfb, APasteOfOneMiBAtTheLimitIsRefusedAndToldAndALaterPasteWorks)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    std::string runs;
-    for (int i = 0; i < 262144; ++i) runs += "a+b=";
     LargeEquationRun run;
     ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
     test::EditorProgram &program = run.program;
@@ -290,7 +295,7 @@ TEST_F(EditorMemoryLimitXvfb, APasteOfOneMiBAtTheLimitIsRefusedAndToldAndALaterP
     // Not saved first: a save leaves the heap room that the whole text's reply would take.
     const std::string before = test::SketchSavedFile(run.path);
     const std::string clip = program.folder.File("large.clip");
-    ASSERT_TRUE(test::WriteFile(clip, runs));
+    ASSERT_TRUE(test::WriteFile(clip, OneMiBOfRuns()));
     const pid_t xclip = test::XclipIn("UTF8_STRING", clip, run.desktop.display);
     ASSERT_NE(xclip, 0);
     ASSERT_TRUE(run.desktop.Focus(main)) << program.Output();
@@ -498,8 +503,7 @@ TEST_F(EditorMemoryLimitXvfb, CommandsAndDialogsAtTheProgramsSizeAfterRefusalsNe
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    std::string runs;
-    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    const std::string runs = OneMiBOfRuns();
     LargeEquationRun run;
     ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
     test::EditorProgram &program = run.program;

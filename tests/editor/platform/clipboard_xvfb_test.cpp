@@ -328,6 +328,17 @@ protected:
         return test::XclipIn(target, path, connection);
     }
 
+    // A peer's 5000 bytes in one property are read whole, with no failure.
+    void ExpectTheNextReadWhole()
+    {
+        ClipboardPeer next(false, 5000, 1);
+        ASSERT_TRUE(next.Start());
+        ClipboardBytes bytes;
+        ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
+        EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kNone);
+        EXPECT_TRUE(Plain(bytes) == Pattern(5000)) << bytes.size();
+    }
+
     Display *connection = nullptr;
     X11Clipboard *clipboard = nullptr;
     TempDirectory folder;
@@ -612,12 +623,7 @@ TEST_F(ClipboardXvfb, AnOwnerThatEndsOrStallsMidTransferStoppedSending)
             EXPECT_TRUE(bytes.empty()) << bytes.size();
             EXPECT_EQ(peer.chunksSent, 3);
         }
-        ClipboardPeer next(false, 5000, 1);
-        ASSERT_TRUE(next.Start());
-        ClipboardBytes bytes;
-        ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
-        EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kNone);
-        EXPECT_TRUE(Plain(bytes) == Pattern(5000)) << bytes.size();
+        ExpectTheNextReadWhole();
     }
 }
 
@@ -654,12 +660,7 @@ TEST_F(ClipboardXvfb, LossOfTheReadingConnectionFailsTheReadAndTheNextOneReads)
     }
     ASSERT_FALSE(SetClipboardText(clipboard, "kept", 4).Failed());
     EXPECT_EQ(XclipOut("UTF8_STRING"), "kept");
-    ClipboardPeer next(false, 5000, 1);
-    ASSERT_TRUE(next.Start());
-    ClipboardBytes bytes;
-    ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
-    EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kNone);
-    EXPECT_TRUE(Plain(bytes) == Pattern(5000)) << bytes.size();
+    ExpectTheNextReadWhole();
 }
 
 TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
