@@ -116,7 +116,7 @@ private:
     // The chunks of an INCR transfer after its header, as ReadTarget answers.
     uint32_t ReadIncrChunks(Atom property, Clock::time_point deadline, size_t maxBytes, ClipboardBytes *bytes);
     // The targets the owner lists: 'done', 'none' when it gives no usable list, 'fail' when no owner
-    // answered by the deadline.
+    // answered by the deadline (or it ended first, or the connection was lost).
     uint32_t ReadOfferedTargets(Clock::time_point deadline, std::vector<Atom> *targets);
     // Ends a transfer before its end: deletes the property and replaces the reader window.
     void AbandonTransfer(Atom property);
