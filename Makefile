@@ -18,7 +18,7 @@ PACKAGES := build-essential cmake ninja-build ccache g++ clang lld libclang-rt-1
 	libegl-dev libgl-dev libopengl-dev libgl1-mesa-dri glslang-tools libcairo2-dev libfreetype-dev fonts-dejavu-core \
 	libharfbuzz-dev python3-fonttools fonts-dejavu-extra fonts-noto-core fonts-lmodern fonts-texgyre-math \
 	fonts-noto-cjk fonts-arphic-uming fonts-wine fonts-urw-base35 fontconfig \
-	libsdl2-dev libx11-dev xvfb xauth xdotool xclip imagemagick zenity x11-xkb-utils x11-utils \
+	libsdl2-dev libx11-dev libx11-xcb-dev xvfb xauth xdotool xclip imagemagick zenity x11-xkb-utils x11-utils \
 	fonts-freefont-otf fonts-liberation2 fonts-crosextra-caladea fonts-texgyre fonts-stix fonts-symbola \
 	texlive-latex-base texlive-base texlive-science nodejs librsvg2-bin libicu-dev \
 	qpdf poppler-utils libuemf-dev emf2svg qemu-user \

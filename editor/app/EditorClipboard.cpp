@@ -123,6 +123,25 @@ static_assert(kPasteTextLimit == size_t(1) << 20, "the message names the limit")
 constexpr const char *kPasteTextTooLongMessage =
     "The text on the clipboard is longer than 1 MiB, more than an equation takes; nothing was pasted.";
 
+// A read of the clipboard that broke off; nothing is pasted.
+constexpr const char *kPasteOwnerStoppedMessage =
+    "The clipboard's contents did not arrive whole: the clipboard's owner stopped sending; nothing was pasted.";
+constexpr const char *kPasteConnectionLostMessage =
+    "The clipboard could not be read: the connection to it was lost; nothing was pasted.";
+
+// Tells why the clipboard's last read broke off, if it did; whether the paste stops there (a read
+// that ran out of memory stops it too, and the paste tells that).
+bool StopsAfterFailedRead(const Clipboard &clipboard)
+{
+    switch (clipboard.GetReadFailure())
+    {
+    case ClipboardReadFailure::kOwnerStopped: ReportToUser(kPasteOwnerStoppedMessage); return true;
+    case ClipboardReadFailure::kConnectionLost: ReportToUser(kPasteConnectionLostMessage); return true;
+    case ClipboardReadFailure::kNone: break;
+    }
+    return MemoryFailureScope::HasFailed();
+}
+
 // A copy the clipboard did not take (or no clipboard at all); the old contents stay.
 constexpr const char *kClipboardRefusedMessage = "The equation could not be copied: the clipboard did not take it.";
 
@@ -264,6 +283,7 @@ bool Editor::PasteFromClipboard()
         if (MemoryFailureScope::HasFailed()) return false;
         return PasteKettricText(reinterpret_cast<const char *>(bytes.data()));
     }
+    if (StopsAfterFailedRead(*clipboard)) return false;
 
     // Plain text, whole or not at all; a text too long is refused with a word.
     ClipboardText text;
@@ -271,7 +291,10 @@ bool Editor::PasteFromClipboard()
     if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text, &tooLong) || text.empty() ||
         MemoryFailureScope::HasFailed())
     {
-        if (tooLong) ReportToUser(kPasteTextTooLongMessage);
+        if (tooLong)
+            ReportToUser(kPasteTextTooLongMessage);
+        else
+            StopsAfterFailedRead(*clipboard);
         return false;
     }
     EditBatch batch(*this);

@@ -1,5 +1,7 @@
 #include "editor/platform/Clipboard.h"
 
+#include "base/Memory.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -169,6 +171,7 @@ bool ReadTextBytes(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, Cl
     if (clipboard == nullptr) return false;
     auto start = std::chrono::steady_clock::now();
     if (clipboard->ReadFormat(kClipboardTextFormat, timeLimit, maxBytes, bytes)) return true;
+    if (clipboard->GetReadFailure() != ClipboardReadFailure::kNone || MemoryFailureScope::HasFailed()) return false;
     auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     if (spent >= int64_t(timeLimit)) return false;
     ClipboardBytes latin1;

@@ -45,6 +45,18 @@ struct ClipboardFormat
     bool withdrawn = false;
 };
 
+// Why a read of the clipboard broke off, which a paste tells; a read that ran out of memory marks its
+// MemoryFailureScope instead.
+enum class ClipboardReadFailure
+{
+    // None broke off: no such format, or no owner answered.
+    kNone,
+    // The owner began to answer and ended or stalled before the data was whole.
+    kOwnerStopped,
+    // The connection the clipboard is read on was lost.
+    kConnectionLost,
+};
+
 // Makes the bytes of a format of the contents that has a source (once: the source is dropped); false
 // when the format is withdrawn.
 [[nodiscard]] bool MakeClipboardFormatBytes(std::vector<ClipboardFormat> &contents, size_t index);
@@ -64,6 +76,8 @@ public:
     // answer within the time limit (milliseconds, for the whole transfer).
     [[nodiscard]] virtual bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
                                           ClipboardBytes *bytes) = 0;
+    // Why the last ReadFormat gave nothing.
+    virtual ClipboardReadFailure GetReadFailure() const { return ClipboardReadFailure::kNone; }
     // Before the program's data goes: makes the formats still to be made when the contents will
     // outlive the program (a clipboard manager takes them at exit); nothing by default.
     virtual void MakeFormatsForHandOver() {}
@@ -102,7 +116,8 @@ std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t m
 
 // Reads the whole text as ReadClipboardText does, but never cuts it: false, with text untouched,
 // when there is none or it holds more than maxBytes bytes (then tooLong, when not null, is set).
-// The time limit covers both reads.
+// The time limit covers both reads; a read that broke off (GetReadFailure) or ran out of memory
+// ends it.
 [[nodiscard]] bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes,
                                           ClipboardText *text, bool *tooLong = nullptr);
 

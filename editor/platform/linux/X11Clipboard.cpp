@@ -1,8 +1,10 @@
 #include "editor/platform/linux/X11Clipboard.h"
 
 #include "base/Memory.h"
+#include "editor/platform/linux/XErrorHandlers.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 
 #include <poll.h>
 
@@ -22,32 +24,15 @@ using Clock = X11Clipboard::Clock;
 // Errors of requests about windows that vanished meanwhile are ignored while it is installed.
 int IgnoreErrors(Display *, XErrorEvent *) { return 0; }
 
-// Waits for an event of the kind on the window; false when the deadline passes first.
-bool WaitForEvent(Display *connection, Window window, int type, Atom property, Clock::time_point deadline,
-                  XEvent *event)
-{
-    for (;;)
-    {
-        while (XPending(connection) > 0)
-        {
-            XNextEvent(connection, event);
-            if (event->type != type || event->xany.window != window) continue;
-            if (type == PropertyNotify &&
-                (event->xproperty.atom != property || event->xproperty.state != PropertyNewValue))
-                continue;
-            return true;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd descriptor = {ConnectionNumber(connection), POLLIN, 0};
-        if (poll(&descriptor, 1, int(left)) < 0) return false;
-    }
-}
+// Properties are read in pieces of this many 32-bit units (64 KiB): the X library holds a reply whole,
+// twice, before the read's own memory check sees its bytes.
+constexpr long kPieceUnits = 16384;
 
-// Reads at most maxBytes of the property (the rest is dropped) and deletes it; false when it is
-// missing. The type is stored.
-bool TakeProperty(Display *connection, Window window, Atom property, size_t maxBytes, Atom *type,
-                  ClipboardBytes *bytes)
+// Reads at most maxBytes of the property (the rest is dropped) in pieces, the room for all of it taken
+// first, and deletes it: 'done', 'none' when it is missing, 'fail' when a request failed (the
+// connection may be lost) or the read's memory ran out (its scope is marked). The type is stored.
+uint32_t TakeProperty(Display *connection, Window window, Atom property, size_t maxBytes, Atom *type,
+                      ClipboardBytes *bytes)
 {
     bytes->clear();
     long offset = 0;
@@ -60,30 +45,35 @@ bool TakeProperty(Display *connection, Window window, Atom property, size_t maxB
         // In 32-bit units; one more than the room left, so a property that fills it shows whether
         // anything follows.
         size_t room = maxBytes - bytes->size();
-        long units = long(std::min<size_t>(room / 4 + 1, size_t(1) << 20));
-        if (XGetWindowProperty(connection, window, property, offset, units, False, AnyPropertyType, &actualType,
-                               &format, &count, &after, &data) != Success)
-            return false;
+        long units = long(std::min<size_t>(room / 4 + 1, size_t(kPieceUnits)));
+        int status = XGetWindowProperty(connection, window, property, offset, units, False, AnyPropertyType,
+                                        &actualType, &format, &count, &after, &data);
+        // The X library found no memory for the piece: it dropped the reply, the connection lives.
+        if (status == BadAlloc) static_cast<void>(MemoryFailureScope::MarkFailed());
+        if (status != Success) return 'fail';
         if (actualType == None)
         {
             if (data) XFree(data);
-            return false;
+            return 'none';
         }
         *type = actualType;
         // Items of format 32 arrive as longs.
-        size_t itemSize = format == 32 ? sizeof(long) : size_t(format / 8);
+        size_t wireItem = size_t(format / 8);
+        size_t itemSize = format == 32 ? sizeof(long) : wireItem;
         size_t size = std::min(size_t(count) * itemSize, room);
+        // The whole property's room at once: a read the memory cannot hold stops before its next piece.
+        if (offset == 0 && wireItem != 0) bytes->reserve(std::min(size_t(count + after / wireItem) * itemSize, maxBytes));
         if (data != nullptr && size > 0) bytes->insert(bytes->end(), data, data + size);
         if (data) XFree(data);
         // Out of memory (or the session ends): the read stops, the caller's work gives up.
-        if (MemoryFailureScope::HasFailed()) return false;
-        size_t wireSize = size_t(count) * size_t(format / 8);
+        if (MemoryFailureScope::HasFailed()) return 'fail';
+        size_t wireSize = size_t(count) * wireItem;
         offset += long(wireSize / 4);
         if (after == 0 || wireSize == 0 || bytes->size() == maxBytes) break;
     }
     XDeleteProperty(connection, window, property);
     XFlush(connection);
-    return true;
+    return 'done';
 }
 
 }  // namespace
@@ -94,7 +84,7 @@ X11Clipboard::~X11Clipboard()
 {
     if (owner != 0) XDestroyWindow(display, owner);
     if (display) XFlush(display);
-    if (reader != nullptr) XCloseDisplay(reader);
+    CloseReader();
 }
 
 Atom X11Clipboard::Intern(Display *connection, const char *name) { return XInternAtom(connection, name, False); }
@@ -102,13 +92,9 @@ Atom X11Clipboard::Intern(Display *connection, const char *name) { return XInter
 Outcome X11Clipboard::Start()
 {
     if (display == nullptr || owner != 0) return Outcome::From(owner != 0);
-    reader = XOpenDisplay(DisplayString(display));
-    if (reader == nullptr) return Outcome::Failure();
+    if (OpenReader().Failed()) return Outcome::Failure();
     Window root = DefaultRootWindow(display);
     owner = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
-    readerWindow = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput(reader, readerWindow, PropertyChangeMask);
-    XFlush(reader);
     long units = XExtendedMaxRequestSize(display);
     if (units == 0) units = XMaxRequestSize(display);
     // Room for the request's own header.
@@ -117,14 +103,78 @@ Outcome X11Clipboard::Start()
     return Outcome::Ok();
 }
 
+Outcome X11Clipboard::OpenReader()
+{
+    if (reader != nullptr && !readerLost.load()) return Outcome::Ok();
+    CloseReader();
+    reader = XOpenDisplay(DisplayString(display));
+    if (reader == nullptr) return Outcome::Failure();
+    if (!KeepOnConnectionLoss(reader, &readerLost))
+    {
+        XCloseDisplay(reader);
+        reader = nullptr;
+        return Outcome::Failure();
+    }
+    readerWindow = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(reader, readerWindow, PropertyChangeMask);
+    XFlush(reader);
+    return Outcome::Ok();
+}
+
+void X11Clipboard::CloseReader()
+{
+    if (reader == nullptr) return;
+    // Forgotten only once closed: closing a lost connection must not end the process.
+    XCloseDisplay(reader);
+    ForgetConnection(reader);
+    reader = nullptr;
+    readerWindow = 0;
+    readerLost.store(false);
+}
+
+uint32_t X11Clipboard::WaitForReply(int type, Atom property, Clock::time_point deadline, XEvent *event)
+{
+    for (;;)
+    {
+        while (!readerLost.load() && XPending(reader) > 0)
+        {
+            XNextEvent(reader, event);
+            if (event->type == DestroyNotify && watchedOwner != 0 && event->xdestroywindow.window == watchedOwner)
+                return 'gone';
+            if (event->type != type || event->xany.window != readerWindow) continue;
+            if (type == PropertyNotify &&
+                (event->xproperty.atom != property || event->xproperty.state != PropertyNewValue))
+                continue;
+            return 'done';
+        }
+        if (readerLost.load()) return 'lost';
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return 'time';
+        pollfd descriptor = {ConnectionNumber(reader), POLLIN, 0};
+        if (poll(&descriptor, 1, int(left)) < 0) return 'time';
+    }
+}
+
+void X11Clipboard::WatchOwner(Window window)
+{
+    // The owner's window may be gone already: its error is ignored, and waited for here.
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+    if (watchedOwner != 0) XSelectInput(reader, watchedOwner, NoEventMask);
+    watchedOwner = window;
+    if (window != 0) XSelectInput(reader, window, StructureNotifyMask);
+    XSync(reader, False);
+    XSetErrorHandler(previous);
+}
+
 Time X11Clipboard::GetServerTime()
 {
+    if (OpenReader().Failed()) return CurrentTime;
     Atom property = Intern(reader, "OQ_TIMESTAMP");
     unsigned char none = 0;
     XChangeProperty(reader, readerWindow, property, XA_STRING, 8, PropModeAppend, &none, 0);
     XFlush(reader);
     XEvent event;
-    if (!WaitForEvent(reader, readerWindow, PropertyNotify, property, Clock::now() + std::chrono::seconds(1), &event))
+    if (WaitForReply(PropertyNotify, property, Clock::now() + std::chrono::seconds(1), &event) != 'done')
         return CurrentTime;
     return event.xproperty.time;
 }
@@ -416,7 +466,8 @@ void X11Clipboard::MakeFormatsForHandOver()
 bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes, ClipboardBytes *bytes)
 {
     bytes->clear();
-    if (owner == 0 || reader == nullptr) return false;
+    readFailure = ClipboardReadFailure::kNone;
+    if (owner == 0 || MemoryFailureScope::HasFailed()) return false;
     Atom clipboard = Intern(display, "CLIPBOARD");
     // Our own contents are read in place: only our caller's loop could serve them.
     if (XGetSelectionOwner(display, clipboard) == owner)
@@ -435,14 +486,31 @@ bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBy
         }
         return false;
     }
+    // A connection lost by an earlier read is opened again.
+    if (OpenReader().Failed())
+    {
+        readFailure = ClipboardReadFailure::kConnectionLost;
+        return false;
+    }
+    uint32_t result = ReadFromOwner(name, Clock::now() + std::chrono::milliseconds(timeLimit), maxBytes, bytes);
+    if (reader != nullptr && !readerLost.load()) WatchOwner(0);
+    if (readerLost.load()) result = EndLostRead();
+    if (result == 'stop') readFailure = ClipboardReadFailure::kOwnerStopped;
+    if (result == 'lost') readFailure = ClipboardReadFailure::kConnectionLost;
+    if (result != 'done') ClipboardBytes().swap(*bytes);
+    return result == 'done';
+}
 
-    // One deadline for the whole read, however the owner paces its replies and chunks.
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeLimit);
+uint32_t X11Clipboard::ReadFromOwner(const char *name, Clock::time_point deadline, size_t maxBytes,
+                                     ClipboardBytes *bytes)
+{
+    // The owner's end (its window destroyed) breaks a transfer off at once.
+    WatchOwner(XGetSelectionOwner(reader, Intern(reader, "CLIPBOARD")));
     // Some owners (xclip) answer any target with their one format: a target their list leaves out
     // is absent. Without a list every target is asked for.
     std::vector<Atom> offered;
     uint32_t listed = ReadOfferedTargets(deadline, &offered);
-    if (listed == 'fail') return false;
+    if (listed == 'fail') return 'fail';
     auto read = [&](Atom target) -> uint32_t {
         if (listed == 'done' && std::find(offered.begin(), offered.end(), target) == offered.end()) return 'rfsd';
         return ReadTarget(target, deadline, maxBytes, bytes);
@@ -451,7 +519,16 @@ bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBy
     uint32_t result = read(text ? Intern(reader, "UTF8_STRING") : Intern(reader, name));
     // Text offered only under its MIME name.
     if (result == 'rfsd' && text) result = read(Intern(reader, name));
-    return result == 'done';
+    return result;
+}
+
+uint32_t X11Clipboard::EndLostRead()
+{
+    // The X library could not hold a reply: the read ran out of memory, and its scope tells so.
+    bool memory = xcb_connection_has_error(XGetXCBConnection(reader)) == XCB_CONN_CLOSED_MEM_INSUFFICIENT;
+    CloseReader();
+    watchedOwner = 0;
+    return memory && MemoryFailureScope::MarkFailed() ? 'fail' : 'lost';
 }
 
 uint32_t X11Clipboard::ReadOfferedTargets(Clock::time_point deadline, std::vector<Atom> *targets)
@@ -466,7 +543,7 @@ uint32_t X11Clipboard::ReadOfferedTargets(Clock::time_point deadline, std::vecto
     XConvertSelection(reader, Intern(reader, "CLIPBOARD"), list, property, readerWindow, CurrentTime);
     XFlush(reader);
     XEvent event;
-    if (!WaitForEvent(reader, readerWindow, SelectionNotify, None, deadline, &event))
+    if (WaitForReply(SelectionNotify, None, deadline, &event) != 'done')
     {
         AbandonTransfer(property);
         return 'fail';
@@ -496,6 +573,7 @@ void X11Clipboard::AbandonTransfer(Atom property)
 {
     // The owner ends an INCR transfer when its requestor window goes away; a fresh window keeps
     // what a late or unstopped owner still sends out of the next read.
+    if (readerLost.load()) return;
     XDeleteProperty(reader, readerWindow, property);
     XDestroyWindow(reader, readerWindow);
     readerWindow = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
@@ -509,59 +587,61 @@ uint32_t X11Clipboard::ReadTarget(Atom target, Clock::time_point deadline, size_
     bytes->clear();
     Atom clipboard = Intern(reader, "CLIPBOARD");
     Atom property = Intern(reader, "OQ_SELECTION");
-    Atom incr = Intern(reader, "INCR");
     // Stale events of an earlier, abandoned transfer are dropped.
     XDeleteProperty(reader, readerWindow, property);
     XSync(reader, True);
     XConvertSelection(reader, clipboard, target, property, readerWindow, CurrentTime);
     XFlush(reader);
     XEvent event;
-    // An owner that answers after the deadline writes to a window that is gone by then.
-    if (!WaitForEvent(reader, readerWindow, SelectionNotify, None, deadline, &event))
+    // An owner that answers after the deadline writes to a window that is gone by then; one that
+    // ends before it answers stopped sending.
+    uint32_t answer = WaitForReply(SelectionNotify, None, deadline, &event);
+    if (answer != 'done')
     {
         AbandonTransfer(property);
-        return 'fail';
+        return answer == 'gone' ? 'stop' : answer == 'lost' ? 'lost' : 'fail';
     }
     if (event.xselection.property == None) return 'rfsd';
     Atom type = None;
     ClipboardBytes piece;
     // The INCR header is one 32-bit item.
-    if (!TakeProperty(reader, readerWindow, property, std::max<size_t>(maxBytes, sizeof(long)), &type, &piece))
+    if (TakeProperty(reader, readerWindow, property, std::max<size_t>(maxBytes, sizeof(long)), &type, &piece) !=
+        'done')
     {
         AbandonTransfer(property);
         return 'fail';
     }
-    if (type != incr)
+    if (type != Intern(reader, "INCR"))
     {
         if (piece.size() > maxBytes) piece.resize(maxBytes);
         *bytes = std::move(piece);
         return 'done';
     }
     ++incrTransfersRead;
-    // INCR: every chunk arrives as a new value of the property; an empty one ends the transfer.
-    for (;;)
+    uint32_t result = ReadIncrChunks(property, deadline, maxBytes, bytes);
+    if (result != 'done' || bytes->size() >= maxBytes) AbandonTransfer(property);
+    return result;
+}
+
+uint32_t X11Clipboard::ReadIncrChunks(Atom property, Clock::time_point deadline, size_t maxBytes,
+                                      ClipboardBytes *bytes)
+{
+    // Every chunk arrives as a new value of the property; an empty one ends the transfer.
+    ClipboardBytes piece;
+    while (bytes->size() < maxBytes)
     {
-        if (bytes->size() >= maxBytes)
-        {
-            AbandonTransfer(property);
-            return 'done';
-        }
-        if (!WaitForEvent(reader, readerWindow, PropertyNotify, property, deadline, &event) ||
-            !TakeProperty(reader, readerWindow, property, maxBytes - bytes->size(), &type, &piece))
-        {
-            AbandonTransfer(property);
-            ClipboardBytes().swap(*bytes);
+        XEvent event;
+        // An owner that ends, or sends nothing more by the deadline, stopped sending.
+        uint32_t arrived = WaitForReply(PropertyNotify, property, deadline, &event);
+        if (arrived != 'done') return arrived == 'lost' ? 'lost' : 'stop';
+        Atom type = None;
+        if (TakeProperty(reader, readerWindow, property, maxBytes - bytes->size(), &type, &piece) != 'done')
             return 'fail';
-        }
         if (piece.empty()) return 'done';
         bytes->insert(bytes->end(), piece.begin(), piece.end());
-        if (MemoryFailureScope::HasFailed())
-        {
-            AbandonTransfer(property);
-            ClipboardBytes().swap(*bytes);
-            return 'fail';
-        }
+        if (MemoryFailureScope::HasFailed()) return 'fail';
     }
+    return 'done';
 }
 
 }  // namespace oq

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,9 @@ namespace oq {
 // its first request. Requests reach it through HandleEvent from the caller's event
 // loop. Reading runs on a private connection of its own within one deadline for the whole transfer
 // and stops an INCR transfer once the caller's byte limit is reached, so no event of the caller's
-// connection is handled while waiting and no owner can hold the reader.
+// connection is handled while waiting and no owner can hold the reader. Properties are read in
+// pieces, each under the read's memory check; the private connection's loss fails the read (it is
+// opened again for the next), and an owner that ends or stalls mid-transfer is told apart.
 class X11Clipboard : public Clipboard
 {
 public:
@@ -35,6 +38,7 @@ public:
     Outcome SetFormats(std::vector<ClipboardFormat> formats) override;
     [[nodiscard]] bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
                                   ClipboardBytes *bytes) override;
+    ClipboardReadFailure GetReadFailure() const override { return readFailure; }
     // When we own CLIPBOARD and a clipboard manager runs.
     void MakeFormatsForHandOver() override;
 
@@ -91,11 +95,28 @@ private:
     // Whether a queued event is one HandOver takes from the shared connection.
     static Bool IsOwnEvent(Display *connection, XEvent *event, XPointer clipboard);
     void SendNextChunk(size_t index);
+    // Opens the private connection, or opens it again after its loss; a failure when it cannot.
+    Outcome OpenReader();
+    void CloseReader();
+    // Waits on the private connection for an event of the type on the reader window (a new value of
+    // the property for PropertyNotify): 'done', 'time' when the deadline passes first, 'gone' when the
+    // watched owner window is destroyed, 'lost' when the connection is lost.
+    uint32_t WaitForReply(int type, Atom property, Clock::time_point deadline, XEvent *event);
+    // Takes the owner window's destruction as an event of the private connection (0: none).
+    void WatchOwner(Window window);
+    // The format's bytes from another program's CLIPBOARD, as ReadTarget answers.
+    uint32_t ReadFromOwner(const char *name, Clock::time_point deadline, size_t maxBytes, ClipboardBytes *bytes);
+    // Closes the lost private connection; 'fail' when the X library ran out of memory (the read's
+    // scope is marked), else 'lost'.
+    uint32_t EndLostRead();
     // One target read on the private connection, at most maxBytes of it: 'done', 'rfsd' when the
-    // owner refused it, 'fail' when no owner answered by the deadline or the transfer broke off.
+    // owner refused it, 'fail' when no owner answered by the deadline or the memory ran out, 'stop'
+    // when the owner ended or stalled after it began to answer, 'lost' when the connection was lost.
     uint32_t ReadTarget(Atom target, Clock::time_point deadline, size_t maxBytes, ClipboardBytes *bytes);
+    // The chunks of an INCR transfer after its header, as ReadTarget answers.
+    uint32_t ReadIncrChunks(Atom property, Clock::time_point deadline, size_t maxBytes, ClipboardBytes *bytes);
     // The targets the owner lists: 'done', 'none' when it gives no usable list, 'fail' when no owner
-    // answered by the deadline.
+    // answered by the deadline (or it ended first, or the connection was lost).
     uint32_t ReadOfferedTargets(Clock::time_point deadline, std::vector<Atom> *targets);
     // Ends a transfer before its end: deletes the property and replaces the reader window.
     void AbandonTransfer(Atom property);
@@ -106,6 +127,11 @@ private:
     Display *reader = nullptr;
     Window owner = 0;
     Window readerWindow = 0;
+    // Set by the X library's handler when the private connection is lost.
+    std::atomic<bool> readerLost{false};
+    // The owner whose destruction the private connection watches.
+    Window watchedOwner = 0;
+    ClipboardReadFailure readFailure = ClipboardReadFailure::kNone;
     bool holding = false;
     Time ownedSince = 0;
     std::vector<ClipboardFormat> formats;

@@ -20,6 +20,14 @@ namespace {
 std::atomic<DisplayLostAction> displayLost{nullptr};
 std::atomic<int32_t> errorsSeen{0};
 
+// The connections kept on their loss, each with the flag its loss sets.
+struct KeptConnection
+{
+    std::atomic<Display *> connection{nullptr};
+    std::atomic<std::atomic<bool> *> lost{nullptr};
+};
+KeptConnection keptConnections[4];
+
 // Resources a client may name after another client or the server destroyed them.
 bool IsVanishedResource(unsigned char code)
 {
@@ -43,7 +51,20 @@ int OnXError(Display *display, XErrorEvent *error)
     return 0;
 }
 
-int OnXIOError(Display *) { EndForLostDisplay("Orlendo Quist: the connection to the X server was lost\n"); }
+int OnXIOError(Display *display)
+{
+    for (KeptConnection &kept : keptConnections)
+    {
+        if (kept.connection.load() != display) continue;
+        if (std::atomic<bool> *lost = kept.lost.load()) lost->store(true);
+        // Xlib then calls the connection's own exit handler, which returns.
+        return 0;
+    }
+    EndForLostDisplay("Orlendo Quist: the connection to the X server was lost\n");
+}
+
+// Xlib's last step for a kept connection: the process goes on, the connection's calls fail.
+void KeepGoing(Display *, void *) {}
 
 }  // namespace
 
@@ -65,6 +86,29 @@ void InstallXErrorHandlers()
 {
     XSetErrorHandler(&OnXError);
     XSetIOErrorHandler(&OnXIOError);
+}
+
+bool KeepOnConnectionLoss(Display *connection, std::atomic<bool> *lost)
+{
+    for (KeptConnection &kept : keptConnections)
+    {
+        Display *none = nullptr;
+        if (!kept.connection.compare_exchange_strong(none, connection)) continue;
+        kept.lost.store(lost);
+        XSetIOErrorExitHandler(connection, &KeepGoing, nullptr);
+        return true;
+    }
+    return false;
+}
+
+void ForgetConnection(Display *connection)
+{
+    for (KeptConnection &kept : keptConnections)
+    {
+        if (kept.connection.load() != connection) continue;
+        kept.lost.store(nullptr);
+        kept.connection.store(nullptr);
+    }
 }
 
 void SetDisplayLostAction(DisplayLostAction action) { displayLost.store(action); }

@@ -4,10 +4,14 @@
 // xdotool presses Ctrl+V, then Ctrl+S saves.
 #include "XvfbProgramFixture.h"
 
+#include "ChildProcessList.h"
 #include "editor/fonts/FolderFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
@@ -27,6 +31,19 @@ namespace oq::test {
     if (xclip != 0) Stop(xclip);
     XCloseDisplay(probe);
     return saved;
+}
+
+// Whether a child of the program (its message box) shows the words, its lines joined.
+inline bool BoxShows(pid_t program, const std::string &words)
+{
+    for (pid_t child : ChildProcesses(program, ""))
+    {
+        std::ifstream command("/proc/" + std::to_string(child) + "/cmdline");
+        std::string arguments((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
+        std::replace(arguments.begin(), arguments.end(), '\n', ' ');
+        if (arguments.find(words) != std::string::npos) return true;
+    }
+    return false;
 }
 
 }  // namespace oq::test

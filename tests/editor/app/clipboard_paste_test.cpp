@@ -220,6 +220,66 @@ TEST_F(ClipboardPasteTest, TextOverTheLimitIsRefusedWithAWord)
     }
 }
 
+// A clipboard whose read of one format breaks off for the reason given (the others are absent); it
+// notes each format read.
+class BrokenReadClipboard : public Clipboard
+{
+public:
+    BrokenReadClipboard(const char *broken, ClipboardReadFailure why) : broken(broken), why(why) {}
+
+    Outcome SetFormats(std::vector<ClipboardFormat>) override { return Outcome::Failure(); }
+    bool ReadFormat(const char *name, uint32_t, size_t, ClipboardBytes *bytes) override
+    {
+        reads.push_back(name);
+        bytes->clear();
+        failure = reads.back() == broken ? why : ClipboardReadFailure::kNone;
+        return false;
+    }
+    ClipboardReadFailure GetReadFailure() const override { return failure; }
+
+    std::vector<std::string> reads;
+
+private:
+    std::string broken;
+    ClipboardReadFailure why;
+    ClipboardReadFailure failure = ClipboardReadFailure::kNone;
+};
+
+// A read that broke off (the owner stopped sending, the clipboard's connection was lost) is told once
+// and ends the paste: no other format is read after it and the equation stays.
+TEST_F(ClipboardPasteTest, AReadThatBrokeOffIsToldAndEndsThePaste)
+{
+    const struct
+    {
+        const char *broken;
+        ClipboardReadFailure why;
+        const char *told;
+        std::vector<std::string> reads;
+    } cases[] = {
+        {kEquationClipboardFormat, ClipboardReadFailure::kOwnerStopped, "the clipboard's owner stopped sending",
+         {kEquationClipboardFormat}},
+        {kClipboardTextFormat, ClipboardReadFailure::kOwnerStopped, "the clipboard's owner stopped sending",
+         {kEquationClipboardFormat, kClipboardTextFormat}},
+        {kClipboardTextFormat, ClipboardReadFailure::kConnectionLost, "the connection to it was lost",
+         {kEquationClipboardFormat, kClipboardTextFormat}},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.broken) + " " + c.told);
+        Load(kRunDocument);
+        windows.messages.clear();
+        const std::string before = test::DumpState(editor);
+        BrokenReadClipboard broken(c.broken, c.why);
+        SetClipboard(&broken);
+        EXPECT_FALSE(editor->Paste());
+        SetClipboard(&clipboard);
+        EXPECT_EQ(test::DumpState(editor), before);
+        EXPECT_EQ(broken.reads, c.reads);
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_NE(windows.messages[0].find(c.told), std::string::npos) << windows.messages[0];
+    }
+}
+
 // A paste merges runs only around the caret: it makes the same document as reading or typing the text
 // with every merge over the caret's whole group, for every corpus formula and for mixed text.
 TEST_F(ClipboardPasteTest, PastedTextMakesWhatTypingMakes)

@@ -3,7 +3,8 @@
 // Undo of such a paste below the program's size; Insert Arrow, Matrix, Bond and Character, each opened
 // and confirmed at the limit, are told once at most and leave the equation as it was; every dialog the
 // menus open, at the program's size after commands it refused, opens or is told and leaves no window;
-// a frame that found no memory draws by itself once memory allows.
+// a frame that found no memory draws by itself once memory allows; a paste of 1 MiB at the program's
+// size and 1 MiB more is refused and told.
 #include "AddressSpaceLimit.h"
 #include "EditorProgram.h"
 #include "ProgramPaste.h"
@@ -160,6 +161,14 @@ struct LargeEquationRun
     }
 };
 
+// 1 MiB of a+b= as text.
+std::string OneMiBOfRuns()
+{
+    std::string runs;
+    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    return runs;
+}
+
 // The selection's tint fills the middle band of a selected row of symbols; a caret leaves none of it.
 constexpr int64_t kSelectedTint = 2000;
 constexpr int64_t kCaretTint = 50;
@@ -225,8 +234,7 @@ TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargeP
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    std::string runs;
-    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    const std::string runs = OneMiBOfRuns();
     for (int64_t less : {20, 40})
     {
         SCOPED_TRACE(std::to_string(less) + " MiB less");
@@ -270,6 +278,48 @@ TEST_F(EditorMemoryLimitXvfb, AnUndoBelowTheLimitShowsTheEquationBeforeTheLargeP
         ASSERT_TRUE(test::SaveAndWait(std::to_string(main), run.path, std::chrono::seconds(60))) << program.Output();
         EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
     }
+}
+
+// 1 MiB of a+b= on the clipboard, pasted at the program's size and 1 MiB more (the X library's reply for
+// the whole text would not fit): the paste is refused and told as memory, the program goes on with the
+// equation it had, and once the limit is lifted a small paste works.
+TEST_F(EditorMemoryLimitXvfb, APasteOfOneMiBAtTheLimitIsRefusedAndToldAndALaterPasteWorks)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    LargeEquationRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
+    test::EditorProgram &program = run.program;
+    const Window main = run.main.id;
+    // Not saved first: a save leaves the heap room that the whole text's reply would take.
+    const std::string before = test::SketchSavedFile(run.path);
+    const std::string clip = program.folder.File("large.clip");
+    ASSERT_TRUE(test::WriteFile(clip, OneMiBOfRuns()));
+    const pid_t xclip = test::XclipIn("UTF8_STRING", clip, run.desktop.display);
+    ASSERT_NE(xclip, 0);
+    ASSERT_TRUE(run.desktop.Focus(main)) << program.Output();
+    ASSERT_TRUE(test::LimitAddressSpace(program.pid, 1));
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+v"));
+    test::ScreenWindow box;
+    ASSERT_TRUE(WaitWhileWorking(program, [&] { return (box = test::FindMessageBox(run.desktop)).id != 0; }))
+        << "the refused paste is told; " << program.Output();
+    EXPECT_TRUE(test::BoxShows(program.pid, "not enough memory to paste")) << program.Output();
+    ASSERT_TRUE(test::AnswerMessageBox(run.desktop, box)) << program.Output();
+    // A frame skipped meanwhile may be told after it.
+    while (WaitWhileWorking(program, [&] { return (box = test::FindMessageBox(run.desktop)).id != 0; }, 2, 5))
+        ASSERT_TRUE(test::AnswerMessageBox(run.desktop, box)) << program.Output();
+    test::Stop(xclip);
+    ASSERT_TRUE(program.Running()) << program.Output();
+
+    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+    ASSERT_TRUE(test::SaveAndWait(std::to_string(main), run.path, std::chrono::seconds(60))) << program.Output();
+    EXPECT_TRUE(test::SketchSavedFile(run.path) == before) << program.Output();
+    ASSERT_TRUE(test::PasteTextAndSave(std::to_string(main), run.path, "c+d")) << program.Output();
+    const std::string pasted = test::SketchSavedFile(run.path);
+    EXPECT_NE(pasted.find("math\"c\" oper\"+\" math\"d"), std::string::npos) << pasted;
+    EXPECT_EQ(test::FindMessageBox(run.desktop).id, 0u);
+    EXPECT_TRUE(program.Running()) << program.Output();
 }
 
 // Polls every 50 ms until a message box shows or the program shows no dialog, the seconds at most;
@@ -453,8 +503,7 @@ TEST_F(EditorMemoryLimitXvfb, CommandsAndDialogsAtTheProgramsSizeAfterRefusalsNe
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
 #endif
-    std::string runs;
-    for (int i = 0; i < 262144; ++i) runs += "a+b=";
+    const std::string runs = OneMiBOfRuns();
     LargeEquationRun run;
     ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
     test::EditorProgram &program = run.program;

@@ -4,6 +4,7 @@
 #include "editor/platform/EditBox.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/X11Clipboard.h"
+#include "editor/platform/linux/XErrorHandlers.h"
 #include "ClipboardPeers.h"
 #include "FontProbe.h"
 #include "SdlDialogFixture.h"
@@ -83,15 +84,29 @@ struct IgnoredXErrors
     ~IgnoredXErrors() { XSetErrorHandler(previous); }
 };
 
+// How a ClipboardPeer's INCR transfer ends after its chunks.
+enum class PeerEnding
+{
+    // The empty chunk.
+    kEnds,
+    // Nothing more is sent.
+    kStalls,
+    // Its connection closes at the next deletion, as when the owner is killed.
+    kDies,
+};
+
 // A clipboard owner on a connection and thread of its own that lists no targets and answers every
-// other request by INCR (or, with incr off, with one property): chunks of chunkSize pattern bytes on each deletion, chunkCount
-// of them and then the empty end (or, stalling, nothing more); with chunkCount 0 it never ends. It
-// counts the chunks sent and notes when the requestor's window goes away; it gives up (ranOut) after 30 s.
+// other request by INCR (or, with incr off, with one property): chunks of chunkSize pattern bytes on
+// each deletion, chunkCount of them and then the ending; with chunkCount 0 it never ends. With
+// killsRequestor it answers no request for data and has the server kill the requestor's connection
+// instead. It counts the chunks sent and notes when the requestor's window goes away; it gives up
+// (ranOut) after 30 s.
 class ClipboardPeer : public PeerThread
 {
 public:
-    ClipboardPeer(bool incr, size_t chunkSize, int32_t chunkCount, bool stalls = false)
-        : incr(incr), chunkSize(chunkSize), chunkCount(chunkCount), stalls(stalls)
+    ClipboardPeer(bool incr, size_t chunkSize, int32_t chunkCount, PeerEnding ending = PeerEnding::kEnds,
+                  bool killsRequestor = false)
+        : incr(incr), chunkSize(chunkSize), chunkCount(chunkCount), ending(ending), killsRequestor(killsRequestor)
     {
     }
 
@@ -122,8 +137,9 @@ private:
         Atom property = None;
         Atom type = None;
         int32_t sent = 0;
+        bool died = false;
         auto end = Clock::now() + std::chrono::seconds(30);
-        while (!stop && ready)
+        while (!stop && ready && !died)
         {
             if (Clock::now() > end)
             {
@@ -132,7 +148,7 @@ private:
             }
             pollfd descriptor = {ConnectionNumber(peer), POLLIN, 0};
             poll(&descriptor, 1, 10);
-            while (XPending(peer) > 0)
+            while (!died && XPending(peer) > 0)
             {
                 XEvent event;
                 XNextEvent(peer, &event);
@@ -142,6 +158,12 @@ private:
                     if (request.target == XInternAtom(peer, "TARGETS", False))
                     {
                         AnswerRequest(peer, request, None);
+                        continue;
+                    }
+                    if (killsRequestor)
+                    {
+                        XKillClient(peer, request.requestor);
+                        XFlush(peer);
                         continue;
                     }
                     requestor = request.requestor;
@@ -167,7 +189,8 @@ private:
                          event.xproperty.atom == property && event.xproperty.state == PropertyDelete)
                 {
                     bool last = chunkCount != 0 && sent == chunkCount;
-                    if (last && stalls) continue;
+                    died = last && ending == PeerEnding::kDies;
+                    if (last && ending != PeerEnding::kEnds) continue;
                     size_t offset = (size_t(sent) * chunkSize) % (data.size() - chunkSize);
                     // Counted before it goes: the requestor may answer it before this thread runs on.
                     if (!last) chunksSent = ++sent;
@@ -183,7 +206,8 @@ private:
     bool incr;
     size_t chunkSize;
     int32_t chunkCount;
-    bool stalls;
+    PeerEnding ending;
+    bool killsRequestor;
 };
 
 // A requestor on a connection of its own: asks the CLIPBOARD owner for targets and collects the
@@ -302,6 +326,17 @@ protected:
         std::string path = folder.File("in");
         WriteFile(path, bytes);
         return test::XclipIn(target, path, connection);
+    }
+
+    // A peer's 5000 bytes in one property are read whole, with no failure.
+    void ExpectTheNextReadWhole()
+    {
+        ClipboardPeer next(false, 5000, 1);
+        ASSERT_TRUE(next.Start());
+        ClipboardBytes bytes;
+        ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
+        EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kNone);
+        EXPECT_TRUE(Plain(bytes) == Pattern(5000)) << bytes.size();
     }
 
     Display *connection = nullptr;
@@ -502,7 +537,7 @@ TEST_F(ClipboardXvfb, IncrReadStopsWhenMemoryRunsOut)
 {
     // Declared before the peer: the handler goes back only after the peer thread has ended.
     IgnoredXErrors ignored;
-    ClipboardPeer peer(true, 1000, 3, true);
+    ClipboardPeer peer(true, 1000, 3, PeerEnding::kStalls);
     ASSERT_TRUE(peer.Start());
     CountdownAllocator::Install();
     // The read's bytes grow 1000, 2000, 4000: the third chunk finds no room.
@@ -535,7 +570,7 @@ TEST_F(ClipboardXvfb, IncrReadStopsWhenItsHeaderFindsNoMemory)
 {
     // Declared before the peer: the handler goes back only after the peer thread has ended.
     IgnoredXErrors ignored;
-    ClipboardPeer peer(true, 1000, 3, true);
+    ClipboardPeer peer(true, 1000, 3, PeerEnding::kStalls);
     ASSERT_TRUE(peer.Start());
     CountdownAllocator::Install();
     // The header is one 32-bit item, read as a long.
@@ -559,6 +594,74 @@ TEST_F(ClipboardXvfb, IncrReadStopsWhenItsHeaderFindsNoMemory)
 }
 
 std::vector<uint8_t> Bytes(const std::string &text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// An owner that ends (its connection closed, as when it is killed) or stalls after three chunks of its
+// INCR transfer: the read fails with nothing and says the owner stopped sending; an owner that ends
+// is seen at once, long before the deadline. The next read is not disturbed.
+TEST_F(ClipboardXvfb, AnOwnerThatEndsOrStallsMidTransferStoppedSending)
+{
+    // Declared before the peers: the handler goes back only after the peer threads have ended.
+    IgnoredXErrors ignored;
+    struct Case
+    {
+        const char *name;
+        PeerEnding ending;
+        uint32_t timeLimit;
+    };
+    const Case cases[] = {{"ends", PeerEnding::kDies, 60000}, {"stalls", PeerEnding::kStalls, 1500}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            ClipboardPeer peer(true, 1000, 3, c.ending);
+            ASSERT_TRUE(peer.Start());
+            ClipboardBytes bytes;
+            auto start = Clock::now();
+            EXPECT_FALSE(clipboard->ReadFormat("image/svg+xml", c.timeLimit, SIZE_MAX, &bytes));
+            EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+            EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kOwnerStopped);
+            EXPECT_TRUE(bytes.empty()) << bytes.size();
+            EXPECT_EQ(peer.chunksSent, 3);
+        }
+        ExpectTheNextReadWhole();
+    }
+}
+
+// The program's own X error handlers while they live; the ones before come back after.
+struct ProgramXErrorHandlers
+{
+    XErrorHandler previous = XSetErrorHandler(nullptr);
+    XIOErrorHandler previousIO = XSetIOErrorHandler(nullptr);
+    ProgramXErrorHandlers() { InstallXErrorHandlers(); }
+    ProgramXErrorHandlers(const ProgramXErrorHandlers &) = delete;
+    ProgramXErrorHandlers &operator=(const ProgramXErrorHandlers &) = delete;
+    ~ProgramXErrorHandlers()
+    {
+        XSetErrorHandler(previous);
+        XSetIOErrorHandler(previousIO);
+    }
+};
+
+// The server ends the reading connection in the middle of a read (the owner kills its requestor's
+// client): under the program's own handlers the process goes on, the read fails and says the
+// connection was lost, the serving connection still serves, and the next read opens a new connection
+// and reads.
+TEST_F(ClipboardXvfb, LossOfTheReadingConnectionFailsTheReadAndTheNextOneReads)
+{
+    // Declared before the peers: the handlers go back only after the peer threads have ended.
+    ProgramXErrorHandlers handlers;
+    {
+        ClipboardPeer killer(false, 100, 1, PeerEnding::kEnds, true);
+        ASSERT_TRUE(killer.Start());
+        ClipboardBytes bytes;
+        EXPECT_FALSE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
+        EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kConnectionLost);
+        EXPECT_TRUE(bytes.empty());
+    }
+    ASSERT_FALSE(SetClipboardText(clipboard, "kept", 4).Failed());
+    EXPECT_EQ(XclipOut("UTF8_STRING"), "kept");
+    ExpectTheNextReadWhole();
+}
 
 TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
 {
