@@ -54,4 +54,21 @@ uint32_t ReadLatexCharacter(const char *&cursor);
 // Whether the name is exactly the NUL-ended word.
 bool IsLatexName(const LatexName &name, const char *word);
 
+// A pair that sets math inside text: TeX's "$..$" and LaTeX's "\(..\)"; its kind (the opening's last
+// byte) names it in the parse state.
+struct LatexTextMathDelimiter
+{
+    uint8_t kind;
+    const char *opening;
+    const char *closing;
+};
+inline constexpr LatexTextMathDelimiter kLatexTextMathDelimiters[] = {
+    {'$', "$", "$"},
+    {'(', "\\(", "\\)"},
+};
+// The pair whose opening stands at the text; null for none.
+const LatexTextMathDelimiter *MatchLatexTextMathOpening(const char *at);
+// The length of the closing of the pair of that kind when it stands at the text; 0 otherwise.
+int32_t MatchLatexTextMathClosing(const char *at, uint8_t kind);
+
 }  // namespace oq
