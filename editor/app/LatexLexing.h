@@ -17,6 +17,7 @@ struct LatexCursor
     int32_t startDepth = 0;  // the caret node's tree depth where the text began
     bool leftOut = false;    // an item nested deeper than the reader's limit was passed over
     uint8_t layoutLeftOut = 0;  // kLatexLeftOut.. bits: what a user sees and the reader dropped
+    const char *groupEnd = nullptr;  // right after the last "}" that ended a group
 };
 
 // What a paste drops that a user would have seen: rules between rows (\hline, \cline), equation
@@ -26,6 +27,8 @@ inline constexpr uint8_t kLatexLeftOutNumbers = 2;
 inline constexpr uint8_t kLatexLeftOutSpaceWidths = 4;
 // Text accents over a letter that has no accented character, or over more than one letter.
 inline constexpr uint8_t kLatexLeftOutTextAccents = 8;
+// Closing braces that closed no group.
+inline constexpr uint8_t kLatexLeftOutBraces = 16;
 // The widths a pasted space keeps, in mu.
 inline constexpr float kMinLatexSpace = -18.0F;
 inline constexpr float kMaxLatexSpace = 72.0F;

@@ -365,6 +365,7 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         case '}':
             // Unclosed math inside \text{} leaves the "}" to the text.
             if (c == '}' && state.inlineMath) --cursor.at;
+            else if (c == '}') cursor.groupEnd = cursor.at;
             return EndLatexGroup(editor, state);
         case ']':
             if (state.optionalArgument && GetLatexCaretStructure(editor, kBracketKind) == nullptr) return false;
