@@ -259,14 +259,14 @@ bool IsLatexLastRowBreak(const char *at)
 
 // Whether the text after an environment ends the caret's group: the end of the text, a "}", an
 // "\end", a closer of the caret's bracket, a cell's end in a matrix, the "]" of an optional
-// argument, the "$" of math in text.
+// argument, the closing of math in text.
 bool EndsLatexCaretGroup(Editor &editor, const char *at, const LatexParseState &state)
 {
     SkipLatexBlanks(at, kLatexMathBlank);
     const bool cells = state.environment == kMatrixEnvironment || state.environment == kOtherEnvironment;
     if (*at == 0 || *at == '}' || (*at == '&' && cells)) return true;
     if (*at == ']') return state.optionalArgument;
-    if (*at == '$') return state.inlineMath || state.withinInlineMath;
+    if (EndsLatexTextMath(at, state)) return true;
     uint32_t codePoint = 0;
     if (*at == '\\')
     {

@@ -71,4 +71,23 @@ bool IsLatexName(const LatexName &name, const char *word)
     return size_t(name.length) == length && std::memcmp(name.text, word, length) == 0;
 }
 
+const LatexTextMathDelimiter *MatchLatexTextMathOpening(const char *at)
+{
+    for (const LatexTextMathDelimiter &delimiter : kLatexTextMathDelimiters)
+    {
+        if (std::strncmp(at, delimiter.opening, std::strlen(delimiter.opening)) == 0) return &delimiter;
+    }
+    return nullptr;
+}
+
+int32_t MatchLatexTextMathClosing(const char *at, uint8_t kind)
+{
+    for (const LatexTextMathDelimiter &delimiter : kLatexTextMathDelimiters)
+    {
+        const size_t length = std::strlen(delimiter.closing);
+        if (delimiter.kind == kind && std::strncmp(at, delimiter.closing, length) == 0) return int32_t(length);
+    }
+    return 0;
+}
+
 }  // namespace oq

@@ -17,6 +17,7 @@ struct LatexCursor
     int32_t startDepth = 0;  // the caret node's tree depth where the text began
     bool leftOut = false;    // an item nested deeper than the reader's limit was passed over
     uint8_t layoutLeftOut = 0;  // kLatexLeftOut.. bits: what a user sees and the reader dropped
+    const char *groupEnd = nullptr;  // right after the last "}" that ended a group
 };
 
 // What a paste drops that a user would have seen: rules between rows (\hline, \cline), equation
@@ -26,6 +27,8 @@ inline constexpr uint8_t kLatexLeftOutNumbers = 2;
 inline constexpr uint8_t kLatexLeftOutSpaceWidths = 4;
 // Text accents over a letter that has no accented character, or over more than one letter.
 inline constexpr uint8_t kLatexLeftOutTextAccents = 8;
+// Closing braces that closed no group.
+inline constexpr uint8_t kLatexLeftOutBraces = 16;
 // The widths a pasted space keeps, in mu.
 inline constexpr float kMinLatexSpace = -18.0F;
 inline constexpr float kMaxLatexSpace = 72.0F;
@@ -53,5 +56,22 @@ inline void SkipLatexArgumentBlanks(const char *&cursor) { SkipLatexBlanks(curso
 uint32_t ReadLatexCharacter(const char *&cursor);
 // Whether the name is exactly the NUL-ended word.
 bool IsLatexName(const LatexName &name, const char *word);
+
+// A pair that sets math inside text: TeX's "$..$" and LaTeX's "\(..\)"; its kind (the opening's last
+// byte) names it in the parse state.
+struct LatexTextMathDelimiter
+{
+    uint8_t kind;
+    const char *opening;
+    const char *closing;
+};
+inline constexpr LatexTextMathDelimiter kLatexTextMathDelimiters[] = {
+    {'$', "$", "$"},
+    {'(', "\\(", "\\)"},
+};
+// The pair whose opening stands at the text; null for none.
+const LatexTextMathDelimiter *MatchLatexTextMathOpening(const char *at);
+// The length of the closing of the pair of that kind when it stands at the text; 0 otherwise.
+int32_t MatchLatexTextMathClosing(const char *at, uint8_t kind);
 
 }  // namespace oq

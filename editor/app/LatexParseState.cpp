@@ -53,6 +53,12 @@ void InheritLatexState(const LatexParseState &parent, LatexParseState *child)
     child->textDepth = parent.textDepth;
     child->phantomGroup = parent.phantomGroup;
     child->withinInlineMath = parent.inlineMath || parent.withinInlineMath;
+    child->inlineMathKind = parent.inlineMathKind;
+}
+
+bool EndsLatexTextMath(const char *at, const LatexParseState &state)
+{
+    return (state.inlineMath || state.withinInlineMath) && MatchLatexTextMathClosing(at, state.inlineMathKind) != 0;
 }
 
 }  // namespace oq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Array.h"
+#include "editor/app/LatexLexing.h"
 #include "editor/app/LatexPosition.h"
 
 #include <cstdint>
@@ -21,9 +22,10 @@ struct LatexParseState
     bool emptyBase = false;        // right after an empty braced group: a script is a pre-script of what follows
     bool optionalArgument = false; // reads a [..] argument: "]" ends it outside brackets
     bool rowBreaks = false;        // "\\" breaks rows
-    bool textArgument = false;     // inside \text{}: "$...$" is math in the edit mode around the text
-    bool inlineMath = false;       // math of "$...$" inside \text{}: "$" ends it
-    bool withinInlineMath = false; // an argument or body inside that math: "$" ends it and is left to the math
+    bool textArgument = false;     // inside \text{}: "$...$" and "\(...\)" are math in the edit mode around the text
+    bool inlineMath = false;       // math of "$...$" or "\(...\)" inside \text{}: its closing ends it
+    bool withinInlineMath = false; // an argument or body inside that math: the closing ends it and is left to the math
+    uint8_t inlineMathKind = 0;    // the kind of the pair (kLatexTextMathDelimiters) that math opened with
     uint32_t mathMode = 0;         // inside \text{}: the edit mode around it
     uint8_t pendingLeaves = 0;     // structures the caret leaves when the group ends
     uint8_t delimiterPrefix = 0;   // 0 none, else its kLatex..Prefix; taken by the next character
@@ -79,7 +81,11 @@ void EnterLatexFractionParts(const LatexParseState &holder, char kind, bool smal
 void EnterLatexDisplaySlot(LatexParseState *state);
 
 // Gives the child the parent's role, style, text style, script style, slot level, new-script flag, text-argument flag, math mode, text
-// depth and phantom group, and whether a "$" ends it; everything else of the child stays as a new state has it.
+// depth and phantom group, and whether (and by which closing) the math in text it stands in ends; everything else of the child
+// stays as a new state has it.
 void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
+
+// Whether the closing of the math in text that the state stands in stands at the text.
+bool EndsLatexTextMath(const char *at, const LatexParseState &state);
 
 }  // namespace oq

@@ -39,7 +39,7 @@ bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state
 // the group (the caret at its start) up to its "]".
 void ReadLatexOptionalArgument(Editor &editor, MathNode *group, LatexCursor &cursor, const LatexParseState &state);
 // Reads NUL-ended, checked UTF-8 LaTeX at the caret inside one edit batch; a "}" that closes no
-// group ends the reading.
+// group is left out (and told) and the reading goes on after it.
 void ParseLatexText(Editor &editor, const char *text);
 
 // One command after its backslash: an item was read (true), the group ends (false), or the name

@@ -43,12 +43,12 @@ bool IsAnyLatexName(const LatexName &name, const char *const (&words)[N])
     return false;
 }
 
-// Commands that end a term: infix fractions, negations, class and style switches, spaces.
+// Commands that end a term: infix fractions, negations, class and style switches, spaces, math shifts.
 constexpr const char *kBreakingCommands[] = {
     "over", "atop", "choose", "not", "mathbin", "mathrel", "mathpunct", "displaystyle", "textstyle",
     "qquad", "enspace", "enskip", "hspace", "hskip", "kern", "mkern", "mskip", "thinspace", "medspace",
     "thickspace", "negthinspace", "negmedspace", "negthickspace", ":", ">", ";", ",", "!", "dots", "implies",
-    "impliedby", "iff"};
+    "impliedby", "iff", "(", ")"};
 // Commands without a table entry that build a structure or take part in one.
 constexpr const char *kStructureCommands[] = {
     "mathord", "underline", "dfrac", "tfrac", "cfrac", "binom", "dbinom", "tbinom", "overset", "underset", "root",
@@ -307,8 +307,8 @@ LatexBarFollower FindLatexBarFollower(const char *at, uint32_t bar, bool afterTe
         char byte = *at;
         LatexBarFollower end = LatexBarFollower::kNone;
         bool ends = false;
-        // A "$" ends the math the bar stands in (math inside text) or shifts out of it.
-        if (byte == 0 || byte == '$')
+        // A "$" or "\)" ends the math the bar stands in (math inside text) or shifts out of it.
+        if (byte == 0 || byte == '$' || MatchLatexTextMathClosing(at, '(') != 0)
         {
             ends = true;
         }

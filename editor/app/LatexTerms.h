@@ -39,7 +39,7 @@ enum class LatexBarFollower
 };
 
 // Scans the text after a bar for what comes first at its level: its partner, a closer (its code
-// point to closer; 0 for "\right."), or the end (of the text, or a "$"). Bars after it that open pairs of their own (after an
+// point to closer; 0 for "\right."), or the end (of the text, a "$" or "\)"). Bars after it that open pairs of their own (after an
 // operator, relation, opening delimiter or right after it) are passed over with their partners; a
 // bar after a term closes. No partner follows a relation, arrow, punctuation, wide space or text;
 // none holds only blanks and thin spaces; and when the bar stands after a term (afterTerm), none

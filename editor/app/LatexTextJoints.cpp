@@ -4,9 +4,11 @@
 #include "base/TextUtils.h"
 #include "editor/app/LatexAccents.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexReaders.h"
 #include "editor/app/LatexTextStyles.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/RunCommandTables.h"
+#include "editor/editing/BackslashCommands.h"
 #include "editor/editing/Editor.h"
 
 #include <cstring>
@@ -115,6 +117,37 @@ void TypeJointCharacters(Editor &editor, const LatexAccentStack &characters, Lat
     for (int32_t k = 0; k < characters.markCount; ++k) (void)TypeLatexCharacter(editor, characters.marks[k], state);
 }
 
+// The commands of the writer's text symbols that take an argument, one braced group of characters
+// (\unicode{x2135}, \mathrm{A}, \text{¢}).
+constexpr const char *kTextSymbolArgumentCommands[] = {"unicode", "mathrm", "text"};
+
+// Whether the braced group (from its "{" to its "}" at end) holds only what the writer sets there, the
+// forms of characters that only math names: names of characters (\alpha, \not, \Finv) and the commands
+// above with their argument, nothing else and no blanks. A user's math in braces holds more ({n \choose k},
+// {\frac{1}{2}}, {x}).
+bool IsTextSymbolsGroup(const char *at, const char *end)
+{
+    for (++at; at < end;)
+    {
+        if (*at++ != '\\') return false;
+        const LatexName name = ReadLatexCommandName(at);
+        if (name.length == 0) return false;
+        bool argument = false;
+        for (const char *command : kTextSymbolArgumentCommands) argument = argument || IsLatexName(name, command);
+        if (!argument)
+        {
+            if (!IsLatexName(name, "not") && FindBackslashCommand(name.text, name.length) == nullptr &&
+                FindWrittenLatexFormCodePoint(name.text, name.length) == 0)
+                return false;
+            continue;
+        }
+        if (*at++ != '{') return false;
+        while (at < end && *at != '}' && *at != '{' && *at != '\\') ++at;
+        if (at >= end || *at++ != '}') return false;
+    }
+    return at == end && end[-1] != '{';
+}
+
 }  // namespace
 
 bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t *pieceStyle)
@@ -175,6 +208,19 @@ void ReadLatexMathFormText(Editor &editor, LatexCursor &cursor, LatexParseState 
         cursor.at += length;
         TypeJointCharacters(editor, characters, state);
     }
+}
+
+bool ReadLatexTextSymbols(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    if (*cursor.at != '{') return false;
+    const char *end = cursor.at;
+    ReadLatexBalancedText(end, nullptr);
+    constexpr char kClosing[] = "\\)";
+    if (end[-1] != '}' || std::strncmp(end, kClosing, sizeof(kClosing) - 1) != 0 || !IsTextSymbolsGroup(cursor.at, end - 1))
+        return false;
+    (void)ParseLatexItem(editor, cursor, state);
+    if (std::strncmp(cursor.at, kClosing, sizeof(kClosing) - 1) == 0) cursor.at += sizeof(kClosing) - 1;
+    return true;
 }
 
 }  // namespace oq

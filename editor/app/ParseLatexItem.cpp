@@ -1,6 +1,7 @@
 // The item reader of the LaTeX reader: one character, braced group, script or command per call.
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexTextJoints.h"
 
 #include "base/Memory.h"
 #include "editor/document/BracketNode.h"
@@ -233,10 +234,10 @@ void ReadLatexScript(Editor &editor, bool subscript, bool emptyBase, LatexCursor
     if (inserted) LeaveLatexStructure(editor);
 }
 
-// "$...$" inside \text{}: math, in the edit mode around the text and with its variables italic, up to
-// the closing "$", which ends whatever is open in it. Marks carried into the text decorate the math's first
-// character.
-void ReadLatexInlineMath(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+// "$...$" or "\(...\)" inside \text{} (kind names the pair, its opening read): math, in the edit mode
+// around the text and with its variables italic, up to the pair's closing, which ends whatever is open in
+// it. Marks carried into the text decorate the math's first character.
+void ReadLatexInlineMath(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint8_t kind)
 {
     const uint32_t mode = editor.GetEditMode();
     editor.SetEditMode(state.mathMode != 0 ? state.mathMode : kEditModeMath);
@@ -245,17 +246,79 @@ void ReadLatexInlineMath(Editor &editor, LatexCursor &cursor, LatexParseState &s
     math.textArgument = false;
     math.mathMode = 0;
     math.inlineMath = true;
+    math.inlineMathKind = kind;
     // The text's font does not reach into its math.
     math.style = 0;
     for (uint32_t mark : state.runMarks) math.pendingMarks.AddElement(mark);
     state.runMarks.SetElementCount(0);
     const MathNode *container = GetLatexCaretGroup(editor);
     (void)ParseLatexGroup(editor, cursor, math);
-    if (*cursor.at == '$') ++cursor.at;
+    cursor.at += MatchLatexTextMathClosing(cursor.at, kind);
     // What the math opened and did not close (a bracket, a matrix) ends with it: the text goes on after it.
     LeaveLatexStructuresTo(editor, container);
     for (uint32_t mark : math.pendingMarks) state.runMarks.AddElement(mark);
     editor.SetEditMode(mode);
+}
+
+// Math in text at the item: the closing of the math the state stands in ends the item, every argument,
+// script and body open in that math ending there, and is left to the math (kGroupEnd); in text an
+// opening reads the math, or the writer's text symbols after "\(" (kItem); kUnknown, nothing read, else.
+LatexCommandResult ReadLatexTextMathDelimiter(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    if (EndsLatexTextMath(cursor.at, state))
+    {
+        (void)EndLatexGroup(editor, state);
+        return LatexCommandResult::kGroupEnd;
+    }
+    if (!state.textArgument || editor.GetEditMode() != kEditModeText) return LatexCommandResult::kUnknown;
+    const LatexTextMathDelimiter *opening = MatchLatexTextMathOpening(cursor.at);
+    if (opening == nullptr) return LatexCommandResult::kUnknown;
+    cursor.at += std::strlen(opening->opening);
+    if (opening->kind != '(' || !ReadLatexTextSymbols(editor, cursor, state))
+        ReadLatexInlineMath(editor, cursor, state, opening->kind);
+    return LatexCommandResult::kItem;
+}
+
+// A braced group, read with its holder's state: the structures the holder left pending (an infix
+// denominator) are not the group's to leave, and what the group opened and left open (a bracket) ends at
+// its "}", without a right delimiter. A "}" inside it ends the group, not the math in text it stands in;
+// that math's closing there ends both, as TeX closes the open group before the math ends. A font switch
+// in the group (\rm) and a style switch (\textstyle) end with it; a "]" in braces ends no optional
+// argument, as in TeX.
+void ReadLatexBracedGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    const uint8_t leaves = state.pendingLeaves;
+    const bool inlineMath = state.inlineMath;
+    const bool withinInlineMath = state.withinInlineMath;
+    const uint32_t style = state.style;
+    const bool textStyle = state.textStyle;
+    const uint8_t scriptStyle = state.scriptStyle;
+    const uint8_t slotLevel = state.slotLevel;
+    const uint8_t groupStyle = state.groupStyle;
+    const bool optionalArgument = state.optionalArgument;
+    state.pendingLeaves = 0;
+    state.inlineMath = false;
+    state.withinInlineMath = inlineMath || withinInlineMath;
+    state.optionalArgument = false;
+    const LatexPosition holderStart = state.groupStart;
+    const MathNode *container = GetLatexCaretGroup(editor);
+    const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
+    (void)ParseLatexGroup(editor, cursor, state);
+    LeaveLatexStructuresTo(editor, container);
+    state.groupStart = holderStart;
+    state.bracedStart = start;
+    state.bracedEnd = CaptureLatexPosition(editor.document.selection.end);
+    state.pendingLeaves = leaves;
+    state.inlineMath = inlineMath;
+    state.withinInlineMath = withinInlineMath;
+    state.optionalArgument = optionalArgument;
+    state.style = style;
+    state.textStyle = textStyle;
+    state.scriptStyle = scriptStyle;
+    state.slotLevel = slotLevel;
+    state.groupStyle = groupStyle;
+    state.newScript = true;
+    state.emptyBase = IsLatexPositionAt(start, editor.document.selection.end) && !EndsWithLatexScripts(editor.document.selection.end.node);
 }
 
 // "'": a prime. Right after a script node that holds only a subscript (not after a braced group) the
@@ -291,6 +354,8 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     for (;;)
     {
         SkipLatexBlanks(cursor.at, editor.GetEditMode() == kEditModeText ? kLatexTextBlank : kLatexMathBlank);
+        const LatexCommandResult math = ReadLatexTextMathDelimiter(editor, cursor, state);
+        if (math != LatexCommandResult::kUnknown) return math == LatexCommandResult::kItem;
         uint32_t c = ReadLatexCharacter(cursor.at);
         const bool emptyBase = state.emptyBase;
         state.emptyBase = false;
@@ -298,56 +363,17 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         {
         case 0:
         case '}':
-            // An unclosed "$...$" inside \text{} leaves the "}" to the text.
+            // Unclosed math inside \text{} leaves the "}" to the text.
             if (c == '}' && state.inlineMath) --cursor.at;
+            else if (c == '}') cursor.groupEnd = cursor.at;
             return EndLatexGroup(editor, state);
         case ']':
             if (state.optionalArgument && GetLatexCaretStructure(editor, kBracketKind) == nullptr) return false;
             (void)TypeLatexCharacter(editor, c, state);
             return true;
         case '{':
-        {
-            // The structures the holder left pending (an infix denominator) are not the braced group's to leave.
-            // A "}" inside it ends the group, not the "$...$" it stands in; a "$" there ends both, as TeX
-            // closes the open group before the math ends.
-            uint8_t leaves = state.pendingLeaves;
-            bool inlineMath = state.inlineMath;
-            bool withinInlineMath = state.withinInlineMath;
-            // A font switch in the group (\rm) and a style switch (\textstyle) end with it. A "]" in braces ends
-            // no optional argument, as in TeX.
-            const uint32_t style = state.style;
-            const bool textStyle = state.textStyle;
-            const uint8_t scriptStyle = state.scriptStyle;
-            const uint8_t slotLevel = state.slotLevel;
-            const uint8_t groupStyle = state.groupStyle;
-            const bool optionalArgument = state.optionalArgument;
-            state.pendingLeaves = 0;
-            state.inlineMath = false;
-            state.withinInlineMath = inlineMath || withinInlineMath;
-            state.optionalArgument = false;
-            const LatexPosition holderStart = state.groupStart;
-            const MathNode *container = GetLatexCaretGroup(editor);
-            const LatexPosition start = CaptureLatexPosition(editor.document.selection.start);
-            (void)ParseLatexGroup(editor, cursor, state);
-            // A bracket opened in the group ends at its "}", without a right delimiter.
-            LeaveLatexStructuresTo(editor, container);
-            state.groupStart = holderStart;
-            state.bracedStart = start;
-            state.bracedEnd = CaptureLatexPosition(editor.document.selection.end);
-            state.pendingLeaves = leaves;
-            state.inlineMath = inlineMath;
-            state.withinInlineMath = withinInlineMath;
-            state.optionalArgument = optionalArgument;
-            state.style = style;
-            state.textStyle = textStyle;
-            state.scriptStyle = scriptStyle;
-            state.slotLevel = slotLevel;
-            state.groupStyle = groupStyle;
-            state.newScript = true;
-            state.emptyBase = IsLatexPositionAt(start, editor.document.selection.end) &&
-                              !EndsWithLatexScripts(editor.document.selection.end.node);
+            ReadLatexBracedGroup(editor, cursor, state);
             return true;
-        }
         case '_':
         case '^':
             ReadLatexScript(editor, c == '_', emptyBase, cursor, state);
@@ -366,18 +392,6 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
             EnterLatexInterwordSpace(editor, state);
             return true;
         case '$':
-            // The "$" that ends math inside text ends every argument, script and body open in that math, and is
-            // left to the math (ReadLatexInlineMath).
-            if (state.inlineMath || state.withinInlineMath)
-            {
-                --cursor.at;
-                return EndLatexGroup(editor, state);
-            }
-            if (state.textArgument && editor.GetEditMode() == kEditModeText)
-            {
-                ReadLatexInlineMath(editor, cursor, state);
-                return true;
-            }
             (void)TypeLatexCharacter(editor, c, state);
             return true;
         case '\\':

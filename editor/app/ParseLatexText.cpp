@@ -14,8 +14,8 @@ namespace oq {
 namespace {
 
 // Tells in one message what the text held that the equation does not show: parts nested too deep,
-// rules between rows, equation numbers, the widths of spaces cut to the range a space keeps, and
-// text accents over no letters.
+// rules between rows, equation numbers, the widths of spaces cut to the range a space keeps, text
+// accents over no letters and closing braces that closed no group.
 void ReportLatexLeftOut(const LatexCursor &cursor)
 {
     static_assert(kMaxLatexNesting == 200, "the message names the limit");
@@ -48,6 +48,11 @@ void ReportLatexLeftOut(const LatexCursor &cursor)
         if (!message.empty()) message += " ";
         message += "Accents of the pasted text over no letters were left out.";
     }
+    if ((cursor.layoutLeftOut & kLatexLeftOutBraces) != 0)
+    {
+        if (!message.empty()) message += " ";
+        message += "Closing braces of the pasted text that closed no group were left out.";
+    }
     if (!message.empty()) ReportToUser(message.c_str());
 }
 
@@ -62,9 +67,14 @@ void ParseLatexText(Editor &editor, const char *text)
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
     LatexCursor cursor{text, 0, editor.document.selection.start.node->GetNodeDepth()};
     state.textDepth = cursor.startDepth;
-    // A paste that ran out of memory reads no further.
-    while (!MemoryFailureScope::HasFailed() && ParseLatexItem(editor, cursor, state))
+    // A paste that ran out of memory reads no further. A "}" that closes no group ends what the top
+    // level left pending (an infix fraction), is left out and told, and the rest is read.
+    while (!MemoryFailureScope::HasFailed())
     {
+        cursor.groupEnd = nullptr;
+        if (ParseLatexItem(editor, cursor, state)) continue;
+        if (cursor.groupEnd != cursor.at) break;
+        cursor.layoutLeftOut |= kLatexLeftOutBraces;
     }
     batch.End();
     // Once per text; a paste that failed tells that instead.

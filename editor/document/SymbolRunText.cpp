@@ -272,6 +272,10 @@ TextString GetLatexDecorationOpening(const MathNode *node)
     return TextString();
 }
 
+// Around a stretch of a text's characters that only math names: math that is no math of the text's own.
+constexpr const char *kTextSymbolsOpening = "\\({";
+constexpr const char *kTextSymbolsClosing = "}\\)";
+
 // The characters of a run, one at a time, with what the stretch so far asks of the next: in a text
 // whether math of its own is open and whether a joint just ended a piece.
 class LatexRunCharacterWriter
@@ -302,7 +306,7 @@ public:
     // a character under accents, written outside it).
     [[nodiscard]] bool Finish()
     {
-        if (inMath_) output_->AppendText("\\)");
+        if (inMath_) output_->AppendText(kTextSymbolsClosing);
         if (inPiece_) output_->AppendChar('}');
         if (reopenedAt_ < 0 || output_->GetLength() != reopenedAt_) return false;
         output_->SetLength(reopenedAt_ - int32_t(std::strlen(styleOpening_)));
@@ -316,9 +320,9 @@ private:
         return at >= 0 && std::strcmp(static_cast<const char *>(*output_) + at, text) == 0;
     }
 
-    // In \text{} each stretch of characters with math-only commands is set in \(...\) of its own (the
-    // reader takes "$...$" in a text for math of its own); control characters write nothing and leave
-    // the stretch as it is.
+    // In \text{} each stretch of characters with math-only commands is set in \({...}\) of its own (the
+    // reader takes "$...$" and "\(...\)" in a text for math of its own, and "\({" with "}\)" for text
+    // symbols); control characters write nothing and leave the stretch as it is.
     void WriteInText(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
         const bool control = codePoint < 0x20 || codePoint == 0x7F;
@@ -328,7 +332,7 @@ private:
         if (!control && !stacked && FindLatexTextJoint(codePoint) == nullptr) afterJoint_ = false;
         if (!control && IsMathOnlyLatexCodePoint(codePoint) != inMath_)
         {
-            output_->AppendText(inMath_ ? "\\)" : "\\(");
+            output_->AppendText(inMath_ ? kTextSymbolsClosing : kTextSymbolsOpening);
             inMath_ = !inMath_;
             state_->controlWord = 0;
         }

@@ -502,5 +502,47 @@ TEST_F(ClipboardPasteTest, TextAccentsLeftOutAreToldOnce)
     }
 }
 
+// A "}" that closes no group, stray or left over where the closing of math in text ended the group it
+// closed, is left out and the paste says so once; what follows it is read. Balanced braces go without a word.
+TEST_F(ClipboardPasteTest, StrayClosingBracesAreToldAndTheRestIsRead)
+{
+    constexpr const char *kLeftOut = "Closing braces of the pasted text that closed no group were left out.";
+    const struct
+    {
+        const char *latex;
+        const char *document;  // the document on one line afterwards
+        const char *message;   // null: none
+    } cases[] = {
+        {"x} + c", "Gr { Bg {} Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"c\"}} } ", kLeftOut},
+        {"x}", "Gr { Bg {} Sb {s{\"x\"}} } ", kLeftOut},
+        {"\\text{a $\\frac{1$ b}{2}} + c",
+         "Gr { Bg {} Sb (ro='text') {s{\"a \"}} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } Gr (t='dnom') { Bg {} } } "
+         "Sb (ro='text') {s{\" b\"}} Sb (ro='nmbr') {s{\"2\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"c\"}} } ",
+         kLeftOut},
+        {"\\text{a \\(\\frac{1\\) b}{2}} + c",
+         "Gr { Bg {} Sb (ro='text') {s{\"a \"}} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } Gr (t='dnom') { Bg {} } } "
+         "Sb (ro='text') {s{\" b\"}} Sb (ro='nmbr') {s{\"2\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"c\"}} } ",
+         kLeftOut},
+        {"\\mathbf{a}}} b", "Gr { Bg {} Sb (st='bold') {s{\"a\"}} Sb {s{\"b\"}} } ", kLeftOut},
+        // The brace ends the fraction the top level left pending, as the end of the text would.
+        {"a \\over b } c",
+         "Gr { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Sb {s{\"c\"}} } ", kLeftOut},
+        {"{a} + \\text{b}", "Gr { Bg {} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb (ro='text') {s{\"b\"}} } ", nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        PasteLatexIntoNewEquation(c.latex);
+        EXPECT_EQ(test::CompactDocumentText(editor), c.document);
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_EQ(windows.messages[0], c.message);
+    }
+}
+
 }  // namespace
 }  // namespace oq

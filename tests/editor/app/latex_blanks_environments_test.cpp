@@ -148,15 +148,15 @@ const FormulaCase kFormulaCases[] = {
      OQ_RUN("X") "Sc { Gr (t='subs') { Bg {} " OQ_RUN("j") "} } Pr {} Sb (ro='oper') {s{\"+\"}} " OQ_RUN("x")
      "Sc { Gr (t='sups') { Bg {} " OQ_NUMBER("2") "} } Pr {} ",
      "X_{j}{}' + x^{2}{}'"},
-    // Math inside \text{} keeps its variables italic; the text's own math-only characters and
-    // apostrophes stay text.
+    // Math inside \text{} ("$..$" and "\(..\)") keeps its variables italic; apostrophes stay text.
     {"\\text{for $x=1$} y",
      "Sb (ro='text') {s{\"for \"}} " OQ_RUN("x") "Sb (ro='rltn') {s{\"=\"}} " OQ_NUMBER("1") OQ_RUN("y"),
      "\\text{for }x = 1y"},
     {"\\text{Maxwell's equations}", "Sb (ro='text') {s{\"Maxwell\\'s equations\"}} ", "\\text{Maxwell's equations}"},
     {"\\text{if $\\alpha$ is \\(\\le\\) 1}",
-     "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='text') {s{\" is \u2264 1\"}} ",
-     "\\text{if }\\alpha\\text{ is \\(\\le\\) 1}"},
+     "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='text') {s{\" is \"}} Sb (ro='rltn') {s{\"\u2264\"}} "
+     "Sb (ro='text') {s{\" 1\"}} ",
+     "\\text{if }\\alpha\\text{ is }\\le\\text{ 1}"},
     // A bracket opened in a cell ends with the cell: the cells stay apart, and the closer is a character.
     {"\\begin{pmatrix} (a & b) \\\\ \\lfloor c & d \\rfloor \\end{pmatrix}",
      "Br { Gr (ba='mddl') { Bg {} Mx (r=2,c=2) { "
@@ -299,7 +299,7 @@ TEST_F(LatexBlanksEnvironmentsTest, EditorEquationsWriteLatexThatReadsBack)
          "\\iint{f}\\iint\\limits{g}\\textstyle\\iint{h}"},
         {"Gr { Bg {} Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} } } Sc { Gr (t='sups') { Bg {} Sb {s{\"n\"}} } } }",
          "\\overbrace{a}{}^{n}"},
-        {"Gr { Bg {} Sb (ro='text') {s{\"\u00A7 a \u03B1 b\"}} }", "\\text{\u00A7 a \\(\\alpha\\) b}"},
+        {"Gr { Bg {} Sb (ro='text') {s{\"\u00A7 a \u03B1 b\"}} }", "\\text{\u00A7 a \\({\\alpha}\\) b}"},
         // Typed parentheses and a typed slash are characters, not a bracket or a fraction.
         {"Gr { Bg {} Sb (st='uprt') {s{\"(\"}} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} "
          "Sb (st='uprt') {s{\")\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } }",

@@ -90,7 +90,8 @@ TEST_F(LatexDispatchTest, CommandsBuildTheirStructures)
         {"\\mathbin{x}", "Sb (ro='oper',st='ital') {s{\"x\"}} "},
         {"\\unicode{xD800}", ""},
         {"\\unicode{x221A}x", "Rd { Gr { Bg {} Sb {s{\"x\"}} } } "},
-        {"a}b", "Sb {s{\"a\"}} "},
+        // A "}" that closes no group is left out.
+        {"a}b", "Sb {s{\"ab\"}} "},
         {"{a \\over b \\mathbf}c", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } Sb {s{\"c\"}} "},
         {"{a \\over b \\over c} d", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"b\"}} } Gr (t='dnom') { Bg {} Sb {s{\"c\"}} } } } } Sb {s{\"d\"}} "},
     };

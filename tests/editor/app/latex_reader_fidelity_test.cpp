@@ -1,5 +1,5 @@
 // The reader's fidelity to what LaTeX sets: brackets after \begin{..}, empty bases before scripts, limit
-// placements, function names as operator bodies and overlaps.
+// placements, function names as operator bodies, math inside text and overlaps.
 #include "LatexPasteFixture.h"
 #include "support/LatexOracles.h"
 
@@ -260,6 +260,83 @@ TEST_F(LatexReaderFidelityTest, MathInsideTextEndsAtItsDollar)
         // The copy reads back to the same equation.
         EXPECT_EQ(Paste(WriteDocumentLatex()), c.content);
     }
+}
+
+// "\(..\)" in a text is math: a fraction, italic letters, relations and scripts of math, in braced
+// groups too; the text goes on after "\)" with its blanks.
+TEST_F(LatexReaderFidelityTest, ParenMathInTextIsMath)
+{
+    const LatexFormulaCase cases[] = {
+        {"\\text{take \\(\\frac{1}{2}\\) of it}", "\\text{take }\\dfrac{1}{2}\\text{ of it}",
+         "Sb (ro='text') {s{\"take \"}} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } Gr (t='dnom') { Bg {} "
+         "Sb (ro='nmbr') {s{\"2\"}} } } Sb (ro='text') {s{\" of it\"}} "},
+        {"\\text{for all \\(x \\in X\\)}", "\\text{for all }x\\in X",
+         "Sb (ro='text') {s{\"for all \"}} Sb {s{\"x\"}} Sb (ro='rltn') {s{\"\u2208\"}} Sb {s{\"X\"}} "},
+        {"\\text{if \\(x_1 > \\alpha\\) then}", "\\text{if }x_{1} > \\alpha\\text{ then}",
+         "Sb (ro='text') {s{\"if \"}} Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "
+         "Sb (ro='rltn') {s{\"\\x3E\"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='text') {s{\" then\"}} "},
+        // Braces after "\(" are math's unless they hold only names of characters and "\)" follows them.
+        {"\\text{so \\({a+b}^{2}\\) is}", "\\text{so }a + b^{2}\\text{ is}",
+         "Sb (ro='text') {s{\"so \"}} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} Sc { Gr (t='sups') { Bg {} "
+         "Sb (ro='nmbr') {s{\"2\"}} } } Sb (ro='text') {s{\" is\"}} "},
+        {"\\text{with \\({n \\choose k}\\) ways}", "\\text{with }\\mathopen{}\\left({n \\atop k}\\right)\\mathclose{}\\text{ ways}",
+         "Sb (ro='text') {s{\"with \"}} Br { Gr (ba='mddl') { Bg {} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"n\"}} } "
+         "Gr (t='dnom') { Bg {} Sb {s{\"k\"}} } } } } Sb (ro='text') {s{\" ways\"}} "},
+        {"\\text{as \\({\\alpha}{\\beta}\\)}", "\\text{as }\\alpha\\beta", "Sb (ro='text') {s{\"as \"}} Sb (st='itgk') {s{\"\u03B1\u03B2\"}} "},
+        {"\\text{as \\({\\frac{1}{2}}\\)}", "\\text{as }\\dfrac{1}{2}",
+         "Sb (ro='text') {s{\"as \"}} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } Gr (t='dnom') { Bg {} "
+         "Sb (ro='nmbr') {s{\"2\"}} } } "},
+        {"\\text{as \\({\\alpha \\le}\\)}", "\\text{as }\\alpha\\le",
+         "Sb (ro='text') {s{\"as \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='rltn') {s{\"\u2264\"}} "},
+        {"\\text{a \\(\\sqrt{x^{y_{1}}}\\) b}", "\\text{a }\\sqrt{x^{y_{1}}}\\text{ b}",
+         "Sb (ro='text') {s{\"a \"}} Rd { Gr { Bg {} Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb {s{\"y\"}} Sc { "
+         "Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } } } } } Sb (ro='text') {s{\" b\"}} "},
+        // A text in that math opens math of its own.
+        {"\\text{a \\(\\text{b \\(c\\) d}\\) e}", "\\text{a b }c\\text{ d e}",
+         "Sb (ro='text') {s{\"a b \"}} Sb {s{\"c\"}} Sb (ro='text') {s{\" d e\"}} "},
+        {"\\text{a \\(x\\) b $y$ c}", "\\text{a }x\\text{ b }y\\text{ c}",
+         "Sb (ro='text') {s{\"a \"}} Sb {s{\"x\"}} Sb (ro='text') {s{\" b \"}} Sb {s{\"y\"}} Sb (ro='text') {s{\" c\"}} "},
+    };
+    ExpectRoundTripsRender(cases);
+}
+
+// The "\)" ends the math whatever stands open in it (a script, a fraction's part, a braced group), as "$"
+// does; a "\(" without its "\)" ends with the text; a "\)" outside math in a text, and a "$" or "\)" that
+// is not the closing of the math it stands in, end nothing.
+TEST_F(LatexReaderFidelityTest, ParenMathEndsAtItsClosing)
+{
+    const LatexFormulaCase cases[] = {
+        {"\\text{a \\(x_{1\\) b}", "\\text{a }x_{1}\\text{ b}",
+         "Sb (ro='text') {s{\"a \"}} Sb {s{\"x\"}} Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "
+         "Sb (ro='text') {s{\" b\"}} "},
+        {"\\text{a \\(\\frac{1}{2\\) b}", "\\text{a }\\dfrac{1}{2}\\text{ b}",
+         "Sb (ro='text') {s{\"a \"}} Fr { Gr (t='numr') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } Gr (t='dnom') { Bg {} "
+         "Sb (ro='nmbr') {s{\"2\"}} } } Sb (ro='text') {s{\" b\"}} "},
+        {"\\text{a \\({x\\) b}", "\\text{a }x\\text{ b}", "Sb (ro='text') {s{\"a \"}} Sb {s{\"x\"}} Sb (ro='text') {s{\" b\"}} "},
+        {"\\text{a \\(\\sum_{k\\) b}", "\\text{a }\\sum_{k}{}\\text{ b}",
+         "Sb (ro='text') {s{\"a \"}} It { Gr { Bg {} } Gr (t='lowr') { Bg {} Sb {s{\"k\"}} } } Sb (ro='text') {s{\" b\"}} "},
+        {"\\text{a \\(x + y} + z", "\\text{a }x + y + z",
+         "Sb (ro='text') {s{\"a \"}} Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"y\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"z\"}} "},
+        {"x \\) + y", "x + y", "Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"y\"}} "},
+        {"\\text{a \\) b}", "\\text{a  b}", "Sb (ro='text') {s{\"a  b\"}} "},
+        {"\\text{a $x \\) y$ b}", "\\text{a }xy\\text{ b}", "Sb (ro='text') {s{\"a \"}} Sb {s{\"xy\"}} Sb (ro='text') {s{\" b\"}} "},
+    };
+    ExpectRoundTripsRender(cases);
+}
+
+// A text's characters that only math names are written as math in braces, "\({..}\)", which reads back as
+// those characters of the text; an old copy's "\(..\)" reads as the math it shows.
+TEST_F(LatexReaderFidelityTest, WrittenTextSymbolsStayText)
+{
+    const LatexFormulaCase cases[] = {
+        {"\\text{if \\({\\alpha\\le\\beta}\\) then}", "\\text{if \\({\\alpha\\le\\beta}\\) then}",
+         "Sb (ro='text') {s{\"if \u03B1\u2264\u03B2 then\"}} "},
+        {"\\dot{\\text{\\({\\alpha}\\)}}", "\\dot{\\text{\\({\\alpha}\\)}}", "Sb (ro='text') { s{\"\u03B1\"} Mk {u32{0x0307}} } "},
+        {"\\text{if \\(\\alpha\\le\\beta\\) then}", "\\text{if }\\alpha\\le\\beta\\text{ then}",
+         "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='rltn') {s{\"\u2264\"}} Sb (st='itgk') {s{\"\u03B2\"}} "
+         "Sb (ro='text') {s{\" then\"}} "},
+    };
+    ExpectRoundTripsRender(cases);
 }
 
 // A math style command keeps its style on the letters beyond ASCII it holds, as MathJax sets them; the

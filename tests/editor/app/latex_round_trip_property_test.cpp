@@ -333,6 +333,34 @@ const char *const kMathInTexts[] = {
     "\\text{so $x^$ and}", "\\text{with $\\oint^{a}$ we}", "\\text{by $\\frac{a}$ or}",
 };
 
+// Math inside text by "\(..\)" (@ holds generated content): around words, with scripts and fractions, a
+// "\)" inside a braced group, script or fraction of the math that ends it, a "\(" without its "\)", math in
+// a text inside that math, beside "$..$", and the writer's own text symbols ("\({..}\)", text in a text).
+const char *const kParenMathInTexts[] = {
+    "\\text{take \\(@\\) of it}", "\\text{for all \\(@ \\in X\\)}", "\\text{if \\(x_{@} > \\alpha\\) then}",
+    "\\text{so \\({@}^{2}\\) is}", "\\text{by \\(\\frac{@}{2\\) or}", "\\text{at \\(x^{@\\) and}", "\\text{with \\(@}",
+    "\\text{a \\(\\text{b \\(@\\) c}\\) d}", "\\text{e \\(@\\) f $@$ g}", "\\text{h \\({@\\) i}",
+    "\\text{j \\({\\alpha\\le}\\) k}",
+};
+
+// One to three of those texts with their slots filled, or atoms, joined.
+std::string MakeParenMathInTextEquation(Generator &random)
+{
+    std::string text;
+    for (uint32_t i = 0, count = 1 + random.Below(3); i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kJoins);
+        if (random.Below(4) == 0)
+        {
+            text += random.Pick(kAtoms);
+            continue;
+        }
+        for (char c : std::string(random.Pick(kParenMathInTexts)))
+            text += c == '@' ? MakeContent(random, 1) : std::string(1, c);
+    }
+    return text;
+}
+
 // Every text accent of LaTeX over a letter, over several and over another accent, and the letter
 // commands, in Polish, Czech and Vietnamese words.
 const char *const kAccentTexts[] = {
@@ -698,6 +726,18 @@ TEST_F(LatexRoundTripPropertyTest, MathInTextReadsBackEqual)
         EXPECT_EQ(ReadBack(latex).find('$'), std::string::npos) << latex;
         return latex;
     });
+}
+
+// Math inside text by "\(..\)": read as math (the copy sets no user's math in a text: "\(" only opens the
+// writer's text symbols), written, compiled, rendered by MathJax, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, ParenMathInTextReadsBackEqual)
+{
+    Generator random(0x5C28A0CC);
+    for (const std::string &written : ExpectGeneratedRoundTrips(60, [&random] { return MakeParenMathInTextEquation(random); }))
+    {
+        for (size_t at = written.find("\\("); at != std::string::npos; at = written.find("\\(", at + 1))
+            EXPECT_EQ(written.compare(at, 3, "\\({"), 0) << written;
+    }
 }
 
 // The letters of the accent texts that no form both renderers take prints in pdflatex's default

@@ -110,9 +110,9 @@ TEST_F(LatexStructuresTest, PastedTextBuildsItsStructures)
          "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } "
          "Sc { Gr (t='subs') { Bg {} Sb (ro='nmbr') {s{\"1\"}} } } "},
         {"x'", "Sb {s{\"x\"}} Pr {} "},
-        // Table names come first; a "}" that closes no group ends the text.
+        // Table names come first; a "}" that closes no group is left out.
         {"\\square", "Sb (st='uprt') {s{\"\u25FD\"}} "},
-        {"a}b", "Sb {s{\"a\"}} "},
+        {"a}b", "Sb {s{\"ab\"}} "},
         // "$...$" inside \text{} is math of its own; elsewhere "$" is a character.
         {"\\text{a $\\alpha{}x$ b$}",
          "Sb (ro='text') {s{\"a \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb {s{\"x\"}} Sb (ro='text') {s{\" b\"}} "},
