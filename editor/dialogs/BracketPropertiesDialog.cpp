@@ -106,6 +106,7 @@ void BracketPropertiesDialog::OnWidgetEvent(BracketPropertiesDialog *dialog, Eve
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
+        if (!NumberFieldsReadable(dialog, {dialog->groupCountField})) return;
         if (Editor *editor = TheEditor)
         {
             auto *bracket = static_cast<BracketNode *>(dialog->node);

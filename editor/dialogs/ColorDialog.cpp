@@ -372,6 +372,7 @@ void OnColorDialogEvent(ColorDialog *dialog, EventLink *sender, uint32_t event)
     }
     else if (sender == dialog->okButton)
     {
+        if (!NumberFieldsReadable(dialog, dialog->numberFields, 3)) return;
         if (dialog->makeDefaultBox != nullptr && dialog->makeDefaultBox->marked != 0) MakePaletteDefault(*dialog);
         if (dialog->completion != nullptr) dialog->completion(dialog, dialog->context);
         dialog->RequestClose();

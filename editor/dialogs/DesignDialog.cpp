@@ -87,8 +87,9 @@ GlyphTexturePair *GetDesignIcons()
 
 float ReadUnclampedParameterField(const char *text, const DesignParamRow &row, float current)
 {
-    if (text == nullptr || *text == 0) return current;
-    float value = ReadNumberField(text, 0.0F);
+    // Empty keeps; a text that is no number keeps too (OK tells it, and a page change must not lose the value).
+    float value = 0.0F;
+    if (!ReadFieldFloat(text, &value)) return current;
     if (row.unit == kDesignUnitPercent) value /= kPercent;
     return value;
 }
@@ -261,6 +262,21 @@ void DesignDialog::ReadParameterPage(int32_t page)
 void DesignDialog::ReadBuiltPages()
 {
     for (int32_t page = 0; page < pageCount; ++page) ReadParameterPage(page);
+}
+
+bool DesignDialog::NumberFieldsTaken()
+{
+    for (int32_t page = 0; page < pageCount; ++page)
+    {
+        if (!pages[page].built) continue;
+        for (EditBox *field : pages[page].fields)
+        {
+            if (NumberFieldReadable(*field)) continue;
+            if (page != currentPage) ShowPage(page);
+            return NumberFieldsReadable(this, {field});
+        }
+    }
+    return true;
 }
 
 bool DesignDialog::HandlePageButton(EventLink *sender)

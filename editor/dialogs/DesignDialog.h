@@ -82,6 +82,9 @@ public:
     void ReadParameterPage(int32_t page);
     // Reads back every built page.
     void ReadBuiltPages();
+    // Before OK: true when every built page's field is readable; else the first other one's page is
+    // shown and the user told (NumberFieldsReadable).
+    [[nodiscard]] bool NumberFieldsTaken();
     // Page button events: true when the sender was a page button (the page is then shown).
     bool HandlePageButton(EventLink *sender);
     // Row events: a press on a row's label focuses its field; a change of a field's text shows or
@@ -119,8 +122,8 @@ public:
 // The "Design" icon file, loaded the first time a design dialog asks; none when it cannot be loaded.
 GlyphTexturePair *GetDesignIcons();
 
-// The number a parameter field's text stores for a row: empty text keeps the current value, no
-// literal reads 0; percent rows divide by 100; then clamped into the row's range.
+// The number a parameter field's text stores for a row: an empty text or one that is no number
+// keeps the current value; percent rows divide by 100; then clamped into the row's range.
 float ReadParameterField(const char *text, const DesignParamRow &row, float current);
 // The same before the clamp.
 float ReadUnclampedParameterField(const char *text, const DesignParamRow &row, float current);

@@ -67,6 +67,7 @@ void OnDrawingDesignEvent(DrawingDesignDialog *dialog, EventLink *sender, uint32
     }
     else if (sender == dialog->okButton)
     {
+        if (!dialog->NumberFieldsTaken()) return;
         dialog->Accept();
         dialog->Close(&RememberedDrawingDesignPage());
     }

@@ -154,6 +154,7 @@ void OnEquationDesignEvent(EquationDesignDialog *dialog, EventLink *sender, uint
     }
     else if (sender == dialog->okButton)
     {
+        if (!dialog->NumberFieldsTaken()) return;
         dialog->Accept();
         dialog->Close(&RememberedEquationDesignPage());
     }

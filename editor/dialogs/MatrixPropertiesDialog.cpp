@@ -105,6 +105,7 @@ void OnMatrixDialogEvent(MatrixPropertiesDialog *dialog, EventLink *sender, uint
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
+        if (!NumberFieldsReadable(dialog, {dialog->rowField, dialog->columnField})) return;
         ApplyMatrixDialog(dialog);
         dialog->RequestClose();
     }

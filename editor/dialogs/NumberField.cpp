@@ -1,51 +1,165 @@
 #include "editor/dialogs/NumberField.h"
 
 #include "base/TextUtils.h"
+#include "editor/dialogs/EditorDialog.h"
+#include "editor/platform/EditBox.h"
+#include "editor/platform/WindowSystem.h"
 #include "kettric/KettricLiterals.h"
 
 #include <cmath>
+#include <string>
 
 namespace oq {
 
 namespace {
 
-// Skips a leading sign and the white space after it; true for '-'.
-const char *SkipSign(const char *text, bool *negative)
+// Room for the plain form of a field's number; a longer text is no number.
+constexpr size_t kPlainNumberSize = 96;
+
+bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
+
+// A field's number in plain ASCII ("12.5e3", no sign), as the Kettric literal readers take it.
+struct PlainNumber
 {
-    *negative = false;
-    if (*text == '-' || *text == '+')
+    char digits[kPlainNumberSize] = {};
+    bool negative = false;
+    bool fraction = false;  // a separator or an exponent stood in the text
+};
+
+// Reads the digits from *p on into the plain number; their count, -1 when it is full.
+int32_t CopyDigits(const char **p, std::string *plain)
+{
+    int32_t count = 0;
+    while (IsDigit(static_cast<unsigned char>(**p)))
     {
-        *negative = *text == '-';
-        ++text;
-        text += SkipKettricWhitespace(text);
+        plain->push_back(**p);
+        ++*p;
+        ++count;
     }
-    return text;
+    return plain->size() < kPlainNumberSize ? count : -1;
+}
+
+// The sign at *p, skipped; the next code point stays.
+void SkipSign(const char **p, bool *negative)
+{
+    uint32_t c = 0;
+    int32_t size = DecodeUtf8(*p, &c);
+    if (c != '+' && !IsMinusSign(c)) return;
+    *negative = c != '+';
+    *p += size;
+}
+
+// The whole text as one number in plain form; false when it is none.
+bool ScanFieldNumber(const char *text, PlainNumber *number)
+{
+    if (text == nullptr) return false;
+    const char *p = text;
+    SkipSign(&p, &number->negative);
+    std::string plain;
+    int32_t whole = CopyDigits(&p, &plain);
+    int32_t part = 0;
+    if (*p == '.' || *p == ',')
+    {
+        number->fraction = true;
+        plain.push_back('.');
+        ++p;
+        part = CopyDigits(&p, &plain);
+    }
+    if (whole < 0 || part < 0 || whole + part == 0) return false;
+    if (whole == 0) plain.insert(plain.begin(), '0');
+    if (plain.back() == '.') plain.pop_back();
+    if (*p == 'e' || *p == 'E')
+    {
+        number->fraction = true;
+        plain.push_back('e');
+        ++p;
+        bool negative = false;
+        if (*p == '+' || *p == '-') negative = *p++ == '-';
+        if (negative) plain.push_back('-');
+        if (CopyDigits(&p, &plain) <= 0) return false;
+    }
+    if (*p != 0 || plain.size() >= kPlainNumberSize) return false;
+    plain.copy(number->digits, plain.size());
+    return true;
+}
+
+// What the user is told of a field that OK cannot take.
+std::string RefusalMessage(const EditBox &field)
+{
+    std::string shown = field.text.GetText();
+    if (field.refusedTyping)
+    {
+        return "The field did not take everything typed: it holds \u201C" + shown +
+               "\u201D.\nNothing was changed; check the number and press OK again.";
+    }
+    return "\u201C" + shown +
+           "\u201D is not one number; nothing was changed.\nType digits with at most one decimal point or comma, "
+           "without group separators.";
 }
 
 }  // namespace
 
+bool ReadFieldFloat(const char *text, float *value)
+{
+    PlainNumber number;
+    if (!ScanFieldNumber(text, &number)) return false;
+    int32_t length = 0;
+    float read = 0.0F;
+    if (ParseKettricFloatLiteral(number.digits, &length, &read) != 0 || number.digits[length] != 0) return false;
+    if (!std::isfinite(read)) return false;
+    *value = number.negative ? -read : read;
+    return true;
+}
+
+bool ReadFieldInteger(const char *text, int32_t *value)
+{
+    PlainNumber number;
+    if (!ScanFieldNumber(text, &number) || number.fraction) return false;
+    int64_t read = 0;
+    for (const char *p = number.digits; *p != 0; ++p)
+    {
+        read = read * 10 + (*p - '0');
+        if (read > 2147483648LL) return false;
+    }
+    if (number.negative) read = -read;
+    if (read > 2147483647LL) return false;
+    *value = int32_t(read);
+    return true;
+}
+
 float ReadNumberField(const char *text, float defaultValue)
 {
-    if (text == nullptr) return defaultValue;
-    bool negative = false;
-    text = SkipSign(text, &negative);
-    int32_t length = 0;
     float value = 0.0F;
-    // A bit pattern may spell an infinity or NaN: no field value can use one.
-    if (ParseKettricFloatLiteral(text, &length, &value) != 0 || !std::isfinite(value)) return defaultValue;
-    return negative ? -value : value;
+    return ReadFieldFloat(text, &value) ? value : defaultValue;
 }
 
 int32_t ReadIntegerField(const char *text, int32_t defaultValue)
 {
-    if (text == nullptr) return defaultValue;
-    bool negative = false;
-    text = SkipSign(text, &negative);
-    int32_t length = 0;
-    uint64_t value = 0;
-    if (ParseKettricIntegerLiteral(text, &length, &value) != 0) return defaultValue;
-    if (negative) return value <= 2147483648ULL ? int32_t(-int64_t(value)) : defaultValue;
-    return value <= 2147483647ULL ? int32_t(value) : defaultValue;
+    int32_t value = 0;
+    return ReadFieldInteger(text, &value) ? value : defaultValue;
+}
+
+bool HoldsNoNumber(const char *text)
+{
+    float value = 0.0F;
+    return text != nullptr && *text != 0 && !ReadFieldFloat(text, &value);
+}
+
+bool NumberFieldReadable(const EditBox &field) { return !field.refusedTyping && !HoldsNoNumber(field.text.GetText()); }
+
+bool NumberFieldsReadable(EditorDialog *dialog, EditBox *const *fields, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        EditBox *field = fields[i];
+        if (field == nullptr || NumberFieldReadable(*field)) continue;
+        ReportToUser(RefusalMessage(*field).c_str());
+        // Told once: a second OK takes what the field holds, when it reads.
+        field->refusedTyping = false;
+        if (dialog != nullptr) dialog->FocusField(field);
+        return false;
+    }
+    return true;
 }
 
 void WriteNumberFieldText(float value, char *text)

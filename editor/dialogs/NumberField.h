@@ -1,18 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace oq {
+
+class EditBox;
+class EditorDialog;
 
 // Room for a field text made from a number, with its NUL.
 constexpr int32_t kNumberFieldTextSize = 64;
 
-// A field's number: an optional '-' or '+' (then white space and comments), a literal, and
-// whatever follows ignored; the default when no literal can be read. The float reader takes
-// decimal literals (and the Kettric 0x, 0o, 0b bit patterns), the integer reader every Kettric
-// integer literal; an integer outside the signed 32-bit range also gives the default.
+// The one reader of every number field. The whole text is one number: an optional sign ('+', or a
+// minus as IsMinusSign knows it), digits with at most one decimal point or comma, and an optional
+// exponent (e or E, a sign, digits) as the program writes large values. Group separators, a second
+// separator, white space or any other character make the text no number. An empty text is none.
+[[nodiscard]] bool ReadFieldFloat(const char *text, float *value);
+// As ReadFieldFloat without separator or exponent; none outside the signed 32-bit range.
+[[nodiscard]] bool ReadFieldInteger(const char *text, int32_t *value);
+
+// The field's number, or the default when the text is empty or no number.
 float ReadNumberField(const char *text, float defaultValue);
 int32_t ReadIntegerField(const char *text, int32_t defaultValue);
+
+// Whether a text that is not empty can be no number (for the float reader).
+bool HoldsNoNumber(const char *text);
+
+// Whether OK may take the field: it is empty or holds one number, and it took every character typed.
+bool NumberFieldReadable(const EditBox &field);
+// Before a dialog's OK takes its number fields: true when each is readable. Otherwise the user is
+// told what the first other field holds, the focus goes to it with its text as it stands, and the
+// answer is false: OK takes nothing.
+[[nodiscard]] bool NumberFieldsReadable(EditorDialog *dialog, EditBox *const *fields, size_t count);
+[[nodiscard]] inline bool NumberFieldsReadable(EditorDialog *dialog, std::initializer_list<EditBox *> fields)
+{
+    return NumberFieldsReadable(dialog, fields.begin(), fields.size());
+}
 
 // A number as a field shows it: a whole number in the 32-bit range in plain digits, any other
 // value as FloatToText writes it; at most kNumberFieldTextSize - 1 characters.

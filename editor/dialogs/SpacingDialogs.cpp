@@ -62,6 +62,7 @@ void HandleSpaceOrTabEvent(PropertyDialogOneControl *dialog, EventLink *sender, 
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
+        if (!NumberFieldsReadable(dialog, {field})) return;
         float value = fromField(field->text.GetText());
         if (Editor *editor = TheEditor)
         {
@@ -124,6 +125,7 @@ void OnNewLineDialogEvent(PropertyDialogTwoControls *dialog, EventLink *sender, 
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
+        if (!NumberFieldsReadable(dialog, {field})) return;
         float gap = LineGapFromField(field->text.GetText());
         auto *rowBegin = static_cast<RowBeginNode *>(dialog->node);
         if (Editor *editor = TheEditor) ApplyInEditBatch(editor, [&] { rowBegin->lineGap = gap; });

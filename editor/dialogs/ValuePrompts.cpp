@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kWidth = 300;
 constexpr int32_t kHeight = 150;
 constexpr float kDefaultFontSize = 11.0F;
-constexpr int32_t kDefaultZoomPercent = 100;
+constexpr float kDefaultZoomPercent = 100.0F;
 
 }  // namespace
 
@@ -27,7 +27,14 @@ float FontSizeFromField(const char *text)
     return std::floor(size * 10.0F + 0.5F) / 10.0F;
 }
 
-int32_t ZoomPercentFromField(const char *text) { return ReadIntegerField(text, kDefaultZoomPercent); }
+float ZoomPercentFromField(const char *text) { return ReadNumberField(text, kDefaultZoomPercent); }
+
+void WriteZoomPercentText(float zoom, char *text)
+{
+    // Hundredths of a percent, so that a typed 150.5 shows again as 150.5.
+    double percent = std::round(double(zoom) * 10000.0) / 100.0;
+    WriteNumberFieldText(std::isfinite(percent) ? float(percent) : 100.0F, text);
+}
 
 DialogWindow *ConstructFontSizeDialog(WindowHandle owner)
 {
@@ -54,6 +61,7 @@ void OnFontSizeDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
+        if (!NumberFieldsReadable(dialog, {dialog->field})) return;
         float size = FontSizeFromField(dialog->field->text.GetText());
         if (Editor *editor = TheEditor)
         {
@@ -79,9 +87,9 @@ DialogWindow *ConstructZoomDialog(WindowHandle owner)
     dialog->AddLabel("Zoom level:", 16.0F, 32.0F);
     float zoom = TheEditor != nullptr ? TheEditor->zoom : 1.0F;
     char text[kNumberFieldTextSize];
-    Int32ToText(int32_t(zoom * 100.0F + 0.5F), text, kNumberFieldTextSize - 1);
+    WriteZoomPercentText(zoom, text);
     // Not linked: OK is never disabled.
-    dialog->field = dialog->AddField(text, 92.0F, 32.0F, 50.0F, 7, AcceptDigit, false);
+    dialog->field = dialog->AddField(text, 92.0F, 32.0F, 50.0F, 7, AcceptDecimalCharacter, false);
     dialog->AddLabel("%", 154.0F, 32.0F);
     dialog->FocusField(dialog->field);
     return dialog;
@@ -92,9 +100,10 @@ void OnZoomDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t eve
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
-        int32_t percent = ZoomPercentFromField(dialog->field->text.GetText());
+        if (!NumberFieldsReadable(dialog, {dialog->field})) return;
+        float percent = ZoomPercentFromField(dialog->field->text.GetText());
         // A view setting: no undo step, the document is not modified.
-        if (TheEditor != nullptr) TheEditor->ZoomKeepingCaret(float(percent) * 0.01F);
+        if (TheEditor != nullptr) TheEditor->ZoomKeepingCaret(percent * 0.01F);
         dialog->RequestClose();
     }
     else if (sender == dialog->cancelButton)

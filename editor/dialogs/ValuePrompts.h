@@ -15,14 +15,16 @@ class ValueEntryDialog;
 DialogWindow *ConstructFontSizeDialog(WindowHandle owner);
 void OnFontSizeDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t event);
 
-// The status band's "Change Zoom Level" prompt: the zoom as a whole percentage, applied by OK
-// keeping the caret in place.
+// The status band's "Change Zoom Level" prompt: the zoom as a percentage (a decimal point or comma
+// taken), applied by OK keeping the caret in place.
 DialogWindow *ConstructZoomDialog(WindowHandle owner);
 void OnZoomDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t event);
 
 // The font size OK stores for a field text: unreadable 11, clamped to 1..1000, one decimal kept.
 float FontSizeFromField(const char *text);
-// The zoom percentage OK applies for a field text: unreadable, or beyond the signed 32-bit range, 100.
-int32_t ZoomPercentFromField(const char *text);
+// The zoom percentage OK applies for a field text: empty 100 (OK refuses a text that is no number).
+float ZoomPercentFromField(const char *text);
+// The zoom as the prompt shows it: its percentage to a hundredth.
+void WriteZoomPercentText(float zoom, char *text);
 
 }  // namespace oq

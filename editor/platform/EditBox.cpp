@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 namespace oq {
 
@@ -89,6 +88,7 @@ void EditBox::SelectAll()
 void EditBox::SetText(const char *newText)
 {
     text = newText != nullptr ? newText : "";
+    refusedTyping = false;
     Invalidate();
     CutToMaximumLength();
     SelectAll();
@@ -98,6 +98,7 @@ void EditBox::SetText(const char *newText)
 void EditBox::SetFullText(const char *newText)
 {
     text = newText != nullptr ? newText : "";
+    refusedTyping = false;
     Invalidate();
     SelectAll();
     ChangeStep();
@@ -120,20 +121,20 @@ float EditBox::MeasureText(const char *bytes, int32_t length)
 bool EditBox::InsertCharacter(uint32_t codePoint)
 {
     uint32_t c = filter(codePoint);
-    if (c == 0 || (c == '.' && TakesOneDecimalPoint(filter) && HoldsPointOutsideSelection())) return false;
+    if (c == 0) return Refuse(codePoint, false);
     // A selection typed over is gone even when the character is refused below.
     bool deleted = DeleteSelection();
-    if (CountUtf8Chars(text.GetText()) >= maximumLength) return deleted;
+    if (CountUtf8Chars(text.GetText()) >= maximumLength) return Refuse(codePoint, deleted);
 
     char encoded[4];
     int32_t size = EncodeUtf8(encoded, c);
-    if (size == 0) return deleted;  // beyond U+10FFFF: nothing to insert, so no change to report
+    if (size == 0) return Refuse(codePoint, deleted);  // beyond U+10FFFF: nothing to insert
     const char *bytes = text.GetText();
     int32_t caret = selectionStart;
     std::string candidate(bytes, size_t(caret));
     candidate.append(encoded, size_t(size));
     candidate.append(bytes + caret, size_t(text.GetLength() - caret));
-    if (MeasureText(candidate.c_str(), int32_t(candidate.size())) > widgetSize.x) return deleted;
+    if (MeasureText(candidate.c_str(), int32_t(candidate.size())) > widgetSize.x) return Refuse(codePoint, deleted);
 
     text = candidate.c_str();
     Invalidate();
@@ -142,12 +143,17 @@ bool EditBox::InsertCharacter(uint32_t codePoint)
     return true;
 }
 
-bool EditBox::HoldsPointOutsideSelection() const
+bool EditBox::Refuse(uint32_t codePoint, bool changed)
 {
-    std::string_view bytes(text.GetText(), size_t(text.GetLength()));
-    size_t point = bytes.find('.');
-    if (point != std::string_view::npos && point < size_t(selectionStart)) return true;
-    return bytes.find('.', size_t(selectionEnd)) != std::string_view::npos;
+    // Control characters are keys that reached the box as characters, never typed text.
+    if (codePoint >= 0x20 && codePoint != 0x7F) refusedTyping = true;
+    return changed;
+}
+
+void EditBox::DeletedByUser()
+{
+    refusedTyping = false;
+    Send('wgch');
 }
 
 bool EditBox::DeleteSelection()
@@ -304,7 +310,7 @@ void EditBox::HandleKeyEvent(const UIEvent &event)
             return;
         case 'X':
             // The text goes only once the clipboard holds it.
-            if (!empty && !CopySelection(event).Failed() && DeleteSelection()) Send('wgch');
+            if (!empty && !CopySelection(event).Failed() && DeleteSelection()) DeletedByUser();
             return;
         case 'V':
             if (Paste()) Send('wgch');
@@ -330,7 +336,7 @@ void EditBox::HandleKeyEvent(const UIEvent &event)
                 selectionStart = selectionEnd = p;
                 ChangeStep();
             }
-            Send('wgch');
+            DeletedByUser();
             return;
         case kKeyDelete:
             if (!empty)
@@ -342,7 +348,7 @@ void EditBox::HandleKeyEvent(const UIEvent &event)
                 DeleteRange(start, GetNextClusterLength(bytes + start, length - start));
                 selectionEnd = selectionStart;
             }
-            Send('wgch');
+            DeletedByUser();
             return;
         case kKeyLeft:
             if (empty)

@@ -64,6 +64,9 @@ public:
     int32_t selectionEnd = 0;
     int32_t selectionDirection = 0;
     int32_t dragAnchor = 0;
+    // A typed or pasted character was refused (filter, maximum length or width) since the owner last
+    // set the text or the user deleted: the text is not all that was typed.
+    bool refusedTyping = false;
     // How long a paste waits for the clipboard's owner, in milliseconds.
     uint32_t pasteTimeLimit = 1000;
     ShapeRenderObject frame;
@@ -75,8 +78,10 @@ private:
     // The text cut to the maximum length in code points.
     void CutToMaximumLength();
     void SelectAll();
-    // Whether the text holds a '.' that typing over the selection keeps.
-    bool HoldsPointOutsideSelection() const;
+    // A character refused: marks the refusal (but for control characters); answers changed.
+    bool Refuse(uint32_t codePoint, bool changed);
+    // After Backspace, Delete or Cut removed text: the mark goes, 'wgch' is sent.
+    void DeletedByUser();
     // The byte index under the local x.
     int32_t HitTextPosition(float x);
     // Width of the text laid out with the box's state and font (0 without a font).

@@ -8,8 +8,8 @@ namespace {
 
 bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
 
-// A decimal comma is the decimal point, in every locale.
-uint32_t AcceptDecimalSeparator(uint32_t c) { return c == '.' || c == ',' ? '.' : 0; }
+// A decimal point or comma, in every locale, kept as typed.
+uint32_t AcceptDecimalSeparator(uint32_t c) { return c == '.' || c == ',' ? c : 0; }
 
 }  // namespace
 
@@ -25,12 +25,9 @@ uint32_t AcceptNonzeroDigit(uint32_t c) { return c >= '1' && c <= '9' ? c : 0; }
 
 uint32_t AcceptDecimalCharacter(uint32_t c) { return IsDigit(c) ? c : AcceptDecimalSeparator(c); }
 
-uint32_t AcceptSignedDecimalCharacter(uint32_t c) { return IsDigit(c) || c == '-' ? c : AcceptDecimalSeparator(c); }
+uint32_t AcceptSignedDecimalCharacter(uint32_t c) { return IsMinusSign(c) ? '-' : AcceptDecimalCharacter(c); }
 
-bool TakesOneDecimalPoint(EditCharacterFilter filter)
-{
-    return filter == AcceptDecimalCharacter || filter == AcceptSignedDecimalCharacter;
-}
+bool IsMinusSign(uint32_t c) { return c == '-' || c == 0x2212 || (c >= 0x2012 && c <= 0x2014); }
 
 uint32_t AcceptHexDigit(uint32_t c)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The message box of the editor on the test's X display: the viewable top-level window with the
-// program's title that is not one of its own windows (SDL's box has no class hint).
+// The message box of the editor on the test's X display: the viewable top-level window (or window in
+// a window manager's frame) with the program's title that is not one of its own windows (SDL's box has
+// no class hint).
 #include "XvfbDesktop.h"
 
 #include <chrono>
@@ -11,15 +12,16 @@
 
 namespace oq::test {
 
-inline ScreenWindow FindMessageBox(XvfbDesktop &desktop)
+// The box among the window's viewable children, or below a child that is not the box (a window
+// manager's frame), `depth` levels down at most.
+inline ScreenWindow FindMessageBoxBelow(Display *display, Window window, int depth)
 {
-    Display *display = desktop.display;
     Window root = 0;
     Window parent = 0;
     Window *children = nullptr;
     unsigned int count = 0;
     ScreenWindow found;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return found;
     for (unsigned int i = 0; i < count && found.id == 0; ++i)
     {
         XWindowAttributes attributes;
@@ -34,15 +36,27 @@ inline ScreenWindow FindMessageBox(XvfbDesktop &desktop)
                     std::strcmp(hint.res_class, "OrlendoQuist") == 0;
         if (hint.res_name != nullptr) XFree(hint.res_name);
         if (hint.res_class != nullptr) XFree(hint.res_class);
-        if (!titled || ours) continue;
-        found.id = children[i];
-        found.x = attributes.x;
-        found.y = attributes.y;
-        found.width = attributes.width;
-        found.height = attributes.height;
+        if (titled && !ours)
+        {
+            found.id = children[i];
+            Window child = 0;
+            XTranslateCoordinates(display, children[i], root, 0, 0, &found.x, &found.y, &child);
+            found.width = attributes.width;
+            found.height = attributes.height;
+        }
+        else if (!titled && depth > 0)
+        {
+            found = FindMessageBoxBelow(display, children[i], depth - 1);
+        }
     }
     if (children != nullptr) XFree(children);
     return found;
+}
+
+// The box as a top-level window, or inside a window manager's frame.
+inline ScreenWindow FindMessageBox(XvfbDesktop &desktop)
+{
+    return FindMessageBoxBelow(desktop.display, DefaultRootWindow(desktop.display), 1);
 }
 
 // Polls every 50 ms until the message box is shown (true) or the time passes.

@@ -72,8 +72,10 @@ TEST_F(DesignDialogs, FieldTextsReadBackClampedIntoTheRowsRange)
         {&size, "0", 12.0F, 1.0F},         // clamped to the minimum
         {&size, "5000", 12.0F, 1000.0F},   // and to the maximum
         {&size, "11.26", 12.0F, 11.26F},   // rounding to a tenth is OK's own step
-        {&positive, ".", 1.0F, 0.1F},      // no literal reads 0, clamped
-        {&signedRow, "-", 1.0F, 0.0F},     // a sign alone reads 0
+        {&positive, ".", 1.0F, 1.0F},      // no number keeps the value (OK tells it)
+        {&signedRow, "-", 0.5F, 0.5F},
+        {&signedRow, "1,5,", 0.5F, 0.5F},
+        {&signedRow, "\u22121,5", 0.0F, -1.5F},
         {&signedRow, "-1.5", 0.0F, -1.5F},
         {&scale, "150", 1.0F, 1.5F},       // percent rows store hundredths
         {&scale, "20", 1.0F, 0.5F},
@@ -197,7 +199,7 @@ TEST_F(DesignDialogs, EveryNegativeMinimumRowHoldsZero)
             if (table.rows[i].minimum >= 0.0F) continue;
             EXPECT_LE(table.rows[i].minimum, 0.0F);
             EXPECT_GE(table.rows[i].maximum, 0.0F) << table.rows[i].label;
-            EXPECT_FLOAT_EQ(ReadParameterField("-", table.rows[i], 1.0F), 0.0F) << table.rows[i].label;
+            EXPECT_FLOAT_EQ(ReadParameterField("-0", table.rows[i], 1.0F), 0.0F) << table.rows[i].label;
         }
     }
 }
@@ -214,8 +216,8 @@ TEST_F(DesignDialogs, OkStoresTypedCommonValuesRoundedAndClamped)
     const Case cases[] = {
         {'fsiz', "11.26", 11.3F}, {'fsiz', "0", 1.0F},   {'fsiz', "5000", 1000.0F},
         {'escl', "150", 1.5F},    {'escl', "20", 0.5F},
-        // A decimal comma is the point, one a number.
-        {'fsiz', "12,5", 12.5F, "12.5"}, {'fsiz', "12,,5.", 12.5F, "12.5"},
+        // A decimal comma as typed.
+        {'fsiz', "12,5", 12.5F},
     };
     for (const Case &test : cases)
     {
@@ -233,6 +235,36 @@ TEST_F(DesignDialogs, OkStoresTypedCommonValuesRoundedAndClamped)
         EXPECT_TRUE(editor->modified);
         EXPECT_TRUE(editor->settings.layoutDue);
     }
+}
+
+// OK takes nothing while a field of any built page holds no one number: that page comes back, the
+// user is told, the text stays as typed.
+TEST_F(DesignDialogs, OkShowsAndTellsAFieldThatIsNoNumber)
+{
+    EquationDesignDialog *dialog = OpenEquation();
+    ASSERT_NE(dialog, nullptr);
+    const float before = DocumentDesign().GetBaseFontSize();
+    EditBox *field = dialog->pages[0].fields[size_t(RowIndex(0, 'fsiz'))];
+    dialog->SetFocus(field);
+    Type("1,000.5");
+    dialog->ShowPage(1);
+    Windows().messages.clear();
+    Enter();
+    ASSERT_EQ(Dialog(), dialog);
+    EXPECT_EQ(dialog->currentPage, 0);
+    EXPECT_EQ(Text(field), "1,000.5");
+    EXPECT_EQ(dialog->GetFocusWidget(), field);
+    ASSERT_EQ(Windows().messages.size(), 1u);
+    EXPECT_EQ(Windows().messages[0].rfind("\u201C1,000.5\u201D is not one number", 0), 0u) << Windows().messages[0];
+    EXPECT_EQ(DocumentDesign().GetBaseFontSize(), before);
+    Command('a');
+    Type("\u22121,5");  // the base font size takes no negative: refused, then 1,5
+    Enter();
+    ASSERT_EQ(Dialog(), dialog);
+    ASSERT_EQ(Windows().messages.size(), 2u);
+    Enter();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_FLOAT_EQ(DocumentDesign().GetBaseFontSize(), 1.5F);
 }
 
 TEST_F(DesignDialogs, UntouchedFieldsReadBackWhatTheyShowedEvenPastTheTypingLimit)

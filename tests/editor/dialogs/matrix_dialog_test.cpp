@@ -133,6 +133,32 @@ TEST_F(MatrixDialog, InsertFormInsertsOneStepAndAnEmptyRowBoxGivesOneRow)
     EXPECT_EQ(DescribeSteps(editor), "1/1");
 }
 
+// A count typed with a character the field could not take ("2.5", "2,5": the separator; "1x") is
+// told at OK, the field left as it stands, and nothing is inserted.
+TEST_F(MatrixDialog, ACountThatLostATypedCharacterIsToldAtOk)
+{
+    for (const char *typed : {"2.5", "2,5", "1x"})
+    {
+        SCOPED_TRACE(typed);
+        MatrixPropertiesDialog *dialog = OpenInsert();
+        Tab();
+        Type(typed);
+        Windows().messages.clear();
+        Enter();
+        ASSERT_EQ(Dialog(), dialog);
+        ASSERT_EQ(Windows().messages.size(), 1u);
+        EXPECT_EQ(Windows().messages[0].rfind("The field did not take everything typed: it holds \u201C" +
+                                                  std::string(dialog->columnField->text.GetText()) + "\u201D",
+                                              0),
+                  0u)
+            << Windows().messages[0];
+        EXPECT_EQ(dialog->GetFocusWidget(), dialog->columnField);
+        Escape();
+        EXPECT_EQ(test::FindNode(editor, kMatrixKind), nullptr);
+        EXPECT_EQ(DescribeSteps(editor), "0/0");
+    }
+}
+
 TEST_F(MatrixDialog, ShrinkingKeepsTheTopLeftCellsAndMovesALostCaret)
 {
     MatrixNode *matrix = LoadLetters();

@@ -9,55 +9,82 @@
 namespace oq {
 namespace {
 
-TEST(NumberField, ReadsSignCommentsSeparatorsAndStopsAtTheLiteralsEnd)
+// The one reader of every number field: the whole text is one number or none, a decimal point
+// and a decimal comma alike, a minus as keyboards type it.
+TEST(NumberField, ReadsTheWholeTextAsOneNumberOrNone)
 {
+    constexpr float kNone = -999.0F;       // ReadNumberField's default here
+    constexpr int32_t kNoInteger = -999;   // ReadIntegerField's
     struct Case
     {
         const char *text;
-        float floatValue;    // ReadNumberField with default 11
-        int32_t intValue;    // ReadIntegerField with default 100
+        float floatValue;
+        int32_t intValue;
     } cases[] = {
         {"12", 12.0F, 12},
+        {"150,5", 150.5F, kNoInteger},
+        {"62.5", 62.5F, kNoInteger},
+        {"2,5", 2.5F, kNoInteger},
+        {",5", 0.5F, kNoInteger},
+        {"5,", 5.0F, kNoInteger},
         {"-3", -3.0F, -3},
-        {"+ 4", 4.0F, 4},
-        {"- /*c*/ 5", -5.0F, -5},
-        {"-//line\n6", -6.0F, -6},
-        {"1_000", 1000.0F, 1000},
-        {"12.5", 12.5F, 12},
-        {".", 11.0F, 100},
-        {"", 11.0F, 100},
-        {"abc", 11.0F, 100},
-        {"-", 11.0F, 100},
-        {"- /* unterminated", 11.0F, 100},
-        {"7xyz", 7.0F, 7},
-        {" 8", 11.0F, 100},  // white space is skipped only after a sign
+        {"+4", 4.0F, 4},
+        {"\u22122", -2.0F, -2},           // MINUS SIGN
+        {"\u20122", -2.0F, -2},           // FIGURE DASH
+        {"\u20132,5", -2.5F, kNoInteger}, // EN DASH
+        {"\u20142", -2.0F, -2},           // EM DASH
+        {"\u20152", kNone, kNoInteger},   // HORIZONTAL BAR is no minus
+        {"\u2212\u22122", kNone, kNoInteger},
+        // Group separators and a second separator: no one number.
+        {"1.000,5", kNone, kNoInteger},
+        {"1,000.5", kNone, kNoInteger},
+        {"2,5,5", kNone, kNoInteger},
+        {"2..5", kNone, kNoInteger},
+        {"1 000", kNone, kNoInteger},
+        {"1\u00A0000", kNone, kNoInteger},
+        {"1'000", kNone, kNoInteger},
+        {"1_000", kNone, kNoInteger},
+        // Nothing readable, or something after the number.
+        {"", kNone, kNoInteger},
+        {".", kNone, kNoInteger},
+        {",", kNone, kNoInteger},
+        {"-", kNone, kNoInteger},
+        {"- 5", kNone, kNoInteger},
+        {" 8", kNone, kNoInteger},
+        {"8 ", kNone, kNoInteger},
+        {"7xyz", kNone, kNoInteger},
+        {"150%", kNone, kNoInteger},
+        {"0x10", kNone, kNoInteger},
+        {"-//c\n6", kNone, kNoInteger},
+        {"\xE2\x88", kNone, kNoInteger},  // a minus cut short
+        // The program's own texts of large values; no exponent without digits.
+        {"3.0e9", 3e9F, kNoInteger},
+        {"1e-3", 0.001F, kNoInteger},
+        {"1e", kNone, kNoInteger},
+        {"1e+", kNone, kNoInteger},
+        {"1e99", kNone, kNoInteger},       // no finite float
+        // The integer reader's 32 bits.
         {"2147483647", 2147483647.0F, 2147483647},
         {"-2147483648", -2147483648.0F, INT32_MIN},
-        {"2147483648", 2147483648.0F, 100},
-        {"99999999999", 99999999999.0F, 100},
-        {"-2147483649", -2147483649.0F, 100},
-        {"99999999999999999999999", 1e23F, 100},  // beyond 64 bits: the integer reader overflows
+        {"2147483648", 2147483648.0F, kNoInteger},
+        {"-2147483649", -2147483649.0F, kNoInteger},
+        {"99999999999999999999999", 1e23F, kNoInteger},
     };
     for (const Case &c : cases)
     {
-        EXPECT_EQ(ReadNumberField(c.text, 11.0F), c.floatValue) << '"' << c.text << '"';
-        EXPECT_EQ(ReadIntegerField(c.text, 100), c.intValue) << '"' << c.text << '"';
+        EXPECT_EQ(ReadNumberField(c.text, kNone), c.floatValue) << '"' << c.text << '"';
+        EXPECT_EQ(ReadIntegerField(c.text, kNoInteger), c.intValue) << '"' << c.text << '"';
     }
     EXPECT_EQ(ReadNumberField(nullptr, 11.0F), 11.0F);
     EXPECT_EQ(ReadIntegerField(nullptr, 100), 100);
-}
-
-TEST(NumberField, HexIsAnIntegerOrABitPattern)
-{
-    EXPECT_EQ(ReadIntegerField("0x10", 100), 16);
-    EXPECT_EQ(ReadIntegerField("-0b101", 100), -5);
-    // The float reader takes 0x as the float's bits: 0x10 is a tiny denormal, never 16.
-    float bits = ReadNumberField("0x10", 11.0F);
-    EXPECT_NE(bits, 16.0F);
-    EXPECT_LT(std::fabs(bits), 1e-30F);
-    // Bits that spell an infinity or a NaN are no value: the default.
-    EXPECT_EQ(ReadNumberField("0x7F800000", 11.0F), 11.0F);
-    EXPECT_EQ(ReadNumberField("-0x7FC00000", 11.0F), 11.0F);
+    // An empty field is no refusal, only its default.
+    EXPECT_FALSE(HoldsNoNumber(nullptr));
+    EXPECT_FALSE(HoldsNoNumber(""));
+    EXPECT_FALSE(HoldsNoNumber("\u22122,5"));
+    EXPECT_TRUE(HoldsNoNumber("2,5,5"));
+    // Longer than any field: no number, and nothing read past the text.
+    EXPECT_EQ(ReadNumberField(std::string(200, '1').c_str(), kNone), kNone);
+    EXPECT_EQ(ReadNumberField(("0," + std::string(100, '0') + "1").c_str(), kNone), kNone);
 }
 
 TEST(NumberField, FieldTextOfWholeAndFractionalNumbers)

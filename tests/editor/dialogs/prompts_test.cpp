@@ -258,12 +258,14 @@ TEST_F(Prompts, FontSizeFieldIsReadClampedAndRoundedAtOk)
     {
         const char *typed;
         bool okEnabled;
-        float size;  // after Enter (the old size when OK is disabled)
+        float size;  // after Enter (the old size when OK is disabled or refused)
+        bool told = false;  // OK refused the text and said so
     };
     const Case cases[] = {
         {"0", false, 12.0F},     {"0.0", false, 12.0F},   {"", true, 11.0F},      {"0.04", true, 1.0F},
-        {"2000", true, 1000.0F}, {"12.36", true, 12.4F},  {"14", true, 14.0F},    {".", true, 11.0F},
-        {"7.", true, 7.0F},      {"123456", true, 1000.0F},
+        {"2000", true, 1000.0F}, {"12.36", true, 12.4F},  {"14", true, 14.0F},    {"7.", true, 7.0F},
+        {"10,5", true, 10.5F},   {".", true, 12.0F, true}, {"1,2.5", true, 12.0F, true},
+        {"123456", true, 12.0F, true},  // the sixth digit did not fit
     };
     for (const Case &c : cases)
     {
@@ -277,10 +279,12 @@ TEST_F(Prompts, FontSizeFieldIsReadClampedAndRoundedAtOk)
         Key(kKeyBack);
         Type(c.typed);
         EXPECT_EQ((dialog->okButton->GetWidgetFlags() & kWidgetDisabled) == 0, c.okEnabled);
+        Windows().messages.clear();
         Enter();
-        EXPECT_EQ(Entry() != nullptr, !c.okEnabled);
+        EXPECT_EQ(Entry() != nullptr, !c.okEnabled || c.told);
+        EXPECT_EQ(Windows().messages.size(), c.told ? 1u : 0u);
         EXPECT_FLOAT_EQ(editor->document.design.GetBaseFontSize(), c.size);
-        EXPECT_EQ(editor->modified, c.okEnabled);
+        EXPECT_EQ(editor->modified, c.okEnabled && !c.told);
         EXPECT_EQ(editor->currentStep, step);
         if (Entry() != nullptr)
         {
@@ -319,40 +323,76 @@ TEST_F(Prompts, FontSizeFieldShowsTheSizeAndOkKeepsTheUndoHistory)
     EXPECT_FALSE(editor->Undo());
 }
 
-TEST_F(Prompts, ZoomFieldIsReadAsAWholePercentage)
+// The zoom field takes a decimal point or comma; a text that is no one number, or that lost a
+// character it could not take, is told and not taken, the text left as it stands.
+TEST_F(Prompts, ZoomFieldTakesADecimalPointOrCommaAndTellsWhatItCannotRead)
 {
     struct Case
     {
-        const char *text;
-        bool typed;  // else set as the field text
-        float zoom;
+        const char *typed;
+        float zoom;         // 1.5 when refused
+        const char *shown;  // the field's text after Enter when refused
+        const char *told;   // the start of the message, null when taken
     };
+    const char *notOne = "\u201C";
+    const char *lost = "The field did not take everything typed: it holds \u201C";
     const Case cases[] = {
-        {"0", true, 0.25F},          {"", true, 1.0F},           {"250", true, 2.5F},
-        {"9999999", true, 10000.0F}, {"99999999999", false, 1.0F}, {"2147483647", false, 10000.0F},
-        {"2147483648", false, 1.0F}, {"-5", false, 0.25F},       {"0x20", false, 0.32F},
+        {"150,5", 1.505F, nullptr, nullptr},
+        {"62.5", 0.625F, nullptr, nullptr},
+        {"0", 0.25F, nullptr, nullptr},
+        {"", 1.0F, nullptr, nullptr},
+        {"250", 2.5F, nullptr, nullptr},
+        {"9999999", 10000.0F, nullptr, nullptr},
+        {"1.000,5", 1.5F, "1.000,5", notOne},
+        {"1,000.5", 1.5F, "1,000.5", notOne},
+        {"2,5,5", 1.5F, "2,5,5", notOne},
+        {".", 1.5F, ".", notOne},
+        {"\u22122", 1.5F, "2", lost},  // the zoom takes no negative
+        {"\u20132", 1.5F, "2", lost},
+        {"1 000", 1.5F, "1000", lost},
+        {"12345678", 1.5F, "1234567", lost},
     };
     for (const Case &c : cases)
     {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.typed);
         editor->SetZoom(1.5F);
         Open(GetDialogFactory().zoomDialog);
         ASSERT_NE(Entry(), nullptr);
         EXPECT_EQ(std::string(Entry()->field->text.GetText()), "150");
-        if (c.typed)
-        {
-            Key(kKeyBack);
-            Type(c.text);
-        }
-        else
-        {
-            Entry()->field->text = TextString(c.text);
-        }
+        if (*c.typed == 0) Key(kKeyBack);
+        Type(c.typed);
+        Windows().messages.clear();
         Enter();
-        EXPECT_EQ(Entry(), nullptr);
         EXPECT_FLOAT_EQ(editor->zoom, c.zoom);
         EXPECT_FALSE(editor->modified);
+        if (c.told == nullptr)
+        {
+            EXPECT_EQ(Entry(), nullptr);
+            EXPECT_TRUE(Windows().messages.empty());
+            continue;
+        }
+        ASSERT_NE(Entry(), nullptr);
+        EXPECT_EQ(std::string(Entry()->field->text.GetText()), c.shown);
+        EXPECT_EQ(Entry()->GetFocusWidget(), Entry()->field);
+        ASSERT_EQ(Windows().messages.size(), 1u);
+        EXPECT_EQ(Windows().messages[0].rfind(std::string(c.told) + c.shown, 0), 0u) << Windows().messages[0];
+        Escape();
+        EXPECT_EQ(Entry(), nullptr);
     }
+    // Told once: a second OK takes what the field shows when it is one number.
+    editor->SetZoom(1.5F);
+    Open(GetDialogFactory().zoomDialog);
+    Type("\u22122");
+    Enter();
+    Enter();
+    EXPECT_EQ(Entry(), nullptr);
+    EXPECT_FLOAT_EQ(editor->zoom, 0.25F);
+    // A zoom between whole percentages shows again as it was typed.
+    editor->SetZoom(1.505F);
+    Open(GetDialogFactory().zoomDialog);
+    ASSERT_NE(Entry(), nullptr);
+    EXPECT_EQ(std::string(Entry()->field->text.GetText()), "150.5");
+    Escape();
     // The largest zoom is shown whole; Cancel changes nothing.
     editor->SetZoom(10000.0F);
     Open(GetDialogFactory().zoomDialog);
@@ -407,7 +447,7 @@ TEST_F(Prompts, ControlsStandAtTheirPlacesWithTheirLimits)
     const Case cases[] = {
         {factory.fontSizeDialog, "Change Font Size", "Font size:", 84.0F, 32.0F, 5, AcceptDecimalCharacter, true,
          "points", 128.0F},
-        {factory.zoomDialog, "Change Zoom Level", "Zoom level:", 92.0F, 50.0F, 7, AcceptDigit, false, "%", 154.0F},
+        {factory.zoomDialog, "Change Zoom Level", "Zoom level:", 92.0F, 50.0F, 7, AcceptDecimalCharacter, false, "%", 154.0F},
     };
     for (const Case &c : cases)
     {

@@ -4,6 +4,7 @@
 #include "DialogXvfbFixture.h"
 #include "editor/dialogs/SaveChangesDialog.h"
 #include "editor/dialogs/ValueEntryDialog.h"
+#include "editor/platform/EditBox.h"
 #include "editor/platform/TextWidget.h"
 
 #include <filesystem>
@@ -14,6 +15,23 @@ namespace {
 
 class PromptsXvfb : public test::DialogXvfbTest
 {
+protected:
+    // Clicks the status band at the x in points and waits for the prompt it opens to draw; null when
+    // none did.
+    ValueEntryDialog *OpenStatusBandPrompt(float x)
+    {
+        WindowRect main = ScreenRect(windows.GetMainWindow());
+        int sx = main.left + int(x * kDpi / 72.0F);
+        int sy = main.top + kHeight - TheEditor->statusBandHeight / 2;
+        if (!Xdotool("mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " sleep 0.2 click 1"))
+            return nullptr;
+        ValueEntryDialog *dialog = nullptr;
+        bool drawn = TurnUntil([&] {
+            dialog = dynamic_cast<ValueEntryDialog *>(ActivePopup());
+            return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
+        });
+        return drawn ? dialog : nullptr;
+    }
 };
 
 TEST_F(PromptsXvfb, ClosingAModifiedEquationAsksAndNEndsWithoutSaving)
@@ -51,15 +69,8 @@ TEST_F(PromptsXvfb, ChangeFontSizeTakesATypedSize)
 {
     ASSERT_TRUE(TurnUntil([] { return TheEditor->panel.fontSizeField.GetTarget() != nullptr; }));
     // The font-size field of the status band: 50 to 120 points from the left.
-    WindowRect main = ScreenRect(windows.GetMainWindow());
-    int x = main.left + int(85.0F * kDpi / 72.0F);
-    int y = main.top + kHeight - TheEditor->statusBandHeight / 2;
-    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"));
-    ValueEntryDialog *dialog = nullptr;
-    ASSERT_TRUE(TurnUntil([&] {
-        dialog = dynamic_cast<ValueEntryDialog *>(ActivePopup());
-        return dialog != nullptr && capture.frames[dialog->GetWindow()].count > 0;
-    }));
+    ValueEntryDialog *dialog = OpenStatusBandPrompt(85.0F);
+    ASSERT_NE(dialog, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(windows.GetGLWindow(dialog->GetWindow())->window), "Change Font Size");
     ASSERT_TRUE(Keys(dialog->GetWindow(), "1 4 Return"));
     EXPECT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
@@ -69,6 +80,36 @@ TEST_F(PromptsXvfb, ChangeFontSizeTakesATypedSize)
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(std::string(field->text.GetText()), "14 pt");
     EXPECT_FALSE(QuitRequested());
+}
+
+// The zoom prompt takes a decimal comma or point typed with real keys (xdotool types each
+// character through the keymap as a person's keyboard does), as the zoom of the view.
+TEST_F(PromptsXvfb, ChangeZoomTakesADecimalCommaOrPoint)
+{
+    ASSERT_TRUE(TurnUntil([] { return TheEditor->panel.zoomField.GetTarget() != nullptr; }));
+    const struct
+    {
+        const char *typed;
+        float zoom;
+    } cases[] = {{"150,5", 1.505F}, {"62.5", 0.625F}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        // The zoom field of the status band: 120 to 200 points from the left.
+        ValueEntryDialog *dialog = OpenStatusBandPrompt(160.0F);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_STREQ(SDL_GetWindowTitle(windows.GetGLWindow(dialog->GetWindow())->window), "Change Zoom Level");
+        WindowRect rect = ScreenRect(dialog->GetWindow());
+        ASSERT_TRUE(Xdotool("mousemove " + std::to_string((rect.left + rect.right) / 2) + " " +
+                            std::to_string((rect.top + rect.bottom) / 2) + " sleep 0.2 type --delay 60 '" + c.typed +
+                            "'"));
+        ASSERT_TRUE(TurnUntil([&] { return std::string(dialog->field->text.GetText()) == c.typed; }))
+            << dialog->field->text.GetText();
+        ASSERT_TRUE(Keys(dialog->GetWindow(), "Return"));
+        EXPECT_TRUE(TurnUntil([] { return TheEditor->GetActivePopup() == nullptr; }));
+        EXPECT_FLOAT_EQ(TheEditor->zoom, c.zoom);
+        EXPECT_FALSE(TheEditor->modified);
+    }
 }
 
 }  // namespace

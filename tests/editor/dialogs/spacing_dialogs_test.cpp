@@ -38,15 +38,14 @@ TEST_F(SpacingDialogs, ShowTheValueAndWriteWhatIsTyped)
         {"new line 500 limited", gap.c_str(), kRowBeginKind, 0, "0.0", "500", 288.0F, false},
         {"new line 0 is the default", "Gr { Bg (lg=3) {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "3.0", "0", -1.0F,
          false},
-        {"new line lone dot is the default", "Gr { Bg (lg=3) {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "3.0", ".",
-         -1.0F, false},
         {"new line text cut to four", "Gr { Bg (lg=12.25) {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "12.2", nullptr,
          12.2F, false},
         {"insert space starts at 4.5", kPlainRow, 0, kMenuInsertSpace, "4.5", nullptr, 4.5F, false},
         {"insert space -30 clamped", kPlainRow, 0, kMenuInsertSpace, "4.5", "-30", -18.0F, false},
         {"insert space -1.5", kPlainRow, 0, kMenuInsertSpace, "4.5", "-1.5", -1.5F, false},
         {"insert space 2,5 is 2.5", kPlainRow, 0, kMenuInsertSpace, "4.5", "2,5", 2.5F, false},
-        {"insert space second comma refused", kPlainRow, 0, kMenuInsertSpace, "4.5", "1,5,2", 1.52F, false},
+        {"insert space minus sign", kPlainRow, 0, kMenuInsertSpace, "4.5", "\u22122,5", -2.5F, false},
+        {"insert space en dash", kPlainRow, 0, kMenuInsertSpace, "4.5", "\u20131", -1.0F, false},
         {"insert space 99 clamped", kPlainRow, 0, kMenuInsertSpace, "4.5", "99", 72.0F, false},
         {"space properties", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=3) {} }", kSpaceKind, 0, "3.0", "-5", -5.0F, false},
         {"tab shows ems", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", nullptr, 36.0F, true},
@@ -83,6 +82,47 @@ TEST_F(SpacingDialogs, ShowTheValueAndWriteWhatIsTyped)
         EXPECT_EQ(test::CheckEditorInvariants(editor), "");
         ASSERT_TRUE(editor->Undo());
         EXPECT_EQ(FindNode(kSpaceKind) != nullptr, c.kind == kSpaceKind);
+    }
+}
+
+// What a field cannot read as one number, or could not take whole (four characters, no minus in
+// the line gap and tab), is told at OK and nothing is written; the text stays as it stands.
+TEST_F(SpacingDialogs, OkTellsWhatTheFieldCannotTake)
+{
+    const std::string gap = "Gr { Bg (lg=3) {} Sb $B {s{\"x\"}} }";
+    const char *lost = "The field did not take everything typed: it holds \u201C";
+    const struct
+    {
+        const char *typed;
+        int32_t command;  // 0: New Line properties
+        const char *shown;
+        const char *told;  // the message's start before the shown text
+    } cases[] = {
+        {"1,000.5", 0, "1,00", lost},
+        {".", 0, ".", "\u201C"},
+        {"\u22122", 0, "2", lost},
+        {"1.000,5", kMenuInsertSpace, "1.00", lost},
+        {"2,5,5", kMenuInsertSpace, "2,5,", lost},
+        {"2,,5", kMenuInsertSpace, "2,,5", "\u201C"},
+        {"1.5.", kMenuInsertTab, "1.5.", "\u201C"},
+        {"\u22122", kMenuInsertTab, "2", lost},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(Load(c.command == 0 ? gap.c_str() : kPlainRow, 1, 1));
+        std::string before = Steps();
+        ASSERT_NE(c.command == 0 ? OpenProperties(kRowBeginKind) : OpenMenu(c.command), nullptr);
+        Type(c.typed);
+        Windows().messages.clear();
+        ClickOk();
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_EQ(std::string(Field()->text.GetText()), c.shown);
+        ASSERT_EQ(Windows().messages.size(), 1u);
+        EXPECT_EQ(Windows().messages[0].rfind(std::string(c.told) + c.shown, 0), 0u) << Windows().messages[0];
+        EXPECT_EQ(Steps(), before);
+        CloseBox();
+        EXPECT_EQ(Dialog(), nullptr);
     }
 }
 

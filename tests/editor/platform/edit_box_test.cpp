@@ -88,8 +88,15 @@ TEST(EditCharacterFilter, AcceptsAndMapsAsListed)
         {AcceptDigit, '0', '0'},                    {AcceptDigit, 'a', 0},
         {AcceptNonzeroDigit, '0', 0},               {AcceptNonzeroDigit, '9', '9'},
         {AcceptDecimalCharacter, '.', '.'},         {AcceptDecimalCharacter, '-', 0},
-        {AcceptSignedDecimalCharacter, '-', '-'},   {AcceptSignedDecimalCharacter, ',', '.'},
-        {AcceptDecimalCharacter, ',', '.'},         {AcceptSignedDecimalCharacter, ';', 0},
+        {AcceptSignedDecimalCharacter, '-', '-'},   {AcceptSignedDecimalCharacter, ',', ','},
+        {AcceptDecimalCharacter, ',', ','},         {AcceptSignedDecimalCharacter, ';', 0},
+        // Every minus a keyboard types is '-' where a field takes negatives, refused where not.
+        {AcceptSignedDecimalCharacter, 0x2212, '-'}, {AcceptSignedDecimalCharacter, 0x2012, '-'},
+        {AcceptSignedDecimalCharacter, 0x2013, '-'}, {AcceptSignedDecimalCharacter, 0x2014, '-'},
+        {AcceptSignedDecimalCharacter, 0x2011, 0},   {AcceptSignedDecimalCharacter, 0x2015, 0},
+        {AcceptDecimalCharacter, 0x2212, 0},         {AcceptDecimalCharacter, 0x2013, 0},
+        {AcceptSignedDecimalCharacter, '+', 0},      {AcceptDecimalCharacter, ' ', 0},
+        {AcceptDecimalCharacter, 0xA0, 0},           {AcceptDecimalCharacter, '\'', 0},
         {AcceptHexDigit, 'b', 'B'},                 {AcceptHexDigit, 'F', 'F'},
         {AcceptHexDigit, 'g', 0},                   {AcceptDigitOrComma, ',', ','},
         {AcceptDigitOrComma, '.', 0},               {AcceptAsciiLetter, 'z', 'z'},
@@ -130,11 +137,12 @@ TEST_F(EditBoxTest, TypingObeysFilterLengthAndWidth)
         {"multi-byte counted once", "\xE2\x82\xAC\xE2\x82\xAC", 200, 3, AcceptPrintableCharacter, 3, 3, 'x',
          "\xE2\x82\xACx\xE2\x82\xAC", 4, true},
         {"beyond the range", "a", 200, 10, AcceptPrintableCharacter, 1, 1, 0x110000, "a", 1, false},
-        // A decimal comma is the point; a number takes one, unless it replaces the one selected.
-        {"comma is the point", "2", 200, 10, AcceptDecimalCharacter, 1, 1, ',', "2.", 2, true},
-        {"second comma refused", "2.5", 200, 10, AcceptSignedDecimalCharacter, 3, 3, ',', "2.5", 3, false},
-        {"second point refused", "2.5", 200, 10, AcceptDecimalCharacter, 0, 0, '.', "2.5", 0, false},
-        {"comma over the point", "2.5", 200, 10, AcceptDecimalCharacter, 1, 2, ',', "2.5", 2, true},
+        // A decimal point or comma stays as typed, a second one too: the field's reader refuses it.
+        {"comma as typed", "2", 200, 10, AcceptDecimalCharacter, 1, 1, ',', "2,", 2, true},
+        {"second comma kept", "2,5", 200, 10, AcceptSignedDecimalCharacter, 3, 3, ',', "2,5,", 4, true},
+        {"second point kept", "2.5", 200, 10, AcceptDecimalCharacter, 0, 0, '.', ".2.5", 1, true},
+        {"comma over the point", "2.5", 200, 10, AcceptDecimalCharacter, 1, 2, ',', "2,5", 2, true},
+        {"minus sign as '-'", "", 200, 10, AcceptSignedDecimalCharacter, 0, 0, 0x2212, "-", 1, true},
         {"digit comma keeps commas", "1,2", 200, 10, AcceptDigitOrComma, 3, 3, ',', "1,2,", 4, true},
     };
     for (const Case &c : cases)
@@ -152,6 +160,73 @@ TEST_F(EditBoxTest, TypingObeysFilterLengthAndWidth)
         EXPECT_EQ(sent, c.changed ? std::vector<std::string>{"box wgch"} : std::vector<std::string>{});
         delete box;
     }
+}
+
+// A refused character marks the box, so that a number field's OK can tell that the text is not all
+// that was typed; the user's own deletion or the owner's text clears the mark, typing over does not.
+TEST_F(EditBoxTest, RefusedTypingIsMarkedUntilTheUserDeletes)
+{
+    struct Case
+    {
+        const char *name;
+        EditCharacterFilter filter;
+        int32_t maximum;
+        float width;
+        std::u32string typed;
+        const char *expected;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"all taken", AcceptDecimalCharacter, 7, 200, U"150,5", "150,5", false},
+        {"a second separator is taken", AcceptSignedDecimalCharacter, 7, 200, U"2,5,5", "2,5,5", false},
+        {"a letter", AcceptDigit, 7, 200, U"12a", "12", true},
+        {"a minus where no negative goes", AcceptDecimalCharacter, 7, 200, U"\u22122", "2", true},
+        {"a minus sign where negatives go", AcceptSignedDecimalCharacter, 7, 200, U"\u22122", "-2", false},
+        {"a group separator", AcceptDecimalCharacter, 7, 200, U"1 000", "1000", true},
+        {"past the maximum length", AcceptDecimalCharacter, 4, 200, U"1,000.5", "1,00", true},
+        {"past the width", AcceptDigit, 7, 12, U"123", "12", true},
+        {"a control key as a character", AcceptDigit, 7, 200, U"1\b", "1", false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EditBox *box = MakeBox("100", c.width, c.maximum);
+        box->filter = c.filter;
+        root->SetFocus(box);
+        for (char32_t typed : c.typed) root->HandleCharacter(uint32_t(typed), 0);
+        EXPECT_EQ(Text(box), c.expected);
+        EXPECT_EQ(box->refusedTyping, c.marked);
+        delete box;
+    }
+
+    EditBox *box = MakeBox("100", 200, 4);
+    box->filter = AcceptDecimalCharacter;
+    root->SetFocus(box);
+    root->HandleCharacter(0x2212, 0);  // refused before the selection goes
+    root->HandleCharacter('2', 0);     // typed over the selection: still marked
+    EXPECT_EQ(Text(box), "2");
+    EXPECT_TRUE(box->refusedTyping);
+    Key('kydn', 8);
+    EXPECT_FALSE(box->refusedTyping);
+    for (char typed : std::string("12345")) root->HandleCharacter(uint32_t(typed), 0);
+    EXPECT_TRUE(box->refusedTyping);
+    Select(box, 0, 1);
+    Key('kydn', 46);
+    EXPECT_FALSE(box->refusedTyping);
+    ASSERT_TRUE(SetClipboardText(&clipboard, "9x", 2));
+    Key('cmnd', 'V');
+    EXPECT_EQ(Text(box), "9234");
+    EXPECT_TRUE(box->refusedTyping);
+    Select(box, 0, 1);
+    Key('cmnd', 'X');
+    EXPECT_FALSE(box->refusedTyping);
+    root->HandleCharacter('x', 0);
+    EXPECT_TRUE(box->refusedTyping);
+    box->SetText("5");
+    EXPECT_FALSE(box->refusedTyping);
+    root->HandleCharacter('x', 0);
+    box->SetFullText("5");
+    EXPECT_FALSE(box->refusedTyping);
 }
 
 TEST_F(EditBoxTest, KeysMoveTheCaretAndSelection)

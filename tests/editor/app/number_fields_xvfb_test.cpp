@@ -1,0 +1,130 @@
+// Numbers typed with real keys (xdotool, US keymap) into the built editor's number fields on Xvfb:
+// the zoom prompt and Insert Space tell, in the program's message box, a text they cannot read as one
+// number or a character they could not take, and keep the dialog with its text; a minus typed as
+// U+2212 or a dash U+2012-U+2014 is a minus in Insert Space, as the saved file shows.
+#include "EditorProgram.h"
+#include "XvfbProgramFixture.h"
+#include "editor/app/RunEditor.h"
+#include "editor/platform/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+// Last: Xlib's macros.
+#include "MessageBoxWindow.h"
+#include "XvfbDesktop.h"
+
+namespace oq {
+namespace {
+
+class NumberFieldsXvfb : public test::XvfbProgramFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // Connects to the display (with openbox started there when the parameter asks), then starts the
+    // program on a new document of the name in its folder.
+    void Start(const char *name)
+    {
+        setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+        desktop.emplace();
+        ASSERT_TRUE(desktop->Connected());
+        if (GetParam())
+        {
+            ASSERT_TRUE(desktop->StartWindowManager());
+        }
+        path = program.folder.File(name);
+        window = test::StartOnEmptyDocument(program, path);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        main = Window(std::stoul(window));
+    }
+
+    test::EditorProgram program;
+    std::string path;
+    // The main window's id as xdotool writes it, and as a window.
+    std::string window;
+    Window main = 0;
+    std::optional<test::XvfbDesktop> desktop;
+
+    // Types the text into the shown dialog of the title and presses Return.
+    void TypeAndEnter(const char *title, const std::string &text)
+    {
+        test::ScreenWindow dialog;
+        ASSERT_TRUE(desktop->WaitForShownWindow(title, &dialog)) << title << "\n" << program.Output();
+        ASSERT_TRUE(desktop->TypeInto(dialog.id, "type --delay 60 '" + text + "'")) << text;
+        ASSERT_TRUE(desktop->TypeIntoEnding(dialog.id, "key Return")) << text;
+    }
+
+    // The refusal was told: the message box shows and is answered, and the dialog is still there;
+    // then it is closed with Escape.
+    void ExpectToldAndKept(const char *title, const std::string &text)
+    {
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(*desktop, &box, 30000)) << text << "\n" << program.Output();
+        ASSERT_TRUE(test::AnswerMessageBox(*desktop, box)) << text;
+        test::ScreenWindow dialog;
+        ASSERT_TRUE(desktop->WaitFor(title, true, &dialog)) << text << ": the dialog went";
+        ASSERT_TRUE(desktop->TypeIntoEnding(dialog.id, "key Escape")) << text;
+        ASSERT_TRUE(desktop->WaitFor(title, false, nullptr, 30000)) << text;
+    }
+};
+
+TEST_P(NumberFieldsXvfb, ZoomPromptTellsWhatItCannotReadAndKeepsTheText)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("zoom.quist"));
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(desktop->display, main, &attributes));
+    // The status band's zoom field (120 to 200 points from the left, the band's lowest 18 points).
+    const std::string click = "mousemove --window " + window + " 185 " + std::to_string(attributes.height - 8) +
+                              " click 1";
+    // Group separators, a second separator, a minus where the zoom takes none.
+    for (const char *typed : {"1.000,5", "1,000.5", "2,5,5", "\u22122", "\u20122", "\u20132", "\u20142"})
+    {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(desktop->Focus(main));
+        ASSERT_TRUE(test::XvfbDesktop::Xdotool(click));
+        ASSERT_NO_FATAL_FAILURE(TypeAndEnter("Change Zoom Level", typed));
+        ASSERT_NO_FATAL_FAILURE(ExpectToldAndKept("Change Zoom Level", typed));
+    }
+    ASSERT_TRUE(program.Running()) << program.Output();
+    test::PressCtrlQ(window);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+TEST_P(NumberFieldsXvfb, InsertSpaceTakesEveryMinusAndTellsWhatItCannotRead)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("space.quist"));
+    for (const char *typed : {"\u22122", "\u20122", "\u20132", "\u20142"})
+    {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(desktop->TypeInto(main, "key ctrl+alt+space"));
+        ASSERT_NO_FATAL_FAILURE(TypeAndEnter("Insert Space", typed));
+        ASSERT_TRUE(desktop->WaitFor("Insert Space", false, nullptr, 30000)) << program.Output();
+    }
+    // Not one number, or more than the field's four characters: told, nothing inserted.
+    for (const char *typed : {"2,,5", "1.000,5", "1,000.5", "2,5,5"})
+    {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(desktop->TypeInto(main, "key ctrl+alt+space"));
+        ASSERT_NO_FATAL_FAILURE(TypeAndEnter("Insert Space", typed));
+        ASSERT_NO_FATAL_FAILURE(ExpectToldAndKept("Insert Space", typed));
+    }
+    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
+    std::string saved = test::ReadFile(path);
+    size_t spaces = 0;
+    for (size_t at = saved.find("Sp "); at != std::string::npos; at = saved.find("Sp ", at + 1)) ++spaces;
+    size_t minusTwo = 0;
+    for (size_t at = saved.find("Sp (s=-2"); at != std::string::npos; at = saved.find("Sp (s=-2", at + 1)) ++minusTwo;
+    EXPECT_EQ(spaces, 4u) << saved;
+    EXPECT_EQ(minusTwo, 4u) << saved;
+    test::PressCtrlQ(window);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, NumberFieldsXvfb, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Openbox" : "None");
+                         });
+
+}  // namespace
+}  // namespace oq
