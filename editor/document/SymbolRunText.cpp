@@ -677,9 +677,10 @@ int32_t WriteLatexDecorations(const MathNode *run, MathWriterState *state, TextS
     return braces;
 }
 
-// Appends the run's marks that have no math accent, innermost first, as combining characters after its first
-// character (o̧): no form both renderers take draws them. Each is its UTF-8, but the marks for symbols and private
-// use, which MathJax's default page cannot read as characters in math: those are its \unicode.
+// Appends the run's marks that have no math accent, innermost first, after its first character (o̧): no form
+// both renderers take draws them. A combining mark is its UTF-8, but those for symbols, which MathJax's default
+// page cannot read as characters in math; they and any other code point are written as math writes them
+// (\unicode, a command, nothing for a control).
 void AppendLatexUnnamedMarks(const MathNode *run, MathWriterState *state, TextString *output)
 {
     for (const MathNode *node = GetInnermostMark(run); node != nullptr; node = GetNextOuterMark(node))
@@ -687,13 +688,13 @@ void AppendLatexUnnamedMarks(const MathNode *run, MathWriterState *state, TextSt
         const auto *mark = dynamic_cast<const MarkNode *>(node);
         if (mark == nullptr || GetLatexDecorationOpening(mark).GetLength() != 0) continue;
         const uint32_t codePoint = ToScalarValue(mark->codePoint);
-        const bool escaped = (codePoint >= 0x20D0 && codePoint <= 0x20FF) || (codePoint >= 0xE000 && codePoint <= 0xF8FF) ||
-                             codePoint >= 0xF0000;
-        char encoded[4];
-        if (escaped)
+        if ((GetUnicodeProperties(codePoint) & kUnicodeMark) == 0 || (codePoint >= 0x20D0 && codePoint <= 0x20FF))
+        {
             AppendLatexCodePoint(state, codePoint, output);
-        else
-            output->AppendTextMax(encoded, EncodeUtf8(encoded, codePoint));
+            continue;
+        }
+        char encoded[4];
+        output->AppendTextMax(encoded, EncodeUtf8(encoded, codePoint));
         state->controlWord = 0;
     }
 }

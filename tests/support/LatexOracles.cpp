@@ -350,6 +350,24 @@ std::vector<std::vector<LatexGlyph>> ListEachGlyphsWithPdflatex(const std::vecto
 
 namespace {
 
+// Writes the document into the folder and compiles it with pdflatex; false with what went wrong.
+bool CompileDocumentIn(const TempDirectory &folder, const std::string &pdflatex, const std::string &document,
+                       std::string *error)
+{
+    if (!WriteWholeFile(folder.File("document.tex"), document))
+    {
+        *error = "document.tex could not be written";
+        return false;
+    }
+    ProgramOutcome outcome = RunPdflatexIn(folder, pdflatex, "document.tex");
+    if (outcome.exitCode == 0) return true;
+    std::string log;
+    int errorLine = 0;
+    *error = "pdflatex failed: " +
+             (ReadWholeFile(folder.File("document.log"), &log) ? TexErrors(log, &errorLine) : outcome.output);
+    return false;
+}
+
 // The value of the attribute name="..." in the element's text; 0 when it is missing.
 double ReadXmlNumber(const std::string &element, const char *name)
 {
@@ -377,23 +395,10 @@ std::vector<std::vector<LatexPageWord>> LocateWordsWithPdflatex(const std::vecto
     for (const std::string &formula : formulas) document += "\\[" + formula + "\\]\n\\newpage\n";
     document += "\\end{document}\n";
     TempDirectory folder;
-    if (!WriteWholeFile(folder.File("document.tex"), document))
-    {
-        *error = "document.tex could not be written";
-        return pages;
-    }
-    ProgramOutcome outcome = RunPdflatexIn(folder, pdflatex, "document.tex");
-    if (outcome.exitCode != 0)
-    {
-        std::string log;
-        int errorLine = 0;
-        *error = "pdflatex failed: " +
-                 (ReadWholeFile(folder.File("document.log"), &log) ? TexErrors(log, &errorLine) : outcome.output);
-        return pages;
-    }
+    if (!CompileDocumentIn(folder, pdflatex, document, error)) return pages;
     ChildLimits limits;
     limits.withErrors = true;
-    outcome = RunProgram(pdftotext.c_str(), folder.Path(), {"-bbox", "document.pdf", "words.html"}, limits);
+    ProgramOutcome outcome = RunProgram(pdftotext.c_str(), folder.Path(), {"-bbox", "document.pdf", "words.html"}, limits);
     std::string words;
     if (outcome.exitCode != 0 || !ReadWholeFile(folder.File("words.html"), &words))
     {
@@ -463,23 +468,10 @@ std::vector<LatexPageImage> RenderEachWithPdflatex(const std::vector<std::string
         document += "\\vspace*{0.3in}{\\Huge $\\displaystyle " + formula + "$}\n\\newpage\n";
     document += "\\end{document}\n";
     TempDirectory folder;
-    if (!WriteWholeFile(folder.File("document.tex"), document))
-    {
-        *error = "document.tex could not be written";
-        return images;
-    }
-    ProgramOutcome outcome = RunPdflatexIn(folder, pdflatex, "document.tex");
-    if (outcome.exitCode != 0)
-    {
-        std::string log;
-        int errorLine = 0;
-        *error = "pdflatex failed: " +
-                 (ReadWholeFile(folder.File("document.log"), &log) ? TexErrors(log, &errorLine) : outcome.output);
-        return images;
-    }
+    if (!CompileDocumentIn(folder, pdflatex, document, error)) return images;
     ChildLimits limits;
     limits.withErrors = true;
-    outcome = RunProgram(pdftoppm.c_str(), folder.Path(), {"-gray", "-r", std::to_string(resolution), "document.pdf", "page"},
+    ProgramOutcome outcome = RunProgram(pdftoppm.c_str(), folder.Path(), {"-gray", "-r", std::to_string(resolution), "document.pdf", "page"},
                          limits);
     if (outcome.exitCode != 0)
     {

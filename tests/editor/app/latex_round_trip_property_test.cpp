@@ -932,23 +932,17 @@ TEST_F(LatexRoundTripPropertyTest, ListedExceptionsStillDiffer)
         ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
 }
 
-// Stacks of two and three accents among atoms: written, compiled, rendered by MathJax, read back and compared.
-TEST_F(LatexRoundTripPropertyTest, AccentStacksReadBackEqual)
+// Stacks of two and three accents among atoms: written, compiled, rendered by MathJax, read back and compared;
+// and a stack alone: pdflatex sets the copy's accents from the letter up in the order the editor lays out its marks.
+TEST_F(LatexRoundTripPropertyTest, AccentStacksReadBackEqualAndStackAsInPdflatex)
 {
     Generator random(0xACCE5707);
     ExpectGeneratedRoundTrips(80, [&random] { return MakeAccentStackEquation(random); });
-}
-
-// A stack alone: pdflatex sets the copy's accents from the letter up in the order the editor lays out its marks.
-TEST_F(LatexRoundTripPropertyTest, AccentStacksStackInPdflatexAsInTheEditor)
-{
-    Generator random(0xACCE5708);
     std::vector<std::string> copies;
     std::vector<std::vector<uint32_t>> editorOrders;
     for (int32_t i = 0; i < 30; ++i)
     {
-        const std::string latex = MakeAccentStack(random);
-        copies.push_back(ExpectRoundTrip(latex));
+        copies.push_back(ExpectRoundTrip(MakeAccentStack(random)));
         editorOrders.push_back(FindLaidOutMarks(editor));
     }
     std::string error;

@@ -20,8 +20,9 @@ class LatexTextLettersTest : public LatexPasteFixture
 {
 protected:
     // Each pasted text's copy is the one expected, reads back into the same equation and writes itself
-    // again; every copy compiles in pdflatex and renders in MathJax with no command shown as text.
-    void ExpectCopies(const std::vector<LatexOutCase> &cases)
+    // again; every copy compiles in pdflatex (holding an unnamed character, fails there) and renders in
+    // MathJax with no command shown as text.
+    void ExpectCopies(const std::vector<LatexOutCase> &cases, bool named = true)
     {
         std::vector<std::string> written;
         for (const LatexOutCase &c : cases)
@@ -33,7 +34,11 @@ protected:
             EXPECT_EQ(Paste(written.back()), content);
             EXPECT_EQ(WriteDocumentLatex(), written.back());
         }
-        ExpectRendered(written, true);
+        if (!named)
+        {
+            EXPECT_EQ(CompileEachWithPdflatex(written, LatexOracleOptions()).size(), written.size());
+        }
+        ExpectRendered(written, named);
     }
 
     // Each copy converts in MathJax with no command shown as text and, when asked, compiles in pdflatex.
@@ -321,24 +326,13 @@ TEST_F(LatexTextLettersTest, SansSerifTextOfOtherShapesIsItsNearestForm)
 // copy is one of the unnamed ones pdflatex's default input stops on, and MathJax draws it.
 TEST_F(LatexTextLettersTest, MarksWithoutMathAccentsStayInTheCopy)
 {
-    const LatexOutCase cases[] = {
-        {"\\c{o} + y_{\\c{a}}", "o\xCC\xA7 + y_{a\xCC\xA7}"},
-        {"q\xCC\xA8", "q\xCC\xA8"},
-        {"\\H{a} + \\t{o}", "a\xCC\x8B + o\xCD\xA1"},
-        {"\\hat{\\c{o}} + \\mathbf{\\k{x}}", "\\hat{o\xCC\xA7} + \\mathbf{x\xCC\xA8}"},
-    };
-    std::vector<std::string> written;
-    for (const LatexOutCase &c : cases)
-    {
-        SCOPED_TRACE(c.latex);
-        const std::string content = Paste(c.latex);
-        written.push_back(WriteDocumentLatex());
-        EXPECT_EQ(written.back(), c.written);
-        EXPECT_EQ(Paste(written.back()), content);
-        EXPECT_EQ(WriteDocumentLatex(), written.back());
-    }
-    EXPECT_EQ(CompileEachWithPdflatex(written, LatexOracleOptions()).size(), written.size());
-    ExpectRendered(written, false);
+    ExpectCopies({
+                     {"\\c{o} + y_{\\c{a}}", "o\xCC\xA7 + y_{a\xCC\xA7}"},
+                     {"q\xCC\xA8", "q\xCC\xA8"},
+                     {"\\H{a} + \\t{o}", "a\xCC\x8B + o\xCD\xA1"},
+                     {"\\hat{\\c{o}} + \\mathbf{\\k{x}}", "\\hat{o\xCC\xA7} + \\mathbf{x\xCC\xA8}"},
+                 },
+                 false);
 }
 
 // Vietnamese letters of two accents in math keep their style: the second accent over (the dot below under) the

@@ -91,6 +91,10 @@ const LatexCase kLatexCases[] = {
     {"an under-vector", "Sb $r { s{\"x\"} Mk (un) {u32{0x20EF}} }", "\\underset{\\rightarrow}{x}", 0},
     // A mark without a command is its combining character after the letter (unnamed: pdflatex stops on it).
     {"a mark without a command", "Sb $r { s{\"x\"} Mk {u32{0x361}} }", "x\xCD\xA1", 0},
+    // A mark that is no combining character is written as math writes it: a control as nothing, a symbol's mark
+    // MathJax cannot read as a character as \unicode.
+    {"a control as a mark", "Sb $r { s{\"x\"} Mk {u32{0x1}} }", "x", 0},
+    {"a symbol's mark", "Sb $r { s{\"x\"} Mk {u32{0x20D6}} }", "x\\unicode{x20D6}", 0},
     {"a negation before a relation", "Sb $r (ro='rltn') { s{\"=\"} Ng {} }", "\\not = ", 0},
     {"only the first negation or slash", "Sb $r (ro='rltn') { s{\"=\"} Sl {} Ng (t='vert') {} Sl {} }", "\\not = ", 0},
     {"two marks, the first innermost", "Sb $r { s{\"x\"} Mk {u32{0x302}} Mk {u32{0x20D7}} }", "\\vec{\\hat{x}}", 0},
@@ -197,7 +201,8 @@ TEST(RunLatex, RowsCompileWithPdflatex)
     std::vector<std::string> formulas;
     for (const LatexCase &c : kLatexCases)
     {
-        if (std::strcmp(c.what, "a mark without a command") != 0) formulas.push_back(WriteRunLatex(c.run).text);
+        if (std::strcmp(c.what, "a mark without a command") != 0 && std::strcmp(c.what, "a symbol's mark") != 0)
+            formulas.push_back(WriteRunLatex(c.run).text);
     }
     for (const MarkCommand &mark : kMarkCommands)
     {
