@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace oq {
 namespace {
@@ -29,18 +30,27 @@ protected:
     {
         EXPECT_TRUE(test::TypeIntoWindow(window, verb + " " + keys)) << verb << " " << keys;
     }
+
+    // Starts the program on an empty document titled by the path, types "a" and then each key (an
+    // accelerator), and saves; the window, empty when the program did not start.
+    static std::string StartTypingA(test::EditorProgram &program, const std::string &path,
+                                    const std::vector<std::string> &accelerators)
+    {
+        std::string window = test::StartOnEmptyDocument(program, path);
+        if (window.empty()) return window;
+        Keys(window, "type --delay 60", "a");
+        for (const std::string &key : accelerators) Keys(window, "key", key);
+        EXPECT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
+        return window;
+    }
 };
 
 TEST_F(CommandsXvfb, AcceleratorAddsACircumflexThatUndoRemoves)
 {
     test::EditorProgram program;
     std::string path = program.folder.File("x.quist");
-    std::string window = test::StartOnEmptyDocument(program, path);
+    std::string window = StartTypingA(program, path, {"ctrl+shift+6"});
     ASSERT_FALSE(window.empty()) << program.Output();
-
-    Keys(window, "type --delay 60", "a");
-    Keys(window, "key", "ctrl+shift+6");
-    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
     EXPECT_EQ(test::SketchSavedFile(path), "row[ math\"a\u2038\" ]");
     EXPECT_NE(test::ReadFile(path).find("Mk {u32{0x0302}}"), std::string::npos) << test::ReadFile(path);
 
@@ -59,13 +69,8 @@ TEST_F(CommandsXvfb, AcceleratedMarksStackOutwardsAndCopySo)
 {
     test::EditorProgram program;
     std::string path = program.folder.File("x.quist");
-    std::string window = test::StartOnEmptyDocument(program, path);
+    std::string window = StartTypingA(program, path, {"ctrl+shift+6", "ctrl+shift+1"});
     ASSERT_FALSE(window.empty()) << program.Output();
-
-    Keys(window, "type --delay 60", "a");
-    Keys(window, "key", "ctrl+shift+6");
-    Keys(window, "key", "ctrl+shift+1");
-    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
     const std::string saved = test::ReadFile(path);
     const size_t hat = saved.find("Mk {u32{0x0302}}");
     const size_t dot = saved.find("Mk {u32{0x0307}}");
