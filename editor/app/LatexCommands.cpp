@@ -17,10 +17,12 @@
 #include "editor/document/BracketNode.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/MarkNode.h"
 #include "editor/document/PhantomNode.h"
 #include "editor/document/RunCommandTables.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/BackslashCommands.h"
+#include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/ArrowPartLists.h"
 #include "editor/structures/ArrowNode.h"
@@ -77,9 +79,15 @@ bool IsAsciiLetterByte(char byte) { return (byte >= 'a' && byte <= 'z') || (byte
 // character take unbounded marks.
 constexpr int32_t kMaxPendingMarks = 16;
 
+// The marks wait in the order they are added, the innermost first: a mark read later stands in the argument
+// of those before it (\dot{\hat{x}}). Negations and enclosures, which do not stack, wait after them.
 void AddPendingMark(LatexParseState &state, uint32_t mark)
 {
-    if (state.pendingMarks.GetElementCount() < kMaxPendingMarks) state.pendingMarks.AddElement(mark);
+    const uint8_t characterClass = GetCharacterClass(mark);
+    if (characterClass == 'Y' || characterClass == 'Z')
+        AddMarkInsidePending(&state.pendingMarks, mark, kMaxPendingMarks);
+    else if (state.pendingMarks.GetElementCount() < kMaxPendingMarks)
+        state.pendingMarks.AddElement(mark);
 }
 
 // Appends the marks to the list and empties them.

@@ -29,6 +29,19 @@ const char *FindTextFontArgumentEnd(const char *at)
     return count > 0 ? at + 1 : nullptr;
 }
 
+// The letter the innermost pending mark composes with the argument's one letter where the writer writes
+// that letter so (\tilde{\textit{â}} is ẫ, \underset{.}{\textit{ê}} ệ), the mark then spent; else the letter.
+uint32_t ComposePendingAccent(uint32_t letter, LatexParseState &state)
+{
+    if (state.pendingMarks.GetElementCount() == 0) return letter;
+    const LatexAccentedLetter *accented = ComposeLatexMathAccentedLetter(letter, state.pendingMarks[0]);
+    if (accented == nullptr) return letter;
+    const int32_t count = state.pendingMarks.GetElementCount();
+    for (int32_t k = 1; k < count; ++k) state.pendingMarks[k - 1] = state.pendingMarks[k];
+    state.pendingMarks.SetElementCount(count - 1);
+    return accented->codePoint;
+}
+
 }  // namespace
 
 bool ReadLatexTextFontLetters(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
@@ -46,11 +59,14 @@ bool ReadLatexTextFontLetters(Editor &editor, const LatexName &name, LatexCursor
     const char *command = FindLatexTextFontCommand(saved);
     if (saved == 0 || std::strlen(command) != size_t(name.length) || std::memcmp(command, name.text, size_t(name.length)) != 0)
         state.style = style;
-    while (cursor.at < end - 1)
+    for (bool first = true; cursor.at < end - 1; first = false)
     {
         uint32_t codePoint = 0;
         cursor.at += DecodeUtf8(cursor.at, &codePoint);
-        (void)TypeLatexCharacter(editor, ToScalarValue(codePoint), state);
+        codePoint = ToScalarValue(codePoint);
+        // A lone letter under the accent that composes it.
+        if (first && cursor.at == end - 1) codePoint = ComposePendingAccent(codePoint, state);
+        (void)TypeLatexCharacter(editor, codePoint, state);
     }
     cursor.at = end;
     state.style = saved;

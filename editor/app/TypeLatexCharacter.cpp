@@ -68,10 +68,11 @@ bool IsLatexTextStyleLeftPlain(const Editor &editor, uint32_t style)
 
 // Whether a math style command's style goes on a letter beyond ASCII that typing left in another
 // style: one the writer sets in a text font of the style (\mathbf{ñ} is bold, as MathJax sets it and
-// as the writer's \mathbf{\textbf{ñ}} reads).
+// as the writer's \mathbf{\textbf{ñ}} reads), or under an accent in it (\mathbf{ế}).
 bool IsLatexMathLetterLeftPlain(const Editor &editor, uint32_t style, uint32_t codePoint)
 {
-    if (editor.GetEditMode() == kEditModeText || style == 0 || !IsLatexTextFontCodePoint(codePoint)) return false;
+    if (editor.GetEditMode() == kEditModeText || style == 0) return false;
+    if (!IsLatexTextFontCodePoint(codePoint) && FindLatexMathAccentedLetter(codePoint) == nullptr) return false;
     const MathNode *node = editor.document.selection.end.node;
     return node != nullptr && node->GetKind() == kSymbolRunKind && static_cast<const SymbolRunNode *>(node)->style != style;
 }

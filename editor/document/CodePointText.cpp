@@ -210,6 +210,33 @@ constexpr LatexAccentedLetter kAccentedLetters[] = {
     {0x1EF9, 'y', 0x0303},
 };
 
+// The Vietnamese letters whose second accent is the dot below, which math writes as the dot's sign under the
+// letter of the first (text has no form for it). Sorted by code point.
+constexpr LatexAccentedLetter kMathAccentedLetters[] = {
+    {0x1EAC, 0x00C2, 0x0323}, {0x1EAD, 0x00E2, 0x0323}, {0x1EB6, 0x0102, 0x0323}, {0x1EB7, 0x0103, 0x0323},
+    {0x1EC6, 0x00CA, 0x0323}, {0x1EC7, 0x00EA, 0x0323}, {0x1ED8, 0x00D4, 0x0323}, {0x1ED9, 0x00F4, 0x0323},
+};
+
+template <size_t N>
+const LatexAccentedLetter *FindAccentedLetterIn(const LatexAccentedLetter (&table)[N], uint32_t codePoint)
+{
+    const LatexAccentedLetter *first = std::begin(table);
+    const LatexAccentedLetter *last = std::end(table);
+    const LatexAccentedLetter *found = std::lower_bound(
+        first, last, codePoint, [](const LatexAccentedLetter &letter, uint32_t c) { return letter.codePoint < c; });
+    return found != last && found->codePoint == codePoint ? found : nullptr;
+}
+
+template <size_t N>
+const LatexAccentedLetter *FindCompositionIn(const LatexAccentedLetter (&table)[N], uint32_t letter, uint32_t mark)
+{
+    for (const LatexAccentedLetter &row : table)
+    {
+        if (row.letter == letter && row.mark == mark) return &row;
+    }
+    return nullptr;
+}
+
 // Whether the LaTeX text ends with a control word (a backslash and letters).
 bool EndsWithControlWord(const char *text)
 {
@@ -418,11 +445,19 @@ uint32_t FindLatexTextFontStyle(const char *name, int32_t length)
 
 const LatexAccentedLetter *FindLatexAccentedLetter(uint32_t codePoint)
 {
-    const LatexAccentedLetter *first = std::begin(kAccentedLetters);
-    const LatexAccentedLetter *last = std::end(kAccentedLetters);
-    const LatexAccentedLetter *found = std::lower_bound(
-        first, last, codePoint, [](const LatexAccentedLetter &letter, uint32_t c) { return letter.codePoint < c; });
-    return found != last && found->codePoint == codePoint ? found : nullptr;
+    return FindAccentedLetterIn(kAccentedLetters, codePoint);
+}
+
+const LatexAccentedLetter *FindLatexMathAccentedLetter(uint32_t codePoint)
+{
+    const LatexAccentedLetter *found = FindAccentedLetterIn(kAccentedLetters, codePoint);
+    return found != nullptr ? found : FindAccentedLetterIn(kMathAccentedLetters, codePoint);
+}
+
+const LatexAccentedLetter *ComposeLatexMathAccentedLetter(uint32_t letter, uint32_t mark)
+{
+    const LatexAccentedLetter *found = FindCompositionIn(kAccentedLetters, letter, mark);
+    return found != nullptr ? found : FindCompositionIn(kMathAccentedLetters, letter, mark);
 }
 
 bool IsLatexStackedAccentMark(uint32_t mark)
@@ -469,10 +504,11 @@ bool IsMathOnlyLatexCodePoint(uint32_t codePoint)
 {
     if (codePoint == '\\' || FindTextEscape(std::begin(kOperatorForms), std::end(kOperatorForms), codePoint) != nullptr)
         return true;
-    // Signs without a name are escaped as in math; letters and punctuation are their UTF-8.
+    // Signs without a name are escaped as in math; letters, punctuation and the signs pdflatex's text fonts
+    // print (™ № ℃) are their UTF-8.
     const bool sign = (codePoint >= 0x2100 && codePoint <= 0x2BFF) || (codePoint >= 0xE000 && codePoint <= 0xF8FF) ||
                       (codePoint >= 0x1D400 && codePoint <= 0x1D7FF) || (codePoint >= 0x1F000 && codePoint <= 0x1FBFF);
-    if (sign && codePoint != 0x2212 && FindLatexTextJoint(codePoint) == nullptr && !IsTextModeLatexCodePoint(codePoint))
+    if (sign && codePoint != 0x2212 && FindLatexTextJoint(codePoint) == nullptr && !IsLatexTextFontCodePoint(codePoint))
         return true;
     return HasWrittenLatexCommand(codePoint) && !IsTextModeLatexCodePoint(codePoint);
 }

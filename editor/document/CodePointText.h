@@ -73,6 +73,11 @@ struct LatexAccentedLetter
 };
 // The accented letter of the code point; null for other characters.
 const LatexAccentedLetter *FindLatexAccentedLetter(uint32_t codePoint);
+// In math, where each is its math accent over the letter in the run's style: those letters and the Vietnamese
+// ones whose second accent is the dot below (ệ), whose sign stands under the letter; null for other characters.
+const LatexAccentedLetter *FindLatexMathAccentedLetter(uint32_t codePoint);
+// The letter of those whose letter and mark these are; null for none.
+const LatexAccentedLetter *ComposeLatexMathAccentedLetter(uint32_t letter, uint32_t mark);
 // A character with math accents stacked over it (\ddot{\acute{q}}), as a text writes it between two
 // pieces when pdflatex's text fonts have no such letter: the letter and its marks, innermost first.
 inline constexpr int32_t kMaxLatexAccentStack = 8;

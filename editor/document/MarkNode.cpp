@@ -15,7 +15,32 @@ namespace {
 constexpr uint32_t kBoldMarkAlternates = 0x800;
 constexpr uint32_t kBoldStyleSelector = 2;
 
+// The node itself or the first mark after (forward) or before it among the run's subnodes.
+MathNode *FindMarkFrom(MathNode *node, bool forward)
+{
+    while (node != nullptr && node->GetKind() != kMarkKind)
+        node = forward ? node->GetNextMathNode() : node->GetPreviousMathNode();
+    return node;
+}
+
 }  // namespace
+
+MathNode *GetInnermostMark(const MathNode *run) { return FindMarkFrom(run->GetFirstMathSubnode(), true); }
+
+MathNode *GetNextOuterMark(const MathNode *mark) { return FindMarkFrom(mark->GetNextMathNode(), true); }
+
+MathNode *GetOutermostMark(const MathNode *run) { return FindMarkFrom(run->GetLastMathSubnode(), false); }
+
+MathNode *GetNextInnerMark(const MathNode *mark) { return FindMarkFrom(mark->GetPreviousMathNode(), false); }
+
+void AddMarkInsidePending(Array<uint32_t, 1> *marks, uint32_t mark, int32_t maxCount)
+{
+    const int32_t count = marks->GetElementCount();
+    if (count >= maxCount) return;
+    marks->SetElementCount(count + 1);
+    for (int32_t i = count; i > 0; --i) (*marks)[i] = (*marks)[i - 1];
+    (*marks)[0] = mark;
+}
 
 MarkNode::MarkNode() : SingleGlyphNode(kMarkKind)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Array.h"
 #include "editor/document/RunDecoration.h"
 #include "editor/document/SingleGlyphNode.h"
 
@@ -46,5 +47,17 @@ public:
     uint32_t codePoint = 0xFFFD;
     bool under = false;  // "un"
 };
+
+// A run's marks stack outwards in its subnode order: the first stands nearest the character, each later one
+// over (or under) those before it; typing adds a mark outermost. Stored documents keep this order, and the
+// layout, both writers and the LaTeX reader take it from these walks over the subnodes of kind 'mark'. Null
+// past the last mark.
+MathNode *GetInnermostMark(const MathNode *run);
+MathNode *GetNextOuterMark(const MathNode *mark);
+MathNode *GetOutermostMark(const MathNode *run);
+MathNode *GetNextInnerMark(const MathNode *mark);
+// The same order for marks waiting for their character: a mark read inside the arguments of those read
+// before it (\dot{\hat{x}}: the hat) goes nearer the character, at the list's start; a full list takes none.
+void AddMarkInsidePending(Array<uint32_t, 1> *marks, uint32_t mark, int32_t maxCount);
 
 }  // namespace oq

@@ -4,6 +4,7 @@
 #include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/MarkNode.h"
 #include "editor/document/MathDesign.h"
 #include "editor/document/RunDecoration.h"
 #include "editor/document/SpacingNeighbors.h"
@@ -432,25 +433,26 @@ void SymbolRunNode::PlaceDecorations(const Design *design, float em, float mu, f
         xc = (cm - markTop * sn) / c + gx;
         xu = (cm - markBottom * sn) / c + gx;
     }
+    // The marks from the character outwards, each over (under) the ones before it.
+    for (MathNode *mark = GetInnermostMark(this); mark != nullptr; mark = GetNextOuterMark(mark))
+    {
+        const auto *decoration = dynamic_cast<const RunDecoration *>(mark);
+        if (decoration != nullptr && decoration->IsUnderMark())
+        {
+            float y = markBottom - s - mark->top;
+            mark->position = Point2D(xu - mark->width / 2.0F, y);
+            markBottom = y;
+        }
+        else
+        {
+            mark->position = Point2D(xc - mark->width / 2.0F, markTop + s);
+            markTop += s + mark->top;
+        }
+    }
     for (MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         uint32_t kind = node->GetKind();
-        if (kind == kMarkKind)
-        {
-            const auto *decoration = dynamic_cast<const RunDecoration *>(node);
-            if (decoration != nullptr && decoration->IsUnderMark())
-            {
-                float y = markBottom - s - node->top;
-                node->position = Point2D(xu - node->width / 2.0F, y);
-                markBottom = y;
-            }
-            else
-            {
-                node->position = Point2D(xc - node->width / 2.0F, markTop + s);
-                markTop += s + node->top;
-            }
-        }
-        else if (kind == kNegationKind || kind == kSlashKind)
+        if (kind == kNegationKind || kind == kSlashKind)
         {
             node->position = Point2D(kind == kNegationKind ? gx : c2 / 2.0F + gx, o);
             bottom = std::min(bottom, node->position.y + node->bottom);

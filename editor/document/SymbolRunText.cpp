@@ -7,8 +7,10 @@
 #include "editor/document/DecorationNode.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/MarkNode.h"
+#include "editor/document/RunDecoration.h"
 #include "editor/document/RunCommandTables.h"
 #include "editor/document/SpacingNeighbors.h"
+#include "vorl/text/UnicodeTables.h"
 
 #include <cstring>
 
@@ -90,6 +92,13 @@ bool HasLatexElementSpace(const SymbolRunNode *run)
     const auto *previous = dynamic_cast<const SymbolRunNode *>(LookThroughPreScripts(FindPrevSpacingNeighbor(run), &lookedThrough));
     const uint32_t role = previous != nullptr ? previous->role : 0;
     return lookedThrough ? role == 'nmbr' : role == 'nmbr' || role == 'math';
+}
+
+// Whether the run's mark goes under it; a mark that does not tell counts as an over-mark.
+bool IsUnderRunMark(const MathNode *mark)
+{
+    const auto *decoration = dynamic_cast<const RunDecoration *>(mark);
+    return decoration != nullptr && decoration->IsUnderMark();
 }
 
 // Whether one of the run's marks is written as \underset.
@@ -464,7 +473,7 @@ private:
     {
         LatexAccentStack stack;
         int32_t end = *i;
-        if (!FindLatexAccentStack(codePoint, bytes, length, *i, false, &stack, &end))
+        if (!FindMathAccentStack(codePoint, bytes, length, *i, &stack, &end))
         {
             WriteMathCharacter(codePoint, bytes, length, i);
             return;
@@ -472,6 +481,13 @@ private:
         CloseStyleOpening();
         for (int32_t k = stack.markCount - 1; k >= 0; --k)
         {
+            if (const char *sign = FindUnderMarkSign(stack.marks[k]))
+            {
+                output_->AppendText("\\underset{");
+                output_->AppendText(sign);
+                output_->AppendText("}{");
+                continue;
+            }
             output_->AppendChar('\\');
             output_->AppendText(FindMarkCommand(stack.marks[k]));
             output_->AppendChar('{');
@@ -480,7 +496,7 @@ private:
         state_->controlWord = 0;
         // The character alone: a stretch written together ends at it.
         int32_t after = *i;
-        WriteMathCharacter(codePoint, bytes, *i, &after);
+        WriteMathCharacter(stack.letter, bytes, *i, &after);
         const int32_t closing = stack.markCount + (styleOpening_ != nullptr ? braces_ : 0);
         for (int32_t k = 0; k < closing; ++k) output_->AppendChar('}');
         state_->controlWord = 0;
@@ -490,6 +506,25 @@ private:
             reopenedAt_ = output_->GetLength();
         }
         *i = end;
+    }
+
+    // The accents over a math character: the marks after it, and a letter an accent composes that pdflatex's
+    // fonts lack (ẽ, ẫ, ệ) is its accent over (under) the letter, as in text.
+    bool FindMathAccentStack(uint32_t codePoint, const char *bytes, int32_t length, int32_t at, LatexAccentStack *stack,
+                             int32_t *end) const
+    {
+        const LatexAccentedLetter *accented = role_ != 'func' ? FindLatexMathAccentedLetter(codePoint) : nullptr;
+        if (accented == nullptr) return FindLatexAccentStack(codePoint, bytes, length, at, false, stack, end);
+        LatexAccentStack marks;
+        if (!FindLatexAccentStack(accented->letter, bytes, length, at, false, &marks, end))
+        {
+            marks.markCount = 0;
+            *end = at;
+        }
+        *stack = LatexAccentStack{accented->letter, 1, {accented->mark}};
+        for (int32_t k = 0; k < marks.markCount && stack->markCount < kMaxLatexAccentStack; ++k)
+            stack->marks[stack->markCount++] = marks.marks[k];
+        return true;
     }
 
     // Closes the style opening before a character under accents; one with nothing in it yet goes.
@@ -589,8 +624,42 @@ private:
     int32_t reopenedAt_ = -1;
 };
 
-// Writes the openings of the run's decorations, the first outermost; returns the braces they opened
-// and tells whether a negation or slash is drawn through the first character.
+// Whether one of the run's marks has no math accent (no opening).
+bool HasLatexUnnamedMark(const MathNode *run)
+{
+    for (const MathNode *node = GetInnermostMark(run); node != nullptr; node = GetNextOuterMark(node))
+    {
+        if (dynamic_cast<const MarkNode *>(node) != nullptr && GetLatexDecorationOpening(node).GetLength() == 0) return true;
+    }
+    return false;
+}
+
+// The index after the combining marks of the text from the index on.
+int32_t FindCombiningMarksEnd(const char *text, int32_t length, int32_t at)
+{
+    while (at < length)
+    {
+        uint32_t mark = 0;
+        const int32_t size = DecodeUtf8(text + at, &mark);
+        if (size <= 0 || (GetUnicodeProperties(mark) & kUnicodeMark) == 0) break;
+        at += size;
+    }
+    return at;
+}
+
+// Appends the decoration's opening; the braces it opened (none for a mark without a math accent).
+int32_t AppendLatexDecorationOpening(const MathNode *node, MathWriterState *state, TextString *output)
+{
+    const TextString opening = GetLatexDecorationOpening(node);
+    if (opening.GetLength() == 0) return 0;
+    output->AppendString(opening);
+    state->controlWord = 0;
+    return 1;
+}
+
+// Writes the openings of the run's decorations, the enclosures outermost, then the marks from the outermost
+// in; returns the braces they opened and tells whether a negation or slash is drawn through the first
+// character.
 int32_t WriteLatexDecorations(const MathNode *run, MathWriterState *state, TextString *output, bool *negated)
 {
     int32_t braces = 0;
@@ -600,17 +669,38 @@ int32_t WriteLatexDecorations(const MathNode *run, MathWriterState *state, TextS
         ++braces;
         state->controlWord = 0;
     }
+    // The enclosures outside the marks, which the editor draws round the character alone.
     for (const MathNode *node = run->GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
     {
         const uint32_t kind = node->GetKind();
         if (kind == kNegationKind || kind == kSlashKind) *negated = true;
-        const TextString opening = GetLatexDecorationOpening(node);
-        if (opening.GetLength() == 0) continue;
-        output->AppendString(opening);
-        ++braces;
+        if (kind == kEnclosureKind) braces += AppendLatexDecorationOpening(node, state, output);
+    }
+    for (const MathNode *mark = GetOutermostMark(run); mark != nullptr; mark = GetNextInnerMark(mark))
+        braces += AppendLatexDecorationOpening(mark, state, output);
+    return braces;
+}
+
+// Appends the run's marks that have no math accent, innermost first, after its first character (o̧): no form
+// both renderers take draws them. A combining mark is its UTF-8, but those for symbols, which MathJax's default
+// page cannot read as characters in math; they and any other code point are written as math writes them
+// (\unicode, a command, nothing for a control).
+void AppendLatexUnnamedMarks(const MathNode *run, MathWriterState *state, TextString *output)
+{
+    for (const MathNode *node = GetInnermostMark(run); node != nullptr; node = GetNextOuterMark(node))
+    {
+        const auto *mark = dynamic_cast<const MarkNode *>(node);
+        if (mark == nullptr || GetLatexDecorationOpening(mark).GetLength() != 0) continue;
+        const uint32_t codePoint = ToScalarValue(mark->codePoint);
+        if ((GetUnicodeProperties(codePoint) & kUnicodeMark) == 0 || (codePoint >= 0x20D0 && codePoint <= 0x20FF))
+        {
+            AppendLatexCodePoint(state, codePoint, output);
+            continue;
+        }
+        char encoded[4];
+        output->AppendTextMax(encoded, EncodeUtf8(encoded, codePoint));
         state->controlWord = 0;
     }
-    return braces;
 }
 
 // Whether the run is a decimal point between two numbers (0.5), which the reader reads back as typed:
@@ -698,18 +788,22 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     }
 
     // 5. The characters.
+    // The marks without a math accent follow the first character and the combining marks of its text.
     LatexRunCharacterWriter writer(role, style, opening, state, output);
     const char *bytes = text;
     const int32_t length = text.GetLength();
+    const bool unnamedMarks = HasLatexUnnamedMark(this);
     for (int32_t i = 0; i < length;)
     {
         uint32_t codePoint = 0;
         const int32_t size = DecodeUtf8(bytes + i, &codePoint);
         if (size <= 0) break;
+        const bool first = i == 0;
         i += size;
         codePoint = ToScalarValue(codePoint);
         if (opening.plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
-        writer.Write(codePoint, bytes, length, &i);
+        writer.Write(codePoint, bytes, first && unnamedMarks ? FindCombiningMarksEnd(bytes, length, i) : length, &i);
+        if (first && unnamedMarks) AppendLatexUnnamedMarks(this, state, output);
     }
     if (writer.Finish()) braces -= opening.braces;
 
@@ -725,14 +819,9 @@ void SymbolRunNode::WriteMathML(MathWriterState *, TextString *output) const
     // The space of a function name or unit goes before the mark wrappers, which take two children.
     if (identifier && (role == 'func' || role == 'unit')) output->AppendText("<mspace width=\"0.166667em\"/>");
 
-    // 1. The mark wrappers, the last mark outermost.
-    for (const MathNode *node = GetLastMathSubnode(); node != nullptr; node = node->GetPreviousMathNode())
-    {
-        if (node->GetKind() != kMarkKind) continue;
-        const auto *decoration = dynamic_cast<const RunDecoration *>(node);
-        output->AppendText(decoration != nullptr && decoration->IsUnderMark() ? "<munder accentunder=\"true\">"
-                                                                               : "<mover accent=\"true\">");
-    }
+    // 1. The mark wrappers, from the outermost mark in.
+    for (const MathNode *mark = GetOutermostMark(this); mark != nullptr; mark = GetNextInnerMark(mark))
+        output->AppendText(IsUnderRunMark(mark) ? "<munder accentunder=\"true\">" : "<mover accent=\"true\">");
 
     // 2. The other decorations as one enclosure with their notations, the last first.
     bool enclosed = false;
@@ -780,17 +869,15 @@ void SymbolRunNode::WriteMathML(MathWriterState *, TextString *output) const
     // 4. The end of the enclosure.
     if (enclosed) output->AppendText("</menclose>");
 
-    // 5. Each mark and the end of its wrapper, the first mark innermost.
-    for (const MathNode *node = GetFirstMathSubnode(); node != nullptr; node = node->GetNextMathNode())
+    // 5. Each mark and the end of its wrapper, from the innermost mark out.
+    for (const MathNode *node = GetInnermostMark(this); node != nullptr; node = GetNextOuterMark(node))
     {
-        if (node->GetKind() != kMarkKind) continue;
         const auto *mark = dynamic_cast<const MarkNode *>(node);
-        const auto *decoration = dynamic_cast<const RunDecoration *>(node);
         char encoded[4];
         int32_t size = EncodeUtf8(encoded, ToScalarValue(mark != nullptr ? mark->codePoint : 0xFFFD));
         output->AppendText("<mo>");
         AppendEscapedXml(encoded, size, output);
-        output->AppendText(decoration != nullptr && decoration->IsUnderMark() ? "</mo></munder>" : "</mo></mover>");
+        output->AppendText(IsUnderRunMark(node) ? "</mo></munder>" : "</mo></mover>");
     }
 }
 

@@ -350,6 +350,24 @@ std::vector<std::vector<LatexGlyph>> ListEachGlyphsWithPdflatex(const std::vecto
 
 namespace {
 
+// Writes the document into the folder and compiles it with pdflatex; false with what went wrong.
+bool CompileDocumentIn(const TempDirectory &folder, const std::string &pdflatex, const std::string &document,
+                       std::string *error)
+{
+    if (!WriteWholeFile(folder.File("document.tex"), document))
+    {
+        *error = "document.tex could not be written";
+        return false;
+    }
+    ProgramOutcome outcome = RunPdflatexIn(folder, pdflatex, "document.tex");
+    if (outcome.exitCode == 0) return true;
+    std::string log;
+    int errorLine = 0;
+    *error = "pdflatex failed: " +
+             (ReadWholeFile(folder.File("document.log"), &log) ? TexErrors(log, &errorLine) : outcome.output);
+    return false;
+}
+
 // The value of the attribute name="..." in the element's text; 0 when it is missing.
 double ReadXmlNumber(const std::string &element, const char *name)
 {
@@ -377,23 +395,10 @@ std::vector<std::vector<LatexPageWord>> LocateWordsWithPdflatex(const std::vecto
     for (const std::string &formula : formulas) document += "\\[" + formula + "\\]\n\\newpage\n";
     document += "\\end{document}\n";
     TempDirectory folder;
-    if (!WriteWholeFile(folder.File("document.tex"), document))
-    {
-        *error = "document.tex could not be written";
-        return pages;
-    }
-    ProgramOutcome outcome = RunPdflatexIn(folder, pdflatex, "document.tex");
-    if (outcome.exitCode != 0)
-    {
-        std::string log;
-        int errorLine = 0;
-        *error = "pdflatex failed: " +
-                 (ReadWholeFile(folder.File("document.log"), &log) ? TexErrors(log, &errorLine) : outcome.output);
-        return pages;
-    }
+    if (!CompileDocumentIn(folder, pdflatex, document, error)) return pages;
     ChildLimits limits;
     limits.withErrors = true;
-    outcome = RunProgram(pdftotext.c_str(), folder.Path(), {"-bbox", "document.pdf", "words.html"}, limits);
+    ProgramOutcome outcome = RunProgram(pdftotext.c_str(), folder.Path(), {"-bbox", "document.pdf", "words.html"}, limits);
     std::string words;
     if (outcome.exitCode != 0 || !ReadWholeFile(folder.File("words.html"), &words))
     {
@@ -422,6 +427,73 @@ std::vector<std::vector<LatexPageWord>> LocateWordsWithPdflatex(const std::vecto
         pages.clear();
     }
     return pages;
+}
+
+namespace {
+
+// The gray image of a binary PGM file (P5, maximum value 255); false for any other file.
+bool ReadPgmImage(const std::string &data, LatexPageImage *image)
+{
+    std::istringstream header(data);
+    std::string magic;
+    int32_t maximum = 0;
+    header >> magic >> image->width >> image->height >> maximum;
+    if (!header || magic != "P5" || maximum != 255 || image->width <= 0 || image->height <= 0) return false;
+    const size_t start = size_t(header.tellg()) + 1;
+    const size_t size = size_t(image->width) * size_t(image->height);
+    if (data.size() < start + size) return false;
+    image->pixels.assign(data.begin() + std::ptrdiff_t(start), data.begin() + std::ptrdiff_t(start + size));
+    return true;
+}
+
+}  // namespace
+
+std::vector<LatexPageImage> RenderEachWithPdflatex(const std::vector<std::string> &formulas,
+                                                   const LatexOracleOptions &options, int32_t resolution,
+                                                   std::string *error)
+{
+    std::vector<LatexPageImage> images;
+    error->clear();
+    std::string pdflatex = FindProgram("pdflatex");
+    std::string pdftoppm = FindProgram("pdftoppm");
+    if (pdflatex.empty() || pdftoppm.empty())
+    {
+        *error = "pdflatex or pdftoppm is missing (texlive-latex-base, poppler-utils): run `make deps`";
+        return images;
+    }
+    std::string document = "\\documentclass{article}\n\\usepackage{amsmath}\n\\usepackage{amssymb}\n" + options.preamble +
+                           "\n\\pdfpagewidth=2in \\pdfpageheight=1.5in \\hoffset=-1in \\voffset=-1in \\oddsidemargin=0.3in "
+                           "\\topmargin=0pt \\headheight=0pt \\headsep=0pt \\parindent=0pt\n\\pagestyle{empty}\n\\begin{document}\n";
+    for (const std::string &formula : formulas)
+        document += "\\vspace*{0.3in}{\\Huge $\\displaystyle " + formula + "$}\n\\newpage\n";
+    document += "\\end{document}\n";
+    TempDirectory folder;
+    if (!CompileDocumentIn(folder, pdflatex, document, error)) return images;
+    ChildLimits limits;
+    limits.withErrors = true;
+    ProgramOutcome outcome = RunProgram(pdftoppm.c_str(), folder.Path(), {"-gray", "-r", std::to_string(resolution), "document.pdf", "page"},
+                         limits);
+    if (outcome.exitCode != 0)
+    {
+        *error = "pdftoppm failed: " + outcome.output;
+        return images;
+    }
+    // pdftoppm numbers the pages with as many digits as the last page's number has.
+    const std::string digits = std::to_string(formulas.size());
+    for (size_t page = 1; page <= formulas.size(); ++page)
+    {
+        std::string number = std::to_string(page);
+        number.insert(0, digits.size() - number.size(), '0');
+        std::string data;
+        images.emplace_back();
+        if (!ReadWholeFile(folder.File(("page-" + number + ".pgm").c_str()), &data) || !ReadPgmImage(data, &images.back()))
+        {
+            *error = "page " + number + " was not rendered";
+            images.clear();
+            return images;
+        }
+    }
+    return images;
 }
 
 std::string MakeLatexStubs(const std::vector<std::string> &names)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,21 @@ struct LatexPageWord
 std::vector<std::vector<LatexPageWord>> LocateWordsWithPdflatex(const std::vector<std::string> &formulas,
                                                                 const LatexOracleOptions &options,
                                                                 std::string *error);
+
+// A page pdftoppm rendered in gray: one byte a pixel (0 black, 255 white), rows from the top.
+struct LatexPageImage
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Sets each formula large (\Huge, $\displaystyle ...$) on a small page of its own in one pdflatex run
+// (amsmath, amssymb and the options' preamble) and renders the pages with pdftoppm at the resolution;
+// empty with what went wrong when the document does not compile or a page does not render.
+std::vector<LatexPageImage> RenderEachWithPdflatex(const std::vector<std::string> &formulas,
+                                                   const LatexOracleOptions &options, int32_t resolution,
+                                                   std::string *error);
 
 // The \providecommand lines that stub \unicode (one argument, expanding to '.', which TeX also
 // takes as a null delimiter) and each name (with or without its backslash; "name[2]" takes two

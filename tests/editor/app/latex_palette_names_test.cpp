@@ -3,15 +3,18 @@
 // LaTeX nor amsmath nor amssymb names (listed below), which the copy escapes as \unicode.
 #include "LatexPasteFixture.h"
 
+#include "base/TextUtils.h"
 #include "editor/document/BackslashCommandTable.h"
 #include "editor/editing/EditCommands.h"
 #include "editor/editing/PaletteTables.h"
 #include "editor/editing/PanelPalettes.h"
 #include "support/LatexOracles.h"
+#include "vorl/text/UnicodeTables.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -68,6 +71,24 @@ const char *const kStructuresOfOtherPackages[] = {
     "\\enclose{", "\\cancel{", "\\bcancel{", "\\xcancel{", "\\xmapsto", "\\xleftrightarrow", "\\mathop{\\unicode{x",
     "\\unicode{x22F0}",
 };
+
+// Whether the copy holds a mark without a math accent (a structure cell's mark on x), written as its UTF-8
+// or, for the marks MathJax cannot read as characters, its \unicode: unnamed, as docs/decisions.md says.
+bool HoldsUnnamedMark(const std::string &latex)
+{
+    for (size_t i = 0; i < latex.size();)
+    {
+        uint32_t codePoint = 0;
+        const int32_t size = DecodeUtf8(latex.c_str() + i, &codePoint);
+        if (size <= 0) return false;
+        i += size_t(size);
+        if (codePoint == '\\' && latex.compare(i, 9, "unicode{x") == 0)
+            codePoint = uint32_t(std::strtoul(latex.c_str() + i + 9, nullptr, 16));
+        if ((GetUnicodeProperties(codePoint) & kUnicodeMark) != 0 || (codePoint >= 0xE000 && codePoint <= 0xF8FF))
+            return true;
+    }
+    return false;
+}
 
 // Whether the copy holds one of the parts.
 template <size_t N>
@@ -172,7 +193,8 @@ TEST_F(LatexPaletteNamesTest, EveryCellRendersInMathJaxAndNamedOnesInPdflatex)
         const CopiedCell &cell = cells[index];
         failed.insert(cell.codePoint);
         const bool listed = cell.codePoint != 0 ? unnamed.count(cell.codePoint) != 0
-                                                : HoldsOneOf(cell.latex, kStructuresOfOtherPackages);
+                                                : HoldsOneOf(cell.latex, kStructuresOfOtherPackages) ||
+                                                      HoldsUnnamedMark(cell.latex);
         if (!listed) failures += cell.what + ": " + cell.latex + "\n";
     }
     EXPECT_EQ(failures, "") << "copies that fail in pdflatex though their symbol has a name there";

@@ -3,6 +3,7 @@
 // spaces) and every symbol of the name table typed as a user types it are written as LaTeX, compiled
 // by pdflatex with amsmath and amssymb, read back and compared with the original. What does not come
 // back equal is listed below with its reason, and each listed case must still differ.
+#include "AccentStackInk.h"
 #include "LatexPasteFixture.h"
 
 #include "base/TextUtils.h"
@@ -489,6 +490,45 @@ std::string MakeOverlapEquation(Generator &random)
     return text;
 }
 
+// Accents stacked two and three deep over letters of several styles, the innermost in the argument.
+const char *const kStackAccents[] = {"\\hat", "\\dot", "\\bar", "\\tilde", "\\vec", "\\ddot", "\\acute", "\\breve", "\\check"};
+const char *const kStackLetters[] = {"x", "r", "\\theta", "\\mathbf{a}", "\\mathsf{y}", "\\boldsymbol{v}", "\\mathrm{E}"};
+
+std::string MakeAccentStack(Generator &random)
+{
+    std::string text = random.Pick(kStackLetters);
+    for (uint32_t k = 0, count = 2 + random.Below(2); k < count; ++k) text = random.Pick(kStackAccents) + ("{" + text + "}");
+    return text;
+}
+
+// One to three stacks and atoms joined.
+std::string MakeAccentStackEquation(Generator &random)
+{
+    std::string text;
+    for (uint32_t i = 0, count = 1 + random.Below(3); i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kJoins);
+        text += random.Below(4) != 0 ? MakeAccentStack(random) : std::string(random.Pick(kAtoms));
+    }
+    return text;
+}
+
+// Letters in math under marks that have no math accent (cedilla, ogonek, double acute, tie), alone, under
+// math accents, in styles and scripts.
+const char *const kUnnamedMarkLetters[] = {
+    "\\c{o}", "q\xCC\xA8", "\\H{a}", "\\t{o}", "\\hat{\\c{x}}", "\\mathbf{\\k{y}}", "y_{\\c{a}}", "\\dot{\\H{u}}",
+};
+
+std::string MakeUnnamedMarkEquation(Generator &random) { return MakeTextPiecesEquation(random, kUnnamedMarkLetters); }
+
+// Signs pdflatex's text fonts print (™ № ℃ ‰ € £) inside texts of several styles, one under an accent.
+const char *const kTextSignTexts[] = {
+    "\\text{Foo\xE2\x84\xA2}", "\\text{\xE2\x84\x96 5}", "\\text{at 20\xE2\x84\x83}", "\\text{3\xE2\x80\xB0 of \xE2\x82\xAC" "5}",
+    "\\textbf{\xC2\xA3" "2}", "\\textit{x\xE2\x84\xA2}", "\\text{a\\^{\xE2\x84\xA2}b}", "\\textbf{\\textit{\xE2\x84\x96}}",
+};
+
+std::string MakeTextSignEquation(Generator &random) { return MakeTextPiecesEquation(random, kTextSignTexts); }
+
 // Not generated, since their LaTeX needs more than amsmath and amssymb: strikes (\cancel, the cancel
 // package), run enclosures (\enclose, MathJax's), long divisions (written without their quotient), bonds
 // (mhchem); extensible arrows are read as stacks of arrows.
@@ -930,6 +970,40 @@ TEST_F(LatexRoundTripPropertyTest, ListedExceptionsStillDiffer)
     }
     for (const auto &[index, error] : CompileEachWithPdflatex(written, PackageOptions()))
         ADD_FAILURE() << "pdflatex: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+}
+
+// Stacks of two and three accents among atoms: written, compiled, rendered by MathJax, read back and compared;
+// and a stack alone: pdflatex sets the copy's accents from the letter up in the order the editor lays out its marks.
+TEST_F(LatexRoundTripPropertyTest, AccentStacksReadBackEqualAndStackAsInPdflatex)
+{
+    Generator random(0xACCE5707);
+    ExpectGeneratedRoundTrips(80, [&random] { return MakeAccentStackEquation(random); });
+    std::vector<std::string> copies;
+    std::vector<std::vector<uint32_t>> editorOrders;
+    for (int32_t i = 0; i < 30; ++i)
+    {
+        copies.push_back(ExpectRoundTrip(MakeAccentStack(random)));
+        editorOrders.push_back(FindLaidOutMarks(editor));
+    }
+    std::string error;
+    const std::vector<std::vector<uint32_t>> inked = FindPdflatexAccentOrders(copies, &error);
+    ASSERT_EQ(inked.size(), copies.size()) << error;
+    for (size_t k = 0; k < copies.size(); ++k) EXPECT_EQ(inked[k], editorOrders[k]) << copies[k];
+}
+
+// Letters under marks without a math accent in math: written with the mark, rendered by MathJax, read back and
+// compared; every copy compiles in pdflatex but those holding such a mark.
+TEST_F(LatexRoundTripPropertyTest, UnnamedMarksInMathReadBackEqual)
+{
+    Generator random(0x0327A0CC);
+    ExpectCompiledUnlessUnnamed(ExpectGeneratedRoundTrips(60, [&random] { return MakeUnnamedMarkEquation(random); }, false));
+}
+
+// Signs of the text fonts inside texts: written as text, compiled, rendered by MathJax, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, TextSignsReadBackEqual)
+{
+    Generator random(0x2122A0CC);
+    ExpectGeneratedRoundTrips(60, [&random] { return MakeTextSignEquation(random); });
 }
 
 }  // namespace

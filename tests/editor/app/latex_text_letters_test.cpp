@@ -20,8 +20,9 @@ class LatexTextLettersTest : public LatexPasteFixture
 {
 protected:
     // Each pasted text's copy is the one expected, reads back into the same equation and writes itself
-    // again; every copy compiles in pdflatex and renders in MathJax with no command shown as text.
-    void ExpectCopies(const std::vector<LatexOutCase> &cases)
+    // again; every copy compiles in pdflatex (holding an unnamed character, fails there) and renders in
+    // MathJax with no command shown as text.
+    void ExpectCopies(const std::vector<LatexOutCase> &cases, bool named = true)
     {
         std::vector<std::string> written;
         for (const LatexOutCase &c : cases)
@@ -33,7 +34,11 @@ protected:
             EXPECT_EQ(Paste(written.back()), content);
             EXPECT_EQ(WriteDocumentLatex(), written.back());
         }
-        ExpectRendered(written, true);
+        if (!named)
+        {
+            EXPECT_EQ(CompileEachWithPdflatex(written, LatexOracleOptions()).size(), written.size());
+        }
+        ExpectRendered(written, named);
     }
 
     // Each copy converts in MathJax with no command shown as text and, when asked, compiles in pdflatex.
@@ -258,7 +263,7 @@ TEST_F(LatexTextLettersTest, MarksInMathRunsAreMathAccentsOutsideTheStyle)
         {"Gr { Bg {} Sb {s{\"aq\u0308b\"}} } ", "a\\ddot{q}b",
          "Sb {s{\"a\"}} Sb { s{\"q\"} Mk {u32{0x0308}} } Sb {s{\"b\"}} "},
         {"Gr { Bg {} Sb (st='bold') {s{\"ab\u0308\u0301c\"}} } ", "\\mathbf{a}\\acute{\\ddot{\\mathbf{b}}}\\mathbf{c}",
-         "Sb (st='bold') {s{\"a\"}} Sb (st='bold') { s{\"b\"} Mk {u32{0x0301}} Mk {u32{0x0308}} } Sb (st='bold') {s{\"c\"}} "},
+         "Sb (st='bold') {s{\"a\"}} Sb (st='bold') { s{\"b\"} Mk {u32{0x0308}} Mk {u32{0x0301}} } Sb (st='bold') {s{\"c\"}} "},
         {"Gr { Bg {} Sb (st='uprt') {s{\"\u00E9\u0308\u00E9x\"}} } ", "\\ddot{\\mathrm{\\textrm{\u00E9}}}\\mathrm{\\textrm{\u00E9}x}",
          "Sb (st='uprt') { s{\"\u00E9\"} Mk {u32{0x0308}} } Sb (st='uprt') {s{\"\u00E9x\"}} "},
         {"Gr { Bg {} Sb (st='doub') {s{\"\U0001D552\u0303\"}} } ", "\\tilde{\\mathbb{a}}",
@@ -314,6 +319,45 @@ TEST_F(LatexTextLettersTest, SansSerifTextOfOtherShapesIsItsNearestForm)
         EXPECT_EQ(Paste(written.back()), "Sb (ro='text',st='sans') {s{\"\U0001D5BA\U0001D5BB\"}} ");
     }
     ExpectRendered(written, true);
+}
+
+// A mark with no math accent (cedilla, ogonek, double acute, tie) on a letter in math is its combining character
+// after the letter in the copy, inside the other marks' accents: never dropped. It reads back as the mark; the
+// copy is one of the unnamed ones pdflatex's default input stops on, and MathJax draws it.
+TEST_F(LatexTextLettersTest, MarksWithoutMathAccentsStayInTheCopy)
+{
+    ExpectCopies({
+                     {"\\c{o} + y_{\\c{a}}", "o\xCC\xA7 + y_{a\xCC\xA7}"},
+                     {"q\xCC\xA8", "q\xCC\xA8"},
+                     {"\\H{a} + \\t{o}", "a\xCC\x8B + o\xCD\xA1"},
+                     {"\\hat{\\c{o}} + \\mathbf{\\k{x}}", "\\hat{o\xCC\xA7} + \\mathbf{x\xCC\xA8}"},
+                 },
+                 false);
+}
+
+// Vietnamese letters of two accents in math keep their style: the second accent over (the dot below under) the
+// letter of the first in the run's text font, as text writes them; pdflatex and MathJax set them and they read
+// back as the letters.
+TEST_F(LatexTextLettersTest, LettersOfTwoAccentsInMathKeepTheirStyle)
+{
+    ExpectCopies({
+        {"\\mathit{\xE1\xBA\xAB}", "\\tilde{\\textit{\xC3\xA2}}"},
+        {"\\mathbf{\xE1\xBB\x87}", "\\underset{.}{\\mathbf{\\textbf{\xC3\xAA}}}"},
+        {"\\mathrm{Ti\xE1\xBA\xBFng}", "\\mathrm{Ti}\\acute{\\mathrm{\\textrm{\xC3\xAA}}}\\mathrm{ng}"},
+        {"\\dot{\\mathbf{\xE1\xBA\xB5}}", "\\dot{\\tilde{\\mathbf{\\textbf{\xC4\x83}}}}"},
+    });
+    EXPECT_EQ(Paste("\\mathrm{Ti\xE1\xBA\xBFng}"), "Sb (st='uprt') {s{\"Ti\xE1\xBA\xBFng\"}} ");
+}
+
+// The signs pdflatex's text fonts print (™ № ℃) are text inside a text, and an accent over one is the text's
+// joint: both renderers set the copy, which reads back as it was.
+TEST_F(LatexTextLettersTest, TextFontSignsInTextAreText)
+{
+    ExpectCopies({
+        {"\\text{Foo\xE2\x84\xA2, \xE2\x84\x96 5 at 20\xE2\x84\x83}", "\\text{Foo\xE2\x84\xA2, \xE2\x84\x96 5 at 20\xE2\x84\x83}"},
+        {"\\text{a\\^{\xE2\x84\xA2}b}", "\\text{a}\\hat{\\text{\xE2\x84\xA2}}\\text{b}"},
+        {"\\textbf{\\textit{x\xE2\x84\x96}}", "\\boldsymbol{\\mathit{x\\textbf{\xE2\x84\x96}}}"},
+    });
 }
 
 }  // namespace

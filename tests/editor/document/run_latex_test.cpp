@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <map>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,10 +89,19 @@ const LatexCase kLatexCases[] = {
     {"a rounded square", "Sb $r { s{\"x\"} En (t='rdsq') {} }", "\\enclose{box}{x}", 0},
     {"a hat", "Sb $r { s{\"x\"} Mk {u32{0x302}} }", "\\hat{x}", 0},
     {"an under-vector", "Sb $r { s{\"x\"} Mk (un) {u32{0x20EF}} }", "\\underset{\\rightarrow}{x}", 0},
-    {"a mark without a command", "Sb $r { s{\"x\"} Mk {u32{0x361}} }", "x", 0},
+    // A mark without a command is its combining character after the first character, inside the style and the
+    // other marks' accents (unnamed: pdflatex stops on it).
+    {"unnamed: a mark without a command", "Sb $r { s{\"x\"} Mk {u32{0x361}} }", "x\xCD\xA1", 0},
+    // A mark that is no combining character is written as math writes it: a control as nothing, a symbol's mark
+    // MathJax cannot read as a character as \unicode.
+    {"unnamed: a bold letter's marks", "Sb $r (st='bold') { s{\"xy\"} Mk {u32{0x327}} Mk {u32{0x302}} }",
+     "\\hat{\\mathbf{x\xCC\xA7y}}", 0},
+    {"unnamed: a text's mark", "Sb $r (ro='text') { s{\"ab\"} Mk {u32{0x328}} }", "\\text{a\xCC\xA8" "b}", 0},
+    {"a control as a mark", "Sb $r { s{\"x\"} Mk {u32{0x1}} }", "x", 0},
+    {"unnamed: a symbol's mark", "Sb $r { s{\"x\"} Mk {u32{0x20D6}} }", "x\\unicode{x20D6}", 0},
     {"a negation before a relation", "Sb $r (ro='rltn') { s{\"=\"} Ng {} }", "\\not = ", 0},
     {"only the first negation or slash", "Sb $r (ro='rltn') { s{\"=\"} Sl {} Ng (t='vert') {} Sl {} }", "\\not = ", 0},
-    {"two marks, the first outermost", "Sb $r { s{\"x\"} Mk {u32{0x302}} Mk {u32{0x20D7}} }", "\\hat{\\vec{x}}", 0},
+    {"two marks, the first innermost", "Sb $r { s{\"x\"} Mk {u32{0x302}} Mk {u32{0x20D7}} }", "\\vec{\\hat{x}}", 0},
     {"a hat and a negation", "Sb $r { s{\"x\"} Mk {u32{0x302}} Ng {} }", "\\hat{{\\not}x}", 0},
     {"bold with an enclosure and an under-dot", "Sb $r (st='bold') { s{\"x\"} En (t='squa') {} Mk {u32{0x323}} }",
      "\\enclose{box}{\\underset{.}{\\mathbf{x}}}", 0},
@@ -107,7 +117,7 @@ const LatexCase kLatexCases[] = {
     {"text with a negation", "Sb $r (ro='text') { s{\"a\"} Ng (t='vert') {} }", "{\\not}\\text{a}", 0},
     {"text with a slash", "Sb $r (ro='text') { s{\"a\"} Sl {} }", "{\\not}\\text{a}", 0},
     {"text with two marks and a negation", "Sb $r (ro='text') { s{\"a\"} Mk {u32{0x302}} Mk {u32{0x20D7}} Ng {} }",
-     "\\hat{\\vec{{\\not}\\text{a}}}", 0},
+     "\\vec{\\hat{{\\not}\\text{a}}}", 0},
     {"bold text with a mark writes its text font command", "Sb $r (ro='text',st='bold') { s{\"a\"} Mk {u32{0x307}} }",
      "\\dot{\\textbf{a}}", 0},
     {"text with math and a mark", "Sb $r (ro='text') { s{\"\\xCE\\xB1\"} Mk {u32{0x307}} }",
@@ -195,7 +205,8 @@ TEST(RunLatex, RowsCompileWithPdflatex)
     std::vector<std::string> formulas;
     for (const LatexCase &c : kLatexCases)
     {
-        formulas.push_back(WriteRunLatex(c.run).text);
+        // pdflatex's default input stops on the marks without a math accent.
+        if (std::strncmp(c.what, "unnamed:", 8) != 0) formulas.push_back(WriteRunLatex(c.run).text);
     }
     for (const MarkCommand &mark : kMarkCommands)
     {
