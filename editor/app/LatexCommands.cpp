@@ -136,12 +136,15 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
     ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, limits, cursor, state);
 }
 
-// \operatorname: the braced name, typed as a function without limits; amsmath's \operatorname*
-// takes them as the limit functions do.
-void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+// \operatorname: the braced name, typed as a function without limits; amsmath's \operatorname* (and the older
+// \operatornamewithlimits) takes them as the limit functions do.
+void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseState &state, bool limits)
 {
-    bool limits = *cursor.at == '*';
-    if (limits) ++cursor.at;
+    if (*cursor.at == '*')
+    {
+        limits = true;
+        ++cursor.at;
+    }
     if (EnterStyledOperatorName(editor, limits, cursor, state)) return;
     TextString name;
     ReadLatexNameText(cursor.at, &name);
@@ -656,9 +659,9 @@ LatexCommandResult ReadColon(Editor &editor, const LatexName &, LatexCursor &, L
     return kReadItem;
 }
 
-LatexCommandResult ReadOperatorName(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+LatexCommandResult ReadOperatorName(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
 {
-    EnterOperatorName(editor, cursor, state);
+    EnterOperatorName(editor, cursor, state, name.length > 12);
     return kReadItem;
 }
 
@@ -867,6 +870,7 @@ constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"mathop", ReadMathOperator},
     {"colon", ReadColon},
     {"operatorname", ReadOperatorName},
+    {"operatornamewithlimits", ReadOperatorName},
     {"underline", ReadUnderline},
     {"not", ReadNegation},
     {"dfrac", ReadSizedFraction},
@@ -933,6 +937,11 @@ bool ReadStandardFunction(Editor &editor, const LatexName &name, LatexCursor &cu
                           LatexCommandResult *result)
 {
     const StandardFunctionName *function = FindStandardFunctionName(name.text, name.length);
+    if (function == nullptr && EnterLatexNamedOperator(editor, name, cursor, state))
+    {
+        *result = kReadItem;
+        return true;
+    }
     if (function == nullptr) return false;
     EnterLatexFunction(editor, name.text, name.length, function->limits, cursor, state);
     *result = kReadItem;

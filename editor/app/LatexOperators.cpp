@@ -19,6 +19,8 @@
 #include "editor/structures/IntegralNode.h"
 #include "editor/structures/StackNode.h"
 
+#include <cstring>
+
 namespace oq {
 
 namespace {
@@ -188,6 +190,15 @@ uint32_t ReadOperatorSign(const char *&cursor)
     return codePoint;
 }
 
+// amsmath's operators of several words, which take limits as \\lim does; written as \\operatorname* of the name.
+struct NamedOperator
+{
+    const char *name;
+    const char *text;
+};
+
+constexpr NamedOperator kNamedOperators[] = {{"injlim", "inj\u2006lim"}, {"projlim", "proj\u2006lim"}};
+
 }  // namespace
 
 void ReadLatexOperatorLimits(Editor &editor, const CaretPosition &base, bool limits, LatexCursor &cursor,
@@ -239,6 +250,20 @@ bool EnterStyledOperatorName(Editor &editor, bool limits, LatexCursor &cursor, c
     if (!HoldsOperatorNameItems(cursor.at)) return false;
     (void)ReadOperatorName(editor, 'uprt', limits, cursor, state);
     return true;
+}
+
+bool EnterLatexNamedOperator(Editor &editor, const LatexName &name, LatexCursor &cursor, const LatexParseState &state)
+{
+    for (const NamedOperator &entry : kNamedOperators)
+    {
+        if (!IsLatexName(name, entry.name)) continue;
+        if (!TypeLatexFunctionName(editor, entry.text, int32_t(std::strlen(entry.text)))) return true;
+        MathNode *run = editor.document.selection.end.node;
+        const bool named = run != nullptr && run->GetKind() == kSymbolRunKind;
+        ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, true, cursor, state);
+        return true;
+    }
+    return false;
 }
 
 void EnterPunctuationColon(Editor &editor, LatexParseState &state)

@@ -44,6 +44,12 @@ const LatexFormulaCase kOperatorNames[] = {
      "St { Gr { Bg {} Sb (ro='func',st='bold') {s{\"Tr\uEE51A\"}} } Gr (t='uppr') { Bg {} Sb {s{\"n\"}} } } "
      "Sb {s{\"B\"}} "},
     {"\\mathop{\\mathrm{log2}} x", "\\operatorname{log2}x", "Sb (ro='func') {s{\"log2\"}} Sb {s{\"x\"}} "},
+    // amsmath's names of several words, and the older name of \operatorname*.
+    {"\\injlim_{i} A_i", "\\operatorname*{inj\\,lim}_{i}A_{i}",
+     "St { Gr { Bg {} Sb (ro='func') {s{\"inj\u2006lim\"}} } Gr (t='lowr') { Bg {} Sb {s{\"i\"}} } } Sb {s{\"A\"}} "
+     "Sc { Gr (t='subs') { Bg {} Sb {s{\"i\"}} } } "},
+    {"\\operatornamewithlimits{arg\\,max}_x f", "\\operatorname*{arg\\,max}_{x}f",
+     "St { Gr { Bg {} Sb (ro='func') {s{\"arg\u2006max\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} } } Sb {s{\"f\"}} "},
     // Accented letters are the name's letters, written in the text font pdflatex prints them in.
     {"\\operatorname{\\'a\\v{s}} x", "\\operatorname{\\textrm{\u00E1\u0161}}x",
      "Sb (ro='func') {s{\"\u00E1\u0161\"}} Sb {s{\"x\"}} "},
@@ -91,10 +97,10 @@ TEST_F(LatexOperatorNamesTest, CopiesAreSetAsTheUsersForm)
     std::vector<std::string> pairs;
     for (const LatexFormulaCase &c : kOperatorNames)
     {
-        copies.push_back(c.written);
+        copies.push_back(PasteToLatex(c.latex));
         if (!IsRenderedAsWritten(c.latex)) continue;
         pairs.push_back(c.latex);
-        pairs.push_back(c.written);
+        pairs.push_back(copies.back());
     }
     LatexOracleOptions options;
     options.display = true;
