@@ -68,6 +68,14 @@ constexpr NamedCharacter kNamedCharacters[] = {
     {"textdegree", 0x00B0}, {"texttrademark", 0x2122}, {"textperiodcentered", 0x00B7},
 };
 
+// Commands of LaTeX's base, amsmath and amssymb the equation has no form for: kept as their names, and told.
+constexpr const char *kUndrawnCommands[] = {
+    "sideset", "buildrel", "hdotsfor", "smallint", "varinjlim", "varprojlim", "varliminf", "varlimsup",
+    "overleftrightarrow", "underleftarrow", "underrightarrow", "underleftrightarrow", "atopwithdelims",
+    "overwithdelims", "abovewithdelims", "above", "brace", "brack", "mathchoice", "eqref", "raisebox", "joinrel",
+    "relbar", "Relbar", "mathversion", "Bbbk",
+};
+
 // amssymb's negated relations the name table lacks: the relation with a negation through it, as \not sets it.
 constexpr LatexAlias kNegatedRelations[] = {
     {"nleqslant", "leqslant"}, {"ngeqslant", "geqslant"}, {"npreceq", "preceq"}, {"nsucceq", "succeq"},
@@ -139,6 +147,15 @@ uint32_t GetLatexFontSwitch(const LatexName &name)
         if (IsLatexName(name, entry.name)) return entry.style;
     }
     return 0;
+}
+
+bool IsUndrawnLatexCommand(const LatexName &name)
+{
+    for (const char *command : kUndrawnCommands)
+    {
+        if (IsLatexName(name, command)) return true;
+    }
+    return false;
 }
 
 const char *FindLatexNegatedRelation(const LatexName &name)

@@ -627,6 +627,7 @@ LatexCommandResult EnterUnknownCommand(Editor &editor, const LatexName &name, La
         return LatexCommandResult::kItem;
     }
     if (name.length == 1 && !IsAsciiLetterByte(name.text[0])) return LatexCommandResult::kUnknown;
+    if (IsUndrawnLatexCommand(name)) cursor.layoutLeftOut |= kLatexLeftOutUndrawnCommands;
     EnterLatexFunction(editor, name.text, name.length, false, cursor, state);
     return LatexCommandResult::kItem;
 }

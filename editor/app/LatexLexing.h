@@ -26,6 +26,9 @@ inline constexpr uint8_t kLatexLeftOutNumbers = 2;
 inline constexpr uint8_t kLatexLeftOutSpaceWidths = 4;
 // Text accents over a letter that has no accented character, or over more than one letter.
 inline constexpr uint8_t kLatexLeftOutTextAccents = 8;
+// Commands of LaTeX's base, amsmath or amssymb that the equation cannot draw (\sideset, \buildrel), kept as
+// their names.
+inline constexpr uint8_t kLatexLeftOutUndrawnCommands = 64;
 // The widths a pasted space keeps, in mu.
 inline constexpr float kMinLatexSpace = -18.0F;
 inline constexpr float kMaxLatexSpace = 72.0F;

@@ -14,8 +14,8 @@ namespace oq {
 namespace {
 
 // Tells in one message what the text held that the equation does not show: parts nested too deep,
-// rules between rows, equation numbers, the widths of spaces cut to the range a space keeps, and
-// text accents over no letters.
+// rules between rows, equation numbers, the widths of spaces cut to the range a space keeps, text
+// accents over no letters, and commands kept as their names.
 void ReportLatexLeftOut(const LatexCursor &cursor)
 {
     static_assert(kMaxLatexNesting == 200, "the message names the limit");
@@ -47,6 +47,11 @@ void ReportLatexLeftOut(const LatexCursor &cursor)
     {
         if (!message.empty()) message += " ";
         message += "Accents of the pasted text over no letters were left out.";
+    }
+    if ((cursor.layoutLeftOut & kLatexLeftOutUndrawnCommands) != 0)
+    {
+        if (!message.empty()) message += " ";
+        message += "Commands of the pasted text the equation has no form for were kept as their names.";
     }
     if (!message.empty()) ReportToUser(message.c_str());
 }

@@ -368,6 +368,35 @@ TEST_F(ClipboardPasteTest, DroppedRulesAndEquationNumbersAreToldOnce)
     }
 }
 
+// Commands of LaTeX's base, amsmath and amssymb that the equation has no form for stay visible as their names,
+// and the paste says so once; the names it reads (\\genfrac, \\boldmath) and unknown names go without a word.
+TEST_F(ClipboardPasteTest, UndrawnCommandsAreTold)
+{
+    constexpr const char *kKept = "Commands of the pasted text the equation has no form for were kept as their names.";
+    const struct
+    {
+        const char *latex;
+        const char *message;  // null: none
+    } cases[] = {
+        {R"(\sideset{}{'}\sum_{n} a_n)", kKept},
+        {R"(\varinjlim_{i} A_i + \buildrel \rm def \over = b)", kKept},
+        {R"(\genfrac(){}{}{a}{p} + \mbox{\boldmath $\mu$} \injlim_i A)", nullptr},
+        {R"(\foo x)", nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        PasteLatexIntoNewEquation(c.latex);
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_EQ(windows.messages[0], c.message);
+    }
+}
+
 // A space keeps -18 to 72 mu: a pasted space beyond that range (\hspace{1in} is 130 mu) is cut to it,
 // and the paste says so once, after what it left out; spaces within the range go without a word.
 TEST_F(ClipboardPasteTest, SpacesCutToTheirRangeAreToldOnce)
