@@ -107,6 +107,20 @@ protected:
         Offer({{kClipboardTextFormat, latex}});
         EXPECT_TRUE(editor->Paste());
     }
+
+    // Pastes LaTeX as PasteLatexIntoNewEquation does: the paste shows the message once, or none (null).
+    void ExpectPasteTells(const std::string &latex, const char *message)
+    {
+        SCOPED_TRACE(latex.substr(0, 60));
+        PasteLatexIntoNewEquation(latex);
+        if (message == nullptr)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            return;
+        }
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_EQ(windows.messages[0], message);
+    }
 };
 
 TEST_F(ClipboardPasteTest, SourcesModesAndTheSelection)
@@ -354,18 +368,7 @@ TEST_F(ClipboardPasteTest, DroppedRulesAndEquationNumbersAreToldOnce)
         {R"(\begin{align} a &= b \label{e:1} \nonumber \\ c &\notag = d \end{align})", nullptr},
         {R"(\color{red} x \vspace{2pt} \strut)", nullptr},
     };
-    for (const auto &c : cases)
-    {
-        SCOPED_TRACE(c.latex.substr(0, 60));
-        PasteLatexIntoNewEquation(c.latex);
-        if (c.message == nullptr)
-        {
-            EXPECT_TRUE(windows.messages.empty());
-            continue;
-        }
-        ASSERT_EQ(windows.messages.size(), 1u);
-        EXPECT_EQ(windows.messages[0], c.message);
-    }
+    for (const auto &c : cases) ExpectPasteTells(c.latex, c.message);
 }
 
 // Commands of LaTeX's base, amsmath and amssymb that the equation has no form for stay visible as their names,
@@ -383,18 +386,7 @@ TEST_F(ClipboardPasteTest, UndrawnCommandsAreTold)
         {R"(\genfrac(){}{}{a}{p} + \mbox{\boldmath $\mu$} \injlim_i A)", nullptr},
         {R"(\foo x)", nullptr},
     };
-    for (const auto &c : cases)
-    {
-        SCOPED_TRACE(c.latex);
-        PasteLatexIntoNewEquation(c.latex);
-        if (c.message == nullptr)
-        {
-            EXPECT_TRUE(windows.messages.empty());
-            continue;
-        }
-        ASSERT_EQ(windows.messages.size(), 1u);
-        EXPECT_EQ(windows.messages[0], c.message);
-    }
+    for (const auto &c : cases) ExpectPasteTells(c.latex, c.message);
 }
 
 // A space keeps -18 to 72 mu: a pasted space beyond that range (\hspace{1in} is 130 mu) is cut to it,

@@ -86,10 +86,7 @@ TEST_F(LatexDocumentNamesTest, NamesAreReadAsWhatTheyDraw)
     }
     LatexOracleOptions options;
     options.display = true;
-    for (const auto &[index, error] : CompileEachWithPdflatex(copies, options))
-        ADD_FAILURE() << "pdflatex: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
-    for (const auto &[index, error] : ConvertEachWithMathJax(copies, options))
-        ADD_FAILURE() << "MathJax: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
+    ExpectEachCopyRenders(copies, options);
 }
 
 }  // namespace

@@ -104,10 +104,7 @@ TEST_F(LatexOperatorNamesTest, CopiesAreSetAsTheUsersForm)
     }
     LatexOracleOptions options;
     options.display = true;
-    for (const auto &[index, error] : CompileEachWithPdflatex(copies, options))
-        ADD_FAILURE() << "pdflatex: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
-    for (const auto &[index, error] : ConvertEachWithMathJax(copies, options))
-        ADD_FAILURE() << "MathJax: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
+    ExpectEachCopyRenders(copies, options);
     std::string error;
     const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(pairs, options, &error);
     ASSERT_EQ(error, "");
