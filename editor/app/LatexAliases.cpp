@@ -32,6 +32,21 @@ constexpr LatexAlias kLatexAliases[] = {
     {"varsubsetneq", "subsetneq"}, {"varsupsetneq", "supsetneq"}, {"thicksim", "sim"},
     {"thickapprox", "approx"}, {"smallsmile", "smile"},       {"smallfrown", "frown"},
     {"restriction", "upharpoonright"},
+    {"doublecap", "Cap"},      {"doublecup", "Cup"},         {"llless", "lll"},
+    {"gggtr", "ggg"},          {"lvertneqq", "lneqq"},       {"gvertneqq", "gneqq"},
+    {"varsubsetneqq", "subsetneqq"}, {"varsupsetneqq", "supsetneqq"}, {"nshortmid", "nmid"},
+    {"nshortparallel", "nparallel"}, {"arrowvert", "vert"},  {"Arrowvert", "Vert"},
+    // amsmath's accents that stack (\Hat{\Hat{A}}), the other bold and math italic, the math-mode names
+    // of LaTeX's text symbols, and text between aligned rows (read as text where it stands).
+    {"Hat", "hat"},            {"Check", "check"},           {"Tilde", "tilde"},          {"Acute", "acute"},
+    {"Grave", "grave"},        {"Dot", "dot"},               {"Ddot", "ddot"},            {"Breve", "breve"},
+    {"Bar", "bar"},            {"Vec", "vec"},               {"pmb", "boldsymbol"},       {"mathnormal", "mathit"},
+    {"underbar", "underline"}, {"mathellipsis", "ldots"},    {"mathsection", "S"},        {"mathparagraph", "P"},
+    {"mathdollar", "$"},       {"mathunderscore", "_"},      {"intertext", "text"},
+    // LaTeX's text symbols by their names.
+    {"textbackslash", "backslash"}, {"textbar", "vert"},     {"textbullet", "bullet"},    {"textdagger", "dagger"},
+    {"textdaggerdbl", "ddagger"}, {"textsection", "S"},      {"textparagraph", "P"},      {"textellipsis", "ldots"},
+    {"textunderscore", "_"},   {"textdollar", "$"},          {"textcopyright", "copyright"}, {"textregistered", "circledR"},
 };
 
 // A character LaTeX or amssymb names and the name table lacks.
@@ -45,7 +60,27 @@ struct NamedCharacter
 constexpr NamedCharacter kNamedCharacters[] = {
     {"imath", 0x0131},  {"jmath", 0x0237},  {"circledR", 0x00AE}, {"yen", 0x00A5},        {"pounds", 0x00A3},
     {"mathsterling", 0x00A3}, {"lbrack", '['}, {"rbrack", ']'},   {"lgroup", 0x27EE},     {"rgroup", 0x27EF},
-    {"lmoustache", 0x23B0}, {"rmoustache", 0x23B1},
+    {"lmoustache", 0x23B0}, {"rmoustache", 0x23B1}, {"bracevert", 0x23AA},
+    // LaTeX's text symbols by their names.
+    {"textless", '<'},      {"textgreater", '>'},   {"textasciicircum", '^'}, {"textasciitilde", '~'},
+    {"textquoteleft", 0x2018}, {"textquoteright", 0x2019}, {"textquotedblleft", 0x201C},
+    {"textquotedblright", 0x201D}, {"lq", 0x2018}, {"rq", 0x2019}, {"textendash", 0x2013}, {"textemdash", 0x2014},
+    {"textdegree", 0x00B0}, {"texttrademark", 0x2122}, {"textperiodcentered", 0x00B7},
+};
+
+// Commands of LaTeX's base, amsmath and amssymb the equation has no form for: kept as their names, and told.
+constexpr const char *kUndrawnCommands[] = {
+    "sideset", "buildrel", "hdotsfor", "smallint", "varinjlim", "varprojlim", "varliminf", "varlimsup",
+    "overleftrightarrow", "underleftarrow", "underrightarrow", "underleftrightarrow", "atopwithdelims",
+    "overwithdelims", "abovewithdelims", "above", "brace", "brack", "mathchoice", "eqref", "raisebox", "joinrel",
+    "relbar", "Relbar", "mathversion", "Bbbk",
+};
+
+// amssymb's negated relations the name table lacks: the relation with a negation through it, as \not sets it.
+constexpr LatexAlias kNegatedRelations[] = {
+    {"nleqslant", "leqslant"}, {"ngeqslant", "geqslant"}, {"npreceq", "preceq"}, {"nsucceq", "succeq"},
+    {"ntriangleleft", "lhd"},  {"ntriangleright", "rhd"}, {"ntrianglelefteq", "unlhd"},
+    {"ntrianglerighteq", "unrhd"}, {"nsubseteqq", "subseteqq"}, {"nsupseteqq", "supseteqq"},
 };
 
 struct FontSwitch
@@ -57,6 +92,9 @@ struct FontSwitch
 constexpr FontSwitch kFontSwitches[] = {
     {"rm", 'uprt'}, {"bf", 'bold'}, {"it", 'ital'}, {"mit", 'ital'}, {"cal", 'scpt'}, {"sf", 'sans'}, {"tt", 'mono'},
 };
+
+// LaTeX's math versions: bold math, and normal math again.
+constexpr FontSwitch kMathVersions[] = {{"boldmath", 1}, {"unboldmath", 0}};
 
 }  // namespace
 
@@ -109,6 +147,33 @@ uint32_t GetLatexFontSwitch(const LatexName &name)
         if (IsLatexName(name, entry.name)) return entry.style;
     }
     return 0;
+}
+
+bool IsUndrawnLatexCommand(const LatexName &name)
+{
+    for (const char *command : kUndrawnCommands)
+    {
+        if (IsLatexName(name, command)) return true;
+    }
+    return false;
+}
+
+const char *FindLatexNegatedRelation(const LatexName &name)
+{
+    for (const LatexAlias &entry : kNegatedRelations)
+    {
+        if (IsLatexName(name, entry.name)) return entry.meaning;
+    }
+    return nullptr;
+}
+
+int32_t GetLatexMathVersion(const LatexName &name)
+{
+    for (const FontSwitch &entry : kMathVersions)
+    {
+        if (IsLatexName(name, entry.name)) return int32_t(entry.style);
+    }
+    return -1;
 }
 
 uint32_t FindLatexNamedCharacter(const LatexName &name)

@@ -19,4 +19,18 @@ uint32_t FindLatexNamedCharacter(const LatexName &name);
 // other names.
 uint32_t GetLatexFontSwitch(const LatexName &name);
 
+// Whether the name is a command of LaTeX's base, amsmath or amssymb that the equation has no form for
+// (\sideset, \buildrel, \varinjlim): the reader keeps it as its name and tells so.
+bool IsUndrawnLatexCommand(const LatexName &name);
+
+// The relation an amssymb negated relation the name table lacks negates (\nleqslant: "leqslant"); null for
+// other names.
+const char *FindLatexNegatedRelation(const LatexName &name);
+
+// The style of bold math (\boldmath): bold italic letters and bold signs, as \boldsymbol sets them.
+inline constexpr uint32_t kLatexBoldMathStyle = 'bitl';
+
+// Whether the name switches math to bold (\boldmath: 1) or back (\unboldmath: 0); -1 for other names.
+int32_t GetLatexMathVersion(const LatexName &name);
+
 }  // namespace oq

@@ -4,6 +4,7 @@
 #include "editor/app/LatexAliases.h"
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
+#include "editor/app/LatexGeneralFractions.h"
 #include "editor/app/LatexLayoutCommands.h"
 #include "editor/app/LatexOperators.h"
 #include "editor/app/LatexParser.h"
@@ -143,12 +144,15 @@ void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool l
     ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, limits, cursor, state);
 }
 
-// \operatorname: the braced name, typed as a function without limits; amsmath's \operatorname*
-// takes them as the limit functions do.
-void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+// \operatorname: the braced name, typed as a function without limits; amsmath's \operatorname* (and the older
+// \operatornamewithlimits) takes them as the limit functions do.
+void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseState &state, bool limits)
 {
-    bool limits = *cursor.at == '*';
-    if (limits) ++cursor.at;
+    if (*cursor.at == '*')
+    {
+        limits = true;
+        ++cursor.at;
+    }
     if (EnterStyledOperatorName(editor, limits, cursor, state)) return;
     TextString name;
     ReadLatexNameText(cursor.at, &name);
@@ -631,6 +635,7 @@ LatexCommandResult EnterUnknownCommand(Editor &editor, const LatexName &name, La
         return LatexCommandResult::kItem;
     }
     if (name.length == 1 && !IsAsciiLetterByte(name.text[0])) return LatexCommandResult::kUnknown;
+    if (IsUndrawnLatexCommand(name)) cursor.layoutLeftOut |= kLatexLeftOutUndrawnCommands;
     EnterLatexFunction(editor, name.text, name.length, false, cursor, state);
     return LatexCommandResult::kItem;
 }
@@ -663,9 +668,9 @@ LatexCommandResult ReadColon(Editor &editor, const LatexName &, LatexCursor &, L
     return kReadItem;
 }
 
-LatexCommandResult ReadOperatorName(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+LatexCommandResult ReadOperatorName(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
 {
-    EnterOperatorName(editor, cursor, state);
+    EnterOperatorName(editor, cursor, state, name.length > 12);
     return kReadItem;
 }
 
@@ -863,11 +868,18 @@ LatexCommandResult ReadDotsIntegral(Editor &editor, const LatexName &, LatexCurs
     return kReadItem;
 }
 
+LatexCommandResult ReadGeneralFraction(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterLatexGeneralFraction(editor, cursor, state);
+    return kReadItem;
+}
+
 // The commands read by their own names.
 constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"mathop", ReadMathOperator},
     {"colon", ReadColon},
     {"operatorname", ReadOperatorName},
+    {"operatornamewithlimits", ReadOperatorName},
     {"underline", ReadUnderline},
     {"not", ReadNegation},
     {"dfrac", ReadSizedFraction},
@@ -917,6 +929,7 @@ constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"pmod", ReadModulus},
     {"pod", ReadModulus},
     {"idotsint", ReadDotsIntegral},
+    {"genfrac", ReadGeneralFraction},
 };
 
 bool ReadStyledItem(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
@@ -933,6 +946,11 @@ bool ReadStandardFunction(Editor &editor, const LatexName &name, LatexCursor &cu
                           LatexCommandResult *result)
 {
     const StandardFunctionName *function = FindStandardFunctionName(name.text, name.length);
+    if (function == nullptr && EnterLatexNamedOperator(editor, name, cursor, state))
+    {
+        *result = kReadItem;
+        return true;
+    }
     if (function == nullptr) return false;
     EnterLatexFunction(editor, name.text, name.length, function->limits, cursor, state);
     *result = kReadItem;
@@ -995,13 +1013,21 @@ bool ReadWrapper(Editor &editor, const LatexName &name, LatexCursor &cursor, Lat
     return true;
 }
 
-// The old font switches set the style for the rest of the group, as in TeX: {\rm d}x.
-bool ReadFontSwitch(Editor &, const LatexName &name, LatexCursor &, LatexParseState &state,
+// The old font switches set the style for the rest of the group, as in TeX: {\rm d}x. \boldmath and
+// \unboldmath set bold math so in math, and in a text for the text's math.
+bool ReadFontSwitch(Editor &editor, const LatexName &name, LatexCursor &, LatexParseState &state,
                     LatexCommandResult *result)
 {
     const uint32_t style = GetLatexFontSwitch(name);
-    if (style == 0) return false;
-    state.style = style;
+    const int32_t version = style == 0 ? GetLatexMathVersion(name) : -1;
+    if (style == 0 && version < 0) return false;
+    const uint32_t math = version > 0 ? kLatexBoldMathStyle : 0;
+    if (version < 0)
+        state.style = style;
+    else if (editor.GetEditMode() == kEditModeText)
+        state.textMathStyle = math;
+    else if (version > 0 || state.style == kLatexBoldMathStyle)
+        state.style = math;
     *result = LatexCommandResult::kUnknown;
     return true;
 }
@@ -1053,6 +1079,19 @@ bool ReadLayout(Editor &, const LatexName &name, LatexCursor &cursor, LatexParse
     return true;
 }
 
+// A negated relation amssymb names and the name table lacks (\nleqslant): the relation under a negation.
+bool ReadNegatedRelation(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
+                         LatexCommandResult *result)
+{
+    const char *relation = FindLatexNegatedRelation(name);
+    const BackslashCommand *command = relation != nullptr ? FindBackslashCommand(relation, int32_t(std::strlen(relation))) : nullptr;
+    if (command == nullptr) return false;
+    AddPendingMark(state, 0x0338);
+    TypeLatexSymbol(editor, command->codePoint, cursor, state);
+    *result = kReadItem;
+    return true;
+}
+
 // A character LaTeX or amssymb names and the name table lacks (kNamedCharacters).
 bool ReadNamedCharacter(Editor &editor, const LatexName &name, LatexCursor &, LatexParseState &state,
                         LatexCommandResult *result)
@@ -1068,6 +1107,7 @@ bool ReadNamedCharacter(Editor &editor, const LatexName &name, LatexCursor &, La
 constexpr CommandFamilyReader kCommandFamilies[] = {
     ReadStyledItem, ReadStandardFunction, ReadMark,   ReadThickSpacedArrow, ReadWrapper,
     ReadFontSwitch, ReadDelimiterPrefix,  ReadExtensibleArrow, ReadSpace, ReadLayout, ReadNamedCharacter,
+    ReadNegatedRelation,
 };
 
 // Commands that take arguments or change the state, after the name table; the unknown ones kept visible.

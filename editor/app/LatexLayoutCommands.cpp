@@ -67,6 +67,10 @@ constexpr LayoutCommand kLayoutCommands[] = {
     // Atom classes that only space their argument: "\mathopen{}\left(" spaces a growing bracket as a plain one.
     {"mathopen", LayoutArguments::kNone, false},
     {"mathclose", LayoutArguments::kNone, false},
+    {"mathinner", LayoutArguments::kNone, false},
+    // amsmath's shifts of a root's degree.
+    {"leftroot", LayoutArguments::kBraced, false},
+    {"uproot", LayoutArguments::kBraced, false},
     // Delimiter sizes without a side: the delimiter after them is read as it stands (brackets stretch).
     {"big", LayoutArguments::kNone, false},
     {"Big", LayoutArguments::kNone, false},

@@ -29,6 +29,9 @@ inline constexpr uint8_t kLatexLeftOutSpaceWidths = 4;
 inline constexpr uint8_t kLatexLeftOutTextAccents = 8;
 // Closing braces that closed no group.
 inline constexpr uint8_t kLatexLeftOutBraces = 16;
+// Commands of LaTeX's base, amsmath or amssymb that the equation cannot draw (\sideset, \buildrel), kept as
+// their names.
+inline constexpr uint8_t kLatexLeftOutUndrawnCommands = 64;
 // The widths a pasted space keeps, in mu.
 inline constexpr float kMinLatexSpace = -18.0F;
 inline constexpr float kMaxLatexSpace = 72.0F;

@@ -4,24 +4,94 @@
 
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
+#include "editor/app/LatexAccents.h"
+#include "editor/app/LatexAliases.h"
 #include "editor/app/LatexReaders.h"
 
+#include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/MarkNode.h"
+#include "editor/document/SpaceNode.h"
 #include "editor/document/SymbolRunNode.h"
+#include "editor/editing/BackslashCommands.h"
+#include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
+#include "editor/structures/IntegralNode.h"
 #include "editor/structures/StackNode.h"
+
+#include <cstring>
 
 namespace oq {
 
 namespace {
 
-// Typing keeps function names apart, a run a character: the runs of one name from the base position up to
-// the caret node become one run each where they share their format.
-void JoinOperatorNameRuns(Editor &editor, const CaretPosition &base)
+// The spaces an operator name keeps between its letters ("arg\\,min", "ess\\;sup"), which math reads as spaces
+// of their widths: the thin, medium and thick spaces as their characters, the interword space (\\ , ~) as the
+// name's blank.
+struct OperatorNameSpace
 {
-    const MathNode *last = editor.document.selection.end.node;
-    auto *baseRun = dynamic_cast<SymbolRunNode *>(base.node);
-    MathNode *first = baseRun != nullptr && base.index == 0 ? base.node : base.node->GetNextMathNode();
+    float width;
+    uint32_t codePoint;
+};
+
+constexpr OperatorNameSpace kOperatorNameSpaces[] = {{3.0F, 0x2006}, {4.0F, 0x205F}, {5.0F, 0xEE51}, {6.0F, ' '}};
+
+bool IsOperatorNameRun(const MathNode *node)
+{
+    const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+    return run != nullptr && run->role == 'func';
+}
+
+// A space of the name (between two runs of it) becomes its character, in the run before it.
+void JoinOperatorNameSpace(MathNode *space)
+{
+    const auto *node = dynamic_cast<const SpaceNode *>(space);
+    auto *run = dynamic_cast<SymbolRunNode *>(space->GetPreviousMathNode());
+    if (node == nullptr || node->isTab || !IsOperatorNameRun(run) || !IsOperatorNameRun(space->GetNextMathNode()))
+        return;
+    for (const OperatorNameSpace &entry : kOperatorNameSpaces)
+    {
+        if (node->size != entry.width) continue;
+        NodeWatch::Move(space, 0, run, run->text.GetLength());
+        char text[4];
+        run->text.AppendTextMax(text, EncodeUtf8(text, entry.codePoint));
+        delete space;
+        return;
+    }
+}
+
+// A letter of the name under one accent (\\'a, \\v{s} read in math) is the accented letter where Unicode has
+// it, as the name's other letters are characters; the caret at its end stays at its end.
+void ComposeOperatorNameLetter(Editor &editor, SymbolRunNode *run)
+{
+    auto *mark = dynamic_cast<MarkNode *>(run->GetFirstMathSubnode());
+    uint32_t letter = 0;
+    const int32_t size = DecodeUtf8(run->text.GetText(), &letter);
+    if (mark == nullptr || mark->GetNextMathNode() != nullptr || mark->under || size != run->text.GetLength()) return;
+    const uint32_t composed = ComposeLatexAccent(letter, mark->codePoint);
+    if (composed == 0) return;
+    char text[4];
+    const int32_t length = EncodeUtf8(text, composed);
+    run->text.SetTextMax(text, length);
+    for (CaretPosition *position :
+         {&editor.document.selection.start, &editor.document.selection.end, &editor.typingPosition})
+    {
+        if (position->node == run && position->index > 0) position->index = length;
+    }
+    delete mark;
+}
+
+// Typing keeps function names apart, a run a character: the runs of one name from the first node up to
+// the last become one run each where they share their format, its spaces and accented letters kept.
+void JoinOperatorNameRuns(Editor &editor, MathNode *first, MathNode *last)
+{
+    for (MathNode *node = first; node != nullptr;)
+    {
+        MathNode *next = node == last ? nullptr : node->GetNextMathNode();
+        if (IsOperatorNameRun(node)) ComposeOperatorNameLetter(editor, static_cast<SymbolRunNode *>(node));
+        if (node != first && node != last) JoinOperatorNameSpace(node);
+        node = next;
+    }
     auto *run = dynamic_cast<SymbolRunNode *>(first);
     while (run != nullptr && run != last)
     {
@@ -54,11 +124,80 @@ bool ReadOperatorName(Editor &editor, uint32_t style, bool limits, LatexCursor &
     {
         base = editor.document.selection.start;
         editor.SetSelection(end, end);
-        JoinOperatorNameRuns(editor, base);
+        auto *baseRun = dynamic_cast<SymbolRunNode *>(base.node);
+        MathNode *first = baseRun != nullptr && base.index == 0 ? base.node : base.node->GetNextMathNode();
+        JoinOperatorNameRuns(editor, first, end.node);
     }
     ReadLatexOperatorLimits(editor, base, limits, cursor, state);
     return true;
 }
+
+// Commands of an \\operatorname argument that its name text cannot hold (spaces, styles, text fonts, accents):
+// such an argument is read as math items, as \\mathop's is.
+constexpr const char *kOperatorNameItemCommands[] = {
+    ":", ";", ">", "textrm", "textit", "textbf", "texttt", "textsf", "textup", "textnormal",
+};
+
+bool IsOperatorNameItemCommand(const LatexName &name)
+{
+    for (const char *command : kOperatorNameItemCommands)
+    {
+        if (IsLatexName(name, command)) return true;
+    }
+    return GetLatexStyleCommand(name) != 0 || GetLatexFontSwitch(name) != 0 || FindLatexAccent(name) != 0 ||
+           GetLatexTextAccentMark(name) != 0;
+}
+
+// Whether the braced argument at the text holds a tie, a control space or such a command.
+bool HoldsOperatorNameItems(const char *at)
+{
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at++ != '{') return false;
+    for (int32_t depth = 1; *at != 0;)
+    {
+        const char byte = *at++;
+        if (byte == '{') ++depth;
+        if (byte == '}' && --depth == 0) return false;
+        if (byte == '~' || (byte == '\\' && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))) return true;
+        if (byte == '\\' && *at != 0 && IsOperatorNameItemCommand(ReadLatexCommandName(at))) return true;
+    }
+    return false;
+}
+
+// A large operator's sign alone in braces (\\mathop{\\sum}, \\mathop{\\int}, \\mathop{∑}, the writer's
+// \\mathop{\\unicode{x2232}}): its code point, the cursor past the closing brace; 0, nothing consumed, otherwise.
+uint32_t ReadOperatorSign(const char *&cursor)
+{
+    if (const uint32_t codePoint = ReadLatexOperatorCharacter(cursor)) return codePoint;
+    const char *at = cursor;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    if (*at++ != '{') return 0;
+    SkipLatexBlanks(at, kLatexMathBlank);
+    uint32_t codePoint = 0;
+    if (*at == '\\')
+    {
+        ++at;
+        const LatexName name = ReadLatexCommandName(at);
+        const BackslashCommand *command = name.length > 0 ? FindBackslashCommand(name.text, name.length) : nullptr;
+        codePoint = IsLatexName(name, "idotsint") ? kDotsIntegralCodePoint : command != nullptr ? command->codePoint : 0;
+    }
+    else
+        codePoint = ReadLatexCharacter(at);
+    SkipLatexBlanks(at, kLatexMathBlank);
+    const uint8_t characterClass = GetCharacterClass(codePoint == kDotsIntegralCodePoint ? 0x222B : codePoint);
+    if (*at != '}' || (characterClass != 'T' && characterClass != 'I')) return 0;
+    cursor = at + 1;
+    return codePoint;
+}
+
+// amsmath's operators of several words, which take limits as \\lim does; written as \\operatorname* of the name.
+struct NamedOperator
+{
+    const char *name;
+    const char *text;
+};
+
+constexpr NamedOperator kNamedOperators[] = {{"injlim", "inj\u2006lim"}, {"projlim", "proj\u2006lim"}};
 
 }  // namespace
 
@@ -108,13 +247,23 @@ void ReadLatexOperatorLimits(Editor &editor, const CaretPosition &base, bool lim
 
 bool EnterStyledOperatorName(Editor &editor, bool limits, LatexCursor &cursor, const LatexParseState &state)
 {
-    const char *at = cursor.at;
-    SkipLatexBlanks(at, kLatexMathBlank);
-    if (*at++ != '{') return false;
-    SkipLatexBlanks(at, kLatexMathBlank);
-    if (*at++ != '\\' || GetLatexStyleCommand(ReadLatexCommandName(at)) == 0) return false;
+    if (!HoldsOperatorNameItems(cursor.at)) return false;
     (void)ReadOperatorName(editor, 'uprt', limits, cursor, state);
     return true;
+}
+
+bool EnterLatexNamedOperator(Editor &editor, const LatexName &name, LatexCursor &cursor, const LatexParseState &state)
+{
+    for (const NamedOperator &entry : kNamedOperators)
+    {
+        if (!IsLatexName(name, entry.name)) continue;
+        if (!TypeLatexFunctionName(editor, entry.text, int32_t(std::strlen(entry.text)))) return true;
+        MathNode *run = editor.document.selection.end.node;
+        const bool named = run != nullptr && run->GetKind() == kSymbolRunKind;
+        ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, true, cursor, state);
+        return true;
+    }
+    return false;
 }
 
 void EnterPunctuationColon(Editor &editor, LatexParseState &state)
@@ -128,7 +277,7 @@ void EnterPunctuationColon(Editor &editor, LatexParseState &state)
 
 bool EnterMathOperator(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
-    if (const uint32_t codePoint = ReadLatexOperatorCharacter(cursor.at))
+    if (const uint32_t codePoint = ReadOperatorSign(cursor.at))
     {
         TypeLatexSymbol(editor, codePoint, cursor, state);
         return true;

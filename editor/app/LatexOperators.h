@@ -16,10 +16,15 @@ struct CaretPosition;
 void ReadLatexOperatorLimits(Editor &editor, const CaretPosition &base, bool limits, LatexCursor &cursor,
                              const LatexParseState &state);
 
-// \operatorname's argument when it opens with a style command (\operatorname{\mathcal{R}}, the writer's form of a
-// styled name): read as math, upright but for its styles, as an operator name (taking limits as the starred
-// form does); false, nothing read, for any other argument.
+// \operatorname's argument when it holds what its name text cannot (a style command, the writer's form of a styled
+// name \operatorname{\mathcal{R}}; a tie, a control space, \: \; \>, a text font or accent command): read as math,
+// upright but for its styles, as one operator name with its spaces (taking limits as the starred form does); false,
+// nothing read, for any other argument.
 bool EnterStyledOperatorName(Editor &editor, bool limits, LatexCursor &cursor, const LatexParseState &state);
+
+// amsmath's operators of several words (\injlim, \projlim): the name with its thin space, taking limits as \lim
+// does; false, nothing read, for other names.
+bool EnterLatexNamedOperator(Editor &editor, const LatexName &name, LatexCursor &cursor, const LatexParseState &state);
 
 // \colon: the colon as punctuation (amsmath's, spaced as a punctuation mark), not the ratio; in text the
 // text's colon.

@@ -27,6 +27,7 @@ struct LatexParseState
     bool withinInlineMath = false; // an argument or body inside that math: the closing ends it and is left to the math
     uint8_t inlineMathKind = 0;    // the kind of the pair (kLatexTextMathDelimiters) that math opened with
     uint32_t mathMode = 0;         // inside \text{}: the edit mode around it
+    uint32_t textMathStyle = 0;    // inside \text{}: the style of its math ("$...$"), bold after \boldmath
     uint8_t pendingLeaves = 0;     // structures the caret leaves when the group ends
     uint8_t delimiterPrefix = 0;   // 0 none, else its kLatex..Prefix; taken by the next character
     uint8_t environment = 0;       // 0 none, 1 matrix kind, 2 aligned rows, 3 cases, 4 any other name

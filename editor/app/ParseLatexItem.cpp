@@ -247,8 +247,8 @@ void ReadLatexInlineMath(Editor &editor, LatexCursor &cursor, LatexParseState &s
     math.mathMode = 0;
     math.inlineMath = true;
     math.inlineMathKind = kind;
-    // The text's font does not reach into its math.
-    math.style = 0;
+    // The text's font does not reach into its math; \boldmath before it makes it bold.
+    math.style = state.textMathStyle;
     for (uint32_t mark : state.runMarks) math.pendingMarks.AddElement(mark);
     state.runMarks.SetElementCount(0);
     const MathNode *container = GetLatexCaretGroup(editor);

@@ -15,7 +15,7 @@ namespace {
 
 // Tells in one message what the text held that the equation does not show: parts nested too deep,
 // rules between rows, equation numbers, the widths of spaces cut to the range a space keeps, text
-// accents over no letters and closing braces that closed no group.
+// accents over no letters, closing braces that closed no group, and commands kept as their names.
 void ReportLatexLeftOut(const LatexCursor &cursor)
 {
     static_assert(kMaxLatexNesting == 200, "the message names the limit");
@@ -52,6 +52,11 @@ void ReportLatexLeftOut(const LatexCursor &cursor)
     {
         if (!message.empty()) message += " ";
         message += "Closing braces of the pasted text that closed no group were left out.";
+    }
+    if ((cursor.layoutLeftOut & kLatexLeftOutUndrawnCommands) != 0)
+    {
+        if (!message.empty()) message += " ";
+        message += "Commands of the pasted text the equation has no form for were kept as their names.";
     }
     if (!message.empty()) ReportToUser(message.c_str());
 }

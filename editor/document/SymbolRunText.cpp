@@ -190,8 +190,8 @@ constexpr LatexStyleOpening kLatexFunctionOpenings[] = {
 };
 
 // A character that a math role writes in a form of its own (role 0: every math role). Math skips
-// blanks, so a typed space is the interword space; an operator name keeps its blank and writes its
-// thin space ("arg\,max") as the command.
+// blanks, so a typed space is the interword space (an operator name's blank too); an operator name
+// writes its thin space ("arg\,max") as the command.
 struct LatexRunCharacter
 {
     uint32_t role;
@@ -200,8 +200,9 @@ struct LatexRunCharacter
 };
 
 constexpr LatexRunCharacter kLatexRunCharacters[] = {
-    {'func', ' ', " "},
     {'func', 0x2006, "\\,"},
+    {'func', 0x205F, "\\:"},
+    {'func', 0xEE51, "\\;"},
     // A punctuation colon (amsmath's \colon); a typed ":" is the ratio, a relation.
     {'pnct', ':', "\\colon"},
     {0, ' ', "\\ "},
@@ -555,7 +556,7 @@ private:
         {
             WriteLatinLetters(letter, bytes, length, i);
         }
-        else if (role_ != 'func' && IsLatexTextFontCodePoint(codePoint))
+        else if (IsLatexTextFontCodePoint(codePoint))
         {
             WriteTextFontLetters(codePoint, bytes, length, i);
         }

@@ -8,10 +8,14 @@
 #include "editor/document/EquationTextForms.h"
 #include "editor/editing/EditorFixture.h"
 #include "editor/structures/StructureKinds.h"
+#include "support/LatexOracles.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace oq::test {
 
@@ -49,6 +53,16 @@ struct PasteCase
     const char *latex;
     const char *content;
 };
+
+// Every copy compiles in pdflatex (amsmath, amssymb and the options' preamble) and converts in MathJax's default
+// page; each failure names its copy.
+inline void ExpectEachCopyRenders(const std::vector<std::string> &copies, const LatexOracleOptions &options)
+{
+    for (const auto &[index, error] : CompileEachWithPdflatex(copies, options))
+        ADD_FAILURE() << "pdflatex: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
+    for (const auto &[index, error] : ConvertEachWithMathJax(copies, options))
+        ADD_FAILURE() << "MathJax: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
+}
 
 class LatexPasteFixture : public EditorFixture
 {

@@ -107,6 +107,20 @@ protected:
         Offer({{kClipboardTextFormat, latex}});
         EXPECT_TRUE(editor->Paste());
     }
+
+    // Pastes LaTeX as PasteLatexIntoNewEquation does: the paste shows the message once, or none (null).
+    void ExpectPasteTells(const std::string &latex, const char *message)
+    {
+        SCOPED_TRACE(latex.substr(0, 60));
+        PasteLatexIntoNewEquation(latex);
+        if (message == nullptr)
+        {
+            EXPECT_TRUE(windows.messages.empty());
+            return;
+        }
+        ASSERT_EQ(windows.messages.size(), 1u);
+        EXPECT_EQ(windows.messages[0], message);
+    }
 };
 
 TEST_F(ClipboardPasteTest, SourcesModesAndTheSelection)
@@ -414,18 +428,25 @@ TEST_F(ClipboardPasteTest, DroppedRulesAndEquationNumbersAreToldOnce)
         {R"(\begin{align} a &= b \label{e:1} \nonumber \\ c &\notag = d \end{align})", nullptr},
         {R"(\color{red} x \vspace{2pt} \strut)", nullptr},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) ExpectPasteTells(c.latex, c.message);
+}
+
+// Commands of LaTeX's base, amsmath and amssymb that the equation has no form for stay visible as their names,
+// and the paste says so once; the names it reads (\\genfrac, \\boldmath) and unknown names go without a word.
+TEST_F(ClipboardPasteTest, UndrawnCommandsAreTold)
+{
+    constexpr const char *kKept = "Commands of the pasted text the equation has no form for were kept as their names.";
+    const struct
     {
-        SCOPED_TRACE(c.latex.substr(0, 60));
-        PasteLatexIntoNewEquation(c.latex);
-        if (c.message == nullptr)
-        {
-            EXPECT_TRUE(windows.messages.empty());
-            continue;
-        }
-        ASSERT_EQ(windows.messages.size(), 1u);
-        EXPECT_EQ(windows.messages[0], c.message);
-    }
+        const char *latex;
+        const char *message;  // null: none
+    } cases[] = {
+        {R"(\sideset{}{'}\sum_{n} a_n)", kKept},
+        {R"(\varinjlim_{i} A_i + \buildrel \rm def \over = b)", kKept},
+        {R"(\genfrac(){}{}{a}{p} + \mbox{\boldmath $\mu$} \injlim_i A)", nullptr},
+        {R"(\foo x)", nullptr},
+    };
+    for (const auto &c : cases) ExpectPasteTells(c.latex, c.message);
 }
 
 // A space keeps -18 to 72 mu: a pasted space beyond that range (\hspace{1in} is 130 mu) is cut to it,

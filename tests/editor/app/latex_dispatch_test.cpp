@@ -119,7 +119,7 @@ TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
         {"\\operatorname{f^{1}_{x}}", "\\operatorname{f\\unicode{x5E}1\\_x}"},
         {"\\operatorname{f\\unicode{x5E}1\\_x}", "\\operatorname{f\\unicode{x5E}1\\_x}"},
         {"\\operatorname{\\alpha b\\,c}", "\\operatorname{\\alpha b\\,c}"},
-        {"\\operatorname{arg max}", "\\operatorname{arg max}"},
+        {"\\operatorname{arg max}", "\\operatorname{arg\\ max}"},
     };
     for (const LatexOutCase &c : cases) EXPECT_EQ(PasteToLatex(c.latex), c.written) << c.latex;
 }

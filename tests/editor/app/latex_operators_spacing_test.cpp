@@ -3,11 +3,13 @@
 #include "LatexPasteFixture.h"
 
 #include "editor/document/GroupNode.h"
+#include "editor/structures/IntegralNode.h"
 #include "editor/structures/ScriptNode.h"
 #include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,36 @@ TEST_F(LatexOperatorsSpacingTest, NamedSpacesOperatorsAndAccentsAreRead)
     EXPECT_EQ(Paste("\\idotsint\\limits_A f"),
               "In { u32{0xF390} Gr { Bg {} Sb {s{\"f\"}} } Gr (t='lowr') { Bg {} Sb {s{\"A\"}} } } ");
     EXPECT_EQ(Paste("\\idotsint f"), "In (il) { u32{0xF390} Gr { Bg {} Sb {s{\"f\"}} } } ");
+}
+
+// \idotsint sets its limits beside the sign by default, as amsmath does: the editor draws the lower limit
+// right of the sign and at another height than under it, and the copy, which writes no placement, is set by pdflatex
+// as wide as the sign with its limits beside and wider than with them below.
+TEST_F(LatexOperatorsSpacingTest, DottedIntegralLimitsStandBesideByDefault)
+{
+    // The lower limit's position in the integral the text makes, laid out.
+    const auto lowerLimitAt = [this](const char *latex) {
+        (void)Paste(latex);
+        EXPECT_TRUE(LayoutTestDocument(editor));
+        const auto *integral = dynamic_cast<const IntegralNode *>(editor->document.GetMainGroup()->GetFirstMathSubnode()->GetNextMathNode());
+        EXPECT_NE(integral, nullptr) << latex;
+        const GroupNode *lower = integral != nullptr ? integral->GetLower() : nullptr;
+        EXPECT_NE(lower, nullptr) << latex;
+        return lower != nullptr ? lower->absolutePosition - integral->absolutePosition : Vector2D(0.0F, 0.0F);
+    };
+    const Vector2D beside = lowerLimitAt("\\idotsint_{V} f");
+    const Vector2D below = lowerLimitAt("\\idotsint\\limits_{V} f");
+    EXPECT_GT(beside.x, below.x + 1.0F);
+    EXPECT_GT(std::fabs(beside.y - below.y), 1.0F);
+    const std::string copy = PasteToLatex("\\idotsint_{V} f");
+    EXPECT_EQ(copy, "\\idotsint_{V}{f}");
+    std::string error;
+    const std::vector<LatexFormulaBox> boxes =
+        MeasureEachWithPdflatex({copy, "\\idotsint\\nolimits_{V}{f}", "\\idotsint\\limits_{V}{f}"}, LatexOracleOptions(), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(boxes.size(), 3U);
+    EXPECT_NEAR(boxes[0].width, boxes[1].width, 0.01);
+    EXPECT_GT(boxes[0].width, boxes[2].width + 1.0);
 }
 
 // \colon is the punctuation colon (the text's colon in text), a user's \mathop{..} an operator named by its

@@ -463,6 +463,31 @@ std::string MakeOperatorCharacterEquation(Generator &random, const char *const (
     return text;
 }
 
+// Operator names of several words as users write them: spaces (\\, \\: \\; \\  ~) between the words, the styles
+// users give them (\\mathrm, \\rm, \\mathcal, \\mathbf, \\mathit), limits placed or not, accented letters, digits,
+// in text style and in a script, and signs made operators; slots (@) hold atoms joined.
+const char *const kOperatorNameShapes[] = {
+    "\\mathop{\\mathrm{arg\\,min}}_{@}@", "\\mathop{\\rm arg\\,max}\\limits_{@}@", "\\mathop{\\mathrm{ess\\,sup}}\\nolimits_{@}@",
+    "\\operatorname*{arg\\:min}_{@}@", "\\operatorname{ess\\;inf}@", "\\mathop{\\mathcal{ess\\,sup}}_{@}@",
+    "\\mathop{\\mathbf{Tr\\ A}}@", "\\operatorname{rank~A}@", "\\mathop{\\mathrm{log2}}@", "\\operatorname{\\'a\\v{s}}@",
+    "\\mathop{\\mathit{lim\\,sup}}_{@}^{@}@", "\\textstyle\\mathop{\\mathrm{arg\\,min}}_{@}@",
+    "x^{\\mathop{\\mathrm{arg\\,max}}_{@}@}", "\\mathop{\\sum}\\nolimits_{@}^{@}@", "\\mathop{\\int}\\limits_{@}@",
+    "\\operatorname*{\\'e\\,t\\'e}_{@}@", "\\injlim_{@}@",
+};
+
+// One or two of the operator name shapes with their slots filled, joined.
+std::string MakeOperatorNameEquation(Generator &random)
+{
+    std::string text;
+    for (uint32_t i = 0, count = 1 + random.Below(2); i < count; ++i)
+    {
+        if (i > 0) text += random.Pick(kJoins);
+        for (char c : std::string(random.Pick(kOperatorNameShapes)))
+            text += c == '@' ? "{" + MakeReaderAtoms(random) + "}" : std::string(1, c);
+    }
+    return text;
+}
+
 // Overlaps of generated content in the forms the reader takes, in rows, scripts, fractions and aligned
 // rows (opening a row, where the writer's spanned rows open theirs), inside each other and before
 // scripts; atoms (#) beside them.
@@ -907,6 +932,15 @@ TEST_F(LatexRoundTripPropertyTest, UnnamedOperatorCharactersReadBackEqual)
 {
     Generator random(0x22322A0D);
     ExpectGeneratedRoundTrips(60, [&random] { return MakeOperatorCharacterEquation(random, kUnnamedOperatorShapes); });
+}
+
+// Operator names of several words in the users' styles and signs made operators: written (an operator name,
+// never \\underset), compiled, rendered by MathJax, read back and compared.
+TEST_F(LatexRoundTripPropertyTest, OperatorNamesReadBackEqual)
+{
+    Generator random(0xA265313E);
+    for (const std::string &written : ExpectGeneratedRoundTrips(60, [&random] { return MakeOperatorNameEquation(random); }))
+        EXPECT_EQ(written.find("\\underset"), std::string::npos) << written;
 }
 
 // Overlaps: written as boxes of no width, compiled, rendered by MathJax, read back and compared.

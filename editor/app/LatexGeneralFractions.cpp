@@ -1,0 +1,125 @@
+// amsmath's general fraction: its delimiters, rule and style read from its first four arguments.
+#include "editor/app/LatexGeneralFractions.h"
+
+#include "base/TextString.h"
+#include "base/TextUtils.h"
+#include "editor/app/LatexAliases.h"
+#include "editor/app/LatexCaret.h"
+#include "editor/app/LatexReaders.h"
+#include "editor/editing/BackslashCommands.h"
+#include "editor/editing/CharacterClasses.h"
+#include "editor/editing/Editor.h"
+#include "editor/structures/FractionNode.h"
+
+namespace oq {
+
+namespace {
+
+// A style argument and the size it sets the parts at: the fraction kind (as \dfrac 'd', \tfrac 't', \frac
+// 'f') and, for the script styles, TeX's script style around the fraction.
+struct GeneralFractionStyle
+{
+    char text;
+    char kind;
+    uint8_t scriptStyle;
+};
+
+constexpr GeneralFractionStyle kGeneralFractionStyles[] = {
+    {'0', 'd', 0}, {'1', 't', 0}, {'2', 'f', 1}, {'3', 'f', 2},
+};
+
+// An argument as TeX reads one (a braced group, a command or one character), without its blanks.
+TextString ReadTrimmedArgument(const char *&cursor)
+{
+    TextString argument;
+    SkipLatexArgumentBlanks(cursor);
+    const char *start = cursor;
+    if (*cursor == '{')
+        ReadLatexBalancedText(cursor, &argument);
+    else if (*cursor == '\\')
+    {
+        ++cursor;
+        if (ReadLatexCommandName(cursor).length == 0 && *cursor != 0) (void)ReadLatexCharacter(cursor);
+        argument = TextString(start, int32_t(cursor - start));
+    }
+    else if (*cursor != 0 && *cursor != '}')
+    {
+        (void)ReadLatexCharacter(cursor);
+        argument = TextString(start, int32_t(cursor - start));
+    }
+    const char *text = argument.GetText();
+    int32_t begin = 0;
+    int32_t end = argument.GetLength();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+    return TextString(text + begin, end - begin);
+}
+
+// A delimiter argument: a delimiter character or its command ("(", "\{", "\langle", "\lbrack"); 0 for none
+// ("", ".") and for anything that is no delimiter.
+uint32_t ReadDelimiterArgument(const char *&cursor)
+{
+    const TextString argument = ReadTrimmedArgument(cursor);
+    const char *at = argument.GetText();
+    uint32_t codePoint = 0;
+    if (*at == '\\')
+    {
+        ++at;
+        const LatexName name = ResolveLatexAlias(ReadLatexCommandName(at), nullptr);
+        const BackslashCommand *command = name.length > 0 ? FindBackslashCommand(name.text, name.length) : nullptr;
+        codePoint = command != nullptr ? command->codePoint : FindLatexNamedCharacter(name);
+    }
+    else if (*at != 0)
+        at += DecodeUtf8(at, &codePoint);
+    if (*at != 0) return 0;
+    const uint8_t characterClass = GetCharacterClass(codePoint);
+    return characterClass == '(' || characterClass == ')' || characterClass == '|' ? codePoint : 0;
+}
+
+// Whether the thickness argument draws a rule: empty (the default rule) or a length that is not zero.
+bool ReadRuleArgument(const char *&cursor)
+{
+    const TextString argument = ReadTrimmedArgument(cursor);
+    const char *at = argument.GetText();
+    if (*at == 0) return true;
+    if ((*at < '0' || *at > '9') && *at != '.' && *at != '-') return true;
+    return ReadLatexNumber(at) != 0.0F;
+}
+
+// The style argument: the fraction kind, and the holder's script style set for the script styles.
+char ReadStyleArgument(const char *&cursor, LatexParseState *holder)
+{
+    const TextString argument = ReadTrimmedArgument(cursor);
+    for (const GeneralFractionStyle &style : kGeneralFractionStyles)
+    {
+        if (argument.GetLength() != 1 || argument[0] != style.text) continue;
+        if (style.scriptStyle != 0) holder->scriptStyle = style.scriptStyle;
+        return style.kind;
+    }
+    return 'f';
+}
+
+}  // namespace
+
+void EnterLatexGeneralFraction(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
+{
+    const uint32_t left = ReadDelimiterArgument(cursor.at);
+    const uint32_t right = ReadDelimiterArgument(cursor.at);
+    const bool rule = ReadRuleArgument(cursor.at);
+    LatexParseState holder;
+    InheritLatexState(state, &holder);
+    const char kind = ReadStyleArgument(cursor.at, &holder);
+    const bool small = IsLatexFractionSmall(holder, kind);
+    const bool fence = (left != 0 || right != 0) && editor.InsertFence(left, right, 0, 1);
+    const bool fraction = editor.InsertFraction(kFractionVertical, small, !rule);
+    LatexParseState parts;
+    InheritLatexState(state, &parts);
+    if (fraction) EnterLatexFractionParts(holder, kind, small, &parts);
+    (void)ParseLatexItem(editor, cursor, parts);
+    if (fraction) (void)editor.MoveToNextField(false);
+    (void)ParseLatexItem(editor, cursor, parts);
+    if (fraction) LeaveLatexStructure(editor);
+    if (fence) LeaveLatexStructure(editor);
+}
+
+}  // namespace oq
