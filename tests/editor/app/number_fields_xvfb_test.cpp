@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,33 @@
 
 namespace oq {
 namespace {
+
+// Gives U+2212 and U+2012-U+2014 keys of their own on free keycodes, as a keyboard layout with them does,
+// before the program starts: xdotool then presses those keys. Left to itself it maps a spare key for
+// each character while typing, and a program that reads the changed map late under load loses it.
+bool MapDashKeys(Display *display)
+{
+    const KeySym dashes[] = {0x1002212, 0x1002012, 0x1002013, 0x1002014};
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perCode = 0;
+    KeySym *map = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode);
+    if (map == nullptr) return false;
+    size_t next = 0;
+    for (int code = last; code >= first && next < std::size(dashes); --code)
+    {
+        bool free = true;
+        for (int i = 0; i < perCode; ++i) free = free && map[(code - first) * perCode + i] == NoSymbol;
+        if (!free) continue;
+        KeySym both[2] = {dashes[next], dashes[next]};
+        XChangeKeyboardMapping(display, code, 2, both, 1);
+        ++next;
+    }
+    XFree(map);
+    XSync(display, False);
+    return next == std::size(dashes);
+}
 
 class NumberFieldsXvfb : public test::XvfbProgramFixture, public ::testing::WithParamInterface<bool>
 {
@@ -33,6 +61,7 @@ protected:
         {
             ASSERT_TRUE(desktop->StartWindowManager());
         }
+        ASSERT_TRUE(MapDashKeys(desktop->display));
         path = program.folder.File(name);
         window = test::StartOnEmptyDocument(program, path);
         ASSERT_FALSE(window.empty()) << program.Output();
