@@ -181,7 +181,14 @@ TEST_F(MessageBoxXvfb, WithoutOpenGl33TheStartShowsTheGraphicsMessage)
     ASSERT_TRUE(test::WaitForMessageBox(desktop, &box)) << program.Output();
     std::string line = kNoGraphicsMessage;
     line.replace(line.find("\n\n"), 2, " ");
+    // The line goes out before the box; the box may be seen before the line is read.
     std::string output = program.Output();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        output = program.Output();
+    }
     EXPECT_EQ(output.rfind(line + " (no OpenGL 3.3 core context: ", 0), 0u) << output;
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitFailure) << program.Output();
