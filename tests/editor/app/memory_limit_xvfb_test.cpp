@@ -343,6 +343,27 @@ bool AnswerIfShown(test::XvfbDesktop &desktop, const test::ScreenWindow &box)
     return true;
 }
 
+// Focuses the main window. A box that showed after the step before settled (frames not drawn at the
+// limit are told when they fail, not when a step's keys are taken) holds the window's answers: it is
+// answered first. Whether the window took the focus.
+bool FocusAnsweringLateBoxes(test::XvfbDesktop &desktop, Window main)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        test::ScreenWindow box = test::FindMessageBox(desktop);
+        if (box.id != 0)
+        {
+            if (!test::AnswerMessageBox(desktop, box)) return false;
+            continue;
+        }
+        if (test::XvfbDesktop::Xdotool("windowfocus --sync " + std::to_string(main)) &&
+            desktop.WaitUntilHandled(main, 1000))
+            return true;
+    }
+    return false;
+}
+
 // One dialog at the limit, opened by its keys: a dialog that cannot be opened is told by a box; one
 // that opens is confirmed by Return (a refused change is told by a box). A dialog still open then
 // (OK stays off, or a box telling a frame not drawn took the key) is cancelled by Escape; the answers
@@ -352,7 +373,7 @@ int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &deskto
                          const std::vector<const char *> &answers = {"key Return", "key Escape"})
 {
     // Not waited for: a box the keys bring may hold the window's answers until it is answered.
-    EXPECT_TRUE(desktop.Focus(main)) << program.Output();
+    EXPECT_TRUE(FocusAnsweringLateBoxes(desktop, main)) << program.Output();
     EXPECT_TRUE(test::XvfbDesktop::Xdotool("key " + keys));
     test::ScreenWindow box;
     std::vector<std::string> dialogs;
@@ -448,7 +469,7 @@ int StepAtTheProgramsSize(LargeEquationRun &run, const std::string &keys)
 {
     test::EditorProgram &program = run.program;
     test::XvfbDesktop &desktop = run.desktop;
-    EXPECT_TRUE(desktop.Focus(run.main.id)) << program.Output();
+    EXPECT_TRUE(FocusAnsweringLateBoxes(desktop, run.main.id)) << program.Output();
     EXPECT_TRUE(test::LimitAddressSpace(program.pid, 0));
     EXPECT_TRUE(test::XvfbDesktop::Xdotool("key " + keys));
     int told = 0;
