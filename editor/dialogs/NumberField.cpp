@@ -21,12 +21,12 @@ bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
 // A field's number in plain ASCII ("12.5e3", no sign), as the Kettric literal readers take it.
 struct PlainNumber
 {
-    char digits[kPlainNumberSize] = {};
+    std::string digits;
     bool negative = false;
     bool fraction = false;  // a separator or an exponent stood in the text
 };
 
-// Reads the digits from *p on into the plain number; their count, -1 when it is full.
+// Reads the digits from *p on into the plain number; their count.
 int32_t CopyDigits(const char **p, std::string *plain)
 {
     int32_t count = 0;
@@ -36,7 +36,7 @@ int32_t CopyDigits(const char **p, std::string *plain)
         ++*p;
         ++count;
     }
-    return plain->size() < kPlainNumberSize ? count : -1;
+    return count;
 }
 
 // The sign at *p, skipped; the next code point stays.
@@ -55,7 +55,7 @@ bool ScanFieldNumber(const char *text, PlainNumber *number)
     if (text == nullptr) return false;
     const char *p = text;
     SkipSign(&p, &number->negative);
-    std::string plain;
+    std::string &plain = number->digits;
     int32_t whole = CopyDigits(&p, &plain);
     int32_t part = 0;
     if (*p == '.' || *p == ',')
@@ -65,7 +65,7 @@ bool ScanFieldNumber(const char *text, PlainNumber *number)
         ++p;
         part = CopyDigits(&p, &plain);
     }
-    if (whole < 0 || part < 0 || whole + part == 0) return false;
+    if (whole + part == 0) return false;
     if (whole == 0) plain.insert(plain.begin(), '0');
     if (plain.back() == '.') plain.pop_back();
     if (*p == 'e' || *p == 'E')
@@ -78,9 +78,7 @@ bool ScanFieldNumber(const char *text, PlainNumber *number)
         if (negative) plain.push_back('-');
         if (CopyDigits(&p, &plain) <= 0) return false;
     }
-    if (*p != 0 || plain.size() >= kPlainNumberSize) return false;
-    plain.copy(number->digits, plain.size());
-    return true;
+    return *p == 0 && plain.size() < kPlainNumberSize;
 }
 
 // What the user is told of a field that OK cannot take.
@@ -105,7 +103,8 @@ bool ReadFieldFloat(const char *text, float *value)
     if (!ScanFieldNumber(text, &number)) return false;
     int32_t length = 0;
     float read = 0.0F;
-    if (ParseKettricFloatLiteral(number.digits, &length, &read) != 0 || number.digits[length] != 0) return false;
+    if (ParseKettricFloatLiteral(number.digits.c_str(), &length, &read) != 0 || size_t(length) != number.digits.size())
+        return false;
     if (!std::isfinite(read)) return false;
     *value = number.negative ? -read : read;
     return true;
@@ -116,9 +115,9 @@ bool ReadFieldInteger(const char *text, int32_t *value)
     PlainNumber number;
     if (!ScanFieldNumber(text, &number) || number.fraction) return false;
     int64_t read = 0;
-    for (const char *p = number.digits; *p != 0; ++p)
+    for (char digit : number.digits)
     {
-        read = read * 10 + (*p - '0');
+        read = read * 10 + (digit - '0');
         if (read > 2147483648LL) return false;
     }
     if (number.negative) read = -read;
