@@ -159,26 +159,13 @@ void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseStat
     if (name.GetLength() > 0) EnterLatexFunction(editor, name.GetText(), name.GetLength(), limits, cursor, state);
 }
 
-// \dfrac, \tfrac, \cfrac and the fraction of the binomials: numerator, next field, denominator.
-void ReadFractionParts(Editor &editor, bool inserted, char kind, bool small, LatexCursor &cursor,
-                       const LatexParseState &state)
-{
-    LatexParseState child;
-    InheritLatexState(state, &child);
-    if (inserted) EnterLatexFractionParts(state, kind, small, &child);
-    (void)ParseLatexItem(editor, cursor, child);
-    if (inserted) (void)editor.MoveToNextField(false);
-    (void)ParseLatexItem(editor, cursor, child);
-    if (inserted) LeaveLatexStructure(editor);
-}
-
 // \binom, \dbinom, \tbinom: parentheses around a fraction without a line.
 void EnterBinomial(Editor &editor, char kind, LatexCursor &cursor, const LatexParseState &state)
 {
     const bool small = IsLatexFractionSmall(state, kind);
     bool fence = editor.InsertFence('(', ')', 0, 1);
     bool fraction = editor.InsertFraction(kFractionVertical, small, true);
-    ReadFractionParts(editor, fraction, kind, small, cursor, state);
+    ReadLatexFractionParts(editor, fraction, kind, small, cursor, state);
     if (fence) LeaveLatexStructure(editor);
 }
 
@@ -693,7 +680,7 @@ LatexCommandResult ReadSizedFraction(Editor &editor, const LatexName &name, Late
     const char kind = name.text[0] == 't' ? 't' : 'd';
     const bool small = IsLatexFractionSmall(state, kind);
     bool inserted = editor.InsertFraction(kFractionVertical, small, false);
-    ReadFractionParts(editor, inserted, kind, small, cursor, state);
+    ReadLatexFractionParts(editor, inserted, kind, small, cursor, state);
     return kReadItem;
 }
 

@@ -112,14 +112,20 @@ void EnterLatexGeneralFraction(Editor &editor, LatexCursor &cursor, const LatexP
     const bool small = IsLatexFractionSmall(holder, kind);
     const bool fence = (left != 0 || right != 0) && editor.InsertFence(left, right, 0, 1);
     const bool fraction = editor.InsertFraction(kFractionVertical, small, !rule);
-    LatexParseState parts;
-    InheritLatexState(state, &parts);
-    if (fraction) EnterLatexFractionParts(holder, kind, small, &parts);
-    (void)ParseLatexItem(editor, cursor, parts);
-    if (fraction) (void)editor.MoveToNextField(false);
-    (void)ParseLatexItem(editor, cursor, parts);
-    if (fraction) LeaveLatexStructure(editor);
+    ReadLatexFractionParts(editor, fraction, kind, small, cursor, holder);
     if (fence) LeaveLatexStructure(editor);
+}
+
+void ReadLatexFractionParts(Editor &editor, bool inserted, char kind, bool small, LatexCursor &cursor,
+                            const LatexParseState &state)
+{
+    LatexParseState child;
+    InheritLatexState(state, &child);
+    if (inserted) EnterLatexFractionParts(state, kind, small, &child);
+    (void)ParseLatexItem(editor, cursor, child);
+    if (inserted) (void)editor.MoveToNextField(false);
+    (void)ParseLatexItem(editor, cursor, child);
+    if (inserted) LeaveLatexStructure(editor);
 }
 
 }  // namespace oq

@@ -10,4 +10,9 @@ namespace oq {
 // around it).
 void EnterLatexGeneralFraction(Editor &editor, LatexCursor &cursor, const LatexParseState &state);
 
+// The parts of a fraction of the kind (\dfrac 'd', \tfrac 't', \frac 'f') held in the state: numerator,
+// next field, denominator, then out of the fraction when it was inserted.
+void ReadLatexFractionParts(Editor &editor, bool inserted, char kind, bool small, LatexCursor &cursor,
+                            const LatexParseState &state);
+
 }  // namespace oq
