@@ -3,6 +3,7 @@
 #include "editor/platform/ModalChildWait.h"
 #include "editor/platform/TextBuffer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,11 +33,14 @@ TextString MakeFilterArgument(const FileDialogType &type)
 }
 
 // A dialog that could not be shown or gave no answer is told to the user (on stderr without a
-// window system), so the command does not just do nothing.
-void ReportDialogFailure(bool started)
+// window system), so the command does not just do nothing. startError: why it did not start (0: it did).
+void ReportDialogFailure(bool started, int startError)
 {
-    const char *text = started ? "The file dialog failed: zenity gave no usable answer."
-                               : "The file dialog could not be shown: zenity could not be started (is it installed?).";
+    const bool noMemory = startError == ENOMEM || startError == EAGAIN;
+    const char *text =
+        started    ? "The file dialog failed: zenity gave no usable answer."
+        : noMemory ? "The file dialog could not be shown: there is not enough memory to start zenity."
+                   : "The file dialog could not be shown: zenity could not be started (is it installed?).";
     if (WindowSystem *system = GetWindowSystem()) system->ShowMessage("Orlendo Quist", text);
     else std::fprintf(stderr, "%s\n", text);
 }
@@ -150,7 +154,7 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
         }
     }
     output.Free();
-    if (result == FileDialogResult::kFailed) ReportDialogFailure(started);
+    if (result == FileDialogResult::kFailed) ReportDialogFailure(started, end.startError);
     return result;
 }
 

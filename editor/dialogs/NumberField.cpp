@@ -95,6 +95,39 @@ std::string RefusalMessage(const EditBox &field)
            "without group separators.";
 }
 
+// A number as the messages show it, the unit after it when given.
+std::string NumberText(float value, const char *unit)
+{
+    char text[kNumberFieldTextSize];
+    WriteNumberFieldText(value, text);
+    std::string shown = text;
+    if (unit != nullptr) shown.append(unit[0] == '%' ? "" : " ").append(unit);
+    return shown;
+}
+
+// What the user is told of a field whose number lies outside the values OK takes.
+std::string RangeMessage(const EditBox &field, const NumberFieldRange &range)
+{
+    return "\u201C" + std::string(field.text.GetText()) + "\u201D is outside the range " +
+           NumberText(range.minimum, nullptr) + " to " + NumberText(range.maximum, range.unit) +
+           "; nothing was changed.\nType a number within the range.";
+}
+
+// Whether the field's number lies within the range (an empty field reads as no number: taken).
+bool WithinRange(const EditBox &field, const NumberFieldRange &range)
+{
+    float value = 0.0F;
+    if (!ReadFieldFloat(field.text.GetText(), &value)) return true;
+    return value >= range.minimum && value <= range.maximum;
+}
+
+// Tells the message and puts the focus in the field, its text as it stands.
+void RefuseField(EditorDialog *dialog, EditBox *field, const std::string &message)
+{
+    ReportToUser(message.c_str());
+    if (dialog != nullptr) dialog->FocusField(field);
+}
+
 }  // namespace
 
 bool ReadFieldFloat(const char *text, float *value)
@@ -146,17 +179,34 @@ bool HoldsNoNumber(const char *text)
 
 bool NumberFieldReadable(const EditBox &field) { return !field.refusedTyping && !HoldsNoNumber(field.text.GetText()); }
 
+bool NumberFieldsReadable(EditorDialog *dialog, const NumberFieldRange *fields, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        EditBox *field = fields[i].field;
+        if (field == nullptr) continue;
+        if (!NumberFieldReadable(*field))
+        {
+            const std::string message = RefusalMessage(*field);
+            // Told once: a second OK takes what the field holds, when it reads.
+            field->refusedTyping = false;
+            RefuseField(dialog, field, message);
+            return false;
+        }
+        if (!WithinRange(*field, fields[i]))
+        {
+            RefuseField(dialog, field, RangeMessage(*field, fields[i]));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool NumberFieldsReadable(EditorDialog *dialog, EditBox *const *fields, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
-        EditBox *field = fields[i];
-        if (field == nullptr || NumberFieldReadable(*field)) continue;
-        ReportToUser(RefusalMessage(*field).c_str());
-        // Told once: a second OK takes what the field holds, when it reads.
-        field->refusedTyping = false;
-        if (dialog != nullptr) dialog->FocusField(field);
-        return false;
+        if (!NumberFieldsReadable(dialog, {NumberFieldRange{fields[i]}})) return false;
     }
     return true;
 }

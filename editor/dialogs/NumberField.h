@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 namespace oq {
 
@@ -29,9 +30,25 @@ bool HoldsNoNumber(const char *text);
 
 // Whether OK may take the field: it is empty or holds one number, and it took every character typed.
 bool NumberFieldReadable(const EditBox &field);
-// Before a dialog's OK takes its number fields: true when each is readable. Otherwise the user is
-// told what the first other field holds, the focus goes to it with its text as it stands, and the
-// answer is false: OK takes nothing.
+// A number field with the values its OK takes (an empty text stands for the field's default and
+// is always taken); the unit, when not null, follows the numbers in what the user is told.
+struct NumberFieldRange
+{
+    EditBox *field = nullptr;
+    float minimum = -std::numeric_limits<float>::infinity();
+    float maximum = std::numeric_limits<float>::infinity();
+    const char *unit = nullptr;
+};
+
+// Before a dialog's OK takes its number fields: true when each is readable and within its range.
+// Otherwise the user is told what the first other field holds, the focus goes to it with its text as
+// it stands, and the answer is false: OK takes nothing.
+[[nodiscard]] bool NumberFieldsReadable(EditorDialog *dialog, const NumberFieldRange *fields, size_t count);
+[[nodiscard]] inline bool NumberFieldsReadable(EditorDialog *dialog, std::initializer_list<NumberFieldRange> fields)
+{
+    return NumberFieldsReadable(dialog, fields.begin(), fields.size());
+}
+// The same for fields that take any number they read.
 [[nodiscard]] bool NumberFieldsReadable(EditorDialog *dialog, EditBox *const *fields, size_t count);
 [[nodiscard]] inline bool NumberFieldsReadable(EditorDialog *dialog, std::initializer_list<EditBox *> fields)
 {

@@ -24,6 +24,8 @@ constexpr int32_t kFieldLength = 4;
 constexpr uint32_t kContentAlternateMask = 0x100;
 constexpr float kMathUnitsPerEm = 18.0F;
 constexpr float kMaximumLineGap = 288.0F;
+constexpr float kMinimumSpace = -18.0F;
+constexpr float kMaximumSpace = 72.0F;
 constexpr float kMaximumTabEms = 52.36F;
 
 // The field with its initial value as FloatToText writes it, cut to the field's length.
@@ -48,10 +50,11 @@ void UpdateOkButton(PropertyDialog *dialog, EditBox *field)
     dialog->okButton->SetEnabled(field->text.GetText()[0] != 0);
 }
 
-// The Space and Tab dialogs' handler: the field's value, times the scale, into the node's "s" in
-// one step, or inserted without a node (in the field's unit) by the editor's operation.
+// The Space and Tab dialogs' handler: the field's value (within the range), times the scale, into
+// the node's "s" in one step, or inserted without a node (in the field's unit) by the editor's operation.
 void HandleSpaceOrTabEvent(PropertyDialogOneControl *dialog, EventLink *sender, uint32_t event,
-                           float (*fromField)(const char *), float scale, bool (Editor::*insert)(float))
+                           float (*fromField)(const char *), NumberFieldRange range, float scale,
+                           bool (Editor::*insert)(float))
 {
     auto *field = static_cast<EditBox *>(dialog->control);
     if (event == 'wgch' && sender == field)
@@ -62,7 +65,8 @@ void HandleSpaceOrTabEvent(PropertyDialogOneControl *dialog, EventLink *sender, 
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
-        if (!NumberFieldsReadable(dialog, {field})) return;
+        range.field = field;
+        if (!NumberFieldsReadable(dialog, {range})) return;
         float value = fromField(field->text.GetText());
         if (Editor *editor = TheEditor)
         {
@@ -93,7 +97,7 @@ float LineGapFromField(const char *text)
     return std::min(gap, kMaximumLineGap);
 }
 
-float SpaceWidthFromField(const char *text) { return std::clamp(ReadNumberField(text, 0.0F), -18.0F, 72.0F); }
+float SpaceWidthFromField(const char *text) { return std::clamp(ReadNumberField(text, 0.0F), kMinimumSpace, kMaximumSpace); }
 
 float TabWidthFromField(const char *text) { return std::clamp(ReadNumberField(text, 0.0F), 0.0F, kMaximumTabEms); }
 
@@ -125,7 +129,7 @@ void OnNewLineDialogEvent(PropertyDialogTwoControls *dialog, EventLink *sender, 
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
-        if (!NumberFieldsReadable(dialog, {field})) return;
+        if (!NumberFieldsReadable(dialog, {{field, 0.0F, kMaximumLineGap, "math units"}})) return;
         float gap = LineGapFromField(field->text.GetText());
         auto *rowBegin = static_cast<RowBeginNode *>(dialog->node);
         if (Editor *editor = TheEditor) ApplyInEditBatch(editor, [&] { rowBegin->lineGap = gap; });
@@ -155,7 +159,8 @@ DialogWindow *ConstructSpacePropertiesDialog(WindowHandle owner, DocumentNode *s
 
 void OnSpaceDialogEvent(PropertyDialogOneControl *dialog, EventLink *sender, uint32_t event)
 {
-    HandleSpaceOrTabEvent(dialog, sender, event, SpaceWidthFromField, 1.0F, &Editor::InsertSpace);
+    HandleSpaceOrTabEvent(dialog, sender, event, SpaceWidthFromField, {nullptr, kMinimumSpace, kMaximumSpace, "math units"},
+                          1.0F, &Editor::InsertSpace);
 }
 
 DialogWindow *ConstructTabPropertiesDialog(WindowHandle owner, DocumentNode *tab)
@@ -175,7 +180,8 @@ DialogWindow *ConstructTabPropertiesDialog(WindowHandle owner, DocumentNode *tab
 
 void OnTabDialogEvent(PropertyDialogOneControl *dialog, EventLink *sender, uint32_t event)
 {
-    HandleSpaceOrTabEvent(dialog, sender, event, TabWidthFromField, kMathUnitsPerEm, &Editor::InsertTabSpace);
+    HandleSpaceOrTabEvent(dialog, sender, event, TabWidthFromField, {nullptr, 0.0F, kMaximumTabEms, "em"},
+                          kMathUnitsPerEm, &Editor::InsertTabSpace);
 }
 
 }  // namespace oq

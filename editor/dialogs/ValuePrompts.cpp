@@ -4,6 +4,7 @@
 #include "editor/dialogs/NumberField.h"
 #include "editor/dialogs/ValueEntryDialog.h"
 #include "editor/editing/Editor.h"
+#include "editor/editing/ZoomPercent.h"
 #include "editor/platform/EditBox.h"
 #include "editor/platform/TextButton.h"
 
@@ -17,24 +18,22 @@ constexpr int32_t kWidth = 300;
 constexpr int32_t kHeight = 150;
 constexpr float kDefaultFontSize = 11.0F;
 constexpr float kDefaultZoomPercent = 100.0F;
+constexpr float kMinimumFontSize = 1.0F;
+constexpr float kMaximumFontSize = 1000.0F;
+// The zoom's own limits (Editor::SetZoom), in percent.
+constexpr float kMinimumZoomPercent = 25.0F;
+constexpr float kMaximumZoomPercent = 1000000.0F;
 
 }  // namespace
 
 float FontSizeFromField(const char *text)
 {
     float size = ReadNumberField(text, kDefaultFontSize);
-    size = size < 1.0F ? 1.0F : size > 1000.0F ? 1000.0F : size;
+    size = size < kMinimumFontSize ? kMinimumFontSize : size > kMaximumFontSize ? kMaximumFontSize : size;
     return std::floor(size * 10.0F + 0.5F) / 10.0F;
 }
 
 float ZoomPercentFromField(const char *text) { return ReadNumberField(text, kDefaultZoomPercent); }
-
-void WriteZoomPercentText(float zoom, char *text)
-{
-    // Hundredths of a percent, so that a typed 150.5 shows again as 150.5.
-    double percent = std::round(double(zoom) * 10000.0) / 100.0;
-    WriteNumberFieldText(std::isfinite(percent) ? float(percent) : 100.0F, text);
-}
 
 DialogWindow *ConstructFontSizeDialog(WindowHandle owner)
 {
@@ -61,7 +60,7 @@ void OnFontSizeDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
-        if (!NumberFieldsReadable(dialog, {dialog->field})) return;
+        if (!NumberFieldsReadable(dialog, {{dialog->field, kMinimumFontSize, kMaximumFontSize, "points"}})) return;
         float size = FontSizeFromField(dialog->field->text.GetText());
         if (Editor *editor = TheEditor)
         {
@@ -86,7 +85,7 @@ DialogWindow *ConstructZoomDialog(WindowHandle owner)
     dialog->AddStandardButtons();
     dialog->AddLabel("Zoom level:", 16.0F, 32.0F);
     float zoom = TheEditor != nullptr ? TheEditor->zoom : 1.0F;
-    char text[kNumberFieldTextSize];
+    char text[kZoomPercentTextSize];
     WriteZoomPercentText(zoom, text);
     // Not linked: OK is never disabled.
     dialog->field = dialog->AddField(text, 92.0F, 32.0F, 50.0F, 7, AcceptDecimalCharacter, false);
@@ -100,7 +99,7 @@ void OnZoomDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t eve
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
-        if (!NumberFieldsReadable(dialog, {dialog->field})) return;
+        if (!NumberFieldsReadable(dialog, {{dialog->field, kMinimumZoomPercent, kMaximumZoomPercent, "%"}})) return;
         float percent = ZoomPercentFromField(dialog->field->text.GetText());
         // A view setting: no undo step, the document is not modified.
         if (TheEditor != nullptr) TheEditor->ZoomKeepingCaret(percent * 0.01F);

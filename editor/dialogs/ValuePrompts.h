@@ -20,11 +20,10 @@ void OnFontSizeDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t
 DialogWindow *ConstructZoomDialog(WindowHandle owner);
 void OnZoomDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t event);
 
-// The font size OK stores for a field text: unreadable 11, clamped to 1..1000, one decimal kept.
+// The font size OK stores for a field text: unreadable 11, clamped to 1..1000 (OK refuses a number
+// outside that), one decimal kept.
 float FontSizeFromField(const char *text);
 // The zoom percentage OK applies for a field text: empty 100 (OK refuses a text that is no number).
 float ZoomPercentFromField(const char *text);
-// The zoom as the prompt shows it: its percentage to a hundredth.
-void WriteZoomPercentText(float zoom, char *text);
 
 }  // namespace oq

@@ -1,5 +1,6 @@
 // The tool band and the status band: building every widget, deleting them, and the field texts.
 #include "editor/editing/Editor.h"
+#include "editor/editing/ZoomPercent.h"
 
 #include "base/TextUtils.h"
 #include "editor/platform/ColorButton.h"
@@ -279,17 +280,25 @@ void Editor::UpdateFontSizeField()
     field->Invalidate();
 }
 
+void WriteZoomPercentText(float zoom, char *text)
+{
+    // Hundredths of a percent, so that a typed 150.5 shows again as 150.5.
+    double percent = std::round(double(zoom) * 10000.0) / 100.0;
+    if (!std::isfinite(percent)) percent = 100.0;
+    int32_t length = 0;
+    if (percent == std::trunc(percent) && std::fabs(percent) < 2.0e9)
+        length = Int32ToText(int32_t(percent), text, kZoomPercentTextSize - 1);
+    else
+        length = FloatToText(float(percent), text, kZoomPercentTextSize - 1);
+    text[length] = 0;
+}
+
 void Editor::UpdateZoomField()
 {
     auto *field = static_cast<TextWidget *>(panel.zoomField.GetTarget());
     if (field == nullptr || panel.statusFont == nullptr) return;
-    double percent = double(zoom) * 100.0 + 0.5;
-    // Out-of-range zooms (the setter clamps) still give a number.
-    if (!(percent >= 0.0)) percent = 0.0;
-    if (percent > 2.0e9) percent = 2.0e9;
-    char text[16];
-    int32_t length = Int32ToText(int32_t(percent), text, 12);
-    text[length] = 0;
+    char text[kZoomPercentTextSize];
+    WriteZoomPercentText(zoom, text);
     field->text = TextString(text, "%");
     field->Invalidate();
 }

@@ -124,9 +124,11 @@ ChildProgram::~ChildProgram() { End(); }
 
 Outcome ChildProgram::Start(const ChildStart &start)
 {
+    startError = EINVAL;
     if (child != 0 || start.detached) return Outcome::Failure();
     pid_t pid = 0;
-    if (SpawnChildProcess(start, &pid) != 0) return Outcome::Failure();
+    startError = SpawnChildProcess(start, &pid);
+    if (startError != 0) return Outcome::Failure();
     child = pid;
     processGroup = pid;
     exited = false;

@@ -42,8 +42,12 @@ public:
     ChildProgram(const ChildProgram &) = delete;
     ChildProgram &operator=(const ChildProgram &) = delete;
 
-    // A failure when the program cannot be started (nothing is left running then).
+    // A failure when the program cannot be started (nothing is left running then); GetStartError
+    // tells why.
     Outcome Start(const ChildStart &start);
+    // The error number of the last start that failed (ENOMEM or EAGAIN: no memory), 0 after one that
+    // started.
+    int GetStartError() const { return startError; }
     // Waits until the program exits, the stop descriptor (-1: none) is readable or the deadline
     // passes; when several hold, the exit wins. The exited program is not reaped yet.
     [[nodiscard]] WaitResult Wait(int stopDescriptor, std::chrono::steady_clock::time_point deadline);
@@ -68,6 +72,7 @@ private:
     int processDescriptor = -1;
     bool exited = false;
     int exitCode = -1;
+    int startError = 0;
 };
 
 }  // namespace oq

@@ -149,7 +149,11 @@ ModalWaitResult RunModalChild(const ChildStart &start, size_t limit, TextBuffer 
 {
     *end = ModalChildEnd();
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return ModalWaitResult::kNotStarted;
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    {
+        end->startError = errno;
+        return ModalWaitResult::kNotStarted;
+    }
     ChildStart piped = start;
     piped.outputDescriptor = pipeEnds[1];
     ChildProgram child;
@@ -157,6 +161,7 @@ ModalWaitResult RunModalChild(const ChildStart &start, size_t limit, TextBuffer 
     close(pipeEnds[1]);
     if (!started)
     {
+        end->startError = child.GetStartError();
         close(pipeEnds[0]);
         return ModalWaitResult::kNotStarted;
     }

@@ -17,12 +17,13 @@ enum class ModalWaitResult
     kWindowGone,  // its window showed and went, and it did not end by itself soon after: it was ended
 };
 
-// How a modal child ended: its exit code after kExited (-1: a signal ended it), and whether the wait
-// turns saw its window.
+// How a modal child ended: its exit code after kExited (-1: a signal ended it), whether the wait
+// turns saw its window, and after kNotStarted the error number that kept it from starting.
 struct ModalChildEnd
 {
     int exitCode = -1;
     bool windowShown = false;
+    int startError = 0;
 };
 
 // Waits for a modal child (a file dialog) started with a pipe's write end as its output, reading the

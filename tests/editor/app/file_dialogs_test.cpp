@@ -1,4 +1,5 @@
 #include "editor/fonts/FolderFiles.h"
+#include "support/OwnAddressSpace.h"
 #include "support/TempDirectory.h"
 
 #include "editor/app/FileDialogs.h"
@@ -157,6 +158,26 @@ TEST_F(ZenityFileDialogsTest, CancelFailureAndAMissingZenity)
     SetWindowSystem(nullptr);
     ASSERT_EQ(windows.messages.size(), 1u);
     EXPECT_NE(windows.messages[0].find("zenity could not be started"), std::string::npos) << windows.messages[0];
+}
+
+// Without the memory to start zenity the dialog fails and says that memory is the cause, not a
+// missing zenity.
+TEST_F(ZenityFileDialogsTest, ADialogWithoutMemoryToStartSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    FileDialogRequest request;
+    request.title = "Save As";
+    request.save = true;
+    EXPECT_EXIT(
+        {
+            TextString path("unchanged");
+            if (!test::LimitOwnAddressSpace(0)) std::exit(3);
+            const FileDialogResult result = ZenityFileDialogs().ShowFileDialog(request, &path);
+            std::exit(result == FileDialogResult::kFailed && std::string(path.GetText()) == "unchanged" ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "could not be shown: there is not enough memory to start zenity");
 }
 
 // A window system whose modal wait turns the test sees: each is counted and, once the stand-in

@@ -1,7 +1,8 @@
 // Numbers typed with real keys (xdotool, US keymap) into the built editor's number fields on Xvfb:
 // the zoom prompt and Insert Space tell, in the program's message box, a text they cannot read as one
-// number or a character they could not take, and keep the dialog with its text; a minus typed as
-// U+2212 or a dash U+2012-U+2014 is a minus in Insert Space, as the saved file shows.
+// number, a number outside the field's range or a character they could not take, and keep the dialog
+// with its text; a minus typed as U+2212 or a dash U+2012-U+2014 is a minus in Insert Space, as the
+// saved file shows.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 #include "editor/app/RunEditor.h"
@@ -106,8 +107,10 @@ TEST_P(NumberFieldsXvfb, ZoomPromptTellsWhatItCannotReadAndKeepsTheText)
     // The status band's zoom field (120 to 200 points from the left, the band's lowest 18 points).
     const std::string click = "mousemove --window " + window + " 185 " + std::to_string(attributes.height - 8) +
                               " click 1";
-    // Group separators, a second separator, a minus where the zoom takes none.
-    for (const char *typed : {"1.000,5", "1,000.5", "2,5,5", "\u22122", "\u20122", "\u20132", "\u20142"})
+    // Group separators, a second separator, a minus where the zoom takes none, a zoom outside 25 to
+    // 1000000 %.
+    for (const char *typed :
+         {"1.000,5", "1,000.5", "2,5,5", "\u22122", "\u20122", "\u20132", "\u20142", "0,5", "9999999"})
     {
         SCOPED_TRACE(typed);
         ASSERT_TRUE(desktop->Focus(main));
@@ -130,8 +133,9 @@ TEST_P(NumberFieldsXvfb, InsertSpaceTakesEveryMinusAndTellsWhatItCannotRead)
         ASSERT_NO_FATAL_FAILURE(TypeAndEnter("Insert Space", typed));
         ASSERT_TRUE(desktop->WaitFor("Insert Space", false, nullptr, 30000)) << program.Output();
     }
-    // Not one number, or more than the field's four characters: told, nothing inserted.
-    for (const char *typed : {"2,,5", "1.000,5", "1,000.5", "2,5,5"})
+    // Not one number, more than the field's four characters, or outside -18 to 72: told, nothing
+    // inserted.
+    for (const char *typed : {"2,,5", "1.000,5", "1,000.5", "2,5,5", "100", "\u221219"})
     {
         SCOPED_TRACE(typed);
         ASSERT_TRUE(desktop->TypeInto(main, "key ctrl+alt+space"));

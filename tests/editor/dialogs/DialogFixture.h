@@ -176,7 +176,8 @@ protected:
 
     // Clicks the button, which asks the dialog for a child dialog, in a child process whose address
     // space is limited to its size (a room wanted: the memory checks are real): the shortage is told
-    // once and the dialog builds no child (whose widgets would find no memory) and makes no window.
+    // once and the dialog builds no child (whose widgets would find no memory), makes no window and
+    // asks the driver for nothing (a driver short of memory ends the program).
     void ExpectNoChildWithoutMemory(DialogWindow *dialog, Widget *button)
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -187,10 +188,12 @@ protected:
                 SetMemoryRoom(size_t(16) << 20);
                 Windows().messages.clear();
                 const size_t windows = Windows().rects.size();
+                const size_t gpuCalls = services.recording.device.calls.size();
                 GiveBackMemoryRoom();
                 if (!LimitOwnAddressSpace(0)) std::exit(3);
                 ClickWidget(button);
                 if (Windows().messages != std::vector<std::string>{kDialogMemoryMessage}) std::exit(4);
+                if (services.recording.device.calls.size() != gpuCalls) std::exit(6);
                 std::exit(dialog->GetChildDialog() == nullptr && Windows().rects.size() == windows ? 0 : 5);
             },
             ::testing::ExitedWithCode(0), "");

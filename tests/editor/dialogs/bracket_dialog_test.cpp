@@ -176,6 +176,28 @@ TEST_F(BracketDialog, CountsPastNineAreShownWholeAndKept)
     EXPECT_EQ(CountGroups(), 2);
 }
 
+// A count the field could not take (no 0) is told at OK; the bracket stays as it was.
+TEST_F(BracketDialog, OkTellsACountTheFieldDidNotTake)
+{
+    BracketPropertiesDialog *dialog = OpenFor(kThreeGroups, 1);
+    const std::string before = test::SketchDocument(editor);
+    const UndoStep *step = editor->currentStep;
+    Key(kKeyDelete);
+    Type("0");
+    EXPECT_STREQ(dialog->groupCountField->text.GetText(), "");
+    Windows().messages.clear();
+    Enter();
+    ASSERT_EQ(Dialog(), dialog);
+    EXPECT_EQ(dialog->GetFocusWidget(), dialog->groupCountField);
+    ASSERT_EQ(Windows().messages.size(), 1U);
+    EXPECT_EQ(Windows().messages[0].rfind("The field did not take everything typed", 0), 0U) << Windows().messages[0];
+    EXPECT_EQ(test::SketchDocument(editor), before);
+    EXPECT_EQ(editor->currentStep, step);
+    Escape();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(test::SketchDocument(editor), before);
+}
+
 TEST_F(BracketDialog, AxisBoxDependsOnTheAsymmetricBox)
 {
     BracketPropertiesDialog *dialog = OpenFor("Gr { Bg $B {} Br (as,ca) { Gr { Bg {} } } }");

@@ -150,6 +150,32 @@ TEST_F(ColorDialogTest, FieldsKeepTheEntriesInStep)
     EXPECT_EQ(reported.choice.paletteIndex, -1);
 }
 
+// A channel field that did not take what was typed is told at OK: the dialog stays with the field
+// focused and reports nothing; the next OK takes the colour the fields show.
+TEST_F(ColorDialogTest, OkTellsAChannelFieldThatDidNotTakeTheTyping)
+{
+    ColorDialog *dialog = OpenColor(0xFF102030, nullptr);
+    for (int32_t channel = 0; channel < 3; ++channel)
+    {
+        SCOPED_TRACE(channel);
+        dialog->FocusField(dialog->numberFields[channel]);
+        Key(kKeyDelete);
+        Type("7x");
+        Windows().messages.clear();
+        Enter();
+        ASSERT_EQ(Dialog(), dialog);
+        EXPECT_EQ(reported.calls, 0);
+        EXPECT_EQ(dialog->GetFocusWidget(), dialog->numberFields[channel]);
+        ASSERT_EQ(Windows().messages.size(), 1U);
+        EXPECT_EQ(Windows().messages[0].rfind("The field did not take everything typed: it holds \u201C7\u201D", 0), 0U)
+            << Windows().messages[0];
+    }
+    Enter();
+    EXPECT_EQ(Dialog(), nullptr);
+    ASSERT_EQ(reported.calls, 1);
+    EXPECT_EQ(reported.choice.color, 0xFF070707U);
+}
+
 TEST_F(ColorDialogTest, CellsEditTheWorkingPalette)
 {
     uint32_t palette[16];

@@ -262,8 +262,9 @@ TEST_F(Prompts, FontSizeFieldIsReadClampedAndRoundedAtOk)
         bool told = false;  // OK refused the text and said so
     };
     const Case cases[] = {
-        {"0", false, 12.0F},     {"0.0", false, 12.0F},   {"", true, 11.0F},      {"0.04", true, 1.0F},
-        {"2000", true, 1000.0F}, {"12.36", true, 12.4F},  {"14", true, 14.0F},    {"7.", true, 7.0F},
+        {"0", false, 12.0F},     {"0.0", false, 12.0F},   {"", true, 11.0F},      {"0.04", true, 12.0F, true},
+        {"2000", true, 12.0F, true}, {"1000", true, 1000.0F}, {"1", true, 1.0F},
+        {"12.36", true, 12.4F},  {"14", true, 14.0F},    {"7.", true, 7.0F},
         {"10,5", true, 10.5F},   {".", true, 12.0F, true}, {"1,2.5", true, 12.0F, true},
         {"123456", true, 12.0F, true},  // the sixth digit did not fit
     };
@@ -339,10 +340,14 @@ TEST_F(Prompts, ZoomFieldTakesADecimalPointOrCommaAndTellsWhatItCannotRead)
     const Case cases[] = {
         {"150,5", 1.505F, nullptr, nullptr},
         {"62.5", 0.625F, nullptr, nullptr},
-        {"0", 0.25F, nullptr, nullptr},
+        {"25", 0.25F, nullptr, nullptr},
         {"", 1.0F, nullptr, nullptr},
         {"250", 2.5F, nullptr, nullptr},
-        {"9999999", 10000.0F, nullptr, nullptr},
+        {"1000000", 10000.0F, nullptr, nullptr},
+        {"0", 1.5F, "0", notOne},  // outside 25 to 1000000 %
+        {"0,5", 1.5F, "0,5", notOne},
+        {"24.99", 1.5F, "24.99", notOne},
+        {"9999999", 1.5F, "9999999", notOne},
         {"1.000,5", 1.5F, "1.000,5", notOne},
         {"1,000.5", 1.5F, "1,000.5", notOne},
         {"2,5,5", 1.5F, "2,5,5", notOne},
@@ -379,14 +384,27 @@ TEST_F(Prompts, ZoomFieldTakesADecimalPointOrCommaAndTellsWhatItCannotRead)
         Escape();
         EXPECT_EQ(Entry(), nullptr);
     }
-    // Told once: a second OK takes what the field shows when it is one number.
+    // Told once: a second OK takes what the field shows when it is one number within the range.
     editor->SetZoom(1.5F);
     Open(GetDialogFactory().zoomDialog);
-    Type("\u22122");
+    Type("\u2212250");
     Enter();
     Enter();
     EXPECT_EQ(Entry(), nullptr);
-    EXPECT_FLOAT_EQ(editor->zoom, 0.25F);
+    EXPECT_FLOAT_EQ(editor->zoom, 2.5F);
+    // A number outside the range is told at every OK.
+    editor->SetZoom(1.5F);
+    Open(GetDialogFactory().zoomDialog);
+    Type("2");
+    Windows().messages.clear();
+    Enter();
+    Enter();
+    ASSERT_NE(Entry(), nullptr);
+    EXPECT_FLOAT_EQ(editor->zoom, 1.5F);
+    ASSERT_EQ(Windows().messages.size(), 2u);
+    EXPECT_EQ(Windows().messages[1],
+              "\u201C" "2\u201D is outside the range 25 to 1000000%; nothing was changed.\nType a number within the range.");
+    Escape();
     // A zoom between whole percentages shows again as it was typed.
     editor->SetZoom(1.505F);
     Open(GetDialogFactory().zoomDialog);

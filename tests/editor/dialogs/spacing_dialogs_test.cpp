@@ -35,21 +35,22 @@ TEST_F(SpacingDialogs, ShowTheValueAndWriteWhatIsTyped)
     const Case cases[] = {
         {"new line on -1 keeps -1", gap.c_str(), kRowBeginKind, 0, "0.0", nullptr, -1.0F, false},
         {"new line 5", gap.c_str(), kRowBeginKind, 0, "0.0", "5", 5.0F, false},
-        {"new line 500 limited", gap.c_str(), kRowBeginKind, 0, "0.0", "500", 288.0F, false},
+        {"new line at its limit", gap.c_str(), kRowBeginKind, 0, "0.0", "288", 288.0F, false},
         {"new line 0 is the default", "Gr { Bg (lg=3) {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "3.0", "0", -1.0F,
          false},
         {"new line text cut to four", "Gr { Bg (lg=12.25) {} Sb $B {s{\"x\"}} }", kRowBeginKind, 0, "12.2", nullptr,
          12.2F, false},
         {"insert space starts at 4.5", kPlainRow, 0, kMenuInsertSpace, "4.5", nullptr, 4.5F, false},
-        {"insert space -30 clamped", kPlainRow, 0, kMenuInsertSpace, "4.5", "-30", -18.0F, false},
         {"insert space -1.5", kPlainRow, 0, kMenuInsertSpace, "4.5", "-1.5", -1.5F, false},
+        {"insert space at its limits", kPlainRow, 0, kMenuInsertSpace, "4.5", "-18", -18.0F, false},
+        {"insert space 72", kPlainRow, 0, kMenuInsertSpace, "4.5", "72", 72.0F, false},
         {"insert space 2,5 is 2.5", kPlainRow, 0, kMenuInsertSpace, "4.5", "2,5", 2.5F, false},
         {"insert space minus sign", kPlainRow, 0, kMenuInsertSpace, "4.5", "\u22122,5", -2.5F, false},
         {"insert space en dash", kPlainRow, 0, kMenuInsertSpace, "4.5", "\u20131", -1.0F, false},
-        {"insert space 99 clamped", kPlainRow, 0, kMenuInsertSpace, "4.5", "99", 72.0F, false},
         {"space properties", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=3) {} }", kSpaceKind, 0, "3.0", "-5", -5.0F, false},
         {"tab shows ems", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", nullptr, 36.0F, true},
-        {"tab 60 clamped", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", "60", 942.48F, true},
+        {"tab at its limit", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", "52.3", 941.4F,
+         true},
         {"tab 0", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=36,t) {} }", kSpaceKind, 0, "2.0", "0", 0.0F, true},
         {"tab of 30 mu written back cut", "Gr { Bg {} Sb $B {s{\"x\"}} Sp (s=30,t) {} }", kSpaceKind, 0, "1.66",
          nullptr, 29.88F, true},
@@ -85,8 +86,9 @@ TEST_F(SpacingDialogs, ShowTheValueAndWriteWhatIsTyped)
     }
 }
 
-// What a field cannot read as one number, or could not take whole (four characters, no minus in
-// the line gap and tab), is told at OK and nothing is written; the text stays as it stands.
+// What a field cannot read as one number, could not take whole (four characters, no minus in the
+// line gap and tab), or reads outside the field's range, is told at OK and nothing is written; the
+// text stays as it stands and the field keeps the focus.
 TEST_F(SpacingDialogs, OkTellsWhatTheFieldCannotTake)
 {
     const std::string gap = "Gr { Bg (lg=3) {} Sb $B {s{\"x\"}} }";
@@ -97,6 +99,7 @@ TEST_F(SpacingDialogs, OkTellsWhatTheFieldCannotTake)
         int32_t command;  // 0: New Line properties
         const char *shown;
         const char *told;  // the message's start before the shown text
+        const char *after = "";  // what follows the shown text
     } cases[] = {
         {"1,000.5", 0, "1,00", lost},
         {".", 0, ".", "\u201C"},
@@ -106,21 +109,30 @@ TEST_F(SpacingDialogs, OkTellsWhatTheFieldCannotTake)
         {"2,,5", kMenuInsertSpace, "2,,5", "\u201C"},
         {"1.5.", kMenuInsertTab, "1.5.", "\u201C"},
         {"\u22122", kMenuInsertTab, "2", lost},
+        {"500", 0, "500", "\u201C", "\u201D is outside the range 0 to 288 math units; nothing was changed."},
+        {"-30", kMenuInsertSpace, "-30", "\u201C", "\u201D is outside the range -18 to 72 math units;"},
+        {"99", kMenuInsertSpace, "99", "\u201C", "\u201D is outside the range -18 to 72 math units;"},
+        {"72.5", kMenuInsertSpace, "72.5", "\u201C", "\u201D is outside the range"},
+        {"60", kMenuInsertTab, "60", "\u201C", "\u201D is outside the range 0 to 52.36 em;"},
     };
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(Load(c.command == 0 ? gap.c_str() : kPlainRow, 1, 1));
         std::string before = Steps();
+        const std::string document = Sketch();
         ASSERT_NE(c.command == 0 ? OpenProperties(kRowBeginKind) : OpenMenu(c.command), nullptr);
         Type(c.typed);
         Windows().messages.clear();
         ClickOk();
         ASSERT_NE(Dialog(), nullptr);
         EXPECT_EQ(std::string(Field()->text.GetText()), c.shown);
+        EXPECT_EQ(Dialog()->GetFocusWidget(), Field());
         ASSERT_EQ(Windows().messages.size(), 1u);
-        EXPECT_EQ(Windows().messages[0].rfind(std::string(c.told) + c.shown, 0), 0u) << Windows().messages[0];
+        EXPECT_EQ(Windows().messages[0].rfind(std::string(c.told) + c.shown + c.after, 0), 0u)
+            << Windows().messages[0];
         EXPECT_EQ(Steps(), before);
+        EXPECT_EQ(Sketch(), document);
         CloseBox();
         EXPECT_EQ(Dialog(), nullptr);
     }

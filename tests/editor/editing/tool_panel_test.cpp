@@ -195,7 +195,9 @@ TEST_F(ToolPanelTest, FieldTexts)
         const char *zoomText;
     } cases[] = {
         {11.0F, 2.0F, "11 pt", "200%"},
-        {10.5F, 0.333F, "10.5 pt", "33%"},
+        {10.5F, 0.333F, "10.5 pt", "33.3%"},  // to a hundredth, as the zoom prompt shows it
+        {11.0F, 1.505F, "11 pt", "150.5%"},
+        {11.0F, 0.1234F, "11 pt", "12.34%"},
         {12.25F, 0.25F, "12.25 pt", "25%"},
         {3.0e10F, 10000.0F, "3.0e10 pt", "1000000%"},  // no integer form past int32
     };
