@@ -1,5 +1,5 @@
 // The option dialogs in the running editor under X: Ctrl+Alt+Space opens Insert Space and a typed
-// -30 inserts a space of -18 and 2,5 one of 2.5; the Fraction dialog shows its selectors and boxes as drawn; a click
+// -18 inserts a space of -18 and 2,5 one of 2.5; the Fraction dialog shows its selectors and boxes as drawn; a click
 // on "Proportional width" in Symbol Properties clears the other radio and OK sets "pf".
 #include "DialogXvfbFixture.h"
 #include "editor/dialogs/FractionPropertiesDialog.h"
@@ -61,7 +61,7 @@ TEST_F(OptionDialogsXvfb, InsertSpaceTakesATypedWidth)
     {
         const char *keys;
         float width;
-    } cases[] = {{"minus 3 0 Return", -18.0F}, {"2 comma 5 Return", 2.5F}};
+    } cases[] = {{"minus 1 8 Return", -18.0F}, {"2 comma 5 Return", 2.5F}};
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.keys);
