@@ -36,13 +36,13 @@ constexpr LatexAlias kLatexAliases[] = {
     {"gggtr", "ggg"},          {"lvertneqq", "lneqq"},       {"gvertneqq", "gneqq"},
     {"varsubsetneqq", "subsetneqq"}, {"varsupsetneqq", "supsetneqq"}, {"nshortmid", "nmid"},
     {"nshortparallel", "nparallel"}, {"arrowvert", "vert"},  {"Arrowvert", "Vert"},
-    // amsmath's accents that stack (\Hat{\Hat{A}}), the other bold and math italic, the math-mode names
-    // of LaTeX's text symbols, and text between aligned rows (read as text where it stands).
+    // amsmath's accents that stack (\Hat{\Hat{A}}), the other bold and math italic, and the math-mode names
+    // of LaTeX's text symbols.
     {"Hat", "hat"},            {"Check", "check"},           {"Tilde", "tilde"},          {"Acute", "acute"},
     {"Grave", "grave"},        {"Dot", "dot"},               {"Ddot", "ddot"},            {"Breve", "breve"},
     {"Bar", "bar"},            {"Vec", "vec"},               {"pmb", "boldsymbol"},       {"mathnormal", "mathit"},
     {"underbar", "underline"}, {"mathellipsis", "ldots"},    {"mathsection", "S"},        {"mathparagraph", "P"},
-    {"mathdollar", "$"},       {"mathunderscore", "_"},      {"intertext", "text"},
+    {"mathdollar", "$"},       {"mathunderscore", "_"},
     // LaTeX's text symbols by their names.
     {"textbackslash", "backslash"}, {"textbar", "vert"},     {"textbullet", "bullet"},    {"textdagger", "dagger"},
     {"textdaggerdbl", "ddagger"}, {"textsection", "S"},      {"textparagraph", "P"},      {"textellipsis", "ldots"},

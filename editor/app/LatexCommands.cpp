@@ -795,6 +795,16 @@ LatexCommandResult ReadText(Editor &editor, const LatexName &, LatexCursor &curs
     return kReadItem;
 }
 
+// \intertext and \shortintertext: words between aligned rows are a row of their own; elsewhere text where
+// they stand.
+LatexCommandResult ReadInterText(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    const bool row = BeginLatexInterText(editor, cursor, state);
+    EnterText(editor, cursor, state, 0);
+    if (row) EndLatexInterText(editor, cursor, state);
+    return kReadItem;
+}
+
 // \textbf, \textit, \emph, \texttt ..: \text in the style the command gives the text around it (in math upright).
 LatexCommandResult ReadStyledText(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
 {
@@ -893,6 +903,8 @@ constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"mskip", ReadMathSpace},
     {"mkern", ReadMathSpace},
     {"text", ReadText},
+    {"intertext", ReadInterText},
+    {"shortintertext", ReadInterText},
     {"textbf", ReadStyledText},
     {"textmd", ReadStyledText},
     {"textit", ReadStyledText},

@@ -135,17 +135,26 @@ struct ScannedRow
     bool itemAfter = false;
 };
 
+// Whether the command sets words between aligned rows, a line of their own (amsmath, mathtools).
+bool IsLatexInterText(const LatexName &name)
+{
+    return IsLatexName(name, "intertext") || IsLatexName(name, "shortintertext");
+}
+
 // Aligned rows that are one flush-left column ("&" first in every row, nothing else separated) or
 // one flush-right column ("&" last in every row) are rows without marks: 'left' or 'rght'; 0
-// otherwise. Scans to the environment's end without building anything; rows without items or "&"
-// do not count (the rows that count go to rowCount; whether an "&" stands at the rows' level to
-// separated), and it takes two rows.
-uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool *separated = nullptr)
+// otherwise. Scans to the environment's end without building anything, past a "}" that closes no
+// "{"; rows without items or "&" do not count (the rows that count go to rowCount, the lines of
+// words between rows too; whether an "&" stands at the rows' level to separated, whether words
+// stand between rows to interText), and it takes two rows.
+uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool *separated = nullptr,
+                               bool *interText = nullptr)
 {
     if (separated != nullptr) *separated = false;
     int32_t braces = 0;
     int32_t environments = 0;
     int32_t rows = 0;
+    int32_t textRows = 0;
     bool left = true;
     bool right = true;
     ScannedRow row;
@@ -176,7 +185,7 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool
         }
         else if (byte == '}' && braces == 0)
         {
-            open = false;
+            continue;
         }
         else if (byte != '\\')
         {
@@ -197,6 +206,12 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool
             {
                 open = false;
             }
+            else if (IsLatexInterText(name) && level)
+            {
+                endRow();
+                ++textRows;
+                ReadLatexBalancedText(at, nullptr);
+            }
             else if (!SkipLatexLayoutCommand(name, at))
             {
                 environments += IsLatexName(name, "begin") ? 1 : IsLatexName(name, "end") ? -1 : 0;
@@ -205,7 +220,8 @@ uint32_t ScanLatexRowAlignment(const char *at, int32_t *rowCount = nullptr, bool
         }
     }
     endRow();
-    if (rowCount != nullptr) *rowCount = rows;
+    if (rowCount != nullptr) *rowCount = rows + textRows;
+    if (interText != nullptr) *interText = textRows > 0;
     if (rows < 2) return 0;
     return left ? kAlignLeft : right ? kAlignRight : 0;
 }
@@ -417,6 +433,7 @@ void FindLatexSpanLayout(const char *at, LatexParseState &state)
 void BeginLatexAlignedRow(Editor &editor, const char *cursor, LatexParseState &state)
 {
     state.rowLead = state.spanLead;
+    state.rowStart = CaptureLatexPosition(editor.document.selection.start);
     if (!state.markBareRows) return;
     state.spanWidth = state.spanTab = state.spanRow = nullptr;
     const char *at = cursor;
@@ -436,7 +453,6 @@ void BeginLatexAlignedRow(Editor &editor, const char *cursor, LatexParseState &s
         }
     }
     state.rowSeparated = spanned;
-    state.rowStart = CaptureLatexPosition(editor.document.selection.start);
 }
 
 // A row of aligned rows with marks that ends without "&" stands in the first column, which amsmath
@@ -475,6 +491,7 @@ void BeginAlignedRows(Editor &editor, const char *name, uint32_t placement, Late
     TextString columns;
     if (subarray) ReadLatexBalancedText(cursor.at, &columns);
     BeginLatexRowsBlock(editor, cursor.at, placement, state, environment);
+    environment.rowStart = CaptureLatexPosition(editor.document.selection.start);
     // The alignment of whole rows goes to the group only when there are rows to align: one row is
     // written without it.
     int32_t rows = 0;
@@ -495,9 +512,17 @@ void BeginAlignedRows(Editor &editor, const char *name, uint32_t placement, Late
         return;
     }
     bool separated = false;
-    environment.rowAlignment = ScanLatexRowAlignment(cursor.at, &rows, &separated);
+    bool interText = false;
+    environment.rowAlignment = ScanLatexRowAlignment(cursor.at, &rows, &separated, &interText);
     // Rows without any "&" stand in the first column, which amsmath sets flush right (split, aligned).
     if (environment.rowAlignment == 0 && !separated && rows >= 2) environment.rowAlignment = kAlignRight;
+    // Words between the rows stand at their left edge: beside rows that are not flush left only as a
+    // row without marks among rows with them.
+    if (interText && environment.rowAlignment != kAlignLeft)
+    {
+        environment.rowAlignment = 0;
+        separated = true;
+    }
     if (environment.rowAlignment != 0) AlignLatexCaretGroup(editor, environment.rowAlignment);
     environment.markBareRows = environment.rowAlignment == 0 && separated;
     BeginLatexAlignedRow(editor, cursor.at, environment);
@@ -650,7 +675,7 @@ bool BeginLatexEnvironment(Editor &editor, LatexCursor &cursor, LatexParseState 
     }
     // A text column still open at the end of the text ends with the environment.
     const uint32_t mode = editor.GetEditMode();
-    (void)ParseLatexGroup(editor, cursor, environment);
+    (void)ParseLatexGroup(editor, cursor, environment, LatexGroupEnd::kOwn);
     editor.SetEditMode(mode);
     return true;
 }
@@ -721,12 +746,11 @@ void EnterLatexColumnSeparator(Editor &editor, LatexCursor &cursor, LatexParseSt
     (void)editor.MoveToNextField(false);
 }
 
-void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+namespace {
+
+// The end of a row (last: of the last row, which adds none).
+void EndLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state, bool last)
 {
-    // amsmath's "\\*" breaks the row as "\\" does.
-    if (*cursor.at == '*') ++cursor.at;
-    const bool last = IsLatexLastRowBreak(cursor.at);
-    SkipLatexRowBreakLength(cursor.at);
     // A fraction the row opened ("/", \over) ends with the row.
     EndLatexTextColumn(editor, state);
     SpendPendingLeaves(editor, state);
@@ -756,6 +780,33 @@ void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
         return;
     for (int32_t i = state.matrixColumn; i < matrix->columnCount; ++i) (void)editor.MoveToNextField(false);
     state.matrixColumn = 0;
+}
+
+}  // namespace
+
+void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    // amsmath's "\\*" breaks the row as "\\" does.
+    if (*cursor.at == '*') ++cursor.at;
+    const bool last = IsLatexLastRowBreak(cursor.at);
+    SkipLatexRowBreakLength(cursor.at);
+    EndLatexRow(editor, cursor, state, last);
+}
+
+bool BeginLatexInterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    if (state.environment != kAlignedEnvironment) return false;
+    if (!IsLatexPositionAt(state.rowStart, editor.document.selection.start)) EndLatexRow(editor, cursor, state, false);
+    // The words take no mark: among rows with marks they stand at the rows' left edge, as amsmath sets them;
+    // rows without marks set them as their own rows, flush left only where those are.
+    state.rowSeparated = true;
+    if (!state.markBareRows && state.rowAlignment != kAlignLeft) cursor.layoutLeftOut |= kLatexLeftOutInterText;
+    return true;
+}
+
+void EndLatexInterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    EndLatexRow(editor, cursor, state, IsLatexLastRowBreak(cursor.at));
 }
 
 bool EnterLatexSpannedBlock(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)

@@ -29,6 +29,8 @@ inline constexpr uint8_t kLatexLeftOutSpaceWidths = 4;
 inline constexpr uint8_t kLatexLeftOutTextAccents = 8;
 // Closing braces that closed no group.
 inline constexpr uint8_t kLatexLeftOutBraces = 16;
+// Words between rows (\intertext) set as rows that are not flush left set theirs, not at the left edge.
+inline constexpr uint8_t kLatexLeftOutInterText = 32;
 // Commands of LaTeX's base, amsmath or amssymb that the equation cannot draw (\sideset, \buildrel), kept as
 // their names.
 inline constexpr uint8_t kLatexLeftOutUndrawnCommands = 64;

@@ -33,13 +33,21 @@ void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, La
 // Reads and builds one item: a character, a braced group, a script or a command with its
 // arguments. False when the group ends (the end of the text, "}", the "]" of an optional argument).
 bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state);
-// Remembers the caret as the state's group start and reads items until the group ends; false.
-bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+// What ends a group: its "}" (a braced group, an argument), or its own end ("\end", the end of the text),
+// before which a "}" closes no group.
+enum class LatexGroupEnd : uint8_t
+{
+    kBrace,
+    kOwn,
+};
+// Remembers the caret as the state's group start and reads items until the group ends; false. A "}" that
+// closes no "{" of the group (any before its own end, one inside a "\left" the group opened) is left out,
+// told, and the group goes on.
+bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state, LatexGroupEnd end = LatexGroupEnd::kBrace);
 // At the "[" of an optional argument (a root's degree, an arrow's lower label: a script slot): reads it into
 // the group (the caret at its start) up to its "]".
 void ReadLatexOptionalArgument(Editor &editor, MathNode *group, LatexCursor &cursor, const LatexParseState &state);
-// Reads NUL-ended, checked UTF-8 LaTeX at the caret inside one edit batch; a "}" that closes no
-// group is left out (and told) and the reading goes on after it.
+// Reads NUL-ended, checked UTF-8 LaTeX at the caret inside one edit batch, as a group of its own end.
 void ParseLatexText(Editor &editor, const char *text);
 
 // One command after its backslash: an item was read (true), the group ends (false), or the name
@@ -71,6 +79,11 @@ bool EnterLatexSpannedBlock(Editor &editor, const LatexName &name, LatexCursor &
 // (centred, as gathered rows). A break with nothing but blanks, comments and a length before the
 // end of its rows ends the last row and adds none.
 void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+// \intertext, \shortintertext: in aligned rows the words are a row of their own. Begin ends the row before
+// them (unless it is empty) and answers whether the words take a row; End, after them, starts the next
+// row unless the rows end there.
+bool BeginLatexInterText(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+void EndLatexInterText(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 // Gives the caret's group the rows' alignment unless it shows that already (its structure's default).
 void AlignLatexCaretGroup(Editor &editor, uint32_t alignment);
 // After a row break: a "[..]" holding a TeX length (2pt, -1.5em) is passed over; anything else is

@@ -345,6 +345,24 @@ void EnterLatexPrime(Editor &editor, const LatexParseState &state)
     editor.movingEnd = 0;
 }
 
+// Whether the caret stands in a bracket that a "\left" opened inside the container and no "\right" closed:
+// a "}" there closes nothing, as in TeX.
+bool IsInLatexLeftBracket(const Editor &editor, const MathNode *container, const LatexParseState &state)
+{
+    for (const MathNode *group = GetLatexCaretGroup(editor); group != nullptr && group != container;)
+    {
+        const MathNode *structure = group->GetSuperMathNode();
+        if (structure == nullptr) return false;
+        if (structure->GetKind() == kBracketKind && static_cast<const BracketNode *>(structure)->right == 0)
+        {
+            for (int32_t depth : state.prefixedBrackets)
+                if (depth == structure->GetNodeDepth()) return true;
+        }
+        group = structure->GetSuperMathNode();
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
@@ -426,12 +444,20 @@ bool ParseLatexItem(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     }
 }
 
-bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+bool ParseLatexGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state, LatexGroupEnd end)
 {
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
     state.groupStyle = PackLatexStyle(state);
-    while (!MemoryFailureScope::HasFailed() && ParseLatexItem(editor, cursor, state))
+    const MathNode *container = GetLatexCaretGroup(editor);
+    // A paste that ran out of memory reads no further. A "}" that closes no "{" of the group is left
+    // out and told, and the group goes on after it.
+    while (!MemoryFailureScope::HasFailed())
     {
+        cursor.groupEnd = nullptr;
+        if (ParseLatexItem(editor, cursor, state)) continue;
+        if (cursor.groupEnd != cursor.at) break;
+        if (end == LatexGroupEnd::kBrace && !IsInLatexLeftBracket(editor, container, state)) break;
+        cursor.layoutLeftOut |= kLatexLeftOutBraces;
     }
     return false;
 }

@@ -53,6 +53,11 @@ void ReportLatexLeftOut(const LatexCursor &cursor)
         if (!message.empty()) message += " ";
         message += "Closing braces of the pasted text that closed no group were left out.";
     }
+    if ((cursor.layoutLeftOut & kLatexLeftOutInterText) != 0)
+    {
+        if (!message.empty()) message += " ";
+        message += "Words between rows of the pasted text stand in a row of their own, set as those rows, not flush left.";
+    }
     if ((cursor.layoutLeftOut & kLatexLeftOutUndrawnCommands) != 0)
     {
         if (!message.empty()) message += " ";
@@ -72,15 +77,8 @@ void ParseLatexText(Editor &editor, const char *text)
     state.groupStart = CaptureLatexPosition(editor.document.selection.start);
     LatexCursor cursor{text, 0, editor.document.selection.start.node->GetNodeDepth()};
     state.textDepth = cursor.startDepth;
-    // A paste that ran out of memory reads no further. A "}" that closes no group ends what the top
-    // level left pending (an infix fraction), is left out and told, and the rest is read.
-    while (!MemoryFailureScope::HasFailed())
-    {
-        cursor.groupEnd = nullptr;
-        if (ParseLatexItem(editor, cursor, state)) continue;
-        if (cursor.groupEnd != cursor.at) break;
-        cursor.layoutLeftOut |= kLatexLeftOutBraces;
-    }
+    // A "}" that closes no group ends what the top level left pending (an infix fraction).
+    (void)ParseLatexGroup(editor, cursor, state, LatexGroupEnd::kOwn);
     batch.End();
     // Once per text; a paste that failed tells that instead.
     if (!MemoryFailureScope::HasFailed()) ReportLatexLeftOut(cursor);

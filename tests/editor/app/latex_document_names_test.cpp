@@ -70,7 +70,7 @@ const LatexOutCase kSameAs[] = {
     {"\\text{\\textcopyright\\textregistered\\textdagger\\textdaggerdbl\\textunderscore\\textdollar}",
      "\\text{\\copyright\\circledR\\dagger\\ddagger\\_\\$}"},
     {"\\sqrt[\\leftroot{-2}\\uproot{2}\\beta]{k} + \\mathinner{x}", "\\sqrt[\\beta]{k} + x"},
-    {"\\begin{aligned} a&=b \\\\ \\intertext{so} c&=d \\end{aligned}", "\\begin{aligned} a&=b \\\\ \\text{so} c&=d \\end{aligned}"},
+    {"\\begin{aligned} a&=b \\\\ \\intertext{so} c&=d \\end{aligned}", "\\begin{aligned} a&=b \\shortintertext{so} c&=d \\end{aligned}"},
 };
 
 TEST_F(LatexDocumentNamesTest, NamesAreReadAsWhatTheyDraw)

@@ -1,7 +1,7 @@
 // LaTeX copied in another program and pasted into the running editor on Xvfb (xclip owns the
 // clipboard, xdotool presses Ctrl+V and Ctrl+S): the saved document holds the formula as LaTeX
 // means it, and the screenshot shows a stacked fraction with ink above and below its rule, and a
-// block of aligned rows centred on the axis beside "x =".
+// block of aligned rows centred on the axis beside "x =", and words between aligned rows on a line of their own.
 #include "EditorProgram.h"
 #include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
@@ -185,6 +185,85 @@ TEST_F(LatexPasteXvfb, BayesRulePastedFromAnotherProgramKeepsItsDenominator)
     EXPECT_GE(rule.width, 40);
     EXPECT_GE(rule.above, 40);
     EXPECT_GE(rule.below, 20);
+
+    test::PressCtrlQ(window);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// The bands of screenshot rows between the top and bottom rows that hold ink, blank rows between them,
+// from the top: each band's rows and the columns its ink spans.
+std::vector<InkRun> FindInkLines(const test::Screenshot &shot, int32_t top, int32_t bottom)
+{
+    std::vector<InkRun> lines;
+    bool open = false;
+    for (int32_t y = top; y < bottom; ++y)
+    {
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t x = 0; x < shot.width; ++x)
+        {
+            if (!shot.Dark(x, y)) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0)
+        {
+            open = false;
+            continue;
+        }
+        if (!open) lines.push_back({first, last, y, y});
+        open = true;
+        InkRun &line = lines.back();
+        line.bottom = y;
+        line.left = std::min(line.left, first);
+        line.right = std::max(line.right, last);
+    }
+    return lines;
+}
+
+// Words between aligned rows (\intertext) pasted into the running editor: the saved document holds them as a
+// row of their own without marks, and on screen they stand on a line of their own between the rows, starting
+// where the rows start.
+TEST_F(LatexPasteXvfb, WordsBetweenAlignedRowsStandOnALineOfTheirOwn)
+{
+    test::EditorProgram program;
+    std::string path = program.folder.File("x.quist");
+    std::string window = test::StartOnEmptyDocument(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+
+    ASSERT_TRUE(test::PasteTextAndSave(window, path, "\\begin{align*} a &= b \\intertext{and} c &= d \\end{align*}"))
+        << program.Output();
+    EXPECT_EQ(test::SketchSavedFile(path),
+              "row[ math\"a\" algn rltn\"=\" math\"b\" ] row[ text\"and\" ] row[ math\"c\" algn rltn\"=\" math\"d\u2038\" ]");
+
+    // The lines of ink below the tool bar and above the status bar (a screenshot every quarter second, 10 s at
+    // most): "a = b", the words, "c = d".
+    std::vector<InkRun> lines;
+    test::Screenshot shot;
+    for (int32_t attempt = 0; attempt < 40 && lines.size() != 3; ++attempt)
+    {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (shot.TakeDrawn(window, program.folder.File("shot.png"), program.folder.File("shot.rgb")))
+            lines = FindInkLines(shot, shot.height / 8, shot.height - 30);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    const InkRun &above = lines[0];
+    const InkRun &words = lines[1];
+    const InkRun &below = lines[2];
+    EXPECT_NEAR(words.left, above.left, 2);
+    EXPECT_LT(words.right, above.right);
+    // The rows' "=" signs, the flattest ink of each row (the alignment marks' red bars may part a letter), stand
+    // in one column.
+    const auto findSign = [&shot](const InkRun &row) {
+        const std::vector<InkRun> glyphs = FindInkRuns(shot, row.top, row.bottom + 1);
+        return *std::min_element(glyphs.begin(), glyphs.end(),
+                                 [](const InkRun &a, const InkRun &b) { return a.bottom - a.top < b.bottom - b.top; });
+    };
+    const InkRun signAbove = findSign(above);
+    const InkRun signBelow = findSign(below);
+    EXPECT_GT(signAbove.right - signAbove.left, 2 * (signAbove.bottom - signAbove.top));
+    EXPECT_NEAR(signAbove.left, signBelow.left, 1);
+    EXPECT_NEAR(signAbove.right, signBelow.right, 1);
 
     test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
