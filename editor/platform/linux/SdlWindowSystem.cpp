@@ -62,7 +62,13 @@ Outcome SdlGLWindow::MakeCurrent()
 {
     // A window another program destroyed takes no more frames.
     if (gone || IsDestroyedMainWindow(window)) return Outcome::Failure();
-    if (SDL_GL_MakeCurrent(window, context) != 0) return Outcome::Failure();
+    if (SDL_GL_MakeCurrent(window, context) != 0)
+    {
+        // GLX may be left with no drawable, or the refused one (a window destroyed under it), while SDL
+        // still names the window before current and would skip making that one current again.
+        ReleaseContext();
+        return Outcome::Failure();
+    }
     if (!intervalSet)
     {
         intervalSet = true;
@@ -70,6 +76,8 @@ Outcome SdlGLWindow::MakeCurrent()
     }
     return Outcome::Ok();
 }
+
+void SdlGLWindow::ReleaseContext() { static_cast<void>(SDL_GL_MakeCurrent(nullptr, nullptr)); }
 
 void SdlGLWindow::Swap()
 {
@@ -267,9 +275,23 @@ void SdlWindowSystem::CloseDestroyedWindow(unsigned long xWindow)
         if (entry.second->xWindow != xWindow || xWindow == 0) continue;
         entry.second->gone = true;
         // The main window's destruction is the session end's; a dialog's is its Cancel.
+        if (entry.first == mainWindow) return;
         if (DialogWindow *dialog = FindDialog(entry.first)) dialog->RequestClose();
+        // The context may be current on the window that went: the main window takes it back and draws
+        // again, also where the window went before it showed (no exposure of ours would come).
+        if (SDL_GL_GetCurrentWindow() == entry.second->window) SdlGLWindow::ReleaseContext();
+        RestoreContext();
+        RequestMainWindowFrame();
         return;
     }
+}
+
+void SdlWindowSystem::MapUnwaited(Display *display, unsigned long window) const
+{
+    XMapRaised(display, window);
+    // Without a window manager nobody hands the new window the keyboard (SDL's show did it).
+    if (!HasWindowManager(display) && KeyboardIsOurs(display)) XSetInputFocus(display, window, RevertToNone, CurrentTime);
+    XFlush(display);
 }
 
 WindowHandle SdlWindowSystem::CreatePopupWindow(WindowHandle owner, const char *title, const WindowRect &client)
@@ -289,10 +311,14 @@ WindowHandle SdlWindowSystem::CreatePopupWindow(WindowHandle owner, const char *
         if (GetXWindow(window, &display, &id) && GetXWindow(ownerWindow->window, &display, &ownerId))
             MarkModalWindow(display, id, ownerId);
     }
-    SDL_ShowWindow(window);
     auto glWindow = std::make_unique<SdlGLWindow>(window, context);
     Display *display = nullptr;
-    if (GetXWindow(window, &display, &glWindow->xWindow)) WatchWindowDestruction(glWindow->xWindow);
+    if (GetXWindow(window, &display, &glWindow->xWindow))
+    {
+        WatchWindowDestruction(glWindow->xWindow);
+        MapUnwaited(display, glWindow->xWindow);
+    }
+    else SDL_ShowWindow(window);
     glWindows[handle] = std::move(glWindow);
     return handle;
 }
@@ -341,17 +367,21 @@ void SdlWindowSystem::RaiseWindow(WindowHandle window)
     if (shown && !managed) SDL_SetWindowInputFocus(glWindow->window);
 }
 
-void SdlWindowSystem::PostCloseRequest(WindowHandle window)
+void SdlWindowSystem::PushWindowEvent(WindowHandle window, uint8_t kind)
 {
     SdlGLWindow *glWindow = GetGLWindow(window);
     if (glWindow == nullptr) return;
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.event = kind;
     event.window.windowID = SDL_GetWindowID(glWindow->window);
-    // A full queue drops the request: the user closes again.
+    // A full queue drops it: the user closes again; the queued events draw anyway.
     static_cast<void>(SDL_PushEvent(&event));
 }
+
+void SdlWindowSystem::RequestMainWindowFrame() { PushWindowEvent(mainWindow, SDL_WINDOWEVENT_EXPOSED); }
+
+void SdlWindowSystem::PostCloseRequest(WindowHandle window) { PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE); }
 
 void SdlWindowSystem::SetWindowTitle(WindowHandle window, const char *title)
 {

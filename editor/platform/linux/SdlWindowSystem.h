@@ -27,6 +27,8 @@ public:
     // Sets swap interval 0 after the first make-current (GLX keeps it per drawable).
     Outcome MakeCurrent() override;
     void Swap() override;
+    // Makes no context current, so that the next MakeCurrent binds its window whatever SDL recorded.
+    static void ReleaseContext();
 
     SDL_Window *window;
     void *context;
@@ -55,8 +57,11 @@ public:
     // The window of the handle; null when there is none or another program destroyed it.
     SdlGLWindow *GetGLWindow(WindowHandle window) const;
     // Another program destroyed the X window: it is never handed to SDL again, and its dialog closes
-    // as its Cancel (its nested dialogs with it, the window it blocked takes input again).
+    // as its Cancel (its nested dialogs with it, the window it blocked takes input again); the main
+    // window takes the context back and draws its next frame.
     void CloseDestroyedWindow(unsigned long xWindow);
+    // Pushes an exposure of the main window: its frame is drawn in this turn's drain.
+    void RequestMainWindowFrame();
 
     WindowHandle CreatePopupWindow(WindowHandle owner, const char *title, const WindowRect &client) override;
     void DestroyWindow(WindowHandle window) override;
@@ -133,6 +138,13 @@ private:
     // Whether the keyboard is on no other program's window (KeyboardFocusAmong our windows and the
     // modal child's).
     bool KeyboardIsOurs(_XDisplay *display) const;
+    // Maps a dialog's window without SDL_ShowWindow, which waits for its MapNotify: that never comes
+    // once another program destroyed the window before it mapped, and the program was held for good.
+    // SDL marks the window shown when the event reaches it. Without a window manager the window takes
+    // the keyboard, unless another program holds it.
+    void MapUnwaited(_XDisplay *display, unsigned long window) const;
+    // Pushes SDL's window event of the kind (SDL_WINDOWEVENT_...) for the window, when it is there.
+    void PushWindowEvent(WindowHandle window, uint8_t kind);
 
     void *context = nullptr;
     WindowHandle mainWindow = 0;

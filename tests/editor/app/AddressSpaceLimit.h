@@ -3,6 +3,7 @@
 // A running program's address space and its limit (prlimit), and the large document the tests under
 // such a limit start on.
 #include "editor/fonts/FolderFiles.h"
+#include "support/ProcessFiles.h"
 
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -25,7 +26,7 @@ inline std::string TypedRunsDocument(int count)
 // The program's address space in bytes (0 when it cannot be read).
 inline uint64_t AddressSpaceOf(pid_t pid)
 {
-    const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const std::string status = ReadProcessFile(pid, "status");
     size_t at = status.find("VmSize:");
     return at == std::string::npos ? 0 : uint64_t(std::strtoull(status.c_str() + at + 7, nullptr, 10)) << 10;
 }

@@ -1,43 +1,30 @@
 #pragma once
 
 // The running children of a process, read from /proc.
-#include <dirent.h>
+#include "support/ProcessFiles.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace oq::test {
 
-// The children of the process whose command line holds the text (an unreaped one too).
+// The children of the process whose command line holds the text (an unreaped one too). A process that
+// ends while it is read is left out.
 inline std::vector<pid_t> ChildProcesses(pid_t parentProcess, const std::string &text)
 {
     std::vector<pid_t> found;
-    DIR *folder = opendir("/proc");
-    if (folder == nullptr) return found;
-    while (dirent *entry = readdir(folder))
+    for (pid_t pid : ListProcesses())
     {
-        pid_t pid = pid_t(std::atoi(entry->d_name));
-        if (pid <= 0) continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(line.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent != parentProcess) continue;
-        std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
-        std::string arguments((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
+        const std::vector<std::string> fields = ReadStatFields("/proc/" + std::to_string(pid) + "/stat");
+        if (fields.size() < 2 || pid_t(std::atoi(fields[1].c_str())) != parentProcess) continue;
+        std::string arguments;
+        if (!WholeFile("/proc/" + std::to_string(pid) + "/cmdline").ReadWhole(&arguments)) continue;
         if (arguments.find(text) != std::string::npos) found.push_back(pid);
     }
-    closedir(folder);
     return found;
 }
+
+// The command line of the process, its arguments joined by NUL bytes; empty once it is gone.
+inline std::string ProcessCommandLine(pid_t pid) { return ReadProcessFile(pid, "cmdline"); }
 
 }  // namespace oq::test

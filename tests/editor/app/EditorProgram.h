@@ -5,6 +5,7 @@
 // to it (for sanitizer builds), a signal sent while it runs and a wait with a time limit.
 #include "editor/fonts/FolderFiles.h"
 #include "support/MesaLeakSuppressions.h"
+#include "support/ProcessFiles.h"
 #include "support/TempDirectory.h"
 #include "support/BuildFolders.h"
 
@@ -138,7 +139,7 @@ public:
     size_t GetResidentBytes() const
     {
         if (pid <= 0) return 0;
-        const std::string statm = ReadFile("/proc/" + std::to_string(pid) + "/statm");
+        const std::string statm = ReadProcessFile(pid, "statm");
         const size_t blank = statm.find(' ');
         if (blank == std::string::npos) return 0;
         return size_t(std::strtoull(statm.c_str() + blank + 1, nullptr, 10)) * size_t(sysconf(_SC_PAGESIZE));
@@ -147,18 +148,11 @@ public:
     // The processor seconds of a stat file of /proc (0 when it cannot be read).
     static double ReadProcessorSeconds(const std::string &path)
     {
-        std::string stat = ReadFile(path);
-        size_t close = stat.rfind(')');
-        if (close == std::string::npos || close + 2 > stat.size()) return 0;
         // The fields after the command's closing parenthesis start at the third; utime and stime
         // are the fourteenth and fifteenth, in clock ticks.
-        std::istringstream fields(stat.substr(close + 2));
-        std::string field;
-        double ticks = 0;
-        for (int i = 3; i <= 15 && (fields >> field); ++i)
-        {
-            if (i >= 14) ticks += std::strtod(field.c_str(), nullptr);
-        }
+        const std::vector<std::string> fields = ReadStatFields(path);
+        if (fields.size() < 13) return 0;
+        const double ticks = std::strtod(fields[11].c_str(), nullptr) + std::strtod(fields[12].c_str(), nullptr);
         return ticks / double(sysconf(_SC_CLK_TCK));
     }
 

@@ -38,8 +38,7 @@ inline bool BoxShows(pid_t program, const std::string &words)
 {
     for (pid_t child : ChildProcesses(program, ""))
     {
-        std::ifstream command("/proc/" + std::to_string(child) + "/cmdline");
-        std::string arguments((std::istreambuf_iterator<char>(command)), std::istreambuf_iterator<char>());
+        std::string arguments = ProcessCommandLine(child);
         std::replace(arguments.begin(), arguments.end(), '\n', ' ');
         if (arguments.find(words) != std::string::npos) return true;
     }

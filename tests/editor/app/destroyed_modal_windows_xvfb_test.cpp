@@ -4,6 +4,7 @@
 // reach the equation and are saved. A box destroyed as it maps, before any wait turn saw it, the same.
 #include "ChildProcessList.h"
 #include "EditorProgram.h"
+#include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
 #include "editor/platform/XvfbServer.h"
 #include "editor/platform/linux/MessageBoxProcess.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -171,9 +173,80 @@ protected:
         EXPECT_TRUE(program.Running()) << program.Output();
     }
 
+    // The main window's picture once it drew what it was sent before; the picture is kept as a file.
+    test::Screenshot DrawnPicture(test::EditorProgram &program, Window main, const std::string &name)
+    {
+        test::Screenshot shot;
+        EXPECT_TRUE(shot.TakeDrawn(std::to_string(main), program.folder.File(name.c_str()), program.folder.File("scratch.rgb")))
+            << program.Output();
+        return shot;
+    }
+
     test::XvfbDesktop desktop;
     std::string path;
 };
+
+// Where two pictures of a size differ, and how many pixels are dark in that box in each.
+struct PictureChange
+{
+    int32_t left = 0, top = 0, right = -1, bottom = -1;  // right and bottom inclusive; none: right < left
+    int64_t darkBefore = 0, darkAfter = 0;
+};
+
+PictureChange CompareShots(const test::Screenshot &before, const test::Screenshot &after)
+{
+    PictureChange change;
+    change.left = before.width;
+    change.top = before.height;
+    if (before.width != after.width || before.height != after.height) return change;
+    for (int32_t y = 0; y < before.height; ++y)
+    {
+        for (int32_t x = 0; x < before.width; ++x)
+        {
+            if (std::memcmp(before.At(x, y), after.At(x, y), 3) == 0) continue;
+            change.left = std::min(change.left, x);
+            change.right = std::max(change.right, x);
+            change.top = std::min(change.top, y);
+            change.bottom = std::max(change.bottom, y);
+        }
+    }
+    for (int32_t y = change.top; y <= change.bottom; ++y)
+    {
+        for (int32_t x = change.left; x <= change.right; ++x)
+        {
+            change.darkBefore += before.Dark(x, y) ? 1 : 0;
+            change.darkAfter += after.Dark(x, y) ? 1 : 0;
+        }
+    }
+    return change;
+}
+
+// The right end of the dark pixels left of the column in the rows; -1 when none.
+int32_t InkEndLeftOf(const test::Screenshot &shot, int32_t column, int32_t top, int32_t bottom)
+{
+    int32_t end = -1;
+    for (int32_t y = top; y <= bottom; ++y)
+    {
+        for (int32_t x = 0; x < column; ++x)
+        {
+            if (shot.Dark(x, y)) end = std::max(end, x);
+        }
+    }
+    return end;
+}
+
+// A window of another program (this test's own connection) made modal for the given window and
+// shown, as another program's dialog over ours would be.
+Window ShowOwnedForeignWindow(Display *display, Window owner)
+{
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 200, 120, 0, 0,
+                                        WhitePixel(display, DefaultScreen(display)));
+    XStoreName(display, window, "Another program");
+    XSetTransientForHint(display, window, owner);
+    XMapWindow(display, window);
+    XFlush(display);
+    return window;
+}
 
 // Save As (Ctrl+Shift+S) with zenity's window destroyed by another program: zenity is ended as the
 // dialog's Cancel, and what is typed next reaches the equation; then twice in a row.
@@ -276,6 +349,73 @@ TEST_F(DestroyedModalWindowsXvfb, ARecoveryQuestionDestroyedAsItMapsLeavesThePro
         EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
         EXPECT_EQ(destroyer.Destroyed(), 1) << "the question showed again";
         ASSERT_NO_FATAL_FAILURE(ExpectDrawingTypedKeys(program, main));
+    });
+}
+
+// Insert Matrix's window destroyed by another program the moment it is made modal, before it maps: the
+// dialog's Cancel, and the main window draws on. The key typed next shows at once, its ink the only
+// change of the window's picture, just right of the equation's ink on its line (no old picture, no
+// ghost of the dialog), and the equation saved is the one before the dialog with that key. Twice.
+TEST_F(DestroyedModalWindowsXvfb, ADialogDestroyedAsItMapsIsItsCancelAndTheMainWindowDrawsOn)
+{
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        Window main = StartOnDocumentInFolder(program, "ab");
+        ASSERT_NE(main, Window(0)) << program.Output();
+        std::string equation = "ab";
+        for (const char *typed : {"c", "d"})
+        {
+            SCOPED_TRACE(typed);
+            test::OwnedWindowDestroyer destroyer;
+            ASSERT_TRUE(destroyer.Start());
+            test::Screenshot before = DrawnPicture(program, main, "before.png");
+            ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+alt+m"));
+            ASSERT_TRUE(destroyer.WaitForDestroyed(1, 60000)) << program.Output();
+            ASSERT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+            ASSERT_TRUE(desktop.TypeInto(main, std::string("type ") + typed)) << program.Output();
+            test::Screenshot after = DrawnPicture(program, main, std::string("after-") + typed + ".png");
+            EXPECT_EQ(desktop.Count("Insert Matrix"), 0);
+            EXPECT_EQ(destroyer.Destroyed(), 1) << "the dialog showed again";
+
+            const PictureChange change = CompareShots(before, after);
+            ASSERT_GE(change.right, change.left) << "the window kept its old picture" << program.Output();
+            // One letter's box (the caret beside it) at 100 %.
+            EXPECT_LE(change.right - change.left, 40) << "the picture changed beyond the typed letter";
+            EXPECT_LE(change.bottom - change.top, 40) << "the picture changed beyond the typed letter";
+            EXPECT_GT(change.darkAfter, change.darkBefore + 20) << "no ink of the typed letter";
+            const int32_t inkEnd = InkEndLeftOf(before, change.left, change.top, change.bottom);
+            EXPECT_GE(inkEnd, change.left - 12) << "the letter does not stand at the equation's end";
+
+            equation += typed;
+            EXPECT_TRUE(test::SaveAndWait(std::to_string(main), path, std::chrono::seconds(30))) << program.Output();
+            EXPECT_NE(test::ReadFile(path).find("Sb {s{\"" + equation + "\"}}"), std::string::npos)
+                << test::ReadFile(path) << program.Output();
+            EXPECT_TRUE(program.Running()) << program.Output();
+        }
+    });
+}
+
+// The control: another program's window made modal for our open dialog, destroyed as it maps, leaves the
+// dialog open and answering; Escape then closes it and the keys reach the equation.
+TEST_F(DestroyedModalWindowsXvfb, AnotherProgramsWindowDestroyedAsItMapsLeavesOurDialogOpen)
+{
+    ForEachWindowSetup([this](test::EditorProgram &program) {
+        Window main = StartOnDocumentInFolder(program, "ab");
+        ASSERT_NE(main, Window(0)) << program.Output();
+        ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+alt+m"));
+        test::ScreenWindow dialog;
+        ASSERT_TRUE(desktop.WaitForShownWindow("Insert Matrix", &dialog)) << program.Output();
+        Window client = 0;
+        ASSERT_TRUE(PollUntil([&] { return (client = OwnedWindow(main)) != 0; }, 30000)) << program.Output();
+        test::OwnedWindowDestroyer destroyer;
+        ASSERT_TRUE(destroyer.Start());
+        ShowOwnedForeignWindow(desktop.display, client);
+        ASSERT_TRUE(destroyer.WaitForDestroyed(1, 60000)) << program.Output();
+        EXPECT_TRUE(desktop.WaitUntilHandled(client)) << program.Output();
+        EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
+        EXPECT_EQ(desktop.Count("Insert Matrix"), 1) << program.Output();
+        ASSERT_TRUE(desktop.TypeIntoEnding(dialog.id, "key Escape")) << program.Output();
+        EXPECT_TRUE(desktop.WaitFor("Insert Matrix", false)) << program.Output();
+        ASSERT_NO_FATAL_FAILURE(TypeAndSave(program, main, "c", "abc"));
     });
 }
 

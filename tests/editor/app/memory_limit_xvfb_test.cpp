@@ -458,8 +458,7 @@ TEST_F(EditorMemoryLimitXvfb, DialogsAtTheLimitAreToldOnceAndLeaveTheEquation)
 // The program's child processes (a message box's among them).
 bool HasChildProcess(const test::EditorProgram &program)
 {
-    const std::string id = std::to_string(program.pid);
-    return !test::ReadFile("/proc/" + id + "/task/" + id + "/children").empty();
+    return !test::ReadProcessFile(program.pid, "task/" + std::to_string(program.pid) + "/children").empty();
 }
 
 // One step at the program's own size: the limit taken again at its size now, then the keys pressed

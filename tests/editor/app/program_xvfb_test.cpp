@@ -336,7 +336,7 @@ TEST_F(EditorProgramXvfb, ATypedCharacterThenSigtermLeavesOneRecoveryCopy)
 // Whether the process is gone (a zombie counts as gone: it runs no more).
 bool ProcessGone(pid_t pid)
 {
-    std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = test::ReadProcessFile(pid, "stat");
     size_t close = stat.rfind(')');
     return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
 }

@@ -44,7 +44,7 @@ bool StartOnFile(test::EditorProgram &program, const std::string &name, const st
 // Whether the program blocked the session-end signals, its main's first step (its status says).
 bool SignalsBlocked(pid_t pid)
 {
-    std::string status = test::ReadFile("/proc/" + std::to_string(pid) + "/status");
+    std::string status = test::ReadProcessFile(pid, "status");
     size_t at = status.find("\nSigBlk:");
     if (at == std::string::npos) return false;
     uint64_t mask = std::strtoull(status.c_str() + at + 8, nullptr, 16);
@@ -235,11 +235,11 @@ TEST_F(SessionEndXvfb, SigtermDuringALongOpenEndsSoonAndOpensNothing)
 // wait for a reply: the loop's own wait watches two), 60 s at most.
 bool WaitUntilMainThreadWaitsForAReply(pid_t pid)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall";
+    const std::string name = "task/" + std::to_string(pid) + "/syscall";
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < end;)
     {
         // The call's number and its first arguments: poll(descriptors, 1, -1).
-        const std::string call = test::ReadFile(path);
+        const std::string call = test::ReadProcessFile(pid, name);
         if (call.compare(0, 2, "7 ") == 0 && call.find(" 0x1 0xffffffff ") != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

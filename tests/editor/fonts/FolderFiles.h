@@ -1,6 +1,7 @@
 #pragma once
 
 // Whole files and folder listings for tests that check what a folder holds.
+#include "support/ProcessFiles.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -18,12 +19,8 @@ inline bool WriteFile(const std::string &path, const std::string &bytes)
     return bool(stream);
 }
 
-// Empty when the file cannot be read.
-inline std::string ReadFile(const std::string &path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
+// Empty when the file cannot be read whole (a read error too: no exception).
+inline std::string ReadFile(const std::string &path) { return ReadWholeFile(path); }
 
 // The names in a folder other than "." and "..", sorted; none when it cannot be read.
 inline std::vector<std::string> ListFolder(const std::string &folder)
