@@ -12,7 +12,7 @@ inline constexpr const char *kEmfClipboardFormat = "image/emf";
 // The older name under which the same EMF bytes are offered.
 inline constexpr const char *kEmfClipboardFormatAlias = "image/x-emf";
 
-// Paste waits this long for the whole transfer of one format (milliseconds).
+// Paste waits this long for the owner's answer, and for each piece of a transfer after it (milliseconds).
 inline constexpr uint32_t kPasteTimeLimit = 2000;
 // Pasted plain text longer than this many bytes is refused, never cut.
 inline constexpr size_t kPasteTextLimit = size_t(1) << 20;

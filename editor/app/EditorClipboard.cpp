@@ -126,6 +126,8 @@ constexpr const char *kPasteTextTooLongMessage =
 // A read of the clipboard that broke off; nothing is pasted.
 constexpr const char *kPasteOwnerStoppedMessage =
     "The clipboard's contents did not arrive whole: the clipboard's owner stopped sending; nothing was pasted.";
+constexpr const char *kPasteOwnerSilentMessage =
+    "The clipboard's owner did not answer; nothing was pasted.";
 constexpr const char *kPasteConnectionLostMessage =
     "The clipboard could not be read: the connection to it was lost; nothing was pasted.";
 
@@ -136,6 +138,7 @@ bool StopsAfterFailedRead(const Clipboard &clipboard)
     switch (clipboard.GetReadFailure())
     {
     case ClipboardReadFailure::kOwnerStopped: ReportToUser(kPasteOwnerStoppedMessage); return true;
+    case ClipboardReadFailure::kOwnerSilent: ReportToUser(kPasteOwnerSilentMessage); return true;
     case ClipboardReadFailure::kConnectionLost: ReportToUser(kPasteConnectionLostMessage); return true;
     case ClipboardReadFailure::kNone: break;
     }

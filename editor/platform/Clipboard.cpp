@@ -3,7 +3,6 @@
 #include "base/Memory.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -129,10 +128,10 @@ template <typename Text>
 void AppendSanitized(const uint8_t *bytes, size_t size, size_t maxBytes, Text *result)
 {
     size_t i = 0;
-    while (i < size && bytes[i] != 0)
+    while (i < size)
     {
         uint32_t codePoint = 0;
-        size_t count = DecodeCheckedUtf8(bytes + i, size - i, &codePoint);
+        size_t count = bytes[i] != 0 ? DecodeCheckedUtf8(bytes + i, size - i, &codePoint) : 0;
         const char *piece = reinterpret_cast<const char *>(bytes + i);
         size_t pieceSize = count;
         if (count == 0)
@@ -165,17 +164,14 @@ void SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes, Clipbo
 namespace {
 
 // Reads the UTF-8 text format, else the Latin-1 one converted to UTF-8, at most maxBytes bytes of
-// either; the two reads share the time limit.
+// either; an owner that did not answer the first is not asked again.
 bool ReadTextBytes(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, ClipboardBytes *bytes)
 {
     if (clipboard == nullptr) return false;
-    auto start = std::chrono::steady_clock::now();
     if (clipboard->ReadFormat(kClipboardTextFormat, timeLimit, maxBytes, bytes)) return true;
     if (clipboard->GetReadFailure() != ClipboardReadFailure::kNone || MemoryFailureScope::HasFailed()) return false;
-    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    if (spent >= int64_t(timeLimit)) return false;
     ClipboardBytes latin1;
-    if (!clipboard->ReadFormat(kClipboardLatin1Format, uint32_t(timeLimit - spent), maxBytes, &latin1)) return false;
+    if (!clipboard->ReadFormat(kClipboardLatin1Format, timeLimit, maxBytes, &latin1)) return false;
     bytes->clear();
     bytes->reserve(latin1.size());
     for (uint8_t byte : latin1)

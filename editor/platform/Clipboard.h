@@ -49,8 +49,10 @@ struct ClipboardFormat
 // MemoryFailureScope instead.
 enum class ClipboardReadFailure
 {
-    // None broke off: no such format, or no owner answered.
+    // None broke off: no such format, or no owner at all.
     kNone,
+    // The owner did not answer within the time limit.
+    kOwnerSilent,
     // The owner began to answer and ended or stalled before the data was whole.
     kOwnerStopped,
     // The connection the clipboard is read on was lost.
@@ -73,7 +75,8 @@ public:
     virtual Outcome SetFormats(std::vector<ClipboardFormat> formats) = 0;
     // The bytes of one format, at most maxBytes of them: a longer format is cut there and the rest
     // is not transferred. False when the clipboard holds no such format or its owner did not
-    // answer within the time limit (milliseconds, for the whole transfer).
+    // answer or send on within the time limit (milliseconds the owner may take for its answer and for
+    // each piece after it: a transfer that goes on may take longer).
     [[nodiscard]] virtual bool ReadFormat(const char *name, uint32_t timeLimit, size_t maxBytes,
                                           ClipboardBytes *bytes) = 0;
     // Why the last ReadFormat gave nothing.
@@ -104,8 +107,8 @@ void SetClipboard(Clipboard *clipboard);
 Outcome SetClipboardText(Clipboard *clipboard, const char *text, size_t length);
 
 // Outside bytes as checked UTF-8 of at most maxBytes bytes: every invalid sequence (overlong,
-// surrogate, beyond U+10FFFF, cut short) becomes U+FFFD, a NUL ends the text, and the cut falls
-// before a character that would not fit.
+// surrogate, beyond U+10FFFF, cut short) and every NUL, which no text holds, becomes U+FFFD, and the
+// cut falls before a character that would not fit.
 std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes);
 // The same into a text of the program's allocator.
 void SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes, ClipboardText *text);
@@ -116,8 +119,7 @@ std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t m
 
 // Reads the whole text as ReadClipboardText does, but never cuts it: false, with text untouched,
 // when there is none or it holds more than maxBytes bytes (then tooLong, when not null, is set).
-// The time limit covers both reads; a read that broke off (GetReadFailure) or ran out of memory
-// ends it.
+// A read that broke off (GetReadFailure) or ran out of memory ends it.
 [[nodiscard]] bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes,
                                           ClipboardText *text, bool *tooLong = nullptr);
 

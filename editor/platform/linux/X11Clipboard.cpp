@@ -30,9 +30,9 @@ constexpr long kPieceUnits = 16384;
 
 // Reads at most maxBytes of the property (the rest is dropped) in pieces, the room for all of it taken
 // first, and deletes it: 'done', 'none' when it is missing, 'fail' when a request failed (the
-// connection may be lost) or the read's memory ran out (its scope is marked). The type is stored.
-uint32_t TakeProperty(Display *connection, Window window, Atom property, size_t maxBytes, Atom *type,
-                      ClipboardBytes *bytes)
+// connection may be lost) or the read's memory ran out (its scope is marked). Its kind is stored.
+uint32_t TakeProperty(Display *connection, Window window, Atom property, size_t maxBytes,
+                      X11Clipboard::PropertyKind *kind, ClipboardBytes *bytes)
 {
     bytes->clear();
     long offset = 0;
@@ -56,7 +56,7 @@ uint32_t TakeProperty(Display *connection, Window window, Atom property, size_t 
             if (data) XFree(data);
             return 'none';
         }
-        *type = actualType;
+        *kind = {actualType, format};
         // Items of format 32 arrive as longs.
         size_t wireItem = size_t(format / 8);
         size_t itemSize = format == 32 ? sizeof(long) : wireItem;
@@ -132,8 +132,9 @@ void X11Clipboard::CloseReader()
     readerLost.store(false);
 }
 
-uint32_t X11Clipboard::WaitForReply(int type, Atom property, Clock::time_point deadline, XEvent *event)
+uint32_t X11Clipboard::WaitForReply(int type, Atom property, std::chrono::milliseconds limit, XEvent *event)
 {
+    const Clock::time_point deadline = Clock::now() + limit;
     for (;;)
     {
         while (!readerLost.load() && XPending(reader) > 0)
@@ -174,7 +175,7 @@ Time X11Clipboard::GetServerTime()
     XChangeProperty(reader, readerWindow, property, XA_STRING, 8, PropModeAppend, &none, 0);
     XFlush(reader);
     XEvent event;
-    if (WaitForReply(PropertyNotify, property, Clock::now() + std::chrono::seconds(1), &event) != 'done')
+    if (WaitForReply(PropertyNotify, property, std::chrono::seconds(1), &event) != 'done')
         return CurrentTime;
     return event.xproperty.time;
 }
@@ -492,28 +493,29 @@ bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBy
         readFailure = ClipboardReadFailure::kConnectionLost;
         return false;
     }
-    uint32_t result = ReadFromOwner(name, Clock::now() + std::chrono::milliseconds(timeLimit), maxBytes, bytes);
+    uint32_t result = ReadFromOwner(name, std::chrono::milliseconds(timeLimit), maxBytes, bytes);
     if (reader != nullptr && !readerLost.load()) WatchOwner(0);
     if (readerLost.load()) result = EndLostRead();
     if (result == 'stop') readFailure = ClipboardReadFailure::kOwnerStopped;
+    if (result == 'mute') readFailure = ClipboardReadFailure::kOwnerSilent;
     if (result == 'lost') readFailure = ClipboardReadFailure::kConnectionLost;
     if (result != 'done') ClipboardBytes().swap(*bytes);
     return result == 'done';
 }
 
-uint32_t X11Clipboard::ReadFromOwner(const char *name, Clock::time_point deadline, size_t maxBytes,
+uint32_t X11Clipboard::ReadFromOwner(const char *name, std::chrono::milliseconds limit, size_t maxBytes,
                                      ClipboardBytes *bytes)
 {
     // The owner's end (its window destroyed) breaks a transfer off at once.
     WatchOwner(XGetSelectionOwner(reader, Intern(reader, "CLIPBOARD")));
     // Some owners (xclip) answer any target with their one format: a target their list leaves out
     // is absent. Without a list every target is asked for.
-    std::vector<Atom> offered;
-    uint32_t listed = ReadOfferedTargets(deadline, &offered);
-    if (listed == 'fail') return 'fail';
+    ClipboardBytes offered;
+    uint32_t listed = ReadOfferedTargets(limit, &offered);
+    if (listed != 'done' && listed != 'none') return listed;
     auto read = [&](Atom target) -> uint32_t {
-        if (listed == 'done' && std::find(offered.begin(), offered.end(), target) == offered.end()) return 'rfsd';
-        return ReadTarget(target, deadline, maxBytes, bytes);
+        if (listed == 'done' && !ListsTarget(offered, target)) return 'rfsd';
+        return ReadTarget(target, limit, maxBytes, bytes);
     };
     bool text = std::strcmp(name, kClipboardTextFormat) == 0;
     uint32_t result = read(text ? Intern(reader, "UTF8_STRING") : Intern(reader, name));
@@ -531,42 +533,29 @@ uint32_t X11Clipboard::EndLostRead()
     return memory && MemoryFailureScope::MarkFailed() ? 'fail' : 'lost';
 }
 
-uint32_t X11Clipboard::ReadOfferedTargets(Clock::time_point deadline, std::vector<Atom> *targets)
+uint32_t X11Clipboard::ReadOfferedTargets(std::chrono::milliseconds limit, ClipboardBytes *targets)
 {
-    // More targets than any owner offers are not read.
-    constexpr long kMaxTargets = 1024;
-    targets->clear();
-    Atom property = Intern(reader, "OQ_SELECTION");
-    Atom list = Intern(reader, "TARGETS");
-    XDeleteProperty(reader, readerWindow, property);
-    XSync(reader, True);
-    XConvertSelection(reader, Intern(reader, "CLIPBOARD"), list, property, readerWindow, CurrentTime);
-    XFlush(reader);
-    XEvent event;
-    if (WaitForReply(SelectionNotify, None, deadline, &event) != 'done')
-    {
-        AbandonTransfer(property);
-        return 'fail';
-    }
-    if (event.xselection.property == None) return 'none';
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(reader, readerWindow, property, 0, kMaxTargets, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success)
-        data = nullptr;
+    // A longer list than any owner offers is not kept: every target is then asked for.
+    constexpr size_t kMaxListBytes = size_t(65536) * sizeof(long);
+    PropertyKind kind;
+    uint32_t result = ReadTarget(Intern(reader, "TARGETS"), limit, kMaxListBytes + 1, targets, &kind);
+    if (result == 'rfsd') return 'none';
+    if (result != 'done') return result;
+    bool atoms = kind.format == 32 && (kind.type == XA_ATOM || kind.type == Intern(reader, "TARGETS"));
+    if (!atoms || targets->empty() || targets->size() > kMaxListBytes) return 'none';
+    return 'done';
+}
+
+bool X11Clipboard::ListsTarget(const ClipboardBytes &targets, Atom target)
+{
     // Items of format 32 arrive as longs.
-    if (data != nullptr && format == 32 && (type == XA_ATOM || type == list))
-        targets->assign(reinterpret_cast<const unsigned long *>(data),
-                        reinterpret_cast<const unsigned long *>(data) + count);
-    if (data != nullptr) XFree(data);
-    // A list sent by INCR, which no owner should do, is ended.
-    if (type == Intern(reader, "INCR"))
-        AbandonTransfer(property);
-    else
-        XDeleteProperty(reader, readerWindow, property);
-    return targets->empty() ? 'none' : 'done';
+    for (size_t at = 0; at + sizeof(long) <= targets.size(); at += sizeof(long))
+    {
+        unsigned long item = 0;
+        std::memcpy(&item, targets.data() + at, sizeof(item));
+        if (item == target) return true;
+    }
+    return false;
 }
 
 void X11Clipboard::AbandonTransfer(Atom property)
@@ -581,8 +570,8 @@ void X11Clipboard::AbandonTransfer(Atom property)
     XFlush(reader);
 }
 
-uint32_t X11Clipboard::ReadTarget(Atom target, Clock::time_point deadline, size_t maxBytes,
-                                  ClipboardBytes *bytes)
+uint32_t X11Clipboard::ReadTarget(Atom target, std::chrono::milliseconds limit, size_t maxBytes,
+                                  ClipboardBytes *bytes, PropertyKind *kind)
 {
     bytes->clear();
     Atom clipboard = Intern(reader, "CLIPBOARD");
@@ -593,51 +582,53 @@ uint32_t X11Clipboard::ReadTarget(Atom target, Clock::time_point deadline, size_
     XConvertSelection(reader, clipboard, target, property, readerWindow, CurrentTime);
     XFlush(reader);
     XEvent event;
-    // An owner that answers after the deadline writes to a window that is gone by then; one that
+    // An owner that answers after the time limit writes to a window that is gone by then; one that
     // ends before it answers stopped sending.
-    uint32_t answer = WaitForReply(SelectionNotify, None, deadline, &event);
+    uint32_t answer = WaitForReply(SelectionNotify, None, limit, &event);
     if (answer != 'done')
     {
         AbandonTransfer(property);
-        return answer == 'gone' ? 'stop' : answer == 'lost' ? 'lost' : 'fail';
+        return answer == 'gone' ? 'stop' : answer == 'lost' ? 'lost' : 'mute';
     }
     if (event.xselection.property == None) return 'rfsd';
-    Atom type = None;
+    PropertyKind header;
     ClipboardBytes piece;
     // The INCR header is one 32-bit item.
-    if (TakeProperty(reader, readerWindow, property, std::max<size_t>(maxBytes, sizeof(long)), &type, &piece) !=
+    if (TakeProperty(reader, readerWindow, property, std::max<size_t>(maxBytes, sizeof(long)), &header, &piece) !=
         'done')
     {
         AbandonTransfer(property);
         return 'fail';
     }
-    if (type != Intern(reader, "INCR"))
+    if (header.type != Intern(reader, "INCR"))
     {
         if (piece.size() > maxBytes) piece.resize(maxBytes);
         *bytes = std::move(piece);
+        if (kind != nullptr) *kind = header;
         return 'done';
     }
     ++incrTransfersRead;
-    uint32_t result = ReadIncrChunks(property, deadline, maxBytes, bytes);
+    uint32_t result = ReadIncrChunks(property, limit, maxBytes, bytes, kind);
     if (result != 'done' || bytes->size() >= maxBytes) AbandonTransfer(property);
     return result;
 }
 
-uint32_t X11Clipboard::ReadIncrChunks(Atom property, Clock::time_point deadline, size_t maxBytes,
-                                      ClipboardBytes *bytes)
+uint32_t X11Clipboard::ReadIncrChunks(Atom property, std::chrono::milliseconds limit, size_t maxBytes,
+                                      ClipboardBytes *bytes, PropertyKind *kind)
 {
     // Every chunk arrives as a new value of the property; an empty one ends the transfer.
     ClipboardBytes piece;
     while (bytes->size() < maxBytes)
     {
         XEvent event;
-        // An owner that ends, or sends nothing more by the deadline, stopped sending.
-        uint32_t arrived = WaitForReply(PropertyNotify, property, deadline, &event);
+        // An owner that ends, or sends nothing more within the time limit, stopped sending.
+        uint32_t arrived = WaitForReply(PropertyNotify, property, limit, &event);
         if (arrived != 'done') return arrived == 'lost' ? 'lost' : 'stop';
-        Atom type = None;
-        if (TakeProperty(reader, readerWindow, property, maxBytes - bytes->size(), &type, &piece) != 'done')
+        PropertyKind chunk;
+        if (TakeProperty(reader, readerWindow, property, maxBytes - bytes->size(), &chunk, &piece) != 'done')
             return 'fail';
         if (piece.empty()) return 'done';
+        if (kind != nullptr && bytes->empty()) *kind = chunk;
         bytes->insert(bytes->end(), piece.begin(), piece.end());
         if (MemoryFailureScope::HasFailed()) return 'fail';
     }

@@ -18,15 +18,23 @@ namespace oq {
 // serves TARGETS, TIMESTAMP, MULTIPLE and each format (text as UTF8_STRING and
 // text/plain;charset=utf-8), by INCR above the largest request; a format with a source is made on
 // its first request. Requests reach it through HandleEvent from the caller's event
-// loop. Reading runs on a private connection of its own within one deadline for the whole transfer
-// and stops an INCR transfer once the caller's byte limit is reached, so no event of the caller's
-// connection is handled while waiting and no owner can hold the reader. Properties are read in
-// pieces, each under the read's memory check; the private connection's loss fails the read (it is
-// opened again for the next), and an owner that ends or stalls mid-transfer is told apart.
+// loop. Reading runs on a private connection of its own; the time limit bounds each wait for the
+// owner (its answer, each INCR piece), so an owner that keeps sending is read to the end, and the
+// caller's byte limit stops an INCR transfer, so no owner can hold the reader. No event of the caller's
+// connection is handled while waiting. Properties are read in pieces, each under the read's memory
+// check; the private connection's loss fails the read (it is opened again for the next), and an owner
+// that never answers, or ends or stalls mid-transfer, is told apart.
 class X11Clipboard : public Clipboard
 {
 public:
     using Clock = std::chrono::steady_clock;
+
+    // A property's type and item format.
+    struct PropertyKind
+    {
+        Atom type = None;
+        int format = 0;
+    };
 
     // The connection is not owned and must outlive the clipboard.
     explicit X11Clipboard(Display *display);
@@ -99,25 +107,30 @@ private:
     Outcome OpenReader();
     void CloseReader();
     // Waits on the private connection for an event of the type on the reader window (a new value of
-    // the property for PropertyNotify): 'done', 'time' when the deadline passes first, 'gone' when the
+    // the property for PropertyNotify): 'done', 'time' when the limit passes first, 'gone' when the
     // watched owner window is destroyed, 'lost' when the connection is lost.
-    uint32_t WaitForReply(int type, Atom property, Clock::time_point deadline, XEvent *event);
+    uint32_t WaitForReply(int type, Atom property, std::chrono::milliseconds limit, XEvent *event);
     // Takes the owner window's destruction as an event of the private connection (0: none).
     void WatchOwner(Window window);
     // The format's bytes from another program's CLIPBOARD, as ReadTarget answers.
-    uint32_t ReadFromOwner(const char *name, Clock::time_point deadline, size_t maxBytes, ClipboardBytes *bytes);
+    uint32_t ReadFromOwner(const char *name, std::chrono::milliseconds limit, size_t maxBytes, ClipboardBytes *bytes);
     // Closes the lost private connection; 'fail' when the X library ran out of memory (the read's
     // scope is marked), else 'lost'.
     uint32_t EndLostRead();
-    // One target read on the private connection, at most maxBytes of it: 'done', 'rfsd' when the
-    // owner refused it, 'fail' when no owner answered by the deadline or the memory ran out, 'stop'
-    // when the owner ended or stalled after it began to answer, 'lost' when the connection was lost.
-    uint32_t ReadTarget(Atom target, Clock::time_point deadline, size_t maxBytes, ClipboardBytes *bytes);
+    // One target read on the private connection, at most maxBytes of it, each wait for the owner at
+    // most the limit: 'done' (the data's kind stored when kind is not null), 'rfsd' when the owner
+    // refused it, 'mute' when the owner did not answer, 'stop' when the owner ended before its answer or
+    // stalled after it began, 'fail' when the memory ran out, 'lost' when the connection was lost.
+    uint32_t ReadTarget(Atom target, std::chrono::milliseconds limit, size_t maxBytes, ClipboardBytes *bytes,
+                        PropertyKind *kind = nullptr);
     // The chunks of an INCR transfer after its header, as ReadTarget answers.
-    uint32_t ReadIncrChunks(Atom property, Clock::time_point deadline, size_t maxBytes, ClipboardBytes *bytes);
-    // The targets the owner lists: 'done', 'none' when it gives no usable list, 'fail' when no owner
-    // answered by the deadline (or it ended first, or the connection was lost).
-    uint32_t ReadOfferedTargets(Clock::time_point deadline, std::vector<Atom> *targets);
+    uint32_t ReadIncrChunks(Atom property, std::chrono::milliseconds limit, size_t maxBytes, ClipboardBytes *bytes,
+                            PropertyKind *kind);
+    // The targets the owner lists, as longs: 'done', 'none' when it gives no usable list (none, not
+    // atoms, or longer than any owner offers), else as ReadTarget answers.
+    uint32_t ReadOfferedTargets(std::chrono::milliseconds limit, ClipboardBytes *targets);
+    // Whether the list of ReadOfferedTargets holds the target.
+    static bool ListsTarget(const ClipboardBytes &targets, Atom target);
     // Ends a transfer before its end: deletes the property and replaces the reader window.
     void AbandonTransfer(Atom property);
     // The server time now, from a property change on the private connection; 0 when none arrives.

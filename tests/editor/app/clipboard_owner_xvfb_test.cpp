@@ -1,6 +1,6 @@
-// The running editor pastes from another program that stops sending mid-transfer: an owner that is
-// killed, or stalls, after a few INCR chunks is told in a box, the program goes on, and a later paste
-// from xclip works.
+// The running editor pastes from other programs' clipboard owners: one that is killed, or stalls,
+// after a few INCR chunks, or never answers, is told in a box, the program goes on, and a later paste
+// from xclip works; one that keeps sending, however slowly, is pasted whole.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
 
@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include "MessageBoxWindow.h"
@@ -23,21 +24,44 @@ using ClipboardOwnerXvfb = test::XvfbProgramFixture;
 
 const std::string kIncrOwner = test::BuildPath("tests/incr_clipboard_owner");
 
-// Starts the owner (its chunk count and ending) and waits until it owns CLIPBOARD, 10 s at most; 0
-// when it cannot start.
-pid_t StartOwner(Display *probe, const char *ending)
+// Starts the owner with its options and waits until it owns CLIPBOARD, 10 s at most.
+pid_t StartOwner(Display *probe, std::vector<std::string> options)
 {
-    const Atom selection = XInternAtom(probe, "CLIPBOARD", False);
-    const Window before = XGetSelectionOwner(probe, selection);
-    const pid_t pid = test::Spawn({kIncrOwner, "3", ending});
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         pid != 0 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    options.insert(options.begin(), kIncrOwner);
+    return test::SpawnClipboardOwner(options, probe);
+}
+
+// A fresh editor on an empty equation, another program's owner started with its options, and Ctrl+V.
+struct OwnerPaste
+{
+    void Start(const std::vector<std::string> &options)
     {
-        const Window owner = XGetSelectionOwner(probe, selection);
-        if (owner != None && owner != before) return pid;
+        window = test::StartOnEmptyDocument(program, path);
+        ASSERT_FALSE(window.empty()) << program.Output();
+        ASSERT_TRUE(desktop.emplace().Connected());
+        empty = test::SketchSavedFile(path);
+        owner = StartOwner(desktop->display, options);
+        ASSERT_NE(owner, 0);
+        ASSERT_TRUE(test::PressKeys(window, "ctrl+v")) << program.Output();
     }
-    test::Stop(pid);
-    return 0;
+
+    test::EditorProgram program;
+    const std::string path = program.folder.File("x.quist");
+    std::string window;
+    // Connected once the program shows its window.
+    std::optional<test::XvfbDesktop> desktop;
+    // The sketch of the empty equation.
+    std::string empty;
+    pid_t owner = 0;
+};
+
+// The sketch of a row of the count of a+b= typed, the caret at its end.
+std::string TypedRunsSketch(size_t count)
+{
+    std::string sketch = "row[";
+    for (size_t i = 0; i < count; ++i) sketch += " math\"a\" oper\"+\" math\"b\" rltn\"=\"";
+    if (count > 0) sketch.insert(sketch.size() - 1, "\u2038");
+    return sketch + " ]";
 }
 
 // Ctrl+V while the owner dies at its fourth chunk, or stalls there: the box says the owner stopped
@@ -48,17 +72,10 @@ TEST_F(ClipboardOwnerXvfb, AnOwnerKilledOrStalledMidTransferIsToldAndTheProgramG
     for (const char *ending : {"die", "stall"})
     {
         SCOPED_TRACE(ending);
-        test::EditorProgram program;
-        const std::string path = program.folder.File("x.quist");
-        const std::string window = test::StartOnEmptyDocument(program, path);
-        ASSERT_FALSE(window.empty()) << program.Output();
-        test::XvfbDesktop desktop;
-        ASSERT_TRUE(desktop.Connected());
-        const std::string empty = test::SketchSavedFile(path);
-
-        const pid_t owner = StartOwner(desktop.display, ending);
-        ASSERT_NE(owner, 0);
-        ASSERT_TRUE(test::PressKeys(window, "ctrl+v")) << program.Output();
+        OwnerPaste paste;
+        ASSERT_NO_FATAL_FAILURE(paste.Start({"--size", "16384", "--stop-after", "3", "--end", ending}));
+        auto &[program, path, window, connected, empty, owner] = paste;
+        test::XvfbDesktop &desktop = *connected;
         test::ScreenWindow box;
         ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 60000)) << program.Output();
         EXPECT_TRUE(test::BoxShows(program.pid, "the clipboard's owner stopped sending")) << program.Output();
@@ -78,6 +95,67 @@ TEST_F(ClipboardOwnerXvfb, AnOwnerKilledOrStalledMidTransferIsToldAndTheProgramG
         ASSERT_TRUE(test::PasteTextAndSave(window, path, "c+d")) << program.Output();
         EXPECT_EQ(test::SketchSavedFile(path), "row[ math\"c\" oper\"+\" math\"d\u2038\" ]");
         EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+        test::PressCtrlQ(window);
+        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+    }
+}
+
+// Ctrl+V from owners that send 900 KB in pieces of 4 KiB 15 ms apart (longer in all than the paste's
+// time limit), a text with a NUL byte in its middle, or 2,000 targets before their text: the whole text
+// is pasted (the NUL as U+FFFD, as xclip's text with it in the NUL's place pastes) and saved. An owner
+// that never answers is told in a box, and the equation stays empty.
+TEST_F(ClipboardOwnerXvfb, EveryOwnerThatKeepsSendingIsPastedWholeAndASilentOneIsTold)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> options;
+        // The saved equation, or the words of the box.
+        std::string expected;
+    } cases[] = {
+        {"slow", {"--size", "921600", "--piece", "4096", "--delay", "15"}, TypedRunsSketch(230400)},
+        {"NUL", {"--size", "16", "--piece", "0", "--nul", "1"}, ""},
+        {"2,000 targets", {"--size", "8", "--piece", "0", "--targets", "2000"}, TypedRunsSketch(2)},
+        {"silent", {"--silent", "1"}, "owner did not answer"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string expected = c.expected;
+        if (expected.empty())
+        {
+            // The same text with U+FFFD where the NUL is, pasted from xclip and saved.
+            test::EditorProgram reference;
+            const std::string other = reference.folder.File("fffd.quist");
+            const std::string referenceWindow = test::StartOnEmptyDocument(reference, other);
+            ASSERT_FALSE(referenceWindow.empty()) << reference.Output();
+            ASSERT_TRUE(test::PasteTextAndSave(referenceWindow, other, "a+b=a+b=\xEF\xBF\xBD" "a+b=a+b="));
+            expected = test::SketchSavedFile(other);
+            test::PressCtrlQ(referenceWindow);
+            EXPECT_EQ(reference.Wait(30), kExitSuccess) << reference.Output();
+        }
+        OwnerPaste paste;
+        ASSERT_NO_FATAL_FAILURE(paste.Start(c.options));
+        auto &[program, path, window, connected, empty, owner] = paste;
+        test::XvfbDesktop &desktop = *connected;
+        if (std::string(c.name) == "silent")
+        {
+            test::ScreenWindow box;
+            ASSERT_TRUE(test::WaitForMessageBox(desktop, &box, 60000)) << program.Output();
+            EXPECT_TRUE(test::BoxShows(program.pid, c.expected)) << program.Output();
+            ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
+            ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30))) << program.Output();
+            EXPECT_EQ(test::SketchSavedFile(path), empty);
+        }
+        else
+        {
+            ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(120))) << program.Output();
+            const std::string saved = test::SketchSavedFile(path);
+            EXPECT_TRUE(saved == expected) << saved.size() << " " << saved.substr(0, 200) << " ... "
+                                           << saved.substr(saved.size() - std::min<size_t>(saved.size(), 200));
+            EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
+        }
+        test::Stop(owner);
         test::PressCtrlQ(window);
         EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
     }

@@ -259,8 +259,8 @@ private:
     ClipboardReadFailure failure = ClipboardReadFailure::kNone;
 };
 
-// A read that broke off (the owner stopped sending, the clipboard's connection was lost) is told once
-// and ends the paste: no other format is read after it and the equation stays.
+// A read that broke off (the owner stopped sending or never answered, the clipboard's connection was
+// lost) is told once and ends the paste: no other format is read after it and the equation stays.
 TEST_F(ClipboardPasteTest, AReadThatBrokeOffIsToldAndEndsThePaste)
 {
     const struct
@@ -276,6 +276,8 @@ TEST_F(ClipboardPasteTest, AReadThatBrokeOffIsToldAndEndsThePaste)
          {kEquationClipboardFormat, kClipboardTextFormat}},
         {kClipboardTextFormat, ClipboardReadFailure::kConnectionLost, "the connection to it was lost",
          {kEquationClipboardFormat, kClipboardTextFormat}},
+        {kEquationClipboardFormat, ClipboardReadFailure::kOwnerSilent, "owner did not answer",
+         {kEquationClipboardFormat}},
     };
     for (const auto &c : cases)
     {

@@ -68,13 +68,14 @@ bool XclipOut(const char *target, const std::string &output, Turn turn)
     return pid != 0 && ServeUntilExit(pid, turn) == 0;
 }
 
-// Starts xclip owning CLIPBOARD with the input file's bytes under the target and waits (10 s at
+// Starts a program that takes CLIPBOARD (its stdin from the input file, if any) and waits (10 s at
 // most) until the connection sees it own the selection; 0 when it cannot start.
-inline pid_t XclipIn(const char *target, const std::string &input, Display *connection)
+inline pid_t SpawnClipboardOwner(const std::vector<std::string> &arguments, Display *connection,
+                                 const std::string &input = {})
 {
     Atom selection = XInternAtom(connection, "CLIPBOARD", False);
     Window before = XGetSelectionOwner(connection, selection);
-    pid_t pid = Spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"}, input);
+    pid_t pid = Spawn(arguments, input);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (pid != 0 && std::chrono::steady_clock::now() < deadline)
     {
@@ -83,6 +84,12 @@ inline pid_t XclipIn(const char *target, const std::string &input, Display *conn
         usleep(10000);
     }
     return pid;
+}
+
+// Starts xclip owning CLIPBOARD with the input file's bytes under the target, as SpawnClipboardOwner.
+inline pid_t XclipIn(const char *target, const std::string &input, Display *connection)
+{
+    return SpawnClipboardOwner({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"}, connection, input);
 }
 
 // The lines of xclip's output (TARGETS prints one name a line), sorted.

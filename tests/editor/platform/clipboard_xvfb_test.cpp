@@ -8,6 +8,7 @@
 #include "ClipboardPeers.h"
 #include "FontProbe.h"
 #include "SdlDialogFixture.h"
+#include "support/BuildFolders.h"
 #include "support/CountdownAllocator.h"
 #include "support/TempDirectory.h"
 #include "XclipPeer.h"
@@ -16,6 +17,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +116,8 @@ public:
 
     std::atomic<int32_t> chunksSent = 0;
     std::atomic<bool> requestorGone = false;
+    // The window of the last request for data.
+    std::atomic<Window> lastRequestor = None;
     std::atomic<bool> ranOut = false;
 
 private:
@@ -167,6 +171,7 @@ private:
                         continue;
                     }
                     requestor = request.requestor;
+                    lastRequestor = requestor;
                     property = request.property;
                     type = request.target;
                     XSelectInput(peer, requestor, PropertyChangeMask | StructureNotifyMask);
@@ -439,16 +444,18 @@ TEST_F(ClipboardXvfb, TargetsTheOwnerDoesNotListAreAbsent)
     Stop(pid);
 }
 
+// Every byte no text holds becomes U+FFFD, a NUL too: the text after it is read.
 TEST_F(ClipboardXvfb, PastedBytesAreChecked)
 {
     const uint8_t raw[] = {'1', 0xFF, '2', 0xE2, 0x82, 0, '3'};
     pid_t pid = XclipIn("UTF8_STRING", std::vector<uint8_t>(std::begin(raw), std::end(raw)));
     ASSERT_NE(pid, 0);
-    EXPECT_EQ(ReadClipboardText(clipboard, 1000, 256), "1\xEF\xBF\xBD" "2\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(ReadClipboardText(clipboard, 1000, 256),
+              "1\xEF\xBF\xBD" "2\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "3");
     Stop(pid);
 }
 
-TEST_F(ClipboardXvfb, OwnDataIsReadAtOnceAndASilentOwnerGivesNothing)
+TEST_F(ClipboardXvfb, OwnDataIsReadAtOnceAndASilentOwnerIsTold)
 {
     ASSERT_TRUE(SetClipboardText(clipboard, "same", 4));
     // Nothing serves our connection here: only the in-place read can answer.
@@ -463,6 +470,7 @@ TEST_F(ClipboardXvfb, OwnDataIsReadAtOnceAndASilentOwnerGivesNothing)
     ASSERT_EQ(XGetSelectionOwner(connection, selection), window);
     auto start = Clock::now();
     EXPECT_EQ(ReadClipboardText(clipboard, 200, 256), "");
+    EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kOwnerSilent);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     XCloseDisplay(silent);
 }
@@ -505,7 +513,8 @@ TEST_F(ClipboardXvfb, ReadsStopAtTheByteLimit)
     }
 }
 
-TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
+// An owner that keeps sending is read up to the byte limit, however long that takes.
+TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheByteLimit)
 {
     // Declared before the peer: the handler goes back only after the peer thread has ended.
     IgnoredXErrors ignored;
@@ -513,9 +522,9 @@ TEST_F(ClipboardXvfb, AnEndlessTransferStopsAtTheDeadline)
         ClipboardPeer peer(true, 64, 0);
         ASSERT_TRUE(peer.Start());
         ClipboardBytes bytes;
-        EXPECT_FALSE(clipboard->ReadFormat("image/svg+xml", 3000, SIZE_MAX, &bytes));
-        EXPECT_TRUE(bytes.empty());
-        // The read gave up while the peer was still sending, and ended the transfer.
+        EXPECT_TRUE(clipboard->ReadFormat("image/svg+xml", 3000, 1 << 16, &bytes));
+        EXPECT_TRUE(Plain(bytes) == Pattern(1 << 16)) << bytes.size();
+        // The read stopped while the peer was still sending, and ended the transfer.
         EXPECT_FALSE(peer.ranOut);
         EXPECT_GT(peer.chunksSent, 1);
         auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -661,6 +670,85 @@ TEST_F(ClipboardXvfb, LossOfTheReadingConnectionFailsTheReadAndTheNextOneReads)
     ASSERT_FALSE(SetClipboardText(clipboard, "kept", 4).Failed());
     EXPECT_EQ(XclipOut("UTF8_STRING"), "kept");
     ExpectTheNextReadWhole();
+}
+
+// The reading connection is lost between reads (the server ends its client): a copy made meanwhile
+// (which asks the server's time on it) meets the loss, and the next read opens a new connection
+// and reads.
+TEST_F(ClipboardXvfb, AReadingConnectionLostBetweenReadsIsOpenedAgain)
+{
+    // Declared before the peers: the handlers go back only after the peer threads have ended.
+    ProgramXErrorHandlers handlers;
+    // As in the program: a write to the lost connection fails instead.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &previous), 0);
+    Window reading = None;
+    {
+        ClipboardPeer peer(false, 100, 1);
+        ASSERT_TRUE(peer.Start());
+        ClipboardBytes bytes;
+        ASSERT_TRUE(clipboard->ReadFormat("image/svg+xml", 20000, SIZE_MAX, &bytes));
+        reading = peer.lastRequestor;
+    }
+    ASSERT_NE(reading, None);
+    XKillClient(connection, reading);
+    XSync(connection, False);
+    EXPECT_FALSE(SetClipboardText(clipboard, "kept", 4).Failed());
+    ExpectTheNextReadWhole();
+    sigaction(SIGPIPE, &previous, nullptr);
+}
+
+// The peer program owning CLIPBOARD with its options, stopped at the end.
+struct OwnerProgram
+{
+    OwnerProgram(Display *connection, std::vector<std::string> options)
+    {
+        options.insert(options.begin(), BuildPath("tests/incr_clipboard_owner"));
+        pid = SpawnClipboardOwner(options, connection);
+    }
+    OwnerProgram(const OwnerProgram &) = delete;
+    OwnerProgram &operator=(const OwnerProgram &) = delete;
+    ~OwnerProgram() { Stop(pid); }
+
+    pid_t pid = 0;
+};
+
+// The text the peer program sends: "a+b=" repeated to the size.
+std::string OwnerText(size_t size)
+{
+    std::string text;
+    while (text.size() < size) text += "a+b=";
+    text.resize(size);
+    return text;
+}
+
+// An owner across a slow display: 900 KB in pieces of 4 KiB, each 15 ms after the request for it,
+// longer in all than the time limit: every byte arrives, since the owner never leaves the reader
+// waiting for the limit.
+TEST_F(ClipboardXvfb, AnOwnerThatKeepsSendingIsReadToTheEnd)
+{
+    OwnerProgram owner(connection, {"--size", "921600", "--piece", "4096", "--delay", "15"});
+    ASSERT_NE(owner.pid, 0);
+    ClipboardBytes bytes;
+    EXPECT_TRUE(clipboard->ReadFormat(kClipboardTextFormat, 2000, size_t(1) << 20, &bytes));
+    EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kNone);
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == OwnerText(921600)) << bytes.size();
+    EXPECT_EQ(clipboard->incrTransfersRead, 1);
+}
+
+// Owners that list many targets before their text: 2,000 are read whole; a list longer than any owner
+// offers (70,000) is not kept, and the text is asked for as from an owner without a list.
+TEST_F(ClipboardXvfb, TextAfterAnyNumberOfTargetsIsRead)
+{
+    for (const char *count : {"2000", "70000"})
+    {
+        SCOPED_TRACE(count);
+        OwnerProgram owner(connection, {"--targets", count, "--size", "8", "--piece", "0"});
+        ASSERT_NE(owner.pid, 0);
+        EXPECT_EQ(ReadClipboardText(clipboard, 2000, 256), "a+b=a+b=");
+        EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kNone);
+    }
 }
 
 TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
