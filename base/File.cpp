@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kNoHandle = -1;
 constexpr uint64_t kMaxOffset = uint64_t(INT64_MAX);
+constexpr int32_t kNameAttempts = 100;
 
 int OpenFlags(int32_t mode)
 {
@@ -72,7 +75,7 @@ int32_t Abandon(int handle, int32_t code)
 // Moves count bytes at offset with pread or pwrite, looping over partial transfers and EINTR.
 // A transfer that stops short (end of file, no progress) is a failure.
 template <typename Byte, typename Transfer>
-int32_t TransferAll(int handle, Byte *bytes, uint32_t count, uint64_t offset, Transfer transfer)
+int32_t TransferAll(int handle, Byte *bytes, uint32_t count, uint64_t offset, Transfer transfer, bool writing)
 {
     if (offset > kMaxOffset - count) return kFileTransferFailed;
 
@@ -83,7 +86,7 @@ int32_t TransferAll(int handle, Byte *bytes, uint32_t count, uint64_t offset, Tr
         if (result < 0)
         {
             if (errno == EINTR) continue;
-            return MapFileError(errno, kFileTransferFailed);
+            return writing ? MapWriteError(errno) : MapFileError(errno, kFileTransferFailed);
         }
         if (result == 0) return kFileTransferFailed;
         done += uint32_t(result);
@@ -105,6 +108,26 @@ int32_t MapFileError(int error, int32_t defaultCode)
     case EFBIG: return kFileDiskFull;  // the file cannot grow: the same for whoever writes it
     default: return defaultCode;
     }
+}
+
+int32_t MapWriteError(int error)
+{
+    if (error == EPERM || error == EACCES) return kFileWriteRefused;
+    return MapFileError(error, kFileTransferFailed);
+}
+
+void FillRandomName(char *pattern)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+    {
+        // Still unpredictable enough to differ from a planted name: the name never replaces one.
+        uint64_t mixed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(reinterpret_cast<uintptr_t>(&bytes));
+        std::memcpy(bytes, &mixed, sizeof bytes);
+    }
+    char *end = pattern + std::strlen(pattern);
+    for (size_t i = 0; i < sizeof bytes; ++i) end[-6 + int(i)] = kLetters[bytes[i] % (sizeof kLetters - 1)];
 }
 
 File::File() : handle(kNoHandle), open(false), position(0) {}
@@ -180,8 +203,17 @@ int32_t File::CreateInMemory()
 
 int32_t File::CreateTemporary(char *pattern, uint32_t permissions)
 {
-    if (open || pattern == nullptr) return kFileOpenFailed;
-    int fd = mkostemp(pattern, O_CLOEXEC | O_NOFOLLOW);
+    if (open || pattern == nullptr || std::strlen(pattern) < 6) return kFileOpenFailed;
+    // Made with the permissions (less the mask), not mkostemp's 0600: a file system that holds modes
+    // but refuses to change them keeps those.
+    int fd = -1;
+    for (int32_t attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt)
+    {
+        FillRandomName(pattern);
+        do fd = ::open(pattern, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode_t(permissions));
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return MapFileError(errno, kFileOpenFailed);
     // Locked while open, so that a cleaner of files left by killed runs passes it over; one that took
     // it first deletes the name, which then no longer names this file.
@@ -243,7 +275,7 @@ int32_t File::Close()
 int32_t File::Read(void *buffer, uint32_t count)
 {
     if (!open) return kFileNotOpen;
-    int32_t result = TransferAll(handle, static_cast<uint8_t *>(buffer), count, position, ::pread);
+    int32_t result = TransferAll(handle, static_cast<uint8_t *>(buffer), count, position, ::pread, false);
     if (result == kFileOkay) position += count;
     return result;
 }
@@ -251,7 +283,7 @@ int32_t File::Read(void *buffer, uint32_t count)
 int32_t File::Write(const void *buffer, uint32_t count)
 {
     if (!open) return kFileNotOpen;
-    int32_t result = TransferAll(handle, static_cast<const uint8_t *>(buffer), count, position, ::pwrite);
+    int32_t result = TransferAll(handle, static_cast<const uint8_t *>(buffer), count, position, ::pwrite, true);
     if (result == kFileOkay) position += count;
     return result;
 }
@@ -268,12 +300,21 @@ int32_t File::SetSize(uint64_t size)
 {
     if (!open) return kFileNotOpen;
     if (size > kMaxOffset) return kFileTransferFailed;
+    struct stat status;
+    if (fstat(handle, &status) == 0 && uint64_t(status.st_size) == size) return kFileOkay;
 
     int result;
     do result = ftruncate(handle, off_t(size));
     while (result != 0 && errno == EINTR);
     if (result != 0) return MapFileError(errno, kFileTransferFailed);
     return kFileOkay;
+}
+
+int32_t File::Flush()
+{
+    if (!open) return kFileNotOpen;
+    if (fsync(handle) == 0 || errno == EINVAL || errno == EROFS) return kFileOkay;
+    return MapWriteError(errno);
 }
 
 uint64_t File::SetPosition(int64_t offset, int32_t origin)
@@ -306,6 +347,13 @@ int32_t File::Reserve(uint64_t size)
     while (result != 0 && errno == EINTR);
     if (result == 0 || errno == EOPNOTSUPP) return kFileOkay;
     return MapFileError(errno, kFileTransferFailed);
+}
+
+uint32_t File::GetPermissions() const
+{
+    struct stat status;
+    if (!open || fstat(handle, &status) != 0) return 0;
+    return uint32_t(status.st_mode & 07777);
 }
 
 bool File::GetIdentity(FileIdentity *identity) const

@@ -12,6 +12,7 @@ constexpr int32_t kFileTransferFailed = 3;
 constexpr int32_t kFileAccessDenied = 5;
 constexpr int32_t kFileWriteProtected = 6;
 constexpr int32_t kFileDiskFull = 7;
+constexpr int32_t kFileWriteRefused = 8;  // a write to a file open for writing refused: FAT's full disk
 constexpr int32_t kFileDeleteFailed = 9;
 
 // Open modes of File::Open; any other value acts like kFileModeReadWrite.
@@ -46,7 +47,8 @@ public:
     [[nodiscard]] int32_t CreateInMemory();
     // Creates a new file named by the pattern, whose last six characters "XXXXXX" are replaced by a
     // fresh random name; never opens a name that exists already (nor follows a link there). The
-    // permissions as CreateUnnamed's; the file is locked as a writer's while open.
+    // permissions as CreateUnnamed's (where the file system refuses to change them, those it created the
+    // file with: the permissions less the mask); the file is locked as a writer's while open.
     [[nodiscard]] int32_t CreateTemporary(char *pattern, uint32_t permissions);
     // Creates a file of the name, which must not exist yet (a link there is not followed), with the
     // permissions as CreateUnnamed's, locked as a writer's.
@@ -63,8 +65,12 @@ public:
 
     uint64_t GetSize() const;
 
-    // Ends the file at size; the position is kept.
+    // Ends the file at size; the position is kept. A file of that size already is left alone (FAT
+    // through FUSE refuses any ftruncate that does not shrink).
     [[nodiscard]] int32_t SetSize(uint64_t size);
+
+    // Writes what the file system holds of the file to the disk; a file system without it says yes.
+    [[nodiscard]] int32_t Flush();
 
     // Origin 0: from the start; 1: from the position; 2: offset counts back from the end;
     // any other origin keeps the position. Returns the new position (0 when not open).
@@ -76,6 +82,9 @@ public:
     // Sets aside room for size bytes without changing the file's size; file systems that cannot do
     // it say yes.
     [[nodiscard]] int32_t Reserve(uint64_t size);
+
+    // The permission bits of the open file; 0 when it is not open.
+    uint32_t GetPermissions() const;
 
     // The identity of the open file; false when it is not open or not a regular file.
     [[nodiscard]] bool GetIdentity(FileIdentity *identity) const;
@@ -103,5 +112,12 @@ private:
 // Maps a system error (errno) to a result code: access denied 5, write protected 6, disk full 7
 // (also when the file may not grow), anything else defaultCode.
 int32_t MapFileError(int error, int32_t defaultCode);
+
+// The same for a write (or its sync or close) to a file open for writing: a refusal there is no
+// permission of the name but the file system's own, which FAT gives for a full disk (8).
+int32_t MapWriteError(int error);
+
+// Replaces the pattern's last six characters with a fresh random name of letters and digits.
+void FillRandomName(char *pattern);
 
 }  // namespace oq

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -192,6 +193,21 @@ void NameTemporary()
                       Append(temporary, sizeof temporary, "-fatal0"));
 }
 
+// Gives the written temporary the name, never replacing a file there: a link, or where the file system
+// has none (FAT) a rename that does not replace, else a plain one while nothing bears the name. False
+// with errno (EEXIST: the name is taken) when it cannot.
+bool NameCopy(int folder, const char *name)
+{
+    if (linkat(folder, temporary, folder, name, 0) == 0) return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    if (renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    struct stat status;
+    if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0) errno = EEXIST;
+    if (errno != ENOENT) return false;
+    return renameat(folder, temporary, folder, name) == 0;
+}
+
 // Writes the copy into the open folder under the first free recovery name (out); 0, nothing left behind, or the
 // error that stopped it.
 int WriteCopyInto(Editor *editor, int folder, char *name)
@@ -214,13 +230,13 @@ int WriteCopyInto(Editor *editor, int folder, char *name)
     if (error == 0 && fsync(descriptor) != 0) error = errno;
     if (close(descriptor) != 0 && error == 0) error = errno;
 
-    // The copy takes the first free name; a link never replaces a file.
+    // The copy takes the first free name.
     const std::time_t now = std::time(nullptr);
     bool linked = false;
     for (int32_t attempt = 0; error == 0 && !linked && attempt < 100; ++attempt)
     {
         FormatRecoveryName(name, now, utcOffset, attempt);
-        linked = linkat(folder, temporary, folder, name, 0) == 0;
+        linked = NameCopy(folder, name);
         if (!linked && errno != EEXIST) error = errno;
     }
     static_cast<void>(unlinkat(folder, temporary, 0));

@@ -21,6 +21,15 @@ const char *CheckStatus(const struct stat &status, uid_t owner)
 
 PrivateFolder Refuse(const char *why) { return {-1, why}; }
 
+// Why the open of the name failed; O_NOFOLLOW with O_DIRECTORY answers a link put there with ENOTDIR.
+const char *DescribeOpenFailure(const char *path, int error)
+{
+    struct stat status;
+    if (error == ELOOP || (error == ENOTDIR && lstat(path, &status) == 0 && S_ISLNK(status.st_mode)))
+        return "it is a symbolic link";
+    return error == ENOTDIR ? "it is not a folder" : "it could not be opened";
+}
+
 }  // namespace
 
 PrivateFolder OpenPrivateFolder(const char *path, bool make, uid_t owner)
@@ -31,9 +40,7 @@ PrivateFolder OpenPrivateFolder(const char *path, bool make, uid_t owner)
     if (lstat(path, &status) != 0) return Refuse(errno == ENOENT ? "it does not exist" : "it could not be looked at");
     if (const char *why = CheckStatus(status, owner)) return Refuse(why);
     const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        return Refuse(errno == ELOOP ? "it is a symbolic link" : errno == ENOTDIR ? "it is not a folder"
-                                                                                  : "it could not be opened");
+    if (descriptor < 0) return Refuse(DescribeOpenFailure(path, errno));
     // What was opened may have been put in place of what was looked at.
     const char *why = fstat(descriptor, &status) != 0 ? "it could not be looked at" : CheckStatus(status, owner);
     if (why == nullptr) return {descriptor, nullptr};

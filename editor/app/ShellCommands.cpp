@@ -18,6 +18,7 @@ const char *DescribeWriteError(int32_t result)
     case kFileAccessDenied: return "access is denied";
     case kFileWriteProtected: return "the disk is write-protected";
     case kFileDiskFull: return "the disk is full";
+    case kFileWriteRefused: return "the disk may be full";
     default: return "the file could not be written";
     }
 }

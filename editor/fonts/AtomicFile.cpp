@@ -203,7 +203,7 @@ int32_t AtomicFile::Write(const void *data, uint64_t size)
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0)
         {
-            error = (written < 0) ? MapFileError(errno, kFileTransferFailed) : kFileTransferFailed;
+            error = (written < 0) ? MapWriteError(errno) : kFileTransferFailed;
             return error;
         }
         bytes += written;
@@ -216,12 +216,12 @@ int32_t AtomicFile::Commit()
 {
     if (descriptor < 0) return (error != 0) ? error : kFileNotOpen;
     AtomicFileCalls *calls = GetAtomicFileCalls();
-    if (error == 0 && calls->Sync(descriptor) != 0) error = MapFileError(errno, kFileTransferFailed);
+    if (error == 0 && calls->Sync(descriptor) != 0) error = MapWriteError(errno);
     // The descriptor is gone after close whatever it reports.
     int closed = calls->Close(descriptor);
     int closeError = errno;
     descriptor = -1;
-    if (error == 0 && closed != 0) error = MapFileError(closeError, kFileTransferFailed);
+    if (error == 0 && closed != 0) error = MapWriteError(closeError);
     if (error == 0 && calls->Rename(temporaryPath, targetPath) != 0) error = MapFileError(errno, kFileTransferFailed);
     if (error != 0)
     {

@@ -42,9 +42,10 @@ AtomicFileCalls *GetAtomicFileCalls();
 // A file replaced whole or not at all: written into a temporary file in the target's folder,
 // synced, renamed over the target, then the folder synced. On any failure the temporary file is
 // removed, the old file stays as it was and the error is returned (File result codes; errno
-// through MapFileError). Of two saves at once the last rename wins; neither file is torn. The
-// temporary's name (".oqsave-<pid>-XXXXXX") names its writer: a save removes the temporaries of
-// the folder whose writer is gone (a killed save), untouched for a minute; no other name.
+// through MapFileError, a write's through MapWriteError). Of two saves at once the last rename
+// wins; neither file is torn. The temporary's name (".oqsave-<pid>-XXXXXX") names its writer: a
+// save removes the temporaries of the folder whose writer is gone (a killed save), untouched for a
+// minute; no other name.
 class AtomicFile
 {
 public:

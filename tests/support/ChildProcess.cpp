@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <linux/capability.h>
 #include <sys/prctl.h>
@@ -136,13 +137,14 @@ ProgramOutcome RunProgram(const char *program, const std::string &folder, const 
     }, started);
 }
 
-bool KillProgramAtFirstWrite(const char *program, const std::string &folder, const std::vector<std::string> &arguments)
+int TraceProgramCalls(const char *program, const std::string &folder, const std::vector<std::string> &arguments,
+                      const std::function<AtCall(long call, const std::string &file, bool returned)> &at)
 {
 #if defined(__x86_64__)
     std::vector<char *> argv = MakeArgv(program, arguments);
     std::fflush(nullptr);  // nothing buffered before the fork is written twice
     pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) return -1;
     if (child == 0)
     {
         if (chdir(folder.c_str()) != 0) _exit(126);
@@ -152,9 +154,11 @@ bool KillProgramAtFirstWrite(const char *program, const std::string &folder, con
         _exit(127);
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return false;
+    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return -1;
     ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void *>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
-    int pass = 0;  // a signal the program gets, handed on
+    const std::string descriptors = "/proc/" + std::to_string(child) + "/fd/";
+    int pass = 0;           // a signal the program gets, handed on
+    bool entering = false;  // system call stops alternate: entry, exit
     for (;;)
     {
         if (ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void *>(intptr_t(pass))) != 0) break;
@@ -162,29 +166,41 @@ bool KillProgramAtFirstWrite(const char *program, const std::string &folder, con
         pid_t done;
         do done = waitpid(child, &status, 0);
         while (done < 0 && errno == EINTR);
-        if (done != child || !WIFSTOPPED(status)) return false;
+        if (done != child) return -1;
+        if (!WIFSTOPPED(status)) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (WSTOPSIG(status) != (SIGTRAP | 0x80))
         {
             pass = WSTOPSIG(status) == SIGTRAP || WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status);
             continue;
         }
+        entering = !entering;
         user_regs_struct registers = {};
         if (ptrace(PTRACE_GETREGS, child, nullptr, &registers) != 0) break;
-        if (registers.orig_rax == SYS_pwrite64)
-        {
-            kill(child, SIGKILL);
-            WaitForExit(child);
-            return true;
-        }
+        const long call = long(registers.orig_rax);
+        char file[4096];
+        ssize_t length = call != SYS_pwrite64 ? 0 : readlink((descriptors + std::to_string(registers.rdi)).c_str(), file, sizeof file - 1);
+        AtCall answer = at(call, std::string(file, size_t(length > 0 ? length : 0)), !entering);
+        if (answer == AtCall::kKill) break;
+        if (answer == AtCall::kLetRun && ptrace(PTRACE_DETACH, child, nullptr, nullptr) == 0) return WaitForExit(child);
     }
     kill(child, SIGKILL);
     WaitForExit(child);
+    return kKilledAtCall;
 #else
     static_cast<void>(program);
     static_cast<void>(folder);
     static_cast<void>(arguments);
+    static_cast<void>(at);
+    return -1;
 #endif
-    return false;
+}
+
+bool KillProgramAtFirstWrite(const char *program, const std::string &folder, const std::vector<std::string> &arguments)
+{
+    auto kill = [](long call, const std::string &, bool returned) {
+        return call == SYS_pwrite64 && !returned ? AtCall::kKill : AtCall::kGoOn;
+    };
+    return TraceProgramCalls(program, folder, arguments, kill) == kKilledAtCall;
 }
 
 ProgramOutcome RunCollectingOutput(const std::function<int()> &check, bool withErrors)

@@ -33,6 +33,22 @@ ProgramOutcome RunProgram(const char *program, const std::string &folder, const 
 // (pwrite64, the way File writes); true when it was killed there, false when it ended before.
 bool KillProgramAtFirstWrite(const char *program, const std::string &folder, const std::vector<std::string> &arguments);
 
+// How a traced program goes on from a system call it starts or returns from.
+enum class AtCall
+{
+    kGoOn,    // on to the next stop
+    kKill,    // killed (SIGKILL) there
+    kLetRun,  // on to its end untraced
+};
+constexpr int kKilledAtCall = -2;
+
+// Runs the program in the folder, traced (x86-64 only), and asks at() as each system call starts and
+// once it returned, with its number (SYS_...) and, for a positioned write (pwrite64, the way File
+// writes), the file written (the path of its descriptor). kKilledAtCall when killed where asked, else
+// the exit code (-1 for an end by a signal).
+int TraceProgramCalls(const char *program, const std::string &folder, const std::vector<std::string> &arguments,
+                      const std::function<AtCall(long call, const std::string &file, bool returned)> &at);
+
 // Runs the check in a forked child and collects its standard output (and standard error,
 // withErrors); the exit code is the check's result (-1 when the child did not exit normally).
 ProgramOutcome RunCollectingOutput(const std::function<int()> &check, bool withErrors);

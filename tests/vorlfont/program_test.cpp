@@ -3,6 +3,7 @@
 #include "VorlFontTestSupport.h"
 #include "support/BuildFolders.h"
 #include "support/ChildProcess.h"
+#include "support/FuseMounts.h"
 #include "support/TempDirectory.h"
 #include "base/File.h"
 #include "vorlfont/compiler/VorlFontRun.h"
@@ -18,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace oq {
@@ -519,53 +521,17 @@ TEST_F(VorlFontProgram, AnOutputInAFolderThatTakesNoNewFile)
     EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
 }
 
-// Where the machine cannot give a test what it needs: a skip for a developer, a failure in CI, which
-// must run it.
-#define REQUIRE_MACHINE(condition, why)                                        \
-    do                                                                         \
-    {                                                                          \
-        if (condition) break;                                                  \
-        const char *ci = std::getenv("CI");                                    \
-        if (ci != nullptr && std::string(ci) == "true") FAIL() << why;         \
-        GTEST_SKIP() << why;                                                   \
-    } while (false)
-#define REQUIRE_FUSE() REQUIRE_MACHINE(access("/dev/fuse", R_OK | W_OK) == 0, "no FUSE here: cannot mount")
-
-// The path, with the folder it names made.
-std::string MakeFolder(const std::string &path)
-{
-    std::filesystem::create_directories(path);
-    return path;
-}
-
-// A user-space (FUSE) file system that a program mounts at a folder of the test; unmounted at the end.
-class FuseMount
-{
-public:
-    FuseMount(const std::string &program, const std::vector<std::string> &arguments, const std::string &point)
-        : point(point)
-    {
-        std::filesystem::create_directories(point);
-        mounted = test::RunProgram(program.c_str(), point, arguments, {}).exitCode == 0;
-    }
-    ~FuseMount()
-    {
-        if (mounted) static_cast<void>(test::RunProgram("/usr/bin/fusermount3", point, {"-u", "-z", point}, {}));
-    }
-    FuseMount(const FuseMount &) = delete;
-    FuseMount &operator=(const FuseMount &) = delete;
-
-    std::string point;
-    bool mounted = false;
-};
+using test::FuseMount;
+using test::MakeFolder;
+using test::FatDisk;
 
 // A folder of the test's own mounted over another through bindfs, which, like network disks, refuses
-// O_TMPFILE and renameat2's RENAME_NOREPLACE.
+// O_TMPFILE and renameat2's RENAME_NOREPLACE; bindfs's options (before the folders) refuse more.
 class RefusingMount : public FuseMount
 {
 public:
-    RefusingMount(const std::string &source, const std::string &point)
-        : FuseMount("/usr/bin/bindfs", {MakeFolder(source), point}, point)
+    RefusingMount(const std::string &source, const std::string &point, std::vector<std::string> options = {})
+        : FuseMount("/usr/bin/bindfs", Arguments(MakeFolder(source), point, std::move(options)), point)
     {
     }
 
@@ -582,7 +548,30 @@ public:
         std::filesystem::remove(point + "/probed");
         return unnamed < 0 && !renamed;
     }
+
+private:
+    static std::vector<std::string> Arguments(const std::string &source, const std::string &point,
+                                              std::vector<std::string> options)
+    {
+        options.push_back(source);
+        options.push_back(point);
+        return options;
+    }
 };
+
+// The process's mask for the test (the programs it runs inherit it); the old one back at the end.
+struct MaskForTheTest
+{
+    mode_t saved = umask(022);
+    ~MaskForTheTest() { umask(saved); }
+};
+
+// The permission bits of the file.
+uint32_t GetMode(const std::string &path)
+{
+    struct stat status = {};
+    return stat(path.c_str(), &status) == 0 ? uint32_t(status.st_mode & 07777) : 07777u;
+}
 
 // Outputs on a file system without unnamed files and without renaming that never replaces (the
 // mount above; skipped where the machine has no FUSE): new outputs are made and named, a replaced one
@@ -617,11 +606,7 @@ TEST_F(VorlFontProgram, AReplacedOutputKeepsBitsTheMaskWouldTake)
         ASSERT_TRUE(mount->Refuses());
         folders.push_back("net");
     }
-    struct MaskForTheTest
-    {
-        mode_t saved = umask(022);
-        ~MaskForTheTest() { umask(saved); }
-    } mask;
+    MaskForTheTest mask;
     for (const std::string &where : folders)
     {
         SCOPED_TRACE(where);
@@ -641,45 +626,6 @@ TEST_F(VorlFontProgram, AReplacedOutputKeepsBitsTheMaskWouldTake)
     }
     EXPECT_EQ(FindTemporaries(), "");
 }
-
-// A disk image formatted FAT or exFAT in the test's folder, mounted as a USB stick is through FUSE:
-// FAT by fusefat, exFAT by exfat-fuse (on a loop device for root, whom it serves block devices only).
-class FatDisk
-{
-public:
-    FatDisk(bool exfat, const std::string &image, const std::string &point)
-    {
-        std::ofstream(image).close();
-        std::filesystem::resize_file(image, 32 << 20);
-        std::string folder = std::filesystem::path(image).parent_path();
-        if (test::RunProgram(exfat ? "/usr/sbin/mkfs.exfat" : "/usr/sbin/mkfs.fat", folder, {image}).exitCode != 0)
-            return;
-        std::string device = image;
-        if (exfat && geteuid() == 0)
-        {
-            test::ProgramOutcome loop = test::RunProgram("/usr/sbin/losetup", folder, {"--find", "--show", image});
-            if (loop.exitCode != 0 || loop.output.size() < 2) return;
-            device = loopDevice = loop.output.substr(0, loop.output.size() - 1);
-        }
-        std::vector<std::string> arguments = {device, point};
-        if (!exfat) arguments = {"-o", "rw+", image, point};
-        const char *driver = exfat ? "/usr/sbin/mount.exfat-fuse" : "/usr/bin/fusefat";
-        mount = std::make_unique<FuseMount>(driver, arguments, point);
-    }
-    ~FatDisk()
-    {
-        mount.reset();
-        if (!loopDevice.empty()) static_cast<void>(test::RunProgram("/usr/sbin/losetup", "/", {"-d", loopDevice}));
-    }
-    FatDisk(const FatDisk &) = delete;
-    FatDisk &operator=(const FatDisk &) = delete;
-
-    bool IsMounted() const { return mount != nullptr && mount->mounted; }
-
-private:
-    std::unique_ptr<FuseMount> mount;
-    std::string loopDevice;
-};
 
 // Whether the call (link or rename) gives a new file of the folder a further name.
 bool Names(const std::string &folder, int (*call)(const char *, const char *))
@@ -721,12 +667,88 @@ TEST_F(VorlFontProgram, OutputsOnFatSticksThroughFuse)
     }
 }
 
+// FAT through fusefat under a mount that refuses renames (bindfs --rename-deny): no unnamed files,
+// no links, no renames, and no ftruncate that does not shrink. A new output is written, a replaced one
+// (larger, smaller, the same size) written whole with success; a failed run leaves the old one;
+// nothing else stays.
+TEST_F(VorlFontProgram, OutputsOnFatUnderAMountThatRefusesRenamesAndLinks)
+{
+    REQUIRE_FUSE();
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
+    FatDisk disk(false, folder.File("fat.img"), folder.File("fat"));
+    ASSERT_TRUE(disk.IsMounted()) << "fusefat did not mount the image";
+    RefusingMount mount(folder.File("fat"), folder.File("stick"), {"--rename-deny"});
+    ASSERT_TRUE(mount.Refuses()) << "bindfs did not mount over the FAT";
+    ASSERT_FALSE(Names(mount.point, link));
+    ASSERT_FALSE(Names(mount.point, rename));
+
+    ExpectSuccess({"plain.ambrel", "-o", "stick/a.vorl", "-g", "stick/a.ambrel"});
+    const std::string font = ReadWholeFile(folder.File("a.vorl"));
+    EXPECT_TRUE(ReadWholeFile(folder.File("stick/a.vorl")) == font);
+    EXPECT_TRUE(ReadWholeFile(folder.File("stick/a.ambrel")) == ReadWholeFile(folder.File("a.ambrel")));
+    ExpectSuccess({"plain.ambrel", "-o", "stick/a.vorl"});
+    EXPECT_TRUE(ReadWholeFile(folder.File("stick/a.vorl")) == font);
+    for (const std::string &old : {std::string("old"), std::string(font.size() * 3, 'o')})
+    {
+        SCOPED_TRACE(old.size());
+        std::filesystem::remove(folder.File("stick/a.vorl"));
+        std::ofstream(folder.File("stick/a.vorl")) << old;
+        ExpectFailure({"broken.ambrel", "-o", "stick/a.vorl"}, "Error: Invalid Ambrel input file.");
+        EXPECT_EQ(ReadWholeFile(folder.File("stick/a.vorl")), old);
+        ExpectSuccess({"plain.ambrel", "-o", "stick/a.vorl"});
+        EXPECT_TRUE(ReadWholeFile(folder.File("stick/a.vorl")) == font);
+    }
+    EXPECT_EQ(SketchFolder(mount.point), "a.ambrel: (font)\na.vorl: (font)\n");
+}
+
+// Where the file system holds modes but refuses to change them (bindfs --chmod-deny, EPERM), outputs
+// get the modes they should: a new one the mask's, a replaced one its own, also bits the mask would
+// take (then the output is written into the old file).
+TEST_F(VorlFontProgram, OutputsOnAMountThatRefusesChmodKeepTheirModes)
+{
+    REQUIRE_FUSE();
+    MaskForTheTest mask;
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-g", "a.ambrel"});
+    // Made before the mount: FUSE keeps the modes it has seen for a while.
+    const uint32_t modes[] = {0640u, 0664u, 0604u};
+    MakeFolder(folder.File("disk"));
+    for (uint32_t mode : modes)
+    {
+        for (const char *ending : {".vorl", ".ambrel"})
+        {
+            const std::string name = folder.File(("disk/" + std::to_string(mode) + ending).c_str());
+            std::ofstream(name) << "old";
+            ASSERT_EQ(chmod(name.c_str(), mode), 0);
+        }
+    }
+    RefusingMount mount(folder.File("disk"), folder.File("net"), {"--chmod-deny"});
+    ASSERT_TRUE(mount.Refuses()) << "bindfs (FUSE) did not mount";
+    std::ofstream(folder.File("net/probe")) << "x";
+    ASSERT_NE(chmod(folder.File("net/probe").c_str(), 0600), 0);
+    std::filesystem::remove(folder.File("net/probe"));
+
+    ExpectSuccess({"plain.ambrel", "-o", "net/new.vorl", "-g", "net/new.ambrel"});
+    for (const char *name : {"net/new.vorl", "net/new.ambrel"}) EXPECT_EQ(GetMode(folder.File(name)), 0644u) << name;
+    for (uint32_t mode : modes)
+    {
+        SCOPED_TRACE(mode);
+        const std::string vorl = "net/" + std::to_string(mode) + ".vorl", ambrel = "net/" + std::to_string(mode) + ".ambrel";
+        ExpectSuccess({"plain.ambrel", "-o", vorl, "-g", ambrel});
+        EXPECT_TRUE(ReadWholeFile(folder.File(vorl.c_str())) == ReadWholeFile(folder.File("a.vorl")));
+        EXPECT_TRUE(ReadWholeFile(folder.File(ambrel.c_str())) == ReadWholeFile(folder.File("a.ambrel")));
+        for (const std::string &name : {vorl, ambrel}) EXPECT_EQ(GetMode(folder.File(name.c_str())), mode) << name;
+    }
+    EXPECT_EQ(FindTemporaries(), "");
+    EXPECT_EQ(SketchFolder(mount.point).find(".vorlfont-"), std::string::npos) << SketchFolder(mount.point);
+}
+
 // The tests' own FUSE file system that passes through to a folder and renames nothing.
 class RenamelessMount : public FuseMount
 {
 public:
-    RenamelessMount(const std::string &source, const std::string &point, bool links = true)
-        : FuseMount(test::BuildPath("tests/renameless_fs"), Arguments(source, point, links), point)
+    RenamelessMount(const std::string &source, const std::string &point, bool links = true, bool plainRenames = false)
+        : FuseMount(test::BuildPath("tests/renameless_fs"), Arguments(source, point, links, plainRenames), point)
     {
     }
 
@@ -734,10 +756,12 @@ public:
     bool Refuses() const { return mounted && !Names(point, rename); }
 
 private:
-    static std::vector<std::string> Arguments(const std::string &source, const std::string &point, bool links)
+    static std::vector<std::string> Arguments(const std::string &source, const std::string &point, bool links,
+                                              bool plainRenames)
     {
         std::vector<std::string> arguments = {MakeFolder(source), point, "-s"};  // -s: requests in order
         if (!links) arguments.insert(arguments.begin(), "--no-links");
+        if (plainRenames) arguments.insert(arguments.begin(), "--plain-renames");
         return arguments;
     }
 };
@@ -819,6 +843,73 @@ TEST_F(VorlFontProgram, AKilledRunsTemporaryGoesAtTheNextRun)
     EXPECT_EQ(SketchFolder(folder.File("stick")), expected);
     EXPECT_EQ(ReadWholeFile(folder.File("victim")), "precious");
     EXPECT_EQ(std::filesystem::exists(others), otherOwner);
+}
+
+// A run killed once its first write into the output's own name is done (where nothing renames, the
+// output is written in place: over the old file, or into a new one where nothing links either) leaves
+// the old bytes aside; the next run, here one that fails, puts them back (or deletes the new file), and
+// one after it writes the whole output.
+TEST_F(VorlFontProgram, ARunKilledAsItWritesInPlaceIsUndoneByTheNextRun)
+{
+    REQUIRE_FUSE();
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl"});
+    const std::string font = ReadWholeFile(folder.File("a.vorl"));
+    for (bool links : {true, false})
+    {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        const std::string stick = links ? "stick" : "bare";
+        RenamelessMount mount(folder.File((stick + "-disk").c_str()), folder.File(stick.c_str()), links);
+        ASSERT_TRUE(mount.Refuses());
+        std::ofstream(folder.File((stick + "/a.vorl").c_str())) << "old";
+        // Only without links is a new output written under its name.
+        std::vector<std::string> outputs = {stick + "/a.vorl"};
+        if (!links) outputs.push_back(stick + "/b.vorl");
+        for (const std::string &output : outputs)
+        {
+            SCOPED_TRACE(output);
+            const std::string path = std::filesystem::canonical(folder.Path()).string() + "/" + output;
+            // The old file once the first write over it is done; the new one (written at once) as it starts.
+            const bool killAfter = output == outputs[0];
+            int killed = test::TraceProgramCalls(test::BuildPath("vorlfont/vorlfont").c_str(), folder.Path(),
+                                                 {"plain.ambrel", "-o", output},
+                                                 [&](long, const std::string &file, bool returned) {
+                                                     return file == path && returned == killAfter ? test::AtCall::kKill
+                                                                                                  : test::AtCall::kGoOn;
+                                                 });
+            ASSERT_EQ(killed, test::kKilledAtCall) << "the run never wrote under the output's name";
+            const std::string left = ReadWholeFile(folder.File(output.c_str()));
+            EXPECT_TRUE(left != "old" && left != font) << "not part-written: " << left.size() << " bytes";
+
+            ExpectFailure({"broken.ambrel", "-o", output}, "Error: Invalid Ambrel input file.");
+            EXPECT_EQ(SketchFolder(mount.point), "a.vorl: old\n");
+        }
+        ExpectSuccess({"plain.ambrel", "-o", outputs.back()});
+        EXPECT_TRUE(ReadWholeFile(folder.File(outputs.back().c_str())) == font);
+    }
+}
+
+// On a file system that renames (without renameat2's flags) but does not link, a new output is named
+// by a rename only while nothing bears its name: a file put there once the link was refused stays.
+TEST_F(VorlFontProgram, AFileThatAppearsUnderANewOutputsNameStays)
+{
+    REQUIRE_FUSE();
+    RenamelessMount mount(folder.File("disk"), folder.File("stick"), false, true);
+    ASSERT_TRUE(mount.mounted);
+    ASSERT_TRUE(Names(mount.point, rename));
+    ASSERT_FALSE(Names(mount.point, link));
+    bool planted = false;
+    int exitCode = test::TraceProgramCalls(test::BuildPath("vorlfont/vorlfont").c_str(), folder.Path(),
+                                           {"plain.ambrel", "-o", "stick/a.vorl"},
+                                           [&](long call, const std::string &, bool returned) {
+                                               if (call != SYS_link || !returned) return test::AtCall::kGoOn;
+                                               std::ofstream(folder.File("stick/a.vorl")) << "planted";
+                                               planted = true;
+                                               return test::AtCall::kLetRun;
+                                           });
+    ASSERT_TRUE(planted);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(SketchFolder(mount.point), "a.vorl: planted\n");
 }
 
 // A tmpfs of the size mounted at a folder of the test (root only); unmounted at the end.

@@ -7,7 +7,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,10 @@ constexpr int32_t kMostLinks = 40;
 constexpr size_t kLongestName = 4096;
 constexpr const char kTemporarySuffix[] = ".vorlfont-XXXXXX";
 constexpr int32_t kNameAttempts = 100;
+// The target's old bytes while they are overwritten in place, closed by their size and the mark.
+constexpr const char kOldBytesSuffix[] = ".vorlfont-old";
+constexpr char kOldBytesMark[8] = {'v', 'f', 'a', 's', 'i', 'd', 'e', '1'};
+constexpr uint64_t kAbsentTarget = UINT64_MAX;  // the size aside where no target was there
 
 // A copy of the text in a block of the system allocator; null without memory.
 char *CopyText(const char *text, size_t length)
@@ -76,30 +79,105 @@ char *FollowLinks(const char *name)
     return nullptr;
 }
 
-// The pattern's last six characters made a fresh random name.
-void FillRandomName(char *pattern)
+// A buffer of the system allocator holding the name with the suffix.
+char *AppendSuffix(const char *name, const char *suffix)
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[6] = {};
-    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
-    {
-        // Still unpredictable enough to differ from a planted name: the link never replaces one.
-        uint64_t mixed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(reinterpret_cast<uintptr_t>(&bytes));
-        std::memcpy(bytes, &mixed, sizeof bytes);
-    }
-    char *end = pattern + std::strlen(pattern);
-    for (size_t i = 0; i < sizeof bytes; ++i) end[-6 + int(i)] = kLetters[bytes[i] % (sizeof kLetters - 1)];
+    size_t length = std::strlen(name), suffixLength = std::strlen(suffix);
+    auto *joined = static_cast<char *>(std::malloc(length + suffixLength + 1));
+    if (joined == nullptr) return nullptr;
+    std::memcpy(joined, name, length);
+    std::memcpy(joined + length, suffix, suffixLength + 1);
+    return joined;
 }
 
-// A buffer of the system allocator holding the name with the temporary suffix.
-char *MakeTemporaryPattern(const char *name)
+char *MakeTemporaryPattern(const char *name) { return AppendSuffix(name, kTemporarySuffix); }
+
+// Copies the bytes from start to end of one file into the other at the same place.
+int32_t CopyBytes(File *from, File *to, uint64_t start, uint64_t end)
 {
-    size_t length = std::strlen(name);
-    auto *pattern = static_cast<char *>(std::malloc(length + sizeof kTemporarySuffix));
-    if (pattern == nullptr) return nullptr;
-    std::memcpy(pattern, name, length);
-    std::memcpy(pattern + length, kTemporarySuffix, sizeof kTemporarySuffix);
-    return pattern;
+    static char buffer[1 << 16];
+    static_cast<void>(from->SetPosition(int64_t(start), 0));
+    static_cast<void>(to->SetPosition(int64_t(start), 0));
+    int32_t result = kFileOkay;
+    for (uint64_t done = start; result == kFileOkay && done < end;)
+    {
+        uint32_t count = uint32_t(end - done < sizeof buffer ? end - done : sizeof buffer);
+        result = from->Read(buffer, count);
+        if (result == kFileOkay) result = to->Write(buffer, count);
+        done += count;
+    }
+    return result;
+}
+
+// The size the file aside holds (kAbsentTarget: none was there); false for a file that was not
+// written whole, whose target was never touched.
+bool ReadOldBytesSize(File *oldBytes, uint64_t *size)
+{
+    char end[sizeof(uint64_t) + sizeof kOldBytesMark];
+    uint64_t length = oldBytes->GetSize();
+    if (length < sizeof end) return false;
+    static_cast<void>(oldBytes->SetPosition(int64_t(length - sizeof end), 0));
+    if (oldBytes->Read(end, sizeof end) != kFileOkay) return false;
+    if (std::memcmp(end + sizeof(uint64_t), kOldBytesMark, sizeof kOldBytesMark) != 0) return false;
+    std::memcpy(size, end, sizeof(uint64_t));
+    return *size == kAbsentTarget ? length == sizeof end : *size == length - sizeof end;
+}
+
+// Gives the target the bytes aside again: the same size, the same bytes.
+int32_t PutBack(File *oldBytes, File *target, uint64_t size)
+{
+    int32_t result = CopyBytes(oldBytes, target, 0, size);
+    if (result == kFileOkay) result = target->SetSize(size);
+    if (result == kFileOkay) result = target->Flush();
+    return result;
+}
+
+// Gives the target what the file aside holds of it; bytes not set aside whole leave it, which was not
+// touched yet.
+int32_t PutBackOldBytes(File *kept, const char *target)
+{
+    uint64_t size = 0;
+    if (!ReadOldBytesSize(kept, &size)) return kFileOkay;
+    if (size == kAbsentTarget)
+    {
+        static_cast<void>(DeleteFileIfAbandoned(target));
+        return kFileOkay;
+    }
+    File old;
+    if (old.Open(target, kFileModeReadWrite) == kFileOkay) return PutBack(kept, &old, size);
+    struct stat status;
+    return lstat(target, &status) != 0 && errno == ENOENT ? kFileOkay : kFileOpenFailed;  // gone: nothing to mend
+}
+
+// Closes the file aside and deletes it while its name still names it.
+void DeleteOldBytes(File *oldBytes, const char *name)
+{
+    FileIdentity identity;
+    bool known = oldBytes->GetIdentity(&identity);
+    static_cast<void>(oldBytes->Close());  // only read or held; a user-space file system hides a deleted open file
+    if (known) static_cast<void>(DeleteFileIfSame(name, identity));
+}
+
+// Puts back what a run killed as it wrote the target in place left aside: the old bytes, or no file
+// where there was none. Another run's aside (locked), or another user's, stays. Fails only when the
+// old bytes could not go back; they then stay aside.
+int32_t RestoreOldBytes(const char *target)
+{
+    char *name = AppendSuffix(target, kOldBytesSuffix);
+    if (name == nullptr) return kFileOpenFailed;
+    struct stat status;
+    File kept;
+    FileIdentity identity;
+    int32_t result = kFileOkay;
+    if (lstat(name, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+        kept.Open(name, kFileModeReadWrite) == kFileOkay && kept.GetIdentity(&identity) &&
+        identity.device == uint64_t(status.st_dev) && identity.inode == uint64_t(status.st_ino))
+    {
+        result = PutBackOldBytes(&kept, target);
+        if (result == kFileOkay) DeleteOldBytes(&kept, name);
+    }
+    std::free(name);
+    return result;
 }
 
 // Whether the error says the file system has no such call or flag.
@@ -164,6 +242,7 @@ VorlFontOutputFile::~VorlFontOutputFile()
     std::free(target);
     std::free(folder);
     std::free(temporary);
+    std::free(oldBytesName);
 }
 
 int32_t VorlFontOutputFile::Create(const char *name)
@@ -174,6 +253,7 @@ int32_t VorlFontOutputFile::Create(const char *name)
     size_t folderLength = GetFolderLength(target);
     folder = folderLength != 0 ? CopyText(target, folderLength) : CopyText(".", 1);
     if (folder == nullptr) return kFileOpenFailed;
+    if (RestoreOldBytes(target) != kFileOkay) return kFileOpenFailed;
     DeleteLeftTemporaries(folder, target);
 
     struct stat status;
@@ -199,6 +279,9 @@ int32_t VorlFontOutputFile::Create(const char *name)
     if (result != kFileOkay) return result;
     way = Way::kReplace;
     result = CreateAside(uint32_t(status.st_mode & 07777));
+    // A file system that holds modes but refuses to set them (the mask took bits): the output is
+    // written into the old file, which keeps its own.
+    writeInPlace = result == kFileOkay && file.GetPermissions() != uint32_t(status.st_mode & 07777);
     if (result == kFileAccessDenied || result == kFileWriteProtected)
     {
         // The folder takes no new file: the output waits in memory.
@@ -261,8 +344,9 @@ int32_t VorlFontOutputFile::NameAs(const char *name)
     int32_t result = kFileOkay;
     if (renameat2(AT_FDCWD, temporary, AT_FDCWD, name, RENAME_NOREPLACE) != 0)
     {
-        // Network and user-space file systems refuse the flag: a link never replaces a name either.
-        result = IsRefusedCall(errno) ? LinkTemporaryAs(name) : MapFileError(errno, kFileTransferFailed);
+        // Network and user-space file systems refuse the flag (or every rename): a link never
+        // replaces a name either.
+        result = IsRefusedNaming(errno) ? LinkTemporaryAs(name) : MapFileError(errno, kFileTransferFailed);
     }
     if (result != kFileOkay) return result;
     std::free(temporary);
@@ -290,33 +374,25 @@ int32_t VorlFontOutputFile::LinkTemporaryAs(const char *name)
 
 int32_t VorlFontOutputFile::CopyIntoNew(const char *name)
 {
-    int32_t result = existing.CreateNew(name, GetNewFilePermissions());
+    // Marked aside first: the next run deletes what a run killed as it copies left under the name.
+    int32_t result = ReopenWritten();
+    if (result == kFileOkay) result = SetOldBytesAside(kAbsentTarget);
+    if (result != kFileOkay) return result;
+    result = existing.CreateNew(name, GetNewFilePermissions());
+    const bool made = result == kFileOkay;
     FileIdentity created;
-    if (result == kFileOkay && !existing.GetIdentity(&created)) result = kFileTransferFailed;
+    if (made && !existing.GetIdentity(&created)) result = kFileTransferFailed;
     if (result == kFileOkay) result = CopyIn();
+    if (result == kFileOkay) result = existing.Flush();
     static_cast<void>(existing.Close());
-    // A failed copy takes the new file with it, the temporary stays for Delete.
-    if (result != kFileOkay) static_cast<void>(DeleteFileIfSame(name, created));
+    // A failed copy takes the new file with it (the mark stays where it cannot), the temporary stays
+    // for Delete.
+    const bool whole = result == kFileOkay || !made || DeleteFileIfSame(name, created) == kFileOkay;
+    EndOldBytes(whole ? kFileOkay : result);
     if (result != kFileOkay) return result;
     static_cast<void>(file.Close());
     static_cast<void>(DeleteFileIfSame(temporary, temporaryIdentity));
     return kFileOkay;
-}
-
-int32_t VorlFontOutputFile::CopyRange(uint64_t start, uint64_t end)
-{
-    static char buffer[1 << 16];
-    static_cast<void>(file.SetPosition(int64_t(start), 0));
-    static_cast<void>(existing.SetPosition(int64_t(start), 0));
-    int32_t result = kFileOkay;
-    for (uint64_t done = start; result == kFileOkay && done < end;)
-    {
-        uint32_t count = uint32_t(end - done < sizeof buffer ? end - done : sizeof buffer);
-        result = file.Read(buffer, count);
-        if (result == kFileOkay) result = existing.Write(buffer, count);
-        done += count;
-    }
-    return result;
 }
 
 int32_t VorlFontOutputFile::CopyIn()
@@ -325,20 +401,82 @@ int32_t VorlFontOutputFile::CopyIn()
     int32_t result = existing.Reserve(size);
     // The part past the old end first: where the disk has no room for it (nothing reserved where the
     // file system cannot), the old file is cut back and stays whole.
-    if (result == kFileOkay && size > oldSize && (result = CopyRange(oldSize, size)) != kFileOkay)
+    if (result == kFileOkay && size > oldSize && (result = CopyBytes(&file, &existing, oldSize, size)) != kFileOkay)
         static_cast<void>(existing.SetSize(oldSize));
-    if (result == kFileOkay) result = CopyRange(0, size < oldSize ? size : oldSize);
+    if (result == kFileOkay) result = CopyBytes(&file, &existing, 0, size < oldSize ? size : oldSize);
     if (result == kFileOkay) result = existing.SetSize(size);
+    return result;
+}
+
+int32_t VorlFontOutputFile::SetOldBytesAside(uint64_t size)
+{
+    char *name = AppendSuffix(target, kOldBytesSuffix);
+    int32_t result = name != nullptr ? oldBytes.CreateNew(name, 0600) : kFileOpenFailed;
+    if (result == kFileOkay)
+    {
+        oldBytesName = name;
+        name = nullptr;
+        if (size != kAbsentTarget) result = CopyBytes(&existing, &oldBytes, 0, size);
+        char end[sizeof(uint64_t) + sizeof kOldBytesMark];
+        std::memcpy(end, &size, sizeof(uint64_t));
+        std::memcpy(end + sizeof(uint64_t), kOldBytesMark, sizeof kOldBytesMark);
+        if (result == kFileOkay) result = oldBytes.Write(end, sizeof end);
+        if (result == kFileOkay) result = oldBytes.Flush();
+        if (result != kFileOkay) EndOldBytes(kFileOkay);
+    }
+    std::free(name);
+    return result;
+}
+
+void VorlFontOutputFile::EndOldBytes(int32_t written)
+{
+    if (oldBytesName == nullptr) return;
+    uint64_t size = 0;
+    // The target was not written whole: its old bytes go back first, or stay aside for the next run.
+    if (written != kFileOkay && (!ReadOldBytesSize(&oldBytes, &size) || size == kAbsentTarget ||
+                                 PutBack(&oldBytes, &existing, size) != kFileOkay))
+    {
+        static_cast<void>(oldBytes.Close());
+    }
+    else
+    {
+        DeleteOldBytes(&oldBytes, oldBytesName);
+    }
+    std::free(oldBytesName);
+    oldBytesName = nullptr;
+}
+
+int32_t VorlFontOutputFile::ReopenWritten()
+{
+    if (temporary == nullptr) return file.Flush();
+    // A FUSE FAT reads a file back wrong while the descriptor it was written through is open.
+    int32_t result = file.Close();
+    if (result == kFileOkay) result = file.Open(temporary, kFileModeReadWrite);
+    FileIdentity reopened;
+    if (result == kFileOkay && !(file.GetIdentity(&reopened) && reopened.device == temporaryIdentity.device &&
+                                 reopened.inode == temporaryIdentity.inode))
+        result = kFileTransferFailed;
+    return result;
+}
+
+int32_t VorlFontOutputFile::CopyInKeepingOld()
+{
+    int32_t result = ReopenWritten();
+    if (result == kFileOkay) result = SetOldBytesAside(existing.GetSize());
+    if (result != kFileOkay) return result;
+    result = CopyIn();
+    if (result == kFileOkay) result = existing.Flush();
+    EndOldBytes(result);
     return result;
 }
 
 int32_t VorlFontOutputFile::MoveOver(const char *name)
 {
-    if (rename(name, target) == 0) return kFileOkay;
-    if (!IsRefusedNaming(errno)) return kFileTransferFailed;
-    // A file system that renames nothing: the complete output is copied in, as where the folder takes
-    // no new file; the name aside then goes.
-    int32_t result = CopyIn();
+    if (!writeInPlace && rename(name, target) == 0) return kFileOkay;
+    if (!writeInPlace && !IsRefusedNaming(errno)) return kFileTransferFailed;
+    // A file system that renames nothing, or an old file whose mode the output cannot take: the
+    // complete output is written into it, its old bytes aside meanwhile; the name aside then goes.
+    int32_t result = CopyInKeepingOld();
     static_cast<void>(file.Close());
     static_cast<void>(DeleteFileIfSame(name, temporaryIdentity));
     return result;
@@ -371,7 +509,7 @@ int32_t VorlFontOutputFile::Keep()
     if (result == kFileOkay && way == Way::kNew) result = NameAs(target);
     if (result == kFileOkay && way == Way::kCopyIn) result = CopyIn();
     if (result == kFileOkay && way == Way::kReplace)
-        result = temporary != nullptr ? MoveOver(temporary) : LinkAndMoveOver();
+        result = temporary != nullptr ? MoveOver(temporary) : writeInPlace ? CopyInKeepingOld() : LinkAndMoveOver();
     if (result != kFileOkay)
     {
         Delete();

@@ -12,8 +12,10 @@ namespace oq {
 // file without a name in the target's folder (a new file of a fresh random name where the file
 // system has no such files), and Keep names it: a new target is created, a regular file already
 // there (locked meanwhile) is replaced whole. Where the folder takes no new file, the output waits
-// in memory and Keep copies it into the existing file. Devices are written in place. A run that
-// fails or is killed thus leaves every file as it was.
+// in memory and Keep copies it into the existing file. Where the file system names nothing (no
+// renames, no links), or the old file's mode cannot be given to a new one, the output is copied into
+// the target's name with the old bytes aside meanwhile: the next run puts back what a killed run
+// left. Devices are written in place. A run that fails or is killed thus leaves every file as it was.
 class VorlFontOutputFile
 {
 public:
@@ -58,12 +60,21 @@ private:
     // deleted, else a rename while the name is free, else a copy.
     [[nodiscard]] int32_t LinkTemporaryAs(const char *name);
     // Where the file system neither links nor renames: the complete output copied into a new file
-    // of the name, and the temporary's name deleted.
+    // of the name, marked aside meanwhile, and the temporary's name deleted.
     [[nodiscard]] int32_t CopyIntoNew(const char *name);
+    // Makes the written output readable from its start: the temporary closed and opened again by its
+    // name (still the same file), else flushed.
+    [[nodiscard]] int32_t ReopenWritten();
     // Replaces the locked file's contents with the output's.
     [[nodiscard]] int32_t CopyIn();
-    // Copies the output's bytes from start to end into the locked file at the same place.
-    [[nodiscard]] int32_t CopyRange(uint64_t start, uint64_t end);
+    // The same with the old bytes aside meanwhile; a failure puts them back.
+    [[nodiscard]] int32_t CopyInKeepingOld();
+    // Writes the locked file's first size bytes (none for kAbsentTarget: no target yet) aside,
+    // closed by their size and a mark, before the target is written in place.
+    [[nodiscard]] int32_t SetOldBytesAside(uint64_t size);
+    // Deletes the bytes aside once the target is whole: the output written, or on failure the old
+    // bytes put back; where they cannot be, they stay for the next run.
+    void EndOldBytes(int32_t written);
     // Moves the named output over the target; where the file system renames nothing, copies it in
     // and deletes the name.
     [[nodiscard]] int32_t MoveOver(const char *name);
@@ -74,12 +85,15 @@ private:
     File file;  // what the run writes
     int32_t writeResult = kFileOkay;
     File existing;                // the target, locked while the run writes aside
+    File oldBytes;                // the target's old bytes while it is written in place
+    char *oldBytesName = nullptr;
     char *target = nullptr;       // the name with its links followed
     char *folder = nullptr;       // the target's folder
     char *temporary = nullptr;    // the named temporary, where the file system has no unnamed files
     FileIdentity temporaryIdentity;
     FileIdentity folderIdentity;  // a new target's folder
     Way way = Way::kNone;
+    bool writeInPlace = false;  // a replaced target whose mode the output written aside did not get
 };
 
 }  // namespace oq

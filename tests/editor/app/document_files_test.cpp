@@ -5,6 +5,7 @@
 #include "editor/fonts/FaultyFileCalls.h"
 
 #include "editor/app/DocumentFiles.h"
+#include "support/FuseMounts.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,25 @@ TEST_F(DocumentFilesTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     ASSERT_EQ(windows.messages.size(), 1u);
     EXPECT_EQ(windows.messages[0], "The equation could not be saved to \u201C" + through +
                                        "\u201D: the file could not be created.");
+}
+
+// A full FAT stick (fusefat) refuses the write with EPERM, as if access were denied: the save says the
+// disk may be full.
+TEST_F(DocumentFilesTest, ASaveToAFullFatDiskSaysTheDiskMayBeFull)
+{
+    REQUIRE_FUSE();
+    test::FatDisk disk(false, folder.File("stick.img"), folder.File("stick"), 1 << 20);
+    ASSERT_TRUE(disk.IsMounted()) << "fusefat did not mount the image";
+    ASSERT_TRUE(test::FillDisk(folder.File("stick/filler")));
+    const std::string path = folder.File("stick/full.quist");
+    ASSERT_TRUE(test::TypeTestText(editor, "abc"));
+    editor->modified = true;
+    windows.messages.clear();
+    EXPECT_FALSE(editor->SaveToFile(path.c_str(), false));
+    EXPECT_TRUE(editor->modified);
+    EXPECT_EQ(test::ListFolder(folder.File("stick")), std::vector<std::string>{"filler"});
+    ASSERT_EQ(windows.messages.size(), 1u);
+    EXPECT_EQ(windows.messages[0], "The equation could not be saved to \u201C" + path + "\u201D: the disk may be full.");
 }
 
 TEST_F(DocumentFilesTest, SavingOtherKindsTouchesNoFile)

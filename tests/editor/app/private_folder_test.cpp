@@ -5,11 +5,38 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
+
+namespace {
+
+// What runs once the next look (lstat) at the path has been answered: something put in place of the
+// folder between the look and the open, as another program racing the check would.
+std::string swapPath;
+std::function<void()> swapAfterLook;
+
+}  // namespace
+
+// The system's lstat, with the swap above after it.
+extern "C" int lstat(const char *path, struct stat *status) noexcept
+{
+    using Look = int (*)(const char *, struct stat *);
+    static const Look system = reinterpret_cast<Look>(dlsym(RTLD_NEXT, "lstat"));
+    const int result = system(path, status);
+    if (swapAfterLook && swapPath == path)
+    {
+        const std::function<void()> swap = std::move(swapAfterLook);
+        swapAfterLook = nullptr;
+        swap();
+    }
+    return result;
+}
 
 namespace oq {
 namespace {
@@ -92,6 +119,44 @@ TEST(PrivateFolder, OnlyTheOwnersClosedFolderOpensElseWhyItWasPassedOver)
         EXPECT_EQ(held.st_ino, named.st_ino);
         EXPECT_EQ(held.st_dev, named.st_dev);
         close(opened.descriptor);
+    }
+}
+
+// The owner's closed folder, looked at, then replaced before the open: by a link to another closed
+// folder of the owner (the open follows no link) or by a folder others may enter (the opened folder is
+// checked again); nothing is written into either.
+TEST(PrivateFolder, AFolderPutInPlaceAfterTheLookIsPassedOver)
+{
+    const struct
+    {
+        const char *name;
+        bool link;
+        const char *refusal;
+    } cases[] = {
+        {"a link to the owner's closed folder", true, "it is a symbolic link"},
+        {"a folder others may enter", false, "other users may enter it"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDirectory folder;
+        const std::string path = folder.File("OrlendoQuist-1");
+        const std::string elsewhere = folder.File("elsewhere");
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+        bool swapped = false;
+        swapPath = path;
+        swapAfterLook = [&] {
+            swapped = std::rename(path.c_str(), folder.File("looked").c_str()) == 0 &&
+                      (c.link ? symlink(elsewhere.c_str(), path.c_str()) == 0
+                              : mkdir(path.c_str(), 0700) == 0 && chmod(path.c_str(), 0755) == 0);
+        };
+        const PrivateFolder opened = OpenPrivateFolder(path.c_str(), true, getuid());
+        swapAfterLook = nullptr;
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(opened.descriptor, -1);
+        EXPECT_STREQ(opened.refusal, c.refusal);
+        if (opened.descriptor >= 0) close(opened.descriptor);
     }
 }
 

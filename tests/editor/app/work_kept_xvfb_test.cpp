@@ -12,6 +12,7 @@
 #include "editor/editing/Editor.h"
 #include "editor/editing/EditorHarness.h"
 #include "editor/platform/XvfbServer.h"
+#include "support/FuseMounts.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,23 @@ TEST(EditorAbnormalEnd, AFaultInTwoThreadsAtOnceKeepsTheModifiedEquation)
     EXPECT_EQ(program.Wait(30), -1) << program.Output();
     EXPECT_EQ(program.endSignal, SIGSEGV) << program.Output();
     EXPECT_NE(program.Output().find("unsaved changes were written to"), std::string::npos) << program.Output();
+    EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
+}
+
+// A state folder on a FAT stick (fusefat: no links, renames without renameat2's flags): the fault's copy
+// lands there, not in the data folder.
+TEST(EditorAbnormalEnd, AFaultKeepsTheEquationInAStateFolderOnFat)
+{
+    REQUIRE_FUSE();
+    test::XvfbServer server;
+    test::EditorProgram program;
+    test::FatDisk disk(false, program.folder.File("state.img"), program.folder.File("state"));
+    ASSERT_TRUE(disk.IsMounted()) << "fusefat did not mount the image";
+    ASSERT_NO_FATAL_FAILURE(StartAndType(server, program, "x+1"));
+    program.Signal(SIGSEGV);
+    EXPECT_EQ(program.Wait(30), -1) << program.Output();
+    const std::string kept = "the unsaved changes were written to " + program.folder.File("state") + "/OrlendoQuist/";
+    EXPECT_NE(program.Output().find("Orlendo Quist: " + kept), std::string::npos) << program.Output();
     EXPECT_EQ(SketchRecoveryCopy(program), "row[ math\"x\" oper\"+\" nmbr\"1\u2038\" ]") << program.Output();
 }
 

@@ -1,7 +1,8 @@
 // A FUSE file system for the tests: it passes every call through to a folder, except rename, which it
 // refuses (ENOSYS, as a file system without the call answers), and with --no-links link too, like
-// file systems of cameras, phones and archives.
-// Usage: renameless_fs [--no-links] <folder> <mount point> [FUSE options].
+// file systems of cameras, phones and archives. With --plain-renames it renames, but refuses every
+// flag of renameat2 (EINVAL), as FAT through FUSE does.
+// Usage: renameless_fs [--no-links] [--plain-renames] <folder> <mount point> [FUSE options].
 
 #define FUSE_USE_VERSION 31
 
@@ -96,6 +97,12 @@ int ReadLink(const char *path, char *buffer, size_t size)
     return 0;
 }
 
+int RenamePlainly(const char *from, const char *to, unsigned int flags)
+{
+    if (flags != 0) return -EINVAL;
+    return Result(rename(Under(from).c_str(), Under(to).c_str()));
+}
+
 int ChangeMode(const char *path, mode_t mode, fuse_file_info *) { return Result(chmod(Under(path).c_str(), mode)); }
 
 int ChangeOwner(const char *path, uid_t user, gid_t group, fuse_file_info *)
@@ -115,16 +122,18 @@ int Statistics(const char *, struct statvfs *status) { return Result(statvfs(sou
 
 int main(int argc, char **argv)
 {
-    bool links = !(argc > 1 && std::string(argv[1]) == "--no-links");
-    if (!links)
+    bool links = true, renames = false;
+    while (argc > 1 && (std::string(argv[1]) == "--no-links" || std::string(argv[1]) == "--plain-renames"))
     {
+        if (std::string(argv[1]) == "--no-links") links = false;
+        else renames = true;
         argv[1] = argv[0];
         --argc;
         ++argv;
     }
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: renameless_fs [--no-links] <folder> <mount point> [FUSE options]\n");
+        std::fprintf(stderr, "usage: renameless_fs [--no-links] [--plain-renames] <folder> <mount point> [FUSE options]\n");
         return 2;
     }
     char resolved[PATH_MAX];
@@ -151,7 +160,8 @@ int main(int argc, char **argv)
     operations.utimens = SetTimes;
     operations.fsync = Synchronize;
     operations.statfs = Statistics;
-    // No rename: every rename, plain or with flags, is refused.
+    // Without --plain-renames every rename, plain or with flags, is refused.
+    if (renames) operations.rename = RenamePlainly;
 
     // The folder argument is ours; FUSE reads the mount point and its options.
     argv[1] = argv[0];
