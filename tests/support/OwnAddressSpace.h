@@ -22,13 +22,16 @@ inline int64_t OwnAddressSpace()
     return 0;
 }
 
-// Limits the process's address space to its size now and the MiB more.
-[[nodiscard]] inline bool LimitOwnAddressSpace(int64_t moreMiB)
+// Limits the process's address space to its size now and the bytes more.
+[[nodiscard]] inline bool LimitOwnAddressSpaceBytes(int64_t moreBytes)
 {
     const int64_t size = OwnAddressSpace();
-    const rlimit limit = {rlim_t(size + (moreMiB << 20)), RLIM_INFINITY};
+    const rlimit limit = {rlim_t(size + moreBytes), RLIM_INFINITY};
     return size > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
 }
+
+// Limits the process's address space to its size now and the MiB more.
+[[nodiscard]] inline bool LimitOwnAddressSpace(int64_t moreMiB) { return LimitOwnAddressSpaceBytes(moreMiB << 20); }
 
 // Lifts the process's address-space limit.
 [[nodiscard]] inline bool LiftOwnAddressSpaceLimit()

@@ -8,7 +8,9 @@
 #include "ClipboardPeers.h"
 #include "FontProbe.h"
 #include "SdlDialogFixture.h"
+#include "base/Memory.h"
 #include "support/BuildFolders.h"
+#include "support/OwnAddressSpace.h"
 #include "support/CountdownAllocator.h"
 #include "support/TempDirectory.h"
 #include "XclipPeer.h"
@@ -16,6 +18,7 @@
 
 #include <SDL2/SDL_syswm.h>
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -749,6 +752,62 @@ TEST_F(ClipboardXvfb, TextAfterAnyNumberOfTargetsIsRead)
         EXPECT_EQ(ReadClipboardText(clipboard, 2000, 256), "a+b=a+b=");
         EXPECT_EQ(clipboard->GetReadFailure(), ClipboardReadFailure::kNone);
     }
+}
+
+// Reads a large property of the owner program with the address space limited a little above the
+// process's size, in steps up to the first whole read; the exit code: 0 when every read was whole,
+// failed as memory (its scope marked) or said the connection was lost, and some failed as memory; else
+// 1 (a read failed untold, or its bytes were wrong), 2 (none failed as memory) or 3 (no setup).
+int ReadLargePropertyUnderLimits(Display *connection, Clipboard *clipboard)
+{
+    ProgramXErrorHandlers handlers;
+    constexpr size_t kSize = 256 * 1024;
+    OwnerProgram owner(connection, {"--size", std::to_string(kSize), "--piece", "0"});
+    const std::string text = OwnerText(kSize);
+    // As in the program: a failed block of the read's own comes from the reserve and marks the scope.
+    SetMemoryReserve(size_t(1) << 20);
+    // Blocks of 16 KiB and more each in a mapping of their own, and the heap grown by no more than
+    // asked, so the limit alone decides which allocation fails.
+    if (owner.pid == 0 || mallopt(M_MMAP_THRESHOLD, 16 * 1024) != 1 || mallopt(M_TOP_PAD, 0) != 1) return 3;
+    int memory = 0;
+    for (int64_t kib = 0; kib <= 512; kib += 4)
+    {
+        ClipboardBytes bytes;
+        // The reading connection is open (again) before the limit.
+        if (!clipboard->ReadFormat(kClipboardTextFormat, 2000, SIZE_MAX, &bytes)) return 3;
+        ClipboardBytes().swap(bytes);
+        bool read = false;
+        bool failed = false;
+        {
+            MemoryFailureScope scope;
+            malloc_trim(0);
+            if (!LimitOwnAddressSpaceBytes(kib << 10)) return 3;
+            read = clipboard->ReadFormat(kClipboardTextFormat, 2000, SIZE_MAX, &bytes);
+            if (!LiftOwnAddressSpaceLimit()) return 3;
+            failed = scope.Failed();
+        }
+        const ClipboardReadFailure failure = clipboard->GetReadFailure();
+        std::fprintf(stderr, "%d KiB more: read %d, failed as memory %d, told %d\n", int(kib), read, failed, int(failure));
+        if (read) return !failed && std::string(bytes.begin(), bytes.end()) == text ? (memory > 0 ? 0 : 2) : 1;
+        bool told = failed ? failure == ClipboardReadFailure::kNone : failure == ClipboardReadFailure::kConnectionLost;
+        if (!bytes.empty() || !told) return 1;
+        memory += failed ? 1 : 0;
+    }
+    return 2;
+}
+
+// A large property read with too little memory for a piece of it, where the X library cannot copy the
+// piece's reply (BadAlloc) or the connection cannot hold it (it is lost): every read is whole, fails as
+// memory or says the connection was lost; none fails untold. In a process of its own, whose heap holds
+// no free blocks of earlier tests.
+TEST_F(ClipboardXvfb, AReadWithoutMemoryForAPieceIsTold)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process where a mapping fails";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(ReadLargePropertyUnderLimits(connection, clipboard)), ::testing::ExitedWithCode(0), "");
+    ExpectTheNextReadWhole();
 }
 
 TEST_F(ClipboardXvfb, TargetsListExactlyWhatIsOffered)
