@@ -155,7 +155,8 @@ void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseStat
     }
     if (EnterStyledOperatorName(editor, limits, cursor, state)) return;
     TextString name;
-    ReadLatexNameText(cursor.at, &name);
+    ReadLatexNameText(cursor.at, &name, GetLatexTextMathClosing(state));
+    if (!limits) SkipOperatorNameLimits(cursor.at);
     if (name.GetLength() > 0) EnterLatexFunction(editor, name.GetText(), name.GetLength(), limits, cursor, state);
 }
 
@@ -1064,7 +1065,7 @@ bool ReadSpace(Editor &editor, const LatexName &name, LatexCursor &cursor, Latex
     if (!IsLatexLengthSpace(name)) return false;
     float width = 0.0F;
     *result = LatexCommandResult::kUnknown;
-    if (!ReadLatexSpaceLength(name, cursor.at, &width)) return true;
+    if (!ReadLatexSpaceLength(name, cursor.at, &width, GetLatexTextMathClosing(state))) return true;
     InsertLatexSpace(editor, cursor, width);
     *result = kReadItem;
     return true;
@@ -1129,21 +1130,38 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
 
 bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length)
 {
+    // Typed alone, a space of the name would be a space of the row: the first letter is typed, whole so
+    // that a name past ASCII keeps valid UTF-8, and the spaces before it go into its run. A name of
+    // spaces alone is those spaces.
+    int32_t lead = 0;
+    uint32_t first = 0;
+    int32_t firstSize = 0;
+    for (; lead < length; lead += firstSize)
+    {
+        firstSize = std::min(DecodeUtf8(text + lead, &first), length - lead);
+        if (firstSize <= 0 || FindOperatorNameSpace(first) == nullptr) break;
+    }
+    if (lead >= length || firstSize <= 0)
+    {
+        for (int32_t at = 0, size = 1; at < lead && size > 0; at += size)
+            if ((size = DecodeUtf8(text + at, &first)) > 0) (void)editor.TypeCharacter(first, kTypeLiteral);
+        return false;
+    }
     editor.pendingRole = 'func';
     editor.SetStyleKey('uprt');
-    // The first character is typed whole, so a name that starts past ASCII keeps valid UTF-8.
-    uint32_t first = 0;
-    int32_t firstSize = std::min(DecodeUtf8(text, &first), length);
     if (!editor.TypeCharacter(first, kTypeLiteral)) return false;
-    if (length <= firstSize) return true;
     CaretPosition end = editor.document.selection.end;
     if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind) return false;
     auto *run = static_cast<SymbolRunNode *>(end.node);
     // The rest goes in at the caret, so bytes after it in the run stay after the name.
     TextString joined;
     int32_t at = std::clamp(end.index, 0, run->text.GetLength());
-    joined.SetTextMax(run->text.GetText(), at);
-    joined.AppendTextMax(text + firstSize, length - firstSize);
+    int32_t letter = at;
+    while (letter > 0 && (static_cast<unsigned char>(run->text[--letter]) & 0xC0) == 0x80) {}
+    joined.SetTextMax(run->text.GetText(), letter);
+    joined.AppendTextMax(text, lead);
+    joined.AppendTextMax(run->text.GetText() + letter, at - letter);
+    joined.AppendTextMax(text + lead + firstSize, length - lead - firstSize);
     joined.AppendText(run->text.GetText() + at);
     run->text.SetText(joined.GetText());
     CaretPosition after{run, at + length - firstSize};

@@ -222,7 +222,7 @@ bool IsLatexLengthSpace(const LatexName &name)
            IsLatexName(name, "mspace");
 }
 
-bool ReadLatexSpaceLength(const LatexName &name, const char *&cursor, float *width)
+bool ReadLatexSpaceLength(const LatexName &name, const char *&cursor, float *width, uint8_t mathClosing)
 {
     if (!IsLatexName(name, "hspace") && !IsLatexName(name, "mspace"))
     {
@@ -233,7 +233,7 @@ bool ReadLatexSpaceLength(const LatexName &name, const char *&cursor, float *wid
     SkipLatexBlanks(cursor, kLatexMathBlank);
     if (*cursor == '*') ++cursor;
     TextString argument;
-    ReadLatexBalancedText(cursor, &argument);
+    ReadLatexBalancedText(cursor, &argument, mathClosing);
     const char *at = argument.GetText();
     if (!ReadLength(at, width)) return false;
     SkipGlue(at);

@@ -20,7 +20,8 @@ bool IsLatexLengthSpace(const LatexName &name);
 
 // The length after a space command, in mu with an em of 18 mu at 10 pt: "{1em}" (\hspace, \mspace;
 // a star before it is passed over), or "3pt plus 1fil" (\hskip, \kern). False when no number with a
-// known unit stands there; a braced argument is consumed either way.
-[[nodiscard]] bool ReadLatexSpaceLength(const LatexName &name, const char *&cursor, float *width);
+// known unit stands there; a braced argument is consumed either way, up to the closing of the math in text of
+// the kind (kLatexTextMathDelimiters, 0 none), which ends it.
+[[nodiscard]] bool ReadLatexSpaceLength(const LatexName &name, const char *&cursor, float *width, uint8_t mathClosing = 0);
 
 }  // namespace oq

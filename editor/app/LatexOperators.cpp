@@ -11,6 +11,7 @@
 #include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/MarkNode.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/document/SpaceNode.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/BackslashCommands.h"
@@ -25,39 +26,83 @@ namespace oq {
 
 namespace {
 
-// The spaces an operator name keeps between its letters ("arg\\,min", "ess\\;sup"), which math reads as spaces
-// of their widths: the thin, medium and thick spaces as their characters, the interword space (\\ , ~) as the
-// name's blank.
-struct OperatorNameSpace
-{
-    float width;
-    uint32_t codePoint;
-};
-
-constexpr OperatorNameSpace kOperatorNameSpaces[] = {{3.0F, 0x2006}, {4.0F, 0x205F}, {5.0F, 0xEE51}, {6.0F, ' '}};
-
 bool IsOperatorNameRun(const MathNode *node)
 {
     const auto *run = dynamic_cast<const SymbolRunNode *>(node);
     return run != nullptr && run->role == 'func';
 }
 
-// A space of the name (between two runs of it) becomes its character, in the run before it.
-void JoinOperatorNameSpace(MathNode *space)
+// The name's space (kOperatorNameSpaces) a space node of the name is, by its width; null for none.
+const OperatorNameSpace *FindOperatorNameSpaceNode(const MathNode *node)
 {
-    const auto *node = dynamic_cast<const SpaceNode *>(space);
-    auto *run = dynamic_cast<SymbolRunNode *>(space->GetPreviousMathNode());
-    if (node == nullptr || node->isTab || !IsOperatorNameRun(run) || !IsOperatorNameRun(space->GetNextMathNode()))
-        return;
-    for (const OperatorNameSpace &entry : kOperatorNameSpaces)
+    const auto *space = dynamic_cast<const SpaceNode *>(node);
+    return space != nullptr && !space->isTab ? FindOperatorNameSpaceOfWidth(space->size) : nullptr;
+}
+
+// Whether the spaces of the name from the node on stand before a run of the name, up to the last node.
+bool PrecedesOperatorNameRun(const MathNode *node, const MathNode *last)
+{
+    for (; FindOperatorNameSpaceNode(node) != nullptr; node = node->GetNextMathNode())
     {
-        if (node->size != entry.width) continue;
-        NodeWatch::Move(space, 0, run, run->text.GetLength());
-        char text[4];
-        run->text.AppendTextMax(text, EncodeUtf8(text, entry.codePoint));
-        delete space;
-        return;
+        if (node == last) return false;
     }
+    return IsOperatorNameRun(node);
+}
+
+void AppendCharacter(uint32_t codePoint, TextString *text)
+{
+    char bytes[4];
+    text->AppendTextMax(bytes, EncodeUtf8(bytes, codePoint));
+}
+
+// A space of the name after a run of it and before another, past any more spaces, becomes its character
+// in the run before it.
+void JoinOperatorNameSpace(MathNode *space, const MathNode *last)
+{
+    const OperatorNameSpace *entry = FindOperatorNameSpaceNode(space);
+    auto *run = dynamic_cast<SymbolRunNode *>(space->GetPreviousMathNode());
+    if (entry == nullptr || !IsOperatorNameRun(run) || !PrecedesOperatorNameRun(space, last)) return;
+    NodeWatch::Move(space, 0, run, run->text.GetLength());
+    AppendCharacter(entry->codePoint, &run->text);
+    delete space;
+}
+
+// The spaces a name opens with become characters at the start of its first run, the caret in that run
+// moved with its text; the node the name now starts with.
+MathNode *JoinOperatorNameLead(Editor &editor, MathNode *first, const MathNode *last)
+{
+    if (first == nullptr || !PrecedesOperatorNameRun(first, last) || IsOperatorNameRun(first)) return first;
+    TextString lead;
+    MathNode *node = first;
+    for (; !IsOperatorNameRun(node); node = node->GetNextMathNode())
+        AppendCharacter(FindOperatorNameSpaceNode(node)->codePoint, &lead);
+    auto *run = static_cast<SymbolRunNode *>(node);
+    NodeWatch::Move(run, 0, run, lead.GetLength());
+    for (CaretPosition *position :
+         {&editor.document.selection.start, &editor.document.selection.end, &editor.typingPosition})
+    {
+        if (position->node == run) position->index += lead.GetLength();
+    }
+    run->text.Insert(0, lead.GetText(), lead.GetLength());
+    while (first != run)
+    {
+        MathNode *next = first->GetNextMathNode();
+        NodeWatch::Move(first, 0, run, 0);
+        delete first;
+        first = next;
+    }
+    return run;
+}
+
+// TeX sets a thin space between a whole name (\arg, a run of more than one character, which typing never
+// makes) and a run of the name beside it: \mathop{\arg\min} is "arg min".
+void SpaceWholeOperatorName(SymbolRunNode *run, const MathNode *last)
+{
+    const auto *next = run != last ? dynamic_cast<const SymbolRunNode *>(run->GetNextMathNode()) : nullptr;
+    const auto whole = [](const SymbolRunNode *name) {
+        return CountUtf8CharsMax(name->text.GetText(), name->text.GetLength()) > 1;
+    };
+    if (IsOperatorNameRun(next) && (whole(run) || whole(next))) AppendCharacter(0x2006, &run->text);
 }
 
 // A letter of the name under one accent (\\'a, \\v{s} read in math) is the accented letter where Unicode has
@@ -88,10 +133,15 @@ void JoinOperatorNameRuns(Editor &editor, MathNode *first, MathNode *last)
     for (MathNode *node = first; node != nullptr;)
     {
         MathNode *next = node == last ? nullptr : node->GetNextMathNode();
-        if (IsOperatorNameRun(node)) ComposeOperatorNameLetter(editor, static_cast<SymbolRunNode *>(node));
-        if (node != first && node != last) JoinOperatorNameSpace(node);
+        if (IsOperatorNameRun(node))
+        {
+            ComposeOperatorNameLetter(editor, static_cast<SymbolRunNode *>(node));
+            SpaceWholeOperatorName(static_cast<SymbolRunNode *>(node), last);
+        }
+        if (node != first && node != last) JoinOperatorNameSpace(node, last);
         node = next;
     }
+    first = JoinOperatorNameLead(editor, first, last);
     auto *run = dynamic_cast<SymbolRunNode *>(first);
     while (run != nullptr && run != last)
     {
@@ -128,14 +178,16 @@ bool ReadOperatorName(Editor &editor, uint32_t style, bool limits, LatexCursor &
         MathNode *first = baseRun != nullptr && base.index == 0 ? base.node : base.node->GetNextMathNode();
         JoinOperatorNameRuns(editor, first, end.node);
     }
+    // Only \operatorname without its star reads a name without limits.
+    if (!limits) SkipOperatorNameLimits(cursor.at);
     ReadLatexOperatorLimits(editor, base, limits, cursor, state);
     return true;
 }
 
-// Commands of an \\operatorname argument that its name text cannot hold (spaces, styles, text fonts, accents):
-// such an argument is read as math items, as \\mathop's is.
+// Commands of an \\operatorname argument that its name text cannot hold (styles, text fonts, accents): such an
+// argument is read as math items, as \\mathop's is.
 constexpr const char *kOperatorNameItemCommands[] = {
-    ":", ";", ">", "textrm", "textit", "textbf", "texttt", "textsf", "textup", "textnormal",
+    "textrm", "textit", "textbf", "texttt", "textsf", "textup", "textnormal",
 };
 
 bool IsOperatorNameItemCommand(const LatexName &name)
@@ -148,7 +200,7 @@ bool IsOperatorNameItemCommand(const LatexName &name)
            GetLatexTextAccentMark(name) != 0;
 }
 
-// Whether the braced argument at the text holds a tie, a control space or such a command.
+// Whether the braced argument at the text holds such a command.
 bool HoldsOperatorNameItems(const char *at)
 {
     SkipLatexBlanks(at, kLatexMathBlank);
@@ -158,7 +210,6 @@ bool HoldsOperatorNameItems(const char *at)
         const char byte = *at++;
         if (byte == '{') ++depth;
         if (byte == '}' && --depth == 0) return false;
-        if (byte == '~' || (byte == '\\' && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))) return true;
         if (byte == '\\' && *at != 0 && IsOperatorNameItemCommand(ReadLatexCommandName(at))) return true;
     }
     return false;
@@ -250,6 +301,14 @@ bool EnterStyledOperatorName(Editor &editor, bool limits, LatexCursor &cursor, c
     if (!HoldsOperatorNameItems(cursor.at)) return false;
     (void)ReadOperatorName(editor, 'uprt', limits, cursor, state);
     return true;
+}
+
+void SkipOperatorNameLimits(const char *&cursor)
+{
+    const char *at = cursor;
+    SkipLatexArgumentBlanks(at);
+    if (*at++ != '\\') return;
+    if (IsLatexName(ReadLatexCommandName(at), "limits")) cursor = at;
 }
 
 bool EnterLatexNamedOperator(Editor &editor, const LatexName &name, LatexCursor &cursor, const LatexParseState &state)

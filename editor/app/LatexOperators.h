@@ -17,10 +17,13 @@ void ReadLatexOperatorLimits(Editor &editor, const CaretPosition &base, bool lim
                              const LatexParseState &state);
 
 // \operatorname's argument when it holds what its name text cannot (a style command, the writer's form of a styled
-// name \operatorname{\mathcal{R}}; a tie, a control space, \: \; \>, a text font or accent command): read as math,
-// upright but for its styles, as one operator name with its spaces (taking limits as the starred form does); false,
-// nothing read, for any other argument.
+// name \operatorname{\mathcal{R}}; a text font or accent command): read as math, upright but for its styles, as one
+// operator name with its spaces (taking limits as the starred form does); false, nothing read, for any other argument.
 bool EnterStyledOperatorName(Editor &editor, bool limits, LatexCursor &cursor, const LatexParseState &state);
+
+// amsmath's \operatorname without its star passes over one \limits right after its name, as MathJax's default page
+// does: its limits stay beside it.
+void SkipOperatorNameLimits(const char *&cursor);
 
 // amsmath's operators of several words (\injlim, \projlim): the name with its thin space, taking limits as \lim
 // does; false, nothing read, for other names.

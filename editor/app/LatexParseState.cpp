@@ -61,4 +61,9 @@ bool EndsLatexTextMath(const char *at, const LatexParseState &state)
     return (state.inlineMath || state.withinInlineMath) && MatchLatexTextMathClosing(at, state.inlineMathKind) != 0;
 }
 
+uint8_t GetLatexTextMathClosing(const LatexParseState &state)
+{
+    return state.inlineMath || state.withinInlineMath ? state.inlineMathKind : 0;
+}
+
 }  // namespace oq

@@ -88,5 +88,7 @@ void InheritLatexState(const LatexParseState &parent, LatexParseState *child);
 
 // Whether the closing of the math in text that the state stands in stands at the text.
 bool EndsLatexTextMath(const char *at, const LatexParseState &state);
+// The kind of the closing (kLatexTextMathDelimiters) that ends the math in text the state stands in; 0 outside.
+uint8_t GetLatexTextMathClosing(const LatexParseState &state);
 
 }  // namespace oq

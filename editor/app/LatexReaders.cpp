@@ -5,6 +5,7 @@
 #include "base/TextUtils.h"
 #include "editor/app/LatexLexing.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/editing/BackslashCommands.h"
 #include "editor/editing/CharacterClasses.h"
 
@@ -45,6 +46,31 @@ bool ReadDigits(const char *&cursor, uint32_t base, uint32_t *value)
     }
     *value = result >= kPastLimit ? 0xFFFFFFFFU : uint32_t(result);
     return any;
+}
+
+void AppendNameCharacter(uint32_t codePoint, TextString *buffer)
+{
+    char text[4];
+    buffer->AppendTextMax(text, EncodeUtf8(text, codePoint));
+}
+
+// An escape of a name text, the cursor past its backslash: the character it names, or a command word's
+// letters; spacing and other one-byte escapes add nothing (the name's spaces are read before).
+void AppendLatexNameEscape(const char *&cursor, TextString *buffer)
+{
+    const LatexName name = ReadLatexCommandName(cursor);
+    uint32_t codePoint = 0;
+    if (IsLatexName(name, "unicode"))
+        codePoint = ReadLatexBracedCodePoint(cursor);
+    else if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
+        codePoint = command->codePoint;
+    else if (name.length == 1 && std::strchr("_$#%&{}", name.text[0]) != nullptr)
+        codePoint = uint8_t(name.text[0]);
+    else if (name.length > 1 || (name.length == 1 && IsAsciiLetterByte(name.text[0])))
+        buffer->AppendTextMax(name.text, name.length);
+    const bool character = codePoint >= 0x20 && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+    const bool space = (codePoint >= 0x2000 && codePoint <= 0x200A) || codePoint == 0x205F;
+    if (character && !space) AppendNameCharacter(codePoint, buffer);
 }
 
 }  // namespace
@@ -97,13 +123,18 @@ LatexLimitPlacement ReadLatexLimitPlacement(const char *&cursor)
     }
 }
 
-void ReadLatexBalancedText(const char *&cursor, TextString *buffer)
+void ReadLatexBalancedText(const char *&cursor, TextString *buffer, uint8_t mathClosing)
 {
     SkipLatexArgumentBlanks(cursor);
     if (*cursor != '{') return;
     const char *start = ++cursor;
     for (int32_t depth = 1; *cursor != 0; ++cursor)
     {
+        if (MatchLatexTextMathClosing(cursor, mathClosing) != 0)
+        {
+            if (buffer != nullptr && cursor != start) buffer->AppendTextMax(start, int32_t(cursor - start));
+            return;
+        }
         if (*cursor == '\\' && cursor[1] != 0)
             ++cursor;
         else if (*cursor == '{')
@@ -222,51 +253,30 @@ uint32_t ReadLatexCharCode(const char *&cursor)
     return ReadDigits(cursor, base, &value) ? value : 0;
 }
 
-void ReadLatexNameText(const char *&cursor, TextString *buffer)
+void ReadLatexNameText(const char *&cursor, TextString *buffer, uint8_t mathClosing)
 {
     SkipLatexBlanks(cursor, kLatexMathBlank);
     if (*cursor != '{') return;
     ++cursor;
-    for (int32_t depth = 1; *cursor != 0;)
+    for (int32_t depth = 1; *cursor != 0 && MatchLatexTextMathClosing(cursor, mathClosing) == 0;)
     {
-        char byte = *cursor++;
+        int32_t length = 0;
+        if (const OperatorNameSpace *space = MatchOperatorNameSpace(cursor, &length))
+        {
+            cursor += length;
+            AppendNameCharacter(space->codePoint, buffer);
+            continue;
+        }
+        const char byte = *cursor++;
         if (byte == '{')
-        {
             ++depth;
-        }
-        else if (byte == '}')
-        {
-            if (--depth == 0) return;
-        }
-        else if (byte != '\\')
-        {
+        else if (byte == '}' && --depth == 0)
+            return;
+        else if (byte == '\\')
+            AppendLatexNameEscape(cursor, buffer);
+        // Math blanks are nothing in a name, as in TeX.
+        else if (byte != '}' && static_cast<unsigned char>(byte) > kLatexMathBlank)
             buffer->AppendChar(byte);
-        }
-        else
-        {
-            LatexName name = ReadLatexCommandName(cursor);
-            // As in TeX, the blanks after a command word belong to it.
-            if (name.length > 1 || (name.length == 1 && IsAsciiLetterByte(name.text[0])))
-                while (*cursor == ' ') ++cursor;
-            uint32_t codePoint = 0;
-            if (IsLatexName(name, "unicode"))
-                codePoint = ReadLatexBracedCodePoint(cursor);
-            else if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
-                codePoint = command->codePoint;
-            else if (name.length == 1 && std::strchr("_$#%&{}", name.text[0]) != nullptr)
-                codePoint = uint8_t(name.text[0]);
-            else if (name.length > 1 || (name.length == 1 && IsAsciiLetterByte(name.text[0])))
-                buffer->AppendTextMax(name.text, name.length);
-            // Characters of the escapes that name one; spacing and other one-byte escapes add none but
-            // the thin space ("arg\,max"), which the name keeps.
-            bool character = codePoint >= 0x20 && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
-            bool space = (codePoint >= 0x2000 && codePoint <= 0x200A && codePoint != 0x2006) || codePoint == 0x205F;
-            if (character && !space)
-            {
-                char text[4];
-                buffer->AppendTextMax(text, EncodeUtf8(text, codePoint));
-            }
-        }
     }
 }
 

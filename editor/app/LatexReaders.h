@@ -16,16 +16,17 @@ void SkipLatexOptionalArgument(const char *&cursor);
 void ReadLatexBracedText(const char *&cursor, TextString *buffer);
 // Blanks and comments; with a "{", the bytes up to its matching "}" (consumed) go to the buffer, inner
 // braces kept and escaped braces passed over (a null buffer keeps nothing). Without one nothing more is
-// consumed.
-void ReadLatexBalancedText(const char *&cursor, TextString *buffer);
+// consumed. The closing of the math in text of the kind (kLatexTextMathDelimiters, 0 none) ends it unconsumed.
+void ReadLatexBalancedText(const char *&cursor, TextString *buffer, uint8_t mathClosing = 0);
 // The alignment a column specification ("rr", "l|l", "@{}c@{}") gives every column: the one letter
 // l, c or r its columns share outside inner braces; 0 when they differ or there is none.
 uint32_t GetLatexColumnAlignment(const char *specification);
 // Blanks and comments; with a "{", the text of a name up to its matching "}" (consumed): braces
 // nest and are dropped, the escapes of characters ("\\_", "\\{", "\\alpha", "\\unicode{x5E}") give
-// those characters, spacing commands nothing but the thin space "\\," (U+2006), other command names
-// their letters; blanks are kept.
-void ReadLatexNameText(const char *&cursor, TextString *buffer);
+// those characters, the name's spaces (kOperatorNameSpaces) their characters, other spacing commands and
+// math blanks nothing, other command names their letters. The closing of the math in text of the kind
+// (kLatexTextMathDelimiters, 0 none) ends it unconsumed.
+void ReadLatexNameText(const char *&cursor, TextString *buffer, uint8_t mathClosing = 0);
 // Where "\limits" or "\nolimits" after an operator puts its limits.
 enum class LatexLimitPlacement
 {

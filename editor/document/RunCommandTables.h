@@ -50,6 +50,31 @@ inline constexpr MarkCommand kUnderMarkSigns[kUnderMarkSignCount] = {
     {0x032E, "\\smile"}, {0x0330, "\\sim"}, {0x0331, "-"},    {0x20EF, "\\rightarrow"},
 };
 
+// A space an operator name holds before or between its letters ("arg\\,min"), as a character of the name's
+// text: its width in math units, the form it is written in and read from, and another form read as it.
+// Math blanks inside a name are nothing; the interword space (\\ , ~) is the name's blank.
+struct OperatorNameSpace
+{
+    uint32_t codePoint;
+    float width;
+    const char *latex;
+    const char *alias;
+};
+
+inline constexpr int32_t kOperatorNameSpaceCount = 7;
+inline constexpr OperatorNameSpace kOperatorNameSpaces[kOperatorNameSpaceCount] = {
+    {0x2006, 3.0F, "\\,", nullptr},   {0x205F, 4.0F, "\\:", "\\>"},   {0xEE51, 5.0F, "\\;", nullptr},
+    {' ', 6.0F, "\\ ", "~"},          {0xF382, -3.0F, "\\!", nullptr},  {0x2001, 18.0F, "\\quad", nullptr},
+    {0xEE50, 36.0F, "\\qquad", nullptr},
+};
+
+// The operator name's space of the character, or of the width; null for none.
+const OperatorNameSpace *FindOperatorNameSpace(uint32_t codePoint);
+const OperatorNameSpace *FindOperatorNameSpaceOfWidth(float width);
+// The operator name's space whose form the text starts with (a control space of any blank, a control word
+// not followed by a letter), *length its form's bytes; null for none.
+const OperatorNameSpace *MatchOperatorNameSpace(const char *text, int32_t *length);
+
 // The command name of a mark; null when it has none.
 const char *FindMarkCommand(uint32_t codePoint);
 // The sign written under the character for a mark below; null for other marks.

@@ -10,6 +10,7 @@
 #include "editor/document/RunDecoration.h"
 #include "editor/document/RunCommandTables.h"
 #include "editor/document/SpacingNeighbors.h"
+#include "editor/document/SpaceNode.h"
 #include "vorl/text/UnicodeTables.h"
 
 #include <cstring>
@@ -64,17 +65,6 @@ constexpr MathVariant kMathVariants[] = {
     {'bisn', " mathvariant=\"sans-serif-bold-italic\""},
 };
 
-// The number of characters of a valid UTF-8 text.
-int32_t CountCharacters(const TextString &text)
-{
-    int32_t count = 0;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-    {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 // Text escaped for XML character data: invalid UTF-8, surrogates, U+FFFE, U+FFFF and the control
 // bytes XML forbids never reach the output.
 void AppendEscapedXml(const char *text, int32_t length, TextString *output)
@@ -82,6 +72,61 @@ void AppendEscapedXml(const char *text, int32_t length, TextString *output)
     TextString escaped(text, length);
     escaped.EscapeXml();
     output->AppendString(escaped);
+}
+
+// The token element of the text with its mathvariant by the style.
+void AppendMathMLToken(const char *element, uint32_t style, bool identifier, const char *text, int32_t length,
+                       TextString *output)
+{
+    const bool naturalItalic = identifier && CountUtf8CharsMax(text, length) == 1;
+    const char *variant = nullptr;
+    for (const MathVariant &entry : kMathVariants)
+    {
+        if (entry.style == style) variant = entry.attribute;
+    }
+    if (variant == nullptr && (style == 'ital' || style == 'itgk'))
+        variant = naturalItalic ? "" : " mathvariant=\"italic\"";
+    else if (variant == nullptr)
+        variant = naturalItalic ? " mathvariant=\"normal\"" : "";
+    output->AppendChar('<');
+    output->AppendText(element);
+    output->AppendText(variant);
+    output->AppendChar('>');
+    AppendEscapedXml(text, length, output);
+    output->AppendText("</");
+    output->AppendText(element);
+    output->AppendChar('>');
+}
+
+// The name's space of the character that no character shows (a private-use one: \; \! \qquad); null for others.
+const OperatorNameSpace *FindUnshownNameSpace(uint32_t codePoint)
+{
+    return codePoint >= 0xE000 && codePoint <= 0xF8FF ? FindOperatorNameSpace(codePoint) : nullptr;
+}
+
+// A function name's identifier; at its spaces that no character shows, the pieces between them in an <mrow>
+// with the spaces' <mspace>.
+void AppendMathMLNamePieces(const TextString &text, const char *element, uint32_t style, TextString *output)
+{
+    const int32_t length = text.GetLength();
+    int32_t start = 0;
+    for (int32_t i = 0, size = 0; i < length; i += size)
+    {
+        uint32_t codePoint = 0;
+        size = DecodeUtf8(text.GetText() + i, &codePoint);
+        if (size <= 0) break;
+        const OperatorNameSpace *space = FindUnshownNameSpace(codePoint);
+        if (space == nullptr) continue;
+        if (start == 0) output->AppendText("<mrow>");
+        if (i > start) AppendMathMLToken(element, style, true, text.GetText() + start, i - start, output);
+        SpaceNode shown;
+        shown.size = space->width;
+        shown.WriteMathML(nullptr, output);
+        start = i + size;
+    }
+    if (start < length || length == 0)
+        AppendMathMLToken(element, style, true, text.GetText() + start, length - start, output);
+    if (start > 0) output->AppendText("</mrow>");
 }
 
 // Whether the editor sets the element spacing before a chemical run (after a number or a math run,
@@ -190,8 +235,8 @@ constexpr LatexStyleOpening kLatexFunctionOpenings[] = {
 };
 
 // A character that a math role writes in a form of its own (role 0: every math role). Math skips
-// blanks, so a typed space is the interword space (an operator name's blank too); an operator name
-// writes its thin space ("arg\,max") as the command.
+// blanks, so a typed space is the interword space; an operator name writes its spaces in their forms
+// (kOperatorNameSpaces: "arg\,max").
 struct LatexRunCharacter
 {
     uint32_t role;
@@ -200,9 +245,6 @@ struct LatexRunCharacter
 };
 
 constexpr LatexRunCharacter kLatexRunCharacters[] = {
-    {'func', 0x2006, "\\,"},
-    {'func', 0x205F, "\\:"},
-    {'func', 0xEE51, "\\;"},
     // A punctuation colon (amsmath's \colon); a typed ":" is the ratio, a relation.
     {'pnct', ':', "\\colon"},
     {0, ' ', "\\ "},
@@ -210,6 +252,8 @@ constexpr LatexRunCharacter kLatexRunCharacters[] = {
 
 const char *FindLatexRunCharacter(uint32_t role, uint32_t codePoint)
 {
+    const OperatorNameSpace *space = role == 'func' ? FindOperatorNameSpace(codePoint) : nullptr;
+    if (space != nullptr) return space->latex;
     for (const LatexRunCharacter &entry : kLatexRunCharacters)
     {
         if ((entry.role == role || entry.role == 0) && entry.codePoint == codePoint) return entry.text;
@@ -843,29 +887,13 @@ void SymbolRunNode::WriteMathML(MathWriterState *, TextString *output) const
     }
     if (enclosed) output->AppendText("\">");
 
-    // 3. The element with its mathvariant.
+    // 3. The element with its mathvariant; a function name's spaces that no character shows between
+    // elements of its pieces.
     const char *element = role == 'nmbr' ? "mn" : (role == 'oper' || role == 'rltn') ? "mo" : role == 'text' ? "mtext" : "mi";
-    bool naturalItalic = identifier && CountCharacters(text) == 1;
-    const char *variant = nullptr;
-    for (const MathVariant &entry : kMathVariants)
-    {
-        if (entry.style == style) variant = entry.attribute;
-    }
-    if (variant == nullptr)
-    {
-        if (style == 'ital' || style == 'itgk')
-            variant = naturalItalic ? "" : " mathvariant=\"italic\"";
-        else
-            variant = naturalItalic ? " mathvariant=\"normal\"" : "";
-    }
-    output->AppendChar('<');
-    output->AppendText(element);
-    output->AppendText(variant);
-    output->AppendChar('>');
-    AppendEscapedXml(text, text.GetLength(), output);
-    output->AppendText("</");
-    output->AppendText(element);
-    output->AppendChar('>');
+    if (role == 'func')
+        AppendMathMLNamePieces(text, element, style, output);
+    else
+        AppendMathMLToken(element, style, identifier, text, text.GetLength(), output);
 
     // 4. The end of the enclosure.
     if (enclosed) output->AppendText("</menclose>");

@@ -25,19 +25,28 @@ float StackParam(const Design *design, uint32_t key)
     return GetGroupParam(design, kStackKind, key);
 }
 
-// The function name a full-size stack's base holds alone and undecorated, with nothing after the
-// stack that would script it; null for any other stack.
-const SymbolRunNode *FindLatexLimitsName(const StackNode &stack)
+// The function name a full-size stack's base holds alone and undecorated, with nothing after the stack
+// that would script it: one run, or runs of one style that are one name with the thin space TeX sets
+// between two names (a typed "arg" and "min"); false for any other stack.
+bool FindLatexLimitsName(const StackNode &stack, SymbolRunNode *name)
 {
     const GroupNode *base = stack.GetBase();
-    const MathNode *first = base != nullptr ? base->GetFirstMathSubnode() : nullptr;
-    if (first != nullptr && first->GetKind() == kRowBeginKind) first = first->GetNextMathNode();
-    const auto *run = dynamic_cast<const SymbolRunNode *>(first);
-    if (stack.small || run == nullptr || run->role != 'func' || run->GetFirstMathSubnode() != nullptr ||
-        run->GetNextMathNode() != nullptr)
-        return nullptr;
+    const MathNode *node = base != nullptr ? base->GetFirstMathSubnode() : nullptr;
+    if (node != nullptr && node->GetKind() == kRowBeginKind) node = node->GetNextMathNode();
     const MathNode *next = stack.GetNextMathNode();
-    return next != nullptr && next->GetKind() == kScriptKind ? nullptr : run;
+    if (stack.small || node == nullptr || (next != nullptr && next->GetKind() == kScriptKind)) return false;
+    name->role = 'func';
+    for (bool first = true; node != nullptr; node = node->GetNextMathNode(), first = false)
+    {
+        const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+        if (run == nullptr || run->role != 'func' || run->GetFirstMathSubnode() != nullptr ||
+            (!first && run->style != name->style))
+            return false;
+        if (!first) name->text.AppendText("\u2006");
+        name->style = run->style;
+        name->text.AppendString(run->text);
+    }
+    return true;
 }
 
 // A function name with limits below and above is written as the operator with its scripts (\max_{i}),
@@ -235,9 +244,9 @@ void StackNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
     const GroupNode *lower = GetLower();
     const GroupNode *upper = GetUpper();
-    if (const SymbolRunNode *name = FindLatexLimitsName(*this); name != nullptr && (lower != nullptr || upper != nullptr))
+    if (SymbolRunNode name; (lower != nullptr || upper != nullptr) && FindLatexLimitsName(*this, &name))
     {
-        WriteLatexLimitsName(*name, lower, upper, state, output);
+        WriteLatexLimitsName(name, lower, upper, state, output);
         return;
     }
     WriteUnderOverLatexOpening(lower, upper, state, output);

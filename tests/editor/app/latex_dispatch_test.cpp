@@ -119,7 +119,8 @@ TEST_F(LatexDispatchTest, PastedCommandsStayVisible)
         {"\\operatorname{f^{1}_{x}}", "\\operatorname{f\\unicode{x5E}1\\_x}"},
         {"\\operatorname{f\\unicode{x5E}1\\_x}", "\\operatorname{f\\unicode{x5E}1\\_x}"},
         {"\\operatorname{\\alpha b\\,c}", "\\operatorname{\\alpha b\\,c}"},
-        {"\\operatorname{arg max}", "\\operatorname{arg\\ max}"},
+        // Math blanks inside a name are nothing, as pdflatex sets it.
+        {"\\operatorname{arg max}", "\\operatorname{argmax}"},
     };
     for (const LatexOutCase &c : cases) EXPECT_EQ(PasteToLatex(c.latex), c.written) << c.latex;
 }

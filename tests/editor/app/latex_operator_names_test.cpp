@@ -3,11 +3,14 @@
 // is set by pdflatex and MathJax's default page as the user's own LaTeX is.
 #include "LatexPasteFixture.h"
 
+#include "editor/document/GroupNode.h"
+#include "editor/fonts/EditorSettings.h"
 #include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,46 @@ namespace {
 
 class LatexOperatorNamesTest : public LatexPasteFixture
 {
+protected:
+    // pdflatex sets each user's form (even places) and its copy (the place after) equally wide.
+    static void ExpectPairsEquallyWide(const std::vector<std::string> &pairs, const LatexOracleOptions &options)
+    {
+        std::string error;
+        const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(pairs, options, &error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(boxes.size(), pairs.size());
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        {
+            SCOPED_TRACE(pairs[i] + "\ncopied: " + pairs[i + 1]);
+            EXPECT_NEAR(boxes[i + 1].width, boxes[i].width, 0.01);
+        }
+    }
+
+    // Types "argmin" in a fresh document, makes the name the base of a stack with θ typed below, and pastes
+    // L(θ) after it; the main group's content on one line.
+    std::string TypeArgminWithLimit()
+    {
+        ResetTheEditor();
+        editor = TheEditor;
+        editor->SetEditMode(kEditModeMath);
+        // The standard function names of a program without a preferences file.
+        RebuildShortcutLists(&editor->settings);
+        TypeScriptText(editor, "argmin", 0);
+        MathNode *name = editor->document.GetMainGroup()->GetFirstMathSubnode()->GetNextMathNode();
+        MathNode *second = name != nullptr ? name->GetNextMathNode() : nullptr;
+        EXPECT_NE(second, nullptr);
+        if (second == nullptr) return "";
+        editor->SetSelection({name, 0}, {second, second->GetEndIndex()});
+        EXPECT_TRUE(editor->InsertStack(true, false));
+        EXPECT_TRUE(editor->MoveToNextField(false));
+        TypeScriptText(editor, "\\u{3B8}", 0);
+        MathNode *stack = editor->document.GetMainGroup()->GetLastMathSubnode();
+        editor->SetSelection({stack, stack->GetEndIndex()}, {stack, stack->GetEndIndex()});
+        ParseInBatch("L(\\theta)");
+        EXPECT_EQ(CheckEditorInvariants(editor), "");
+        const std::string text = CompactDocumentText(editor);
+        return text.substr(std::strlen(kMainGroupHead), text.size() - std::strlen(kMainGroupHead) - std::strlen(kMainGroupTail));
+    }
 };
 
 // The user's forms, with the copies that read back to the same names.
@@ -105,16 +148,118 @@ TEST_F(LatexOperatorNamesTest, CopiesAreSetAsTheUsersForm)
     LatexOracleOptions options;
     options.display = true;
     ExpectEachCopyRenders(copies, options);
-    std::string error;
-    const std::vector<LatexFormulaBox> boxes = MeasureEachWithPdflatex(pairs, options, &error);
-    ASSERT_EQ(error, "");
-    ASSERT_EQ(boxes.size(), pairs.size());
-    for (size_t i = 0; i + 1 < pairs.size(); i += 2)
-    {
-        SCOPED_TRACE(pairs[i] + "\ncopied: " + pairs[i + 1]);
-        EXPECT_NEAR(boxes[i + 1].width, boxes[i].width, 0.01);
+    ExpectPairsEquallyWide(pairs, options);
+}
 
+// Names in every spacing as authors type them: a blank after or before a space, spaces in a row, a name that
+// opens with one, a negative thin space, a quad, a tie, and two names made one operator. Each is one name
+// holding its spaces as their characters, copied in the form read.
+const LatexFormulaCase kSpacedNames[] = {
+    {"\\operatorname*{arg\\, max}_{\\theta} L(\\theta)", "\\operatorname*{arg\\,max}_{\\theta}L(\\theta)",
+     "St { Gr { Bg {} Sb (ro='func') {s{\"arg\u2006max\"}} } Gr (t='lowr') { Bg {} Sb (st='itgk') {s{\"\u03B8\"}} } } "
+     "Sb {s{\"L\"}} Br { Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{\"\u03B8\"}} } } "},
+    {"\\mathop{\\mathrm{arg\\,\\,min}}_x", "\\operatorname*{arg\\,\\,min}_{x}",
+     "St { Gr { Bg {} Sb (ro='func') {s{\"arg\u2006\u2006min\"}} } Gr (t='lowr') { Bg {} Sb {s{\"x\"}} } } "},
+    // amsmath passes over \limits after \operatorname: both renderers set the limit beside.
+    {"\\operatorname{arg \\, max}\\limits_x", "\\operatorname{arg\\,max}_{x}",
+     "Sb (ro='func') {s{\"arg\u2006max\"}} Sc { Gr (t='subs') { Bg {} Sb {s{\"x\"}} } } "},
+    {"\\operatorname{\\,ab} y", "\\operatorname{\\,ab}y", "Sb (ro='func') {s{\"\u2006" "ab\"}} Sb {s{\"y\"}} "},
+    {"\\operatorname{arg\\!min}", "\\operatorname{arg\\!min}", "Sb (ro='func') {s{\"arg\uF382min\"}} "},
+    {"\\operatorname{a\\quad b}", "\\operatorname{a\\quad b}", "Sb (ro='func') {s{\"a\u2001" "b\"}} "},
+    {"\\mathop{\\arg\\min}_{f}", "\\operatorname*{arg\\,min}_{f}",
+     "St { Gr { Bg {} Sb (ro='func') {s{\"arg\u2006min\"}} } Gr (t='lowr') { Bg {} Sb {s{\"f\"}} } } "},
+    {"\\operatorname{ess\\;sup} f", "\\operatorname{ess\\;sup}f", "Sb (ro='func') {s{\"ess\uEE51sup\"}} Sb {s{\"f\"}} "},
+    // A tie is the name's blank; a name may open with any of its spaces.
+    {"\\operatorname{Tr~A} + \\mathop{\\mathrm{\\qquad x}}", "\\operatorname{Tr\\ A} + \\operatorname{\\qquad x}",
+     "Sb (ro='func') {s{\"Tr A\"}} Sb (ro='oper') {s{\"+\"}} Sb (ro='func') {s{\"\uEE50x\"}} "},
+};
+
+TEST_F(LatexOperatorNamesTest, NamesAreWholeInEverySpacing)
+{
+    for (const LatexFormulaCase &c : kSpacedNames) ExpectLatexRoundTrip(c);
+}
+
+// "argmin" typed as a person types it (two standard function names, which the editor sets a thin space
+// apart), its limit below in a stack, and L(θ) after it: its copy is one operator with that space, which
+// reads back as one name.
+TEST_F(LatexOperatorNamesTest, TypedNamesWithALimitCopyAsOneOperator)
+{
+    EXPECT_EQ(TypeArgminWithLimit(),
+              "St { Gr { Bg {} Sb (ro='func') {s{\"arg\"}} Sb (ro='func') {s{\"min\"}} } Gr (t='lowr') { Bg {} "
+              "Sb (st='itgk') {s{\"\u03B8\"}} } } Sb {s{\"L\"}} Br { Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{\"\u03B8\"}} } } ");
+    const std::string copy = WriteDocumentLatex();
+    EXPECT_EQ(copy, "\\operatorname*{arg\\,min}_{\\theta}L(\\theta)");
+    const std::string pasted = Paste(copy);
+    EXPECT_EQ(pasted, "St { Gr { Bg {} Sb (ro='func') {s{\"arg\u2006min\"}} } Gr (t='lowr') { Bg {} Sb (st='itgk') {s{\"\u03B8\"}} } } "
+                      "Sb {s{\"L\"}} Br { Gr (ba='mddl') { Bg {} Sb (st='itgk') {s{\"\u03B8\"}} } } ");
+    EXPECT_EQ(WriteDocumentLatex(), copy);
+    EXPECT_EQ(Paste("\\mathop{\\arg\\min}_{\\theta}L(\\theta)"), pasted);
+}
+
+// Every spelling's copy, and the typed name's, compiles in pdflatex (display math, amsmath, amssymb) and draws
+// in MathJax's default page; pdflatex sets each as wide as the user's own form, the typed name's as wide as the two
+// names made one operator. MathJax sets that copy with the spaces TeX sets around the operator too (at least as
+// wide: it sets a name's pieces a thin space apart).
+TEST_F(LatexOperatorNamesTest, SpacedNameCopiesAreSetAsTheUsersForm)
+{
+    std::vector<std::string> pairs;
+    for (const LatexFormulaCase &c : kSpacedNames)
+    {
+        pairs.push_back(c.latex);
+        pairs.push_back(c.written);
     }
+    (void)TypeArgminWithLimit();
+    pairs.push_back("\\mathop{\\arg\\min}\\limits_{\\theta}L(\\theta)");
+    pairs.push_back(WriteDocumentLatex());
+    LatexOracleOptions options;
+    options.display = true;
+    ExpectEachCopyRenders(pairs, options);
+    ExpectPairsEquallyWide(pairs, options);
+    std::string error;
+    const std::vector<double> widths = MeasureEachWithMathJax({pairs[pairs.size() - 2], pairs.back()}, &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(widths.size(), 2U);
+    EXPECT_GE(widths[1], widths[0] - 0.01) << pairs.back();
+}
+
+// The MathML of a name's spaces is a real space character or an <mspace> of its width, never a private-use
+// character.
+TEST_F(LatexOperatorNamesTest, SpacesOfNamesInMathMLAreSpaces)
+{
+    const LatexOutCase cases[] = {
+        {"\\operatorname{ess\\;sup}", "<mrow><mi>ess</mi><mspace width=\"0.2777778em\"/><mi>sup</mi></mrow>"},
+        {"\\operatorname{arg\\!min}", "<mrow><mi>arg</mi><mspace width=\"-0.16666667em\"/><mi>min</mi></mrow>"},
+        {"\\operatorname{\\qquad x}", "<mrow><mspace width=\"2em\"/><mi mathvariant=\"normal\">x</mi></mrow>"},
+        {"\\operatorname{arg\\,max}", "<mi>arg\u2006max</mi>"},
+        {"\\operatorname{a\\quad b}", "<mi>a\u2001" "b</mi>"},
+    };
+    for (const LatexOutCase &c : cases)
+    {
+        (void)Paste(c.latex);
+        TextString text;
+        editor->document.WriteAltText(kMathMLAltText, &text);
+        const std::string mathml = text.GetText();
+        EXPECT_NE(mathml.find(c.written), std::string::npos) << c.latex << "\n" << mathml;
+        // UTF-8 of U+E000..U+F8FF starts with 0xEE, or 0xEF and a byte below 0xA4.
+        for (size_t i = 0; i + 1 < mathml.size(); ++i)
+        {
+            const auto lead = static_cast<unsigned char>(mathml[i]);
+            const auto next = static_cast<unsigned char>(mathml[i + 1]);
+            EXPECT_FALSE(lead == 0xEE || (lead == 0xEF && next < 0xA4)) << c.latex << "\n" << mathml;
+        }
+    }
+}
+
+// In a text's math, \operatorname{..} and \hspace{..} end at the math's closing, \) as $.
+TEST_F(LatexOperatorNamesTest, NameAndSpaceArgumentsEndWithTheirMath)
+{
+    const PasteCase cases[] = {
+        {"\\text{a \\(\\operatorname{ab\\) c}", "Sb (ro='text') {s{\"a \"}} Sb (ro='func') {s{\"ab\"}} Sb (ro='text') {s{\" c\"}} "},
+        {"\\text{a $\\operatorname{ab$ c}", "Sb (ro='text') {s{\"a \"}} Sb (ro='func') {s{\"ab\"}} Sb (ro='text') {s{\" c\"}} "},
+        {"\\text{a \\(x\\hspace{1em\\) c}", "Sb (ro='text') {s{\"a \"}} Sb {s{\"x\"}} Sp (s=18.0) {} Sb (ro='text') {s{\" c\"}} "},
+        {"\\text{a $x\\hspace{1em$ c}", "Sb (ro='text') {s{\"a \"}} Sb {s{\"x\"}} Sp (s=18.0) {} Sb (ro='text') {s{\" c\"}} "},
+    };
+    for (const PasteCase &c : cases) EXPECT_EQ(Paste(c.latex), c.content) << c.latex;
 }
 
 }  // namespace
