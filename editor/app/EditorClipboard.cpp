@@ -240,6 +240,7 @@ bool Editor::Paste()
     UndoStep *stepBefore = currentStep;
     const int32_t movingBefore = movingEnd;
     const bool modifiedBefore = modified;
+    const bool unshownBefore = changeUnshown;
     {
         MemoryFailureScope scope;
         pasted = PasteFromClipboard();
@@ -254,6 +255,7 @@ bool Editor::Paste()
         if (Undo())
         {
             modified = modifiedBefore;
+            changeUnshown = unshownBefore;
             delete left;
             EnableMenuItem(kMenuRedo, false);
             EnableMenuItem(kMenuRedoAll, false);
