@@ -189,9 +189,13 @@ void EndOutOfMemory()
     std::fputs("Error: out of memory\n", stderr);
     if (!ending.exchange(true))
     {
-        // The reserve's blocks are abandoned: the handler needs the room more.
-        std::free(reserve.start);
-        reserve = Reserve{};
+        // An unused reserve goes to the handler; one whose blocks are out stays, for they may hold
+        // the document the handler keeps.
+        if (reserve.blocksOut == 0)
+        {
+            std::free(reserve.start);
+            reserve = Reserve{};
+        }
         innermostScope = nullptr;
         if (outOfMemoryHandler != nullptr) outOfMemoryHandler();
     }

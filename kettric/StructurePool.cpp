@@ -131,8 +131,15 @@ int32_t StructurePool::Sweep(SizeClass *sizeClass, size_t blockSize)
     };
     int32_t count = 0;
     for (Chunk *chunk = sizeClass->firstChunk; chunk != nullptr; chunk = chunk->next) ++count;
-    auto *records = static_cast<ChunkRecord *>(MemoryAllocate(size_t(count) * sizeof(ChunkRecord)));
-    auto *byAddress = static_cast<ChunkRecord **>(MemoryAllocate(size_t(count) * sizeof(ChunkRecord *)));
+    // Giving memory back never ends the program: without room for its records the sweep gives nothing.
+    auto *records = static_cast<ChunkRecord *>(MemoryTryAllocate(size_t(count) * sizeof(ChunkRecord)));
+    auto *byAddress = static_cast<ChunkRecord **>(MemoryTryAllocate(size_t(count) * sizeof(ChunkRecord *)));
+    if (records == nullptr || byAddress == nullptr)
+    {
+        MemoryRelease(records);
+        MemoryRelease(byAddress);
+        return 0;
+    }
     const auto blocksPerChunk = int64_t((kChunkSize - kChunkHeaderSize) / blockSize);
     // Chunks before the current one are cut to the end, the current one up to the cursor, and those
     // after it (kept from before a restart) not at all.

@@ -243,6 +243,7 @@ bool Editor::Paste()
     UndoStep *stepBefore = currentStep;
     const int32_t movingBefore = movingEnd;
     const bool modifiedBefore = modified;
+    const bool unshownBefore = changeUnshown;
     {
         MemoryFailureScope scope;
         pasted = PasteFromClipboard();
@@ -257,6 +258,7 @@ bool Editor::Paste()
         if (Undo())
         {
             modified = modifiedBefore;
+            changeUnshown = unshownBefore;
             delete left;
             EnableMenuItem(kMenuRedo, false);
             EnableMenuItem(kMenuRedoAll, false);

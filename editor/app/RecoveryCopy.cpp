@@ -148,6 +148,9 @@ void KeepWorkOnOutOfMemory()
     // No file is read back here: there is no memory for it.
     if (TheEditor == nullptr || !TheEditor->modified || SessionEnding()) return;
     if (TheEditor->documentPath.IsEmpty() && IsEmptyEquation(*TheEditor)) return;
+    // An open edit batch may have left half a change: the abnormal end after this writes the
+    // equation before it.
+    if (TheEditor->editBatch > 0) return;
     TextString path;
     // Else the abnormal end that follows tries again, with memory of its own.
     if (!WriteRecoveryCopy(*TheEditor, std::time(nullptr), &path).Failed()) NoteWorkKept();

@@ -70,6 +70,8 @@ void Editor::BeginEditBatch(EditBatchVariant variant)
         }
     }
     modifiedBeforeBatch = modified;
+    changeUnshownBeforeBatch = changeUnshown;
+    changeUnshown = true;
     settings.layoutDue = true;
     viewChanged = variant != EditBatchVariant::kObject;
     SetStyleKey(0);
@@ -151,6 +153,7 @@ void Editor::DropUnchangedStep()
     currentStep = previousCurrentStep;
     previousCurrentStep = nullptr;
     stepPushedInBatch = false;
+    changeUnshown = changeUnshownBeforeBatch;
 }
 
 bool Editor::TakeBackBatch()
@@ -169,6 +172,7 @@ bool Editor::TakeBackBatch()
     }
     typingPosition = CaretPosition();
     modified = wasModified;
+    changeUnshown = changeUnshownBeforeBatch;
     return true;
 }
 
@@ -181,6 +185,7 @@ void Editor::DropSetAsideSteps()
 void Editor::ClearUndoHistory()
 {
     currentStep = nullptr;
+    changeUnshown = false;
     undoHistory.Purge();
     DropSetAsideSteps();
     stepPushedInBatch = false;

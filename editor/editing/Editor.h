@@ -561,6 +561,9 @@ public:
     // was the blink, no event came since the copy, and the view and overlays are as they were.
     bool CanDrawKeptFrame() const;
     void LayoutFrame(Renderer &renderer);
+    // The edit no frame has shown, taken back after its layout ran out (its redo step dropped) and
+    // told; false when there is none or its undo found no memory.
+    bool TakeBackUnshownChange();
     void UpdateFrameLayout();
     void BuildFrameMeshes();
     void BuildFramePaths(Renderer &renderer);
@@ -874,6 +877,10 @@ private:
     bool keepUnchangedStep = false;
     // The modified flag before the outermost open batch: a batch that changes nothing puts it back.
     bool modifiedBeforeBatch = false;
+    // An edit no whole layout has shown yet, which a frame that runs out of memory takes back; and
+    // the flag before the outermost open batch, which a batch that leaves no change puts back.
+    bool changeUnshown = false;
+    bool changeUnshownBeforeBatch = false;
     // The row index of the last row start RaiseRowAnchors counted in a linked group, so that the
     // next row break of a paste counts only the rows since (cleared by a dropped row start and at
     // the outermost batch end).

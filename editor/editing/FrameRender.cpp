@@ -129,19 +129,15 @@ void Editor::LayoutFrame(Renderer &renderer)
         settings.layoutDue = true;
         return;
     }
-    // The last change cannot be shown: it is taken back (its redo step dropped) and the equation
-    // before it laid out on the next frame.
+    // An edit that cannot be shown is taken back and the equation before it laid out on the next
+    // frame; any other layout waits, undrawn, until memory allows.
     if (ranOut)
     {
-        UndoStep *shown = currentStep;
-        if (shown == nullptr || !Undo()) EndOutOfMemory();
-        delete shown;
-        EnableMenuItem(kMenuRedo, false);
-        EnableMenuItem(kMenuRedoAll, false);
         settings.layoutDue = true;
-        TellMemoryShort(kChangeNotShownMessage);
+        if (!TakeBackUnshownChange()) SkipFrameForMemory();
         return;
     }
+    changeUnshown = false;
     // A large layout's temporary items and replaced meshes leave the process.
     static_cast<void>(ReturnFreeMemoryManagerPages());
     if (saveEnabled)
@@ -149,6 +145,17 @@ void Editor::LayoutFrame(Renderer &renderer)
         saveEnabled = false;
         EnableMenuItem(kMenuSave, true);
     }
+}
+
+bool Editor::TakeBackUnshownChange()
+{
+    UndoStep *shown = currentStep;
+    if (!changeUnshown || shown == nullptr || !Undo()) return false;
+    delete shown;
+    EnableMenuItem(kMenuRedo, false);
+    EnableMenuItem(kMenuRedoAll, false);
+    TellMemoryShort(kChangeNotShownMessage);
+    return true;
 }
 
 void Editor::UpdateFrameLayout()

@@ -130,6 +130,8 @@ bool Editor::Undo()
     UndoStep *undone = currentStep;
     if (!RestoreUndoSnapshot(undone, true)) return false;
     currentStep = undone->GetPreviousStep();
+    // The equation before a change: a frame that cannot show it waits for memory.
+    changeUnshown = false;
     typingPosition = CaretPosition();
     EnableMenuItem(kMenuRedo, true);
     EnableMenuItem(kMenuRedoAll, true);
@@ -148,6 +150,8 @@ bool Editor::Redo()
     if (next == nullptr) return false;
     if (!RestoreUndoSnapshot(next, false)) return false;
     currentStep = next;
+    // The change again: a frame that cannot show it takes it back.
+    changeUnshown = true;
     typingPosition = CaretPosition();
     EnableMenuItem(kMenuUndo, true);
     EnableMenuItem(kMenuUndoAll, true);
@@ -165,6 +169,7 @@ bool Editor::UndoAll()
     if (first == nullptr) return false;
     if (!RestoreUndoSnapshot(first, true)) return false;
     currentStep = nullptr;
+    changeUnshown = false;
     typingPosition = CaretPosition();
     EnableMenuItem(kMenuRedo, true);
     EnableMenuItem(kMenuRedoAll, true);
@@ -179,6 +184,7 @@ bool Editor::RedoAll()
     if (last == nullptr) return false;
     if (!RestoreUndoSnapshot(last, false)) return false;
     currentStep = last;
+    changeUnshown = true;
     typingPosition = CaretPosition();
     EnableMenuItem(kMenuUndo, true);
     EnableMenuItem(kMenuUndoAll, true);

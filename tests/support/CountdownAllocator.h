@@ -16,11 +16,17 @@ struct CountdownAllocator
     static inline int64_t blocks = 0;      // blocks asked for since the last Arm
 
     static inline size_t refusedSize = 0;  // 0: none; else every block of this size fails
+    static inline int64_t refusedAfter = 0;   // how many of them are given before they fail
+    static inline int64_t refusedTimes = -1;  // how many then fail (-1: every one)
 
     static void *Allocate(size_t size)
     {
         ++blocks;
-        if (refusedSize != 0 && size == refusedSize) return nullptr;
+        if (refusedSize != 0 && size == refusedSize && refusedTimes != 0 && refusedAfter-- <= 0)
+        {
+            if (refusedTimes > 0) --refusedTimes;
+            return nullptr;
+        }
         if (countdown >= 0 && countdown-- == 0) return nullptr;
         return ::operator new(size, std::nothrow);
     }
@@ -43,6 +49,8 @@ struct CountdownAllocator
     static void Uninstall()
     {
         refusedSize = 0;
+        refusedAfter = 0;
+        refusedTimes = -1;
         Arm(-1);
         SetMemoryReserve(0);
         SetAllocator(nullptr, nullptr);

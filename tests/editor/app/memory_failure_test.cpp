@@ -9,7 +9,12 @@
 #include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/EditorHarness.h"
 #include "editor/editing/MenuCommands.h"
+#include "editor/app/RecoveryCopy.h"
+#include "editor/app/RecoveryOffer.h"
 #include "editor/app/ShellPopupHost.h"
+#include "editor/fonts/FolderEnvironment.h"
+#include "editor/fonts/FolderFiles.h"
+#include "editor/platform/UndrawnFrames.h"
 #include "editor/platform/Heap.h"
 #include "support/CountdownAllocator.h"
 #include "kettric/StructurePool.h"
@@ -17,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -482,6 +488,102 @@ TEST_F(MemoryFailure, AUsersInputRunsAsOneCommandWhoseFailureChangesNothing)
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+// The rows of a+b= pasted as text, four bytes each.
+std::string Runs(int count)
+{
+    std::string runs;
+    for (int i = 0; i < count; ++i) runs += "a+b=";
+    return runs;
+}
+
+// 256 KiB of a+b= pasted, drawn and not saved; a paste of 1 MiB whose first new structure chunk
+// finds no memory (the reserve serves it) is refused and taken back, and while its box waits a
+// frame's layout runs out. The work and its history stay as they were, the frame is drawn on a later
+// turn, and memory that then runs out where nothing recovers keeps the work in a recovery copy.
+TEST_F(MemoryFailure, APasteRefusedWhileItsBoxWaitsOnAFrameThatRunsOutKeepsTheWork)
+{
+    test::FolderEnvironment environment;
+    test::RecordingRenderer recording;
+    ASSERT_TRUE(recording.WriteShaders());
+    ASSERT_TRUE(recording.Start());
+    SetRenderer(&recording.renderer);
+    test::ResetTheEditor();
+    editor = TheEditor;
+    editor->mainWindow = test::FakeWindowSystem::kMainWindow;
+    editor->SetEditMode(kEditModeMath);
+    editor->AttachMainWindow(test::FakeWindowSystem::kMainWindow, 400, 300);
+    Offer({{kClipboardTextFormat, Runs(65536)}});
+    ASSERT_TRUE(editor->Paste());
+    RenderEditorFrame();
+    const std::string work = test::DumpState(editor);
+    const std::string workSketch = test::SketchDocument(editor);
+    Offer({{kClipboardTextFormat, Runs(262144)}});
+    const std::string refusal = "There is not enough memory to paste into this equation; nothing was changed.";
+    // The box's wait turn draws a frame whose layout finds no memory.
+    bool laidOutInTheBox = false;
+    int64_t framesInTheBox = -1;
+    windows.whileShowing = [&] {
+        // The first box whose paste was taken back (its equation due for layout) only.
+        if (laidOutInTheBox || !editor->settings.layoutDue) return;
+        laidOutInTheBox = true;
+        CountdownAllocator::Arm(0);
+        RenderEditorFrame();
+        CountdownAllocator::Arm(-1);
+        framesInTheBox = editor->counters.frames;
+    };
+    // A chunk refused while reading the clipboard refuses the paste before it changes anything: the
+    // next chunk is refused then, until one refused by the paste's own edit takes the edit back.
+    const int64_t framesBefore = editor->counters.frames;
+    for (int64_t given = 0; given < 32 && !laidOutInTheBox; ++given)
+    {
+        SCOPED_TRACE(given);
+        static_cast<void>(ReturnAllFreeStructureChunks());
+        windows.messages.clear();
+        CountdownAllocator::refusedSize = StructurePool::kChunkSize;
+        CountdownAllocator::refusedAfter = given;
+        CountdownAllocator::refusedTimes = 1;
+        {
+            CommandMemoryScope scope(*editor);
+            EXPECT_FALSE(editor->Paste());
+        }
+        CountdownAllocator::refusedSize = 0;
+        ASSERT_EQ(windows.messages, std::vector<std::string>{refusal});
+        ASSERT_EQ(test::DumpState(editor), work) << "the equation, its selection and its history as before";
+    }
+    windows.whileShowing = nullptr;
+    ASSERT_TRUE(laidOutInTheBox) << "no refused chunk took the paste back";
+    EXPECT_EQ(framesInTheBox, framesBefore) << "the frame in the box drew nothing";
+    EXPECT_TRUE(editor->modified);
+    EXPECT_TRUE(GetUndrawnFrames().MainSkipped()) << "the undrawn frame is tried again";
+
+    // The next turn tells the frame not drawn and asks for it; memory allows and it draws.
+    uint64_t deadline = 0;
+    EXPECT_TRUE(editor->TickAt(uint64_t(editor->lastTickTime) + 10, false, &deadline));
+    // (The test's Data folder holds no fonts: that is told too.)
+    EXPECT_EQ(std::count(windows.messages.begin(), windows.messages.end(), kFrameNotDrawnMessage), 1);
+    RenderEditorFrame();
+    EXPECT_EQ(editor->counters.frames, framesBefore + 1);
+    EXPECT_FALSE(GetUndrawnFrames().MainSkipped());
+    EXPECT_EQ(test::DumpState(editor), work);
+
+    const std::vector<RecoveryPlace> places = GetRecoveryPlaces(false);
+    ASSERT_FALSE(places.empty());
+    const std::string stateFolder = places[0].folder.GetText();
+    EXPECT_EXIT(
+        {
+            SetOutOfMemoryHandler(KeepWorkOnOutOfMemory);
+            CountdownAllocator::Arm(0);
+            static_cast<void>(MemoryAllocate(64));
+        },
+        ::testing::KilledBySignal(SIGABRT), "out of memory");
+    const std::vector<std::string> copies = test::ListFolder(stateFolder);
+    ASSERT_EQ(copies.size(), 1u) << stateFolder;
+    test::ResetTheEditor();
+    ASSERT_TRUE(test::LoadTestDocument(TheEditor, ReadFile(stateFolder + copies[0]).c_str(), 0, 0));
+    EXPECT_TRUE(test::SketchDocument(TheEditor) == workSketch) << "the copy holds the work";
+    SetRenderer(nullptr);
 }
 
 // The out-of-memory handler of the test writes a file; the program then ends.

@@ -169,6 +169,30 @@ std::string OneMiBOfRuns()
     return runs;
 }
 
+// 1 MiB of a+b= on the clipboard, pasted at the program's size and the MiB more: the paste is refused
+// and told as memory, every box is answered, and the program lives.
+void PasteOneMiBRefusedAtTheLimit(LargeEquationRun &run, int64_t more)
+{
+    test::EditorProgram &program = run.program;
+    const std::string clip = program.folder.File("large.clip");
+    ASSERT_TRUE(test::WriteFile(clip, OneMiBOfRuns()));
+    const pid_t xclip = test::XclipIn("UTF8_STRING", clip, run.desktop.display);
+    ASSERT_NE(xclip, 0);
+    ASSERT_TRUE(run.desktop.Focus(run.main.id)) << program.Output();
+    ASSERT_TRUE(test::LimitAddressSpace(program.pid, more));
+    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+v"));
+    test::ScreenWindow box;
+    ASSERT_TRUE(WaitWhileWorking(program, [&] { return (box = test::FindMessageBox(run.desktop)).id != 0; }))
+        << "the refused paste is told; " << program.Output();
+    EXPECT_TRUE(test::BoxShows(program.pid, "not enough memory to paste")) << program.Output();
+    ASSERT_TRUE(test::AnswerMessageBox(run.desktop, box)) << program.Output();
+    // A frame skipped meanwhile may be told after it.
+    while (WaitWhileWorking(program, [&] { return (box = test::FindMessageBox(run.desktop)).id != 0; }, 2, 5))
+        ASSERT_TRUE(test::AnswerMessageBox(run.desktop, box)) << program.Output();
+    test::Stop(xclip);
+    ASSERT_TRUE(program.Running()) << program.Output();
+}
+
 // The selection's tint fills the middle band of a selected row of symbols; a caret leaves none of it.
 constexpr int64_t kSelectedTint = 2000;
 constexpr int64_t kCaretTint = 50;
@@ -294,23 +318,7 @@ TEST_F(EditorMemoryLimitXvfb, APasteOfOneMiBAtTheLimitIsRefusedAndToldAndALaterP
     const Window main = run.main.id;
     // Not saved first: a save leaves the heap room that the whole text's reply would take.
     const std::string before = test::SketchSavedFile(run.path);
-    const std::string clip = program.folder.File("large.clip");
-    ASSERT_TRUE(test::WriteFile(clip, OneMiBOfRuns()));
-    const pid_t xclip = test::XclipIn("UTF8_STRING", clip, run.desktop.display);
-    ASSERT_NE(xclip, 0);
-    ASSERT_TRUE(run.desktop.Focus(main)) << program.Output();
-    ASSERT_TRUE(test::LimitAddressSpace(program.pid, 1));
-    ASSERT_TRUE(test::XvfbDesktop::Xdotool("key ctrl+v"));
-    test::ScreenWindow box;
-    ASSERT_TRUE(WaitWhileWorking(program, [&] { return (box = test::FindMessageBox(run.desktop)).id != 0; }))
-        << "the refused paste is told; " << program.Output();
-    EXPECT_TRUE(test::BoxShows(program.pid, "not enough memory to paste")) << program.Output();
-    ASSERT_TRUE(test::AnswerMessageBox(run.desktop, box)) << program.Output();
-    // A frame skipped meanwhile may be told after it.
-    while (WaitWhileWorking(program, [&] { return (box = test::FindMessageBox(run.desktop)).id != 0; }, 2, 5))
-        ASSERT_TRUE(test::AnswerMessageBox(run.desktop, box)) << program.Output();
-    test::Stop(xclip);
-    ASSERT_TRUE(program.Running()) << program.Output();
+    ASSERT_NO_FATAL_FAILURE(PasteOneMiBRefusedAtTheLimit(run, 1));
 
     ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
     ASSERT_TRUE(test::SaveAndWait(std::to_string(main), run.path, std::chrono::seconds(60))) << program.Output();
@@ -320,6 +328,52 @@ TEST_F(EditorMemoryLimitXvfb, APasteOfOneMiBAtTheLimitIsRefusedAndToldAndALaterP
     EXPECT_NE(pasted.find("math\"c\" oper\"+\" math\"d"), std::string::npos) << pasted;
     EXPECT_EQ(test::FindMessageBox(run.desktop).id, 0u);
     EXPECT_TRUE(program.Running()) << program.Output();
+}
+
+// 256 KiB of a+b= pasted (unsaved), a paste of 1 MiB at the program's size and the MiB more, every box
+// answered, the limit lifted and SIGTERM: the program lives until then and its copy holds the work.
+void RefusePasteAtTheLimitAndEndTheSession(int64_t more)
+{
+    LargeEquationRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
+    test::EditorProgram &program = run.program;
+    const Window main = run.main.id;
+    const std::string work = program.folder.File("work.clip");
+    ASSERT_TRUE(test::WriteFile(work, OneMiBOfRuns().substr(0, 256 * 1024)));
+    const pid_t xclip = test::XclipIn("UTF8_STRING", work, run.desktop.display);
+    ASSERT_NE(xclip, 0);
+    ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+v")) << program.Output();
+    // The paste's frame is waited for as long as the program works on it.
+    ASSERT_TRUE(WaitWhileWorking(
+        program, [&] { return test::WaitForDrawnFrame(std::to_string(main), std::chrono::seconds(2)); }))
+        << program.Output();
+    test::Stop(xclip);
+
+    ASSERT_NO_FATAL_FAILURE(PasteOneMiBRefusedAtTheLimit(run, more));
+
+    ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(60), 0) << program.Output();
+    const std::string copy = test::SketchRecoveryCopy(program);
+    // The work whole; a refused paste whose snapshot found no memory to read back keeps what it pasted.
+    size_t symbols = 0;
+    for (size_t at = copy.find("math\"a\""); at != std::string::npos; at = copy.find("math\"a\"", at + 1)) ++symbols;
+    EXPECT_GE(symbols, 1u + 65536u) << copy.substr(0, 200) << "; " << program.Output();
+}
+
+// 256 KiB of a+b= pasted and not saved; with the limit the program's size and 48, 64 or 96 MiB more, a
+// paste of 1 MiB is refused and told, and every box it brings is answered: the program lives on with
+// its work, and once the limit is lifted the session end keeps the work in a recovery copy.
+TEST_F(EditorMemoryLimitXvfb, AfterAPasteRefusedAtTheLimitTheSessionEndKeepsTheWork)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    for (int64_t more : {48, 64, 96})
+    {
+        SCOPED_TRACE(std::to_string(more) + " MiB more");
+        EXPECT_NO_FATAL_FAILURE(RefusePasteAtTheLimitAndEndTheSession(more));
+    }
 }
 
 // Polls every 50 ms until a message box shows or the program shows no dialog, the seconds at most;
