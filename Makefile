@@ -20,7 +20,7 @@ PACKAGES := build-essential cmake ninja-build ccache g++ clang lld libclang-rt-1
 	fonts-noto-cjk fonts-arphic-uming fonts-wine fonts-urw-base35 fontconfig \
 	libsdl2-dev libx11-dev libx11-xcb-dev xvfb xauth xdotool xclip imagemagick zenity x11-xkb-utils x11-utils \
 	fonts-freefont-otf fonts-liberation2 fonts-crosextra-caladea fonts-texgyre fonts-stix fonts-symbola \
-	texlive-latex-base texlive-base texlive-science nodejs librsvg2-bin libicu-dev \
+	texlive-latex-base texlive-base texlive-science texlive-lang-other nodejs librsvg2-bin libicu-dev \
 	qpdf poppler-utils libuemf-dev emf2svg qemu-user \
 	xdg-utils openbox bindfs fusefat exfat-fuse dosfstools exfatprogs libfuse3-dev
 # The MathJax of the LaTeX output tests (the CMake cache variable OQ_MATHJAX_DIR names it too).

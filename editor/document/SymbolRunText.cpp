@@ -554,11 +554,11 @@ private:
     }
 
     // The accents over a math character: the marks after it, and a letter an accent composes that pdflatex's
-    // fonts lack (ẽ, ẫ, ệ) is its accent over (under) the letter, as in text.
-    bool FindMathAccentStack(uint32_t codePoint, const char *bytes, int32_t length, int32_t at, LatexAccentStack *stack,
-                             int32_t *end) const
+    // fonts lack (ẽ, ẫ, ệ) is its accent over (under) the letter, as in text and in an operator name.
+    static bool FindMathAccentStack(uint32_t codePoint, const char *bytes, int32_t length, int32_t at,
+                                    LatexAccentStack *stack, int32_t *end)
     {
-        const LatexAccentedLetter *accented = role_ != 'func' ? FindLatexMathAccentedLetter(codePoint) : nullptr;
+        const LatexAccentedLetter *accented = FindLatexMathAccentedLetter(codePoint);
         if (accented == nullptr) return FindLatexAccentStack(codePoint, bytes, length, at, false, stack, end);
         LatexAccentStack marks;
         if (!FindLatexAccentStack(accented->letter, bytes, length, at, false, &marks, end))
@@ -627,9 +627,9 @@ private:
         state_->controlWord = 0;
     }
 
-    // Letters beyond ASCII (é, ß) and text symbols (°) exist in pdflatex's text fonts only: a stretch of
-    // them is one text command of the style's font (\textit{é}, \textrm{öß} inside \mathrm), which
-    // MathJax's default page reads too (\unicode is MathJax's alone).
+    // Letters beyond ASCII (é, ß, đ, ở) and text symbols (°) exist in text fonts only: a stretch of them
+    // is one text command of the style's font (\textit{é}, \textrm{öß} inside \mathrm), which MathJax's
+    // default page reads too (\unicode is MathJax's alone); a letter an accent composes ends it.
     void WriteTextFontLetters(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
         output_->AppendChar('\\');
@@ -642,7 +642,8 @@ private:
             next = DecodeUtf8(bytes + *i, &following);
             following = ToScalarValue(following);
             if (next <= 0 || !IsLatexTextFontCodePoint(following)) break;
-            if (IsUnderAccents(following, bytes, length, *i + next)) break;
+            if (FindLatexMathAccentedLetter(following) != nullptr || IsUnderAccents(following, bytes, length, *i + next))
+                break;
             AppendLatexTextCodePoint(following, output_);
         }
         output_->AppendChar('}');

@@ -2,6 +2,8 @@
 #include "vorl/geometry/RunWalk.h"
 #include "vorl/text/TextMeasure.h"
 
+#include <algorithm>
+
 namespace oq {
 
 bool PlaceRunGlyph(const TextRunCharacter *character, uint32_t glyph, const VorlFontRecord *font,
@@ -45,6 +47,25 @@ bool PlaceRunGlyph(const TextRunCharacter *character, uint32_t glyph, const Vorl
     return rotated;
 }
 
+namespace {
+
+// A mark that no anchor of its base places (a sign such as ™ has none) is centred on the base's ink and stands
+// clear of it: an over-mark above its top, a mark under the baseline below its bottom, by the gap in ems.
+void PlaceUnanchoredMark(const VorlGlyphRecord &mark, const VorlGlyphRecord &base, const GlyphPenBase &at,
+                         const GlyphPen &pen, float *position)
+{
+    constexpr float kGap = 0.08F;
+    if (base.box[2] <= base.box[0] || mark.box[2] <= mark.box[0]) return;
+    const bool below = mark.box[3] <= 0.0F;
+    const float dy = below ? std::min(0.0F, base.box[1] - kGap - mark.box[3])
+                           : std::max(0.0F, base.box[3] + kGap - mark.box[1]);
+    const float dx = (base.box[0] + base.box[2] - mark.box[0] - mark.box[2]) * 0.5F;
+    position[0] = at.x + dx * pen.xScale;
+    position[1] = at.y - dy * pen.yScale;
+}
+
+}  // namespace
+
 void AttachMarkGlyph(uint32_t glyph, const VorlFontRecord *font, const TextLayoutState *state, GlyphPen *pen,
                      float *position)
 {
@@ -77,6 +98,10 @@ void AttachMarkGlyph(uint32_t glyph, const VorlFontRecord *font, const TextLayou
                 }
             }
         }
+        // Over the last base of this font when none of its bases has an anchor for the mark.
+        const GlyphPenBase *last = pen->baseCount > 0 ? &pen->bases[pen->baseCount - 1] : nullptr;
+        if (!placed && last != nullptr && uint32_t(last->glyph) < font->glyphCount)
+            PlaceUnanchoredMark(records[glyph], records[last->glyph], *last, *pen, position);
     }
     if (pen->baseCount < kGlyphPenMaxBases)
     {

@@ -178,7 +178,8 @@ float WalkRunPass(const TextRun *run, const GlyphRange &range, const TextFont *f
                 const VorlGlyphRecord *record = &font->GetGlyphRecords()[g];
                 float position[2] = {x, stretch.baselineY};
                 bool rotated = false;
-                if (record->markAnchorWord != 0)
+                // A combining character the font gives no mark anchor still stands on its base.
+                if (record->markAnchorWord != 0 || ((character->properties & kUnicodeMark) != 0 && pen.baseCount > 0))
                 {
                     AttachMarkGlyph(g, font, state, &pen, position);
                 }

@@ -360,5 +360,47 @@ TEST_F(LatexTextLettersTest, TextFontSignsInTextAreText)
     });
 }
 
+// Letters no OT1 font prints (ơ ư and the letters on them, đ, þ, ą) are in math their UTF-8 in the run style's
+// text font, and a Vietnamese letter of two accents in an operator name the math accent over the letter of one,
+// as elsewhere in math. pdflatex compiles each copy in display math as its user runs it, in a document that
+// loads the font encoding of its letters (none for OT1's, T5 for Vietnamese, T1 for the others); MathJax's
+// default page draws it; a second paste of the copy gives the first paste's equation, styles kept.
+TEST_F(LatexTextLettersTest, LettersNoOt1FontPrintsAreTextFontLettersInTheirStyle)
+{
+    struct LetterCase
+    {
+        const char *latex;
+        const char *written;
+        const char *encoding;
+        std::vector<std::string> runs;
+    };
+    const LetterCase cases[] = {
+        {"\\operatorname{\\mathrm{Ti\xE1\xBA\xBFng}}(x)", "\\operatorname{Ti\\acute{\\textrm{\xC3\xAA}}ng}(x)", "",
+         {"Sb (ro='func') {s{\"Ti\xE1\xBA\xBFng\"}}"}},
+        {"\\mathit{\xE1\xBB\x9F} + \\mathrm{\xC6\xB0} + \\mathbf{\xC6\xA1}",
+         "\\textit{\xE1\xBB\x9F} + \\mathrm{\\textrm{\xC6\xB0}} + \\mathbf{\\textbf{\xC6\xA1}}", "T5",
+         {"Sb {s{\"\xE1\xBB\x9F\"}}", "Sb (st='uprt') {s{\"\xC6\xB0\"}}", "Sb (st='bold') {s{\"\xC6\xA1\"}}"}},
+        {"\\mathit{\xC4\x91} + \\mathrm{\xC3\xBE} + \\mathbf{\xC4\x85}",
+         "\\textit{\xC4\x91} + \\mathrm{\\textrm{\xC3\xBE}} + \\mathbf{\\textbf{\xC4\x85}}", "T1",
+         {"Sb {s{\"\xC4\x91\"}}", "Sb (st='uprt') {s{\"\xC3\xBE\"}}", "Sb (st='bold') {s{\"\xC4\x85\"}}"}},
+    };
+    std::vector<std::string> written;
+    for (const LetterCase &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        for (const std::string &run : c.runs) EXPECT_NE(content.find(run), std::string::npos) << content;
+        written.push_back(WriteDocumentLatex());
+        EXPECT_EQ(written.back(), c.written);
+        EXPECT_EQ(Paste(written.back()), content);
+        LatexOracleOptions options;
+        options.display = true;
+        if (c.encoding[0] != 0) options.preamble = std::string("\\usepackage[") + c.encoding + "]{fontenc}\n";
+        EXPECT_EQ(CompileWithPdflatex(written.back(), options), "");
+    }
+    for (const auto &[index, error] : ConvertEachWithMathJax(written, LatexOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < written.size() ? written[index] : "the run") << "\n" << error;
+}
+
 }  // namespace
 }  // namespace oq::test

@@ -177,10 +177,15 @@ TEST(RunLatex, LettersBeyondAsciiInMathCompile)
         EXPECT_EQ(written.flag, c.flag);
         formulas.push_back(written.text);
     }
-    // A letter no text font has is escaped as before.
-    EXPECT_EQ(WriteRunLatex("Sb $r {s{\"\\xC4\\xA6\"}}").text, "\\unicode{x0126}");
     test::LatexOracleOptions options;
     EXPECT_EQ(test::CompileWithPdflatex(formulas, options), "");
+    // A letter no OT1 font has is in the text font too, which a document's T1 encoding prints.
+    const RunLatex lacking = WriteRunLatex("Sb $r {s{\"\\xC4\\x91\"}}");
+    EXPECT_EQ(lacking.text, "\\textit{\u0111}");
+    formulas.push_back(lacking.text);
+    test::LatexOracleOptions encoded;
+    encoded.preamble = "\\usepackage[T1]{fontenc}\n";
+    EXPECT_EQ(test::CompileWithPdflatex(lacking.text, encoded), "");
     for (const auto &[index, error] : test::ConvertEachWithMathJax(formulas, options))
         ADD_FAILURE() << (index < formulas.size() ? formulas[index] : "the run") << ": " << error;
 }
