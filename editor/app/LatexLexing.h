@@ -32,6 +32,13 @@ inline constexpr uint8_t kLatexLeftOutBraces = 16;
 // Commands of LaTeX's base, amsmath or amssymb that the equation cannot draw (\sideset, \buildrel), kept as
 // their names.
 inline constexpr uint8_t kLatexLeftOutUndrawnCommands = 64;
+// Arguments missing where the group, row or math in text ended (\genfrac's sixth), left empty.
+inline constexpr uint8_t kLatexLeftOutMissingArguments = 32;
+// Marks stacked on one character past the limit (kMaxLatexPendingMarks), dropped.
+inline constexpr uint8_t kLatexLeftOutStackedAccents = 128;
+// Marks beyond this many on one character are dropped, so that hostile text cannot make one character
+// take unbounded marks.
+inline constexpr int32_t kMaxLatexPendingMarks = 16;
 // The widths a pasted space keeps, in mu.
 inline constexpr float kMinLatexSpace = -18.0F;
 inline constexpr float kMaxLatexSpace = 72.0F;
