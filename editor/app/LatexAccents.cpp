@@ -1,7 +1,9 @@
 #include "editor/app/LatexAccents.h"
 
 #include "base/Array.h"
+#include "editor/app/LatexGeneralFractions.h"
 #include "editor/app/LatexParser.h"
+#include "editor/editing/Editor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -345,6 +347,25 @@ bool ReadLatexTextAccent(Editor &editor, const LatexName &name, LatexCursor &cur
     }
     cursor.at = at;
     for (const AccentedLetter &letter : argument.letters) TypeAccentedLetter(editor, letter, state);
+    return true;
+}
+
+bool ReadLatexAccentDelimiter(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    if (state.delimiterPrefix != 0 || editor.GetEditMode() == kEditModeText) return false;
+    const char *at = cursor.at;
+    SkipLatexArgumentBlanks(at);
+    // A braced argument holds one delimiter only when no group stands in it: nested accents are not read again.
+    const char *end = at;
+    if (*end == '{')
+    {
+        for (++end; *end != 0 && *end != '}' && *end != '{';) ++end;
+        if (*end != '}') return false;
+    }
+    const uint32_t delimiter = ReadLatexDelimiterArgument(at);
+    if (delimiter == 0) return false;
+    cursor.at = at;
+    (void)TypeLatexGlyph(editor, delimiter, state);
     return true;
 }
 

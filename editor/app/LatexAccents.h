@@ -31,6 +31,11 @@ class Editor;
 // False for any other name.
 bool ReadLatexTextAccent(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state);
 
+// After a math accent command in math: an argument that is one delimiter, unbraced or alone in braces
+// (\hat(F), \vec{|}), is the glyph under the pending marks, as TeX sets the accent over it, not a bracket.
+// False, nothing read, for any other argument.
+bool ReadLatexAccentDelimiter(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+
 // Whether a math accent command of kLatexAccents puts the mark.
 bool IsLatexMathAccentMark(uint32_t mark);
 

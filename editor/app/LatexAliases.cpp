@@ -70,7 +70,7 @@ constexpr NamedCharacter kNamedCharacters[] = {
 
 // Commands of LaTeX's base, amsmath and amssymb the equation has no form for: kept as their names, and told.
 constexpr const char *kUndrawnCommands[] = {
-    "sideset", "buildrel", "hdotsfor", "smallint", "varinjlim", "varprojlim", "varliminf", "varlimsup",
+    "sideset", "buildrel", "hdotsfor", "varinjlim", "varprojlim", "varliminf", "varlimsup",
     "overleftrightarrow", "underleftarrow", "underrightarrow", "underleftrightarrow", "atopwithdelims",
     "overwithdelims", "abovewithdelims", "above", "brace", "brack", "mathchoice", "eqref", "raisebox", "joinrel",
     "relbar", "Relbar", "mathversion", "Bbbk",

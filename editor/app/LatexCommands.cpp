@@ -76,19 +76,24 @@ constexpr NamedCommand kOverlapCommands[] = {{"mathllap", kPhantomLeftOverlap}, 
 
 bool IsAsciiLetterByte(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
 
-// Marks beyond this many on one character are dropped, so that hostile text cannot make one
-// character take unbounded marks.
-constexpr int32_t kMaxPendingMarks = 16;
-
 // The marks wait in the order they are added, the innermost first: a mark read later stands in the argument
 // of those before it (\dot{\hat{x}}). Negations and enclosures, which do not stack, wait after them.
-void AddPendingMark(LatexParseState &state, uint32_t mark)
+void AddPendingMark(LatexCursor &cursor, LatexParseState &state, uint32_t mark)
 {
     const uint8_t characterClass = GetCharacterClass(mark);
-    if (characterClass == 'Y' || characterClass == 'Z')
-        AddMarkInsidePending(&state.pendingMarks, mark, kMaxPendingMarks);
-    else if (state.pendingMarks.GetElementCount() < kMaxPendingMarks)
+    if (state.pendingMarks.GetElementCount() >= kMaxLatexPendingMarks)
+        cursor.layoutLeftOut |= kLatexLeftOutStackedAccents;
+    else if (characterClass == 'Y' || characterClass == 'Z')
+        AddMarkInsidePending(&state.pendingMarks, mark, kMaxLatexPendingMarks);
+    else
         state.pendingMarks.AddElement(mark);
+}
+
+// A math accent's mark, which an argument of one delimiter takes at once (\hat(F)).
+void AddAccentMark(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t mark)
+{
+    AddPendingMark(cursor, state, mark);
+    (void)ReadLatexAccentDelimiter(editor, cursor, state);
 }
 
 // Appends the marks to the list and empties them.
@@ -239,7 +244,7 @@ bool ReadLatexUnderMarkSign(LatexCursor &cursor, LatexParseState &state)
         const size_t length = std::strlen(mark.name);
         if (std::strncmp(at + 1, mark.name, length) != 0 || at[1 + length] != '}') continue;
         cursor.at = at + 2 + length;
-        AddPendingMark(state, mark.codePoint);
+        AddPendingMark(cursor, state, mark.codePoint);
         return true;
     }
     return false;
@@ -448,9 +453,9 @@ void EnterEnclosure(Editor &editor, LatexCursor &cursor, LatexParseState &state)
     else if (std::strcmp(text, "longdiv") == 0)
         ReadSingleArgument(editor, editor.InsertLongDivision(false), cursor, state);
     else if (std::strcmp(text, "circle") == 0)
-        AddPendingMark(state, 0x20DD);
+        AddPendingMark(cursor, state, 0x20DD);
     else if (std::strcmp(text, "square") == 0 || std::strcmp(text, "box") == 0)
-        AddPendingMark(state, 0x20DE);
+        AddPendingMark(cursor, state, 0x20DE);
 }
 
 // A space of the width in mu, cut to the -18 to 72 mu a space keeps; a cut width is told.
@@ -668,9 +673,9 @@ LatexCommandResult ReadUnderline(Editor &editor, const LatexName &, LatexCursor 
     return kReadItem;
 }
 
-LatexCommandResult ReadNegation(Editor &, const LatexName &, LatexCursor &, LatexParseState &state)
+LatexCommandResult ReadNegation(Editor &, const LatexName &, LatexCursor &cursor, LatexParseState &state)
 {
-    AddPendingMark(state, 0x0338);
+    AddPendingMark(cursor, state, 0x0338);
     return kReadItem;
 }
 
@@ -866,6 +871,12 @@ LatexCommandResult ReadDotsIntegral(Editor &editor, const LatexName &, LatexCurs
     return kReadItem;
 }
 
+LatexCommandResult ReadSmallIntegral(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
+{
+    TypeLatexSmallIntegral(editor, cursor, state);
+    return kReadItem;
+}
+
 LatexCommandResult ReadGeneralFraction(Editor &editor, const LatexName &, LatexCursor &cursor, LatexParseState &state)
 {
     EnterLatexGeneralFraction(editor, cursor, state);
@@ -929,6 +940,7 @@ constexpr NamedCommandEntry kNamedCommandReaders[] = {
     {"pmod", ReadModulus},
     {"pod", ReadModulus},
     {"idotsint", ReadDotsIntegral},
+    {"smallint", ReadSmallIntegral},
     {"genfrac", ReadGeneralFraction},
 };
 
@@ -963,13 +975,13 @@ bool ReadMark(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexP
     if (uint32_t type = GetLatexOverMarkCommand(name))
         ReadSingleArgument(editor, editor.InsertWideMark(type, false, false), cursor, state);
     else if (uint32_t mark = FindLatexAccent(name))
-        AddPendingMark(state, mark);
+        AddAccentMark(editor, cursor, state, mark);
     else if (uint32_t textMark = GetLatexTextAccentMark(name))
     {
         // A text accent in math is the math accent of its mark (\"o as \ddot{o}); one math has no accent for
         // accents its letter as text does (\k{e} is ę).
         if (IsLatexMathAccentMark(textMark))
-            AddPendingMark(state, textMark);
+            AddAccentMark(editor, cursor, state, textMark);
         else
             (void)ReadLatexTextAccent(editor, name, cursor, state);
     }
@@ -1086,7 +1098,7 @@ bool ReadNegatedRelation(Editor &editor, const LatexName &name, LatexCursor &cur
     const char *relation = FindLatexNegatedRelation(name);
     const BackslashCommand *command = relation != nullptr ? FindBackslashCommand(relation, int32_t(std::strlen(relation))) : nullptr;
     if (command == nullptr) return false;
-    AddPendingMark(state, 0x0338);
+    AddPendingMark(cursor, state, 0x0338);
     TypeLatexSymbol(editor, command->codePoint, cursor, state);
     *result = kReadItem;
     return true;

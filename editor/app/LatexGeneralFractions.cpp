@@ -6,6 +6,7 @@
 #include "editor/app/LatexAliases.h"
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexReaders.h"
+#include "editor/app/LatexTerms.h"
 #include "editor/editing/BackslashCommands.h"
 #include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
@@ -27,6 +28,14 @@ struct GeneralFractionStyle
 constexpr GeneralFractionStyle kGeneralFractionStyles[] = {
     {'0', 'd', 0}, {'1', 't', 0}, {'2', 'f', 1}, {'3', 'f', 2},
 };
+
+// Whether the argument at the text is missing: the group, row, cell or math in text ends there (TeX would
+// take what ends it and stop).
+bool IsArgumentMissing(const char *at, const LatexParseState &state)
+{
+    SkipLatexArgumentBlanks(at);
+    return IsLatexBodyEnd(at, false) || EndsLatexTextMath(at, state);
+}
 
 // An argument as TeX reads one (a braced group, a command or one character), without its blanks.
 TextString ReadTrimmedArgument(const char *&cursor)
@@ -55,11 +64,10 @@ TextString ReadTrimmedArgument(const char *&cursor)
     return TextString(text + begin, end - begin);
 }
 
-// A delimiter argument: a delimiter character or its command ("(", "\{", "\langle", "\lbrack"); 0 for none
-// ("", ".") and for anything that is no delimiter.
-uint32_t ReadDelimiterArgument(const char *&cursor)
+// The delimiter an argument's text names: a delimiter character or its command ("(", "\{", "\langle",
+// "\lbrack"); 0 for none ("", ".") and for anything that is no delimiter.
+uint32_t FindDelimiter(const TextString &argument)
 {
-    const TextString argument = ReadTrimmedArgument(cursor);
     const char *at = argument.GetText();
     uint32_t codePoint = 0;
     if (*at == '\\')
@@ -76,10 +84,27 @@ uint32_t ReadDelimiterArgument(const char *&cursor)
     return characterClass == '(' || characterClass == ')' || characterClass == '|' ? codePoint : 0;
 }
 
-// Whether the thickness argument draws a rule: empty (the default rule) or a length that is not zero.
-bool ReadRuleArgument(const char *&cursor)
+// The text of \genfrac's arguments, and whether one was missing.
+struct GeneralFractionArguments
 {
-    const TextString argument = ReadTrimmedArgument(cursor);
+    const char *&cursor;
+    const LatexParseState &state;
+    bool missing = false;
+
+    // The next argument, trimmed; a missing one is empty, and nothing is read.
+    TextString Read()
+    {
+        missing = missing || IsArgumentMissing(cursor, state);
+        return missing ? TextString() : ReadTrimmedArgument(cursor);
+    }
+};
+
+uint32_t ReadDelimiterArgument(GeneralFractionArguments &arguments) { return FindDelimiter(arguments.Read()); }
+
+// Whether the thickness argument draws a rule: empty (the default rule) or a length that is not zero.
+bool ReadRuleArgument(GeneralFractionArguments &arguments)
+{
+    const TextString argument = arguments.Read();
     const char *at = argument.GetText();
     if (*at == 0) return true;
     if ((*at < '0' || *at > '9') && *at != '.' && *at != '-') return true;
@@ -87,9 +112,9 @@ bool ReadRuleArgument(const char *&cursor)
 }
 
 // The style argument: the fraction kind, and the holder's script style set for the script styles.
-char ReadStyleArgument(const char *&cursor, LatexParseState *holder)
+char ReadStyleArgument(GeneralFractionArguments &arguments, LatexParseState *holder)
 {
-    const TextString argument = ReadTrimmedArgument(cursor);
+    const TextString argument = arguments.Read();
     for (const GeneralFractionStyle &style : kGeneralFractionStyles)
     {
         if (argument.GetLength() != 1 || argument[0] != style.text) continue;
@@ -101,30 +126,40 @@ char ReadStyleArgument(const char *&cursor, LatexParseState *holder)
 
 }  // namespace
 
+uint32_t ReadLatexDelimiterArgument(const char *&cursor) { return FindDelimiter(ReadTrimmedArgument(cursor)); }
+
 void EnterLatexGeneralFraction(Editor &editor, LatexCursor &cursor, const LatexParseState &state)
 {
-    const uint32_t left = ReadDelimiterArgument(cursor.at);
-    const uint32_t right = ReadDelimiterArgument(cursor.at);
-    const bool rule = ReadRuleArgument(cursor.at);
+    GeneralFractionArguments arguments{cursor.at, state};
+    const uint32_t left = ReadDelimiterArgument(arguments);
+    const uint32_t right = ReadDelimiterArgument(arguments);
+    const bool rule = ReadRuleArgument(arguments);
     LatexParseState holder;
     InheritLatexState(state, &holder);
-    const char kind = ReadStyleArgument(cursor.at, &holder);
+    const char kind = ReadStyleArgument(arguments, &holder);
     const bool small = IsLatexFractionSmall(holder, kind);
     const bool fence = (left != 0 || right != 0) && editor.InsertFence(left, right, 0, 1);
     const bool fraction = editor.InsertFraction(kFractionVertical, small, !rule);
-    ReadLatexFractionParts(editor, fraction, kind, small, cursor, holder);
+    ReadLatexFractionParts(editor, fraction, kind, small, cursor, holder, &arguments.missing);
     if (fence) LeaveLatexStructure(editor);
+    if (arguments.missing) cursor.layoutLeftOut |= kLatexLeftOutMissingArguments;
 }
 
 void ReadLatexFractionParts(Editor &editor, bool inserted, char kind, bool small, LatexCursor &cursor,
-                            const LatexParseState &state)
+                            const LatexParseState &state, bool *missing)
 {
     LatexParseState child;
     InheritLatexState(state, &child);
     if (inserted) EnterLatexFractionParts(state, kind, small, &child);
-    (void)ParseLatexItem(editor, cursor, child);
-    if (inserted) (void)editor.MoveToNextField(false);
-    (void)ParseLatexItem(editor, cursor, child);
+    // A part whose argument is missing stays empty, and what ends it is left to its holder.
+    for (int32_t part = 0; part < 2; ++part)
+    {
+        if (part == 1 && inserted) (void)editor.MoveToNextField(false);
+        if (missing != nullptr && (*missing || IsArgumentMissing(cursor.at, state)))
+            *missing = true;
+        else
+            (void)ParseLatexItem(editor, cursor, child);
+    }
     if (inserted) LeaveLatexStructure(editor);
 }
 

@@ -193,7 +193,7 @@ void SkipGlue(const char *&cursor)
 
 }  // namespace
 
-bool SkipLatexLayoutCommand(const LatexName &name, const char *&cursor, uint8_t *leftOut)
+bool SkipLatexLayoutCommand(const LatexName &name, const char *&cursor, uint16_t *leftOut)
 {
     const LayoutCommand *command = FindLayoutCommand(name);
     if (command == nullptr) return false;

@@ -10,7 +10,7 @@ namespace oq {
 // without a side (\big, \Bigg). When the name is one, its arguments are consumed (the cursor stands
 // after the name) and it adds nothing; false leaves the cursor alone. Left out (when not null) gets
 // the kLatexLeftOut.. bit of a rule or equation number the command would have drawn.
-[[nodiscard]] bool SkipLatexLayoutCommand(const LatexName &name, const char *&cursor, uint8_t *leftOut = nullptr);
+[[nodiscard]] bool SkipLatexLayoutCommand(const LatexName &name, const char *&cursor, uint16_t *leftOut = nullptr);
 
 // Blanks, comments and the rules between rows (\hline, \hdashline, \cline{..}, \noalign{..}).
 void SkipLatexRowRules(const char *&cursor);

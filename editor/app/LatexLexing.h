@@ -16,24 +16,31 @@ struct LatexCursor
     int32_t depth = 0;       // item levels open
     int32_t startDepth = 0;  // the caret node's tree depth where the text began
     bool leftOut = false;    // an item nested deeper than the reader's limit was passed over
-    uint8_t layoutLeftOut = 0;  // kLatexLeftOut.. bits: what a user sees and the reader dropped
+    uint16_t layoutLeftOut = 0;  // kLatexLeftOut.. bits: what a user sees and the reader dropped
     const char *groupEnd = nullptr;  // right after the last "}" that ended a group
 };
 
 // What a paste drops that a user would have seen: rules between rows (\hline, \cline), equation
 // numbers (\tag) and the width of spaces beyond the range a space keeps (\hspace{1in}).
-inline constexpr uint8_t kLatexLeftOutRules = 1;
-inline constexpr uint8_t kLatexLeftOutNumbers = 2;
-inline constexpr uint8_t kLatexLeftOutSpaceWidths = 4;
+inline constexpr uint16_t kLatexLeftOutRules = 1;
+inline constexpr uint16_t kLatexLeftOutNumbers = 2;
+inline constexpr uint16_t kLatexLeftOutSpaceWidths = 4;
 // Text accents over a letter that has no accented character, or over more than one letter.
-inline constexpr uint8_t kLatexLeftOutTextAccents = 8;
+inline constexpr uint16_t kLatexLeftOutTextAccents = 8;
 // Closing braces that closed no group.
-inline constexpr uint8_t kLatexLeftOutBraces = 16;
+inline constexpr uint16_t kLatexLeftOutBraces = 16;
 // Words between rows (\intertext) set as rows that are not flush left set theirs, not at the left edge.
-inline constexpr uint8_t kLatexLeftOutInterText = 32;
+inline constexpr uint16_t kLatexLeftOutInterText = 32;
 // Commands of LaTeX's base, amsmath or amssymb that the equation cannot draw (\sideset, \buildrel), kept as
 // their names.
-inline constexpr uint8_t kLatexLeftOutUndrawnCommands = 64;
+inline constexpr uint16_t kLatexLeftOutUndrawnCommands = 64;
+// Arguments missing where the group, row or math in text ended (\genfrac's sixth), left empty.
+inline constexpr uint16_t kLatexLeftOutMissingArguments = 256;
+// Marks stacked on one character past the limit (kMaxLatexPendingMarks), dropped.
+inline constexpr uint16_t kLatexLeftOutStackedAccents = 128;
+// Marks beyond this many on one character are dropped, so that hostile text cannot make one character
+// take unbounded marks.
+inline constexpr int32_t kMaxLatexPendingMarks = 16;
 // The widths a pasted space keeps, in mu.
 inline constexpr float kMinLatexSpace = -18.0F;
 inline constexpr float kMaxLatexSpace = 72.0F;

@@ -25,10 +25,15 @@ bool TypeLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &sta
 // the character stands alone) a bar looks ahead for its partner and "/" reads its denominator.
 bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state, bool *typed,
                          LatexCursor *cursor);
+// Types the character as a glyph, never a delimiter or a fraction, with the state's role, style and
+// pending marks; whether it was typed.
+bool TypeLatexGlyph(Editor &editor, uint32_t codePoint, LatexParseState &state);
 // Enters a named symbol: TypeLatexCharacter, then the arguments of the symbols that open a
 // structure (fraction, radicals, braces over and under, large operators and integrals; the dotted
 // integral's private sign too).
 void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state);
+// \smallint: the integral with LaTeX's small sign in every style, its limits placed as \displaylimits does.
+void TypeLatexSmallIntegral(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 
 // Reads and builds one item: a character, a braced group, a script or a command with its
 // arguments. False when the group ends (the end of the text, "}", the "]" of an optional argument).

@@ -212,12 +212,16 @@ void ReadLatexMathFormText(Editor &editor, LatexCursor &cursor, LatexParseState 
 
 bool ReadLatexTextSymbols(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
-    if (*cursor.at != '{') return false;
-    const char *end = cursor.at;
-    ReadLatexBalancedText(end, nullptr);
+    constexpr char kOpening[] = "\\mathord{";
     constexpr char kClosing[] = "\\)";
-    if (end[-1] != '}' || std::strncmp(end, kClosing, sizeof(kClosing) - 1) != 0 || !IsTextSymbolsGroup(cursor.at, end - 1))
+    if (std::strncmp(cursor.at, kOpening, sizeof(kOpening) - 1) != 0) return false;
+    // The braced group of \mathord's argument.
+    const char *group = cursor.at + sizeof(kOpening) - 2;
+    const char *end = group;
+    ReadLatexBalancedText(end, nullptr);
+    if (end[-1] != '}' || std::strncmp(end, kClosing, sizeof(kClosing) - 1) != 0 || !IsTextSymbolsGroup(group, end - 1))
         return false;
+    cursor.at = group;
     (void)ParseLatexItem(editor, cursor, state);
     if (std::strncmp(cursor.at, kClosing, sizeof(kClosing) - 1) == 0) cursor.at += sizeof(kClosing) - 1;
     return true;

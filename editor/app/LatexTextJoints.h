@@ -20,8 +20,8 @@ bool ReadLatexTextJoints(Editor &editor, LatexCursor &cursor, LatexParseState &s
 void ReadLatexMathFormText(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 
 // After "\(" in text: the writer's text symbols, characters of the text that only math names set as math
-// in braces that "\)" follows ("\({\alpha\le}\)"), read as characters of the text with the "\)" (true);
-// false, nothing read, for any other math (a user's "\(\alpha\)" is math).
+// in \mathord that "\)" follows ("\(\mathord{\alpha\le}\)"), read as characters of the text with the "\)"
+// (true); false, nothing read, for any other math (a user's "\(\alpha\)" and "\({\theta}\)" are math).
 bool ReadLatexTextSymbols(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 
 }  // namespace oq

@@ -283,14 +283,15 @@ LatexCommandResult ReadLatexTextMathDelimiter(Editor &editor, LatexCursor &curso
 // denominator) are not the group's to leave, and what the group opened and left open (a bracket) ends at
 // its "}", without a right delimiter. A "}" inside it ends the group, not the math in text it stands in;
 // that math's closing there ends both, as TeX closes the open group before the math ends. A font switch
-// in the group (\rm) and a style switch (\textstyle) end with it; a "]" in braces ends no optional
-// argument, as in TeX.
+// in the group (\rm), a style switch (\textstyle) and a math version (\boldmath in a text) end with it; a
+// "]" in braces ends no optional argument, as in TeX.
 void ReadLatexBracedGroup(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     const uint8_t leaves = state.pendingLeaves;
     const bool inlineMath = state.inlineMath;
     const bool withinInlineMath = state.withinInlineMath;
     const uint32_t style = state.style;
+    const uint32_t textMathStyle = state.textMathStyle;
     const bool textStyle = state.textStyle;
     const uint8_t scriptStyle = state.scriptStyle;
     const uint8_t slotLevel = state.slotLevel;
@@ -313,6 +314,7 @@ void ReadLatexBracedGroup(Editor &editor, LatexCursor &cursor, LatexParseState &
     state.withinInlineMath = withinInlineMath;
     state.optionalArgument = optionalArgument;
     state.style = style;
+    state.textMathStyle = textMathStyle;
     state.textStyle = textStyle;
     state.scriptStyle = scriptStyle;
     state.slotLevel = slotLevel;

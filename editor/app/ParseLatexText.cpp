@@ -13,13 +13,31 @@ namespace oq {
 
 namespace {
 
+// The sentences that follow the list of parts left out, each for its kLatexLeftOut.. bit, in order.
+struct LeftOutSentence
+{
+    uint16_t bit;
+    const char *sentence;
+};
+
+constexpr LeftOutSentence kLeftOutSentences[] = {
+    {kLatexLeftOutSpaceWidths, "Spaces of the pasted text outside -18 to 72 mu were cut to that range."},
+    {kLatexLeftOutTextAccents, "Accents of the pasted text over no letters were left out."},
+    {kLatexLeftOutStackedAccents, "Accents of the pasted text stacked more than 16 on one character were left out."},
+    {kLatexLeftOutBraces, "Closing braces of the pasted text that closed no group were left out."},
+    {kLatexLeftOutMissingArguments, "Arguments missing from commands of the pasted text were left empty."},
+    {kLatexLeftOutInterText,
+     "Words between rows of the pasted text stand in a row of their own, set as those rows, not flush left."},
+    {kLatexLeftOutUndrawnCommands, "Commands of the pasted text the equation has no form for were kept as their names."},
+};
+
 // Tells in one message what the text held that the equation does not show: parts nested too deep,
-// rules between rows, equation numbers, the widths of spaces cut to the range a space keeps, text
-// accents over no letters, closing braces that closed no group, and commands kept as their names.
+// rules between rows, equation numbers, then a sentence for each other bit of kLeftOutSentences.
 void ReportLatexLeftOut(const LatexCursor &cursor)
 {
     static_assert(kMaxLatexNesting == 200, "the message names the limit");
     static_assert(kMinLatexSpace == -18.0F && kMaxLatexSpace == 72.0F, "the message names the range");
+    static_assert(kMaxLatexPendingMarks == 16, "the message names the limit");
     const char *parts[3] = {};
     int32_t count = 0;
     if (cursor.leftOut) parts[count++] = "parts nested deeper than 200 levels";
@@ -38,30 +56,11 @@ void ReportLatexLeftOut(const LatexCursor &cursor)
         message[0] = char(message[0] - 'a' + 'A');
         message += " of the pasted text were left out.";
     }
-    if ((cursor.layoutLeftOut & kLatexLeftOutSpaceWidths) != 0)
+    for (const LeftOutSentence &sentence : kLeftOutSentences)
     {
-        if (count > 0) message += " ";
-        message += "Spaces of the pasted text outside -18 to 72 mu were cut to that range.";
-    }
-    if ((cursor.layoutLeftOut & kLatexLeftOutTextAccents) != 0)
-    {
+        if ((cursor.layoutLeftOut & sentence.bit) == 0) continue;
         if (!message.empty()) message += " ";
-        message += "Accents of the pasted text over no letters were left out.";
-    }
-    if ((cursor.layoutLeftOut & kLatexLeftOutBraces) != 0)
-    {
-        if (!message.empty()) message += " ";
-        message += "Closing braces of the pasted text that closed no group were left out.";
-    }
-    if ((cursor.layoutLeftOut & kLatexLeftOutInterText) != 0)
-    {
-        if (!message.empty()) message += " ";
-        message += "Words between rows of the pasted text stand in a row of their own, set as those rows, not flush left.";
-    }
-    if ((cursor.layoutLeftOut & kLatexLeftOutUndrawnCommands) != 0)
-    {
-        if (!message.empty()) message += " ";
-        message += "Commands of the pasted text the equation has no form for were kept as their names.";
+        message += sentence.sentence;
     }
     if (!message.empty()) ReportToUser(message.c_str());
 }

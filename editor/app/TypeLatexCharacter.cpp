@@ -490,6 +490,12 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
     return false;
 }
 
+bool TypeLatexGlyph(Editor &editor, uint32_t codePoint, LatexParseState &state)
+{
+    state.delimiterPrefix = 0;
+    return TypeWithMarks(editor, codePoint, state);
+}
+
 bool TypeLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state)
 {
     bool typed = false;

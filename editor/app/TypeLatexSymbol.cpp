@@ -119,9 +119,10 @@ void ReadLatexBody(Editor &editor, const MathNode *body, LatexCursor &cursor, La
 }
 
 // Large operators and integrals: up to two limits ("_" lower, "^" upper), then one item of body.
+// A small sign (\smallint) is small in every style and places its limits as \displaylimits does.
 template <typename LargeOperator>
 void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, LatexCursor &cursor,
-                        const LatexParseState &state)
+                        const LatexParseState &state, bool smallSign = false)
 {
     LargeOperator *node = inserted;
     const LatexPosition body = CaptureLatexPosition(editor.document.selection.end);
@@ -133,6 +134,11 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     {
         node->small = true;
         node->inlineLimits = true;
+    }
+    if (smallSign)
+    {
+        node->small = true;
+        if (placement == LatexLimitPlacement::kDefault) placement = LatexLimitPlacement::kDisplayLimits;
     }
     LatexParseState child;
     InheritLatexState(state, &child);
@@ -174,9 +180,8 @@ void ReadLimitArguments(Editor &editor, LargeOperator *inserted, uint32_t kind, 
     LeaveLatexStructure(editor);
 }
 
-}  // namespace
-
-void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state)
+// A named symbol; smallSign: the integral sign is LaTeX's small one.
+void EnterLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state, bool smallSign)
 {
     bool typed = false;
     // An operator typed as a character (in text) opens no structure: the caret's structure is then an
@@ -223,8 +228,20 @@ void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, La
             integral->codePoint = kDotsIntegralCodePoint;
             integral->inlineLimits = true;
         }
-        ReadLimitArguments(editor, integral, kIntegralKind, cursor, state);
+        ReadLimitArguments(editor, integral, kIntegralKind, cursor, state, smallSign);
     }
+}
+
+}  // namespace
+
+void TypeLatexSymbol(Editor &editor, uint32_t codePoint, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterLatexSymbol(editor, codePoint, cursor, state, false);
+}
+
+void TypeLatexSmallIntegral(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+{
+    EnterLatexSymbol(editor, kIntegralCodePoint, cursor, state, true);
 }
 
 }  // namespace oq

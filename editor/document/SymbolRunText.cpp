@@ -326,8 +326,9 @@ TextString GetLatexDecorationOpening(const MathNode *node)
     return TextString();
 }
 
-// Around a stretch of a text's characters that only math names: math that is no math of the text's own.
-constexpr const char *kTextSymbolsOpening = "\\({";
+// Around a stretch of a text's characters that only math names: one ordinary atom of math in \mathord,
+// a form a user's math in a text does not take (\({\theta}\) is math).
+constexpr const char *kTextSymbolsOpening = "\\(\\mathord{";
 constexpr const char *kTextSymbolsClosing = "}\\)";
 
 // The characters of a run, one at a time, with what the stretch so far asks of the next: in a text
@@ -374,9 +375,9 @@ private:
         return at >= 0 && std::strcmp(static_cast<const char *>(*output_) + at, text) == 0;
     }
 
-    // In \text{} each stretch of characters with math-only commands is set in \({...}\) of its own (the
-    // reader takes "$...$" and "\(...\)" in a text for math of its own, and "\({" with "}\)" for text
-    // symbols); control characters write nothing and leave the stretch as it is.
+    // In \text{} each stretch of characters with math-only commands is set in \(\mathord{...}\) of its own
+    // (the reader takes "$...$" and "\(...\)" in a text for math of its own, and "\(\mathord{" with "}\)"
+    // for text symbols); control characters write nothing and leave the stretch as it is.
     void WriteInText(uint32_t codePoint, const char *bytes, int32_t length, int32_t *i)
     {
         const bool control = codePoint < 0x20 || codePoint == 0x7F;

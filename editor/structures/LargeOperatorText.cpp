@@ -223,9 +223,10 @@ void WriteIntegralLatex(const char *command, bool small, bool inlineLimits, bool
     SwitchLatexStyle(!small, state, output);
     output->AppendText("\\");
     output->AppendText(command);
-    // Without limits the placement is written only for the reader, when it differs from its default.
+    // Without limits the placement is written only for the reader, when it differs from its default (beside
+    // in text style, where a small sign stands).
     bool limits = lower != nullptr || upper != nullptr;
-    if (!inlineLimits && (limits || inlineByDefault))
+    if (!inlineLimits && (limits || inlineByDefault || small))
         output->AppendText("\\limits");
     else if (inlineLimits && (!inlineByDefault || (limits && IsCharacterOperator(command))))
         output->AppendText("\\nolimits");

@@ -299,7 +299,7 @@ TEST_F(LatexBlanksEnvironmentsTest, EditorEquationsWriteLatexThatReadsBack)
          "\\iint{f}\\iint\\limits{g}\\textstyle\\iint{h}"},
         {"Gr { Bg {} Wm (t='brac') { Gr { Bg {} Sb {s{\"a\"}} } } Sc { Gr (t='sups') { Bg {} Sb {s{\"n\"}} } } }",
          "\\overbrace{a}{}^{n}"},
-        {"Gr { Bg {} Sb (ro='text') {s{\"\u00A7 a \u03B1 b\"}} }", "\\text{\u00A7 a \\({\\alpha}\\) b}"},
+        {"Gr { Bg {} Sb (ro='text') {s{\"\u00A7 a \u03B1 b\"}} }", "\\text{\u00A7 a \\(\\mathord{\\alpha}\\) b}"},
         // Typed parentheses and a typed slash are characters, not a bracket or a fraction.
         {"Gr { Bg {} Sb (st='uprt') {s{\"(\"}} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} "
          "Sb (st='uprt') {s{\")\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } }",

@@ -117,7 +117,7 @@ TEST_F(LatexCorpusTest, DecoratedTextRunsPasteBackAsWritten)
         {"\\enclose{circle}{\\text{a}}", "Sb (ro='text') { s{\"a\"} En {} } "},
         {"\\enclose{box}{\\text{a}}", "Sb (ro='text') { s{\"a\"} En (t='squa') {} } "},
         {"\\hat{\\vec{{\\not}\\text{a}}}", "Sb (ro='text') { s{\"a\"} Mk {u32{0x20D7}} Mk {u32{0x0302}} Ng {} } "},
-        {"\\dot{\\text{\\({\\alpha}\\)}}", "Sb (ro='text') { s{\"\u03b1\"} Mk {u32{0x0307}} } "},
+        {"\\dot{\\text{\\(\\mathord{\\alpha}\\)}}", "Sb (ro='text') { s{\"\u03b1\"} Mk {u32{0x0307}} } "},
         {"x\\text{a }{\\tilde{\\text{b}}}\\text{ c}",
          "Sb {s{\"x\"}} Sb (ro='text') {s{\"a \"}} Sb (ro='text') { s{\"b\"} Mk {u32{0x0303}} } Sb (ro='text') {s{\" c\"}} "},
     };

@@ -42,6 +42,18 @@ TEST_F(LatexDocumentNamesTest, BoldMathAndGeneralFractionsAreRead)
          "Sb {s{\"b\"}} } } } } "},
         {"\\genfrac..{}{}{a}{b}", "\\dfrac{a}{b}",
          "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        // A delimiter on one side only, and the display style inside text style and in a script.
+        {"\\genfrac{(}{}{0pt}{}{n}{k}", "\\left({n \\atop k}\\right.",
+         "Br { u32{0x28,0x00} Gr (ba='mddl') { Bg {} Fr (at) { Gr (t='numr') { Bg {} Sb {s{\"n\"}} } Gr (t='dnom') { Bg {} "
+         "Sb {s{\"k\"}} } } } } "},
+        {"\\genfrac{}{)}{}{}{n}{k}", "\\left.\\dfrac{n}{k}\\right)",
+         "Br { u32{0x00,0x29} Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"n\"}} } Gr (t='dnom') { Bg {} "
+         "Sb {s{\"k\"}} } } } } "},
+        {"\\textstyle\\genfrac{}{}{}{0}{a}{b}", "\\dfrac{a}{b}",
+         "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } "},
+        {"x^{\\genfrac{}{}{}{0}{a}{b}}", "x^{\\tfrac{a}{b}}",
+         "Sb {s{\"x\"}} Sc { Gr (t='sups') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} "
+         "Sb {s{\"b\"}} } } } } "},
     };
     for (const LatexFormulaCase &c : cases) ExpectLatexRoundTrip(c);
 }

@@ -320,18 +320,26 @@ TEST_F(LatexReaderFidelityTest, ParenMathEndsAtItsClosing)
         {"x \\) + y", "x + y", "Sb {s{\"x\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"y\"}} "},
         {"\\text{a \\) b}", "\\text{a  b}", "Sb (ro='text') {s{\"a  b\"}} "},
         {"\\text{a $x \\) y$ b}", "\\text{a }xy\\text{ b}", "Sb (ro='text') {s{\"a \"}} Sb {s{\"xy\"}} Sb (ro='text') {s{\" b\"}} "},
+        // A bar's partner is sought no further than the "\)" that ends its math, as "$" ends it.
+        {"\\text{a \\(|x\\) b \\(y|\\)}", "\\text{a }|x\\text{ b }y|",
+         "Sb (ro='text') {s{\"a \"}} Sb (st='sym1') {s{\"|\"}} Sb {s{\"x\"}} Sb (ro='text') {s{\" b \"}} Sb {s{\"y\"}} "
+         "Sb (st='sym1') {s{\"|\"}} "},
     };
     ExpectRoundTripsRender(cases);
 }
 
-// A text's characters that only math names are written as math in braces, "\({..}\)", which reads back as
-// those characters of the text; an old copy's "\(..\)" reads as the math it shows.
+// A text's characters that only math names are written as math in \mathord, "\(\mathord{..}\)", which reads
+// back as those characters of the text; an old copy's "\(..\)" and "\({..}\)" read as the math they show.
 TEST_F(LatexReaderFidelityTest, WrittenTextSymbolsStayText)
 {
     const LatexFormulaCase cases[] = {
-        {"\\text{if \\({\\alpha\\le\\beta}\\) then}", "\\text{if \\({\\alpha\\le\\beta}\\) then}",
+        {"\\text{if \\(\\mathord{\\alpha\\le\\beta}\\) then}", "\\text{if \\(\\mathord{\\alpha\\le\\beta}\\) then}",
          "Sb (ro='text') {s{\"if \u03B1\u2264\u03B2 then\"}} "},
-        {"\\dot{\\text{\\({\\alpha}\\)}}", "\\dot{\\text{\\({\\alpha}\\)}}", "Sb (ro='text') { s{\"\u03B1\"} Mk {u32{0x0307}} } "},
+        {"\\dot{\\text{\\(\\mathord{\\alpha}\\)}}", "\\dot{\\text{\\(\\mathord{\\alpha}\\)}}",
+         "Sb (ro='text') { s{\"\u03B1\"} Mk {u32{0x0307}} } "},
+        {"\\text{if \\({\\alpha\\le\\beta}\\) then}", "\\text{if }\\alpha\\le\\beta\\text{ then}",
+         "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='rltn') {s{\"\u2264\"}} Sb (st='itgk') {s{\"\u03B2\"}} "
+         "Sb (ro='text') {s{\" then\"}} "},
         {"\\text{if \\(\\alpha\\le\\beta\\) then}", "\\text{if }\\alpha\\le\\beta\\text{ then}",
          "Sb (ro='text') {s{\"if \"}} Sb (st='itgk') {s{\"\u03B1\"}} Sb (ro='rltn') {s{\"\u2264\"}} Sb (st='itgk') {s{\"\u03B2\"}} "
          "Sb (ro='text') {s{\" then\"}} "},

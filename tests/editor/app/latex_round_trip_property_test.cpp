@@ -336,12 +336,12 @@ const char *const kMathInTexts[] = {
 
 // Math inside text by "\(..\)" (@ holds generated content): around words, with scripts and fractions, a
 // "\)" inside a braced group, script or fraction of the math that ends it, a "\(" without its "\)", math in
-// a text inside that math, beside "$..$", and the writer's own text symbols ("\({..}\)", text in a text).
+// a text inside that math, beside "$..$", and the writer's own text symbols ("\(\mathord{..}\)", text in a text).
 const char *const kParenMathInTexts[] = {
     "\\text{take \\(@\\) of it}", "\\text{for all \\(@ \\in X\\)}", "\\text{if \\(x_{@} > \\alpha\\) then}",
     "\\text{so \\({@}^{2}\\) is}", "\\text{by \\(\\frac{@}{2\\) or}", "\\text{at \\(x^{@\\) and}", "\\text{with \\(@}",
     "\\text{a \\(\\text{b \\(@\\) c}\\) d}", "\\text{e \\(@\\) f $@$ g}", "\\text{h \\({@\\) i}",
-    "\\text{j \\({\\alpha\\le}\\) k}",
+    "\\text{j \\(\\mathord{\\alpha\\le}\\) k}",
 };
 
 // One to three of those texts with their slots filled, or atoms, joined.
@@ -801,7 +801,7 @@ TEST_F(LatexRoundTripPropertyTest, ParenMathInTextReadsBackEqual)
     for (const std::string &written : ExpectGeneratedRoundTrips(60, [&random] { return MakeParenMathInTextEquation(random); }))
     {
         for (size_t at = written.find("\\("); at != std::string::npos; at = written.find("\\(", at + 1))
-            EXPECT_EQ(written.compare(at, 3, "\\({"), 0) << written;
+            EXPECT_EQ(written.compare(at, 11, "\\(\\mathord{"), 0) << written;
     }
 }
 

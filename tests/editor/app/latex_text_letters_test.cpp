@@ -66,7 +66,7 @@ TEST_F(LatexTextLettersTest, LettersAndAccentCommandsAreWrittenAsUtf8)
         {"\\text{Stra\\ss e, \\o, \\AE, \\l}", "\\text{Stra\xC3\x9F" "e, \xC3\xB8, \xC3\x86, \xC5\x82}"},
         // Signs with a name in text are math: the text symbols are their UTF-8.
         {"\\text{20\xC2\xB0, 5 \xC2\xB5m, \\S 3, \xC2\xB6 2, \xC2\xA9}", "\\text{20\xC2\xB0, 5 \xC2\xB5m, \xC2\xA7" "3, \xC2\xB6 2, \xC2\xA9}"},
-        {"\\text{if \\({\\alpha}\\) and \xE2\x80\xA0}", "\\text{if \\({\\alpha}\\) and \\({\\dagger}\\)}"},
+        {"\\text{if \\(\\mathord{\\alpha}\\) and \xE2\x80\xA0}", "\\text{if \\(\\mathord{\\alpha}\\) and \\(\\mathord{\\dagger}\\)}"},
     });
 }
 
@@ -103,7 +103,7 @@ TEST_F(LatexTextLettersTest, LatinLettersPrintInPdflatexButThoseOt1Lacks)
         const std::string letter(encoded, size_t(EncodeUtf8(encoded, codePoint)));
         written.push_back(PasteToLatex("\\text{a" + letter + "}"));
         // ð has amssymb's name, as math.
-        EXPECT_EQ(written.back(), "\\text{a" + (codePoint == 0x00F0 ? std::string("\\({\\eth}\\)") : letter) + "}");
+        EXPECT_EQ(written.back(), "\\text{a" + (codePoint == 0x00F0 ? std::string("\\(\\mathord{\\eth}\\)") : letter) + "}");
         letters.push_back(codePoint);
     }
     std::set<uint32_t> failed;

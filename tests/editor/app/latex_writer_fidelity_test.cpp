@@ -68,8 +68,8 @@ const LatexOutCase kCases[] = {
      "\\text{a}\\:\\text{b}\\;\\text{c}\\quad\\text{d}\\qquad\\text{e}\\!\\text{f}\\quad\\quad\\text{g}"},
     {"\\text{if \\(\\alpha \\le \\beta\\), $x$}",
      "\\text{if }\\alpha\\le\\beta\\text{, }x"},
-    {"\\text{if \\({\\alpha\\le\\beta}\\), $x$}",
-     "\\text{if \\({\\alpha\\le\\beta}\\), }x"},
+    {"\\text{if \\(\\mathord{\\alpha\\le\\beta}\\), $x$}",
+     "\\text{if \\(\\mathord{\\alpha\\le\\beta}\\), }x"},
     // A function name alone in an operator's body stays an operator, spaced from what follows; before
     // a script it keeps its braces, which keep the script out of the body.
     {"\\int \\sin x\\,dx + \\sum_k \\log k",

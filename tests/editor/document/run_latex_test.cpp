@@ -121,20 +121,20 @@ const LatexCase kLatexCases[] = {
     {"bold text with a mark writes its text font command", "Sb $r (ro='text',st='bold') { s{\"a\"} Mk {u32{0x307}} }",
      "\\dot{\\textbf{a}}", 0},
     {"text with math and a mark", "Sb $r (ro='text') { s{\"\\xCE\\xB1\"} Mk {u32{0x307}} }",
-     "\\dot{\\text{\\({\\alpha}\\)}}", 0},
-    // Inside \text{} a math-only command gets math of its own in braces; text-mode commands and plain text stay.
-    {"text with a backslash", "Sb $r (ro='text') {s{\"a\\\\b\"}}", "\\text{a\\({\\backslash}\\)b}", 0},
-    {"text with a Greek letter", "Sb $r (ro='text') {s{\"\\xCE\\xB1\"}}", "\\text{\\({\\alpha}\\)}", 0},
-    {"text with a math symbol", "Sb $r (ro='text') {s{\"1\\xE2\\x88\\x9E\"}}", "\\text{1\\({\\infty}\\)}", 0},
-    {"text with an operator", "Sb $r (ro='text') {s{\"a\\xC2\\xB1b+c\"}}", "\\text{a\\({\\pm}\\)b+c}", 0},
+     "\\dot{\\text{\\(\\mathord{\\alpha}\\)}}", 0},
+    // Inside \text{} a math-only command gets math of its own in \mathord; text-mode commands and plain text stay.
+    {"text with a backslash", "Sb $r (ro='text') {s{\"a\\\\b\"}}", "\\text{a\\(\\mathord{\\backslash}\\)b}", 0},
+    {"text with a Greek letter", "Sb $r (ro='text') {s{\"\\xCE\\xB1\"}}", "\\text{\\(\\mathord{\\alpha}\\)}", 0},
+    {"text with a math symbol", "Sb $r (ro='text') {s{\"1\\xE2\\x88\\x9E\"}}", "\\text{1\\(\\mathord{\\infty}\\)}", 0},
+    {"text with an operator", "Sb $r (ro='text') {s{\"a\\xC2\\xB1b+c\"}}", "\\text{a\\(\\mathord{\\pm}\\)b+c}", 0},
     // Text keeps its characters as they are: no blanks around operators and relations.
     {"text with relations and a minus", "Sb $r (ro='text') {s{\"x=1<y-z\xE2\x88\x92w>0\"}}", "\\text{x=1}{<}\\text{y-z-w}{>}\\text{0}", 0},
     {"text of letters and digits", "Sb $r (ro='text') {s{\"Ab 12\"}}", "\\text{Ab 12}", 0},
-    {"text with a text-mode command", "Sb $r (ro='text') {s{\"\\xC2\\xA7a \\xE2\\x80\\xA6\"}}", "\\text{\xC2\xA7" "a \\({\\ldots}\\)}", 0},
+    {"text with a text-mode command", "Sb $r (ro='text') {s{\"\\xC2\\xA7a \\xE2\\x80\\xA6\"}}", "\\text{\xC2\xA7" "a \\(\\mathord{\\ldots}\\)}", 0},
     {"text mixing both with spaces", "Sb $r (ro='text') {s{\"if \\xCE\\xB1\\xE2\\x89\\xA4\\xCE\\xB2 then \\xC2\\xA7\\xCE\\xB3\"}}",
-     "\\text{if \\({\\alpha\\le\\beta}\\) then \xC2\xA7\\({\\gamma}\\)}", 0},
+     "\\text{if \\(\\mathord{\\alpha\\le\\beta}\\) then \xC2\xA7\\(\\mathord{\\gamma}\\)}", 0},
     {"text with a control character inside its math", "Sb $r (ro='text') {s{\"\\xCE\\xB1\\x01\\xCE\\xB2\"}}",
-     "\\text{\\({\\alpha\\beta}\\)}", 0},
+     "\\text{\\(\\mathord{\\alpha\\beta}\\)}", 0},
 };
 
 TEST(RunLatex, RolesStylesAndDecorations)
