@@ -182,7 +182,8 @@ TEST_F(DialogOffscreen, DestroyedDialogReallyDeletesItsBuffersAndTextures)
 }
 
 // A window the context cannot be made current on (here one SDL made without OpenGL): its frame is
-// refused, so nothing is cleared or drawn through the window that still holds the context.
+// refused and the context let go, so nothing is cleared or drawn through another window, and the
+// main window takes the context back with its picture as it was.
 TEST_F(DialogOffscreen, AFrameOfAWindowTheContextCannotTakeIsRefused)
 {
     SDL_Window *plain = SDL_CreateWindow("Plain", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
@@ -201,8 +202,9 @@ TEST_F(DialogOffscreen, AFrameOfAWindowTheContextCannotTakeIsRefused)
     WindowTarget target;
     ASSERT_TRUE(target.Create(renderer, &window, 64, 64, red));
     EXPECT_FALSE(target.BeginFrame());
-    EXPECT_EQ(SDL_GL_GetCurrentWindow(), main);
+    EXPECT_NE(SDL_GL_GetCurrentWindow(), plain);
     EXPECT_EQ(renderer.targetWidth, 400.0F);  // draws still use the main window's size
+    ASSERT_TRUE(windows.GetGLWindow(windows.GetMainWindow())->MakeCurrent());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     uint8_t after[4] = {};
     glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, after);

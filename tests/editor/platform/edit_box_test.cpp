@@ -421,7 +421,8 @@ TEST_F(EditBoxTest, PastedTextIsFilteredCheckedAndCut)
         {"cut before a character that does not fit", euros, AcceptPrintableCharacter, 1000, euros.substr(0, 255)},
         {"invalid bytes become U+FFFD", "a\xFF" "b\xC0\xAF" "c\xED\xA0\x80", AcceptPrintableCharacter, 100,
          "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"a NUL ends the text", std::string("12\0" "34", 5), AcceptDigit, 100, "12"},
+        {"a NUL becomes U+FFFD and the text goes on", std::string("12\0" "34", 5), AcceptPrintableCharacter, 100,
+         "12\xEF\xBF\xBD" "34"},
         {"cut short at the end", "1\xE2\x82", AcceptPrintableCharacter, 100, "1\xEF\xBF\xBD\xEF\xBF\xBD"},
         // The clipboard is read only a little past the limit: the character it splits is still whole.
         {"a character split at byte 256 is left out", std::string(253, '5') + "\xF0\x9F\x98\x80" "55",
