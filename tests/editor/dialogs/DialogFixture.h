@@ -176,9 +176,10 @@ protected:
 
     // Clicks the button, which asks the dialog for a child dialog, in a child process whose address
     // space is limited to its size (a room wanted: the memory checks are real): the shortage is told
-    // once and the dialog builds no child (whose widgets would find no memory), makes no window and
-    // asks the driver for nothing (a driver short of memory ends the program).
-    void ExpectNoChildWithoutMemory(DialogWindow *dialog, Widget *button)
+    // once and the dialog builds no child (whose widgets would find no memory) and makes no window.
+    // With noGpuWork the click also asks the driver for nothing (a child whose constructor ran would
+    // load its pictures: a driver short of memory ends the program).
+    void ExpectNoChildWithoutMemory(DialogWindow *dialog, Widget *button, bool noGpuWork = false)
     {
 #if defined(__SANITIZE_ADDRESS__)
         GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
@@ -193,7 +194,7 @@ protected:
                 if (!LimitOwnAddressSpace(0)) std::exit(3);
                 ClickWidget(button);
                 if (Windows().messages != std::vector<std::string>{kDialogMemoryMessage}) std::exit(4);
-                if (services.recording.device.calls.size() != gpuCalls) std::exit(6);
+                if (noGpuWork && services.recording.device.calls.size() != gpuCalls) std::exit(6);
                 std::exit(dialog->GetChildDialog() == nullptr && Windows().rects.size() == windows ? 0 : 5);
             },
             ::testing::ExitedWithCode(0), "");

@@ -221,7 +221,8 @@ TEST_F(EditorConfiguration, AColourPickerWithoutMemoryIsToldAndNotBuilt)
 {
     EditorConfigurationDialog *dialog = OpenConfiguration();
     ASSERT_NE(dialog, nullptr);
-    ExpectNoChildWithoutMemory(dialog, dialog->swatches[kColorAligner]);
+    // The picker's own constructor refuses too, but only after it loaded its pictures.
+    ExpectNoChildWithoutMemory(dialog, dialog->swatches[kColorAligner], true);
 }
 
 TEST_F(EditorConfiguration, AFailedWriteIsShownAndThePreferencesStay)
