@@ -457,10 +457,8 @@ int OpenAndConfirmDialog(test::EditorProgram &program, test::XvfbDesktop &deskto
     EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
     EXPECT_TRUE(desktop.WaitUntilHandled(main)) << program.Output();
     if (AnswerIfShown(desktop, test::FindMessageBox(desktop))) ++told;
-    auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ListDialogs(program, main).empty() && std::chrono::steady_clock::now() < closing)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(ListDialogs(program, main).empty()) << keys;
+    // Bounded by the program's processor time: a loaded machine once kept a closing dialog past 10 s.
+    EXPECT_TRUE(WaitWhileWorking(program, [&] { return ListDialogs(program, main).empty(); }, 10, 120)) << keys;
     return told;
 }
 
