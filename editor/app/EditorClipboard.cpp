@@ -15,6 +15,7 @@
 #include "editor/platform/Clipboard.h"
 #include "editor/platform/Heap.h"
 #include "editor/platform/WindowSystem.h"
+#include "kettric/StructurePool.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,7 +181,18 @@ void TellWithoutHoldingTheLoop(Editor &editor, const char *text)
 void TakeBackFailedPaste(Editor &editor)
 {
     // The batch's own snapshot reads back; a failure to is logged.
-    if (editor.currentStep != nullptr) static_cast<void>(editor.RestoreUndoSnapshot(editor.currentStep, true));
+    if (editor.currentStep == nullptr) return;
+    if (!editor.RestoreUndoSnapshot(editor.currentStep, true).Failed() || !editor.restoreRanOut) return;
+    // The equation and the snapshot's did not fit together: the equation (the snapshot holds it) goes
+    // first and its memory back to the allocators, and the snapshot reads back alone. Should even
+    // that not fit, nothing can go on: the end keeps the equation before the batch.
+    {
+        EquationDocument emptied;
+        editor.ReplaceDocumentTree(&emptied);
+    }
+    static_cast<void>(ReturnAllFreeStructureChunks());
+    static_cast<void>(ReturnAllFreePages());
+    if (editor.RestoreUndoSnapshot(editor.currentStep, true).Failed()) EndOutOfMemory();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editor/editing/CommandMemoryScope.h"
 #include "editor/editing/EditorHarness.h"
 #include "editor/editing/MenuCommands.h"
+#include "editor/app/LastChanceCopy.h"
 #include "editor/app/RecoveryCopy.h"
 #include "editor/app/RecoveryOffer.h"
 #include "editor/app/ShellPopupHost.h"
@@ -584,6 +585,49 @@ TEST_F(MemoryFailure, APasteRefusedWhileItsBoxWaitsOnAFrameThatRunsOutKeepsTheWo
     ASSERT_TRUE(test::LoadTestDocument(TheEditor, ReadFile(stateFolder + copies[0]).c_str(), 0, 0));
     EXPECT_TRUE(test::SketchDocument(TheEditor) == workSketch) << "the copy holds the work";
     SetRenderer(nullptr);
+}
+
+// 16 KiB of a+b= pasted and not saved; a paste of 1 MiB runs out of structure chunks and none comes
+// again: neither its snapshot beside the equation nor, once the equation went, the snapshot alone reads
+// back. Nothing can go on and the program ends; its abnormal end's copy is the work, nothing pasted.
+TEST_F(MemoryFailure, APasteWhoseSnapshotReadsBackInNoMemoryEndsKeepingTheWork)
+{
+    test::FolderEnvironment environment;
+    test::ResetTheEditor();
+    editor = TheEditor;
+    editor->mainWindow = test::FakeWindowSystem::kMainWindow;
+    editor->SetEditMode(kEditModeMath);
+    Offer({{kClipboardTextFormat, Runs(4096)}});
+    ASSERT_TRUE(editor->Paste());
+    const std::string workSketch = test::SketchDocument(editor);
+    Offer({{kClipboardTextFormat, Runs(262144)}});
+    const std::vector<RecoveryPlace> places = GetRecoveryPlaces(false);
+    ASSERT_FALSE(places.empty());
+    const std::string stateFolder = places[0].folder.GetText();
+    ASSERT_TRUE(PrepareLastChanceCopy());
+    EXPECT_EXIT(
+        {
+            // The handler, then the copy the program's fatal signal work writes.
+            SetOutOfMemoryHandler([] {
+                KeepWorkOnOutOfMemory();
+                KeepWorkAtAbnormalEnd();
+            });
+            CountdownAllocator::refusedSize = StructurePool::kChunkSize;
+            CountdownAllocator::refusedAfter = 4;
+            CommandMemoryScope scope(*editor);
+            static_cast<void>(editor->Paste());
+        },
+        ::testing::KilledBySignal(SIGABRT), "out of memory");
+    const std::vector<std::string> copies = test::ListFolder(stateFolder);
+    ASSERT_EQ(copies.size(), 1u) << stateFolder;
+    test::ResetTheEditor();
+    ASSERT_TRUE(test::LoadTestDocument(TheEditor, ReadFile(stateFolder + copies[0]).c_str(), 0, 0));
+    // The copy keeps no caret.
+    const auto withoutCaret = [](std::string sketch) {
+        for (size_t at; (at = sketch.find("\u2038")) != std::string::npos;) sketch.erase(at, 3);
+        return sketch;
+    };
+    EXPECT_TRUE(withoutCaret(test::SketchDocument(TheEditor)) == withoutCaret(workSketch)) << "the copy holds the work";
 }
 
 // The out-of-memory handler of the test writes a file; the program then ends.

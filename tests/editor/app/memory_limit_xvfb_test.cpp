@@ -355,10 +355,10 @@ void RefusePasteAtTheLimitAndEndTheSession(int64_t more)
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(60), 0) << program.Output();
     const std::string copy = test::SketchRecoveryCopy(program);
-    // The work whole; a refused paste whose snapshot found no memory to read back keeps what it pasted.
+    // The work whole, nothing of the refused paste.
     size_t symbols = 0;
     for (size_t at = copy.find("math\"a\""); at != std::string::npos; at = copy.find("math\"a\"", at + 1)) ++symbols;
-    EXPECT_GE(symbols, 1u + 65536u) << copy.substr(0, 200) << "; " << program.Output();
+    EXPECT_EQ(symbols, 1u + 65536u) << copy.substr(0, 200) << "; " << program.Output();
 }
 
 // 256 KiB of a+b= pasted and not saved; with the limit the program's size and 48, 64 or 96 MiB more, a
