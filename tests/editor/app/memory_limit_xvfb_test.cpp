@@ -556,7 +556,9 @@ void OpenAndCancelAtTheProgramsSize(LargeEquationRun &run, const char *keys, std
     test::EditorProgram &program = run.program;
     ASSERT_TRUE(test::LimitAddressSpace(program.pid, 0));
     bool opened = false;
-    const int told = OpenAndConfirmDialog(program, run.desktop, run.main.id, keys, &opened, {"key Escape"});
+    // A second Escape where a box telling a frame not drawn took the first.
+    const int told =
+        OpenAndConfirmDialog(program, run.desktop, run.main.id, keys, &opened, {"key Escape", "key Escape"});
     ASSERT_TRUE(program.Running()) << program.Output();
     if (!opened)
     {
