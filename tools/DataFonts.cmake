@@ -66,9 +66,11 @@ set(collection_dir ${PROJECT_BINARY_DIR}/data_fonts)
 set(collection_script ${CMAKE_CURRENT_SOURCE_DIR}/make_shared_collection.py)
 set(builtin_script ${CMAKE_CURRENT_SOURCE_DIR}/make_builtin_math_font.py)
 # Fonts whose Ambrel text lends a file the code points of a range that its primary lacks: file 0
-# (which also takes the drawn glyphs) and the interface font, file 57 (Noto Sans Math has no
+# (which also takes the drawn glyphs, and the combining marks Latin Modern Math lacks: the cedilla,
+# the ogonek, the tie) and the interface font, file 57 (Noto Sans Math has no
 # typographic quotes, degree sign, dashes or ellipsis; Noto Sans lends every text character).
 set(lenders_0 "symbols2|/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf|2B00-2BFF")   # fonts-noto-core
+list(APPEND lenders_0 "marks|${stix}/STIX-Regular.otf|0300-036F")                                 # fonts-stix
 set(lenders_57 "text|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf|0000-FFFF")              # fonts-noto-core
 # Files 4, 3 and 5 (the Times New Roman stand-ins the bold and italic Greek styles draw with) take
 # Latin Modern Math's bold, italic and bold italic Greek, which the compiler's -math makes the

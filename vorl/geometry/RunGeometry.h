@@ -53,8 +53,11 @@ bool PlaceRunGlyph(const TextRunCharacter *character, uint32_t glyph, const Vorl
                    const TextLayoutState *state, GlyphPen *pen, float justificationSpace, float *position);
 
 // Moves a mark glyph onto the first matching anchor of the latest base that offers one and
-// records it as a further base; the pen does not move.
+// records it as a further base; the pen does not move. Without an anchor the mark is centred on
+// the base, a double mark (doubleMark, a tie over two letters) on the base's end.
 void AttachMarkGlyph(uint32_t glyph, const VorlFontRecord *font, const TextLayoutState *state, GlyphPen *pen,
-                     float *position);
+                     float *position, bool doubleMark = false);
+// Whether the combining mark spans its base and the next character (the double breve, tie and macron).
+bool IsDoubleMark(uint32_t codePoint);
 
 }  // namespace oq

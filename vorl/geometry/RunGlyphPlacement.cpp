@@ -50,24 +50,35 @@ bool PlaceRunGlyph(const TextRunCharacter *character, uint32_t glyph, const Vorl
 namespace {
 
 // A mark that no anchor of its base places (a sign such as ™ has none) is centred on the base's ink and stands
-// clear of it: an over-mark above its top, a mark under the baseline below its bottom, by the gap in ems.
+// clear of it: an over-mark above its top, a mark under the baseline below its bottom, by the gap in ems. A mark
+// that hangs from the baseline (a cedilla, an ogonek) keeps its height; a double mark (a tie) is centred on the
+// base's end, where the next letter starts.
 void PlaceUnanchoredMark(const VorlGlyphRecord &mark, const VorlGlyphRecord &base, const GlyphPenBase &at,
-                         const GlyphPen &pen, float *position)
+                         const GlyphPen &pen, bool doubleMark, float *position)
 {
     constexpr float kGap = 0.08F;
+    constexpr float kHanging = 0.02F;
     if (base.box[2] <= base.box[0] || mark.box[2] <= mark.box[0]) return;
     const bool below = mark.box[3] <= 0.0F;
-    const float dy = below ? std::min(0.0F, base.box[1] - kGap - mark.box[3])
-                           : std::max(0.0F, base.box[3] + kGap - mark.box[1]);
-    const float dx = (base.box[0] + base.box[2] - mark.box[0] - mark.box[2]) * 0.5F;
+    const bool hanging = below && mark.box[3] >= -kHanging;
+    float dy = below ? std::min(0.0F, base.box[1] - kGap - mark.box[3])
+                     : std::max(0.0F, base.box[3] + kGap - mark.box[1]);
+    if (hanging) dy = 0.0F;
+    const float middle = doubleMark ? base.advance : (base.box[0] + base.box[2]) * 0.5F;
+    const float dx = middle - (mark.box[0] + mark.box[2]) * 0.5F;
     position[0] = at.x + dx * pen.xScale;
     position[1] = at.y - dy * pen.yScale;
 }
 
 }  // namespace
 
+bool IsDoubleMark(uint32_t codePoint)
+{
+    return (codePoint >= 0x035C && codePoint <= 0x0362) || codePoint == 0x1DCD || codePoint == 0x1DFC;
+}
+
 void AttachMarkGlyph(uint32_t glyph, const VorlFontRecord *font, const TextLayoutState *state, GlyphPen *pen,
-                     float *position)
+                     float *position, bool doubleMark)
 {
     const VorlGlyphRecord *records = font->GetGlyphRecords();
     if ((state->optionFlags & kTextOptionNoMarks) == 0)
@@ -101,7 +112,7 @@ void AttachMarkGlyph(uint32_t glyph, const VorlFontRecord *font, const TextLayou
         // Over the last base of this font when none of its bases has an anchor for the mark.
         const GlyphPenBase *last = pen->baseCount > 0 ? &pen->bases[pen->baseCount - 1] : nullptr;
         if (!placed && last != nullptr && uint32_t(last->glyph) < font->glyphCount)
-            PlaceUnanchoredMark(records[glyph], records[last->glyph], *last, *pen, position);
+            PlaceUnanchoredMark(records[glyph], records[last->glyph], *last, *pen, doubleMark, position);
     }
     if (pen->baseCount < kGlyphPenMaxBases)
     {

@@ -73,5 +73,45 @@ TEST_F(LatexTextMarksTest, TextAccentsOverTextFontSignsStandAboveThem)
     }
 }
 
+// The marks the math font lacks (the tie, the cedilla) draw: a tie spans both letters above them, a cedilla
+// hangs from the baseline under its letter, centred on it.
+TEST_F(LatexTextMarksTest, TiesAndCedillasDrawOnTheirLetters)
+{
+    auto middle = [](const InkBox &ink) { return (ink.box[0] + ink.box[2]) * 0.5F; };
+    for (const char *latex : {"\\text{\\t{oo}}", "\\text{x\\t{ts}}"})
+    {
+        SCOPED_TRACE(latex);
+        const std::vector<InkBox> inks = PasteInk(latex);
+        ASSERT_GE(inks.size(), 3u);
+        const InkBox &first = inks[inks.size() - 3];
+        const InkBox &tie = inks[inks.size() - 2];
+        const InkBox &second = inks.back();
+        EXPECT_GT(tie.box[1], std::max(first.box[3], second.box[3]));
+        EXPECT_LT(tie.box[0], middle(first));
+        EXPECT_GT(tie.box[2], middle(second));
+    }
+    // In math the cedilla is a mark of the run, stacked under the letter as every mark below is.
+    const struct
+    {
+        const char *latex;
+        bool hangs;
+    } cedillas[] = {{"\\text{\\c{a}}", true}, {"\\text{b\\c{u}}", true}, {"y_{\\c{a}}", false}};
+    for (const auto &c : cedillas)
+    {
+        SCOPED_TRACE(c.latex);
+        std::vector<InkBox> inks = PasteInk(c.latex);
+        // The cedilla is the glyph whose ink reaches lowest; its letter comes before it.
+        const auto cedilla = std::min_element(inks.begin(), inks.end(),
+                                              [](const InkBox &a, const InkBox &b) { return a.box[1] < b.box[1]; });
+        ASSERT_TRUE(cedilla != inks.end() && cedilla != inks.begin());
+        const InkBox &letter = *(cedilla - 1);
+        const float height = letter.box[3] - letter.box[1];
+        if (c.hangs) { EXPECT_NEAR(cedilla->box[3], letter.box[1], 0.06F * height); }
+        EXPECT_LE(cedilla->box[3], letter.box[1] + 0.06F * height);
+        EXPECT_LT(cedilla->box[1], letter.box[1] - 0.2F * height);
+        EXPECT_NEAR(middle(*cedilla), middle(letter), (letter.box[2] - letter.box[0]) * 0.25F);
+    }
+}
+
 }  // namespace
 }  // namespace oq::test
