@@ -5,6 +5,7 @@
 #include "base/TextUtils.h"
 #include "editor/app/LatexAliases.h"
 #include "editor/app/LatexCaret.h"
+#include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexReaders.h"
 #include "editor/app/LatexTerms.h"
 #include "editor/editing/BackslashCommands.h"
@@ -29,12 +30,16 @@ constexpr GeneralFractionStyle kGeneralFractionStyles[] = {
     {'0', 'd', 0}, {'1', 't', 0}, {'2', 'f', 1}, {'3', 'f', 2},
 };
 
-// Whether the argument at the text is missing: the group, row, cell or math in text ends there (TeX would
-// take what ends it and stop).
+// Whether the argument at the text is missing: the group, row, cell or math in text ends there, or the
+// \right or \middle of a \left (TeX would take what ends it and stop).
 bool IsArgumentMissing(const char *at, const LatexParseState &state)
 {
     SkipLatexArgumentBlanks(at);
-    return IsLatexBodyEnd(at, false) || EndsLatexTextMath(at, state);
+    if (IsLatexBodyEnd(at, false) || EndsLatexTextMath(at, state)) return true;
+    if (*at != '\\') return false;
+    ++at;
+    const uint8_t prefix = GetLatexDelimiterPrefix(ReadLatexCommandName(at));
+    return prefix == kLatexClosingPrefix || prefix == kLatexMiddlePrefix;
 }
 
 // An argument as TeX reads one (a braced group, a command or one character), without its blanks.

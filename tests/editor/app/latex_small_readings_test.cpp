@@ -134,6 +134,13 @@ TEST_F(LatexSmallReadingsTest, MissingArgumentsAndAccentsPastTheLimitAreTold)
         {"\\text{so \\(\\genfrac{}{}{}{}{a}\\) b}",
          "Sb (ro='text') {s{\"so \"}} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} } } "
          "Sb (ro='text') {s{\" b\"}} ", kMissing},
+        // A \right or \middle ends the bracket's part: no argument.
+        {"\\left(\\genfrac{}{}{}{}{a}\\right) + b",
+         "Br { Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} } } } } "
+         "Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} ", kMissing},
+        {"\\left(\\genfrac{}{}{}{}{a} \\middle| b\\right)",
+         "Br { u32{0x28,0x29,0x7C} Gr (ba='mddl') { Bg {} Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} } } } "
+         "Gr (ba='mddl') { Bg {} Sb {s{\"b\"}} } } ", kMissing},
         {"\\genfrac{}{}{}{}{a}{b}", "Fr { Gr (t='numr') { Bg {} Sb {s{\"a\"}} } Gr (t='dnom') { Bg {} Sb {s{\"b\"}} } } ", ""},
         {hats16, nullptr, ""},
         {"\\hat{" + hats16 + "}", nullptr, kAccents},
