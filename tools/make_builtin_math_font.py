@@ -853,7 +853,7 @@ def main(argv):
     # Alternates go last in their primary glyph's block.
     lines = list(primary.lines)
     glyph_end, font_end = primary.glyph_end, primary.font_end
-    for glyph in sorted(alternates, reverse=True):
+    for glyph in sorted(alternates, key=lambda g: primary.glyph_close[g], reverse=True):
         close = primary.glyph_close[glyph]
         added = [""] + [alternate_line(tag, base + position) for tag, position in alternates[glyph]]
         lines[close:close] = added
