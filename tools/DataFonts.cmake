@@ -21,6 +21,7 @@ set(stix /usr/share/fonts/opentype/stix-word)
 set(texgyre /usr/share/texmf/fonts/opentype/public/tex-gyre)
 set(texgyre_math /usr/share/texmf/fonts/opentype/public/tex-gyre-math)
 set(lm_math /usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf)
+set(lm_bold /usr/share/texmf/fonts/opentype/public/lm/lmroman10-bold.otf)
 
 # File number and source font (package in the comment).
 set(data_font_sources
@@ -75,7 +76,12 @@ set(lenders_57 "text|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf|0000-FF
 # Files 4, 3 and 5 (the Times New Roman stand-ins the bold and italic Greek styles draw with) take
 # Latin Modern Math's bold, italic and bold italic Greek, which the compiler's -math makes the
 # styled alternates of their Greek letters: Greek in an equation then matches file 0's Latin.
-set(lenders_4 "lmgreek|${lm_math}|1D6A8-1D6E1")
+# A "tag:ranges" lender gives the file's glyphs of those code points its own as alternates of that
+# feature: file 4's binary operators and relations whose text forms sit off the math axis
+# (+ < = > × ÷ ← → −) take Latin Modern Roman Bold's math-sized forms, centred on file 0's axis,
+# as their bold style alternates (bold symbols in an equation, as \boldmath sets them).
+set(lenders_4 "lmgreek|${lm_math}|1D6A8-1D6E1"
+              "lmbold|${lm_bold}|ms02:002B,003C-003E,00D7,00F7,2190,2192,2212")
 set(lenders_3 "lmgreek|${lm_math}|1D6E2-1D71B")
 set(lenders_5 "lmgreek|${lm_math}|1D71C-1D755")
 set(data_fonts)

@@ -5,15 +5,17 @@ the Ambrel text of other free fonts, and the editor's own characters drawn here 
 metrics and outlines (bonds, negated and open relations, arrows with bars, marks, "Radius",
 constellations, asteroids, and code boxes for characters no free font has).
 
-Usage: make_builtin_math_font.py primary.amb drawn.amb merged.amb [source.amb first-last ...]
+Usage: make_builtin_math_font.py primary.amb drawn.amb merged.amb [source.amb ranges ...]
        make_builtin_math_font.py --names primary.amb
   the second form lists the drawn private-use characters as "code;NAME" lines, for
   make_character_names.py
   drawn.amb   receives the drawn glyphs alone, as an Ambrel font (the project's glyph source);
               "-" draws nothing (the interface font takes only lent glyphs)
   merged.amb  receives the primary with the source glyphs and the drawn glyphs appended
-  each source is an Ambrel font and a hexadecimal code point range to take from it where the
-  primary maps nothing
+  each source is an Ambrel font and the hexadecimal code point ranges to take from it where the
+  primary maps nothing ("first-last" or a single code point, joined by commas); ranges written
+  "tag:ranges" take instead, for each code point that both map, the source's glyph unmapped as the
+  primary glyph's alternate under the feature tag (unless it has one of that tag)
 Every value is computed from the inputs alone, so the output is the same on every machine.
 """
 import math
@@ -35,6 +37,7 @@ class AmbrelFont:
         self.cmap = {}         # code point -> glyph index (first mapping wins)
         self.glyph_count = int(re.search(r"Font \(glyph_count = (\d+)\)", text).group(1))
         self.glyph_end = 0     # line index after the last glyph block
+        self.glyph_close = {}  # index -> line index of the block's closing brace
         self.font_end = 0      # line index of the Font's closing brace
         i = 0
         n = len(self.lines)
@@ -46,6 +49,7 @@ class AmbrelFont:
                 while self.lines[j] != "\t}":
                     j += 1
                 self.glyphs[int(m.group(1))] = self.lines[i:j + 1]
+                self.glyph_close[int(m.group(1))] = j
                 self.glyph_end = j + 1
                 i = j + 1
                 continue
@@ -694,6 +698,26 @@ def component_glyphs(source_lines):
     return found
 
 
+def alternate_head(tag):
+    return "\t\tAlternate (feature = '%s')" % tag
+
+
+def alternate_line(tag, index):
+    return alternate_head(tag) + " {uint32 {%d}}" % index
+
+
+def parse_ranges(text):
+    """A source's ranges: (feature tag or None, [code points])."""
+    tag, _, ranges = text.rpartition(":")
+    if tag and not re.fullmatch(r"[ -~]{4}", tag):
+        raise ValueError("bad feature tag: " + tag)
+    cps = []
+    for part in ranges.split(","):
+        first, _, last = part.partition("-")
+        cps += range(int(first, 16), int(last or first, 16) + 1)
+    return tag or None, cps
+
+
 def charmap_block(cp, index):
     return ["", "\tCharMap (char = 0x%s)" % ("%04X" % cp if cp <= 0xFFFF else "%08X" % cp), "\t{",
             "\t\t%s {%d}" % ("uint16" if index <= 0xFFFF else "uint32", index), "\t}"]
@@ -788,10 +812,18 @@ def main(argv):
         return copies[key]
 
     mapped = []         # (code point, position in new_glyphs)
+    alternates = {}     # primary glyph -> [(tag, position in new_glyphs)]
     for k in range(4, len(argv), 2):
         source = sources[(k - 4) // 2]
-        first, last = (int(v, 16) for v in argv[k + 1].split("-"))
-        for cp in range(first, last + 1):
+        tag, cps = parse_ranges(argv[k + 1])
+        for cp in cps:
+            if tag is not None:
+                glyph = primary.cmap.get(cp, 0)
+                had = any(line.startswith(alternate_head(tag)) for line in primary.glyphs.get(glyph, [])) or \
+                    any(t == tag for t, _ in alternates.get(glyph, []))
+                if glyph != 0 and source.cmap.get(cp, 0) != 0 and not had:
+                    alternates.setdefault(glyph, []).append((tag, copy((k - 4) // 2, source.cmap[cp], None)))
+                continue
             if cp in taken or cp not in source.cmap or source.cmap[cp] == 0 or cp in drawn:
                 continue
             mapped.append((cp, copy((k - 4) // 2, source.cmap[cp], cp)))
@@ -818,8 +850,16 @@ def main(argv):
     for cp, position in sorted(mapped):
         maps += charmap_block(cp, base + position)
     index = base + len(new_glyphs)
-    lines = primary.lines
-    out = lines[:primary.glyph_end] + blocks + lines[primary.glyph_end:primary.font_end] + maps + lines[primary.font_end:]
+    # Alternates go last in their primary glyph's block.
+    lines = list(primary.lines)
+    glyph_end, font_end = primary.glyph_end, primary.font_end
+    for glyph in sorted(alternates, key=lambda g: primary.glyph_close[g], reverse=True):
+        close = primary.glyph_close[glyph]
+        added = [""] + [alternate_line(tag, base + position) for tag, position in alternates[glyph]]
+        lines[close:close] = added
+        glyph_end += len(added)
+        font_end += len(added)
+    out = lines[:glyph_end] + blocks + lines[glyph_end:font_end] + maps + lines[font_end:]
     text = "\n".join(out)
     text = text.replace("Font (glyph_count = %d)" % primary.glyph_count, "Font (glyph_count = %d)" % index, 1)
     with open(argv[3], "w", encoding="utf-8") as f:

@@ -1,0 +1,139 @@
+// Bold symbols of an equation (\boldmath, \boldsymbol, \bm) draw the bold math forms: a pasted
+// symbol laid out as its run lays it out (its style and style alternates over the factory design's
+// fonts and the build's Data files) has the ink of Latin Modern Roman 10 Bold's glyph, which
+// pdflatex sets under \boldmath, centred on the built-in font's math axis; the plain symbol stays
+// Latin Modern Math's.
+#include "LatexPasteFixture.h"
+#include "WindowScreenshot.h"
+
+#include "editor/document/GlyphLayout.h"
+#include "editor/document/SymbolRunNode.h"
+#include "editor/editing/FactoryFonts.h"
+#include "support/BuildFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace oq::test {
+namespace {
+
+constexpr const char *kBoldRoman = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-bold.otf";
+constexpr const char *kMath = "/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf";
+
+// fontTools' advance and ink box (x min, y min, x max, y max) of a glyph, in ems.
+struct FontToolsGlyph
+{
+    double advance = 0.0;
+    double box[4] = {};
+};
+
+// fontTools' reading of a font's mapped glyphs with ink by code point, read once per font.
+const std::map<uint32_t, FontToolsGlyph> &ReadFontToolsGlyphs(const std::string &font)
+{
+    static std::map<std::string, std::map<uint32_t, FontToolsGlyph>> fonts;
+    std::map<uint32_t, FontToolsGlyph> &glyphs = fonts[font];
+    if (!glyphs.empty()) return glyphs;
+    std::istringstream lines(Capture("/usr/bin/python3 -B '" + SourcePath("tests/editor/fonts/data_font_metrics.py") +
+                                     "' '" + font + "' 0 0"));
+    std::string line, word;
+    double unitsPerEm = 0.0;
+    if (!std::getline(lines, line) || !(std::istringstream(line) >> word >> unitsPerEm) || unitsPerEm <= 0.0)
+        return glyphs;
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        uint32_t code = 0;
+        FontToolsGlyph glyph;
+        if (!(fields >> code >> glyph.advance >> glyph.box[0] >> glyph.box[1] >> glyph.box[2] >> glyph.box[3])) continue;
+        glyph.advance /= unitsPerEm;
+        for (double &value : glyph.box) value /= unitsPerEm;
+        glyphs[code] = glyph;
+    }
+    return glyphs;
+}
+
+// The run of the pasted document whose text is the symbol; null when none.
+const SymbolRunNode *FindSymbolRun(Editor *editor, const char *symbol)
+{
+    KettricStructure *root = editor->document.GetRootStructure();
+    for (TreeBase *tree = root->GetFirstSubnode(); tree != nullptr; tree = root->GetNextTreeNode(tree))
+    {
+        const MathNode *node = MathNode::FromStructure(static_cast<KettricStructure *>(tree));
+        if (node == nullptr || node->GetKind() != kSymbolRunKind) continue;
+        const auto *run = static_cast<const SymbolRunNode *>(node);
+        if (std::strcmp(run->GetRunText().GetText(), symbol) == 0) return run;
+    }
+    return nullptr;
+}
+
+class LatexBoldSymbolsTest : public LatexPasteFixture
+{
+protected:
+    FactoryFonts fonts;
+};
+
+TEST_F(LatexBoldSymbolsTest, BoldOperatorsAndRelationsAreTheBoldMathForms)
+{
+    ASSERT_TRUE(fonts.Loaded()) << "the build compiles " + DataFolder() + "/0.vorl";
+    const VorlFontRecord *builtin = fonts.fonts[0].fontRecord;
+    const auto *axisItem = static_cast<const float *>(builtin->GetFontData('AXIS'));
+    ASSERT_NE(axisItem, nullptr);
+    const float axis = *axisItem;
+
+    const struct
+    {
+        const char *latex;
+        const char *symbol;  // the run's text
+        uint32_t codePoint;
+        bool bold;           // Latin Modern Roman Bold's glyph on the axis, else Latin Modern Math's
+    } cases[] = {
+        {"\\boldmath $a+b$", "+", '+', true},
+        {"\\mbox{\\boldmath $a+b$}", "+", '+', true},
+        {"\\boldsymbol{+}", "+", '+', true},
+        {"\\bm{+}", "+", '+', true},
+        {"a+b", "+", '+', false},
+        {"\\boldsymbol{=}", "=", '=', true},
+        {"\\boldmath $a<b>c$", "<", '<', true},
+        {"\\boldsymbol{>}", ">", '>', true},
+        {"\\boldsymbol{\\times}", "\u00D7", 0xD7, true},
+        {"\\boldsymbol{\\div}", "\u00F7", 0xF7, true},
+        {"\\boldmath $a-b$", "\u2212", 0x2212, true},
+        {"\\boldsymbol{\\to}", "\u2192", 0x2192, true},
+        {"\\boldsymbol{\\gets}", "\u2190", 0x2190, true},
+        {"a\\times b=c", "\u00D7", 0xD7, false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        const SymbolRunNode *run = FindSymbolRun(editor, c.symbol);
+        ASSERT_NE(run, nullptr) << content;
+        EXPECT_EQ(run->style == 'bdgk', c.bold) << content;
+
+        uint32_t selector = 0;
+        const GlyphLayoutRequest request{run->style, 12.0F, 1.0F, kSymbolRunOptionFlags,
+                                         run->GetAlternateFeatures(&selector), selector};
+        TextLayoutState state;
+        FillGlyphLayoutState(request, 0xFF000000, &state);
+        const TextRunGlyph glyph = fonts.LayOut(c.codePoint, state);
+        const VorlFontRecord *font = fonts.fonts[glyph.fontIndex].fontRecord;
+        const uint32_t index = glyph.glyphWord & 0xFFFFFF;
+        ASSERT_NE(font, nullptr);
+        ASSERT_NE(index, 0u);
+        const VorlGlyphRecord &drawn = font->GetGlyphRecords()[index];
+
+        const std::map<uint32_t, FontToolsGlyph> &oracle = ReadFontToolsGlyphs(c.bold ? kBoldRoman : kMath);
+        ASSERT_EQ(oracle.count(c.codePoint), 1u);
+        const FontToolsGlyph &expected = oracle.at(c.codePoint);
+        EXPECT_NEAR(drawn.advance, expected.advance, 0.01);
+        for (int32_t k = 0; k < 4; ++k) EXPECT_NEAR(drawn.box[k], expected.box[k], 0.01) << "box " << k;
+        EXPECT_NEAR((drawn.box[1] + drawn.box[3]) / 2, axis, 0.01);
+    }
+}
+
+}  // namespace
+}  // namespace oq::test
