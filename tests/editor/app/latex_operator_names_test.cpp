@@ -72,7 +72,9 @@ protected:
     std::vector<const SymbolRunNode *> PasteLaidOutNames(const std::string &latex)
     {
         (void)Paste(latex);
-        SetLayoutTestFace(ReadFontFile(DataFolder() + "/0.vorl"));
+        std::vector<uint8_t> face = ReadFontFile(DataFolder() + "/0.vorl");
+        EXPECT_FALSE(face.empty()) << "the build compiles " + DataFolder() + "/0.vorl";
+        SetLayoutTestFace(face);
         std::vector<const SymbolRunNode *> runs;
         EXPECT_TRUE(LayoutTestDocument(editor)) << latex;
         CollectFunctionRuns(editor->document.GetMainGroup(), &runs);
@@ -329,8 +331,12 @@ TEST_F(LatexOperatorNamesTest, NameSpacesAreLaidOutAtTheirWidths)
         offsets.push_back(text.GetLength());
         std::vector<float> xs(offsets.size());
         ASSERT_TRUE(name->GetCaretPositions(&editor->document.design, int32_t(offsets.size()), offsets.data(), xs.data()));
+        // How far right the characters before the step reach (past the caret after a negative space): a hit
+        // there finds them.
+        float reached = xs[0];
         for (size_t k = 0; k + 1 < offsets.size(); ++k)
         {
+            reached = std::max(reached, xs[k]);
             SCOPED_TRACE(offsets[k]);
             uint32_t codePoint = 0;
             DecodeUtf8(text.GetText() + offsets[k], &codePoint);
@@ -338,11 +344,16 @@ TEST_F(LatexOperatorNamesTest, NameSpacesAreLaidOutAtTheirWidths)
                 EXPECT_NEAR(xs[k + 1] - xs[k], c.mu * mu, 0.02F * mu);
             else
                 EXPECT_GT(xs[k + 1] - xs[k], 0.1F * mu);
-            if (xs[k + 1] > xs[k])
+            const Design &design = editor->document.design;
+            const float firstQuarter = xs[k] + (xs[k + 1] - xs[k]) / 4.0F;
+            const float lastQuarter = xs[k + 1] - (xs[k + 1] - xs[k]) / 4.0F;
+            if (xs[k + 1] > xs[k] && firstQuarter >= reached)
             {
-                const Design &design = editor->document.design;
-                EXPECT_EQ(name->GetCharIndexAtX(&design, xs[k] + (xs[k + 1] - xs[k]) / 4.0F), offsets[k]);
-                EXPECT_EQ(name->GetCharIndexAtX(&design, xs[k + 1] - (xs[k + 1] - xs[k]) / 4.0F), offsets[k + 1]);
+                EXPECT_EQ(name->GetCharIndexAtX(&design, firstQuarter), offsets[k]);
+            }
+            if (xs[k + 1] > xs[k] && lastQuarter >= reached)
+            {
+                EXPECT_EQ(name->GetCharIndexAtX(&design, lastQuarter), offsets[k + 1]);
             }
         }
     }
