@@ -3,6 +3,7 @@
 #include "base/Color.h"
 #include "base/TextUtils.h"
 #include "editor/document/CodePointText.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/fonts/Design.h"
 #include "vorl/text/GlyphMapping.h"
 #include "vorl/text/TextLayoutState.h"
@@ -63,16 +64,60 @@ bool HasResolvedGlyphFonts(const Design *design, uint32_t styleKey)
     return true;
 }
 
-TextRun *LayoutGlyphText(const Design *design, const GlyphLayoutRequest &request, uint32_t colorWord,
-                         const char *text, int32_t length)
+namespace {
+
+// Placeholder k of an operator name's run is the name's space kOperatorNameSpaces[k]: numbered above
+// Unicode, so that no character of the text is one.
+constexpr uint32_t kNameSpacePlaceholderBase = 0x110000;
+
+// Makes the operator name's spaces of the decoded run placeholders of their widths at the request's size.
+// The widths stay as long as the shared run's layout; a held copy of its states copies them.
+void SetNameSpacePlaceholders(TextRun *run, const GlyphLayoutRequest &request)
+{
+    static float widths[kOperatorNameSpaceCount];
+    const float mu = request.fontSize * request.scale / 18.0F;
+    for (int32_t k = 0; k < kOperatorNameSpaceCount; ++k) widths[k] = kOperatorNameSpaces[k].width * mu;
+    for (int32_t i = 0; i < run->characterCount; ++i)
+    {
+        TextRunCharacter &character = run->characters[i];
+        const OperatorNameSpace *space = FindOperatorNameSpace(character.codePoint);
+        if (space == nullptr) continue;
+        character.codePoint = kNameSpacePlaceholderBase + uint32_t(space - kOperatorNameSpaces);
+        character.properties = 0;
+    }
+    for (int32_t i = 0; i < run->stateCount; ++i)
+    {
+        run->states[i].placeholderBase = kNameSpacePlaceholderBase;
+        run->states[i].placeholderCount = kOperatorNameSpaceCount;
+        run->states[i].placeholderWidths = widths;
+    }
+}
+
+TextRun *LayoutMappedText(const Design *design, const GlyphLayoutRequest &request, uint32_t colorWord,
+                          const char *text, int32_t length, bool nameSpaces)
 {
     if (!HasResolvedGlyphFonts(design, request.styleKey)) return nullptr;
     TextLayoutState state;
     FillGlyphLayoutState(request, colorWord, &state);
     TextRun *run = GetSharedTextRun();
     LayoutTextRun(run, &state, text, length);
+    if (nameSpaces) SetNameSpacePlaceholders(run, request);
     MapRunToGlyphs(run, DocumentFontSet::kSlotCount, design->fonts.textFonts, &design->styleFallbackMap);
     return run;
+}
+
+}  // namespace
+
+TextRun *LayoutGlyphText(const Design *design, const GlyphLayoutRequest &request, uint32_t colorWord,
+                         const char *text, int32_t length)
+{
+    return LayoutMappedText(design, request, colorWord, text, length, false);
+}
+
+TextRun *LayoutOperatorNameText(const Design *design, const GlyphLayoutRequest &request, uint32_t colorWord,
+                                const char *text, int32_t length)
+{
+    return LayoutMappedText(design, request, colorWord, text, length, true);
 }
 
 LaidOutGlyph LayoutGlyphCodePoint(const Design *design, const GlyphLayoutRequest &request, uint32_t colorWord,

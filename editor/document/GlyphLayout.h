@@ -48,6 +48,12 @@ bool HasResolvedGlyphFonts(const Design *design, uint32_t styleKey);
 TextRun *LayoutGlyphText(const Design *design, const GlyphLayoutRequest &request, uint32_t colorWord,
                          const char *text, int32_t length);
 
+// Lays an operator name's text out as LayoutGlyphText does, each of its spaces (kOperatorNameSpaces) a blank
+// of that space's own width at the request's size (1 mu = size x scale / 18), which measuring, caret placement,
+// hit testing and drawing of the run all read.
+TextRun *LayoutOperatorNameText(const Design *design, const GlyphLayoutRequest &request, uint32_t colorWord,
+                                const char *text, int32_t length);
+
 // Lays one code point out and keeps the first glyph entry; none when the run holds no glyph
 // (code point 0 ends the text) or the fonts are not resolved. A value that is no Unicode scalar
 // value is asserted and laid out as U+FFFD in release builds.

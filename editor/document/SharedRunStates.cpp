@@ -1,6 +1,7 @@
 #include "editor/document/SharedRunStates.h"
 
 #include "base/Memory.h"
+#include "vorl/text/TextRun.h"
 
 #include <array>
 #include <cstring>
@@ -50,14 +51,43 @@ const std::array<unsigned char, sizeof(TextLayoutState)> &GetFieldByteMask()
     return mask;
 }
 
-// The states' bytes with their padding cleared: states that differ only in padding (which copies
-// may or may not carry) are equal.
+// The placeholder widths the state reads.
+size_t CountPlaceholderWidths(const TextLayoutState &state)
+{
+    return state.placeholderWidths != nullptr ? size_t(GetPlaceholderCount(&state)) : 0;
+}
+
+// The states' bytes with their padding cleared, then the placeholder widths they read: states that differ
+// only in padding (which copies may or may not carry) are equal, and a width array rewritten in place is
+// read afresh.
 std::string GetStateKey(const TextLayoutState *states, int32_t count)
 {
     const auto &mask = GetFieldByteMask();
     std::string bytes(reinterpret_cast<const char *>(states), sizeof(TextLayoutState) * size_t(count));
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(static_cast<unsigned char>(bytes[i]) & mask[i % mask.size()]);
+    for (int32_t i = 0; i < count; ++i)
+        bytes.append(reinterpret_cast<const char *>(states[i].placeholderWidths), sizeof(float) * CountPlaceholderWidths(states[i]));
     return bytes;
+}
+
+// A block of copies of the states, each reading its own copy of its placeholder widths after them.
+TextLayoutState *CopyStates(const TextLayoutState *states, int32_t count)
+{
+    size_t widthCount = 0;
+    for (int32_t i = 0; i < count; ++i) widthCount += CountPlaceholderWidths(states[i]);
+    const size_t stateBytes = sizeof(TextLayoutState) * size_t(count);
+    auto *copies = static_cast<TextLayoutState *>(MemoryAllocate(stateBytes + sizeof(float) * widthCount));
+    auto *widths = reinterpret_cast<float *>(reinterpret_cast<char *>(copies) + stateBytes);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CopyTextLayoutState(&copies[i], &states[i]);
+        const size_t n = CountPlaceholderWidths(states[i]);
+        if (n == 0) continue;
+        std::memcpy(widths, states[i].placeholderWidths, sizeof(float) * n);
+        copies[i].placeholderWidths = widths;
+        widths += n;
+    }
+    return copies;
 }
 
 }  // namespace
@@ -74,8 +104,7 @@ const TextLayoutState *SharedRunStates::Hold(const TextLayoutState *states, int3
         return found->second->states;
     }
     auto *held = new HeldStates;
-    held->states = static_cast<TextLayoutState *>(MemoryAllocate(sizeof(TextLayoutState) * size_t(count)));
-    for (int32_t i = 0; i < count; ++i) CopyTextLayoutState(&held->states[i], &states[i]);
+    held->states = CopyStates(states, count);
     held->bytes = std::move(bytes);
     held->holders = 1;
     tables.byBytes.emplace(held->bytes, held);

@@ -24,6 +24,7 @@
 #include "vorl/text/TextRun.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -394,8 +395,9 @@ void SymbolRunNode::LayoutAfterChildren(const Design *design)
     }
     glyphRequest = {styleKey, design->GetBaseFontSize(), effectiveScale, optionFlags, mask, selector};
 
-    TextRun *run = LayoutGlyphText(design, glyphRequest, GetNodeColorWord(design, paletteIndex, colorValue), text,
-                                   text.GetLength());
+    const uint32_t colorWord = GetNodeColorWord(design, paletteIndex, colorValue);
+    TextRun *run = role == 'func' ? LayoutOperatorNameText(design, glyphRequest, colorWord, text, text.GetLength())
+                                  : LayoutGlyphText(design, glyphRequest, colorWord, text, text.GetLength());
     if (cachedRun != nullptr) SharedRunStates::Release(cachedRun->states);
     if (run == nullptr)
     {
@@ -486,7 +488,35 @@ int32_t SymbolRunNode::GetCharIndexAtX(const Design *design, float x) const
         return local <= 0.0F ? 0 : GetLaidOutEnd();
     int32_t end = GetLaidOutEnd();
     if (hit.textOffset < 0) return 0;
-    return hit.textOffset < end ? hit.textOffset : end;
+    return FindOffsetOverSpaces(design, x, hit.glyphIndex, hit.textOffset < end ? hit.textOffset : end);
+}
+
+int32_t SymbolRunNode::FindOffsetOverSpaces(const Design *design, float x, int32_t glyph, int32_t found) const
+{
+    if (glyph <= 0 || glyph > cachedRun->glyphCount) return found;
+    int32_t first = glyph;
+    while (first > 0 && IsPlaceholderGlyph(cachedRun->glyphs[first - 1].glyphWord)) --first;
+    if (first == glyph) return found;
+    // The carets before each space and after the last.
+    const int32_t spaces = glyph - first;
+    auto *offsets = static_cast<int32_t *>(MemoryAllocate(sizeof(int32_t) * size_t(spaces + 1)));
+    auto *xs = static_cast<float *>(MemoryAllocate(sizeof(float) * size_t(spaces + 1)));
+    for (int32_t k = 0; k < spaces; ++k)
+        offsets[k] = cachedRun->characters[cachedRun->glyphs[first + k].characterIndex].textOffset;
+    const TextRunCharacter &last = cachedRun->characters[cachedRun->glyphs[glyph - 1].characterIndex];
+    offsets[spaces] = last.textOffset + last.byteLength;
+    int32_t nearest = spaces;
+    if (GetCaretPositions(design, spaces + 1, offsets, xs) && x < xs[spaces])
+    {
+        for (int32_t k = 0; k < spaces; ++k)
+        {
+            if (std::fabs(x - xs[k]) < std::fabs(x - xs[nearest])) nearest = k;
+        }
+    }
+    const int32_t offset = nearest < spaces ? offsets[nearest] : found;
+    MemoryRelease(xs);
+    MemoryRelease(offsets);
+    return offset;
 }
 
 bool SymbolRunNode::GetCaretPositions(const Design *design, int32_t count, const int32_t *offsets, float *xs) const

@@ -154,6 +154,9 @@ private:
                       float *advance) const;
     // The first or last glyph's box, its extent along the design's slant and that slant in radians.
     bool GetSlantedEdge(const Design *design, bool last, GlyphBounds *box, GlyphExtent *extent, float *angle) const;
+    // Over an operator name's spaces right before the glyph (placeholders, which the hit test counts toward the
+    // glyph after them), the nearest caret's offset at x (node coordinates); else the offset found.
+    int32_t FindOffsetOverSpaces(const Design *design, float x, int32_t glyph, int32_t found) const;
     // The byte offset where the laid-out text ends (all of it unless it was cut at the runtime's limit).
     int32_t GetLaidOutEnd() const;
     void ReleaseGlyphArrays();

@@ -7,6 +7,7 @@
 #include "editor/platform/WindowSystem.h"
 #include "editor/document/GlyphLayout.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/RunCommandTables.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/CaretRules.h"
 #include "editor/editing/CharacterClasses.h"
@@ -28,7 +29,8 @@ bool IsScalarValue(uint32_t codePoint)
     return codePoint != 0 && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
 }
 
-// The width in math units of a space character, or a negative value for one without a width.
+// The width in math units of a space character, or -100 for one without a width; the spaces an operator
+// name holds (kOperatorNameSpaces) are as wide as there.
 float GetSpaceWidth(uint32_t codePoint)
 {
     struct SpaceWidth
@@ -37,15 +39,15 @@ float GetSpaceWidth(uint32_t codePoint)
         float width;
     };
     static constexpr SpaceWidth kWidths[] = {
-        {0x2000, 9},  {0x2001, 18},  {0x2002, 9},  {0x2003, 18},  {0x2004, 6},     {0x2005, 4.5F}, {0x2006, 3},
-        {0x2009, 3},  {0x200A, 1.5F}, {0x200B, 0}, {0x205F, 4},   {0xEE50, 36},    {0xEE51, 5},    {0xF380, -1},
-        {0xF382, -3}, {0xF383, -4},  {0xF384, -5},
+        {0x2000, 9},    {0x2002, 9},   {0x2003, 18},   {0x2004, 6},    {0x2005, 4.5F}, {0x2009, 3},
+        {0x200A, 1.5F}, {0x200B, 0},   {0xF380, -1},   {0xF383, -4},   {0xF384, -5},
     };
     for (const SpaceWidth &entry : kWidths)
     {
         if (entry.codePoint == codePoint) return entry.width;
     }
-    return -100.0F;
+    const OperatorNameSpace *nameSpace = FindOperatorNameSpace(codePoint);
+    return nameSpace != nullptr ? nameSpace->width : -100.0F;
 }
 
 // The advance of the one-character text in math units (18 to the em), laid out upright at the

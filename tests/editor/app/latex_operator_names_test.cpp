@@ -1,11 +1,18 @@
 // Operator names as users write them: names of several words (arg min, ess sup) in a style, with their
-// limits; signs made operators; letters beyond ASCII in names. Each is one name in the editor, and its copy
-// is set by pdflatex and MathJax's default page as the user's own LaTeX is.
+// limits; signs made operators; letters beyond ASCII in names. Each is one name in the editor, laid out with
+// its spaces as wide as pdflatex sets them, and its copy is set by pdflatex and MathJax's default page as the
+// user's own LaTeX is.
 #include "LatexPasteFixture.h"
 
+#include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
+#include "editor/document/RunCommandTables.h"
+#include "editor/document/SymbolRunNode.h"
+#include "editor/editing/AlignedRowChecks.h"
 #include "editor/fonts/EditorSettings.h"
+#include "support/BuildFolders.h"
 #include "support/LatexOracles.h"
+#include "vorl/text/TextMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +66,29 @@ protected:
         EXPECT_EQ(CheckEditorInvariants(editor), "");
         const std::string text = CompactDocumentText(editor);
         return text.substr(std::strlen(kMainGroupHead), text.size() - std::strlen(kMainGroupHead) - std::strlen(kMainGroupTail));
+    }
+
+    // Pastes the LaTeX and lays it out with the build's math font; its function runs in document order.
+    std::vector<const SymbolRunNode *> PasteLaidOutNames(const std::string &latex)
+    {
+        (void)Paste(latex);
+        std::vector<uint8_t> face = ReadFontFile(DataFolder() + "/0.vorl");
+        EXPECT_FALSE(face.empty()) << "the build compiles " + DataFolder() + "/0.vorl";
+        SetLayoutTestFace(face);
+        std::vector<const SymbolRunNode *> runs;
+        EXPECT_TRUE(LayoutTestDocument(editor)) << latex;
+        CollectFunctionRuns(editor->document.GetMainGroup(), &runs);
+        return runs;
+    }
+
+    static void CollectFunctionRuns(const MathNode *node, std::vector<const SymbolRunNode *> *runs)
+    {
+        for (const MathNode *child = node->GetFirstMathSubnode(); child != nullptr; child = child->GetNextMathNode())
+        {
+            const auto *run = dynamic_cast<const SymbolRunNode *>(child);
+            if (run != nullptr && run->role == 'func') runs->push_back(run);
+            CollectFunctionRuns(child, runs);
+        }
     }
 };
 
@@ -248,6 +278,106 @@ TEST_F(LatexOperatorNamesTest, SpacesOfNamesInMathMLAreSpaces)
             EXPECT_FALSE(lead == 0xEE || (lead == 0xEF && next < 0xA4)) << c.latex << "\n" << mathml;
         }
     }
+}
+
+// A name spelled with one of its spaces, the same name without it, and the space's width in math units.
+struct SpacedNameWidth
+{
+    const char *latex;
+    const char *unspaced;
+    float mu;
+};
+
+// Every space of a name widens the laid-out name by its own width, as pdflatex sets it (a negative thin space
+// narrows it); the caret steps over each character by its advance, and a hit between two carets finds the
+// character: its start in the first quarter, its end in the last.
+TEST_F(LatexOperatorNamesTest, NameSpacesAreLaidOutAtTheirWidths)
+{
+    const SpacedNameWidth cases[] = {
+        {"\\operatorname{arg\\,max}", "\\operatorname{argmax}", 3.0F},
+        {"\\operatorname{a\\:b}", "\\operatorname{ab}", 4.0F},
+        {"\\mathop{\\mathrm{ess\\;sup}}", "\\mathop{\\mathrm{esssup}}", 5.0F},
+        {"\\operatorname{arg\\ max}", "\\operatorname{argmax}", 6.0F},
+        {"\\operatorname{a~b}", "\\operatorname{ab}", 6.0F},
+        {"\\operatorname{arg\\!min}", "\\operatorname{argmin}", -3.0F},
+        {"\\operatorname{a\\quad b}", "\\operatorname{ab}", 18.0F},
+        {"\\operatorname{a\\qquad b}", "\\operatorname{ab}", 36.0F},
+    };
+    for (const SpacedNameWidth &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::vector<const SymbolRunNode *> unspacedRuns = PasteLaidOutNames(c.unspaced);
+        ASSERT_EQ(unspacedRuns.size(), 1U);
+        const SymbolRunNode *unspaced = unspacedRuns[0];
+        const float unspacedWidth = unspaced->width;
+        const int32_t glyphs = unspaced->GetGlyphCount();
+        ASSERT_GT(glyphs, 1);
+        const float lastGlyphX = unspaced->GetGlyphPositions()[2 * (glyphs - 1)];
+        const std::vector<const SymbolRunNode *> names = PasteLaidOutNames(c.latex);
+        ASSERT_EQ(names.size(), 1U);
+        const SymbolRunNode *name = names[0];
+        const float mu = name->GetMu(&editor->document.design);
+        EXPECT_NEAR(name->width - unspacedWidth, c.mu * mu, 0.02F * mu);
+        // The letters are drawn where the space puts them.
+        ASSERT_GT(name->GetGlyphCount(), 1);
+        EXPECT_NEAR(name->GetGlyphPositions()[2 * (name->GetGlyphCount() - 1)] - lastGlyphX, c.mu * mu, 0.02F * mu);
+
+        // The carets at each character's start and the end: the space's step is its width, every other step
+        // goes right.
+        const TextString &text = name->text;
+        std::vector<int32_t> offsets;
+        for (int32_t i = 0; i < text.GetLength(); i += GetNextClusterLength(text.GetText() + i, text.GetLength() - i))
+            offsets.push_back(i);
+        offsets.push_back(text.GetLength());
+        std::vector<float> xs(offsets.size());
+        ASSERT_TRUE(name->GetCaretPositions(&editor->document.design, int32_t(offsets.size()), offsets.data(), xs.data()));
+        // How far right the characters before the step reach (past the caret after a negative space): a hit
+        // there finds them.
+        float reached = xs[0];
+        for (size_t k = 0; k + 1 < offsets.size(); ++k)
+        {
+            reached = std::max(reached, xs[k]);
+            SCOPED_TRACE(offsets[k]);
+            uint32_t codePoint = 0;
+            DecodeUtf8(text.GetText() + offsets[k], &codePoint);
+            if (FindOperatorNameSpace(codePoint) != nullptr)
+                EXPECT_NEAR(xs[k + 1] - xs[k], c.mu * mu, 0.02F * mu);
+            else
+                EXPECT_GT(xs[k + 1] - xs[k], 0.1F * mu);
+            const Design &design = editor->document.design;
+            const float firstQuarter = xs[k] + (xs[k + 1] - xs[k]) / 4.0F;
+            const float lastQuarter = xs[k + 1] - (xs[k + 1] - xs[k]) / 4.0F;
+            if (xs[k + 1] > xs[k] && firstQuarter >= reached)
+            {
+                EXPECT_EQ(name->GetCharIndexAtX(&design, firstQuarter), offsets[k]);
+            }
+            if (xs[k + 1] > xs[k] && lastQuarter >= reached)
+            {
+                EXPECT_EQ(name->GetCharIndexAtX(&design, lastQuarter), offsets[k + 1]);
+            }
+        }
+    }
+}
+
+// A name and the same name in its subscript, each space as wide as its own size sets it, whichever was laid out
+// last.
+TEST_F(LatexOperatorNamesTest, NameSpacesTakeTheirRunsSize)
+{
+    std::vector<float> widths[2];
+    std::vector<float> mus;
+    for (const char *latex : {"\\operatorname{ab}_{\\operatorname{ab}}", "\\operatorname{a\\qquad b}_{\\operatorname{a\\qquad b}}"})
+    {
+        const std::vector<const SymbolRunNode *> runs = PasteLaidOutNames(latex);
+        ASSERT_EQ(runs.size(), 2U) << latex;
+        mus.clear();
+        for (const SymbolRunNode *run : runs)
+        {
+            widths[widths[0].size() < 2 ? 0 : 1].push_back(run->width);
+            mus.push_back(run->GetMu(&editor->document.design));
+        }
+    }
+    EXPECT_LT(mus[1], mus[0]);
+    for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(widths[1][i] - widths[0][i], 36.0F * mus[i], 0.02F * mus[i]) << i;
 }
 
 // In a text's math, \operatorname{..} and \hspace{..} end at the math's closing, \) as $.

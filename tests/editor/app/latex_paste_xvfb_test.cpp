@@ -1,7 +1,8 @@
 // LaTeX copied in another program and pasted into the running editor on Xvfb (xclip owns the
 // clipboard, xdotool presses Ctrl+V and Ctrl+S): the saved document holds the formula as LaTeX
 // means it, and the screenshot shows a stacked fraction with ink above and below its rule, and a
-// block of aligned rows centred on the axis beside "x =", and words between aligned rows on a line of their own.
+// block of aligned rows centred on the axis beside "x =", words between aligned rows on a line of their own, and
+// operator names' spaces at their own widths.
 #include "EditorProgram.h"
 #include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
@@ -264,6 +265,64 @@ TEST_F(LatexPasteXvfb, WordsBetweenAlignedRowsStandOnALineOfTheirOwn)
     EXPECT_GT(signAbove.right - signAbove.left, 2 * (signAbove.bottom - signAbove.top));
     EXPECT_NEAR(signAbove.left, signBelow.left, 1);
     EXPECT_NEAR(signAbove.right, signBelow.right, 1);
+
+    test::PressCtrlQ(window);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// The runs of ink, each run one column or less from the one before it joined to it (a thin stroke may leave a
+// column without dark pixels inside a glyph).
+std::vector<InkRun> FindGlyphInk(const test::Screenshot &shot, int32_t top, int32_t bottom)
+{
+    std::vector<InkRun> glyphs;
+    for (const InkRun &run : FindInkRuns(shot, top, bottom))
+    {
+        if (glyphs.empty() || run.left - glyphs.back().right > 2)
+        {
+            glyphs.push_back(run);
+            continue;
+        }
+        InkRun &glyph = glyphs.back();
+        glyph.right = run.right;
+        glyph.top = std::min(glyph.top, run.top);
+        glyph.bottom = std::max(glyph.bottom, run.bottom);
+    }
+    return glyphs;
+}
+
+// Operator names with spaces pasted into the running editor: on screen the gap between a name's letters is the
+// space's own width: a \qquad as wide as two \quad, a \quad 15 mu wider than a \, (15/18 of what a \qquad adds).
+TEST_F(LatexPasteXvfb, OperatorNameSpacesAreDrawnAtTheirWidths)
+{
+    test::EditorProgram program;
+    std::string path = program.folder.File("x.quist");
+    std::string window = test::StartOnEmptyDocument(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+
+    ASSERT_TRUE(test::PasteTextAndSave(window, path,
+                                       "\\operatorname{a\\,b} + \\operatorname{a\\quad b} + \\operatorname{a\\qquad b} + "
+                                       "\\operatorname{a\\quad\\quad b}"))
+        << program.Output();
+    EXPECT_EQ(test::SketchSavedFile(path), "row[ func\"a\u2006b\" oper\"+\" func\"a\u2001b\" oper\"+\" func\"a\uEE50b\" oper\"+\" "
+                                           "func\"a\u2001\u2001b\u2038\" ]");
+
+    // The ink of the four names' letters and the signs between them (a screenshot every quarter second, 10 s at
+    // most): a b + a b + a b + a b, and the caret.
+    std::vector<InkRun> runs;
+    for (int32_t attempt = 0; attempt < 40 && runs.size() < 11; ++attempt)
+    {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        test::Screenshot shot;
+        if (shot.TakeDrawn(window, program.folder.File("shot.png"), program.folder.File("shot.rgb")))
+            runs = FindGlyphInk(shot, shot.height / 8, shot.height - 30);
+    }
+    ASSERT_GE(runs.size(), 11u);
+    const auto gap = [&runs](size_t name) { return runs[3 * name + 1].left - runs[3 * name].right; };
+    const int32_t thin = gap(0);
+    const int32_t quad = gap(1);
+    EXPECT_NEAR(gap(2), gap(3), 1);
+    EXPECT_GT(quad - thin, 8);
+    EXPECT_NEAR(quad - thin, (gap(2) - quad) * 15 / 18, 2) << thin << " " << quad << " " << gap(2);
 
     test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();

@@ -1,5 +1,5 @@
 // Shared layout states of symbol runs: equal fields share one copy whatever the padding holds; any
-// field that differs keeps the lists apart.
+// field that differs keeps the lists apart, and placeholder widths are held as values.
 #include "editor/document/SharedRunStates.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +85,25 @@ TEST(SharedRunStates, EveryFieldKeepsStatesApart)
         ++index;
     }
     SharedRunStates::Release(heldBase);
+}
+
+// A held state reads its own copy of its placeholder widths: the same array rewritten since is another list.
+TEST(SharedRunStates, PlaceholderWidthsAreHeldByValue)
+{
+    float widths[2] = {1.0F, 2.0F};
+    TextLayoutState state = MakeState(0x00);
+    state.placeholderCount = 2;
+    state.placeholderWidths = widths;
+    const TextLayoutState *first = SharedRunStates::Hold(&state, 1);
+    widths[1] = 4.0F;
+    const TextLayoutState *second = SharedRunStates::Hold(&state, 1);
+    EXPECT_NE(first, second);
+    ASSERT_NE(first->placeholderWidths, nullptr);
+    ASSERT_NE(second->placeholderWidths, nullptr);
+    EXPECT_EQ(first->placeholderWidths[1], 2.0F);
+    EXPECT_EQ(second->placeholderWidths[1], 4.0F);
+    SharedRunStates::Release(first);
+    SharedRunStates::Release(second);
 }
 
 }  // namespace
