@@ -10,13 +10,16 @@
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/FactoryFonts.h"
 #include "support/BuildFolders.h"
+#include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace oq::test {
 namespace {
@@ -132,6 +135,68 @@ TEST_F(LatexBoldSymbolsTest, BoldOperatorsAndRelationsAreTheBoldMathForms)
         EXPECT_NEAR(drawn.advance, expected.advance, 0.01);
         for (int32_t k = 0; k < 4; ++k) EXPECT_NEAR(drawn.box[k], expected.box[k], 0.01) << "box " << k;
         EXPECT_NEAR((drawn.box[1] + drawn.box[3]) / 2, axis, 0.01);
+    }
+}
+
+
+// Whether every token of MathJax's MathML (<mi>, <mo>, <mn>) carries a bold variant, and there is one.
+bool EveryTokenIsBold(const std::string &mathml)
+{
+    int32_t tokens = 0;
+    for (size_t at = mathml.find('<'); at != std::string::npos; at = mathml.find('<', at + 1))
+    {
+        const std::string name = mathml.substr(at + 1, 2);
+        if (name != "mi" && name != "mo" && name != "mn") continue;
+        const size_t end = mathml.find('>', at);
+        const std::string head = mathml.substr(at, end - at);
+        if (head.find("mathvariant=\"bold") == std::string::npos) return false;
+        ++tokens;
+    }
+    return tokens > 0;
+}
+
+// The copy of a bold symbol reads back to itself, and both renderers set every glyph of it bold: pdflatex in a
+// bold series (the \boldmath fonts: cmbx, cmmib, cmbsy), MathJax with a bold variant; the plain copy in neither.
+TEST_F(LatexBoldSymbolsTest, BoldSymbolCopiesAreBoldInPdflatexAndMathJax)
+{
+    const struct
+    {
+        const char *latex;
+        const char *written;
+        bool bold;
+    } cases[] = {
+        {"\\mbox{\\boldmath $a+b$}", "\\boldsymbol{a}\\boldsymbol{ + }\\boldsymbol{b}", true},
+        {"\\boldsymbol{+}", "\\boldsymbol{ + }", true},
+        {"\\bm{=}", "\\boldsymbol{ = }", true},
+        {"\\boldsymbol{\\times}", "\\boldsymbol{\\times}", true},
+        {"\\boldsymbol{\\to}", "\\boldsymbol{\\rightarrow}", true},
+        {"\\mbox{\\boldmath $a-b$}", "\\boldsymbol{a}\\boldsymbol{ - }\\boldsymbol{b}", true},
+        {"a+b", "a + b", false},
+    };
+    std::vector<std::string> copies;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        const std::string content = Paste(c.latex);
+        copies.push_back(WriteDocumentLatex());
+        EXPECT_EQ(copies.back(), c.written);
+        EXPECT_EQ(Paste(copies.back()), content);
+        std::string mathml;
+        EXPECT_EQ(ConvertWithMathJax(copies.back(), LatexOracleOptions(), &mathml), "");
+        EXPECT_EQ(EveryTokenIsBold(mathml), c.bold) << mathml;
+    }
+    std::string error;
+    const auto lists = ListEachGlyphsWithPdflatex(copies, LatexOracleOptions(), &error);
+    ASSERT_EQ(lists.size(), std::size(cases)) << error;
+    for (size_t k = 0; k < lists.size(); ++k)
+    {
+        SCOPED_TRACE(copies[k]);
+        ASSERT_FALSE(lists[k].empty());
+        for (const LatexGlyph &glyph : lists[k])
+        {
+            const bool bold = glyph.font.find("/b/") != std::string::npos || glyph.font.find("/bx/") != std::string::npos;
+            EXPECT_EQ(bold, cases[k].bold) << glyph.font << " " << glyph.character;
+        }
     }
 }
 
