@@ -61,9 +61,9 @@ void PlaceUnanchoredMark(const VorlGlyphRecord &mark, const VorlGlyphRecord &bas
     if (base.box[2] <= base.box[0] || mark.box[2] <= mark.box[0]) return;
     const bool below = mark.box[3] <= 0.0F;
     const bool hanging = below && mark.box[3] >= -kHanging;
-    float dy = below ? std::min(0.0F, base.box[1] - kGap - mark.box[3])
-                     : std::max(0.0F, base.box[3] + kGap - mark.box[1]);
-    if (hanging) dy = 0.0F;
+    const float dy = hanging ? 0.0F
+                     : below ? std::min(0.0F, base.box[1] - kGap - mark.box[3])
+                             : std::max(0.0F, base.box[3] + kGap - mark.box[1]);
     const float middle = doubleMark ? base.advance : (base.box[0] + base.box[2]) * 0.5F;
     const float dx = middle - (mark.box[0] + mark.box[2]) * 0.5F;
     position[0] = at.x + dx * pen.xScale;
