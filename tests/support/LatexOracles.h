@@ -87,6 +87,8 @@ struct LatexPageImage
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> pixels;
+    // Whether the pixel is darker than mid gray.
+    bool Dark(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] < 128; }
 };
 
 // Sets each formula large (\Huge, $\displaystyle ...$) on a small page of its own in one pdflatex run

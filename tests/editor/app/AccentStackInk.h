@@ -9,6 +9,7 @@
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/EditorHarness.h"
+#include "support/InkBands.h"
 #include "support/LatexOracles.h"
 
 #include <algorithm>
@@ -28,44 +29,11 @@ inline const std::pair<const char *, uint32_t> kSingleAccents[] = {
     {"\\ddot{x}", 0x0308}, {"\\acute{x}", 0x0301}, {"\\breve{x}", 0x0306}, {"\\check{x}", 0x030C},
 };
 
-// A band of rows with ink, and the columns its ink spans.
-struct InkBand
-{
-    int32_t top = 0;
-    int32_t bottom = 0;
-    int32_t left = 0;
-    int32_t right = 0;
-    int32_t Width() const { return right - left + 1; }
-    int32_t Height() const { return bottom - top + 1; }
-};
-
 // The bands of rows with ink that blank rows part, from the bottom of the page up.
 inline std::vector<InkBand> FindInkBands(const LatexPageImage &image)
 {
-    std::vector<InkBand> bands;
-    bool inBand = false;
-    for (int32_t y = 0; y < image.height; ++y)
-    {
-        int32_t left = image.width;
-        int32_t right = -1;
-        for (int32_t x = 0; x < image.width; ++x)
-        {
-            if (image.pixels[size_t(y) * size_t(image.width) + size_t(x)] >= 128) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-        if (right < 0)
-        {
-            inBand = false;
-            continue;
-        }
-        if (!inBand) bands.push_back({y, y, left, right});
-        inBand = true;
-        InkBand &band = bands.back();
-        band.bottom = y;
-        band.left = std::min(band.left, left);
-        band.right = std::max(band.right, right);
-    }
+    const auto dark = [&image](int32_t x, int32_t y) { return image.Dark(x, y); };
+    std::vector<InkBand> bands = FindInkBands(InkArea{0, image.width, 0, image.height}, true, 0, dark);
     std::reverse(bands.begin(), bands.end());
     return bands;
 }

@@ -4,11 +4,12 @@
 // pdflatex sets under \boldmath, centred on the built-in font's math axis; the plain symbol stays
 // Latin Modern Math's.
 #include "LatexPasteFixture.h"
-#include "WindowScreenshot.h"
 
 #include "editor/document/GlyphLayout.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/FactoryFonts.h"
+#include "editor/editing/FindNode.h"
+#include "editor/fonts/SourceMetrics.h"
 #include "support/BuildFolders.h"
 #include "support/LatexOracles.h"
 
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,50 +27,25 @@ namespace {
 constexpr const char *kBoldRoman = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-bold.otf";
 constexpr const char *kMath = "/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf";
 
-// fontTools' advance and ink box (x min, y min, x max, y max) of a glyph, in ems.
-struct FontToolsGlyph
+// fontTools' reading of each font, read once.
+const SourceMetrics &ReadOnce(const std::string &font)
 {
-    double advance = 0.0;
-    double box[4] = {};
-};
-
-// fontTools' reading of a font's mapped glyphs with ink by code point, read once per font.
-const std::map<uint32_t, FontToolsGlyph> &ReadFontToolsGlyphs(const std::string &font)
-{
-    static std::map<std::string, std::map<uint32_t, FontToolsGlyph>> fonts;
-    std::map<uint32_t, FontToolsGlyph> &glyphs = fonts[font];
-    if (!glyphs.empty()) return glyphs;
-    std::istringstream lines(Capture("/usr/bin/python3 -B '" + SourcePath("tests/editor/fonts/data_font_metrics.py") +
-                                     "' '" + font + "' 0 0"));
-    std::string line, word;
-    double unitsPerEm = 0.0;
-    if (!std::getline(lines, line) || !(std::istringstream(line) >> word >> unitsPerEm) || unitsPerEm <= 0.0)
-        return glyphs;
-    while (std::getline(lines, line))
+    static std::map<std::string, SourceMetrics> fonts;
+    SourceMetrics &metrics = fonts[font];
+    if (metrics.glyphs.empty())
     {
-        std::istringstream fields(line);
-        uint32_t code = 0;
-        FontToolsGlyph glyph;
-        if (!(fields >> code >> glyph.advance >> glyph.box[0] >> glyph.box[1] >> glyph.box[2] >> glyph.box[3])) continue;
-        glyph.advance /= unitsPerEm;
-        for (double &value : glyph.box) value /= unitsPerEm;
-        glyphs[code] = glyph;
+        EXPECT_TRUE(ReadSourceMetrics(font, 0, 0.0F, &metrics)) << font;
     }
-    return glyphs;
+    return metrics;
 }
 
 // The run of the pasted document whose text is the symbol; null when none.
 const SymbolRunNode *FindSymbolRun(Editor *editor, const char *symbol)
 {
-    KettricStructure *root = editor->document.GetRootStructure();
-    for (TreeBase *tree = root->GetFirstSubnode(); tree != nullptr; tree = root->GetNextTreeNode(tree))
-    {
-        const MathNode *node = MathNode::FromStructure(static_cast<KettricStructure *>(tree));
-        if (node == nullptr || node->GetKind() != kSymbolRunKind) continue;
-        const auto *run = static_cast<const SymbolRunNode *>(node);
-        if (std::strcmp(run->GetRunText().GetText(), symbol) == 0) return run;
-    }
-    return nullptr;
+    return static_cast<const SymbolRunNode *>(FindNodeWhere(editor, [symbol](const MathNode &node) {
+        return node.GetKind() == kSymbolRunKind &&
+               std::strcmp(static_cast<const SymbolRunNode &>(node).GetRunText().GetText(), symbol) == 0;
+    }));
 }
 
 class LatexBoldSymbolsTest : public LatexPasteFixture
@@ -129,11 +104,13 @@ TEST_F(LatexBoldSymbolsTest, BoldOperatorsAndRelationsAreTheBoldMathForms)
         ASSERT_NE(index, 0u);
         const VorlGlyphRecord &drawn = font->GetGlyphRecords()[index];
 
-        const std::map<uint32_t, FontToolsGlyph> &oracle = ReadFontToolsGlyphs(c.bold ? kBoldRoman : kMath);
-        ASSERT_EQ(oracle.count(c.codePoint), 1u);
-        const FontToolsGlyph &expected = oracle.at(c.codePoint);
-        EXPECT_NEAR(drawn.advance, expected.advance, 0.01);
-        for (int32_t k = 0; k < 4; ++k) EXPECT_NEAR(drawn.box[k], expected.box[k], 0.01) << "box " << k;
+        const SourceMetrics &oracle = ReadOnce(c.bold ? kBoldRoman : kMath);
+        ASSERT_EQ(oracle.glyphs.count(c.codePoint), 1u);
+        const SourceMetrics::Glyph &expected = oracle.glyphs.at(c.codePoint);
+        ASSERT_TRUE(expected.hasOutline);
+        const double em = oracle.unitsPerEm;
+        EXPECT_NEAR(drawn.advance, expected.advance / em, 0.01);
+        for (int32_t k = 0; k < 4; ++k) EXPECT_NEAR(drawn.box[k], expected.box[k] / em, 0.01) << "box " << k;
         EXPECT_NEAR((drawn.box[1] + drawn.box[3]) / 2, axis, 0.01);
     }
 }

@@ -135,16 +135,10 @@ TEST_F(LatexInterTextBracesTest, WordsBetweenRowsAreALineOfTheirOwn)
 // touch), from the left.
 std::vector<int32_t> FindGlyphStarts(const test::LatexPageImage &page, const test::InkBand &band)
 {
+    const auto dark = [&page](int32_t x, int32_t y) { return page.Dark(x, y); };
     std::vector<int32_t> starts;
-    bool open = false;
-    for (int32_t x = 0; x < page.width; ++x)
-    {
-        bool ink = false;
-        for (int32_t y = band.top; y <= band.bottom && !ink; ++y)
-            ink = page.pixels[size_t(y) * size_t(page.width) + size_t(x)] < 128;
-        if (ink && !open) starts.push_back(x);
-        open = ink;
-    }
+    for (const test::InkBand &run : test::FindInkBands(test::InkArea{0, page.width, band.top, band.bottom + 1}, false, 0, dark))
+        starts.push_back(run.left);
     return starts;
 }
 

@@ -6,6 +6,7 @@
 #include "EditorProgram.h"
 #include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
+#include "support/InkBands.h"
 
 #include "editor/platform/XvfbServer.h"
 
@@ -76,42 +77,14 @@ RuleInk FindFractionRule(const test::Screenshot &shot, int32_t top, int32_t bott
 
 using LatexPasteXvfb = test::XvfbProgramFixture;
 
-// The columns of a screenshot band that hold ink, in runs: each run's columns and the rows its ink spans.
-struct InkRun
-{
-    int32_t left = 0;
-    int32_t right = 0;
-    int32_t top = 0;
-    int32_t bottom = 0;
-};
+using test::InkBand;
 
-std::vector<InkRun> FindInkRuns(const test::Screenshot &shot, int32_t top, int32_t bottom)
+// The runs of columns with ink between the rows top and bottom, left to right; up to `blanks` blank columns
+// inside a run do not part it.
+std::vector<InkBand> FindInkRuns(const test::Screenshot &shot, int32_t top, int32_t bottom, int32_t blanks = 0)
 {
-    std::vector<InkRun> runs;
-    bool open = false;
-    for (int32_t x = 0; x < shot.width; ++x)
-    {
-        int32_t first = -1;
-        int32_t last = -1;
-        for (int32_t y = top; y < bottom; ++y)
-        {
-            if (!shot.Dark(x, y)) continue;
-            if (first < 0) first = y;
-            last = y;
-        }
-        if (first < 0)
-        {
-            open = false;
-            continue;
-        }
-        if (!open) runs.push_back({x, x, first, last});
-        open = true;
-        InkRun &run = runs.back();
-        run.right = x;
-        run.top = std::min(run.top, first);
-        run.bottom = std::max(run.bottom, last);
-    }
-    return runs;
+    const auto dark = [&shot](int32_t x, int32_t y) { return shot.Dark(x, y); };
+    return test::FindInkBands(test::InkArea{0, shot.width, top, bottom}, false, blanks, dark);
 }
 
 // Aligned rows pasted after "x =" stay one block beside it, centred on the axis: the saved document
@@ -131,7 +104,7 @@ TEST_F(LatexPasteXvfb, AlignedRowsBesideContentStayOneBlockCentredOnTheAxis)
               "[ math\"d\" algn rltn\"=\" math\"e\" ]}\u2038 ]");
 
     // The runs of ink: "x", "=", then the block (a screenshot every quarter second, 10 s at most).
-    std::vector<InkRun> runs;
+    std::vector<InkBand> runs;
     for (int32_t attempt = 0; attempt < 40 && runs.size() < 3; ++attempt)
     {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -140,7 +113,7 @@ TEST_F(LatexPasteXvfb, AlignedRowsBesideContentStayOneBlockCentredOnTheAxis)
             runs = FindInkRuns(shot, shot.height / 8, shot.height - 30);
     }
     ASSERT_GE(runs.size(), 3u);
-    const InkRun &equals = runs[1];
+    const InkBand &equals = runs[1];
     int32_t blockTop = runs[2].top;
     int32_t blockBottom = runs[2].bottom;
     for (size_t i = 2; i < runs.size(); ++i)
@@ -191,35 +164,12 @@ TEST_F(LatexPasteXvfb, BayesRulePastedFromAnotherProgramKeepsItsDenominator)
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
 
-// The bands of screenshot rows between the top and bottom rows that hold ink, blank rows between them,
-// from the top: each band's rows and the columns its ink spans.
-std::vector<InkRun> FindInkLines(const test::Screenshot &shot, int32_t top, int32_t bottom)
+// The bands of rows with ink between the rows top and bottom, from the top: each band's rows and the columns its
+// ink spans.
+std::vector<InkBand> FindInkLines(const test::Screenshot &shot, int32_t top, int32_t bottom)
 {
-    std::vector<InkRun> lines;
-    bool open = false;
-    for (int32_t y = top; y < bottom; ++y)
-    {
-        int32_t first = -1;
-        int32_t last = -1;
-        for (int32_t x = 0; x < shot.width; ++x)
-        {
-            if (!shot.Dark(x, y)) continue;
-            if (first < 0) first = x;
-            last = x;
-        }
-        if (first < 0)
-        {
-            open = false;
-            continue;
-        }
-        if (!open) lines.push_back({first, last, y, y});
-        open = true;
-        InkRun &line = lines.back();
-        line.bottom = y;
-        line.left = std::min(line.left, first);
-        line.right = std::max(line.right, last);
-    }
-    return lines;
+    const auto dark = [&shot](int32_t x, int32_t y) { return shot.Dark(x, y); };
+    return test::FindInkBands(test::InkArea{0, shot.width, top, bottom}, true, 0, dark);
 }
 
 // Words between aligned rows (\intertext) pasted into the running editor: the saved document holds them as a
@@ -239,7 +189,7 @@ TEST_F(LatexPasteXvfb, WordsBetweenAlignedRowsStandOnALineOfTheirOwn)
 
     // The lines of ink below the tool bar and above the status bar (a screenshot every quarter second, 10 s at
     // most): "a = b", the words, "c = d".
-    std::vector<InkRun> lines;
+    std::vector<InkBand> lines;
     test::Screenshot shot;
     for (int32_t attempt = 0; attempt < 40 && lines.size() != 3; ++attempt)
     {
@@ -248,46 +198,26 @@ TEST_F(LatexPasteXvfb, WordsBetweenAlignedRowsStandOnALineOfTheirOwn)
             lines = FindInkLines(shot, shot.height / 8, shot.height - 30);
     }
     ASSERT_EQ(lines.size(), 3u);
-    const InkRun &above = lines[0];
-    const InkRun &words = lines[1];
-    const InkRun &below = lines[2];
+    const InkBand &above = lines[0];
+    const InkBand &words = lines[1];
+    const InkBand &below = lines[2];
     EXPECT_NEAR(words.left, above.left, 2);
     EXPECT_LT(words.right, above.right);
     // The rows' "=" signs, the flattest ink of each row (the alignment marks' red bars may part a letter), stand
     // in one column.
-    const auto findSign = [&shot](const InkRun &row) {
-        const std::vector<InkRun> glyphs = FindInkRuns(shot, row.top, row.bottom + 1);
+    const auto findSign = [&shot](const InkBand &row) {
+        const std::vector<InkBand> glyphs = FindInkRuns(shot, row.top, row.bottom + 1);
         return *std::min_element(glyphs.begin(), glyphs.end(),
-                                 [](const InkRun &a, const InkRun &b) { return a.bottom - a.top < b.bottom - b.top; });
+                                 [](const InkBand &a, const InkBand &b) { return a.bottom - a.top < b.bottom - b.top; });
     };
-    const InkRun signAbove = findSign(above);
-    const InkRun signBelow = findSign(below);
+    const InkBand signAbove = findSign(above);
+    const InkBand signBelow = findSign(below);
     EXPECT_GT(signAbove.right - signAbove.left, 2 * (signAbove.bottom - signAbove.top));
     EXPECT_NEAR(signAbove.left, signBelow.left, 1);
     EXPECT_NEAR(signAbove.right, signBelow.right, 1);
 
     test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
-}
-
-// The runs of ink, each run one column or less from the one before it joined to it (a thin stroke may leave a
-// column without dark pixels inside a glyph).
-std::vector<InkRun> FindGlyphInk(const test::Screenshot &shot, int32_t top, int32_t bottom)
-{
-    std::vector<InkRun> glyphs;
-    for (const InkRun &run : FindInkRuns(shot, top, bottom))
-    {
-        if (glyphs.empty() || run.left - glyphs.back().right > 2)
-        {
-            glyphs.push_back(run);
-            continue;
-        }
-        InkRun &glyph = glyphs.back();
-        glyph.right = run.right;
-        glyph.top = std::min(glyph.top, run.top);
-        glyph.bottom = std::max(glyph.bottom, run.bottom);
-    }
-    return glyphs;
 }
 
 // Operator names with spaces pasted into the running editor: on screen the gap between a name's letters is the
@@ -307,14 +237,14 @@ TEST_F(LatexPasteXvfb, OperatorNameSpacesAreDrawnAtTheirWidths)
                                            "func\"a\u2001\u2001b\u2038\" ]");
 
     // The ink of the four names' letters and the signs between them (a screenshot every quarter second, 10 s at
-    // most): a b + a b + a b + a b, and the caret.
-    std::vector<InkRun> runs;
+    // most): a b + a b + a b + a b, and the caret. A thin stroke may leave a column of a glyph without dark pixels.
+    std::vector<InkBand> runs;
     for (int32_t attempt = 0; attempt < 40 && runs.size() < 11; ++attempt)
     {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
         test::Screenshot shot;
         if (shot.TakeDrawn(window, program.folder.File("shot.png"), program.folder.File("shot.rgb")))
-            runs = FindGlyphInk(shot, shot.height / 8, shot.height - 30);
+            runs = FindInkRuns(shot, shot.height / 8, shot.height - 30, 1);
     }
     ASSERT_GE(runs.size(), 11u);
     const auto gap = [&runs](size_t name) { return runs[3 * name + 1].left - runs[3 * name].right; };

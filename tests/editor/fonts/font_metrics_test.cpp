@@ -3,6 +3,7 @@
 // every face's math axis match fontTools' reading of the Debian font the build compiled it from
 // (data_font_metrics.py). The folder is only read.
 #include "base/Bezier.h"
+#include "SourceMetrics.h"
 #include "support/BuildFolders.h"
 #include "editor/fonts/FontLoader.h"
 #include "editor/fonts/MasterFontTable.h"
@@ -225,57 +226,8 @@ TEST(DataFonts, FolderStaysReadOnly)
     EXPECT_EQ(StampFolder(kDataFolder), before);
 }
 
-// fontTools' reading of one source face.
-struct SourceMetrics
-{
-    double unitsPerEm = 0.0;
-    bool hasAxis = false;
-    double axis = 0.0;
-    struct Glyph
-    {
-        double advance;
-        bool hasOutline;
-        double box[4];
-        double slanted[2];   // left and right along the slanted direction
-    };
-    std::map<uint32_t, Glyph> glyphs;   // by code point
-};
-
 // The slant of the extents compared (radians).
 constexpr float kSlantAngle = 0.25F;
-
-bool ReadSourceMetrics(const std::string &path, int32_t face, SourceMetrics *metrics)
-{
-    std::string command = "/usr/bin/python3 -B " + test::SourcePath("tests/editor/fonts/data_font_metrics.py") + " '" + path +
-                          "' " + std::to_string(face) + " " + std::to_string(kSlantAngle);
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
-    std::string text;
-    char buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) text.append(buffer, count);
-    if (pclose(pipe) != 0) return false;
-
-    std::istringstream lines(text);
-    std::string line, word, axis;
-    if (!std::getline(lines, line)) return false;
-    std::istringstream head(line);
-    head >> word >> metrics->unitsPerEm >> word >> axis;
-    if (metrics->unitsPerEm <= 0.0) return false;
-    metrics->hasAxis = axis != "-";
-    if (metrics->hasAxis) metrics->axis = std::stod(axis);
-    while (std::getline(lines, line))
-    {
-        std::istringstream fields(line);
-        uint32_t codePoint = 0;
-        SourceMetrics::Glyph glyph = {};
-        fields >> codePoint >> glyph.advance;
-        glyph.hasOutline = bool(fields >> glyph.box[0] >> glyph.box[1] >> glyph.box[2] >> glyph.box[3] >>
-                                glyph.slanted[0] >> glyph.slanted[1]);
-        metrics->glyphs[codePoint] = glyph;
-    }
-    return !metrics->glyphs.empty();
-}
 
 // The Data fonts' sources, as the build wrote them: "file-number path" per line (file 21: the
 // collection it compiled).
@@ -310,8 +262,8 @@ TEST_P(DataFontMetrics, MatchFontTools)
     std::map<int32_t, std::string> sources = ReadSources();
     ASSERT_EQ(sources.count(entry.fileNumber), 1u) << test::BuildPath("data_fonts/sources.txt");
     const std::string &source = sources[entry.fileNumber];
-    SourceMetrics metrics;
-    ASSERT_TRUE(ReadSourceMetrics(source, entry.faceIndex, &metrics)) << source;
+    test::SourceMetrics metrics;
+    ASSERT_TRUE(test::ReadSourceMetrics(source, entry.faceIndex, kSlantAngle, &metrics)) << source;
     const bool cubic = source.size() > 4 && source.compare(source.size() - 4, 4, ".ttf") != 0;
 
     DataFile file;
@@ -335,7 +287,7 @@ TEST_P(DataFontMetrics, MatchFontTools)
     else
     {
         ASSERT_EQ(metrics.glyphs.count('='), 1u);
-        const SourceMetrics::Glyph &equals = metrics.glyphs['='];
+        const test::SourceMetrics::Glyph &equals = metrics.glyphs['='];
         EXPECT_NEAR(font->axisHeight, (equals.box[1] + equals.box[3]) * 0.5 / em, 2.0 * kHalfPrecision);
     }
 
