@@ -11,6 +11,7 @@
 #include "editor/platform/linux/SdlBoxChild.h"
 #include "editor/platform/linux/SdlClipboard.h"
 #include "editor/platform/linux/SessionEndSignals.h"
+#include "editor/platform/linux/X11WindowTitle.h"
 #include "editor/platform/linux/XErrorHandlers.h"
 
 #include <SDL2/SDL.h>
@@ -385,7 +386,14 @@ void SdlWindowSystem::PostCloseRequest(WindowHandle window) { PushWindowEvent(wi
 
 void SdlWindowSystem::SetWindowTitle(WindowHandle window, const char *title)
 {
-    if (SdlGLWindow *glWindow = GetGLWindow(window)) SDL_SetWindowTitle(glWindow->window, title);
+    SdlGLWindow *glWindow = GetGLWindow(window);
+    if (glWindow == nullptr) return;
+    SDL_SetWindowTitle(glWindow->window, title);
+    // SDL converts the title through the locale, which the program leaves as "C": a name outside
+    // Latin-1 would keep the old title. The properties are written as UTF-8 here instead.
+    Display *display = nullptr;
+    unsigned long xWindow = 0;
+    if (GetXWindow(glWindow->window, &display, &xWindow)) SetXWindowTitle(display, xWindow, title);
 }
 
 bool SdlWindowSystem::HasDisplayForBox() const
