@@ -60,7 +60,8 @@ std::string SaidCopy(const test::EditorProgram &program)
     return output.substr(at + kept.size(), output.find('\n', at) - at - kept.size());
 }
 
-// Starts the program without a document on the display and types the text into its window.
+// Starts the program without a document on the display and types the text into its window. (Ink is not
+// counted: the windows overlap without a window manager.)
 void StartAndType(test::EditorProgram &program, const char *typed)
 {
     program.SkipLeakCheckForGL();
@@ -71,9 +72,8 @@ void StartAndType(test::EditorProgram &program, const char *typed)
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
     ASSERT_TRUE(desktop.WaitForDrawn(window)) << program.Output();
-    const int64_t before = desktop.CountDarkPixels(window);
+    // Taken in once typed (the copies show what it made).
     ASSERT_TRUE(desktop.TypeInto(window, std::string("type --delay 40 '") + typed + "'")) << program.Output();
-    ASSERT_TRUE(desktop.WaitForMoreInk(window, before + 60)) << program.Output();
 }
 
 // Two editors with the state folder of the first, each with its own equation typed.
@@ -88,7 +88,11 @@ public:
     std::string StateFolder() const { return programs[0].folder.File("state/OrlendoQuist") + "/"; }
     void StartAndTypeBoth()
     {
-        for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(StartAndType(programs[i], kTyped[i]));
+        for (int i = 0; i < 2; ++i)
+        {
+            SCOPED_TRACE(kTyped[i]);
+            ASSERT_NO_FATAL_FAILURE(StartAndType(programs[i], kTyped[i]));
+        }
     }
     // Each program's copy: two of the folder, named as their lines say, each holding its own equation.
     void CheckCopies(int exitCode)
@@ -108,19 +112,19 @@ public:
     test::EditorProgram programs[2];
 };
 
-// The process ids of the shown editor windows on the display other than the program's.
-std::set<pid_t> FindOtherEditors(pid_t program)
+// The shown editor windows on the display other than the program's, with their process ids.
+std::map<Window, pid_t> FindOtherEditors(pid_t program)
 {
-    std::set<pid_t> others;
+    std::map<Window, pid_t> others;
     FILE *pipe = popen("timeout 20 sh -c 'for w in $(xdotool search --all --onlyvisible --name \"^Orlendo Quist$\" "
-                       "2>/dev/null); do xdotool getwindowpid $w 2>/dev/null; done'",
+                       "2>/dev/null); do echo $w $(xdotool getwindowpid $w 2>/dev/null); done'",
                        "r");
     if (pipe == nullptr) return others;
-    char line[64];
-    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    unsigned long window = 0;
+    long pid = 0;
+    while (std::fscanf(pipe, "%lu %ld", &window, &pid) == 2)
     {
-        const pid_t pid = pid_t(std::atol(line));
-        if (pid > 0 && pid != program) others.insert(pid);
+        if (pid > 0 && pid != program) others[Window(window)] = pid_t(pid);
     }
     pclose(pipe);
     return others;
@@ -164,7 +168,7 @@ void CheckBothOffered(TwoEditors &editors)
         const std::set<std::string> names = ParseOfferedCopies(text.data(), text.size());
         return std::set<std::string>(names.begin(), names.end());
     };
-    std::set<pid_t> others;
+    std::map<Window, pid_t> others;
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          std::chrono::steady_clock::now() < end && (recorded() != before || others.empty());)
     {
@@ -173,7 +177,9 @@ void CheckBothOffered(TwoEditors &editors)
     }
     EXPECT_EQ(recorded(), before) << program.Output();
     ASSERT_EQ(others.size(), 1u) << program.Output();
-    const pid_t other = *others.begin();
+    const pid_t other = others.begin()->second;
+    // Its loop runs: the copy is open there.
+    EXPECT_TRUE(desktop.WaitUntilHandled(others.begin()->first)) << program.Output();
     // The opened copies are untitled and modified: the session end keeps each again.
     const std::string window = test::FindEditorWindow(program.pid);
     ASSERT_FALSE(window.empty()) << program.Output();
