@@ -169,6 +169,16 @@ void CheckBothOffered(TwoEditors &editors)
         return std::set<std::string>(names.begin(), names.end());
     };
     std::map<Window, pid_t> others;
+    // The new editors (of this test's display) end with the case, whatever it found.
+    struct EndOthers
+    {
+        ~EndOthers()
+        {
+            for (const auto &[window, pid] : FindOtherEditors(program))
+                if (!HasEnded(pid)) kill(pid, SIGKILL);
+        }
+        pid_t program;
+    } endOthers{program.pid};
     for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          std::chrono::steady_clock::now() < end && (recorded() != before || others.empty());)
     {
