@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,17 +98,23 @@ protected:
         return output.substr(at + kept.size(), end == std::string::npos ? std::string::npos : end - at - kept.size());
     }
 
-    // The fault path's copy, its standard error kept in a file.
+    // The fault path's copy, its standard error kept in a file. In a child, as the process a fault ends: its
+    // memory is never given back.
     std::string WriteAtFault()
     {
         const std::string file = environment.Path("fault-output");
         const int output = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const int saved = dup(2);
-        dup2(output, 2);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            dup2(output, 2);
+            KeepWorkAtAbnormalEnd();
+            _exit(0);
+        }
         close(output);
-        KeepWorkAtAbnormalEnd();
-        dup2(saved, 2);
-        close(saved);
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         return test::ReadFile(file);
     }
 
