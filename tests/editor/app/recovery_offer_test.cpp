@@ -1,5 +1,6 @@
-// The recovery copies a start offers: the newest copy no start offered, how many more the folder
-// holds, one question per copy at most, and none for a start on a document or an embedded one.
+// The recovery copies a start offers: each copy no start offered, newest first, one question per copy
+// (the first Yes opens here, a later one in a new editor), and none for a start on a document or an
+// embedded one; copies that are gone, empty or unreadable are told.
 #include "EmbeddingFakes.h"
 #include "StartupFixture.h"
 #include "XvfbProgramFixture.h"
