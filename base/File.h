@@ -14,6 +14,7 @@ constexpr int32_t kFileWriteProtected = 6;
 constexpr int32_t kFileDiskFull = 7;
 constexpr int32_t kFileWriteRefused = 8;  // a write to a file open for writing refused: FAT's full disk
 constexpr int32_t kFileDeleteFailed = 9;
+constexpr int32_t kFileNamesTaken = 10;  // every name a new file may take is taken
 
 // Open modes of File::Open; any other value acts like kFileModeReadWrite.
 constexpr int32_t kFileModeRead = 0;

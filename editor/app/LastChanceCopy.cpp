@@ -193,21 +193,6 @@ void NameTemporary()
                       Append(temporary, sizeof temporary, "-fatal0"));
 }
 
-// Gives the written temporary the name, never replacing a file there: a link, or where the file system
-// has none (FAT) a rename that does not replace, else a plain one while nothing bears the name. False
-// with errno (EEXIST: the name is taken) when it cannot.
-bool NameCopy(int folder, const char *name)
-{
-    if (linkat(folder, temporary, folder, name, 0) == 0) return true;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-    if (renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-    struct stat status;
-    if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0) errno = EEXIST;
-    if (errno != ENOENT) return false;
-    return renameat(folder, temporary, folder, name) == 0;
-}
-
 // Writes the copy into the open folder under the first free recovery name (out); 0, nothing left behind, or the
 // error that stopped it.
 int WriteCopyInto(Editor *editor, int folder, char *name)
@@ -231,17 +216,10 @@ int WriteCopyInto(Editor *editor, int folder, char *name)
     if (close(descriptor) != 0 && error == 0) error = errno;
 
     // The copy takes the first free name.
-    const std::time_t now = std::time(nullptr);
-    bool linked = false;
-    for (int32_t attempt = 0; error == 0 && !linked && attempt < 100; ++attempt)
-    {
-        FormatRecoveryName(name, now, utcOffset, attempt);
-        linked = NameCopy(folder, name);
-        if (!linked && errno != EEXIST) error = errno;
-    }
+    if (error == 0) error = NameRecoveryCopy(folder, temporary, std::time(nullptr), utcOffset, name);
     static_cast<void>(unlinkat(folder, temporary, 0));
     temporary[0] = 0;
-    return linked ? 0 : error != 0 ? error : EEXIST;
+    return error;
 }
 
 // Adds why the place did not take the copy to the report.
@@ -334,6 +312,7 @@ bool PrepareLastChanceCopy()
     const std::string privateFolder = GetPrivateTemporaryFolderName();
     SetPlace(kPrivatePlace, privateFolder.c_str(), privateFolder.size());
     utcOffset = GetUtcOffset(std::time(nullptr));
+    workKept.store(false);
     return places[0].path[0] != 0 || places[1].path[0] != 0 || places[kPrivatePlace].path[0] != 0;
 }
 

@@ -10,8 +10,8 @@ namespace oq {
 // on a stack and with memory set aside there; it writes with system calls only, so a broken heap or
 // an exhausted stack does not stop it.
 
-// Finds the places' paths and the local time's offset at start; false when there is none (the
-// program runs on without the copy).
+// Finds the places' paths and the local time's offset at start, no copy written yet; false when there
+// is none (the program runs on without the copy).
 [[nodiscard]] bool PrepareLastChanceCopy();
 // The copy, run once by the fatal signal's handler.
 void KeepWorkAtAbnormalEnd();

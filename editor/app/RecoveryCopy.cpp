@@ -6,6 +6,7 @@
 #include "editor/app/RecoveryName.h"
 #include "editor/app/RecoveryOffer.h"
 #include "editor/app/SessionState.h"
+#include "editor/app/ShellCommands.h"
 #include "base/File.h"
 #include "base/Memory.h"
 #include "editor/editing/Editor.h"
@@ -22,14 +23,6 @@
 namespace oq {
 
 namespace {
-
-// The copy's name (RecoveryName.h).
-std::string MakeRecoveryName(std::time_t now, int32_t attempt)
-{
-    char name[kRecoveryNameCapacity];
-    FormatRecoveryName(name, now, GetUtcOffset(now), attempt);
-    return name;
-}
 
 // Whether the document, written as Save writes it into its file's kind, equals the file's text.
 bool EqualsItsFile(Editor &editor)
@@ -56,31 +49,29 @@ bool EqualsItsFile(Editor &editor)
     return equal;
 }
 
-bool Exists(const char *path)
+// Names a recovery copy by the time, never replacing another writer's copy.
+class RecoveryCopyNamer : public NewFileNamer
 {
-    struct stat status;
-    return lstat(path, &status) == 0;
-}
-
-// The first recovery name of the time that the folder does not hold.
-std::string FindFreeRecoveryName(const TextString &folder, std::time_t now)
-{
-    std::string name;
-    for (int32_t attempt = 0; attempt < 100; ++attempt)
+public:
+    explicit RecoveryCopyNamer(std::time_t now) : now(now) {}
+    int Name(int folder, const char *temporary) override
     {
-        name = MakeRecoveryName(now, attempt);
-        if (!Exists((std::string(folder.GetText()) + name).c_str())) break;
+        return NameRecoveryCopy(folder, temporary, now, GetUtcOffset(now), name);
     }
-    return name;
-}
+    std::time_t now;
+    char name[kRecoveryNameCapacity] = {};  // the name taken
+};
 
-// Writes the text whole as the file, or leaves nothing.
-int32_t WriteCopyFile(const char *target, const TextBuffer &text)
+// Writes the text whole as a new copy in the folder (ending in '/'), or leaves nothing; its name out.
+int32_t WriteCopyFile(const TextString &folder, std::time_t now, const TextBuffer &text, std::string *name)
 {
+    RecoveryCopyNamer namer(now);
+    FormatRecoveryName(namer.name, now, GetUtcOffset(now), 0);
     AtomicFile file;
-    int32_t result = file.Open(target);
+    int32_t result = file.Open((std::string(folder.GetText()) + namer.name).c_str());
     if (result == kFileOkay) result = file.Write(text.data, text.size);
-    if (result == kFileOkay) result = file.Commit();
+    if (result == kFileOkay) result = file.CommitAsNew(namer);
+    *name = namer.name;
     return result;
 }
 
@@ -107,10 +98,9 @@ Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
             failures += place.refusal + "; ";
             continue;
         }
-        const TextString writing = place.GetWritingFolder();
-        const std::string name = FindFreeRecoveryName(writing, now);
+        std::string name;
+        int32_t result = WriteCopyFile(place.GetWritingFolder(), now, text, &name);
         const std::string target = std::string(place.folder.GetText()) + name;
-        int32_t result = WriteCopyFile((std::string(writing.GetText()) + name).c_str(), text);
         if (result == kFileOkay)
         {
             text.Free();
@@ -119,7 +109,7 @@ Outcome WriteRecoveryCopy(Editor &editor, std::time_t now, TextString *path)
             *path = TextString(target.c_str(), int32_t(target.size()));
             return Outcome::Ok();
         }
-        failures += "writing " + target + " failed (file error " + std::to_string(result) + "); ";
+        failures += "writing " + target + " failed (" + DescribeWriteError(result) + "); ";
     }
     text.Free();
     std::string line = "Orlendo Quist: the unsaved changes could not be kept and are lost: " +

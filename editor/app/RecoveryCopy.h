@@ -11,8 +11,8 @@ namespace oq {
 class Editor;
 
 // Writes the editor's document as Save writes it (header comment and design block) through an
-// AtomicFile as "recovered-<date>-<time>.quist" (a "-<n>" added when that name is taken) into the
-// first recovery place (GetRecoveryPlaces) that takes it, and logs its path with the places that
+// AtomicFile as a new "recovered-<date>-<time>[-<n>].quist" (NameRecoveryCopy: never over another copy) into
+// the first recovery place (GetRecoveryPlaces) that takes it, and logs the path it took with the places that
 // failed or were passed over before; when none takes it, logs that the work is lost, naming each
 // place and why. The time is local. A
 // failure when no copy was written; its path out.

@@ -1,5 +1,8 @@
 #include "editor/app/RecoveryName.h"
 
+#include "base/NewFileName.h"
+
+#include <cerrno>
 #include <cstring>
 
 namespace oq {
@@ -54,6 +57,17 @@ void FormatRecoveryName(char *out, std::time_t now, long utcOffset, int32_t atte
         std::strcat(out, number);
     }
     std::strcat(out, kRecoveryNameSuffix);
+}
+
+int NameRecoveryCopy(int folder, const char *temporary, std::time_t now, long utcOffset, char *name)
+{
+    for (int32_t attempt = 0; attempt < kRecoveryNameAttempts; ++attempt)
+    {
+        FormatRecoveryName(name, now, utcOffset, attempt);
+        const int error = NameNewFile(folder, temporary, name);
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
 }
 
 long GetUtcOffset(std::time_t now)

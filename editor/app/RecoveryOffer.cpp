@@ -4,6 +4,7 @@
 #include "base/File.h"
 #include "base/Memory.h"
 #include "editor/app/MainWindow.h"
+#include "editor/app/NewInstance.h"
 #include "editor/app/PrivateFolder.h"
 #include "editor/editing/Editor.h"
 #include "editor/fonts/AtomicFile.h"
@@ -11,11 +12,14 @@
 #include "editor/platform/FileContents.h"
 #include "editor/platform/Heap.h"
 #include "editor/platform/WindowSystem.h"
+#include "kettric/KettricLiterals.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +70,7 @@ std::set<std::string> ReadOfferedNames(const TextString &folder)
     return names;
 }
 
-bool IsNewer(const RecoveryCopyEntry &a, const RecoveryCopyEntry &b)
+bool IsNewer(const PendingRecoveryCopy &a, const PendingRecoveryCopy &b)
 {
     if (a.seconds != b.seconds) return a.seconds > b.seconds;
     if (a.nanoseconds != b.nanoseconds) return a.nanoseconds > b.nanoseconds;
@@ -176,24 +180,19 @@ std::set<std::string> ParseOfferedCopies(const char *text, size_t size)
     return names;
 }
 
-RecoveryOffer FindRecoveryOffer(const TextString &folder)
+std::vector<PendingRecoveryCopy> FindPendingRecoveryCopies(const TextString &folder)
 {
-    RecoveryOffer offer;
+    std::vector<PendingRecoveryCopy> pending;
     std::vector<RecoveryCopyEntry> copies = ListRecoveryCopies(folder);
-    if (copies.empty()) return offer;
-    const RecoveryCopyEntry *newest = &copies[0];
+    if (copies.empty()) return pending;
+    const std::set<std::string> offered = ReadOfferedNames(folder);
     for (const RecoveryCopyEntry &copy : copies)
     {
-        if (IsNewer(copy, *newest)) newest = &copy;
+        if (offered.count(copy.name) != 0) continue;
+        pending.push_back({folder, copy.name, TextString(folder, copy.name.c_str()), copy.seconds, copy.nanoseconds});
     }
-    for (const RecoveryCopyEntry &copy : copies) offer.listed.insert(copy.name);
-    if (ReadOfferedNames(folder).count(newest->name) != 0) return offer;
-    std::string path = std::string(folder.GetText()) + newest->name;
-    offer.path = TextString(path.c_str(), int32_t(path.size()));
-    offer.otherCopies = int32_t(copies.size() - 1);
-    offer.seconds = newest->seconds;
-    offer.nanoseconds = newest->nanoseconds;
-    return offer;
+    std::sort(pending.begin(), pending.end(), IsNewer);
+    return pending;
 }
 
 Outcome RecordRecoveryCopiesOffered(const TextString &folder, const std::set<std::string> &listed)
@@ -210,63 +209,128 @@ Outcome RecordRecoveryCopiesOffered(const TextString &folder, const std::set<std
     return Outcome::From(SaveFileAtomically(path.c_str(), text.data(), text.size()) == kFileOkay);
 }
 
-TextString MakeRecoveryQuestion(const RecoveryOffer &offer, const TextString &folder)
+TextString MakeRecoveryQuestion(const TextString &path, int32_t following, bool newWindow)
 {
-    TextString text("Unsaved changes of an earlier session were kept in the recovery copy \u201C",
-                    offer.path.GetText());
-    text.AppendText("\u201D.\n\nOpen it now? It opens as an untitled equation. The copy stays in its folder either "
-                    "way, and this question is not asked again.");
-    if (offer.otherCopies > 0)
+    TextString text("Unsaved changes of an earlier session were kept in the recovery copy \u201C", path.GetText());
+    text.AppendText(newWindow ? "\u201D.\n\nOpen it now? It opens as an untitled equation in a new window. "
+                              : "\u201D.\n\nOpen it now? It opens as an untitled equation. ");
+    text.AppendText("The copy stays in its folder either way, and this question is not asked again.");
+    if (following > 0)
     {
         text.AppendText("\n\n");
-        text.AppendInt32(offer.otherCopies);
-        text.AppendText(offer.otherCopies == 1 ? " more recovery copy is in \u201C" : " more recovery copies are in \u201C");
-        text.AppendText(folder.GetText());
-        text.AppendText("\u201D.");
+        text.AppendInt32(following);
+        text.AppendText(following == 1 ? " more recovery copy is offered after this one."
+                                       : " more recovery copies are offered after this one.");
     }
     return text;
 }
 
-bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows)
+bool IsRecoveryCopyPath(const char *path)
 {
-    // The newest offer of the folders; one folder's copies at a time.
-    RecoveryOffer offer;
-    TextString folder;
+    const int32_t nameStart = GetFileNamePosition(path);
+    if (!IsRecoveryCopyName(path + nameStart)) return false;
+    const std::string folder(path, size_t(nameStart));
+    struct stat named;
+    if (folder.empty() || stat(folder.c_str(), &named) != 0) return false;
     for (const RecoveryPlace &place : GetRecoveryPlaces(false))
     {
-        RecoveryOffer found = FindRecoveryOffer(place.folder);
-        if (found.path.IsEmpty()) continue;
-        bool newer = offer.path.IsEmpty() || found.seconds > offer.seconds ||
-                     (found.seconds == offer.seconds && found.nanoseconds > offer.nanoseconds);
-        if (!newer) continue;
-        offer = std::move(found);
-        folder = place.folder;
+        struct stat held;
+        if (!place.folder.IsEmpty() && stat(place.folder, &held) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return true;
     }
-    if (offer.path.IsEmpty()) return false;
-    uint32_t answer = windows.AskQuestion("Orlendo Quist", MakeRecoveryQuestion(offer, folder));
-    if (answer != kAnswerYes && answer != kAnswerNo) return false;
-    if (RecordRecoveryCopiesOffered(folder, offer.listed).Failed())
-        editor.Log("Orlendo Quist: which recovery copies were offered could not be recorded; they are offered again");
-    if (answer == kAnswerNo) return false;
-    if (editor.OpenEquationFile(offer.path).Failed())
-    {
-        // An open that gave way to the session end says nothing: the session end follows.
-        if (ScopedWorkInterrupted()) return false;
-        TextString text("The recovery copy \u201C", offer.path.GetText());
-        struct stat status;
-        if (lstat(offer.path, &status) != 0 && errno == ENOENT)
-            text.AppendText("\u201D cannot be opened because it is no longer there.");
-        else
-            text.AppendText("\u201D cannot be opened because it does not contain valid Orlendo Quist equation data.");
-        windows.ShowMessage("Orlendo Quist", text);
-        return false;
-    }
+    return false;
+}
+
+void TakeAsUntitledCopy(Editor &editor, WindowSystem &windows)
+{
     // Untitled and modified: saving asks for a name, closing asks to save, and the copy stays.
     editor.documentPath = TextString();
     editor.fileNameStart = 0;
     if (editor.mainWindow != 0) windows.SetWindowTitle(editor.mainWindow, kMainWindowTitle);
     editor.modified = true;
-    return true;
+}
+
+namespace {
+
+// Every copy of the recovery folders that no start offered, newest first.
+std::vector<PendingRecoveryCopy> ListPendingCopies()
+{
+    std::vector<PendingRecoveryCopy> pending;
+    for (const RecoveryPlace &place : GetRecoveryPlaces(false))
+    {
+        std::vector<PendingRecoveryCopy> found = FindPendingRecoveryCopies(place.folder);
+        pending.insert(pending.end(), found.begin(), found.end());
+    }
+    std::stable_sort(pending.begin(), pending.end(), IsNewer);
+    return pending;
+}
+
+// Why the copy cannot be opened before it is parsed: gone, unreadable or empty; null when it reads.
+const char *FindUnreadableCopy(const char *path)
+{
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file < 0)
+    {
+        if (errno == ENOENT) return "\u201D cannot be opened because it is no longer there.";
+        if (errno == EACCES || errno == EPERM) return "\u201D cannot be opened because it may not be read.";
+        return "\u201D cannot be opened because it cannot be read.";
+    }
+    char first = 0;
+    const ssize_t read = pread(file, &first, 1, 0);
+    close(file);
+    if (read < 0) return "\u201D cannot be opened because it cannot be read.";
+    if (read == 0) return "\u201D is empty: it holds no equation, so nothing was opened. It stays in its folder.";
+    return nullptr;
+}
+
+// Opens the copy into this window, untitled and modified; a copy that does not open is told. Whether it opened.
+bool OpenCopyHere(Editor &editor, WindowSystem &windows, const TextString &path)
+{
+    const char *why = FindUnreadableCopy(path);
+    if (why == nullptr && !editor.OpenEquationFile(path).Failed())
+    {
+        TakeAsUntitledCopy(editor, windows);
+        return true;
+    }
+    // An open that gave way to the session end says nothing: the session end follows.
+    if (ScopedWorkInterrupted()) return false;
+    // Gone meanwhile, or not an equation.
+    if (why == nullptr) why = FindUnreadableCopy(path);
+    if (why == nullptr) why = "\u201D cannot be opened because it does not contain valid Orlendo Quist equation data.";
+    TextString text("The recovery copy \u201C", path.GetText());
+    text.AppendText(why);
+    windows.ShowMessage("Orlendo Quist", text);
+    return false;
+}
+
+}  // namespace
+
+bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows)
+{
+    // Each copy no start offered, newest first, in a question of its own: the first Yes opens it in this
+    // window, a later one in a new editor. An answer records that copy alone in its folder; no answer (the
+    // box could not be shown, the session ended) ends the questions and leaves the rest for the next start.
+    const std::vector<PendingRecoveryCopy> pending = ListPendingCopies();
+    bool opened = false;
+    for (size_t i = 0; i < pending.size() && !QuitRequested() && !ScopedWorkInterrupted(); ++i)
+    {
+        const PendingRecoveryCopy &copy = pending[i];
+        const TextString question = MakeRecoveryQuestion(copy.path, int32_t(pending.size() - i - 1), opened);
+        const uint32_t answer = windows.AskQuestion("Orlendo Quist", question);
+        if (answer != kAnswerYes && answer != kAnswerNo) break;
+        if (RecordRecoveryCopiesOffered(copy.folder, {copy.name}).Failed())
+            editor.Log("Orlendo Quist: which recovery copies were offered could not be recorded; they are offered again");
+        if (answer == kAnswerNo) continue;
+        if (opened)
+        {
+            // StartNewInstance tells a failed start; the new editor tells a copy that does not open.
+            static_cast<void>(StartNewInstance(copy.path));
+            continue;
+        }
+        opened = OpenCopyHere(editor, windows, copy.path);
+    }
+    return opened;
 }
 
 }  // namespace oq

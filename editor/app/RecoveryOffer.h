@@ -19,15 +19,14 @@ constexpr const char *kOfferedCopiesFile = "offered-recovery-copies";
 // A record larger than this is damaged: every copy counts as not offered.
 constexpr uint64_t kMaxOfferedCopiesFileSize = uint64_t(1) << 20;
 
-// The recovery copy a start offers: the newest copy of the folder that no start offered, and how
-// many other copies the folder holds.
-struct RecoveryOffer
+// A recovery copy no start offered.
+struct PendingRecoveryCopy
 {
-    TextString path;        // empty: nothing to offer
-    int32_t otherCopies = 0;
-    int64_t seconds = 0;  // when the offered copy was written
+    TextString folder;  // ending in '/'
+    std::string name;
+    TextString path;
+    int64_t seconds = 0;  // when it was written
     int64_t nanoseconds = 0;
-    std::set<std::string> listed;  // the names of every copy the folder held when it was looked at
 };
 
 // What the recovery copy's lines say of a place no path is known for.
@@ -81,23 +80,31 @@ bool IsRecoveryCopyName(const char *name);
 // The names of a record's text: its lines that are not empty.
 std::set<std::string> ParseOfferedCopies(const char *text, size_t size);
 
-// The offer of the folder (ending in '/'): its newest recovery copy (latest modification, then the
-// greater name) when the record does not name it. Regular files only; no offer without a folder.
-RecoveryOffer FindRecoveryOffer(const TextString &folder);
+// The folder's (ending in '/') recovery copies that its record does not name, newest first (latest
+// modification, then the greater name). Regular files only; none without a folder.
+std::vector<PendingRecoveryCopy> FindPendingRecoveryCopies(const TextString &folder);
 
 // Records the listed copies as offered, with the names the record holds already; the names of
 // copies that are gone drop out, and a copy written since the listing stays to be offered. A
 // failure when the record cannot be written.
 [[nodiscard]] Outcome RecordRecoveryCopiesOffered(const TextString &folder, const std::set<std::string> &listed);
 
-// The question that offers the copy: its path, how many more copies the folder holds, and what
-// opening it does.
-TextString MakeRecoveryQuestion(const RecoveryOffer &offer, const TextString &folder);
+// The question that offers the copy of the path: what opening it does (in this window or a new one)
+// and how many more copies are offered after it.
+TextString MakeRecoveryQuestion(const TextString &path, int32_t following, bool newWindow);
 
-// At a start with no document argument, not embedded: asks once whether to open the newest recovery copy of the
-// recovery folders that no start offered (each folder keeps its own record). Yes opens it as an untitled, modified
-// equation (a copy gone meanwhile is told as such); either answer records the copies the question was asked about as
-// offered; no answer (the box could not be shown, the session ended) records nothing. Whether the copy was opened.
+// Whether the path names a recovery copy in one of the recovery folders.
+bool IsRecoveryCopyPath(const char *path);
+// An opened recovery copy becomes an untitled, modified equation: Save asks for a name, closing asks to
+// save, and the copy stays as it is.
+void TakeAsUntitledCopy(Editor &editor, WindowSystem &windows);
+
+// At a start with no document argument, not embedded: asks about each recovery copy of the recovery
+// folders that no start offered (each folder keeps its own record), newest first, one question each. The
+// first Yes opens its copy here, a later one in a new editor (started on the copy's path, which opens it
+// the same way); a copy gone meanwhile, empty, unreadable or not an equation is told. Each answer records
+// its copy as offered; no answer (the box could not be shown, the session ended) ends the questions and
+// records nothing more. Whether a copy was opened here.
 bool OfferRecoveryCopy(Editor &editor, WindowSystem &windows);
 
 }  // namespace oq

@@ -76,8 +76,9 @@ bool StartMainWindow(Editor &editor, WindowSystem &windows, Renderer &renderer)
 }
 
 // The document the command line names, or the empty equation with the user's default design;
-// false when the named file cannot be opened or parsed.
-bool ChooseDocument(Editor &editor, const StartRequest &request)
+// false when the named file cannot be opened or parsed. A recovery copy of the recovery folders opens
+// untitled and modified, as the recovery offer opens it.
+bool ChooseDocument(Editor &editor, WindowSystem &windows, const StartRequest &request)
 {
     if (request.documentPath.IsEmpty())
     {
@@ -85,7 +86,9 @@ bool ChooseDocument(Editor &editor, const StartRequest &request)
         LoadUserDefaultDesign(&designEditor, &editor.document.design, false, false);
         return true;
     }
-    return !editor.OpenEquationFile(request.documentPath).Failed();
+    if (editor.OpenEquationFile(request.documentPath).Failed()) return false;
+    if (IsRecoveryCopyPath(request.documentPath)) TakeAsUntitledCopy(editor, windows);
+    return true;
 }
 
 // The class factory of an embedded start, registered single-use for the equation object's class
@@ -236,7 +239,7 @@ int RunEditor(int argc, const char *const *argv, EditorServices &services)
         // A session end during start-up skips the font scan: the loop serves it first.
         if (!ScopedWorkInterrupted()) fonts.Load();
         // An open that gave way to the session end opened nothing: the start-up ends there.
-        documentChosen = ChooseDocument(*editor, request);
+        documentChosen = ChooseDocument(*editor, windows, request);
         if (!documentChosen && !ScopedWorkInterrupted())
         {
             services.ShowFatalMessage(DescribeDocumentOpenFailure(request.documentPath));

@@ -12,13 +12,17 @@ namespace oq {
 
 const char *DescribeWriteError(int32_t result)
 {
+    // Every File result code in words: no message shows a bare number.
     switch (result)
     {
     case kFileOpenFailed: return "the file could not be created";
+    case kFileNotOpen: return "the file was not open";
     case kFileAccessDenied: return "access is denied";
-    case kFileWriteProtected: return "the disk is write-protected";
+    case kFileWriteProtected: return "the disk is read-only";
     case kFileDiskFull: return "the disk is full";
     case kFileWriteRefused: return "the disk may be full";
+    case kFileDeleteFailed: return "the file could not be deleted";
+    case kFileNamesTaken: return "every name the file may take is taken";
     default: return "the file could not be written";
     }
 }

@@ -33,7 +33,7 @@ void PostCloseRequest();
 // reason from the File result code.
 void ShowWriteFailure(const char *path, int32_t result);
 
-// The reason a File result code gives for a failed write.
+// The reason a File result code gives for a failed write, in words (one table for every code).
 const char *DescribeWriteError(int32_t result);
 
 }  // namespace oq

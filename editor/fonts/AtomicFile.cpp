@@ -212,7 +212,7 @@ int32_t AtomicFile::Write(const void *data, uint64_t size)
     return kFileOkay;
 }
 
-int32_t AtomicFile::Commit()
+int32_t AtomicFile::FinishWriting()
 {
     if (descriptor < 0) return (error != 0) ? error : kFileNotOpen;
     AtomicFileCalls *calls = GetAtomicFileCalls();
@@ -222,20 +222,49 @@ int32_t AtomicFile::Commit()
     int closeError = errno;
     descriptor = -1;
     if (error == 0 && closed != 0) error = MapWriteError(closeError);
-    if (error == 0 && calls->Rename(temporaryPath, targetPath) != 0) error = MapFileError(errno, kFileTransferFailed);
-    if (error != 0)
-    {
-        int32_t result = error;
-        Abandon();
-        error = result;
-        return result;
-    }
-    temporaryPath.Purge();
+    return error;
+}
+
+int32_t AtomicFile::FailCommit(int32_t result)
+{
+    Abandon();
+    error = result;
+    return result;
+}
+
+void AtomicFile::SyncTargetFolder()
+{
     // The new name is in place; syncing the folder makes it last through a crash. A folder that
     // cannot be synced (some file systems refuse) does not undo the save.
     TextString folder(targetPath, GetFileNamePosition(targetPath));
     if (folder.IsEmpty()) folder = "./";
-    static_cast<void>(calls->SyncFolder(folder));  // see above
+    static_cast<void>(GetAtomicFileCalls()->SyncFolder(folder));  // see above
+}
+
+int32_t AtomicFile::Commit()
+{
+    if (descriptor < 0) return (error != 0) ? error : kFileNotOpen;
+    if (FinishWriting() == 0 && GetAtomicFileCalls()->Rename(temporaryPath, targetPath) != 0)
+        error = MapFileError(errno, kFileTransferFailed);
+    if (error != 0) return FailCommit(error);
+    temporaryPath.Purge();
+    SyncTargetFolder();
+    return kFileOkay;
+}
+
+int32_t AtomicFile::CommitAsNew(NewFileNamer &namer)
+{
+    if (descriptor < 0) return (error != 0) ? error : kFileNotOpen;
+    if (FinishWriting() != 0) return FailCommit(error);
+    const int32_t nameStart = GetFileNamePosition(temporaryPath);
+    TextString folderPath(temporaryPath, nameStart);
+    const int folder = open(folderPath.IsEmpty() ? "." : folderPath.GetText(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return FailCommit(MapFileError(errno, kFileTransferFailed));
+    const int named = namer.Name(folder, temporaryPath.GetText() + nameStart);
+    close(folder);
+    if (named != 0) return FailCommit(named == EEXIST ? kFileNamesTaken : MapFileError(named, kFileTransferFailed));
+    temporaryPath.Purge();
+    SyncTargetFolder();
     return kFileOkay;
 }
 

@@ -39,6 +39,16 @@ public:
 void SetAtomicFileCalls(AtomicFileCalls *calls);
 AtomicFileCalls *GetAtomicFileCalls();
 
+// Gives a written file a name of its own.
+class NewFileNamer
+{
+public:
+    virtual ~NewFileNamer() = default;
+    // Names the file `temporary` of the open folder with a name no file bears, never replacing one
+    // (NameNewFile); 0, or the error (errno's; EEXIST: every name it may take is taken).
+    virtual int Name(int folder, const char *temporary) = 0;
+};
+
 // A file replaced whole or not at all: written into a temporary file in the target's folder,
 // synced, renamed over the target, then the folder synced. On any failure the temporary file is
 // removed, the old file stays as it was and the error is returned (File result codes; errno
@@ -63,10 +73,21 @@ public:
     [[nodiscard]] int32_t Write(const void *data, uint64_t size);
     // Syncs and closes the temporary file and renames it over the target; abandons it on failure.
     [[nodiscard]] int32_t Commit();
+    // The same for a new file beside the target: the namer gives it a name of its own, so that of
+    // two writers at once neither replaces the other's file (the target's own name is not used);
+    // kFileNamesTaken when every name it may take is taken.
+    [[nodiscard]] int32_t CommitAsNew(NewFileNamer &namer);
     // Closes and removes the temporary file; the target is untouched.
     void Abandon();
 
 private:
+    // Syncs and closes the temporary file; the first error.
+    [[nodiscard]] int32_t FinishWriting();
+    // Gives up a commit that failed: the temporary file goes; the error out.
+    int32_t FailCommit(int32_t result);
+    // Syncs the target's folder once the new name is in place.
+    void SyncTargetFolder();
+
     TextString targetPath;
     TextString temporaryPath;
     int descriptor = -1;

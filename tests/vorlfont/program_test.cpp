@@ -958,6 +958,35 @@ TEST_F(VorlFontProgram, AReplacedOutputWithoutRoomToGrowStaysWhole)
     EXPECT_EQ(SketchFolder(folder.File("stick")), "a.vorl: (font)\n");
 }
 
+// On a file system that renames nothing, a replaced output is copied in over the old one, its old bytes
+// aside. Where the copy runs out of room part-way through the old bytes (the old output holds no pages of its
+// own: a sparse file), the old bytes go back at once: the old output reads as it was; what could not go back
+// (the disk still full) waits aside for the next run, which, with room, leaves the old output alone.
+TEST_F(VorlFontProgram, AReplacedOutputWhoseCopyFailsPartWayGetsItsOldBytesBack)
+{
+    REQUIRE_FUSE();
+    REQUIRE_MACHINE(geteuid() == 0, "mounting a small tmpfs needs root");
+    std::ofstream(folder.File("broken.ambrel")) << "Font (glyph_count = 1) {";
+    ExpectSuccess({"plain.ambrel", "-o", "a.vorl", "-no-compress"});
+    const uint64_t pages = (std::filesystem::file_size(folder.File("a.vorl")) + 4095) / 4096;
+    ASSERT_GE(pages, 2u);
+    // Room for the old bytes aside (with their mark) and the complete output, and one page more.
+    SmallDisk disk(folder.File("disk"), (2 * pages + 2) * 4096);
+    ASSERT_TRUE(disk.mounted);
+    RenamelessMount mount(folder.File("disk"), folder.File("stick"));
+    ASSERT_TRUE(mount.Refuses());
+    const std::string target = folder.File("stick/a.vorl");
+    std::ofstream(target).close();
+    std::filesystem::resize_file(target, pages * 4096);
+    const std::string old(size_t(pages * 4096), '\0');
+    ASSERT_TRUE(ReadWholeFile(target) == old);
+    ExpectFailure({"plain.ambrel", "-o", "stick/a.vorl", "-no-compress"}, "Error: Output file cannot be written.");
+    EXPECT_TRUE(ReadWholeFile(target) == old) << "the old output was left part-written";
+    ExpectFailure({"broken.ambrel", "-o", "stick/a.vorl"}, "Error: Invalid Ambrel input file.");
+    EXPECT_TRUE(ReadWholeFile(target) == old);
+    EXPECT_EQ(SketchFolder(folder.File("stick")), "a.vorl: (font)\n");
+}
+
 // Past a file-size limit with SIGXFSZ at its default (as a shell's ulimit -f leaves it), the run says
 // so and exits with 1, the output as it was and nothing left behind, also where it waits in memory.
 TEST_F(VorlFontProgram, APastTheFileSizeLimitRunSaysSo)

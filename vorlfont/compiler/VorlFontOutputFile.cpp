@@ -1,5 +1,7 @@
 #include "vorlfont/compiler/VorlFontOutputFile.h"
 
+#include "base/NewFileName.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -365,11 +367,10 @@ int32_t VorlFontOutputFile::LinkTemporaryAs(const char *name)
         return kFileOkay;
     }
     if (!IsRefusedNaming(errno)) return MapFileError(errno, kFileTransferFailed);
-    // No links either: a rename, only while nothing bears the name (a link there is not followed).
-    struct stat status;
-    if (lstat(name, &status) == 0 || errno != ENOENT) return kFileTransferFailed;
-    if (rename(temporary, name) == 0) return kFileOkay;
-    return IsRefusedNaming(errno) ? CopyIntoNew(name) : MapFileError(errno, kFileTransferFailed);
+    // No links either: a rename over the name once it is taken empty, never over a file there.
+    const int error = RenameOverNewName(AT_FDCWD, temporary, name);
+    if (error == 0) return kFileOkay;
+    return IsRefusedNaming(error) ? CopyIntoNew(name) : MapFileError(error, kFileTransferFailed);
 }
 
 int32_t VorlFontOutputFile::CopyIntoNew(const char *name)

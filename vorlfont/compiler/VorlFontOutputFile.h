@@ -57,7 +57,7 @@ private:
     // Gives the unnamed or temporary file the name, never replacing a file there.
     [[nodiscard]] int32_t NameAs(const char *name);
     // The same where renaming without replacing is refused: a link and the temporary's name
-    // deleted, else a rename while the name is free, else a copy.
+    // deleted, else a rename over the name taken empty (RenameOverNewName), else a copy.
     [[nodiscard]] int32_t LinkTemporaryAs(const char *name);
     // Where the file system neither links nor renames: the complete output copied into a new file
     // of the name, marked aside meanwhile, and the temporary's name deleted.

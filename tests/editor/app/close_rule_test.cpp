@@ -189,7 +189,7 @@ TEST_F(CloseRule, WithoutAStateFolderOrWhenTheWriteFailsTheSessionEndSaysSoAndSt
          kFailCreate,
          {"writing " + environment.Path("home") + "/.local/state/OrlendoQuist" + recovered,
           "writing " + environment.Path("home") + "/.local/share/OrlendoQuist" + recovered,
-          "writing " + privateFolder + recovered, "failed (file error "}},
+          "writing " + privateFolder + recovered, "failed (access is denied)"}},
         {"the folders cannot be made, the private one is a link",
          kBlockedAndLink,
          {"the state folder " + environment.Path("blocked") + "/state/OrlendoQuist/ could not be made",

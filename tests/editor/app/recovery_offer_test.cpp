@@ -1,12 +1,15 @@
-// The recovery copies a start offers: the newest copy no start offered, how many more the folder
-// holds, one question per copy at most, and none for a start on a document or an embedded one.
+// The recovery copies a start offers: each copy no start offered, newest first, one question per copy
+// (the first Yes opens here, a later one in a new editor), and none for a start on a document or an
+// embedded one; copies that are gone, empty or unreadable are told.
 #include "EmbeddingFakes.h"
 #include "StartupFixture.h"
 #include "XvfbProgramFixture.h"
 #include "base/Memory.h"
 #include "editor/app/RecoveryName.h"
 #include "editor/app/RecoveryOffer.h"
+#include "editor/app/NewInstance.h"
 #include "editor/app/RunEditor.h"
+#include "editor/platform/ChildProcesses.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/EditorHarness.h"
 #include "editor/fonts/FolderFiles.h"
@@ -19,7 +22,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,18 +47,26 @@ class RecoveryFolder : public ::testing::Test
 {
 protected:
     std::string Copy(const char *name) const { return folder.File(name); }
-    RecoveryOffer Find() const { return FindRecoveryOffer(TextString((folder.Path() + "/").c_str())); }
-    [[nodiscard]] bool Record() const
+    TextString Folder() const { return TextString((folder.Path() + "/").c_str()); }
+    // The paths of the copies no start offered, in the order they are offered.
+    std::vector<std::string> Find() const
     {
-        return !RecordRecoveryCopiesOffered(TextString((folder.Path() + "/").c_str()), Find().listed).Failed();
+        std::vector<std::string> paths;
+        for (const PendingRecoveryCopy &copy : FindPendingRecoveryCopies(Folder()))
+            paths.push_back(std::string(copy.path));
+        return paths;
+    }
+    [[nodiscard]] bool Record(const std::set<std::string> &names) const
+    {
+        return !RecordRecoveryCopiesOffered(Folder(), names).Failed();
     }
 
     test::TempDirectory folder;
 };
 
-TEST_F(RecoveryFolder, OnlyRecoveryCopiesCountAndTheNewestIsOffered)
+TEST_F(RecoveryFolder, OnlyRecoveryCopiesCountNewestFirst)
 {
-    EXPECT_TRUE(Find().path.IsEmpty());
+    EXPECT_TRUE(Find().empty());
     WriteAt(Copy("recovered-20260101-100000.quist"), "a", 1000);
     WriteAt(Copy("recovered-20260101-090000.quist"), "b", 3000);  // newest by time, not by name
     WriteAt(Copy("recovered-20260101-110000.quist"), "c", 2000);
@@ -62,33 +76,32 @@ TEST_F(RecoveryFolder, OnlyRecoveryCopiesCountAndTheNewestIsOffered)
     WriteAt(Copy("recovered-20260101-120000.quist.tmp"), "f", 9000);
     ASSERT_EQ(mkdir(Copy("recovered-20260101-130000.quist").c_str(), 0700), 0);
     ASSERT_EQ(symlink(Copy("recovered-20260101-100000.quist").c_str(), Copy("recovered-20260101-140000.quist").c_str()), 0);
-    RecoveryOffer offer = Find();
-    EXPECT_EQ(std::string(offer.path), Copy("recovered-20260101-090000.quist"));
-    EXPECT_EQ(offer.otherCopies, 2);
+    EXPECT_EQ(Find(), (std::vector<std::string>{Copy("recovered-20260101-090000.quist"),
+                                                Copy("recovered-20260101-110000.quist"),
+                                                Copy("recovered-20260101-100000.quist")}));
 }
 
-TEST_F(RecoveryFolder, ACopyIsOfferedOnceAndALaterOneWithTheCountOfTheRest)
+TEST_F(RecoveryFolder, EachCopyIsOfferedUntilItsRecordNamesIt)
 {
     WriteAt(Copy("recovered-20260101-100000.quist"), "a", 1000);
-    WriteAt(Copy("recovered-20260101-100000-1.quist"), "b", 1000);  // same time: the greater name
-    EXPECT_EQ(std::string(Find().path), Copy("recovered-20260101-100000.quist"));
-    ASSERT_TRUE(Record());
-    EXPECT_TRUE(Find().path.IsEmpty());
+    WriteAt(Copy("recovered-20260101-100000-1.quist"), "b", 1000);  // same time: the greater name first
+    EXPECT_EQ(Find(), (std::vector<std::string>{Copy("recovered-20260101-100000.quist"),
+                                                Copy("recovered-20260101-100000-1.quist")}));
+    ASSERT_TRUE(Record({"recovered-20260101-100000.quist"}));
+    EXPECT_EQ(Find(), std::vector<std::string>{Copy("recovered-20260101-100000-1.quist")});
     WriteAt(Copy("recovered-20260102-100000.quist"), "c", 5000);
-    WriteAt(Copy("recovered-20260103-100000.quist"), "d", 6000);
-    RecoveryOffer offer = Find();
-    EXPECT_EQ(std::string(offer.path), Copy("recovered-20260103-100000.quist"));
-    EXPECT_EQ(offer.otherCopies, 3);
-    ASSERT_TRUE(Record());
-    EXPECT_TRUE(Find().path.IsEmpty());
+    ASSERT_TRUE(Record({"recovered-20260101-100000-1.quist"}));
+    EXPECT_EQ(Find(), std::vector<std::string>{Copy("recovered-20260102-100000.quist")});
+    ASSERT_TRUE(Record({"recovered-20260102-100000.quist"}));
+    EXPECT_TRUE(Find().empty());
     // A copy that is gone drops out of the record.
     ASSERT_TRUE(std::filesystem::remove(Copy("recovered-20260101-100000.quist")));
-    ASSERT_TRUE(Record());
+    ASSERT_TRUE(Record({}));
     EXPECT_EQ(test::ReadFile(Copy(kOfferedCopiesFile)),
-              "recovered-20260101-100000-1.quist\nrecovered-20260102-100000.quist\nrecovered-20260103-100000.quist\n");
+              "recovered-20260101-100000-1.quist\nrecovered-20260102-100000.quist\n");
 }
 
-TEST_F(RecoveryFolder, ADamagedRecordOffersTheNewestCopyAgain)
+TEST_F(RecoveryFolder, ADamagedRecordOffersTheCopyAgain)
 {
     WriteAt(Copy("recovered-20260101-100000.quist"), "a", 1000);
     const std::string records[] = {
@@ -99,7 +112,7 @@ TEST_F(RecoveryFolder, ADamagedRecordOffersTheNewestCopyAgain)
     for (const std::string &record : records)
     {
         ASSERT_TRUE(test::WriteFile(Copy(kOfferedCopiesFile), record + "recovered-20260101-100000.quistx"));
-        EXPECT_EQ(std::string(Find().path), Copy("recovered-20260101-100000.quist"));
+        EXPECT_EQ(Find(), std::vector<std::string>{Copy("recovered-20260101-100000.quist")});
     }
 }
 
@@ -130,19 +143,18 @@ TEST(RecoveryName, IsTheLocalTimeWithItsAttempt)
     }
 }
 
-TEST(RecoveryQuestion, NamesTheCopyAndCountsTheOthers)
+TEST(RecoveryQuestion, NamesTheCopyWhereItOpensAndCountsTheFollowing)
 {
-    RecoveryOffer offer;
-    offer.path = "/s/OrlendoQuist/recovered-1.quist";
-    std::string one = std::string(MakeRecoveryQuestion(offer, TextString("/s/OrlendoQuist/")));
+    const TextString path("/s/OrlendoQuist/recovered-1.quist");
+    std::string one = std::string(MakeRecoveryQuestion(path, 0, false));
     EXPECT_NE(one.find("\u201C/s/OrlendoQuist/recovered-1.quist\u201D"), std::string::npos) << one;
     EXPECT_EQ(one.find("more"), std::string::npos) << one;
-    offer.otherCopies = 1;
-    std::string two = std::string(MakeRecoveryQuestion(offer, TextString("/s/OrlendoQuist/")));
-    EXPECT_NE(two.find("1 more recovery copy is in \u201C/s/OrlendoQuist/\u201D."), std::string::npos) << two;
-    offer.otherCopies = 4;
-    std::string five = std::string(MakeRecoveryQuestion(offer, TextString("/s/OrlendoQuist/")));
-    EXPECT_NE(five.find("4 more recovery copies are in"), std::string::npos) << five;
+    EXPECT_EQ(one.find("new window"), std::string::npos) << one;
+    std::string two = std::string(MakeRecoveryQuestion(path, 1, true));
+    EXPECT_NE(two.find("1 more recovery copy is offered after this one."), std::string::npos) << two;
+    EXPECT_NE(two.find("opens as an untitled equation in a new window"), std::string::npos) << two;
+    std::string five = std::string(MakeRecoveryQuestion(path, 4, false));
+    EXPECT_NE(five.find("4 more recovery copies are offered after this one."), std::string::npos) << five;
 }
 
 // A window system that answers the questions asked as the test says and keeps their texts.
@@ -154,9 +166,13 @@ struct AnsweringWindows : test::StartupServices::Windows
         if (whileAsked) whileAsked();
         // The session end comes while the answer is taken: the work after it gives way.
         if (sessionEndsOnAnswer) SetScopedWorkInterrupted(true);
-        return answer;
+        if (answers.empty()) return answer;
+        const uint32_t next = answers.front();
+        answers.erase(answers.begin());
+        return next;
     }
     uint32_t answer = 0;
+    std::vector<uint32_t> answers;  // the next questions' answers, before answer
     bool sessionEndsOnAnswer = false;
     std::function<void()> whileAsked;  // what other programs do while the question is open
     std::vector<std::string> questions;
@@ -317,10 +333,10 @@ TEST_F(RecoveryStartPlain, ACopyDeletedBeforeYesIsToldAsGone)
     EXPECT_FALSE(seen.modified);
 }
 
-// The newest copy of the three folders (state, data, the private one under the temporary directory) is offered
-// whichever holds it, and recorded as offered in that folder alone; a private folder that is a link is not looked
-// into.
-TEST_F(RecoveryStartPlain, TheNewestCopyOfTheThreeFoldersIsOfferedAndRecordedInItsOwnFolder)
+// The copies of the three folders (state, data, the private one under the temporary directory) are each offered,
+// the newest first whichever holds it, and each recorded as offered in its own folder; a private folder that is a
+// link is not looked into.
+TEST_F(RecoveryStartPlain, EveryCopyOfTheThreeFoldersIsOfferedNewestFirstAndRecordedInItsOwnFolder)
 {
     const std::string privateFolder = GetPrivateTemporaryFolderName();
     const std::string folders[] = {std::string(GetStateFolder()), std::string(GetLocalDataFolder()), privateFolder + "/"};
@@ -355,15 +371,123 @@ TEST_F(RecoveryStartPlain, TheNewestCopyOfTheThreeFoldersIsOfferedAndRecordedInI
         services.answering.answer = kAnswerNo;
         const size_t asked = Questions().size();
         EXPECT_EQ(RunAndSee({}), kExitSuccess);
-        ASSERT_EQ(Questions().size(), asked + 1);
-        EXPECT_NE(Questions().back().find(folders[c.offered] + names[c.offered]), std::string::npos)
-            << Questions().back();
+        // One question for each copy, the newest first; the linked private folder's copy is none.
+        ASSERT_EQ(Questions().size(), asked + (c.link ? 2 : 3));
+        EXPECT_NE(Questions()[asked].find(folders[c.offered] + names[c.offered]), std::string::npos)
+            << Questions()[asked];
         for (int i = 0; i < 3; ++i)
         {
             const std::string record = test::ReadFile(folders[i] + kOfferedCopiesFile);
-            EXPECT_EQ(record, i == c.offered ? names[i] + "\n" : "") << folders[i];
+            EXPECT_EQ(record, i == 2 && c.link ? "" : names[i] + "\n") << folders[i];
         }
     }
+}
+
+// Two copies of one second, the newest first: the first Yes opens its copy here, a later Yes starts a new
+// editor on the other copy's path; after No the next Yes opens here. Each is asked about once.
+TEST_F(RecoveryStartPlain, EachCopyIsAskedAboutAndALaterYesOpensItInANewEditor)
+{
+    const std::string other = std::string(GetStateFolder()) + "recovered-20260101-100000-1.quist";
+    const std::string otherText = test::TypedDocumentText("z");
+    const std::string started = environment.Path("started");
+    ASSERT_TRUE(test::WriteFile(started, ""));
+    const std::string script = environment.Path("instance.sh");
+    ASSERT_TRUE(test::WriteFile(script, "#!/bin/sh\necho \"$1\" >> '" + started + "'\n"));
+    ASSERT_EQ(chmod(script.c_str(), 0700), 0);
+    SetInstanceProgram(script.c_str());
+    const struct
+    {
+        std::vector<uint32_t> answers;
+        std::string sketch;  // of this window's document
+        std::string started;  // the new editor's argument
+    } cases[] = {
+        {{kAnswerYes, kAnswerYes}, "row[ math\"y\" oper\"+\" nmbr\"2\u2038\" ]", other + "\n"},
+        {{kAnswerNo, kAnswerYes}, "row[ math\"z\u2038\" ]", ""},
+        {{kAnswerYes, kAnswerNo}, "row[ math\"y\" oper\"+\" nmbr\"2\u2038\" ]", ""},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        std::filesystem::remove(std::string(GetStateFolder()) + kOfferedCopiesFile);
+        ASSERT_TRUE(test::WriteFile(started, ""));
+        WriteAt(copy, text, 2000);
+        WriteAt(other, otherText, 1000);
+        Questions().clear();
+        services.answering.answers = c.answers;
+        services.answering.answer = 0;
+        EXPECT_EQ(RunAndSee({}), kExitSuccess);
+        ASSERT_EQ(Questions().size(), 2u);
+        EXPECT_NE(Questions()[0].find("\u201C" + copy + "\u201D"), std::string::npos) << Questions()[0];
+        EXPECT_NE(Questions()[0].find("1 more recovery copy"), std::string::npos) << Questions()[0];
+        EXPECT_NE(Questions()[1].find("\u201C" + other + "\u201D"), std::string::npos) << Questions()[1];
+        EXPECT_EQ(Questions()[1].find("new window") != std::string::npos, c.answers[0] == kAnswerYes) << Questions()[1];
+        EXPECT_EQ(seen.sketch, c.sketch);
+        EXPECT_EQ(seen.path, "");
+        EXPECT_TRUE(seen.modified);
+        for (int turn = 0; turn < 2000 && GetChildProcessCount() > 0; ++turn)
+        {
+            ReapChildProcesses();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(test::ReadFile(started), c.started);
+        EXPECT_EQ(test::ReadFile(copy), text);
+        EXPECT_EQ(test::ReadFile(other), otherText);
+        // Both were offered: the next start asks nothing.
+        EXPECT_EQ(RunAndSee({}), kExitSuccess);
+        EXPECT_EQ(Questions().size(), 2u);
+    }
+    SetInstanceProgram(nullptr);
+}
+
+// A start on a recovery copy's path (the new editor of a later Yes) opens it untitled and modified; the same
+// file elsewhere opens as the document it is.
+TEST_F(RecoveryStartPlain, AStartOnARecoveryCopyOpensItUntitledAndModified)
+{
+    const std::string elsewhere = environment.Path("recovered-20260101-100000.quist");
+    ASSERT_TRUE(test::WriteFile(elsewhere, text));
+    EXPECT_EQ(RunAndSee({copy.c_str()}), kExitSuccess);
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(seen.sketch, "row[ math\"y\" oper\"+\" nmbr\"2\u2038\" ]");
+    EXPECT_EQ(seen.path, "");
+    EXPECT_TRUE(seen.modified);
+    EXPECT_EQ(services.answering.titles[test::FakeWindowSystem::kMainWindow], "Orlendo Quist");
+    EXPECT_EQ(RunAndSee({elsewhere.c_str()}), kExitSuccess);
+    EXPECT_EQ(seen.path, elsewhere);
+    EXPECT_FALSE(seen.modified);
+}
+
+// An emptied copy, and one that cannot be read (a folder put in its place while the question waits), are
+// told for what they are when Yes opens them; the copy stays and the empty equation with it.
+TEST_F(RecoveryStartPlain, AnEmptyOrUnreadableCopyIsTold)
+{
+    const struct
+    {
+        bool emptied;  // else unreadable
+        const char *told;
+    } cases[] = {{true, "is empty: it holds no equation"}, {false, "cannot be opened because it cannot be read"}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.told);
+        std::filesystem::remove_all(copy);
+        std::filesystem::remove(std::string(GetStateFolder()) + kOfferedCopiesFile);
+        ASSERT_TRUE(test::WriteFile(copy, c.emptied ? "" : text));
+        services.answering.messages.clear();
+        services.answering.whileAsked = [&] {
+            if (c.emptied) return;
+            ASSERT_TRUE(std::filesystem::remove(copy));
+            ASSERT_EQ(mkdir(copy.c_str(), 0700), 0);
+        };
+        services.answering.answer = kAnswerYes;
+        EXPECT_EQ(RunAndSee({}), kExitSuccess);
+        ASSERT_EQ(services.answering.messages.size(), 1u);
+        EXPECT_NE(services.answering.messages[0].find("\u201C" + copy + "\u201D"), std::string::npos)
+            << services.answering.messages[0];
+        EXPECT_NE(services.answering.messages[0].find(c.told), std::string::npos) << services.answering.messages[0];
+        EXPECT_EQ(seen.sketch, kEmptySketch);
+        EXPECT_FALSE(seen.modified);
+        EXPECT_TRUE(std::filesystem::exists(copy));
+    }
+    services.answering.whileAsked = nullptr;
 }
 
 using RecoveryStartEmbedded = RecoveryStart<AnsweringServices<test::EmbeddingServices>>;

@@ -201,7 +201,7 @@ TEST_F(RecoveryOfferXvfb, ACopyAFullFolderCannotTakeGoesToASecondPlaceAndIsOffer
         const std::string path = place + "/" + copies[0];
         if (signal == SIGTERM)
         {
-            EXPECT_NE(program.Output().find("file error 7"), std::string::npos) << program.Output();
+            EXPECT_NE(program.Output().find("failed (the disk is full)"), std::string::npos) << program.Output();
         }
         EXPECT_NE(program.Output().find("the unsaved changes were written to " + path), std::string::npos)
             << program.Output();
