@@ -10,6 +10,7 @@
 #include "editor/document/GlyphLayout.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/FactoryFonts.h"
+#include "editor/editing/AlignedRowChecks.h"
 #include "editor/editing/FindNode.h"
 #include "editor/fonts/MasterFontTable.h"
 #include "vorl/text/FontDataAccess.h"
@@ -414,6 +415,62 @@ TEST_F(LatexStyledLettersTest, LettersOfEveryStyleCopyToThemselves)
     ExpectEachCopyRenders(copies, VietnameseOptions());
     // The same equation whichever way the letter of two accents was written.
     EXPECT_EQ(Paste("\\tilde{\\mathsf{\u00EA}}"), Paste("\\mathsf{\u1EC5}"));
+}
+
+// Letters no 8-bit font encoding of pdflatex prints (neither OT1, T1 nor T5 has them, and LaTeX declares no
+// command for them) copy as their UTF-8 in the style's text font command, as docs/decisions.md lists them: every
+// such copy fails in pdflatex with T1 and with T5 fonts, MathJax's default page draws it, and it reads back.
+TEST_F(LatexStyledLettersTest, LettersNoEightBitEncodingPrintsStayUtf8)
+{
+    const char *letters[] = {"\u0127", "\u0167", "\u01E5", "\u0138", "\u0149", "\u017F", "\u0247", "\u023C", "\u01B5", "\u01C0"};
+    std::vector<std::string> copies;
+    for (const char *letter : letters)
+    {
+        const std::string latex = std::string("\\mathrm{") + letter + "}";
+        SCOPED_TRACE(latex);
+        const std::string content = Paste(latex);
+        copies.push_back(WriteDocumentLatex());
+        EXPECT_EQ(copies.back(), std::string("\\mathrm{\\textrm{") + letter + "}}");
+        EXPECT_EQ(Paste(copies.back()), content);
+    }
+    for (const char *encoding : {"T1", "T5"})
+    {
+        LatexOracleOptions options;
+        options.display = true;
+        options.preamble = std::string("\\usepackage[") + encoding + "]{fontenc}\n";
+        EXPECT_EQ(CompileEachWithPdflatex(copies, options).size(), copies.size()) << encoding;
+    }
+    for (const auto &[index, error] : ConvertEachWithMathJax(copies, LatexOracleOptions()))
+        ADD_FAILURE() << "MathJax: " << (index < copies.size() ? copies[index] : "the run") << "\n" << error;
+}
+
+// A letter drawn as its base and marks is one letter to the caret: the carets before it, after it and after the
+// next letter stand in order, a hit on its ink gives an offset at one of its edges, and the run's box holds its marks.
+TEST_F(LatexStyledLettersTest, LettersDrawnFromTheirBaseAreOneLetterToTheCaret)
+{
+    (void)Paste("\\mathsf{\u1EC5a}");
+    SetLayoutTestFace(ReadFontFile(DataFolder() + "/0.vorl"));
+    ASSERT_TRUE(LayoutTestDocument(editor));
+    const SymbolRunNode *run = FirstRun();
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->GetRunText().GetLength(), 7);  // ễ and the sans-serif a
+    const Design *laidOut = &editor->document.design;
+    const int32_t offsets[3] = {0, 3, 7};
+    float xs[3] = {};
+    ASSERT_TRUE(run->GetCaretPositions(laidOut, 3, offsets, xs));
+    EXPECT_LT(xs[0], xs[1]);
+    EXPECT_LT(xs[1], xs[2]);
+    for (float x : {xs[0] + (xs[1] - xs[0]) * 0.25F, xs[0] + (xs[1] - xs[0]) * 0.75F})
+    {
+        const int32_t hit = run->GetCharIndexAtX(laidOut, x);
+        EXPECT_TRUE(hit == 0 || hit == 3) << hit;
+    }
+    // Its marks reach above the plain letters' height: the run's box holds them.
+    const float marked = run->highestExtent;
+    (void)Paste("\\mathsf{ea}");
+    ASSERT_TRUE(LayoutTestDocument(editor));
+    ASSERT_NE(FirstRun(), nullptr);
+    EXPECT_GT(marked, 1.4F * FirstRun()->highestExtent);
 }
 
 // The box of all the glyph's contours.
