@@ -46,8 +46,10 @@ uint32_t FindStyledBase(const Design *design, const GlyphLayoutRequest &request,
         const uint32_t styled = MapCodePointBetweenStyles('uprt', base, request.styleKey);
         if (styled != base) return styled;
     }
-    // Under marks above, i and j lose their dots.
-    if (overMarks && (base == 'i' || base == 'j')) base = base == 'i' ? 0x0131 : 0x0237;
+    // Under marks above, i and j lose their dots where the style has the dotless letters: upright, and italic
+    // (the mathematical italic dotless letters); the other styles keep their own dotted letter.
+    if (overMarks && (base == 'i' || base == 'j') && (request.styleSelector == 0 || request.styleSelector == 1))
+        base = request.styleSelector == 0 ? (base == 'i' ? 0x0131 : 0x0237) : (base == 'i' ? 0x1D6A4 : 0x1D6A5);
     if (request.styleSelector != 0 && IsAsciiLetter(parts[0])) return base;
     return IsMappedInRow(design, request.styleKey, letter) ? 0 : base;
 }

@@ -383,6 +383,33 @@ TEST_F(LatexStyledLettersTest, EveryLetterDrawsInEveryStyleWherePdflatexInksIt)
     }
 }
 
+// i and j under a mark above keep their style: italic ones draw the italic dotless letter (one contour, not the
+// upright dotless letter), the styles without dotless letters their own i and j.
+TEST_F(LatexStyledLettersTest, LettersIAndJUnderMarksKeepTheirStyle)
+{
+    ASSERT_TRUE(fonts.Loaded()) << "the build compiles " + DataFolder() + "/0.vorl";
+    const std::vector<DrawnGlyph> upright = Draw({'uprt', 1.0F, 1.0F, kSymbolRunOptionFlags, 0, 0}, "\u0131");
+    ASSERT_FALSE(upright.empty());
+    for (const char *latex : {"\\mathit{\u00ED}", "\\mathit{\u0135}", "\\mathbf{\u00EC}", "\\boldsymbol{\u1EC9}", "\\mathtt{\u0129}"})
+    {
+        SCOPED_TRACE(latex);
+        (void)Paste(latex);
+        const SymbolRunNode *run = FirstRun();
+        ASSERT_NE(run, nullptr);
+        const std::vector<DrawnGlyph> drawn = DrawRun(*run, run->GetRunText().GetText());
+        ASSERT_GE(drawn.size(), 2u);
+        EXPECT_FALSE(drawn[0].slot == upright[0].slot && drawn[0].glyph == upright[0].glyph);
+        if (run->style == 'ital')
+        {
+            EXPECT_EQ(drawn[0].contours.size(), 1u);
+            continue;
+        }
+        const std::vector<DrawnGlyph> alone = DrawRun(*run, "i");
+        ASSERT_FALSE(alone.empty());
+        EXPECT_EQ(drawn[0].glyph, alone[0].glyph);
+    }
+}
+
 // Each input's copy is the one expected; a second paste of the copy gives the first paste's equation and writes
 // the copy again; pdflatex (display math, T5 fonts) and MathJax's default page set every copy. A letter an accent
 // composes ends a stretch of text font letters (đ then ễ); a math accent over a letter of one accent (ê under a
