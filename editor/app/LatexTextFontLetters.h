@@ -12,10 +12,10 @@ class Editor;
 // only such characters types them as math characters of that font's style (the state's own when it
 // maps to that command), so they read back as the characters they were. True when it read them, the
 // cursor after the argument; false, the cursor unmoved, for any other name or argument.
+bool ReadLatexTextFontLetters(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state);
+
 // The letter the innermost pending mark composes with the letter where the writer writes that letter so
 // (\tilde{\textit{â}} is ẫ, \underset{.}{\textit{ê}} ệ), the mark then spent; else the letter.
 uint32_t ComposeLatexPendingAccent(uint32_t letter, LatexParseState &state);
-
-bool ReadLatexTextFontLetters(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state);
 
 }  // namespace oq

@@ -23,8 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -312,21 +310,20 @@ constexpr StyleCommand kStyleCommands[] = {
     {"boldsymbol", "\\textbf{\\textit{"},
 };
 
-// Every letter in every style draws with ink in every band of pdflatex's picture of its copy: the same number of
-// bands (letter, marks above, marks below) whose middles stand where pdflatex's do in the ink's box. A style that
-// styles its letters draws the letter's base as the style draws that letter alone.
+// Every letter in every style has ink where pdflatex's picture of it (its T5 text font, 300 dpi) has ink, cell by
+// cell over rows of an eighth of an em up from the ink's bottom and four columns across it: every inked cell of
+// pdflatex's has the editor's ink within a cell, three quarters of the editor's have pdflatex's, and the ink is as
+// tall within 0.2 em (a letter drawn without its marks above is 0.13 em or more short). A style that styles its
+// letters draws the letter's base as it draws that letter alone.
 TEST_F(LatexStyledLettersTest, EveryLetterDrawsInEveryStyleWherePdflatexInksIt)
 {
     ASSERT_TRUE(fonts.Loaded()) << "the build compiles " + DataFolder() + "/0.vorl";
     struct Cell
     {
         std::string latex;
-        std::string copy;
         std::string reference;
         InkGrid grid;
-        InkGrid bare;
         float height = 0.0F;
-        float bareHeight = 0.0F;
     };
     std::vector<Cell> cells;
     for (const StyleCommand &style : kStyleCommands)
@@ -339,7 +336,6 @@ TEST_F(LatexStyledLettersTest, EveryLetterDrawsInEveryStyleWherePdflatexInksIt)
             cell.reference = std::string(style.textFont) + letter.letter + (command == "boldsymbol" ? "}}" : "}");
             SCOPED_TRACE(cell.latex);
             (void)Paste(cell.latex);
-            cell.copy = WriteDocumentLatex();
             const SymbolRunNode *run = FirstRun();
             ASSERT_NE(run, nullptr);
             const std::string text = run->GetRunText().GetText();
@@ -354,10 +350,7 @@ TEST_F(LatexStyledLettersTest, EveryLetterDrawsInEveryStyleWherePdflatexInksIt)
             {
                 char encoded[4];
                 const uint32_t styled = MapCodePointBetweenStyles('uprt', uint32_t(letter.base), run->style);
-                std::vector<QuadraticBezier2D> bare;
-                const std::vector<DrawnGlyph> alone = DrawRun(*run, std::string(encoded, size_t(EncodeUtf8(encoded, styled))), &bare);
-                cell.bare = GetInkGrid(FillCurves(bare), 200.0F);
-                cell.bareHeight = GetInkHeight(FillCurves(bare), 200.0F);
+                const std::vector<DrawnGlyph> alone = DrawRun(*run, std::string(encoded, size_t(EncodeUtf8(encoded, styled))));
                 ASSERT_FALSE(alone.empty());
                 EXPECT_EQ(drawn[0].slot, alone[0].slot);
                 EXPECT_EQ(drawn[0].glyph, alone[0].glyph) << "the letter's base is not the style's";
@@ -376,7 +369,6 @@ TEST_F(LatexStyledLettersTest, EveryLetterDrawsInEveryStyleWherePdflatexInksIt)
         const InkGrid expected = GetInkGrid(pages[i], kPagePixelsPerEm);
         const float recall = GetCoveredShare(expected, cells[i].grid);
         const float precision = GetCoveredShare(cells[i].grid, expected);
-        if (getenv("AGREE")) printf("AGREE %.2f %.2f %.2f %.2f %s\n", recall, precision, cells[i].height - GetInkHeight(pages[i], kPagePixelsPerEm), cells[i].bareHeight - GetInkHeight(pages[i], kPagePixelsPerEm), cells[i].latex.c_str());
         EXPECT_GE(recall, 0.9F) << "drawn " << DescribeGrid(cells[i].grid) << " pdflatex " << DescribeGrid(expected);
         EXPECT_GE(precision, 0.75F) << "drawn " << DescribeGrid(cells[i].grid) << " pdflatex " << DescribeGrid(expected);
         EXPECT_NEAR(cells[i].height, GetInkHeight(pages[i], kPagePixelsPerEm), 0.2F);
