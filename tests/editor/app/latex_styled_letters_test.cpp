@@ -518,8 +518,8 @@ TEST_F(LatexStyledLettersTest, UnanchoredMarksStandWhereTheirLetterLeavesRoom)
     EXPECT_GT(ownBottom, GetInk(hat[0].contours).top + 0.08F);
     EXPECT_NEAR(GetInk(hat[1].contours).bottom, ownBottom, 1e-3F);
 
-    // e, a dot below, then a circumflex: over the e, not on the dot.
-    const std::vector<DrawnGlyph> stacked = Draw(request, "e\u0323\u0302");
+    // E, a dot below, then a circumflex: over the E, not on the dot (where it would stay at its own height, in the E).
+    const std::vector<DrawnGlyph> stacked = Draw(request, "E\u0323\u0302");
     ASSERT_EQ(stacked.size(), 3u);
     const InkSpan letter = GetInk(stacked[0].contours);
     EXPECT_LT(GetInk(stacked[1].contours).top, letter.bottom);
