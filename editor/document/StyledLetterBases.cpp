@@ -34,10 +34,10 @@ bool IsMappedInRow(const Design *design, uint32_t styleKey, uint32_t codePoint)
     return false;
 }
 
-// The base the style draws a decomposed letter from, or 0 when it draws the letter itself: the base's own
+// The base the style would draw a decomposed letter from, or 0 when it draws the letter itself: the base's own
 // form in a style of stored letters, the plain base where the fonts style it by selector or lack the letter.
-uint32_t FindStyledBase(const Design *design, const GlyphLayoutRequest &request, uint32_t letter,
-                        const uint32_t (&parts)[kMaxLatinLetterParts], int32_t count)
+uint32_t FindCandidateBase(const Design *design, const GlyphLayoutRequest &request, uint32_t letter,
+                           const uint32_t (&parts)[kMaxLatinLetterParts], int32_t count)
 {
     uint32_t base = parts[0];
     const bool overMarks = std::any_of(parts + 1, parts + count, [](uint32_t mark) { return !IsLowMark(mark); });
@@ -52,6 +52,20 @@ uint32_t FindStyledBase(const Design *design, const GlyphLayoutRequest &request,
         base = request.styleSelector == 0 ? (base == 'i' ? 0x0131 : 0x0237) : (base == 'i' ? 0x1D6A4 : 0x1D6A5);
     if (request.styleSelector != 0 && IsAsciiLetter(parts[0])) return base;
     return IsMappedInRow(design, request.styleKey, letter) ? 0 : base;
+}
+
+// The base the style draws the decomposed letter from, or 0 when it draws the letter itself (also when the
+// style's fonts lack the base or one of the marks: the letter as it is draws better than a missing mark).
+uint32_t FindStyledBase(const Design *design, const GlyphLayoutRequest &request, uint32_t letter,
+                        const uint32_t (&parts)[kMaxLatinLetterParts], int32_t count)
+{
+    const uint32_t base = FindCandidateBase(design, request, letter, parts, count);
+    if (base == 0 || !IsMappedInRow(design, request.styleKey, base)) return 0;
+    for (int32_t k = 1; k < count; ++k)
+    {
+        if (!IsMappedInRow(design, request.styleKey, parts[k])) return 0;
+    }
+    return base;
 }
 
 }  // namespace
