@@ -29,9 +29,9 @@ const char *FindTextFontArgumentEnd(const char *at)
     return count > 0 ? at + 1 : nullptr;
 }
 
-// The letter the innermost pending mark composes with the argument's one letter where the writer writes
-// that letter so (\tilde{\textit{â}} is ẫ, \underset{.}{\textit{ê}} ệ), the mark then spent; else the letter.
-uint32_t ComposePendingAccent(uint32_t letter, LatexParseState &state)
+}  // namespace
+
+uint32_t ComposeLatexPendingAccent(uint32_t letter, LatexParseState &state)
 {
     if (state.pendingMarks.GetElementCount() == 0) return letter;
     const LatexAccentedLetter *accented = ComposeLatexMathAccentedLetter(letter, state.pendingMarks[0]);
@@ -41,8 +41,6 @@ uint32_t ComposePendingAccent(uint32_t letter, LatexParseState &state)
     state.pendingMarks.SetElementCount(count - 1);
     return accented->codePoint;
 }
-
-}  // namespace
 
 bool ReadLatexTextFontLetters(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state)
 {
@@ -65,7 +63,7 @@ bool ReadLatexTextFontLetters(Editor &editor, const LatexName &name, LatexCursor
         cursor.at += DecodeUtf8(cursor.at, &codePoint);
         codePoint = ToScalarValue(codePoint);
         // A lone letter under the accent that composes it.
-        if (first && cursor.at == end - 1) codePoint = ComposePendingAccent(codePoint, state);
+        if (first && cursor.at == end - 1) codePoint = ComposeLatexPendingAccent(codePoint, state);
         (void)TypeLatexCharacter(editor, codePoint, state);
     }
     cursor.at = end;

@@ -14,4 +14,8 @@ class Editor;
 // cursor after the argument; false, the cursor unmoved, for any other name or argument.
 bool ReadLatexTextFontLetters(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state);
 
+// The letter the innermost pending mark composes with the letter where the writer writes that letter so
+// (\tilde{\textit{â}} is ẫ, \underset{.}{\textit{ê}} ệ), the mark then spent; else the letter.
+uint32_t ComposeLatexPendingAccent(uint32_t letter, LatexParseState &state);
+
 }  // namespace oq

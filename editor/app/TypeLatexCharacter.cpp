@@ -4,6 +4,7 @@
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexTerms.h"
+#include "editor/app/LatexTextFontLetters.h"
 
 #include "base/TextUtils.h"
 #include "editor/document/BracketNode.h"
@@ -128,6 +129,9 @@ void MakeTypedSymbolBold(Editor &editor)
 // types the state's pending marks, each with the state's role and style.
 bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
 {
+    // A letter beyond ASCII under the accent that composes it (ê under a tilde) is the composed letter, as
+    // the copy of that letter (\tilde{\mathsf{\textsf{ê}}}) reads back.
+    if (codePoint >= 0x80) codePoint = ComposeLatexPendingAccent(codePoint, state);
     editor.pendingRole = state.role;
     editor.SetStyleKey(state.style);
     bool typed = editor.TypeCharacter(codePoint, kTypeLiteral);

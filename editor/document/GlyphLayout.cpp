@@ -4,6 +4,7 @@
 #include "base/TextUtils.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/RunCommandTables.h"
+#include "editor/document/StyledLetterBases.h"
 #include "editor/fonts/Design.h"
 #include "vorl/text/GlyphMapping.h"
 #include "vorl/text/TextLayoutState.h"
@@ -42,21 +43,24 @@ void FillGlyphLayoutState(const GlyphLayoutRequest &request, uint32_t colorWord,
     state->renderFlags = 2;
 }
 
+const uint8_t *FindDesignStyleRow(const Design *design, uint32_t styleKey)
+{
+    const FontFallbackMap &map = design->styleFallbackMap;
+    if (map.rows == nullptr || map.rowLength <= 0) return nullptr;
+    for (int32_t i = 0; i < map.rowCount; ++i)
+    {
+        if (uint32_t(map.rowFontNumbers[i]) == styleKey) return map.rows + int64_t(i) * map.rowLength;
+    }
+    return map.rows;
+}
+
 bool HasResolvedGlyphFonts(const Design *design, uint32_t styleKey)
 {
     const DocumentFontSet &fonts = design->fonts;
     if (fonts.textFonts[0].fontRecord == nullptr) return false;
     const FontFallbackMap &map = design->styleFallbackMap;
-    if (map.rows == nullptr || map.rowLength <= 0) return false;
-    const uint8_t *row = map.rows;
-    for (int32_t i = 0; i < map.rowCount; ++i)
-    {
-        if (uint32_t(map.rowFontNumbers[i]) == styleKey)
-        {
-            row = map.rows + int64_t(i) * map.rowLength;
-            break;
-        }
-    }
+    const uint8_t *row = FindDesignStyleRow(design, styleKey);
+    if (row == nullptr) return false;
     for (int32_t k = 0; k < map.rowLength && row[k] < DocumentFontSet::kSlotCount; ++k)
     {
         if (fonts.textFonts[row[k]].fontRecord == nullptr) return false;
@@ -102,6 +106,11 @@ TextRun *LayoutMappedText(const Design *design, const GlyphLayoutRequest &reques
     TextRun *run = GetSharedTextRun();
     LayoutTextRun(run, &state, text, length);
     if (nameSpaces) SetNameSpacePlaceholders(run, request);
+    // A letter drawn as its base and marks places its marks on the base, as text does.
+    if (DecomposeStyledLetters(design, request, run))
+    {
+        for (int32_t i = 0; i < run->stateCount; ++i) run->states[i].optionFlags &= ~uint32_t(kTextOptionNoMarks);
+    }
     MapRunToGlyphs(run, DocumentFontSet::kSlotCount, design->fonts.textFonts, &design->styleFallbackMap);
     return run;
 }

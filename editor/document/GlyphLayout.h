@@ -38,6 +38,10 @@ uint32_t GetNodeColorWord(const Design *design, int32_t paletteIndex, uint32_t c
 // flags, alternate mask and selector, render flags 2.
 void FillGlyphLayoutState(const GlyphLayoutRequest &request, uint32_t colorWord, TextLayoutState *state);
 
+// The row of the design's font map for the style key (the first row for a key without one); null when
+// the map has no rows.
+const uint8_t *FindDesignStyleRow(const Design *design, uint32_t styleKey);
+
 // Whether slot 0 and every slot the style key's row of the design's font map names hold a font:
 // glyph mapping reads each of them.
 bool HasResolvedGlyphFonts(const Design *design, uint32_t styleKey);

@@ -359,6 +359,17 @@ void SymbolRunNode::Measure(const Design *design)
         GetRunGlyphList(cachedRun, nullptr, kSlots, textFonts, pen, arrays.slots, arrays.indexes, arrays.positions,
                         arrays.transforms, arrays.colors, nullptr, endPen);
         endX = endPen[0];
+        // Marks placed on their letter (a letter drawn as its base and marks) reach as high and low as placed.
+        for (int32_t i = 0; i < glyphCount; ++i)
+        {
+            const float raised = pen[1] - arrays.positions[2 * i + 1];
+            if (raised == 0.0F || glyphSlots[i] >= kSlots || design->fonts.slots[glyphSlots[i]] == nullptr) continue;
+            GlyphBounds box = design->fonts.slots[glyphSlots[i]]->GetGlyphBounds(glyphIndexes[i], glyphRequest.optionFlags);
+            lowest = std::min(lowest, em * box.yMin + o + raised);
+            highest = std::max(highest, em * box.yMax + o + raised);
+        }
+        lowestExtent = lowest;
+        highestExtent = highest;
     }
 
     // 7. The box.

@@ -463,6 +463,15 @@ int32_t SymbolRunNode::GetLaidOutEnd() const
     return end < text.GetLength() ? end : text.GetLength();
 }
 
+bool SymbolRunNode::IsZeroAdvanceGlyph(const Design *design, int32_t i) const
+{
+    const uint8_t slot = GetGlyphSlots()[i];
+    const Font *font = slot < DocumentFontSet::kSlotCount ? design->fonts.slots[slot] : nullptr;
+    float advance = 1.0F;
+    if (font != nullptr) (void)font->GetGlyphBounds(GetGlyphIndexes()[i], glyphRequest.optionFlags, &advance);
+    return advance == 0.0F;
+}
+
 bool SymbolRunNode::GetEdgeGlyph(const Design *design, bool last, const Font **font, uint32_t *glyph,
                                  GlyphBounds *box, float *advance) const
 {
@@ -470,6 +479,8 @@ bool SymbolRunNode::GetEdgeGlyph(const Design *design, bool last, const Font **f
     *advance = 0.0F;
     if (glyphCount <= 0) return false;
     int32_t i = last ? glyphCount - 1 : 0;
+    // The last letter's glyph, not the marks placed on it (they take no advance).
+    while (last && i > 0 && IsZeroAdvanceGlyph(design, i)) --i;
     if (GetGlyphSlots()[i] >= DocumentFontSet::kSlotCount) return false;
     const Font *f = design->fonts.slots[GetGlyphSlots()[i]];
     if (f == nullptr) return false;

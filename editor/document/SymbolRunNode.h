@@ -149,6 +149,8 @@ public:
     float highestExtent = 0.0F;
 
 private:
+    // Whether glyph i takes no advance (a mark placed on its letter).
+    bool IsZeroAdvanceGlyph(const Design *design, int32_t i) const;
     // The first or last glyph's font, glyph index and box (in ems) with its advance; false without one.
     bool GetEdgeGlyph(const Design *design, bool last, const Font **font, uint32_t *glyph, GlyphBounds *box,
                       float *advance) const;

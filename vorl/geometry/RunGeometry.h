@@ -54,10 +54,13 @@ bool PlaceRunGlyph(const TextRunCharacter *character, uint32_t glyph, const Vorl
 
 // Moves a mark glyph onto the first matching anchor of the latest base that offers one and
 // records it as a further base; the pen does not move. Without an anchor the mark is centred on
-// the base, a double mark (doubleMark, a tie over two letters) on the base's end.
+// the base, a double mark (a tie over two letters) on the base's end, a mark beside its base (a
+// horn) at the base's right edge, which no later mark stands on; codePoint is the mark's character.
 void AttachMarkGlyph(uint32_t glyph, const VorlFontRecord *font, const TextLayoutState *state, GlyphPen *pen,
-                     float *position, bool doubleMark = false);
+                     float *position, uint32_t codePoint = 0);
 // Whether the combining mark spans its base and the next character (the double breve, tie and macron).
 bool IsDoubleMark(uint32_t codePoint);
+// Whether the combining mark joins its base at the base's upper right (the horn of ơ and ư).
+bool IsBesideMark(uint32_t codePoint);
 
 }  // namespace oq

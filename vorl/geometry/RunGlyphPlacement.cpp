@@ -49,25 +49,63 @@ bool PlaceRunGlyph(const TextRunCharacter *character, uint32_t glyph, const Vorl
 
 namespace {
 
+// Where an unanchored mark stands against its base: below it (its ink under the baseline), beside it (a horn),
+// or above it.
+enum class MarkSide
+{
+    kBelow,
+    kBeside,
+    kAbove
+};
+
+MarkSide GetMarkSide(const VorlGlyphRecord &mark, bool beside)
+{
+    if (beside) return MarkSide::kBeside;
+    return mark.box[3] <= 0.0F ? MarkSide::kBelow : MarkSide::kAbove;
+}
+
 // A mark that no anchor of its base places (a sign such as ™ has none) is centred on the base's ink and stands
 // clear of it: an over-mark above its top, a mark under the baseline below its bottom, by the gap in ems. A mark
 // that hangs from the baseline (a cedilla, an ogonek) keeps its height; a double mark (a tie) is centred on the
-// base's end, where the next letter starts.
+// base's end, where the next letter starts. A mark on a mark stands closer, as stacked accents are drawn. A mark
+// beside its base (a horn) overlaps the base's ink at its right edge by a part of its width, its top over the
+// base's top by a part of its height.
 void PlaceUnanchoredMark(const VorlGlyphRecord &mark, const VorlGlyphRecord &base, const GlyphPenBase &at,
-                         const GlyphPen &pen, bool doubleMark, float *position)
+                         const GlyphPen &pen, bool doubleMark, MarkSide side, bool onMark, float *position)
 {
-    constexpr float kGap = 0.08F;
+    const float kGap = onMark ? 0.02F : 0.08F;
     constexpr float kHanging = 0.02F;
+    constexpr float kBesideOverlap = 0.15F;
+    constexpr float kBesideRise = 0.1F;
     if (base.box[2] <= base.box[0] || mark.box[2] <= mark.box[0]) return;
-    const bool below = mark.box[3] <= 0.0F;
+    const bool below = side == MarkSide::kBelow;
     const bool hanging = below && mark.box[3] >= -kHanging;
-    const float dy = hanging ? 0.0F
-                     : below ? std::min(0.0F, base.box[1] - kGap - mark.box[3])
-                             : std::max(0.0F, base.box[3] + kGap - mark.box[1]);
-    const float middle = doubleMark ? base.advance : (base.box[0] + base.box[2]) * 0.5F;
-    const float dx = middle - (mark.box[0] + mark.box[2]) * 0.5F;
+    float dy = hanging ? 0.0F
+               : below ? std::min(0.0F, base.box[1] - kGap - mark.box[3])
+                       : std::max(0.0F, base.box[3] + kGap - mark.box[1]);
+    float dx = (doubleMark ? base.advance : (base.box[0] + base.box[2]) * 0.5F) - (mark.box[0] + mark.box[2]) * 0.5F;
+    if (side == MarkSide::kBeside)
+    {
+        dy = base.box[3] + kBesideRise * (mark.box[3] - mark.box[1]) - mark.box[3];
+        dx = base.box[2] - kBesideOverlap * (mark.box[2] - mark.box[0]) - mark.box[0];
+    }
     position[0] = at.x + dx * pen.xScale;
     position[1] = at.y - dy * pen.yScale;
+}
+
+// The base an unanchored mark stands on: the last mark of this font on its side of the letter, else the
+// letter (an over-mark passes over the marks below it: ệ's circumflex stands on the e, not on its dot);
+// null when the pen has no base of this font there.
+const GlyphPenBase *FindUnanchoredBase(const VorlFontRecord *font, const GlyphPen &pen, MarkSide side)
+{
+    const VorlGlyphRecord *records = font->GetGlyphRecords();
+    for (int32_t b = pen.baseCount - 1; b >= 1 && side != MarkSide::kBeside; --b)
+    {
+        const uint32_t glyph = uint32_t(pen.bases[b].glyph);
+        if (glyph < font->glyphCount && GetMarkSide(records[glyph], false) == side) return &pen.bases[b];
+    }
+    const GlyphPenBase *letter = pen.baseCount > 0 ? &pen.bases[0] : nullptr;
+    return letter != nullptr && uint32_t(letter->glyph) < font->glyphCount ? letter : nullptr;
 }
 
 }  // namespace
@@ -77,9 +115,13 @@ bool IsDoubleMark(uint32_t codePoint)
     return (codePoint >= 0x035C && codePoint <= 0x0362) || codePoint == 0x1DCD || codePoint == 0x1DFC;
 }
 
+bool IsBesideMark(uint32_t codePoint) { return codePoint == 0x031B; }
+
 void AttachMarkGlyph(uint32_t glyph, const VorlFontRecord *font, const TextLayoutState *state, GlyphPen *pen,
-                     float *position, bool doubleMark)
+                     float *position, uint32_t codePoint)
 {
+    const bool doubleMark = IsDoubleMark(codePoint);
+    const bool beside = IsBesideMark(codePoint);
     const VorlGlyphRecord *records = font->GetGlyphRecords();
     if ((state->optionFlags & kTextOptionNoMarks) == 0)
     {
@@ -109,12 +151,14 @@ void AttachMarkGlyph(uint32_t glyph, const VorlFontRecord *font, const TextLayou
                 }
             }
         }
-        // Over the last base of this font when none of its bases has an anchor for the mark.
-        const GlyphPenBase *last = pen->baseCount > 0 ? &pen->bases[pen->baseCount - 1] : nullptr;
-        if (!placed && last != nullptr && uint32_t(last->glyph) < font->glyphCount)
-            PlaceUnanchoredMark(records[glyph], records[last->glyph], *last, *pen, doubleMark, position);
+        // On the last base of this font on the mark's side when none of its bases has an anchor for the mark.
+        const MarkSide side = doubleMark ? MarkSide::kAbove : GetMarkSide(records[glyph], beside);
+        const GlyphPenBase *last = placed ? nullptr : FindUnanchoredBase(font, *pen, side);
+        if (last != nullptr)
+            PlaceUnanchoredMark(records[glyph], records[last->glyph], *last, *pen, doubleMark, side, last != &pen->bases[0],
+                                position);
     }
-    if (pen->baseCount < kGlyphPenMaxBases)
+    if (pen->baseCount < kGlyphPenMaxBases && !beside)
     {
         pen->bases[pen->baseCount] = {int32_t(glyph), position[0], position[1]};
         pen->baseCount++;

@@ -181,7 +181,7 @@ float WalkRunPass(const TextRun *run, const GlyphRange &range, const TextFont *f
                 // A combining character the font gives no mark anchor still stands on its base.
                 if (record->markAnchorWord != 0 || ((character->properties & kUnicodeMark) != 0 && pen.baseCount > 0))
                 {
-                    AttachMarkGlyph(g, font, state, &pen, position, IsDoubleMark(character->codePoint));
+                    AttachMarkGlyph(g, font, state, &pen, position, character->codePoint);
                 }
                 else
                 {
