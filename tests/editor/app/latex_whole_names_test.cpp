@@ -3,18 +3,11 @@
 // to the same equation, and pdflatex and MathJax's default page set the copy as the input.
 #include "LatexPasteFixture.h"
 
-#include "base/TextUtils.h"
 #include "editor/document/GroupNode.h"
-#include "editor/document/RunCommandTables.h"
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/AlignedRowChecks.h"
-#include "editor/fonts/EditorSettings.h"
 #include "support/BuildFolders.h"
 #include "support/LatexOracles.h"
-#include "vorl/text/TextMeasure.h"
-
-#include <fstream>
-#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +85,7 @@ TEST_F(LatexWholeNamesTest, CopiesAreSetAsTheInput)
     for (const LatexFormulaCase &c : kWholeNames)
     {
         pairs.push_back(c.latex);
-        pairs.push_back(c.written);
+        pairs.push_back(PasteToLatex(c.latex));
     }
     LatexOracleOptions options;
     options.display = true;
@@ -113,8 +106,8 @@ TEST_F(LatexWholeNamesTest, CopiesAreSetAsTheInput)
     }
 }
 
-// A styled piece of a name is drawn in its style: "max" of arg\,\mathit{max} in other glyphs than the upright
-// name's, and the name as wide as the two pieces drawn apart.
+// A styled piece of a name is drawn in its style, pasted and pasted again from its copy: "max" of
+// arg\,\mathit{max} in other glyphs than the upright name's.
 TEST_F(LatexWholeNamesTest, StyledPiecesAreDrawnInTheirStyle)
 {
     (void)Paste("\\operatorname{max}");
@@ -122,7 +115,7 @@ TEST_F(LatexWholeNamesTest, StyledPiecesAreDrawnInTheirStyle)
     const SymbolRunNode *upright = FindFunctionRun(editor->document.GetMainGroup());
     ASSERT_NE(upright, nullptr);
     const std::vector<uint32_t> uprightGlyphs(upright->GetGlyphIndexes(), upright->GetGlyphIndexes() + upright->GetGlyphCount());
-    (void)Paste("\\operatorname{arg\\,\\mathit{max}}");
+    (void)Paste(PasteToLatex("\\operatorname{arg\\,\\mathit{max}}"));
     LayOut();
     const SymbolRunNode *first = FindFunctionRun(editor->document.GetMainGroup());
     ASSERT_NE(first, nullptr);
