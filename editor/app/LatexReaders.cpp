@@ -82,13 +82,11 @@ void AppendLatexNameEscape(const char *&cursor, TextString *buffer, uint8_t math
     float width = 0.0F;
     if (IsNameTextBox(name))
     {
+        // Boxes nested deeper are groups of the name text around them.
         SkipLatexBlanks(cursor, kLatexMathBlank);
-        if (*cursor != '{') return;
+        if (*cursor != '{' || depth >= kMaxNameTextBoxDepth) return;
         ++cursor;
-        if (depth < kMaxNameTextBoxDepth)
-            ReadNameGroup(cursor, buffer, mathClosing, true, depth + 1);
-        else
-            ReadNameGroup(cursor, nullptr, mathClosing, true, depth);
+        ReadNameGroup(cursor, buffer, mathClosing, true, depth + 1);
         return;
     }
     if (IsLatexLengthSpace(name))
@@ -112,12 +110,9 @@ void AppendLatexNameEscape(const char *&cursor, TextString *buffer, uint8_t math
 }
 
 // The name text of a group, the cursor past its "{", up to its "}" (consumed) or the math's closing; in a box of
-// text (text) a stretch of blanks is the name's blank, in math blanks are nothing, as in TeX. A null buffer
-// takes nothing.
-void ReadNameGroup(const char *&cursor, TextString *buffer, uint8_t mathClosing, bool text, int32_t depth)
+// text (text) a stretch of blanks is the name's blank, in math blanks are nothing, as in TeX.
+void ReadNameGroup(const char *&cursor, TextString *into, uint8_t mathClosing, bool text, int32_t depth)
 {
-    TextString ignored;
-    TextString *into = buffer != nullptr ? buffer : &ignored;
     for (int32_t braces = 1; *cursor != 0 && MatchLatexTextMathClosing(cursor, mathClosing) == 0;)
     {
         int32_t length = 0;
