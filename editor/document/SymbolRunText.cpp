@@ -65,8 +65,6 @@ constexpr MathVariant kMathVariants[] = {
     {'bisn', " mathvariant=\"sans-serif-bold-italic\""},
 };
 
-bool IsAsciiAlphanumeric(uint32_t c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9'); }
-
 // Text escaped for XML character data: invalid UTF-8, surrogates, U+FFFE, U+FFFF and the control
 // bytes XML forbids never reach the output.
 void AppendEscapedXml(const char *text, int32_t length, TextString *output)
@@ -822,6 +820,10 @@ void WriteLatexNamePieces(const SymbolRunNode &first, MathWriterState *state, Te
     state->controlWord = 0;
 }
 
+// Whether TeX sets the character as an ordinary symbol in a style group of its own: letters and digits (strongly
+// left-to-right), not delimiters, signs or punctuation.
+bool IsLatexOrdinaryLetter(uint32_t codePoint) { return (GetUnicodeProperties(codePoint) & kUnicodeStrongLTR) != 0; }
+
 // Whether the run is a styled math run before scripts that holds more than letters and digits ("(x" of
 // {\rm (x^2}): TeX would take its whole style group for the scripts' nucleus, set as high as its tallest
 // character, where the editor and the user's TeX set them on the last character.
@@ -835,7 +837,7 @@ bool SplitsLatexScriptNucleus(const SymbolRunNode &run)
         uint32_t codePoint = 0;
         size = DecodeUtf8(run.text.GetText() + i, &codePoint);
         if (size <= 0) return false;
-        if (!IsAsciiAlphanumeric(MapCodePointToStyle(&run, ToScalarValue(codePoint), 'uprt'))) return true;
+        if (!IsLatexOrdinaryLetter(ToScalarValue(codePoint))) return true;
     }
     return false;
 }
@@ -858,7 +860,7 @@ void WriteLatexScriptNucleus(const SymbolRunNode &run, MathWriterState *state, T
     uint32_t codePoint = 0;
     (void)DecodeUtf8(piece.text.GetText(), &codePoint);
     codePoint = ToScalarValue(codePoint);
-    if (IsAsciiAlphanumeric(MapCodePointToStyle(&run, codePoint, 'uprt')))
+    if (IsLatexOrdinaryLetter(codePoint))
     {
         WriteLatexRun(piece, false, state, output);
         return;

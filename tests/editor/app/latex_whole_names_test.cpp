@@ -128,7 +128,7 @@ TEST_F(LatexWholeNamesTest, StyledPiecesAreDrawnInTheirStyle)
 }
 
 // A name whose role the Role menu changed (math name, unit, chemical element) writes its spaces as spaces, never
-// \unicode of a private-use character, reads back with them, and lays each out at its width (a negative thin space
+// \unicode of a private-use character (in MathML <mspace>), and lays each out at its width (a negative thin space
 // narrows the run).
 TEST_F(LatexWholeNamesTest, NamesOfAnotherRoleKeepTheirSpaces)
 {
@@ -167,6 +167,17 @@ TEST_F(LatexWholeNamesTest, NamesOfAnotherRoleKeepTheirSpaces)
             const std::string copy = WriteDocumentLatex();
             EXPECT_EQ(copy, entry.written);
             EXPECT_EQ(copy.find("\\unicode"), std::string::npos);
+            // The MathML has the spaces no character shows as <mspace>: no UTF-8 of U+E000..U+F8FF (0xEE, or 0xEF
+            // and a byte below 0xA4).
+            TextString mathml;
+            editor->document.WriteAltText(kMathMLAltText, &mathml);
+            EXPECT_NE(std::string(mathml.GetText()).find("<mspace width=\"2em\"/>"), std::string::npos) << mathml.GetText();
+            for (int32_t i = 0; i + 1 < mathml.GetLength(); ++i)
+            {
+                const auto lead = static_cast<unsigned char>(mathml[i]);
+                const auto next = static_cast<unsigned char>(mathml[i + 1]);
+                EXPECT_FALSE(lead == 0xEE || (lead == 0xEF && next < 0xA4)) << mathml.GetText();
+            }
             const float mu = changed->GetMu(&editor->document.design);
             widths.push_back(mu);
         }
