@@ -832,14 +832,18 @@ bool SplitsLatexScriptNucleus(const SymbolRunNode &run)
     if (run.role != 'math' || run.GetFirstMathSubnode() != nullptr || !IsFollowedByLatexScript(&run) ||
         FindLatexRunOpening(run.role, run.style).text == nullptr)
         return false;
+    // A character with combining marks stays whole in its run.
+    bool split = false;
     for (int32_t i = 0, size = 0; i < run.text.GetLength(); i += size)
     {
         uint32_t codePoint = 0;
         size = DecodeUtf8(run.text.GetText() + i, &codePoint);
         if (size <= 0) return false;
-        if (!IsLatexOrdinaryLetter(ToScalarValue(codePoint))) return true;
+        codePoint = ToScalarValue(codePoint);
+        if ((GetUnicodeProperties(codePoint) & kUnicodeMark) != 0) return false;
+        if (!IsLatexOrdinaryLetter(codePoint)) split = true;
     }
-    return false;
+    return split;
 }
 
 // The run with its last character in a style group of its own, the scripts' nucleus: TeX takes a group of one
@@ -906,7 +910,6 @@ void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *st
     const uint32_t role = run.role;
     const uint32_t style = run.style;
     const TextString &text = run.text;
-    const SymbolRunNode *const self = &run;
     // 1. A standard function name is its control word, without decorations; a unit's thin space
     // comes before everything else.
     if (role == 'func' && !namePiece && IsStandardFunctionName(text, text.GetLength()))
@@ -922,7 +925,7 @@ void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *st
         state->controlWord = 0;
         return;
     }
-    if (role == 'unit' || (role == 'chem' && HasLatexElementSpace(self)))
+    if (role == 'unit' || (role == 'chem' && HasLatexElementSpace(&run)))
     {
         output->AppendText("\\,");
         state->controlWord = 0;
@@ -933,7 +936,7 @@ void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *st
     // through the first character instead (step 4). Before scripts an under mark's \underset stands in
     // braces: MathJax takes its sign for a subscript ("Double subscripts").
     bool negated = false;
-    int32_t braces = WriteLatexDecorations(self, state, output, &negated);
+    int32_t braces = WriteLatexDecorations(&run, state, output, &negated);
 
     if (role == 'text' && braces == 0 && !negated && WriteLatexLoneTextJoints(text, state, output)) return;
 
@@ -965,7 +968,7 @@ void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *st
     LatexRunCharacterWriter writer(role, style, opening, state, output);
     const char *bytes = text;
     const int32_t length = text.GetLength();
-    const bool unnamedMarks = HasLatexUnnamedMark(self);
+    const bool unnamedMarks = HasLatexUnnamedMark(&run);
     for (int32_t i = 0; i < length;)
     {
         uint32_t codePoint = 0;
@@ -974,9 +977,9 @@ void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *st
         const bool first = i == 0;
         i += size;
         codePoint = ToScalarValue(codePoint);
-        if (opening.plainLetters) codePoint = MapCodePointToStyle(self, codePoint, 'uprt');
+        if (opening.plainLetters) codePoint = MapCodePointToStyle(&run, codePoint, 'uprt');
         writer.Write(codePoint, bytes, first && unnamedMarks ? FindCombiningMarksEnd(bytes, length, i) : length, &i);
-        if (first && unnamedMarks) AppendLatexUnnamedMarks(self, state, output);
+        if (first && unnamedMarks) AppendLatexUnnamedMarks(&run, state, output);
     }
     if (writer.Finish()) braces -= opening.braces;
 
