@@ -97,6 +97,9 @@ TEST_F(LatexFontSwitchesTest, SwitchesSetTheirStyleToTheEndOfTheGroup)
             EXPECT_EQ(Paste(pasted), Paste(command)) << pasted << "\n" << command;
         }
     }
+    // In text \sl slants as \textsl does.
+    EXPECT_EQ(Paste("\\text{a {\\sl b c} d}"), Paste("\\text{a \\textsl{b c} d}"));
+    EXPECT_NE(Paste("\\text{a {\\sl b c} d}"), Paste("\\text{a b c d}"));
 }
 
 // Octave's formula: the copy puts each exponent on its letter and the closing parenthesis (no style group set as
