@@ -122,7 +122,7 @@ TEST_F(LatexFontSwitchesTest, SwitchCopiesKeepScriptsOnTheirLetters)
 
 // Every switch over every body: the copy reads back to the same equation and copies as itself; it compiles in
 // pdflatex (display math, amsmath, amssymb) and converts in MathJax's default page; pdflatex's ink of the copy is
-// as wide and as tall as the input's, within 2 % (Octave's formula was 7 % taller: its exponents sat on a style
+// as wide and as tall as the input's, within 2 % (Octave's formula was 8 % taller: its exponents sat on a style
 // group as high as a parenthesis).
 TEST_F(LatexFontSwitchesTest, SwitchCopiesAreSetAsTheInput)
 {
@@ -151,9 +151,11 @@ TEST_F(LatexFontSwitchesTest, SwitchCopiesAreSetAsTheInput)
 
     std::vector<std::string> formulas = inputs;
     formulas.insert(formulas.end(), inked.begin(), inked.end());
-    options.preamble = "\\AtBeginDocument{\\pdfpagewidth=4in}";
+    // At the text size, where TeX raises scripts on a group by the group's height (at \Huge the scripts' own
+    // minimum shift hides it), finely enough that 2 % is a few pixels.
+    options.preamble = "\\renewcommand{\\Huge}{\\normalsize}";
     std::string error;
-    const std::vector<LatexPageImage> pages = RenderEachWithPdflatex(formulas, options, 150, &error);
+    const std::vector<LatexPageImage> pages = RenderEachWithPdflatex(formulas, options, 600, &error);
     ASSERT_EQ(pages.size(), formulas.size()) << error;
     for (size_t i = 0; i < inputs.size(); ++i)
     {
