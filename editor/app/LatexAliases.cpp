@@ -89,8 +89,10 @@ struct FontSwitch
     uint32_t style;
 };
 
+// \sl is a text shape, which LaTeX does not set in math (kLatexUnchangedStyle).
 constexpr FontSwitch kFontSwitches[] = {
-    {"rm", 'uprt'}, {"bf", 'bold'}, {"it", 'ital'}, {"mit", 'ital'}, {"cal", 'scpt'}, {"sf", 'sans'}, {"tt", 'mono'},
+    {"rm", 'uprt'}, {"bf", 'bold'}, {"it", 'ital'},   {"mit", 'ital'},
+    {"cal", 'scpt'}, {"sf", 'sans'}, {"tt", 'mono'}, {"sl", kLatexUnchangedStyle},
 };
 
 // LaTeX's math versions: bold math, and normal math again.

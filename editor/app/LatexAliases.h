@@ -15,9 +15,11 @@ LatexName ResolveLatexAlias(const LatexName &name, const char *after);
 // \lbrack, \lgroup); 0 for other names.
 uint32_t FindLatexNamedCharacter(const LatexName &name);
 
-// The style an old font switch (\rm, \bf, \it, \cal, \sf, \tt) sets for the rest of its group; 0 for
+// The style an old font switch (\rm, \bf, \it, \cal, \sf, \tt, \sl) sets for the rest of its group; 0 for
 // other names.
 uint32_t GetLatexFontSwitch(const LatexName &name);
+// The "style" of \sl, which LaTeX does not set in math: the style around it stays.
+inline constexpr uint32_t kLatexUnchangedStyle = 'same';
 
 // Whether the name is a command of LaTeX's base, amsmath or amssymb that the equation has no form for
 // (\sideset, \buildrel, \varinjlim): the reader keeps it as its name and tells so.

@@ -162,7 +162,11 @@ void EnterOperatorName(Editor &editor, LatexCursor &cursor, const LatexParseStat
     TextString name;
     ReadLatexNameText(cursor.at, &name, GetLatexTextMathClosing(state));
     if (!limits) SkipOperatorNameLimits(cursor.at);
-    if (name.GetLength() > 0) EnterLatexFunction(editor, name.GetText(), name.GetLength(), limits, cursor, state);
+    if (name.GetLength() > 0)
+        EnterLatexFunction(editor, name.GetText(), name.GetLength(), limits, cursor, state);
+    else if (limits)
+        // An empty name with limits (\operatorname*{}_x): the limits of an empty base.
+        ReadLatexOperatorLimits(editor, editor.document.selection.end, true, cursor, state);
 }
 
 // \binom, \dbinom, \tbinom: parentheses around a fraction without a line.
@@ -262,6 +266,7 @@ void EnterLabelledStack(Editor &editor, bool under, LatexCursor &cursor, const L
     (void)ParseLatexItem(editor, cursor, label);
     if (inserted) (void)editor.MoveToNextField(true);
     (void)ParseLatexItem(editor, cursor, child);
+    if (inserted) JoinLatexOperatorNameGroup(editor);
     if (inserted) LeaveLatexStructure(editor);
 }
 
@@ -1034,9 +1039,15 @@ bool ReadFontSwitch(Editor &editor, const LatexName &name, LatexCursor &, LatexP
     const int32_t version = style == 0 ? GetLatexMathVersion(name) : -1;
     if (style == 0 && version < 0) return false;
     const uint32_t math = version > 0 ? kLatexBoldMathStyle : 0;
-    if (version < 0)
+    const bool text = editor.GetEditMode() == kEditModeText;
+    if (version < 0 && style == kLatexUnchangedStyle)
+    {
+        // \sl slants text as \textsl does; math keeps its style, as LaTeX sets it there.
+        if (text) state.style = 'ital';
+    }
+    else if (version < 0)
         state.style = style;
-    else if (editor.GetEditMode() == kEditModeText)
+    else if (text)
         state.textMathStyle = math;
     else if (version > 0 || state.style == kLatexBoldMathStyle)
         state.style = math;
@@ -1144,7 +1155,7 @@ bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length)
 {
     // Typed alone, a space of the name would be a space of the row: the first letter is typed, whole so
     // that a name past ASCII keeps valid UTF-8, and the spaces before it go into its run. A name of
-    // spaces alone is those spaces.
+    // spaces alone is a name all the same (\operatorname{\ }): a letter typed stands in for its run.
     int32_t lead = 0;
     uint32_t first = 0;
     int32_t firstSize = 0;
@@ -1153,15 +1164,11 @@ bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length)
         firstSize = std::min(DecodeUtf8(text + lead, &first), length - lead);
         if (firstSize <= 0 || FindOperatorNameSpace(first) == nullptr) break;
     }
-    if (lead >= length || firstSize <= 0)
-    {
-        for (int32_t at = 0, size = 1; at < lead && size > 0; at += size)
-            if ((size = DecodeUtf8(text + at, &first)) > 0) (void)editor.TypeCharacter(first, kTypeLiteral);
-        return false;
-    }
+    const bool blank = lead >= length;
+    if (length <= 0 || (!blank && firstSize <= 0)) return false;
     editor.pendingRole = 'func';
     editor.SetStyleKey('uprt');
-    if (!editor.TypeCharacter(first, kTypeLiteral)) return false;
+    if (!editor.TypeCharacter(blank ? 'x' : first, kTypeLiteral)) return false;
     CaretPosition end = editor.document.selection.end;
     if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind) return false;
     auto *run = static_cast<SymbolRunNode *>(end.node);
@@ -1172,11 +1179,14 @@ bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length)
     while (letter > 0 && (static_cast<unsigned char>(run->text[--letter]) & 0xC0) == 0x80) {}
     joined.SetTextMax(run->text.GetText(), letter);
     joined.AppendTextMax(text, lead);
-    joined.AppendTextMax(run->text.GetText() + letter, at - letter);
-    joined.AppendTextMax(text + lead + firstSize, length - lead - firstSize);
+    if (!blank)
+    {
+        joined.AppendTextMax(run->text.GetText() + letter, at - letter);
+        joined.AppendTextMax(text + lead + firstSize, length - lead - firstSize);
+    }
     joined.AppendText(run->text.GetText() + at);
     run->text.SetText(joined.GetText());
-    CaretPosition after{run, at + length - firstSize};
+    CaretPosition after{run, blank ? letter + lead : at + length - firstSize};
     editor.SetSelection(after, after);
     editor.movingEnd = 0;
     return true;

@@ -252,6 +252,21 @@ constexpr NamedOperator kNamedOperators[] = {{"injlim", "inj\u2006lim"}, {"projl
 
 }  // namespace
 
+void JoinLatexOperatorNameGroup(Editor &editor)
+{
+    MathNode *caret = editor.document.selection.end.node;
+    const GroupNode *group = caret != nullptr ? caret->GetEnclosingGroup() : nullptr;
+    MathNode *first = group != nullptr ? group->GetFirstMathSubnode() : nullptr;
+    if (first != nullptr && first->GetKind() == kRowBeginKind) first = first->GetNextMathNode();
+    MathNode *last = first;
+    for (MathNode *node = first; node != nullptr; node = node->GetNextMathNode())
+    {
+        if (!IsOperatorNameRun(node)) return;
+        last = node;
+    }
+    if (first != last) JoinOperatorNameRuns(editor, first, last);
+}
+
 void ReadLatexOperatorLimits(Editor &editor, const CaretPosition &base, bool limits, LatexCursor &cursor,
                              const LatexParseState &state)
 {

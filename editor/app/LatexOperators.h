@@ -21,6 +21,10 @@ void ReadLatexOperatorLimits(Editor &editor, const CaretPosition &base, bool lim
 // operator name with its spaces (taking limits as the starred form does); false, nothing read, for any other argument.
 bool EnterStyledOperatorName(Editor &editor, bool limits, LatexCursor &cursor, const LatexParseState &state);
 
+// A stack's base of function names alone (\underset{\theta}{\arg\min}): one name, as \mathop makes of them, with
+// the thin space TeX sets between two names; the caret's group is that base.
+void JoinLatexOperatorNameGroup(Editor &editor);
+
 // amsmath's \operatorname without its star passes over one \limits right after its name, as MathJax's default page
 // does: its limits stay beside it.
 void SkipOperatorNameLimits(const char *&cursor);

@@ -3,6 +3,7 @@
 
 #include "base/TextString.h"
 #include "base/TextUtils.h"
+#include "editor/app/LatexLayoutCommands.h"
 #include "editor/app/LatexLexing.h"
 #include "editor/document/GroupNode.h"
 #include "editor/document/RunCommandTables.h"
@@ -54,12 +55,47 @@ void AppendNameCharacter(uint32_t codePoint, TextString *buffer)
     buffer->AppendTextMax(text, EncodeUtf8(text, codePoint));
 }
 
-// An escape of a name text, the cursor past its backslash: the character it names, or a command word's
-// letters; spacing and other one-byte escapes add nothing (the name's spaces are read before).
-void AppendLatexNameEscape(const char *&cursor, TextString *buffer)
+// Boxes of text inside a name (\text{ab}, \mbox, \hbox): their text is the name's, a blank in it the name's blank.
+constexpr const char *kNameTextBoxes[] = {"text", "mbox", "hbox"};
+
+// How deep boxes of text nest in a name before the deeper ones are passed over.
+constexpr int32_t kMaxNameTextBoxDepth = 8;
+
+void ReadNameGroup(const char *&cursor, TextString *buffer, uint8_t mathClosing, bool text, int32_t depth);
+
+bool IsNameTextBox(const LatexName &name)
+{
+    for (const char *box : kNameTextBoxes)
+    {
+        if (IsLatexName(name, box)) return true;
+    }
+    return false;
+}
+
+// An escape of a name text, the cursor past its backslash: the character it names, a box's text, a space of
+// the name's widths (\hspace{1em}), or a command word's letters; spacing and other one-byte escapes add nothing
+// (the name's spaces are read before).
+void AppendLatexNameEscape(const char *&cursor, TextString *buffer, uint8_t mathClosing, int32_t depth)
 {
     const LatexName name = ReadLatexCommandName(cursor);
     uint32_t codePoint = 0;
+    float width = 0.0F;
+    if (IsNameTextBox(name))
+    {
+        // Boxes nested deeper are groups of the name text around them.
+        SkipLatexBlanks(cursor, kLatexMathBlank);
+        if (*cursor != '{' || depth >= kMaxNameTextBoxDepth) return;
+        ++cursor;
+        ReadNameGroup(cursor, buffer, mathClosing, true, depth + 1);
+        return;
+    }
+    if (IsLatexLengthSpace(name))
+    {
+        const OperatorNameSpace *space =
+            ReadLatexSpaceLength(name, cursor, &width, mathClosing) ? FindOperatorNameSpaceOfWidth(width) : nullptr;
+        if (space != nullptr) AppendNameCharacter(space->codePoint, buffer);
+        return;
+    }
     if (IsLatexName(name, "unicode"))
         codePoint = ReadLatexBracedCodePoint(cursor);
     else if (const BackslashCommand *command = FindBackslashCommand(name.text, name.length))
@@ -71,6 +107,36 @@ void AppendLatexNameEscape(const char *&cursor, TextString *buffer)
     const bool character = codePoint >= 0x20 && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
     const bool space = (codePoint >= 0x2000 && codePoint <= 0x200A) || codePoint == 0x205F;
     if (character && !space) AppendNameCharacter(codePoint, buffer);
+}
+
+// The name text of a group, the cursor past its "{", up to its "}" (consumed) or the math's closing; in a box of
+// text (text) a stretch of blanks is the name's blank, in math blanks are nothing, as in TeX.
+void ReadNameGroup(const char *&cursor, TextString *into, uint8_t mathClosing, bool text, int32_t depth)
+{
+    for (int32_t braces = 1; *cursor != 0 && MatchLatexTextMathClosing(cursor, mathClosing) == 0;)
+    {
+        int32_t length = 0;
+        if (const OperatorNameSpace *space = MatchOperatorNameSpace(cursor, &length))
+        {
+            cursor += length;
+            AppendNameCharacter(space->codePoint, into);
+            continue;
+        }
+        const char byte = *cursor++;
+        if (byte == '{')
+            ++braces;
+        else if (byte == '}' && --braces == 0)
+            return;
+        else if (byte == '\\')
+            AppendLatexNameEscape(cursor, into, mathClosing, depth);
+        else if (static_cast<unsigned char>(byte) <= kLatexMathBlank)
+        {
+            if (text) AppendNameCharacter(' ', into);
+            SkipLatexBlanks(cursor, kLatexMathBlank);
+        }
+        else if (byte != '}')
+            into->AppendChar(byte);
+    }
 }
 
 }  // namespace
@@ -258,26 +324,7 @@ void ReadLatexNameText(const char *&cursor, TextString *buffer, uint8_t mathClos
     SkipLatexBlanks(cursor, kLatexMathBlank);
     if (*cursor != '{') return;
     ++cursor;
-    for (int32_t depth = 1; *cursor != 0 && MatchLatexTextMathClosing(cursor, mathClosing) == 0;)
-    {
-        int32_t length = 0;
-        if (const OperatorNameSpace *space = MatchOperatorNameSpace(cursor, &length))
-        {
-            cursor += length;
-            AppendNameCharacter(space->codePoint, buffer);
-            continue;
-        }
-        const char byte = *cursor++;
-        if (byte == '{')
-            ++depth;
-        else if (byte == '}' && --depth == 0)
-            return;
-        else if (byte == '\\')
-            AppendLatexNameEscape(cursor, buffer);
-        // Math blanks are nothing in a name, as in TeX.
-        else if (byte != '}' && static_cast<unsigned char>(byte) > kLatexMathBlank)
-            buffer->AppendChar(byte);
-    }
+    ReadNameGroup(cursor, buffer, mathClosing, false, 0);
 }
 
 }  // namespace oq

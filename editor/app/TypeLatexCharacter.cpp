@@ -78,6 +78,17 @@ bool IsLatexMathLetterLeftPlain(const Editor &editor, uint32_t style, uint32_t c
     return node != nullptr && node->GetKind() == kSymbolRunKind && static_cast<const SymbolRunNode *>(node)->style != style;
 }
 
+// Whether a bold style left a delimiter typed as a character (\mathbf{(}, {\bf (a+b)}) in typing's own style:
+// it is bold, as MathJax sets it.
+bool IsLatexBoldDelimiterLeftPlain(const Editor &editor, uint32_t style, uint32_t codePoint)
+{
+    if (style != 'bold' || editor.GetEditMode() == kEditModeText) return false;
+    const uint8_t characterClass = GetCharacterClass(codePoint);
+    if (characterClass != '(' && characterClass != ')') return false;
+    const MathNode *node = editor.document.selection.end.node;
+    return node != nullptr && node->GetKind() == kSymbolRunKind && static_cast<const SymbolRunNode *>(node)->style != style;
+}
+
 // Gives the character just typed before the caret the style.
 void RestyleTypedCharacter(Editor &editor, uint32_t style)
 {
@@ -138,7 +149,8 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
     if (typed && IsLatexBoldGreek(state.style, codePoint))
         MakeTypedCharacterBoldGreek(editor);
     else if (typed && (IsLatexTextStyleLeftPlain(editor, state.style) ||
-                       IsLatexMathLetterLeftPlain(editor, state.style, codePoint)))
+                       IsLatexMathLetterLeftPlain(editor, state.style, codePoint) ||
+                       IsLatexBoldDelimiterLeftPlain(editor, state.style, codePoint)))
         RestyleTypedCharacter(editor, state.style);
     else if (typed && IsLatexBoldSymbolLeftPlain(editor, state.style, codePoint))
         MakeTypedSymbolBold(editor);

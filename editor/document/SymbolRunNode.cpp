@@ -396,7 +396,8 @@ void SymbolRunNode::LayoutAfterChildren(const Design *design)
     glyphRequest = {styleKey, design->GetBaseFontSize(), effectiveScale, optionFlags, mask, selector};
 
     const uint32_t colorWord = GetNodeColorWord(design, paletteIndex, colorValue);
-    TextRun *run = role == 'func' ? LayoutOperatorNameText(design, glyphRequest, colorWord, text, text.GetLength())
+    // Math runs lay out an operator name's spaces at their widths, a name's whose role changed too.
+    TextRun *run = role != 'text' ? LayoutOperatorNameText(design, glyphRequest, colorWord, text, text.GetLength())
                                   : LayoutGlyphText(design, glyphRequest, colorWord, text, text.GetLength());
     if (cachedRun != nullptr) SharedRunStates::Release(cachedRun->states);
     if (run == nullptr)

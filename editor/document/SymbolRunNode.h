@@ -32,6 +32,10 @@ inline constexpr uint32_t kRunFlagNoBoldMarks = 0x200;        // "nb"
 uint32_t GetDefaultRunStyle(uint32_t role);
 // Whether a style is italic (its first or second letter is 'i').
 bool IsItalicStyle(uint32_t style);
+// Whether the node is a piece of the operator name the function run before it holds, written with it in one
+// \operatorname: a function run without decorations in another style, a name's space where the two meet
+// (arg\,\mathit{max}); names side by side without one are two operators (\arg\max).
+bool IsLatexNamePieceAfter(const MathNode *previous, const MathNode *node);
 
 // A run of characters ("Sb", kind 'symb') that share one role, style, colour and flag set: laid out
 // with the text runtime, spaced by its role against its neighbours, trimmed or extended at its

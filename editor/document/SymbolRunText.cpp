@@ -104,9 +104,10 @@ const OperatorNameSpace *FindUnshownNameSpace(uint32_t codePoint)
     return codePoint >= 0xE000 && codePoint <= 0xF8FF ? FindOperatorNameSpace(codePoint) : nullptr;
 }
 
-// A function name's identifier; at its spaces that no character shows, the pieces between them in an <mrow>
-// with the spaces' <mspace>.
-void AppendMathMLNamePieces(const TextString &text, const char *element, uint32_t style, TextString *output)
+// A run's token (a function name's identifier); at its name spaces that no character shows, the pieces between
+// them in an <mrow> with the spaces' <mspace>.
+void AppendMathMLNamePieces(const TextString &text, const char *element, uint32_t style, bool identifier,
+                            TextString *output)
 {
     const int32_t length = text.GetLength();
     int32_t start = 0;
@@ -118,14 +119,14 @@ void AppendMathMLNamePieces(const TextString &text, const char *element, uint32_
         const OperatorNameSpace *space = FindUnshownNameSpace(codePoint);
         if (space == nullptr) continue;
         if (start == 0) output->AppendText("<mrow>");
-        if (i > start) AppendMathMLToken(element, style, true, text.GetText() + start, i - start, output);
+        if (i > start) AppendMathMLToken(element, style, identifier, text.GetText() + start, i - start, output);
         SpaceNode shown;
         shown.size = space->width;
         shown.WriteMathML(nullptr, output);
         start = i + size;
     }
     if (start < length || length == 0)
-        AppendMathMLToken(element, style, true, text.GetText() + start, length - start, output);
+        AppendMathMLToken(element, style, identifier, text.GetText() + start, length - start, output);
     if (start > 0) output->AppendText("</mrow>");
 }
 
@@ -235,8 +236,8 @@ constexpr LatexStyleOpening kLatexFunctionOpenings[] = {
 };
 
 // A character that a math role writes in a form of its own (role 0: every math role). Math skips
-// blanks, so a typed space is the interword space; an operator name writes its spaces in their forms
-// (kOperatorNameSpaces: "arg\,max").
+// blanks, so a typed space is the interword space; an operator name's spaces are written in their forms
+// (kOperatorNameSpaces: "arg\,max") whatever the run's math role became.
 struct LatexRunCharacter
 {
     uint32_t role;
@@ -252,7 +253,7 @@ constexpr LatexRunCharacter kLatexRunCharacters[] = {
 
 const char *FindLatexRunCharacter(uint32_t role, uint32_t codePoint)
 {
-    const OperatorNameSpace *space = role == 'func' ? FindOperatorNameSpace(codePoint) : nullptr;
+    const OperatorNameSpace *space = role != 'text' ? FindOperatorNameSpace(codePoint) : nullptr;
     if (space != nullptr) return space->latex;
     for (const LatexRunCharacter &entry : kLatexRunCharacters)
     {
@@ -288,6 +289,17 @@ LatexStyleOpening FindLatexRunOpening(uint32_t role, uint32_t style)
         if (entry.style == style) return entry;
     }
     return {style, nullptr, 0, false};
+}
+
+// The opening of a piece of an operator name inside its \operatorname{..}: the style's alone.
+LatexStyleOpening FindLatexNamePieceOpening(uint32_t style)
+{
+    constexpr int32_t kNameLength = sizeof("\\operatorname{") - 1;
+    LatexStyleOpening opening = FindLatexRunOpening('func', style);
+    if (opening.text == nullptr || std::strncmp(opening.text, "\\operatorname{", kNameLength) != 0) return opening;
+    opening.text = opening.braces > 1 ? opening.text + kNameLength : nullptr;
+    opening.braces -= 1;
+    return opening;
 }
 
 // Appends a command text and sets the control-word flag by how it ends: a command word (\quad)
@@ -777,26 +789,143 @@ bool WriteLatexLoneTextJoints(const TextString &text, MathWriterState *state, Te
     return true;
 }
 
+// Whether the text's first (or last) character is an operator name's space.
+bool HasNameSpaceAtEdge(const TextString &text, bool last)
+{
+    int32_t at = 0;
+    if (last)
+    {
+        at = text.GetLength();
+        while (at > 0 && (static_cast<unsigned char>(text[--at]) & 0xC0) == 0x80) {}
+    }
+    uint32_t codePoint = 0;
+    return at < text.GetLength() && DecodeUtf8(text.GetText() + at, &codePoint) > 0 &&
+           FindOperatorNameSpace(codePoint) != nullptr;
+}
+
+void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *state, TextString *output);
+
+// The pieces of one operator name from the run on, in one \operatorname{..}, each in its own style.
+void WriteLatexNamePieces(const SymbolRunNode &first, MathWriterState *state, TextString *output)
+{
+    output->AppendText("\\operatorname{");
+    state->controlWord = 0;
+    for (const MathNode *node = &first; node != nullptr;)
+    {
+        WriteLatexRun(static_cast<const SymbolRunNode &>(*node), true, state, output);
+        const MathNode *next = node->GetNextMathNode();
+        node = IsLatexNamePieceAfter(node, next) ? next : nullptr;
+    }
+    output->AppendChar('}');
+    state->controlWord = 0;
+}
+
+// Whether TeX sets the character as an ordinary symbol in a style group of its own: letters and digits (strongly
+// left-to-right), not delimiters, signs or punctuation.
+bool IsLatexOrdinaryLetter(uint32_t codePoint) { return (GetUnicodeProperties(codePoint) & kUnicodeStrongLTR) != 0; }
+
+// Whether the run is a styled math run before scripts that holds more than letters and digits ("(x" of
+// {\rm (x^2}): TeX would take its whole style group for the scripts' nucleus, set as high as its tallest
+// character, where the editor and the user's TeX set them on the last character.
+bool SplitsLatexScriptNucleus(const SymbolRunNode &run)
+{
+    if (run.role != 'math' || run.GetFirstMathSubnode() != nullptr || !IsFollowedByLatexScript(&run) ||
+        FindLatexRunOpening(run.role, run.style).text == nullptr)
+        return false;
+    // A character with combining marks stays whole in its run.
+    bool split = false;
+    for (int32_t i = 0, size = 0; i < run.text.GetLength(); i += size)
+    {
+        uint32_t codePoint = 0;
+        size = DecodeUtf8(run.text.GetText() + i, &codePoint);
+        if (size <= 0) return false;
+        codePoint = ToScalarValue(codePoint);
+        if ((GetUnicodeProperties(codePoint) & kUnicodeMark) != 0) return false;
+        if (!IsLatexOrdinaryLetter(codePoint)) split = true;
+    }
+    return split;
+}
+
+// The run with its last character in a style group of its own, the scripts' nucleus: TeX takes a group of one
+// letter for the letter, and another character (a delimiter, a sign) as an ordinary one after \mathord, so that
+// the scripts sit on it as on the character itself (\mathrm{(}\mathrm{x}^{2}, \mathrm{\mathord)}^{2}).
+void WriteLatexScriptNucleus(const SymbolRunNode &run, MathWriterState *state, TextString *output)
+{
+    const TextString &text = run.text;
+    int32_t last = text.GetLength();
+    while (last > 0 && (static_cast<unsigned char>(text[--last]) & 0xC0) == 0x80) {}
+    SymbolRunNode piece(run);
+    if (last > 0)
+    {
+        piece.text.SetTextMax(text.GetText(), last);
+        WriteLatexRun(piece, false, state, output);
+    }
+    piece.text.SetTextMax(text.GetText() + last, text.GetLength() - last);
+    uint32_t codePoint = 0;
+    (void)DecodeUtf8(piece.text.GetText(), &codePoint);
+    codePoint = ToScalarValue(codePoint);
+    if (IsLatexOrdinaryLetter(codePoint))
+    {
+        WriteLatexRun(piece, false, state, output);
+        return;
+    }
+    const LatexStyleOpening opening = FindLatexRunOpening(run.role, run.style);
+    output->AppendText(opening.text);
+    output->AppendText("\\mathord");
+    state->controlWord = 1;
+    AppendLatexCodePoint(state, opening.plainLetters ? MapCodePointToStyle(&run, codePoint, 'uprt') : codePoint, output);
+    for (int32_t k = 0; k < opening.braces; ++k) output->AppendChar('}');
+    state->controlWord = 0;
+}
+
 }  // namespace
+
+bool IsLatexNamePieceAfter(const MathNode *previous, const MathNode *node)
+{
+    const auto *before = dynamic_cast<const SymbolRunNode *>(previous);
+    const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+    if (before == nullptr || run == nullptr || before->role != 'func' || run->role != 'func' || before->style == run->style)
+        return false;
+    if (before->GetFirstMathSubnode() != nullptr || run->GetFirstMathSubnode() != nullptr) return false;
+    return HasNameSpaceAtEdge(before->text, true) || HasNameSpaceAtEdge(run->text, false);
+}
 
 void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
+    // A piece of an operator name is written by the name's first piece, with all of them.
+    if (IsLatexNamePieceAfter(GetPreviousMathNode(), this)) return;
+    if (IsLatexNamePieceAfter(this, GetNextMathNode()))
+        WriteLatexNamePieces(*this, state, output);
+    else if (SplitsLatexScriptNucleus(*this))
+        WriteLatexScriptNucleus(*this, state, output);
+    else
+        WriteLatexRun(*this, false, state, output);
+}
+
+namespace {
+
+// The run's LaTeX; a piece of an operator name (namePiece) is written inside its \operatorname{..}, in its style.
+void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *state, TextString *output)
+{
+    const uint32_t role = run.role;
+    const uint32_t style = run.style;
+    const TextString &text = run.text;
     // 1. A standard function name is its control word, without decorations; a unit's thin space
     // comes before everything else.
-    if (role == 'func' && IsStandardFunctionName(text, text.GetLength()))
+    if (role == 'func' && !namePiece && IsStandardFunctionName(text, text.GetLength()))
     {
         output->AppendChar('\\');
         output->AppendString(text);
         state->controlWord = 1;
         return;
     }
-    if (IsLatexDecimalPoint(*this))
+    if (IsLatexDecimalPoint(run))
     {
         output->AppendChar('.');
         state->controlWord = 0;
         return;
     }
-    if (role == 'unit' || (role == 'chem' && HasLatexElementSpace(this)))
+    if (role == 'unit' || (role == 'chem' && HasLatexElementSpace(&run)))
     {
         output->AppendText("\\,");
         state->controlWord = 0;
@@ -807,12 +936,12 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     // through the first character instead (step 4). Before scripts an under mark's \underset stands in
     // braces: MathJax takes its sign for a subscript ("Double subscripts").
     bool negated = false;
-    int32_t braces = WriteLatexDecorations(this, state, output, &negated);
+    int32_t braces = WriteLatexDecorations(&run, state, output, &negated);
 
     if (role == 'text' && braces == 0 && !negated && WriteLatexLoneTextJoints(text, state, output)) return;
 
     // 3. The opening by role, or by style for the math roles.
-    const LatexStyleOpening opening = FindLatexRunOpening(role, style);
+    const LatexStyleOpening opening = namePiece ? FindLatexNamePieceOpening(style) : FindLatexRunOpening(role, style);
 
     // 4. The negation: \not right before a relation (TeX sets the two relations over each other),
     // else in braces of its own (an ordinary symbol of no width, so no space parts it from the
@@ -839,7 +968,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     LatexRunCharacterWriter writer(role, style, opening, state, output);
     const char *bytes = text;
     const int32_t length = text.GetLength();
-    const bool unnamedMarks = HasLatexUnnamedMark(this);
+    const bool unnamedMarks = HasLatexUnnamedMark(&run);
     for (int32_t i = 0; i < length;)
     {
         uint32_t codePoint = 0;
@@ -848,9 +977,9 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         const bool first = i == 0;
         i += size;
         codePoint = ToScalarValue(codePoint);
-        if (opening.plainLetters) codePoint = MapCodePointToStyle(this, codePoint, 'uprt');
+        if (opening.plainLetters) codePoint = MapCodePointToStyle(&run, codePoint, 'uprt');
         writer.Write(codePoint, bytes, first && unnamedMarks ? FindCombiningMarksEnd(bytes, length, i) : length, &i);
-        if (first && unnamedMarks) AppendLatexUnnamedMarks(this, state, output);
+        if (first && unnamedMarks) AppendLatexUnnamedMarks(&run, state, output);
     }
     if (writer.Finish()) braces -= opening.braces;
 
@@ -859,6 +988,8 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
     for (int32_t i = 0; i < braces; ++i) output->AppendChar('}');
     state->controlWord = 0;
 }
+
+}  // namespace
 
 void SymbolRunNode::WriteMathML(MathWriterState *, TextString *output) const
 {
@@ -892,8 +1023,8 @@ void SymbolRunNode::WriteMathML(MathWriterState *, TextString *output) const
     // 3. The element with its mathvariant; a function name's spaces that no character shows between
     // elements of its pieces.
     const char *element = role == 'nmbr' ? "mn" : (role == 'oper' || role == 'rltn') ? "mo" : role == 'text' ? "mtext" : "mi";
-    if (role == 'func')
-        AppendMathMLNamePieces(text, element, style, output);
+    if (role != 'text')
+        AppendMathMLNamePieces(text, element, style, identifier || role == 'func', output);
     else
         AppendMathMLToken(element, style, identifier, text, text.GetLength(), output);
 

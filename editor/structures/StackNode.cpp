@@ -26,15 +26,25 @@ float StackParam(const Design *design, uint32_t key)
 }
 
 // The function name a full-size stack's base holds alone and undecorated, with nothing after the stack
-// that would script it: one run, or runs of one style that are one name with the thin space TeX sets
-// between two names (a typed "arg" and "min"); false for any other stack.
-bool FindLatexLimitsName(const StackNode &stack, SymbolRunNode *name)
+// that would script it: one run, runs of one style that are one name with the thin space TeX sets
+// between two names (a typed "arg" and "min"), or the pieces of one name in their styles (*pieces, its
+// first run, which writes them all); false for any other stack.
+bool FindLatexLimitsName(const StackNode &stack, SymbolRunNode *name, const SymbolRunNode **pieces)
 {
     const GroupNode *base = stack.GetBase();
     const MathNode *node = base != nullptr ? base->GetFirstMathSubnode() : nullptr;
     if (node != nullptr && node->GetKind() == kRowBeginKind) node = node->GetNextMathNode();
     const MathNode *next = stack.GetNextMathNode();
     if (stack.small || node == nullptr || (next != nullptr && next->GetKind() == kScriptKind)) return false;
+    *pieces = nullptr;
+    if (IsLatexNamePieceAfter(node, node->GetNextMathNode()))
+    {
+        const MathNode *last = node;
+        while (IsLatexNamePieceAfter(last, last->GetNextMathNode())) last = last->GetNextMathNode();
+        if (last->GetNextMathNode() != nullptr) return false;
+        *pieces = static_cast<const SymbolRunNode *>(node);
+        return true;
+    }
     name->role = 'func';
     for (bool first = true; node != nullptr; node = node->GetNextMathNode(), first = false)
     {
@@ -244,9 +254,10 @@ void StackNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
     const GroupNode *lower = GetLower();
     const GroupNode *upper = GetUpper();
-    if (SymbolRunNode name; (lower != nullptr || upper != nullptr) && FindLatexLimitsName(*this, &name))
+    const SymbolRunNode *pieces = nullptr;
+    if (SymbolRunNode name; (lower != nullptr || upper != nullptr) && FindLatexLimitsName(*this, &name, &pieces))
     {
-        WriteLatexLimitsName(name, lower, upper, state, output);
+        WriteLatexLimitsName(pieces != nullptr ? *pieces : name, lower, upper, state, output);
         return;
     }
     WriteUnderOverLatexOpening(lower, upper, state, output);

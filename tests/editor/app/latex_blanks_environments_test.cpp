@@ -303,7 +303,7 @@ TEST_F(LatexBlanksEnvironmentsTest, EditorEquationsWriteLatexThatReadsBack)
         // Typed parentheses and a typed slash are characters, not a bracket or a fraction.
         {"Gr { Bg {} Sb (st='uprt') {s{\"(\"}} Sb {s{\"a\"}} Sb (ro='oper') {s{\"+\"}} Sb {s{\"b\"}} "
          "Sb (st='uprt') {s{\")\"}} Sc { Gr (t='sups') { Bg {} Sb (ro='nmbr') {s{\"2\"}} } } }",
-         "\\mathrm{(}a + b\\mathrm{)}^{2}"},
+         "\\mathrm{(}a + b\\mathrm{\\mathord)}^{2}"},
         {"Gr { Bg {} Sb (st='uprt') {s{\"[\"}} Sb {s{\"x\"}} Sb (st='uprt') {s{\")\"}} "
          "Sb {s{\"a\"}} Sb (st='uprt') {s{\"/\"}} Sb (ro='nmbr') {s{\"2\"}} }",
          "\\mathrm{[}x\\mathrm{)}a\\mathrm{{/}}2"},

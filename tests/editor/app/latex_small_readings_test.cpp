@@ -55,7 +55,7 @@ const LatexFormulaCase kReadings[] = {
     {"\\text{a \\({\\theta}\\) b}", "\\text{a }\\theta\\text{ b}",
      "Sb (ro='text') {s{\"a \"}} Sb (st='itgk') {s{\"\u03B8\"}} Sb (ro='text') {s{\" b\"}} "},
     // An accent before one delimiter stands over it (statsmodels' empirical distribution).
-    {"\\hat(F)_n(X)", "\\hat{\\mathrm{(}}F\\mathrm{)}_{n}(X)",
+    {"\\hat(F)_n(X)", "\\hat{\\mathrm{(}}F\\mathrm{\\mathord)}_{n}(X)",
      "Sb (st='uprt') { s{\"(\"} Mk {u32{0x0302}} } Sb {s{\"F\"}} Sb (st='uprt') {s{\")\"}} Sc { Gr (t='subs') { Bg {} "
      "Sb {s{\"n\"}} } } Br { Gr (ba='mddl') { Bg {} Sb {s{\"X\"}} } } "},
     {"\\vec|x|", "\\vec{|}x|", "Sb (st='sym1') { s{\"|\"} Mk {u32{0x20D7}} } Sb {s{\"x\"}} Sb (st='sym1') {s{\"|\"}} "},
