@@ -2,6 +2,7 @@
 #include "editor/document/SymbolRunNode.h"
 
 #include "base/TextUtils.h"
+#include "editor/document/BoldStylePairs.h"
 #include "editor/document/CharacterStyleMapping.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/DecorationNode.h"
@@ -29,17 +30,27 @@ struct LatexStyleOpening
     bool plainLetters;
 };
 
+// The bold forms are their pairs' (BoldStylePairs.h). LaTeX has no sans-serif italic: it is written upright.
 constexpr LatexStyleOpening kLatexStyleOpenings[] = {
-    {'uprt', "\\mathrm{", 1, false},       {'ital', "\\mathit{", 1, false},     {'bold', "\\mathbf{", 1, false},
-    {'mono', "\\mathtt{", 1, false},       {'bitl', "\\boldsymbol{", 1, false}, {'bdgk', "\\boldsymbol{", 1, false},
-    {'bigk', "\\boldsymbol{", 1, false},   {'frkt', "\\mathfrak{", 1, true},    {'scpt', "\\mathcal{", 1, true},
-    {'doub', "\\mathbb{", 1, true},        {'sans', "\\mathsf{", 1, true},
-    // The bold alphabets as \boldsymbol of the alphabet; LaTeX has no sans-serif italic, so those
-    // are written upright.
-    {'bdfk', "\\boldsymbol{\\mathfrak{", 2, true}, {'bdsc', "\\boldsymbol{\\mathcal{", 2, true},
-    {'itsn', "\\mathsf{", 1, true},        {'dbsn', "\\boldsymbol{\\mathsf{", 2, true},
-    {'bisn', "\\boldsymbol{\\mathsf{", 2, true},
+    {'uprt', "\\mathrm{", 1, false}, {'ital', "\\mathit{", 1, false}, {'mono', "\\mathtt{", 1, false},
+    {'frkt', "\\mathfrak{", 1, true}, {'scpt', "\\mathcal{", 1, true},  {'doub', "\\mathbb{", 1, true},
+    {'sans', "\\mathsf{", 1, true},   {'itsn', "\\mathsf{", 1, true},
 };
+
+// The opening of a style of the math roles: its own, or the bold form's of its pair, whose letters go back to
+// plain ones as its plain style's do.
+LatexStyleOpening FindLatexStyleOpening(uint32_t style)
+{
+    for (const LatexStyleOpening &entry : kLatexStyleOpenings)
+    {
+        if (entry.style == style) return entry;
+    }
+    const BoldStylePair *pair = FindBoldStylePair(style);
+    if (pair == nullptr || pair->bold != style) return {style, nullptr, 0, false};
+    int32_t braces = 0;
+    for (const char *at = pair->latex; *at != 0; ++at) braces += *at == '{' ? 1 : 0;
+    return {style, pair->latex, braces, FindLatexStyleOpening(pair->style).plainLetters};
+}
 
 // The mathvariant of the styles that always write one.
 struct MathVariant
@@ -283,11 +294,7 @@ LatexStyleOpening FindLatexRunOpening(uint32_t role, uint32_t style)
         if (entry.role == role) return {style, entry.text, 1, false};
     }
     if (style == GetDefaultRunStyle(role)) return {style, nullptr, 0, false};
-    for (const LatexStyleOpening &entry : kLatexStyleOpenings)
-    {
-        if (entry.style == style) return entry;
-    }
-    return {style, nullptr, 0, false};
+    return FindLatexStyleOpening(style);
 }
 
 // Appends a command text and sets the control-word flag by how it ends: a command word (\quad)
@@ -783,7 +790,7 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
 {
     // 1. A standard function name is its control word, without decorations; a unit's thin space
     // comes before everything else.
-    if (role == 'func' && IsStandardFunctionName(text, text.GetLength()))
+    if (role == 'func' && style == GetDefaultRunStyle(role) && IsStandardFunctionName(text, text.GetLength()))
     {
         output->AppendChar('\\');
         output->AppendString(text);
