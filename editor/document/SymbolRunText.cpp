@@ -769,6 +769,45 @@ bool IsLatexDecimalPoint(const SymbolRunNode &run)
     return before != nullptr && after != nullptr && before->role == 'nmbr' && after->role == 'nmbr';
 }
 
+// Whether the node is a run of bold math written in \boldsymbol{..} alone, which a neighbour's may share:
+// a math role, no decorations, no letter under accents.
+bool IsLatexBoldStretchRun(const MathNode *node)
+{
+    const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+    if (run == nullptr || run->role == 'text' || run->role == 'func' || run->GetFirstMathSubnode() != nullptr) return false;
+    const char *opening = FindLatexRunOpening(run->role, run->style).text;
+    if (opening == nullptr || std::strcmp(opening, "\\boldsymbol{") != 0) return false;
+    for (int32_t i = 0, size = 0; i < run->text.GetLength(); i += size)
+    {
+        uint32_t codePoint = 0;
+        size = DecodeUtf8(run->text.GetText() + i, &codePoint);
+        if (size <= 0 || (GetUnicodeProperties(codePoint) & kUnicodeMark) != 0 ||
+            FindLatexMathAccentedLetter(codePoint) != nullptr)
+            return false;
+    }
+    return true;
+}
+
+// Two neighbouring bold runs that TeX sets in one bold math list, no script after the second.
+bool IsLatexBoldStretchPair(const MathNode *left, const MathNode *right)
+{
+    return left != nullptr && right != nullptr && IsLatexBoldStretchRun(left) && IsLatexBoldStretchRun(right) &&
+           !IsFollowedByLatexScript(right);
+}
+
+// Whether the runs share one \boldsymbol{..}: spaces round bold signs are then bold math's, as \boldmath sets
+// them. A binary or relation sign joins only between two runs, so that it keeps its class.
+bool JoinsLatexBoldStretch(const MathNode *left, const MathNode *right)
+{
+    const auto isSign = [](const MathNode *node) {
+        const uint32_t role = static_cast<const SymbolRunNode *>(node)->role;
+        return role == 'oper' || role == 'rltn';
+    };
+    if (!IsLatexBoldStretchPair(left, right)) return false;
+    if (isSign(left) && !IsLatexBoldStretchPair(left->GetPreviousMathNode(), left)) return false;
+    return !isSign(right) || IsLatexBoldStretchPair(right, right->GetNextMathNode());
+}
+
 // A text of characters the reader types as text wherever they stand (noise\_level's "_") is
 // written as their joints alone, without the empty \text{} pieces around them; false, nothing
 // written, for any other text.
@@ -829,12 +868,15 @@ void SymbolRunNode::WriteLatex(MathWriterState *state, TextString *output) const
         output->AppendText("{\\not}");
         state->controlWord = 0;
     }
-    if (opening.text != nullptr)
+    // Bold runs that share one \boldsymbol{..} open it at the first and close it at the last.
+    const bool joinsPrevious = JoinsLatexBoldStretch(GetPreviousMathNode(), this);
+    const bool joinsNext = JoinsLatexBoldStretch(this, GetNextMathNode());
+    if (opening.text != nullptr && !joinsPrevious)
     {
         output->AppendText(opening.text);
-        braces += opening.braces;
         state->controlWord = 0;
     }
+    if (opening.text != nullptr && !joinsNext) braces += opening.braces;
     if (negated && role != 'text')
     {
         output->AppendText(role == 'rltn' ? "\\not" : "{\\not}");

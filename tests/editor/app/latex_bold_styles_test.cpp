@@ -29,13 +29,18 @@ namespace {
 
 constexpr const char *kBoldLeftOut = "Bold of the pasted text over styles without a bold form (\\mathbb, \\mathtt) was left out.";
 
-// Display math; for the inputs \bm is the bm package's in pdflatex and \boldsymbol in MathJax.
+// Display math; for the inputs \bm is the bm package's in pdflatex (\boldsymbol staying amsmath's) and
+// \boldsymbol in MathJax.
 LatexOracleOptions DisplayOptions(bool input)
 {
     LatexOracleOptions options;
     options.display = true;
     if (!input) return options;
-    options.preamble = "\\usepackage{bm}\n";
+    options.preamble = "\\let\\amsboldsymbol\\boldsymbol\n"
+                       "\\expandafter\\let\\csname amsboldsymbol \\expandafter\\endcsname\\csname boldsymbol \\endcsname\n"
+                       "\\usepackage{bm}\n"
+                       "\\let\\boldsymbol\\amsboldsymbol\n"
+                       "\\expandafter\\let\\csname boldsymbol \\expandafter\\endcsname\\csname amsboldsymbol \\endcsname\n";
     options.mathJaxMacros["bm[1]"] = "\\boldsymbol{#1}";
     return options;
 }
@@ -233,6 +238,53 @@ TEST_F(LatexBoldStylesTest, EveryBoldCommandOverEveryStyleGivesItsBoldFormOrIsTo
             ASSERT_FALSE(tokens.empty()) << mathml;
             for (const MathJaxToken &token : tokens) EXPECT_EQ(token.bold, bold[k]) << token.text << "\n" << mathml;
         }
+    }
+}
+
+// Bold binary and relation signs keep the spaces bold math sets round them: pdflatex sets the copy as wide as
+// the input (in one \boldsymbol the spaces are the bold math version's, wider than those between separate
+// \boldsymbol{..}), MathJax the copy as wide as a form of the input it reads; the copy pastes back to itself.
+TEST_F(LatexBoldStylesTest, BoldSignsKeepBoldMathsSpacingInTheCopy)
+{
+    const struct
+    {
+        const char *latex;
+        const char *mathJaxForm;  // the input as MathJax's default page reads it
+        const char *written;
+    } cases[] = {
+        {"\\mbox{\\boldmath $a+b=c$}", "\\boldsymbol{a+b=c}", "\\boldsymbol{a + b = c}"},
+        {"\\boldsymbol{a+b=c}", "\\boldsymbol{a+b=c}", "\\boldsymbol{a + b = c}"},
+        {"\\boldsymbol{x\\times y\\to z}", "\\boldsymbol{x\\times y\\to z}", "\\boldsymbol{x\\times y\\rightarrow z}"},
+        {"\\mbox{\\boldmath $a<b$} + c", "\\boldsymbol{a<b} + c", "\\boldsymbol{a < b} + c"},
+        {"\\boldsymbol{a}+\\boldsymbol{b}", "\\boldsymbol{a}+\\boldsymbol{b}", "\\boldsymbol{a} + \\boldsymbol{b}"},
+    };
+    std::vector<std::string> inputs, mathJaxForms, copies;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.latex);
+        std::vector<std::string> messages;
+        const std::string content = PasteTold(c.latex, &messages);
+        EXPECT_TRUE(messages.empty());
+        copies.push_back(WriteDocumentLatex());
+        EXPECT_EQ(copies.back(), c.written);
+        ExpectCopyPastesBack(content, copies.back());
+        inputs.push_back(c.latex);
+        mathJaxForms.push_back(c.mathJaxForm);
+    }
+    std::string error;
+    const std::vector<LatexFormulaBox> input = MeasureEachWithPdflatex(inputs, DisplayOptions(true), &error);
+    ASSERT_EQ(input.size(), std::size(cases)) << error;
+    const std::vector<LatexFormulaBox> copy = MeasureEachWithPdflatex(copies, DisplayOptions(false), &error);
+    ASSERT_EQ(copy.size(), std::size(cases)) << error;
+    const std::vector<double> mathJaxInput = MeasureEachWithMathJax(mathJaxForms, &error);
+    ASSERT_EQ(mathJaxInput.size(), std::size(cases)) << error;
+    const std::vector<double> mathJaxCopy = MeasureEachWithMathJax(copies, &error);
+    ASSERT_EQ(mathJaxCopy.size(), std::size(cases)) << error;
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        SCOPED_TRACE(copies[k]);
+        EXPECT_NEAR(copy[k].width, input[k].width, 0.002 * input[k].width);
+        EXPECT_NEAR(mathJaxCopy[k], mathJaxInput[k], 0.002 * mathJaxInput[k]);
     }
 }
 
