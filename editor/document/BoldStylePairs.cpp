@@ -31,10 +31,4 @@ const BoldStylePair *FindBoldStylePair(uint32_t style)
     return nullptr;
 }
 
-uint32_t GetBoldStyle(uint32_t style)
-{
-    const BoldStylePair *pair = FindBoldStylePair(style);
-    return pair != nullptr ? pair->bold : 0;
-}
-
 }  // namespace oq

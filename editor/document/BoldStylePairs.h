@@ -17,8 +17,4 @@ struct BoldStylePair
 // The bold form's pair of the style, or the pair whose bold form the style is; null for any other style.
 const BoldStylePair *FindBoldStylePair(uint32_t style);
 
-// The bold form of the style: the style itself when it is one, 0 where none exists (monospace,
-// double-struck) and for styles outside the pairs.
-uint32_t GetBoldStyle(uint32_t style);
-
 }  // namespace oq
