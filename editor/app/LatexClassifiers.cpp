@@ -3,6 +3,7 @@
 
 #include "base/TextString.h"
 #include "editor/app/LatexReaders.h"
+#include "editor/document/BoldStylePairs.h"
 
 #include <cstddef>
 
@@ -73,18 +74,27 @@ uint8_t GetLatexDelimiterPrefix(const LatexName &name)
 
 uint32_t GetLatexStyleCommand(const LatexName &name) { return FindNamedValue(kStyleCommands, name); }
 
-uint32_t CombineLatexStyles(uint32_t outer, uint32_t inner)
+uint32_t CombineLatexStyles(uint32_t outer, uint32_t inner, bool *boldLost)
 {
-    // The bold alphabets: \boldsymbol{\mathcal{..}} (the writer's form) or the other way round.
-    static constexpr uint32_t kBoldAlphabets[][2] = {{'scpt', 'bdsc'}, {'frkt', 'bdfk'}, {'sans', 'dbsn'}};
-    const bool outerBold = outer == 'bitl' || outer == 'bold';
-    const bool innerBold = inner == 'bitl' || inner == 'bold';
-    for (const auto &alphabet : kBoldAlphabets)
+    *boldLost = false;
+    const BoldStylePair *outerPair = FindBoldStylePair(outer);
+    const BoldStylePair *innerPair = FindBoldStylePair(inner);
+    // Bold math (\boldsymbol, \bm, \boldmath: every bold form but \mathbf's) sets what it wraps in the bold form.
+    if (outerPair != nullptr && outer == outerPair->bold && outer != 'bold' && innerPair != nullptr)
     {
-        if ((outerBold && inner == alphabet[0]) || (innerBold && outer == alphabet[0])) return alphabet[1];
-        if (innerBold && outer == alphabet[1]) return outer;
+        *boldLost = innerPair->bold == 0;
+        return innerPair->bold != 0 ? innerPair->bold : inner;
     }
+    // \mathbf and a bold alphabet's style make the bold alphabet either way round.
+    if (outer == 'bold' && innerPair != nullptr && innerPair->alphabet) return innerPair->bold;
+    if ((inner == 'bold' || inner == 'bitl') && outerPair != nullptr && outerPair->alphabet) return outerPair->bold;
     return inner;
+}
+
+uint32_t GetLatexNameStyle(uint32_t style)
+{
+    bool boldLost = false;
+    return CombineLatexStyles(style, 'uprt', &boldLost);
 }
 
 uint32_t GetLatexOverMarkCommand(const LatexName &name) { return FindNamedValue(kOverMarkCommands, name); }

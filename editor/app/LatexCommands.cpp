@@ -117,7 +117,9 @@ bool ReadWrappedItem(Editor &editor, LatexCursor &cursor, LatexParseState &state
 {
     LatexParseState child;
     InheritLatexState(state, &child);
-    if (style != 0) child.style = CombineLatexStyles(state.style, style);
+    bool boldLost = false;
+    if (style != 0) child.style = CombineLatexStyles(state.style, style, &boldLost);
+    if (boldLost) cursor.layoutLeftOut |= kLatexLeftOutBold;
     if (role != 0) child.role = role;
     // Marks pending before the command (\hat{\mathbf{x}}) decorate the first character it types.
     MoveMarks(&state.pendingMarks, &child.pendingMarks);
@@ -143,7 +145,7 @@ void ReadSingleArgument(Editor &editor, bool inserted, LatexCursor &cursor, cons
 void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool limits, LatexCursor &cursor,
                         const LatexParseState &state)
 {
-    if (!TypeLatexFunctionName(editor, text, length)) return;
+    if (!TypeLatexFunctionName(editor, text, length, GetLatexNameStyle(state.style))) return;
     MathNode *run = editor.document.selection.end.node;
     const bool named = run != nullptr && run->GetKind() == kSymbolRunKind;
     ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, limits, cursor, state);
@@ -1151,7 +1153,7 @@ LatexCommandResult DispatchNamedCommand(Editor &editor, const LatexName &name, L
 
 }  // namespace
 
-bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length)
+bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length, uint32_t style)
 {
     // Typed alone, a space of the name would be a space of the row: the first letter is typed, whole so
     // that a name past ASCII keeps valid UTF-8, and the spaces before it go into its run. A name of
@@ -1167,7 +1169,7 @@ bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length)
     const bool blank = lead >= length;
     if (length <= 0 || (!blank && firstSize <= 0)) return false;
     editor.pendingRole = 'func';
-    editor.SetStyleKey('uprt');
+    editor.SetStyleKey(style);
     if (!editor.TypeCharacter(blank ? 'x' : first, kTypeLiteral)) return false;
     CaretPosition end = editor.document.selection.end;
     if (end.node == nullptr || end.node->GetKind() != kSymbolRunKind) return false;

@@ -38,6 +38,8 @@ inline constexpr uint16_t kLatexLeftOutUndrawnCommands = 64;
 inline constexpr uint16_t kLatexLeftOutMissingArguments = 256;
 // Marks stacked on one character past the limit (kMaxLatexPendingMarks), dropped.
 inline constexpr uint16_t kLatexLeftOutStackedAccents = 128;
+// Bold math over a style that has no bold form (\boldsymbol{\mathbb{R}}, \bm{\mathtt{x}}), left as that style.
+inline constexpr uint16_t kLatexLeftOutBold = 0x8000;
 // Marks beyond this many on one character are dropped, so that hostile text cannot make one character
 // take unbounded marks.
 inline constexpr int32_t kMaxLatexPendingMarks = 16;

@@ -66,9 +66,9 @@ enum class LatexCommandResult
 LatexCommandResult DispatchLatexCommand(Editor &editor, const LatexName &name, LatexCursor &cursor,
                                         LatexParseState &state);
 
-// Types the name as an upright 'func' run at the caret (the function entry and the names of commands
-// and environments the reader does not know); false when it could not be typed whole.
-[[nodiscard]] bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length);
+// Types the name as a 'func' run in the style (upright unless bold math set it) at the caret (the function entry
+// and the names of commands and environments the reader does not know); false when it could not be typed whole.
+[[nodiscard]] bool TypeLatexFunctionName(Editor &editor, const char *text, int32_t length, uint32_t style = 'uprt');
 
 // Environments: "\begin" opens one (true), "\end" closes the state's own (false; any other is
 // passed over, true), "&" moves to the next column or aligns (into text in starred cases; outside

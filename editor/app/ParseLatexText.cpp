@@ -29,6 +29,7 @@ constexpr LeftOutSentence kLeftOutSentences[] = {
     {kLatexLeftOutInterText,
      "Words between rows of the pasted text stand in a row of their own, set as those rows, not flush left."},
     {kLatexLeftOutUndrawnCommands, "Commands of the pasted text the equation has no form for were kept as their names."},
+    {kLatexLeftOutBold, "Bold of the pasted text over styles without a bold form (\\mathbb, \\mathtt) was left out."},
 };
 
 // Tells in one message what the text held that the equation does not show: parts nested too deep,

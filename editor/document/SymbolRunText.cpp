@@ -2,6 +2,7 @@
 #include "editor/document/SymbolRunNode.h"
 
 #include "base/TextUtils.h"
+#include "editor/document/BoldStylePairs.h"
 #include "editor/document/CharacterStyleMapping.h"
 #include "editor/document/CodePointText.h"
 #include "editor/document/DecorationNode.h"
@@ -29,17 +30,27 @@ struct LatexStyleOpening
     bool plainLetters;
 };
 
+// The bold forms are their pairs' (BoldStylePairs.h). LaTeX has no sans-serif italic: it is written upright.
 constexpr LatexStyleOpening kLatexStyleOpenings[] = {
-    {'uprt', "\\mathrm{", 1, false},       {'ital', "\\mathit{", 1, false},     {'bold', "\\mathbf{", 1, false},
-    {'mono', "\\mathtt{", 1, false},       {'bitl', "\\boldsymbol{", 1, false}, {'bdgk', "\\boldsymbol{", 1, false},
-    {'bigk', "\\boldsymbol{", 1, false},   {'frkt', "\\mathfrak{", 1, true},    {'scpt', "\\mathcal{", 1, true},
-    {'doub', "\\mathbb{", 1, true},        {'sans', "\\mathsf{", 1, true},
-    // The bold alphabets as \boldsymbol of the alphabet; LaTeX has no sans-serif italic, so those
-    // are written upright.
-    {'bdfk', "\\boldsymbol{\\mathfrak{", 2, true}, {'bdsc', "\\boldsymbol{\\mathcal{", 2, true},
-    {'itsn', "\\mathsf{", 1, true},        {'dbsn', "\\boldsymbol{\\mathsf{", 2, true},
-    {'bisn', "\\boldsymbol{\\mathsf{", 2, true},
+    {'uprt', "\\mathrm{", 1, false}, {'ital', "\\mathit{", 1, false}, {'mono', "\\mathtt{", 1, false},
+    {'frkt', "\\mathfrak{", 1, true}, {'scpt', "\\mathcal{", 1, true},  {'doub', "\\mathbb{", 1, true},
+    {'sans', "\\mathsf{", 1, true},   {'itsn', "\\mathsf{", 1, true},
 };
+
+// The opening of a style of the math roles: its own, or the bold form's of its pair, whose letters go back to
+// plain ones as its plain style's do.
+LatexStyleOpening FindLatexStyleOpening(uint32_t style)
+{
+    for (const LatexStyleOpening &entry : kLatexStyleOpenings)
+    {
+        if (entry.style == style) return entry;
+    }
+    const BoldStylePair *pair = FindBoldStylePair(style);
+    if (pair == nullptr || pair->bold != style) return {style, nullptr, 0, false};
+    int32_t braces = 0;
+    for (const char *at = pair->latex; *at != 0; ++at) braces += *at == '{' ? 1 : 0;
+    return {style, pair->latex, braces, FindLatexStyleOpening(pair->style).plainLetters};
+}
 
 // The mathvariant of the styles that always write one.
 struct MathVariant
@@ -284,11 +295,7 @@ LatexStyleOpening FindLatexRunOpening(uint32_t role, uint32_t style)
         if (entry.role == role) return {style, entry.text, 1, false};
     }
     if (style == GetDefaultRunStyle(role)) return {style, nullptr, 0, false};
-    for (const LatexStyleOpening &entry : kLatexStyleOpenings)
-    {
-        if (entry.style == style) return entry;
-    }
-    return {style, nullptr, 0, false};
+    return FindLatexStyleOpening(style);
 }
 
 // The opening of a piece of an operator name inside its \operatorname{..}: the style's alone.
@@ -774,6 +781,45 @@ bool IsLatexDecimalPoint(const SymbolRunNode &run)
     return before != nullptr && after != nullptr && before->role == 'nmbr' && after->role == 'nmbr';
 }
 
+// Whether the node is a run of bold math written in \boldsymbol{..} alone, which a neighbour's may share:
+// a math role, no decorations, no letter under accents.
+bool IsLatexBoldStretchRun(const MathNode *node)
+{
+    const auto *run = dynamic_cast<const SymbolRunNode *>(node);
+    if (run == nullptr || run->role == 'text' || run->role == 'func' || run->GetFirstMathSubnode() != nullptr) return false;
+    const char *opening = FindLatexRunOpening(run->role, run->style).text;
+    if (opening == nullptr || std::strcmp(opening, "\\boldsymbol{") != 0) return false;
+    for (int32_t i = 0, size = 0; i < run->text.GetLength(); i += size)
+    {
+        uint32_t codePoint = 0;
+        size = DecodeUtf8(run->text.GetText() + i, &codePoint);
+        if (size <= 0 || (GetUnicodeProperties(codePoint) & kUnicodeMark) != 0 ||
+            FindLatexMathAccentedLetter(codePoint) != nullptr)
+            return false;
+    }
+    return true;
+}
+
+// Two neighbouring bold runs that TeX sets in one bold math list, no script after the second.
+bool IsLatexBoldStretchPair(const MathNode *left, const MathNode *right)
+{
+    return left != nullptr && right != nullptr && IsLatexBoldStretchRun(left) && IsLatexBoldStretchRun(right) &&
+           !IsFollowedByLatexScript(right);
+}
+
+// Whether the runs share one \boldsymbol{..}: spaces round bold signs are then bold math's, as \boldmath sets
+// them. A binary or relation sign joins only between two runs, so that it keeps its class.
+bool JoinsLatexBoldStretch(const MathNode *left, const MathNode *right)
+{
+    const auto isSign = [](const MathNode *node) {
+        const uint32_t role = static_cast<const SymbolRunNode *>(node)->role;
+        return role == 'oper' || role == 'rltn';
+    };
+    if (!IsLatexBoldStretchPair(left, right)) return false;
+    if (isSign(left) && !IsLatexBoldStretchPair(left->GetPreviousMathNode(), left)) return false;
+    return !isSign(right) || IsLatexBoldStretchPair(right, right->GetNextMathNode());
+}
+
 // A text of characters the reader types as text wherever they stand (noise\_level's "_") is
 // written as their joints alone, without the empty \text{} pieces around them; false, nothing
 // written, for any other text.
@@ -912,7 +958,7 @@ void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *st
     const TextString &text = run.text;
     // 1. A standard function name is its control word, without decorations; a unit's thin space
     // comes before everything else.
-    if (role == 'func' && !namePiece && IsStandardFunctionName(text, text.GetLength()))
+    if (role == 'func' && !namePiece && style == GetDefaultRunStyle(role) && IsStandardFunctionName(text, text.GetLength()))
     {
         output->AppendChar('\\');
         output->AppendString(text);
@@ -951,12 +997,15 @@ void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *st
         output->AppendText("{\\not}");
         state->controlWord = 0;
     }
-    if (opening.text != nullptr)
+    // Bold runs that share one \boldsymbol{..} open it at the first and close it at the last.
+    const bool joinsPrevious = JoinsLatexBoldStretch(GetPreviousMathNode(), this);
+    const bool joinsNext = JoinsLatexBoldStretch(this, GetNextMathNode());
+    if (opening.text != nullptr && !joinsPrevious)
     {
         output->AppendText(opening.text);
-        braces += opening.braces;
         state->controlWord = 0;
     }
+    if (opening.text != nullptr && !joinsNext) braces += opening.braces;
     if (negated && role != 'text')
     {
         output->AppendText(role == 'rltn' ? "\\not" : "{\\not}");

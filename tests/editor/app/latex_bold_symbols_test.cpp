@@ -142,12 +142,12 @@ TEST_F(LatexBoldSymbolsTest, BoldSymbolCopiesAreBoldInPdflatexAndMathJax)
         const char *written;
         bool bold;
     } cases[] = {
-        {"\\mbox{\\boldmath $a+b$}", "\\boldsymbol{a}\\boldsymbol{ + }\\boldsymbol{b}", true},
+        {"\\mbox{\\boldmath $a+b$}", "\\boldsymbol{a + b}", true},
         {"\\boldsymbol{+}", "\\boldsymbol{ + }", true},
         {"\\bm{=}", "\\boldsymbol{ = }", true},
         {"\\boldsymbol{\\times}", "\\boldsymbol{\\times}", true},
         {"\\boldsymbol{\\to}", "\\boldsymbol{\\rightarrow}", true},
-        {"\\mbox{\\boldmath $a-b$}", "\\boldsymbol{a}\\boldsymbol{ - }\\boldsymbol{b}", true},
+        {"\\mbox{\\boldmath $a-b$}", "\\boldsymbol{a - b}", true},
         {"a+b", "a + b", false},
     };
     std::vector<std::string> copies;

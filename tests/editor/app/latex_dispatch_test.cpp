@@ -148,7 +148,7 @@ TEST_F(LatexDispatchTest, PastesShowWhatLatexDraws)
          R"(Sb (ro='arrw') {s{"⟸"}} Sp (s=5.0) {} Sb {s{"c"}} Sp (s=5.0) {} Sb (ro='arrw') {s{"⟹"}} Sp (s=5.0) {} )"
          R"(Sb {s{"d"}} )"},
         {R"(\boldsymbol{\nabla} \cdot \bm{\partial + \infty} \mathbf{\nabla})",
-         R"(\boldsymbol{\nabla}\cdot\boldsymbol{\partial}\boldsymbol{ + }\boldsymbol{\infty}\nabla)",
+         R"(\boldsymbol{\nabla}\cdot\boldsymbol{\partial + \infty}\nabla)",
          R"(Sb (ro='unry',st='bdgk') {s{"∇"}} Sb (ro='oper') {s{"⋅"}} Sb (ro='unry',st='bdgk') {s{"∂"}} )"
          R"(Sb (ro='oper',st='bdgk') {s{"+"}} Sb (st='bdgk') {s{"∞"}} Sb (ro='unry') {s{"∇"}} )"},
         // Bold symbols next to each other join one run, in a paste as when typed.

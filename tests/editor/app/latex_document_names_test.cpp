@@ -24,7 +24,7 @@ TEST_F(LatexDocumentNamesTest, BoldMathAndGeneralFractionsAreRead)
 {
     const LatexFormulaCase cases[] = {
         // The Vietnamese LaTeX guide's bold Greek and Latin letters.
-        {"\\mbox{\\boldmath $\\mu, M$}", "\\boldsymbol{\\mu}\\boldsymbol{,}\\boldsymbol{M}",
+        {"\\mbox{\\boldmath $\\mu, M$}", "\\boldsymbol{\\mu,M}",
          "Sb (st='bigk') {s{\"\u03BC\"}} Sb (ro='pnct',st='bdgk') {s{\",\"}} Sb (st='bitl') {s{\"M\"}} "},
         {"\\text{a \\boldmath $x$ \\unboldmath $y$}", "\\text{a }\\boldsymbol{x}\\text{ }y",
          "Sb (ro='text') {s{\"a \"}} Sb (st='bitl') {s{\"x\"}} Sb (ro='text') {s{\" \"}} Sb {s{\"y\"}} "},
