@@ -110,6 +110,19 @@ RadioButton *EditorDialog::AddRadioButton(Widget *group, const char *label, floa
     return button;
 }
 
+void EditorDialog::SetOkEnabled(bool enabled, const char *reason)
+{
+    if (okButton == nullptr) return;
+    okButton->SetEnabled(enabled);
+    if (okNote == nullptr && enabled) return;
+    if (okNote == nullptr) okNote = AddNote("", kDialogContentX, height - kOkNoteRise);
+    const uint32_t flags = okNote->GetWidgetFlags();
+    okNote->SetWidgetFlags(enabled ? flags | kWidgetHidden : flags & ~kWidgetHidden);
+    if (!enabled) okNote->text = reason != nullptr ? reason : "";
+    okNote->Invalidate();
+    SetRedrawNeeded();
+}
+
 void EditorDialog::FocusField(EditBox *field) { SetFocus(field); }
 
 }  // namespace oq

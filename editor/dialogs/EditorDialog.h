@@ -68,6 +68,9 @@ public:
     // only its siblings); its buttons are placed relative to it.
     Widget *AddRadioGroup(float x, float y);
     RadioButton *AddRadioButton(Widget *group, const char *label, float x, float y, bool marked, bool linked);
+    // OK enabled, or greyed with the reason in words on the note line above the buttons (the one
+    // place every dialog says why its OK is greyed); the note goes when OK is enabled again.
+    void SetOkEnabled(bool enabled, const char *reason);
     // Gives the field the keyboard focus: it selects its whole text.
     void FocusField(EditBox *field);
 
@@ -79,7 +82,12 @@ public:
     Font *font;
     TextButton *okButton = nullptr;
     TextButton *cancelButton = nullptr;
+    // Why OK is greyed; made the first time it is, hidden while OK is enabled.
+    TextWidget *okNote = nullptr;
 };
+
+// Where the note on a greyed OK stands: its baseline above the standard buttons, in points.
+constexpr float kOkNoteRise = 50.0F;
 
 template <auto Function>
 struct DialogFunction;
