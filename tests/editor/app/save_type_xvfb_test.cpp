@@ -69,8 +69,8 @@ TEST(SaveTypeXvfb, ReturnTakesTheShownTypeAndTheDropDownReachesTheLastType)
     }
 }
 
-// Another program destroys the choice's window as soon as it shows: zenity ends without a word, which
-// is a Cancel (the answer untouched), never an emptied entry.
+// Another program destroys the choice's window once it shows, drawn and answering: zenity ends
+// without a word, which is a Cancel (the answer untouched), never an emptied entry.
 TEST(SaveTypeXvfb, AChoiceWhoseWindowAnotherProgramDestroysIsItsCancel)
 {
     ASSERT_TRUE(test::XvfbServer::Get().Start("1280x1024x24")) << test::XvfbServer::Get().error;
@@ -81,21 +81,25 @@ TEST(SaveTypeXvfb, AChoiceWhoseWindowAnotherProgramDestroysIsItsCancel)
     request.types = kTypes;
     request.typeCount = 4;
     request.typeChoice = true;
-    bool destroyed = false;
-    std::thread other([&destroyed] {
-        test::XvfbDesktop desktop;
-        test::ScreenWindow dialog;
-        if (!desktop.Connected() || !desktop.WaitFor("Save Equation", true, &dialog, 30000)) return;
-        XDestroyWindow(desktop.display, dialog.id);
-        XSync(desktop.display, False);
-        destroyed = true;
-    });
-    TextString answer("unchanged");
-    const FileDialogResult result = ZenityFileDialogs().ShowFileDialog(request, &answer);
-    other.join();
-    ASSERT_TRUE(destroyed);
-    EXPECT_EQ(result, FileDialogResult::kCancelled);
-    EXPECT_STREQ(answer, "unchanged");
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        bool destroyed = false;
+        std::thread other([&destroyed] {
+            test::XvfbDesktop desktop;
+            test::ScreenWindow dialog;
+            if (!desktop.Connected() || !desktop.WaitForShownWindow("Save Equation", &dialog)) return;
+            XDestroyWindow(desktop.display, dialog.id);
+            XSync(desktop.display, False);
+            destroyed = true;
+        });
+        TextString answer("unchanged");
+        const FileDialogResult result = ZenityFileDialogs().ShowFileDialog(request, &answer);
+        other.join();
+        ASSERT_TRUE(destroyed);
+        EXPECT_EQ(result, FileDialogResult::kCancelled);
+        EXPECT_STREQ(answer, "unchanged");
+    }
 }
 
 }  // namespace
