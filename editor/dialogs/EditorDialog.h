@@ -31,6 +31,9 @@ constexpr float kDialogRowSpacing = 24.0F;
 constexpr float kDialogButtonTextSize = 12.0F;
 constexpr float kDialogTextSize = 11.0F;
 constexpr float kDialogHintTextSize = 10.0F;
+// Where the note on a greyed OK stands unless the dialog places it: its baseline above the standard
+// buttons, in points.
+constexpr float kOkNoteRise = 50.0F;
 
 // The base of every editor dialog: the one observer through which its widgets reach the dialog's
 // handler, the text style its widgets are built from, its standard buttons, and the building
@@ -82,12 +85,13 @@ public:
     Font *font;
     TextButton *okButton = nullptr;
     TextButton *cancelButton = nullptr;
-    // Why OK is greyed; made the first time it is, hidden while OK is enabled.
+    // Why OK is greyed; made the first time it is, hidden while OK is enabled. A dialog whose content
+    // reaches the note's line gives it another place before.
     TextWidget *okNote = nullptr;
+    Point2D okNotePlace;
 };
 
-// Where the note on a greyed OK stands: its baseline above the standard buttons, in points.
-constexpr float kOkNoteRise = 50.0F;
+
 
 template <auto Function>
 struct DialogFunction;
