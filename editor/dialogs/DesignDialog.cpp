@@ -345,7 +345,7 @@ void DesignDialog::CheckFieldRange(EditBox *field)
     if (!beyond) return;
     const float value = ReadUnclampedParameterField(field->text.GetText(), *row, row->minimum);
     const char *unit = UnitText(row->unit);
-    // "40.0 mu is beyond the range", "0.0 to 18.0 mu:", "OK takes a value within it".
+    // "40.0 mu is beyond the range", "0.0 to 18.0 mu:", "OK takes only a value within it".
     auto withUnit = [&](float number, TextString *out, bool unitToo = true) {
         char digits[kDesignFieldTextSize];
         WriteParameterFieldText(number, *row, digits);
