@@ -142,11 +142,14 @@ FileDialogResult ZenityFileDialogs::ShowFileDialog(const FileDialogRequest &requ
     if (waited == ModalWaitResult::kQuit || waited == ModalWaitResult::kWindowGone)
         result = FileDialogResult::kCancelled;
     else if (waited == ModalWaitResult::kExited && exitCode == 1) result = FileDialogResult::kCancelled;
+    // An answer ends with its line break: an end with nothing written is a window destroyed under it.
+    else if (waited == ModalWaitResult::kExited && exitCode == 0 && output.size == 0)
+        result = FileDialogResult::kCancelled;
     else if (waited == ModalWaitResult::kExited && exitCode == 0)
     {
         uint32_t size = output.size;
         while (size > 0 && (output.data[size - 1] == '\n' || output.data[size - 1] == '\r')) --size;
-        // A path holds no NUL; empty output is no answer, but for the type choice an emptied entry.
+        // A path holds no NUL; an empty line is no answer, but for the type choice an emptied entry.
         if (size == 0 ? request.typeChoice : std::memchr(output.data, 0, size) == nullptr)
         {
             path->SetTextMax(output.data, int32_t(size));

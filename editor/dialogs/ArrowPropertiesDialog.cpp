@@ -349,7 +349,7 @@ void ArrowPropertiesDialog::ChooseCell(int32_t index)
     Row &row = rows[pickerRow];
     row.arrowBox->marked = 1;
     row.arrowBox->RequestRedraw();
-    okButton->Enable();
+    SetOkEnabled(true, nullptr);
     row.buttons[pickerSlot]->SetIcon(entry->icon);
     row.items[pickerSlot] = entry->item;
     SetRedrawNeeded();
@@ -361,11 +361,11 @@ void ArrowPropertiesDialog::UpdateOkButton()
     {
         if (row.arrowBox->marked != 0)
         {
-            okButton->Enable();
+            SetOkEnabled(true, nullptr);
             return;
         }
     }
-    okButton->Disable();
+    SetOkEnabled(false, "OK needs at least one arrow marked.");
 }
 
 void OnArrowDialogEvent(ArrowPropertiesDialog *dialog, EventLink *sender, uint32_t event)
@@ -407,7 +407,7 @@ void OnArrowDialogEvent(ArrowPropertiesDialog *dialog, EventLink *sender, uint32
             // Switched off it changes nothing else.
             if (row.shortBox->marked == 0) return;
             row.arrowBox->marked = 1;
-            dialog->okButton->Enable();
+            dialog->SetOkEnabled(true, nullptr);
             dialog->SetRedrawNeeded();
             return;
         }
@@ -415,7 +415,7 @@ void OnArrowDialogEvent(ArrowPropertiesDialog *dialog, EventLink *sender, uint32
         {
             row.arrowBox->marked = 1;
             row.shortBox->marked = 1;
-            dialog->okButton->Enable();
+            dialog->SetOkEnabled(true, nullptr);
             dialog->SetRedrawNeeded();
             return;
         }

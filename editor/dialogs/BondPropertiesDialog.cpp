@@ -218,7 +218,7 @@ void BondPropertiesDialog::ChooseCell(int32_t index)
     if (entry == nullptr || entry->item == 0) return;
     placeBoxes[pickerPlace]->marked = 1;
     placeBoxes[pickerPlace]->RequestRedraw();
-    okButton->Enable();
+    SetOkEnabled(true, nullptr);
     typeButtons[pickerPlace]->SetIcon(entry->icon);
     types[pickerPlace] = entry->item;
     SetRedrawNeeded();
@@ -230,11 +230,11 @@ void BondPropertiesDialog::UpdateOkButton()
     {
         if (box->marked != 0)
         {
-            okButton->Enable();
+            SetOkEnabled(true, nullptr);
             return;
         }
     }
-    okButton->Disable();
+    SetOkEnabled(false, "OK needs at least one bond place marked.");
 }
 
 void OnBondDialogEvent(BondPropertiesDialog *dialog, EventLink *sender, uint32_t event)
@@ -262,14 +262,14 @@ void OnBondDialogEvent(BondPropertiesDialog *dialog, EventLink *sender, uint32_t
             // Switched off it changes nothing else.
             if (dialog->longBoxes[i]->marked == 0) return;
             dialog->placeBoxes[i]->marked = 1;
-            dialog->okButton->Enable();
+            dialog->SetOkEnabled(true, nullptr);
             dialog->SetRedrawNeeded();
             return;
         }
         if (event == kCompositeChanged && sender == dialog->steps[i])
         {
             dialog->placeBoxes[i]->marked = 1;
-            dialog->okButton->Enable();
+            dialog->SetOkEnabled(true, nullptr);
             dialog->SetRedrawNeeded();
             return;
         }

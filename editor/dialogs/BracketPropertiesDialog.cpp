@@ -80,7 +80,8 @@ int32_t BracketPropertiesDialog::ReadGroupCount() const
 
 void BracketPropertiesDialog::OnPreviewChanged(BracketPropertiesDialog *dialog, EventLink *, uint32_t)
 {
-    dialog->okButton->SetEnabled(dialog->left->IsBoxOn() || dialog->center->IsBoxOn() || dialog->right->IsBoxOn());
+    dialog->SetOkEnabled(dialog->left->IsBoxOn() || dialog->center->IsBoxOn() || dialog->right->IsBoxOn(),
+                         "OK needs at least one bracket.");
 }
 
 void BracketPropertiesDialog::OnWidgetEvent(BracketPropertiesDialog *dialog, EventLink *sender, uint32_t event)

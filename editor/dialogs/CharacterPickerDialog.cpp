@@ -193,6 +193,8 @@ CharacterPickerDialog::CharacterPickerDialog(WindowHandle ownerWindow, const cha
     SetTextStyle(kDialogTextSize, 'LEFT');
     AddLabel("U+", 32.0F, 616.0F);
     hexField = AddField("", 58.0F, 616.0F, 52.0F, kHexLength, AcceptHexDigit, true);
+    // The name line stands where a greyed OK's note would: the note goes after the field.
+    okNotePlace = Point2D(124.0F, 616.0F);
 
     const VorlFontRecord *records[DocumentFontSet::kSlotCount] = {};
     if (design != nullptr)
@@ -350,12 +352,12 @@ void CharacterPickerDialog::SelectCodePoint(uint32_t codePoint)
     // Past U+10FFFF is no character: typed it would be dropped, stored it would reach documents.
     if (IsUnpickableCodePoint(codePoint))
     {
-        okButton->Disable();
+        SetOkEnabled(false, "OK needs a printable character.");
         return;
     }
     uint32_t page = codePoint / 256;
     if (page != currentPage && IsPageListed(page)) ShowPage(page);
-    okButton->Enable();
+    SetOkEnabled(true, nullptr);
 }
 
 void CharacterPickerDialog::SetHexText(uint32_t codePoint)

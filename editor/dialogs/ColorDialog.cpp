@@ -328,13 +328,11 @@ void OnColorDialogEvent(ColorDialog *dialog, EventLink *sender, uint32_t event)
             }
             if (sender == dialog->numberFields[channel])
             {
-                int32_t value = ReadIntegerField(dialog->numberFields[channel]->text.GetText(), 0);
-                if (value < 0) value = 0;
-                if (value > 255)
-                {
-                    value = 255;
-                    dialog->numberFields[channel]->SetText("255");
-                }
+                // The text stays as typed; only a channel value takes effect (OK tells any other).
+                int32_t value = 0;
+                if (!ReadFieldInteger(dialog->numberFields[channel]->text.GetText(), &value) || value < 0 ||
+                    value > 255)
+                    return;
                 dialog->currentColor = WithByte(dialog->currentColor, channel, uint8_t(value));
                 GradientSlider *slider = dialog->sliders[channel];
                 slider->value = kSrgbByteToLinear[value];
@@ -372,7 +370,10 @@ void OnColorDialogEvent(ColorDialog *dialog, EventLink *sender, uint32_t event)
     }
     else if (sender == dialog->okButton)
     {
-        if (!NumberFieldsReadable(dialog, dialog->numberFields, 3)) return;
+        if (!NumberFieldsReadable(dialog, {{dialog->numberFields[0], 0.0F, 255.0F},
+                                           {dialog->numberFields[1], 0.0F, 255.0F},
+                                           {dialog->numberFields[2], 0.0F, 255.0F}}))
+            return;
         if (dialog->makeDefaultBox != nullptr && dialog->makeDefaultBox->marked != 0) MakePaletteDefault(*dialog);
         if (dialog->completion != nullptr) dialog->completion(dialog, dialog->context);
         dialog->RequestClose();

@@ -99,6 +99,14 @@ float ReadParameterField(const char *text, const DesignParamRow &row, float curr
     return std::clamp(ReadUnclampedParameterField(text, row, current), row.minimum, row.maximum);
 }
 
+bool WithinRowRange(const char *text, const DesignParamRow &row)
+{
+    float value = 0.0F;
+    if (!ReadFieldFloat(text, &value)) return true;
+    const float stored = ReadUnclampedParameterField(text, row, 0.0F);
+    return stored >= row.minimum && stored <= row.maximum;
+}
+
 void WriteParameterFieldText(float stored, const DesignParamRow &row, char *text)
 {
     const float shown = row.unit == kDesignUnitPercent ? stored * kPercent : stored;
@@ -269,11 +277,20 @@ bool DesignDialog::NumberFieldsTaken()
     for (int32_t page = 0; page < pageCount; ++page)
     {
         if (!pages[page].built) continue;
-        for (EditBox *field : pages[page].fields)
+        for (size_t i = 0; i < pages[page].fields.size(); ++i)
         {
-            if (NumberFieldReadable(*field)) continue;
+            EditBox *field = pages[page].fields[i];
+            const DesignParamRow &row = pages[page].rows[i];
+            const bool readable = NumberFieldReadable(*field);
+            if (readable && WithinRowRange(field->text.GetText(), row)) continue;
             if (page != currentPage) ShowPage(page);
-            return NumberFieldsReadable(this, {field});
+            if (!readable) return NumberFieldsReadable(this, {field});
+            char minimum[kDesignFieldTextSize];
+            char maximum[kDesignFieldTextSize];
+            WriteParameterFieldText(row.minimum, row, minimum);
+            WriteParameterFieldText(row.maximum, row, maximum);
+            const char *text = field->text.GetText();
+            return RefuseField(this, field, OutsideRangeMessage(text, minimum, maximum, UnitText(row.unit)));
         }
     }
     return true;
@@ -306,7 +323,7 @@ bool DesignDialog::HandleRowEvent(EventLink *sender, uint32_t event)
             }
             if (sender == rows.fields[i])
             {
-                if (event == 'wgch') CheckFieldRange(rows.fields[i], false);
+                if (event == 'wgch') CheckFieldRange(rows.fields[i]);
                 return true;
             }
         }
@@ -314,12 +331,11 @@ bool DesignDialog::HandleRowEvent(EventLink *sender, uint32_t event)
     return false;
 }
 
-void DesignDialog::CheckFieldRange(EditBox *field, bool leaving)
+void DesignDialog::CheckFieldRange(EditBox *field)
 {
     const DesignParamRow *row = FindFieldRow(field);
     if (row == nullptr) return;
-    const float value = ReadUnclampedParameterField(field->text.GetText(), *row, row->minimum);
-    const bool beyond = value < row->minimum || value > row->maximum;
+    const bool beyond = !WithinRowRange(field->text.GetText(), *row);
     for (TextWidget *line : rangeNote)
     {
         const uint32_t flags = line->GetWidgetFlags();
@@ -327,9 +343,9 @@ void DesignDialog::CheckFieldRange(EditBox *field, bool leaving)
     }
     SetRedrawNeeded();
     if (!beyond) return;
-    const float stored = std::clamp(value, row->minimum, row->maximum);
+    const float value = ReadUnclampedParameterField(field->text.GetText(), *row, row->minimum);
     const char *unit = UnitText(row->unit);
-    // "40.0 mu is beyond the range", "0.0 to 18.0 mu:", "stored as 18.0 mu".
+    // "40.0 mu is beyond the range", "0.0 to 18.0 mu:", "OK takes only a value within it".
     auto withUnit = [&](float number, TextString *out, bool unitToo = true) {
         char digits[kDesignFieldTextSize];
         WriteParameterFieldText(number, *row, digits);
@@ -345,19 +361,12 @@ void DesignDialog::CheckFieldRange(EditBox *field, bool leaving)
     range.AppendText(" to ");
     withUnit(row->maximum, &range);
     range.AppendText(":");
-    TextString kept(leaving ? "stored as " : "it is stored as ");
-    withUnit(stored, &kept);
-    const char *lines[kRangeNoteLines] = {row->label, beyondText.GetText(), range.GetText(), kept.GetText()};
+    const char *lines[kRangeNoteLines] = {row->label, beyondText.GetText(), range.GetText(),
+                                          "OK takes only a value within it"};
     for (int32_t i = 0; i < kRangeNoteLines; ++i)
     {
         rangeNote[i]->text = lines[i];
         rangeNote[i]->Invalidate();
-    }
-    if (leaving)
-    {
-        char text[kDesignFieldTextSize];
-        WriteParameterFieldText(stored, *row, text);
-        field->SetFullText(text);
     }
 }
 
@@ -443,13 +452,13 @@ void DesignDialog::FocusChanged(Widget *focus)
 {
     EditBox *field = nullptr;
     const DesignParamRow *row = FindFieldRow(focus, &field);
-    // The field left shows what it stores; the note tells when that is not what was typed.
+    // The note stays on a field left beyond its range; its text stays as typed.
     Widget *left = focusedField.GetTarget();
     focusedField.SetTarget(field);
     if (left != nullptr && left != field)
     {
         EditBox *leftField = nullptr;
-        if (FindFieldRow(left, &leftField) != nullptr) CheckFieldRange(leftField, true);
+        if (FindFieldRow(left, &leftField) != nullptr) CheckFieldRange(leftField);
     }
     if (row == nullptr)
     {

@@ -82,17 +82,17 @@ public:
     void ReadParameterPage(int32_t page);
     // Reads back every built page.
     void ReadBuiltPages();
-    // Before OK: true when every built page's field is readable; else the first other one's page is
-    // shown and the user told (NumberFieldsReadable).
+    // Before OK: true when every built page's field is readable and within its row's range; else the
+    // first other one's page is shown and the user told as every number field tells (RefuseField).
     [[nodiscard]] bool NumberFieldsTaken();
     // Page button events: true when the sender was a page button (the page is then shown).
     bool HandlePageButton(EventLink *sender);
     // Row events: a press on a row's label focuses its field; a change of a field's text shows or
     // hides the range note. True when the sender was a row's.
     bool HandleRowEvent(EventLink *sender, uint32_t event);
-    // The range note says when the field's text reads beyond its row's range and what is stored
-    // instead; it goes when the text lies within. A field being left shows that stored value.
-    void CheckFieldRange(EditBox *field, bool leaving);
+    // The range note says when the field's text reads beyond its row's range, and that OK takes only
+    // a value within it; it goes when the text lies within. The text is never changed.
+    void CheckFieldRange(EditBox *field);
     void ShowPage(int32_t page);
     // Gives every float of the group (a row or not) its factory value in the working design and
     // refills the current page's fields.
@@ -127,6 +127,9 @@ GlyphTexturePair *GetDesignIcons();
 float ReadParameterField(const char *text, const DesignParamRow &row, float current);
 // The same before the clamp.
 float ReadUnclampedParameterField(const char *text, const DesignParamRow &row, float current);
+// Whether OK takes the field text for the row: empty, no number (told as such), or a number whose
+// stored value lies within the row's range.
+bool WithinRowRange(const char *text, const DesignParamRow &row);
 // The field text of a stored value (percent rows in hundredths): the fewest fraction digits, at
 // least one, that read back to the same float ("15.0" for 0.15 in percent, not "15.000001");
 // FloatToText's when no such text of at most 7 fraction digits exists. The text holds

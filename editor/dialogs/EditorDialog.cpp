@@ -18,7 +18,7 @@ constexpr ColorRGBA kNoteColor = {0.0512695F, 0.0512695F, 0.0512695F, 1.0F};
 EditorDialog::EditorDialog(WindowHandle ownerWindow, const char *title, int32_t dialogWidth, int32_t dialogHeight,
                            EventObserver::Handler handler)
     : DialogWindow(ownerWindow, title, dialogWidth, dialogHeight), observer(static_cast<EditorDialog *>(this), handler),
-      font(GetInterfaceFont())
+      font(GetInterfaceFont()), okNotePlace(kDialogContentX, float(dialogHeight) - kOkNoteRise)
 {
     ResetTextStyle();
 }
@@ -108,6 +108,19 @@ RadioButton *EditorDialog::AddRadioButton(Widget *group, const char *label, floa
     if (linked) button->SetObserver(&observer);
     group->AppendSubnode(button);
     return button;
+}
+
+void EditorDialog::SetOkEnabled(bool enabled, const char *reason)
+{
+    if (okButton == nullptr) return;
+    okButton->SetEnabled(enabled);
+    if (okNote == nullptr && enabled) return;
+    if (okNote == nullptr) okNote = AddNote("", okNotePlace.x, okNotePlace.y);
+    const uint32_t flags = okNote->GetWidgetFlags();
+    okNote->SetWidgetFlags(enabled ? flags | kWidgetHidden : flags & ~kWidgetHidden);
+    if (!enabled) okNote->text = reason != nullptr ? reason : "";
+    okNote->Invalidate();
+    SetRedrawNeeded();
 }
 
 void EditorDialog::FocusField(EditBox *field) { SetFocus(field); }

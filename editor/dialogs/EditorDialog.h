@@ -31,6 +31,9 @@ constexpr float kDialogRowSpacing = 24.0F;
 constexpr float kDialogButtonTextSize = 12.0F;
 constexpr float kDialogTextSize = 11.0F;
 constexpr float kDialogHintTextSize = 10.0F;
+// Where the note on a greyed OK stands unless the dialog places it: its baseline above the standard
+// buttons, in points.
+constexpr float kOkNoteRise = 50.0F;
 
 // The base of every editor dialog: the one observer through which its widgets reach the dialog's
 // handler, the text style its widgets are built from, its standard buttons, and the building
@@ -68,6 +71,9 @@ public:
     // only its siblings); its buttons are placed relative to it.
     Widget *AddRadioGroup(float x, float y);
     RadioButton *AddRadioButton(Widget *group, const char *label, float x, float y, bool marked, bool linked);
+    // OK enabled, or greyed with the reason in words on the note line above the buttons (the one
+    // place every dialog says why its OK is greyed); the note goes when OK is enabled again.
+    void SetOkEnabled(bool enabled, const char *reason);
     // Gives the field the keyboard focus: it selects its whole text.
     void FocusField(EditBox *field);
 
@@ -79,7 +85,13 @@ public:
     Font *font;
     TextButton *okButton = nullptr;
     TextButton *cancelButton = nullptr;
+    // Why OK is greyed; made the first time it is, hidden while OK is enabled. A dialog whose content
+    // reaches the note's line gives it another place before.
+    TextWidget *okNote = nullptr;
+    Point2D okNotePlace;
 };
+
+
 
 template <auto Function>
 struct DialogFunction;

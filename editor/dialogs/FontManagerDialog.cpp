@@ -4,6 +4,7 @@
 #include "base/TextUtils.h"
 #include "editor/app/ShellCommands.h"
 #include "editor/dialogs/FontChooserDialog.h"
+#include "editor/dialogs/NumberField.h"
 #include "editor/dialogs/QuietDesignEditor.h"
 #include "editor/editing/Editor.h"
 #include "editor/fonts/DesignFiles.h"
@@ -64,6 +65,31 @@ void ParseStyleMapText(const char *text, const bool slotInUse[kDesignFontSlotCou
         if (*p != ',') return;
         ++p;
     }
+}
+
+std::string StyleMapTextProblem(const char *text)
+{
+    if (text == nullptr || *text == 0) return {};
+    const std::string whole = text;
+    const std::string unreadable = "\u201C" + whole +
+                                   "\u201D is not a list of font numbers; nothing was changed.\nType up to four "
+                                   "numbers of the Master Font List separated by commas, such as 0,1,7,5.";
+    int32_t count = 0;
+    for (size_t start = 0; start <= whole.size(); ++count)
+    {
+        size_t end = whole.find(',', start);
+        if (end == std::string::npos) end = whole.size();
+        size_t first = whole.find_first_not_of(" \t", start);
+        size_t last = whole.find_last_not_of(" \t", end - 1);
+        const std::string item = first < end && last != std::string::npos && last >= first
+                                     ? whole.substr(first, last - first + 1)
+                                     : std::string();
+        int32_t slot = 0;
+        if (count == kStyleMapLength || !ReadFieldInteger(item.c_str(), &slot)) return unreadable;
+        if (slot < 0 || slot >= kDesignFontSlotCount) return OutsideRangeMessage(item.c_str(), "0", "15", nullptr);
+        start = end + 1;
+    }
+    return {};
 }
 
 TextString FormatStyleMapText(const uint8_t entry[kStyleMapLength])
@@ -263,6 +289,17 @@ void FontManagerDialog::LoadFactoryDefaults()
     SetRedrawNeeded();
 }
 
+bool FontManagerDialog::StyleBoxesTaken()
+{
+    for (EditBox *box : styleBoxes)
+    {
+        if (!FieldTookTyping(this, box)) return false;
+        const std::string problem = StyleMapTextProblem(box->text.GetText());
+        if (!problem.empty()) return RefuseField(this, box, problem);
+    }
+    return true;
+}
+
 void FontManagerDialog::Apply()
 {
     bool inUse[kDesignFontSlotCount];
@@ -306,6 +343,7 @@ void FontManagerDialog::OnWidgetEvent(FontManagerDialog *dialog, EventLink *send
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
+        if (!dialog->StyleBoxesTaken()) return;
         dialog->Apply();
         dialog->RequestClose();
         return;

@@ -5,6 +5,7 @@
 #include "editor/fonts/Design.h"
 
 #include <cstdint>
+#include <string>
 
 namespace oq {
 
@@ -12,6 +13,11 @@ namespace oq {
 // reading stopping at the first empty or malformed one. A number counts only when its whole value
 // is 0 to 15 and that slot is in use; the entry is {0, 255, 255, 255} when none counts.
 void ParseStyleMapText(const char *text, const bool slotInUse[kDesignFontSlotCount], uint8_t entry[kStyleMapLength]);
+
+// Why OK cannot take a style box's text, in words for the user; empty when it can. An empty text is
+// taken (slot 0); otherwise it is one to four numbers, each 0 to 15, separated by commas (blanks
+// around them allowed).
+std::string StyleMapTextProblem(const char *text);
 
 // The text a style box shows for an entry: its first number, then each following number while it
 // is below 16 ("0,1,7,5", "6", "255").
@@ -51,6 +57,9 @@ public:
     // The slot's field: its name cut to the field, or "\u2014" for an empty slot.
     void ShowSlotName(int32_t slot);
     void LoadFactoryDefaults();
+    // Before OK: true when every style box is taken; else the first other one is told as every number
+    // field is (RefuseField) and OK takes nothing.
+    [[nodiscard]] bool StyleBoxesTaken();
     // Reads the boxes and writes the working copy into the design; then the default design.
     void Apply();
 

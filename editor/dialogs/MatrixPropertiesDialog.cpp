@@ -36,11 +36,11 @@ MatrixPropertiesDialog::MatrixPropertiesDialog(WindowHandle owner, MatrixNode *m
     float y = kDialogFirstRowY;
     AddLabel("Number of rows:", x, y);
     WriteCount(matrix != nullptr ? matrix->rowCount : kInsertCount, text);
-    rowField = AddField(text, kFieldX, y, 20.0F, 2, AcceptDigit, true);
+    rowField = AddField(text, kFieldX, y, 20.0F, 2, AcceptDigit, false);
     y += kDialogRowSpacing;
     AddLabel("Number of columns:", x, y);
     WriteCount(matrix != nullptr ? matrix->columnCount : kInsertCount, text);
-    columnField = AddField(text, kFieldX, y, 20.0F, 2, AcceptDigit, true);
+    columnField = AddField(text, kFieldX, y, 20.0F, 2, AcceptDigit, false);
     y += kDialogRowSpacing;
     AddLabel("Default cell alignment:", x, y);
     // The strip stands on the text's line: its top 14 points above the baseline.
@@ -95,17 +95,12 @@ void ApplyMatrixDialog(MatrixPropertiesDialog *dialog)
 
 void OnMatrixDialogEvent(MatrixPropertiesDialog *dialog, EventLink *sender, uint32_t event)
 {
-    if (event == 'wgch' && (sender == dialog->rowField || sender == dialog->columnField))
-    {
-        const int32_t rows = ReadMatrixCount(dialog->rowField->text.GetText());
-        const int32_t columns = ReadMatrixCount(dialog->columnField->text.GetText());
-        dialog->okButton->SetEnabled(std::min(rows, columns) >= 1 && std::max(rows, columns) <= kMaxMatrixCount);
-        return;
-    }
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {
-        if (!NumberFieldsReadable(dialog, {dialog->rowField, dialog->columnField})) return;
+        // Counts outside 1 to the largest are told as every number field tells them, never greyed.
+        const float most = float(kMaxMatrixCount);
+        if (!NumberFieldsReadable(dialog, {{dialog->rowField, 1.0F, most}, {dialog->columnField, 1.0F, most}})) return;
         ApplyMatrixDialog(dialog);
         dialog->RequestClose();
     }

@@ -7,6 +7,7 @@
 #include "kettric/KettricLiterals.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace oq {
@@ -81,36 +82,20 @@ bool ScanFieldNumber(const char *text, PlainNumber *number)
     return *p == 0 && plain.size() < kPlainNumberSize;
 }
 
-// What the user is told of a field that OK cannot take.
-std::string RefusalMessage(const EditBox &field)
+// What the user is told of a field text that is not one number.
+std::string NoNumberMessage(const EditBox &field)
 {
-    std::string shown = field.text.GetText();
-    if (field.refusedTyping)
-    {
-        return "The field did not take everything typed: it holds \u201C" + shown +
-               "\u201D.\nNothing was changed; check the number and press OK again.";
-    }
-    return "\u201C" + shown +
+    return "\u201C" + std::string(field.text.GetText()) +
            "\u201D is not one number; nothing was changed.\nType digits with at most one decimal point or comma, "
            "without group separators.";
 }
 
-// A number as the messages show it, the unit after it when given.
-std::string NumberText(float value, const char *unit)
+// A number as the messages show it.
+std::string NumberText(float value)
 {
     char text[kNumberFieldTextSize];
     WriteNumberFieldText(value, text);
-    std::string shown = text;
-    if (unit != nullptr) shown.append(unit[0] == '%' ? "" : " ").append(unit);
-    return shown;
-}
-
-// What the user is told of a field whose number lies outside the values OK takes.
-std::string RangeMessage(const EditBox &field, const NumberFieldRange &range)
-{
-    return "\u201C" + std::string(field.text.GetText()) + "\u201D is outside the range " +
-           NumberText(range.minimum, nullptr) + " to " + NumberText(range.maximum, range.unit) +
-           "; nothing was changed.\nType a number within the range.";
+    return text;
 }
 
 // Whether the field's number lies within the range (an empty field reads as no number: taken).
@@ -121,14 +106,34 @@ bool WithinRange(const EditBox &field, const NumberFieldRange &range)
     return value >= range.minimum && value <= range.maximum;
 }
 
-// Tells the message and puts the focus in the field, its text as it stands.
-void RefuseField(EditorDialog *dialog, EditBox *field, const std::string &message)
+}  // namespace
+
+bool RefuseField(EditorDialog *dialog, EditBox *field, const std::string &message)
 {
     ReportToUser(message.c_str());
-    if (dialog != nullptr) dialog->FocusField(field);
+    if (dialog != nullptr && field != nullptr) dialog->FocusField(field);
+    return false;
 }
 
-}  // namespace
+bool FieldTookTyping(EditorDialog *dialog, EditBox *field)
+{
+    if (field == nullptr || !field->refusedTyping) return true;
+    // Told once: a second OK takes what the field holds, when it reads.
+    field->refusedTyping = false;
+    return RefuseField(dialog, field,
+                       "The field did not take everything typed: it holds \u201C" + std::string(field->text.GetText()) +
+                           "\u201D.\nNothing was changed; check the number and press OK again.");
+}
+
+std::string OutsideRangeMessage(const char *text, const char *minimum, const char *maximum, const char *unit)
+{
+    std::string range = std::string(minimum) + " to " + maximum;
+    // A percent or degree sign follows its number; other units stand apart.
+    const bool joined = unit != nullptr && (std::strcmp(unit, "%") == 0 || std::strcmp(unit, "\xC2\xB0") == 0);
+    if (unit != nullptr) range.append(joined ? "" : " ").append(unit);
+    return "\u201C" + std::string(text) + "\u201D is outside the range " + range +
+           "; nothing was changed.\nType a number within the range.";
+}
 
 bool ReadFieldFloat(const char *text, float *value)
 {
@@ -185,18 +190,14 @@ bool NumberFieldsReadable(EditorDialog *dialog, const NumberFieldRange *fields, 
     {
         EditBox *field = fields[i].field;
         if (field == nullptr) continue;
-        if (!NumberFieldReadable(*field))
-        {
-            const std::string message = RefusalMessage(*field);
-            // Told once: a second OK takes what the field holds, when it reads.
-            field->refusedTyping = false;
-            RefuseField(dialog, field, message);
-            return false;
-        }
+        if (!FieldTookTyping(dialog, field)) return false;
+        if (HoldsNoNumber(field->text.GetText())) return RefuseField(dialog, field, NoNumberMessage(*field));
         if (!WithinRange(*field, fields[i]))
         {
-            RefuseField(dialog, field, RangeMessage(*field, fields[i]));
-            return false;
+            const NumberFieldRange &range = fields[i];
+            return RefuseField(dialog, field,
+                               OutsideRangeMessage(field->text.GetText(), NumberText(range.minimum).c_str(),
+                                                   NumberText(range.maximum).c_str(), range.unit));
         }
     }
     return true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <string>
 
 namespace oq {
 
@@ -54,6 +55,16 @@ struct NumberFieldRange
 {
     return NumberFieldsReadable(dialog, fields.begin(), fields.size());
 }
+
+// The one way a dialog refuses what a field holds: the user is told the message, the focus goes to
+// the field with its text as it stands, and the answer is false (OK takes nothing).
+[[nodiscard]] bool RefuseField(EditorDialog *dialog, EditBox *field, const std::string &message);
+// Whether the field took every character typed; otherwise it is told (RefuseField) and the mark goes,
+// so that a second OK takes what the field holds.
+[[nodiscard]] bool FieldTookTyping(EditorDialog *dialog, EditBox *field);
+// What the user is told of a field text outside the values OK takes, the bounds as the field shows
+// them and the unit after the maximum (none when null).
+std::string OutsideRangeMessage(const char *text, const char *minimum, const char *maximum, const char *unit);
 
 // A number as a field shows it: a whole number in the 32-bit range in plain digits, any other
 // value as FloatToText writes it; at most kNumberFieldTextSize - 1 characters.

@@ -28,7 +28,8 @@ void OnScriptDialogEvent(ScriptPropertiesDialog *dialog, EventLink *sender, uint
 {
     if (event == 'wgch' && (sender == dialog->subscriptBox || sender == dialog->superscriptBox))
     {
-        dialog->okButton->SetEnabled(dialog->subscriptBox->marked != 0 || dialog->superscriptBox->marked != 0);
+        dialog->SetOkEnabled(dialog->subscriptBox->marked != 0 || dialog->superscriptBox->marked != 0,
+                             "OK needs a subscript or a superscript included.");
         return;
     }
     if (event != 'wgac') return;

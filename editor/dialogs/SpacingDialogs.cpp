@@ -47,7 +47,7 @@ void AddHint(PropertyDialog *dialog, const char *text, float y)
 // OK is enabled while the field holds any text.
 void UpdateOkButton(PropertyDialog *dialog, EditBox *field)
 {
-    dialog->okButton->SetEnabled(field->text.GetText()[0] != 0);
+    dialog->SetOkEnabled(field->text.GetText()[0] != 0, "OK needs a number in the field.");
 }
 
 // The Space and Tab dialogs' handler: the field's value (within the range), times the scale, into

@@ -56,7 +56,7 @@ void OnSpecialShortcutsDialogEvent(SpecialShortcutsDialog *dialog, EventLink *se
         // Values Ctrl+G could never type are refused rather than stored.
         bool typable = true;
         for (EditBox *field : dialog->fields) typable = typable && IsTypableShortcut(ReadShortcutField(field->text.GetText()));
-        dialog->okButton->SetEnabled(typable);
+        dialog->SetOkEnabled(typable, "OK needs code points that Ctrl+G can type.");
         return;
     }
     if (event != 'wgac') return;

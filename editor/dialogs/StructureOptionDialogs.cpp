@@ -231,7 +231,8 @@ void OnPhantomDialogEvent(PropertyDialogThreeControls *dialog, EventLink *sender
                 overlap->Disable();
             }
         }
-        dialog->okButton->SetEnabled(IsMarked(vertical) || IsMarked(horizontal));
+        dialog->SetOkEnabled(IsMarked(vertical) || IsMarked(horizontal),
+                             "OK needs the vertical or the horizontal extent kept.");
         return;
     }
     HandleOkOrCancel(dialog, sender, event, [dialog, vertical, horizontal, overlap](Editor *editor) {

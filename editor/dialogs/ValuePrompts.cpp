@@ -43,7 +43,8 @@ DialogWindow *ConstructFontSizeDialog(WindowHandle owner)
     dialog->AddLabel("Font size:", 16.0F, 32.0F);
     char text[kNumberFieldTextSize];
     WriteNumberFieldText(TheEditor != nullptr ? TheEditor->document.design.GetBaseFontSize() : kDefaultFontSize, text);
-    dialog->field = dialog->AddField(text, 84.0F, 32.0F, 32.0F, 5, AcceptDecimalCharacter, true);
+    // Not linked: a size outside the range is told at OK (0 too), never greyed.
+    dialog->field = dialog->AddField(text, 84.0F, 32.0F, 32.0F, 5, AcceptDecimalCharacter, false);
     dialog->AddLabel("points", 128.0F, 32.0F);
     dialog->FocusField(dialog->field);
     return dialog;
@@ -51,12 +52,6 @@ DialogWindow *ConstructFontSizeDialog(WindowHandle owner)
 
 void OnFontSizeDialogEvent(ValueEntryDialog *dialog, EventLink *sender, uint32_t event)
 {
-    if (event == 'wgch' && sender == dialog->field)
-    {
-        // Only a size of exactly 0 is refused; an empty field gives the default.
-        dialog->okButton->SetEnabled(ReadNumberField(dialog->field->text.GetText(), kDefaultFontSize) != 0.0F);
-        return;
-    }
     if (event != 'wgac') return;
     if (sender == dialog->okButton)
     {

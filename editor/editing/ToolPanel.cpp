@@ -13,7 +13,9 @@
 #include "editor/platform/Renderer.h"
 #include "editor/platform/TextWidget.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace oq {
 
@@ -282,15 +284,17 @@ void Editor::UpdateFontSizeField()
 
 void WriteZoomPercentText(float zoom, char *text)
 {
-    // Hundredths of a percent, so that a typed 150.5 shows again as 150.5.
+    // Hundredths of a percent, so that a typed 150.5 shows again as 150.5; written from the double,
+    // never through a float's noise ("33.33", not "33.3300018").
     double percent = std::round(double(zoom) * 10000.0) / 100.0;
-    if (!std::isfinite(percent)) percent = 100.0;
-    int32_t length = 0;
-    if (percent == std::trunc(percent) && std::fabs(percent) < 2.0e9)
-        length = Int32ToText(int32_t(percent), text, kZoomPercentTextSize - 1);
-    else
-        length = FloatToText(float(percent), text, kZoomPercentTextSize - 1);
-    text[length] = 0;
+    if (!std::isfinite(percent) || std::fabs(percent) >= 1.0e15) percent = 100.0;
+    const std::to_chars_result written =
+        std::to_chars(text, text + kZoomPercentTextSize - 1, percent, std::chars_format::fixed, 2);
+    char *end = written.ec == std::errc() ? written.ptr : text;
+    // The fraction's trailing zeros go, and the point with them.
+    while (end > text && end[-1] == '0' && std::memchr(text, '.', size_t(end - text)) != nullptr) --end;
+    if (end > text && end[-1] == '.') --end;
+    *end = 0;
 }
 
 void Editor::UpdateZoomField()

@@ -105,6 +105,13 @@ TEST_F(ZenityFileDialogsTest, ATypeChoiceIsAnEntryOverEveryTypeThatAnswersTheNam
     TextString cancelled("unchanged");
     EXPECT_EQ(Show(request, "", 1, &cancelled), FileDialogResult::kCancelled);
     EXPECT_STREQ(cancelled, "unchanged");
+    // An emptied entry answers an empty line; an end without a word is a window destroyed under it.
+    TextString emptied("unchanged");
+    EXPECT_EQ(Show(request, "\n", 0, &emptied), FileDialogResult::kChosen);
+    EXPECT_STREQ(emptied, "");
+    TextString destroyed("unchanged");
+    EXPECT_EQ(Show(request, "", 0, &destroyed), FileDialogResult::kCancelled);
+    EXPECT_STREQ(destroyed, "unchanged");
 }
 
 TEST_F(ZenityFileDialogsTest, AnOpenDialogListsEveryPattern)
@@ -136,7 +143,8 @@ TEST_F(ZenityFileDialogsTest, CancelFailureAndAMissingZenity)
         {"", 1, FileDialogResult::kCancelled},
         {"/x/a.quist\n", 1, FileDialogResult::kCancelled},
         {"", 5, FileDialogResult::kFailed},
-        {"", 0, FileDialogResult::kFailed},
+        // Ended without a word (its window destroyed by another program): a cancel.
+        {"", 0, FileDialogResult::kCancelled},
         {"\n", 0, FileDialogResult::kFailed},
     };
     // Each failure is told to the user in one message; a cancel is not.

@@ -1,7 +1,7 @@
 // Numbers typed with real keys (xdotool, US keymap) into the built editor's number fields on Xvfb:
-// the zoom prompt and Insert Space tell, in the program's message box, a text they cannot read as one
-// number, a number outside the field's range or a character they could not take, and keep the dialog
-// with its text; a minus typed as U+2212 or a dash U+2012-U+2014 is a minus in Insert Space, as the
+// the zoom prompt, Insert Space, the design dialogs and the Font Manager tell, in the program's message
+// box, a text they cannot read, a number outside the field's range or a character they could not
+// take, and keep the dialog with its text and the focus in the field; a minus typed as U+2212 or a dash U+2012-U+2014 is a minus in Insert Space, as the
 // saved file shows.
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
@@ -150,6 +150,66 @@ TEST_P(NumberFieldsXvfb, InsertSpaceTakesEveryMinusAndTellsWhatItCannotRead)
     for (size_t at = saved.find("Sp (s=-2"); at != std::string::npos; at = saved.find("Sp (s=-2", at + 1)) ++minusTwo;
     EXPECT_EQ(spaces, 4u) << saved;
     EXPECT_EQ(minusTwo, 4u) << saved;
+    test::PressCtrlQ(window);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// The design dialogs and the Font Manager tell a value OK cannot take as the prompts do: the box
+// comes, the dialog stays with the text (a second OK tells it again) and the focus in the field (the
+// next keys replace the text and are taken). The saved file shows that a refused value was never
+// stored and that the taken one was.
+TEST_P(NumberFieldsXvfb, DesignDialogsAndFontManagerTellWhatOkCannotTake)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("design.quist"));
+    ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
+    std::string before = test::ReadFile(path);
+    struct Case
+    {
+        const char *keys;
+        const char *title;
+        const char *refused;
+        const char *taken;
+    };
+    const Case cases[] = {
+        {"alt+t e", "Equation Design", "0", "14"},       // Base font size, 1 to 1000 pt
+        {"alt+t e", "Equation Design", "9999999", "15"},
+        {"alt+t d", "Drawing Design", "9999999", "3"},   // Symbol padding X, 0 to 18 mu
+        {"alt+t m", "Font Manager", "0,99", "0,1"},      // Math Upright's fonts, 0 to 15
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.title) + " " + c.refused);
+        // Refused twice, then Escape: nothing stored.
+        ASSERT_TRUE(desktop->TypeInto(main, std::string("key ") + c.keys));
+        ASSERT_NO_FATAL_FAILURE(TypeAndEnter(c.title, c.refused));
+        test::ScreenWindow box;
+        ASSERT_TRUE(test::WaitForMessageBox(*desktop, &box, 30000)) << program.Output();
+        ASSERT_TRUE(test::AnswerMessageBox(*desktop, box));
+        test::ScreenWindow dialog;
+        ASSERT_TRUE(desktop->WaitFor(c.title, true, &dialog)) << "the dialog went";
+        ASSERT_TRUE(desktop->TypeIntoEnding(dialog.id, "key Return"));
+        ASSERT_TRUE(test::WaitForMessageBox(*desktop, &box, 30000)) << "the text was not kept; " << program.Output();
+        ASSERT_TRUE(test::AnswerMessageBox(*desktop, box));
+        ASSERT_TRUE(desktop->WaitFor(c.title, true, &dialog));
+        ASSERT_TRUE(desktop->TypeIntoEnding(dialog.id, "key Escape"));
+        ASSERT_TRUE(desktop->WaitFor(c.title, false, nullptr, 30000));
+        ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
+        EXPECT_EQ(test::ReadFile(path), before) << "a refused value was stored";
+        // Refused, then the next keys go to the field: its text replaced, OK takes it.
+        ASSERT_TRUE(desktop->TypeInto(main, std::string("key ") + c.keys));
+        ASSERT_NO_FATAL_FAILURE(TypeAndEnter(c.title, c.refused));
+        ASSERT_TRUE(test::WaitForMessageBox(*desktop, &box, 30000)) << program.Output();
+        ASSERT_TRUE(test::AnswerMessageBox(*desktop, box));
+        ASSERT_TRUE(desktop->WaitFor(c.title, true, &dialog));
+        ASSERT_TRUE(desktop->TypeInto(dialog.id, std::string("key ctrl+a type '") + c.taken + "'"));
+        ASSERT_TRUE(desktop->TypeIntoEnding(dialog.id, "key Return"));
+        ASSERT_TRUE(desktop->WaitFor(c.title, false, nullptr, 30000)) << "the focus was not in the field";
+        ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30)));
+        const std::string after = test::ReadFile(path);
+        EXPECT_NE(after, before) << "the taken value was not stored";
+        before = after;
+    }
+    ASSERT_TRUE(program.Running()) << program.Output();
     test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }

@@ -1,6 +1,6 @@
 // The type choice of Save for a name without a known extension, shown by the real zenity on Xvfb
 // and answered with keys as a person would: Return takes the type shown, and the drop-down reaches
-// its last type.
+// its last type; a choice whose window another program destroys is its Cancel.
 #include "editor/app/FileDialogs.h"
 #include "editor/platform/XvfbServer.h"
 
@@ -66,6 +66,39 @@ TEST(SaveTypeXvfb, ReturnTakesTheShownTypeAndTheDropDownReachesTheLastType)
         EXPECT_TRUE(typed) << c.keys;
         EXPECT_EQ(result, FileDialogResult::kChosen) << c.keys;
         EXPECT_STREQ(answer, c.answer) << c.keys;
+    }
+}
+
+// Another program destroys the choice's window once it shows, drawn and answering: zenity ends
+// without a word, which is a Cancel (the answer untouched), never an emptied entry.
+TEST(SaveTypeXvfb, AChoiceWhoseWindowAnotherProgramDestroysIsItsCancel)
+{
+    ASSERT_TRUE(test::XvfbServer::Get().Start("1280x1024x24")) << test::XvfbServer::Get().error;
+    setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
+    FileDialogRequest request;
+    request.title = "Save Equation";
+    request.save = true;
+    request.types = kTypes;
+    request.typeCount = 4;
+    request.typeChoice = true;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        bool destroyed = false;
+        std::thread other([&destroyed] {
+            test::XvfbDesktop desktop;
+            test::ScreenWindow dialog;
+            if (!desktop.Connected() || !desktop.WaitForShownWindow("Save Equation", &dialog)) return;
+            XDestroyWindow(desktop.display, dialog.id);
+            XSync(desktop.display, False);
+            destroyed = true;
+        });
+        TextString answer("unchanged");
+        const FileDialogResult result = ZenityFileDialogs().ShowFileDialog(request, &answer);
+        other.join();
+        ASSERT_TRUE(destroyed);
+        EXPECT_EQ(result, FileDialogResult::kCancelled);
+        EXPECT_STREQ(answer, "unchanged");
     }
 }
 

@@ -190,6 +190,15 @@ TEST_F(CharacterPicker, HexadecimalEntrySelectsEnablesAndPages)
         TypeHex(picker, c.typed);
         EXPECT_EQ(picker->GetSelectedCodePoint(), c.selected);
         EXPECT_EQ(IsEnabled(picker->okButton), c.okEnabled);
+        // A greyed OK says why, after the field (the name line stands above it).
+        const bool noted = picker->okNote != nullptr && !IsHidden(picker->okNote);
+        EXPECT_EQ(noted, !c.okEnabled);
+        if (noted)
+        {
+            EXPECT_STREQ(picker->okNote->text.GetText(), "OK needs a printable character.");
+            EXPECT_EQ(picker->okNote->GetLocalPosition().x, 124.0F);
+            EXPECT_EQ(picker->okNote->GetLocalPosition().y, 616.0F);
+        }
         EXPECT_EQ(picker->GetCurrentPage(), c.page);
         EXPECT_STREQ(picker->hexField->text.GetText(), c.text);
         EXPECT_EQ(IsHidden(picker->nameLine), c.name == nullptr);

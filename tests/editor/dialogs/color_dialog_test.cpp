@@ -132,12 +132,16 @@ TEST_F(ColorDialogTest, FieldsKeepTheEntriesInStep)
     EXPECT_EQ(dialog->cells[0], nullptr);
     EXPECT_EQ(dialog->factoryButton, nullptr);
     EXPECT_EQ(dialog->makeDefaultBox, nullptr);
+    // A text that is no channel value keeps its text and the colour (OK tells it).
     SetField(dialog, dialog->numberFields[0], "300");
-    EXPECT_EQ(dialog->currentColor & 0xFF, 0xFFU);
-    EXPECT_EQ(std::string(dialog->numberFields[0]->text.GetText()), "255");
+    EXPECT_EQ(dialog->currentColor, 0x80102030U);
+    EXPECT_EQ(std::string(dialog->numberFields[0]->text.GetText()), "300");
     SetField(dialog, dialog->numberFields[1], "");
-    EXPECT_EQ((dialog->currentColor >> 8) & 0xFF, 0U);
+    EXPECT_EQ(dialog->currentColor, 0x80102030U);
     EXPECT_EQ(std::string(dialog->numberFields[1]->text.GetText()), "");
+    SetField(dialog, dialog->numberFields[1], "255");
+    EXPECT_EQ(dialog->currentColor, 0x8010FF30U);
+    EXPECT_EQ(std::string(dialog->hexField->text.GetText()), "30FF10");
     SetField(dialog, dialog->hexField, "ABC");
     EXPECT_EQ(dialog->currentColor, 0x8000C0ABU);
     EXPECT_EQ(std::string(dialog->numberFields[1]->text.GetText()), "192");
@@ -174,6 +178,51 @@ TEST_F(ColorDialogTest, OkTellsAChannelFieldThatDidNotTakeTheTyping)
     EXPECT_EQ(Dialog(), nullptr);
     ASSERT_EQ(reported.calls, 1);
     EXPECT_EQ(reported.choice.color, 0xFF070707U);
+}
+
+// Each channel field typed past 255, or with more than it takes: the text stays as typed (never
+// rewritten while typing), the colour keeps the last channel value the text held, and OK tells it as
+// every number field tells (the field focused, its text kept) and reports nothing.
+TEST_F(ColorDialogTest, EveryChannelFieldKeepsAndTellsAValuePast255)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *held;
+        uint32_t channel;  // the value the colour keeps: the last the text held within 0 to 255
+        const char *told;
+    };
+    const Case cases[] = {
+        {"256", "256", 25, "\u201C256\u201D is outside the range 0 to 255; nothing was changed."},
+        {"999", "999", 99, "\u201C999\u201D is outside the range 0 to 255;"},
+        {"9999", "999", 99, "The field did not take everything typed: it holds \u201C999\u201D"},
+    };
+    for (int32_t channel = 0; channel < 3; ++channel)
+    {
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(std::to_string(channel) + " " + c.typed);
+            ColorDialog *dialog = OpenColor(0xFF102030, nullptr);
+            EditBox *field = dialog->numberFields[channel];
+            dialog->FocusField(field);
+            Type(c.typed);
+            EXPECT_EQ(std::string(field->text.GetText()), c.held);
+            const uint32_t kept = (0xFF102030U & ~(0xFFU << (8 * channel))) | c.channel << (8 * channel);
+            EXPECT_EQ(dialog->currentColor, kept);
+            Windows().messages.clear();
+            Enter();
+            ASSERT_EQ(Dialog(), dialog);
+            EXPECT_EQ(reported.calls, 0);
+            EXPECT_EQ(dialog->GetFocusWidget(), field);
+            EXPECT_EQ(std::string(field->text.GetText()), c.held);
+            EXPECT_EQ(dialog->currentColor, kept);
+            ASSERT_EQ(Windows().messages.size(), 1U);
+            EXPECT_EQ(Windows().messages[0].rfind(c.told, 0), 0U) << Windows().messages[0];
+            Escape();
+            EXPECT_EQ(Dialog(), nullptr);
+            EXPECT_EQ(reported.calls, 0);
+        }
+    }
 }
 
 TEST_F(ColorDialogTest, CellsEditTheWorkingPalette)

@@ -1,5 +1,4 @@
-// The Equation and Drawing Design dialogs on the fake window system: fields read back at OK with
-// clamping, pages kept while switching, per-page factory values, the remembered page of each kind,
+// The Equation and Drawing Design dialogs on the fake window system: fields read back at OK, pages kept while switching, per-page factory values, the remembered page of each kind,
 // the "Auto" buttons and the pictures of the focused row.
 #include "DesignDialogFixture.h"
 #include "editor/dialogs/DrawingDesignDialog.h"
@@ -135,9 +134,9 @@ TEST_F(DesignDialogs, FieldsShowTheShortestTextThatReadsBack)
     }
 }
 
-// A value typed beyond the row's range: the note over the panel names the row, the range and what
-// is stored, while typing and after leaving, when the field shows the stored value; a value within
-// takes the note away.
+// A value typed beyond the row's range: the note over the panel names the row and the range, and
+// that OK takes only a value within it, while typing and after leaving, when the field keeps what
+// was typed; a value within takes the note away.
 TEST_F(DesignDialogs, AValueBeyondTheRangeIsToldAtItsField)
 {
     struct Case
@@ -146,14 +145,12 @@ TEST_F(DesignDialogs, AValueBeyondTheRangeIsToldAtItsField)
         const char *typed;
         const char *value;
         const char *range;
-        const char *stored;
-        const char *shown;
         const char *within;
     };
     const Case cases[] = {
-        {'fsiz', "5000", "5000.0 pt", "1.0 to 1000.0 pt:", "1000.0 pt", "1000.0", "12"},
-        {'fsiz', "0", "0.0 pt", "1.0 to 1000.0 pt:", "1.0 pt", "1.0", "1"},
-        {'escl', "250", "250.0 %", "50.0 to 200.0 %:", "200.0 %", "200.0", "100"},
+        {'fsiz', "5000", "5000.0 pt", "1.0 to 1000.0 pt:", "12"},
+        {'fsiz', "0", "0.0 pt", "1.0 to 1000.0 pt:", "1"},
+        {'escl', "250", "250.0 %", "50.0 to 200.0 %:", "100"},
     };
     for (const Case &test : cases)
     {
@@ -170,11 +167,11 @@ TEST_F(DesignDialogs, AValueBeyondTheRangeIsToldAtItsField)
         EXPECT_STREQ(note[0]->text.GetText(), kDesignGroupTables[0].rows[index].label);
         EXPECT_EQ(std::string(note[1]->text.GetText()), std::string(test.value) + " is beyond the range");
         EXPECT_STREQ(note[2]->text.GetText(), test.range);
-        EXPECT_EQ(std::string(note[3]->text.GetText()), std::string("it is stored as ") + test.stored);
+        EXPECT_STREQ(note[3]->text.GetText(), "OK takes only a value within it");
+        // The field left keeps its text, and the note stays.
         Tab();
-        EXPECT_EQ(Text(field), test.shown);
+        EXPECT_EQ(Text(field), test.typed);
         EXPECT_TRUE(shown());
-        EXPECT_EQ(std::string(note[3]->text.GetText()), std::string("stored as ") + test.stored);
         // The next field left within its range takes the note away.
         Tab();
         EXPECT_FALSE(shown());
@@ -204,7 +201,7 @@ TEST_F(DesignDialogs, EveryNegativeMinimumRowHoldsZero)
     }
 }
 
-TEST_F(DesignDialogs, OkStoresTypedCommonValuesRoundedAndClamped)
+TEST_F(DesignDialogs, OkStoresTypedCommonValuesRounded)
 {
     struct Case
     {
@@ -214,8 +211,8 @@ TEST_F(DesignDialogs, OkStoresTypedCommonValuesRoundedAndClamped)
         const char *shown = nullptr;  // null: as typed
     };
     const Case cases[] = {
-        {'fsiz', "11.26", 11.3F}, {'fsiz', "0", 1.0F},   {'fsiz', "5000", 1000.0F},
-        {'escl', "150", 1.5F},    {'escl', "20", 0.5F},
+        {'fsiz', "11.26", 11.3F}, {'fsiz', "1", 1.0F},   {'fsiz', "1000", 1000.0F},
+        {'escl', "150", 1.5F},    {'escl', "50", 0.5F},
         // A decimal comma as typed.
         {'fsiz', "12,5", 12.5F},
     };
@@ -288,15 +285,22 @@ TEST_F(DesignDialogs, UntouchedFieldsReadBackWhatTheyShowedEvenPastTheTypingLimi
     EXPECT_EQ(DocumentDesign().GetGroupSlots(charms)[row.offset / 4], 0.0416667F);
 }
 
-TEST_F(DesignDialogs, PercentRowsShowHundredthsAndAreRefilledClamped)
+TEST_F(DesignDialogs, PercentRowsShowHundredthsAndAreRefilledAsStored)
 {
     EquationDesignDialog *dialog = OpenEquation();
     ASSERT_NE(dialog, nullptr);
     EditBox *scale = dialog->pages[0].fields[size_t(RowIndex(0, 'escl'))];
     EXPECT_EQ(Text(scale), "100.0");
     dialog->SetFocus(scale);
+    // Past 200 %: told, the scale as it was.
     Type("250");
     Enter();
+    ASSERT_EQ(Dialog(), dialog);
+    EXPECT_FLOAT_EQ(DocumentDesign().GetGeneral(1), 1.0F);
+    Command('a');
+    Type("200");
+    Enter();
+    EXPECT_EQ(Dialog(), nullptr);
     EXPECT_FLOAT_EQ(DocumentDesign().GetGeneral(1), 2.0F);
     dialog = OpenEquation();
     EXPECT_EQ(Text(dialog->pages[0].fields[size_t(RowIndex(0, 'escl'))]), "200.0");
@@ -405,7 +409,7 @@ TEST_F(DesignDialogs, DrawingOkAppliesAnchorsAndRails)
     ClickWidget(dialog->pages[1].button);
     EditBox *rail = dialog->pages[1].fields[0];
     dialog->SetFocus(rail);
-    Type("30");
+    Type("20");  // the rail's largest distance
     editor->modified = false;
     Enter();
     EXPECT_TRUE(editor->modified);

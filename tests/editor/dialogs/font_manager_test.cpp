@@ -1,6 +1,6 @@
 // The font manager's style boxes: the text read into an entry at OK (numbers of empty slots,
-// out-of-range values and anything after an empty or malformed number dropped) and the text shown
-// for an entry.
+// out-of-range values and anything after an empty or malformed number dropped), the boxes OK tells
+// it cannot take, and the text shown for an entry.
 #include "DialogFixture.h"
 #include "editor/dialogs/FontChooserDialog.h"
 #include "editor/dialogs/FontManagerDialog.h"
@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <string>
 
@@ -243,7 +244,7 @@ TEST_F(FontManagerWindow, RemoveShowsADashAndOkDropsTheSlotFromTheStyleMaps)
     dialog->SetSlotName(1, "One");
     dialog->SetSlotName(5, "Five");
     dialog->styleBoxes[3]->SetText("0,1,7,5");
-    dialog->styleBoxes[4]->SetText("256");
+    dialog->styleBoxes[4]->SetText("7");
     editor->modified = false;
     editor->settings.layoutDue = false;
     ClickWidget(dialog->okButton);
@@ -257,6 +258,66 @@ TEST_F(FontManagerWindow, RemoveShowsADashAndOkDropsTheSlotFromTheStyleMaps)
               Entry({0, 255, 255, 255}));
     EXPECT_TRUE(editor->modified);
     EXPECT_TRUE(editor->settings.layoutDue);
+}
+
+// Every style box with a number past the slots, a malformed list or more than four numbers, typed:
+// OK tells it as every number field tells (the box focused, its text kept) and the design keeps its
+// style maps; the message names the number outside 0 to 15.
+TEST_F(FontManagerWindow, EveryStyleBoxTellsANumberPastTheSlotsOrAListItCannotRead)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *told;  // how the message begins
+    };
+    const Case cases[] = {
+        {"0,99", "\u201C99\u201D is outside the range 0 to 15; nothing was changed."},
+        {"16", "\u201C16\u201D is outside the range 0 to 15;"},
+        {"0,16,2", "\u201C16\u201D is outside the range 0 to 15;"},
+        {"0,,1", "\u201C0,,1\u201D is not a list of font numbers; nothing was changed."},
+        {",", "\u201C,\u201D is not a list of font numbers;"},
+        {"1,", "\u201C1,\u201D is not a list of font numbers;"},
+        {"1,2,3,4,5", "\u201C1,2,3,4,5\u201D is not a list of font numbers;"},
+    };
+    const Design &design = editor->document.design;
+    uint8_t before[kCharacterStyleCount][kStyleMapLength];
+    std::memcpy(before, design.styleMaps, sizeof(before));
+    for (int32_t style = 0; style < kCharacterStyleCount; ++style)
+    {
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(std::to_string(style) + " " + c.typed);
+            FontManagerDialog *dialog = OpenManager();
+            ASSERT_NE(dialog, nullptr);
+            EditBox *box = dialog->styleBoxes[style];
+            dialog->FocusField(box);
+            Type(c.typed);
+            Windows().messages.clear();
+            editor->modified = false;
+            ClickWidget(dialog->okButton);
+            ASSERT_EQ(Manager(), dialog);
+            EXPECT_EQ(dialog->GetFocusWidget(), box);
+            EXPECT_STREQ(box->text.GetText(), c.typed);
+            ASSERT_EQ(Windows().messages.size(), 1u);
+            EXPECT_EQ(Windows().messages[0].rfind(c.told, 0), 0u) << Windows().messages[0];
+            EXPECT_FALSE(editor->modified);
+            EXPECT_EQ(std::memcmp(before, design.styleMaps, sizeof(before)), 0);
+            ClickWidget(dialog->cancelButton);
+            EXPECT_EQ(Manager(), nullptr);
+        }
+    }
+    // Within the slots the list is taken: blanks around the numbers and an empty box too.
+    FontManagerDialog *dialog = OpenManager();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetSlotName(1, "One");
+    dialog->styleBoxes[0]->SetText(" 0 , 1 ");
+    dialog->styleBoxes[1]->SetText("");
+    ClickWidget(dialog->okButton);
+    EXPECT_EQ(Manager(), nullptr);
+    EXPECT_EQ(Entry({design.styleMaps[0][0], design.styleMaps[0][1], design.styleMaps[0][2], design.styleMaps[0][3]}),
+              Entry({0, 1, 255, 255}));
+    EXPECT_EQ(Entry({design.styleMaps[1][0], design.styleMaps[1][1], design.styleMaps[1][2], design.styleMaps[1][3]}),
+              Entry({0, 255, 255, 255}));
 }
 
 TEST_F(FontManagerWindow, OkReleasesTheLoadedFontsAndDropsThePanelDrawings)

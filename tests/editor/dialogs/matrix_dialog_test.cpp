@@ -80,28 +80,51 @@ TEST_F(MatrixDialog, InsertFormStartsThreeByThreeCentredWithFlagsOff)
     EXPECT_TRUE(test::IsEnabled(dialog->okButton));
 }
 
-TEST_F(MatrixDialog, CountsOutsideOneToThirtyTwoDisableOk)
+// OK stays enabled; a count outside 1 to 32 is told at OK as every number field tells it: the
+// dialog stays with that field focused and its text kept, and no matrix is inserted.
+TEST_F(MatrixDialog, CountsOutsideOneToThirtyTwoAreToldAtOk)
 {
-    OpenInsert();
-    auto *dialog = static_cast<MatrixPropertiesDialog *>(Dialog());
     const struct
     {
         const char *rows;
         const char *columns;
-        bool enabled;
+        int32_t refused;  // 0: taken, 1: the row field told, 2: the column field told
     } cases[] = {
-        {"0", "3", false}, {"33", "3", false}, {"32", "3", true}, {"3", "0", false},
-        {"3", "32", true}, {"", "3", true},    {"99", "0", false}, {"1", "1", true},
+        {"0", "3", 1}, {"33", "3", 1}, {"32", "3", 0}, {"3", "0", 2},
+        {"3", "32", 0}, {"", "3", 0},  {"99", "0", 1}, {"1", "1", 0},
     };
     for (const auto &row : cases)
     {
         SCOPED_TRACE(std::string(row.rows) + " x " + row.columns);
+        const int32_t steps = StepCount();
+        auto *dialog = OpenInsert();
         dialog->SetFocus(dialog->rowField);
         Retype(row.rows);
         Tab();
         ASSERT_EQ(dialog->GetFocusWidget(), dialog->columnField);
         Retype(row.columns);
-        EXPECT_EQ(test::IsEnabled(dialog->okButton), row.enabled);
+        EXPECT_TRUE(test::IsEnabled(dialog->okButton));
+        Windows().messages.clear();
+        Enter();
+        if (row.refused == 0)
+        {
+            EXPECT_EQ(Dialog(), nullptr);
+            EXPECT_EQ(StepCount(), steps + 1);
+            EXPECT_TRUE(Windows().messages.empty());
+            continue;
+        }
+        ASSERT_EQ(Dialog(), dialog);
+        EditBox *told = row.refused == 1 ? dialog->rowField : dialog->columnField;
+        EXPECT_EQ(dialog->GetFocusWidget(), told);
+        EXPECT_EQ(std::string(dialog->rowField->text.GetText()), row.rows);
+        EXPECT_EQ(std::string(dialog->columnField->text.GetText()), row.columns);
+        ASSERT_EQ(Windows().messages.size(), 1u);
+        const std::string shown = row.refused == 1 ? row.rows : row.columns;
+        EXPECT_EQ(Windows().messages[0].rfind("\u201C" + shown + "\u201D is outside the range 1 to 32;", 0), 0u)
+            << Windows().messages[0];
+        Escape();
+        EXPECT_EQ(Dialog(), nullptr);
+        EXPECT_EQ(StepCount(), steps);
     }
     EXPECT_EQ(ReadMatrixCount(""), 1);
     EXPECT_EQ(ReadMatrixCount("99999999999"), 1);

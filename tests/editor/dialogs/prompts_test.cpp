@@ -262,7 +262,8 @@ TEST_F(Prompts, FontSizeFieldIsReadClampedAndRoundedAtOk)
         bool told = false;  // OK refused the text and said so
     };
     const Case cases[] = {
-        {"0", false, 12.0F},     {"0.0", false, 12.0F},   {"", true, 11.0F},      {"0.04", true, 12.0F, true},
+        // A size of 0 is outside the range like any other: told at OK, never a greyed OK.
+        {"0", true, 12.0F, true}, {"0.0", true, 12.0F, true}, {"", true, 11.0F},    {"0.04", true, 12.0F, true},
         {"2000", true, 12.0F, true}, {"1000", true, 1000.0F}, {"1", true, 1.0F},
         {"12.36", true, 12.4F},  {"14", true, 14.0F},    {"7.", true, 7.0F},
         {"10,5", true, 10.5F},   {".", true, 12.0F, true}, {"1,2.5", true, 12.0F, true},
@@ -463,7 +464,7 @@ TEST_F(Prompts, ControlsStandAtTheirPlacesWithTheirLimits)
     };
     const DialogFactory &factory = GetDialogFactory();
     const Case cases[] = {
-        {factory.fontSizeDialog, "Change Font Size", "Font size:", 84.0F, 32.0F, 5, AcceptDecimalCharacter, true,
+        {factory.fontSizeDialog, "Change Font Size", "Font size:", 84.0F, 32.0F, 5, AcceptDecimalCharacter, false,
          "points", 128.0F},
         {factory.zoomDialog, "Change Zoom Level", "Zoom level:", 92.0F, 50.0F, 7, AcceptDecimalCharacter, false, "%", 154.0F},
     };

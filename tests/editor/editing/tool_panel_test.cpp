@@ -198,6 +198,8 @@ TEST_F(ToolPanelTest, FieldTexts)
         {10.5F, 0.333F, "10.5 pt", "33.3%"},  // to a hundredth, as the zoom prompt shows it
         {11.0F, 1.505F, "11 pt", "150.5%"},
         {11.0F, 0.1234F, "11 pt", "12.34%"},
+        {11.0F, 0.3333F, "11 pt", "33.33%"},  // as set, not the float's "33.3300018"
+        {11.0F, 1.2345F, "11 pt", "123.45%"},
         {12.25F, 0.25F, "12.25 pt", "25%"},
         {3.0e10F, 10000.0F, "3.0e10 pt", "1000000%"},  // no integer form past int32
     };
