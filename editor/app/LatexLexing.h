@@ -38,6 +38,14 @@ inline constexpr uint16_t kLatexLeftOutUndrawnCommands = 64;
 inline constexpr uint16_t kLatexLeftOutMissingArguments = 256;
 // Marks stacked on one character past the limit (kMaxLatexPendingMarks), dropped.
 inline constexpr uint16_t kLatexLeftOutStackedAccents = 128;
+// Math accents before a token TeX takes as no argument of theirs ("^", "_", \frac, \left, the group's end) or
+// a space, which the equation holds no accent over.
+inline constexpr uint16_t kLatexLeftOutAccentArguments = 512;
+// Words between rows (\intertext) where amsmath takes none (cases, a matrix, outside an environment),
+// kept in the row.
+inline constexpr uint16_t kLatexLeftOutRefusedInterText = 1024;
+// \genfrac's delimiter arguments that name no delimiter (\left(, \frac), left out.
+inline constexpr uint16_t kLatexLeftOutFractionDelimiters = 2048;
 // Marks beyond this many on one character are dropped, so that hostile text cannot make one character
 // take unbounded marks.
 inline constexpr int32_t kMaxLatexPendingMarks = 16;
