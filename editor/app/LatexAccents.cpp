@@ -5,6 +5,7 @@
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexTerms.h"
+#include "editor/document/CodePointText.h"
 #include "editor/editing/BackslashCommands.h"
 #include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
@@ -336,7 +337,8 @@ enum class AccentToken
 {
     kItem,     // a letter, a symbol, an accent, a name: read as an item, the marks on its first character
     kGlyph,    // a character typing makes a structure or space of: the glyph under the marks
-    kRefused,  // "^", "_", a command with arguments, the end of the group or row (TeX takes no argument there), a space
+    kRefused,  // "^", "_", a command with arguments, the end of the group or row (TeX takes no argument there), a
+               // space, a name or switch (no character of its own)
 };
 
 // The kind of a character under an accent: a glyph where typing would make a bracket, "/"'s fraction, a large
@@ -372,8 +374,15 @@ AccentToken ReadAccentToken(const char *&at, uint32_t *glyph)
     {
         if (IsLatexName(name, command)) return AccentToken::kRefused;
     }
+    // An accent command stacks on the accent it takes.
+    if (FindLatexAccent(name) != 0 || GetLatexTextAccentMark(name) != 0 || FindLatexNegatedRelation(name) != nullptr)
+        return AccentToken::kItem;
     const BackslashCommand *command = name.length > 0 ? FindBackslashCommand(name.text, name.length) : nullptr;
     *glyph = command != nullptr ? command->codePoint : FindLatexNamedCharacter(name);
+    if (*glyph == 0) *glyph = FindWrittenLatexFormCodePoint(name.text, name.length);
+    // A function name, a switch, an unknown command: no character of its own takes the accent. A control symbol
+    // no table names (\$, \_) is read as it stands.
+    if (*glyph == 0) return IsLatexControlWord(name) ? AccentToken::kRefused : AccentToken::kItem;
     // The name table's structures with arguments: \frac, the radicals, the braces over and under.
     if (*glyph == 0x2015 || (*glyph >= 0x221A && *glyph <= 0x221C) || *glyph == 0x23DE || *glyph == 0x23DF)
         return AccentToken::kRefused;

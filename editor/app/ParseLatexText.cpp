@@ -30,7 +30,7 @@ constexpr LeftOutSentence kLeftOutSentences[] = {
      "Words between rows of the pasted text stand in a row of their own, set as those rows, not flush left."},
     {kLatexLeftOutUndrawnCommands, "Commands of the pasted text the equation has no form for were kept as their names."},
     {kLatexLeftOutAccentArguments,
-     "Accents of the pasted text over a space, a script, a command with arguments or a group's end were left out."},
+     "Accents of the pasted text over no character of their own (a space, a script, a name, a command with arguments, a group's end) were left out."},
     {kLatexLeftOutRefusedInterText, "Words between rows of the pasted text where amsmath takes none were kept in the row."},
     {kLatexLeftOutFractionDelimiters, "Delimiters of the pasted text's general fractions that are no delimiters were left out."},
 };

@@ -19,7 +19,8 @@ namespace oq::test {
 namespace {
 
 constexpr const char *kAccentsLeftOut =
-    "Accents of the pasted text over a space, a script, a command with arguments or a group's end were left out.";
+    "Accents of the pasted text over no character of their own (a space, a script, a name, a command with arguments, "
+    "a group's end) were left out.";
 
 // An accent command and its mark.
 struct AccentCase
@@ -76,8 +77,13 @@ const TokenCase kTokens[] = {
     {"@\\ x", "Sp (s=6.0) {} Sb {s{\"x\"}} ", "\\mkern6mu x", kAccentsLeftOut},
     {"@\\quad x", "Sp (s=18.0) {} Sb {s{\"x\"}} ", "\\quad x", kAccentsLeftOut},
     {"@\\:x", "Sp (s=4.0) {} Sb {s{\"x\"}} ", "\\>x", kAccentsLeftOut},
+    // A function name, a switch or an unknown command has no character of its own to take the accent.
+    {"@\\sin x", "Sb (ro='func') {s{\"sin\"}} Sb {s{\"x\"}} ", "\\sin x", kAccentsLeftOut},
+    {"@\\foo x", "Sb (ro='func') {s{\"foo\"}} Sb {s{\"x\"}} ", "\\operatorname{foo}x", kAccentsLeftOut, true},
+    {"@\\rm x", "Sb (st='uprt') {s{\"x\"}} ", "\\mathrm{x}", kAccentsLeftOut},
     // A letter, a symbol and a nested accent take the marks as before.
     {"@\\alpha", "Sb (st='itgk') { s{\"\u03B1\"} Mk {u32{%}} } ", "@{\\alpha}", nullptr},
+    {"@\\hat x", "Sb { s{\"x\"} Mk {u32{0x0302}} Mk {u32{%}} } ", "@{\\hat{x}}", nullptr},
 };
 
 std::string Replace(std::string text, char placeholder, const std::string &with)
