@@ -347,8 +347,8 @@ AccentToken ClassifyAccentCharacter(uint32_t codePoint)
 {
     const uint8_t characterClass = GetCharacterClass(codePoint);
     if (characterClass == ' ') return AccentToken::kRefused;
-    const bool glyph = characterClass == '(' || characterClass == ')' || characterClass == '|' || characterClass == 'T' ||
-                       characterClass == 'I' || codePoint == '/';
+    const bool glyph = characterClass == '(' || characterClass == ')' || characterClass == '|' ||
+                       characterClass == 'T' || characterClass == 'I' || codePoint == '/';
     return glyph ? AccentToken::kGlyph : AccentToken::kItem;
 }
 

@@ -202,14 +202,13 @@ TEST_F(LatexAccentTokensTest, CopiesSetTheInputsGlyphs)
     const auto lists = ListEachGlyphsWithPdflatex(formulas, OutputOracleOptions(), &error);
     ASSERT_EQ(error, "");
     ASSERT_EQ(lists.size(), formulas.size());
+    auto listed = [](const std::vector<LatexGlyph> &glyphs) {
+        std::string text;
+        for (const LatexGlyph &glyph : glyphs) text += glyph.font + ":" + std::to_string(glyph.size) + ":" + glyph.character + " ";
+        return text;
+    };
     for (size_t i = 0; i + 1 < lists.size(); i += 2)
-    {
-        std::string user;
-        std::string copy;
-        for (const LatexGlyph &glyph : lists[i]) user += glyph.font + ":" + std::to_string(glyph.size) + ":" + glyph.character + " ";
-        for (const LatexGlyph &glyph : lists[i + 1]) copy += glyph.font + ":" + std::to_string(glyph.size) + ":" + glyph.character + " ";
-        EXPECT_EQ(copy, user) << formulas[i] << " copied as " << formulas[i + 1];
-    }
+        EXPECT_EQ(listed(lists[i + 1]), listed(lists[i])) << formulas[i] << " copied as " << formulas[i + 1];
 }
 
 // \intertext where amsmath refuses it (cases, a matrix cell, outside an environment) is kept in the row as

@@ -111,7 +111,7 @@ TEST(BracketNesting, DelimitersMeetWithTheGapPdflatexLeaves)
         const float editorGap = c.atEnd ? (outerExtents.back().first - innerExtents.back().second) / mu
                                         : (innerExtents.front().first - outerExtents.front().second) / mu;
         std::printf("%s: pdflatex %.2f mu, the editor %.2f mu\n", c.latex, pdflatexGap, double(editorGap));
-        EXPECT_NEAR(editorGap, pdflatexGap, 0.75) << "pdflatex " << pdflatexGap << " mu, the editor " << editorGap << " mu";
+        EXPECT_NEAR(editorGap, pdflatexGap, 0.75);
     }
 }
 
