@@ -1,8 +1,13 @@
 #include "editor/app/LatexAccents.h"
 
 #include "base/Array.h"
-#include "editor/app/LatexGeneralFractions.h"
+#include "editor/app/LatexAliases.h"
+#include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexParser.h"
+#include "editor/app/LatexTerms.h"
+#include "editor/document/CodePointText.h"
+#include "editor/editing/BackslashCommands.h"
+#include "editor/editing/CharacterClasses.h"
 #include "editor/editing/Editor.h"
 
 #include <algorithm>
@@ -313,6 +318,77 @@ void TypeAccentedLetter(Editor &editor, const AccentedLetter &accented, LatexPar
     for (; index < accented.markCount; ++index) (void)TypeLatexCharacter(editor, accented.marks[index], state);
 }
 
+// Commands an accent takes no argument of here: those that read arguments of their own (beside the style, wide
+// mark and delimiter families and the name table's structures), which TeX refuses there, and the spaces, which the
+// equation holds no accent over.
+constexpr const char *kNoArgumentCommands[] = {
+    "begin",    "dfrac",     "tfrac",      "cfrac",        "binom",      "dbinom",        "tbinom",   "genfrac",
+    "overset",  "underset",  "text",       "intertext",    "operatorname", "mathop",      "mathbin",  "mathrel",
+    "mathord",  "mathpunct", "underline",  "boxed",        "fbox",       "enclose",       "unicode",  "char",
+    "substack", "norm",      "phantom",    "vphantom",     "hphantom",   "cancel",        "bcancel",  "xcancel",
+    "textbf",   "textit",    "textsf",     "texttt",       "emph",       "textup",        "textmd",   "textsl",
+    "textnormal", "root",    "xrightarrow", "xleftarrow",  "overbrace",  "underbrace",    "pmod",     "pod",
+    "hspace",   "hskip",     "kern",       "mkern",        "mskip",      "thinspace",     "medspace", "thickspace",
+    "enspace",  "enskip",    "negthinspace", "negmedspace", "negthickspace", ":",          ">",
+};
+
+// What an accent takes as its argument when it is one token, as amsmath's accents take a macro argument.
+enum class AccentToken
+{
+    kItem,     // a letter, a symbol, an accent, a name: read as an item, the marks on its first character
+    kGlyph,    // a character typing makes a structure or space of: the glyph under the marks
+    kRefused,  // "^", "_", a command with arguments, the end of the group or row (TeX takes no argument there), a
+               // space, a name or switch (no character of its own)
+};
+
+// The kind of a character under an accent: a glyph where typing would make a bracket, "/"'s fraction, a large
+// operator or an integral of it; refused for a space.
+AccentToken ClassifyAccentCharacter(uint32_t codePoint)
+{
+    const uint8_t characterClass = GetCharacterClass(codePoint);
+    if (characterClass == ' ') return AccentToken::kRefused;
+    const bool glyph = characterClass == '(' || characterClass == ')' || characterClass == '|' ||
+                       characterClass == 'T' || characterClass == 'I' || codePoint == '/';
+    return glyph ? AccentToken::kGlyph : AccentToken::kItem;
+}
+
+// The token at the text, read: its kind, and for a glyph its character.
+AccentToken ReadAccentToken(const char *&at, uint32_t *glyph)
+{
+    *glyph = 0;
+    if (IsLatexBodyEnd(at, true) && *at != ')' && *at != ']') return AccentToken::kRefused;
+    if (*at != '\\')
+    {
+        const char byte = *at;
+        *glyph = ReadLatexCharacter(at);
+        if (byte == '^' || byte == '_' || byte == '~') return AccentToken::kRefused;
+        return ClassifyAccentCharacter(*glyph);
+    }
+    ++at;
+    // The control space.
+    if (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') return AccentToken::kRefused;
+    const LatexName name = ResolveLatexAlias(ReadLatexCommandName(at), at);
+    if (GetLatexDelimiterPrefix(name) != 0 || GetLatexStyleCommand(name) != 0 || GetLatexOverMarkCommand(name) != 0)
+        return AccentToken::kRefused;
+    for (const char *command : kNoArgumentCommands)
+    {
+        if (IsLatexName(name, command)) return AccentToken::kRefused;
+    }
+    // An accent command stacks on the accent it takes.
+    if (FindLatexAccent(name) != 0 || GetLatexTextAccentMark(name) != 0 || FindLatexNegatedRelation(name) != nullptr)
+        return AccentToken::kItem;
+    const BackslashCommand *command = name.length > 0 ? FindBackslashCommand(name.text, name.length) : nullptr;
+    *glyph = command != nullptr ? command->codePoint : FindLatexNamedCharacter(name);
+    if (*glyph == 0) *glyph = FindWrittenLatexFormCodePoint(name.text, name.length);
+    // A function name, a switch, an unknown command: no character of its own takes the accent. A control symbol
+    // no table names (\$, \_) is read as it stands.
+    if (*glyph == 0) return IsLatexControlWord(name) ? AccentToken::kRefused : AccentToken::kItem;
+    // The name table's structures with arguments: \frac, the radicals, the braces over and under.
+    if (*glyph == 0x2015 || (*glyph >= 0x221A && *glyph <= 0x221C) || *glyph == 0x23DE || *glyph == 0x23DF)
+        return AccentToken::kRefused;
+    return ClassifyAccentCharacter(*glyph);
+}
+
 }  // namespace
 
 uint32_t ComposeLatexAccent(uint32_t letter, uint32_t mark)
@@ -350,22 +426,35 @@ bool ReadLatexTextAccent(Editor &editor, const LatexName &name, LatexCursor &cur
     return true;
 }
 
-bool ReadLatexAccentDelimiter(Editor &editor, LatexCursor &cursor, LatexParseState &state)
+bool ReadLatexAccentArgument(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
     if (state.delimiterPrefix != 0 || editor.GetEditMode() == kEditModeText) return false;
     const char *at = cursor.at;
     SkipLatexArgumentBlanks(at);
-    // A braced argument holds one delimiter only when no group stands in it: nested accents are not read again.
-    const char *end = at;
-    if (*end == '{')
+    const bool braced = *at == '{';
+    if (braced)
     {
-        for (++end; *end != 0 && *end != '}' && *end != '{';) ++end;
-        if (*end != '}') return false;
+        ++at;
+        SkipLatexArgumentBlanks(at);
     }
-    const uint32_t delimiter = ReadLatexDelimiterArgument(at);
-    if (delimiter == 0) return false;
+    uint32_t glyph = 0;
+    const AccentToken token = ReadAccentToken(at, &glyph);
+    if (braced)
+    {
+        SkipLatexArgumentBlanks(at);
+        if (*at != '}' || token != AccentToken::kGlyph) return false;
+        ++at;
+    }
+    if (token == AccentToken::kItem) return false;
+    if (token == AccentToken::kRefused)
+    {
+        // The token is read as it stands, without the accents waiting for it.
+        state.pendingMarks.SetElementCount(0);
+        cursor.layoutLeftOut |= kLatexLeftOutAccentArguments;
+        return false;
+    }
     cursor.at = at;
-    (void)TypeLatexGlyph(editor, delimiter, state);
+    (void)TypeLatexGlyph(editor, glyph, state);
     return true;
 }
 

@@ -31,10 +31,13 @@ class Editor;
 // False for any other name.
 bool ReadLatexTextAccent(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state);
 
-// After a math accent command in math: an argument that is one delimiter, unbraced or alone in braces
-// (\hat(F), \vec{|}), is the glyph under the pending marks, as TeX sets the accent over it, not a bracket.
-// False, nothing read, for any other argument.
-bool ReadLatexAccentDelimiter(Editor &editor, LatexCursor &cursor, LatexParseState &state);
+// After a math accent command in math, its argument as amsmath's accents take one: a braced group or the
+// next token. A token typing would make a bracket, fraction, large operator, integral or space of ("(", "/",
+// \sum, \int, \,), unbraced or alone in braces, is the glyph under the pending marks, as TeX sets the
+// accent over it (true, the argument read). A token TeX takes as no argument ("^", "_", a command with
+// arguments, the end of the group or row) drops the pending marks and is told. False, nothing read, for
+// any other argument, whose first character then takes the marks.
+bool ReadLatexAccentArgument(Editor &editor, LatexCursor &cursor, LatexParseState &state);
 
 // Whether a math accent command of kLatexAccents puts the mark.
 bool IsLatexMathAccentMark(uint32_t mark);

@@ -89,11 +89,11 @@ void AddPendingMark(LatexCursor &cursor, LatexParseState &state, uint32_t mark)
         state.pendingMarks.AddElement(mark);
 }
 
-// A math accent's mark, which an argument of one delimiter takes at once (\hat(F)).
+// A math accent's mark, which an argument of one glyph takes at once (\hat(F), \hat\sum).
 void AddAccentMark(Editor &editor, LatexCursor &cursor, LatexParseState &state, uint32_t mark)
 {
     AddPendingMark(cursor, state, mark);
-    (void)ReadLatexAccentDelimiter(editor, cursor, state);
+    (void)ReadLatexAccentArgument(editor, cursor, state);
 }
 
 // Appends the marks to the list and empties them.

@@ -795,7 +795,12 @@ void BreakLatexRow(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 
 bool BeginLatexInterText(Editor &editor, LatexCursor &cursor, LatexParseState &state)
 {
-    if (state.environment != kAlignedEnvironment) return false;
+    // amsmath refuses the words elsewhere (cases, a matrix, outside an environment): kept in the row, and told.
+    if (state.environment != kAlignedEnvironment)
+    {
+        cursor.layoutLeftOut |= kLatexLeftOutRefusedInterText;
+        return false;
+    }
     if (!IsLatexPositionAt(state.rowStart, editor.document.selection.start)) EndLatexRow(editor, cursor, state, false);
     // The words take no mark: among rows with marks they stand at the rows' left edge, as amsmath sets them;
     // rows without marks set them as their own rows, flush left only where those are.

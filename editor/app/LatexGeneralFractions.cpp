@@ -89,12 +89,13 @@ uint32_t FindDelimiter(const TextString &argument)
     return characterClass == '(' || characterClass == ')' || characterClass == '|' ? codePoint : 0;
 }
 
-// The text of \genfrac's arguments, and whether one was missing.
+// The text of \genfrac's arguments, whether one was missing and whether a delimiter argument named none.
 struct GeneralFractionArguments
 {
     const char *&cursor;
     const LatexParseState &state;
     bool missing = false;
+    bool refused = false;
 
     // The next argument, trimmed; a missing one is empty, and nothing is read.
     TextString Read()
@@ -104,7 +105,15 @@ struct GeneralFractionArguments
     }
 };
 
-uint32_t ReadDelimiterArgument(GeneralFractionArguments &arguments) { return FindDelimiter(arguments.Read()); }
+// A delimiter argument: its delimiter; 0 for none (empty, "."), and for one that is no delimiter, which is refused.
+uint32_t ReadDelimiterArgument(GeneralFractionArguments &arguments)
+{
+    const TextString argument = arguments.Read();
+    const uint32_t delimiter = FindDelimiter(argument);
+    const bool none = argument.GetLength() == 0 || (argument.GetLength() == 1 && argument[0] == '.');
+    if (delimiter == 0 && !none) arguments.refused = true;
+    return delimiter;
+}
 
 // Whether the thickness argument draws a rule: empty (the default rule) or a length that is not zero.
 bool ReadRuleArgument(GeneralFractionArguments &arguments)
@@ -148,6 +157,7 @@ void EnterLatexGeneralFraction(Editor &editor, LatexCursor &cursor, const LatexP
     ReadLatexFractionParts(editor, fraction, kind, small, cursor, holder, &arguments.missing);
     if (fence) LeaveLatexStructure(editor);
     if (arguments.missing) cursor.layoutLeftOut |= kLatexLeftOutMissingArguments;
+    if (arguments.refused) cursor.layoutLeftOut |= kLatexLeftOutFractionDelimiters;
 }
 
 void ReadLatexFractionParts(Editor &editor, bool inserted, char kind, bool small, LatexCursor &cursor,

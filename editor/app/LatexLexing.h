@@ -40,6 +40,14 @@ inline constexpr uint16_t kLatexLeftOutMissingArguments = 256;
 inline constexpr uint16_t kLatexLeftOutStackedAccents = 128;
 // Bold math over a style that has no bold form (\boldsymbol{\mathbb{R}}, \bm{\mathtt{x}}), left as that style.
 inline constexpr uint16_t kLatexLeftOutBold = 0x8000;
+// Math accents before a token TeX takes as no argument of theirs ("^", "_", \frac, \left, the group's end) or
+// a space, which the equation holds no accent over.
+inline constexpr uint16_t kLatexLeftOutAccentArguments = 512;
+// Words between rows (\intertext) where amsmath takes none (cases, a matrix, outside an environment),
+// kept in the row.
+inline constexpr uint16_t kLatexLeftOutRefusedInterText = 1024;
+// \genfrac's delimiter arguments that name no delimiter (\left(, \frac), left out.
+inline constexpr uint16_t kLatexLeftOutFractionDelimiters = 2048;
 // Marks beyond this many on one character are dropped, so that hostile text cannot make one character
 // take unbounded marks.
 inline constexpr int32_t kMaxLatexPendingMarks = 16;

@@ -25,8 +25,8 @@ bool TypeLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &sta
 // the character stands alone) a bar looks ahead for its partner and "/" reads its denominator.
 bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state, bool *typed,
                          LatexCursor *cursor);
-// Types the character as a glyph, never a delimiter or a fraction, with the state's role, style and
-// pending marks; whether it was typed.
+// Types the character as a glyph, never a bracket, fraction, large operator, integral or space, with the state's
+// role, style and pending marks; whether it was typed.
 bool TypeLatexGlyph(Editor &editor, uint32_t codePoint, LatexParseState &state);
 // Enters a named symbol: TypeLatexCharacter, then the arguments of the symbols that open a
 // structure (fraction, radicals, braces over and under, large operators and integrals; the dotted

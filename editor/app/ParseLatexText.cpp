@@ -30,6 +30,10 @@ constexpr LeftOutSentence kLeftOutSentences[] = {
      "Words between rows of the pasted text stand in a row of their own, set as those rows, not flush left."},
     {kLatexLeftOutUndrawnCommands, "Commands of the pasted text the equation has no form for were kept as their names."},
     {kLatexLeftOutBold, "Bold of the pasted text over styles without a bold form (\\mathbb, \\mathtt) was left out."},
+    {kLatexLeftOutAccentArguments,
+     "Accents of the pasted text over no character of their own (a space, a script, a name, a command with arguments, a group's end) were left out."},
+    {kLatexLeftOutRefusedInterText, "Words between rows of the pasted text where amsmath takes none were kept in the row."},
+    {kLatexLeftOutFractionDelimiters, "Delimiters of the pasted text's general fractions that are no delimiters were left out."},
 };
 
 // Tells in one message what the text held that the equation does not show: parts nested too deep,

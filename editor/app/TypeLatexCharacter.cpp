@@ -136,16 +136,16 @@ void MakeTypedSymbolBold(Editor &editor)
     editor.SetSelection(after, after);
 }
 
-// Types the character, then puts the marks carried into \text{} on it as math typing would, then
-// types the state's pending marks, each with the state's role and style.
-bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state)
+// Types the character (with the typing flags), then puts the marks carried into \text{} on it as math
+// typing would, then types the state's pending marks, each with the state's role and style.
+bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state, uint32_t flags = kTypeLiteral)
 {
     // A letter beyond ASCII under the accent that composes it (ê under a tilde) is the composed letter, as
     // the copy of that letter (\tilde{\mathsf{\textsf{ê}}}) reads back.
     if (codePoint >= 0x80) codePoint = ComposeLatexPendingAccent(codePoint, state);
     editor.pendingRole = state.role;
     editor.SetStyleKey(state.style);
-    bool typed = editor.TypeCharacter(codePoint, kTypeLiteral);
+    bool typed = editor.TypeCharacter(codePoint, flags);
     if (typed && IsLatexBoldGreek(state.style, codePoint))
         MakeTypedCharacterBoldGreek(editor);
     else if (typed && (IsLatexTextStyleLeftPlain(editor, state.style) ||
@@ -509,7 +509,7 @@ bool EnterLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &st
 bool TypeLatexGlyph(Editor &editor, uint32_t codePoint, LatexParseState &state)
 {
     state.delimiterPrefix = 0;
-    return TypeWithMarks(editor, codePoint, state);
+    return TypeWithMarks(editor, codePoint, state, kTypeLiteral | kTypeGlyph);
 }
 
 bool TypeLatexCharacter(Editor &editor, uint32_t codePoint, LatexParseState &state)

@@ -48,6 +48,23 @@ bool IsWholeBoolLiteral(const char *literal)
            next == '/' || next == 0;
 }
 
+// Whether a delimiter of the bracket around it stands right next to the bracket on that side, with nothing
+// between them in the body: |x|) or (|x| ..
+bool MeetsOuterDelimiter(const BracketNode *bracket, bool after)
+{
+    const MathNode *neighbour = after ? FindNextSpacingNeighbor(bracket) : FindPrevSpacingNeighbor(bracket);
+    if (neighbour != nullptr && neighbour->GetKind() != kRowBeginKind) return false;
+    const MathNode *group = bracket->GetSuperMathNode();
+    const MathNode *outer = group != nullptr ? group->GetSuperMathNode() : nullptr;
+    if (group == nullptr || group->GetKind() != kGroupKind || outer == nullptr || outer->GetKind() != kBracketKind)
+        return false;
+    const auto *enclosing = static_cast<const BracketNode *>(outer);
+    const auto *body = static_cast<const GroupNode *>(group);
+    const bool edge = after ? enclosing->GetNextGroup(body) == nullptr : enclosing->GetPreviousGroup(body) == nullptr;
+    if (!edge) return enclosing->middle != 0;
+    return (after ? enclosing->right : enclosing->left) != 0;
+}
+
 }  // namespace
 
 uint32_t CheckDelimiterCodePoint(uint32_t codePoint)
@@ -232,7 +249,9 @@ void BracketNode::Measure(const Design *design)
     leftGeometry = DelimiterGeometry();
     if (left != 0)
     {
-        sb = GetSpaceBefore(this, ge, true);
+        // Against the outer bracket's delimiter the exterior space stays: TeX sets two delimiters with their
+        // glyphs' side bearings between them.
+        sb = MeetsOuterDelimiter(this, false) ? ge : GetSpaceBefore(this, ge, true);
         x = StretchDelimiter(design, left, glyphs[0], h, b, sb, &leftGeometry) + gi;
         if (IsBarDelimiter(left)) x += mu * BracketSlot(design, 2);
     }
@@ -267,7 +286,7 @@ void BracketNode::Measure(const Design *design)
     rightGeometry = DelimiterGeometry();
     if (right != 0)
     {
-        sa = GetSpaceAfter(this, ge, true);
+        sa = MeetsOuterDelimiter(this, true) ? ge : GetSpaceAfter(this, ge, true);
         float at = x + gi + (IsBarDelimiter(right) ? mu * BracketSlot(design, 2) : 0.0F);
         x = StretchDelimiter(design, right, glyphs[1], h, b, at, &rightGeometry);
     }

@@ -49,10 +49,12 @@ class SymbolRunNode;
 class Widget;
 
 // Flags of Editor::TypeCharacter: type while drawing objects are selected (palettes); control
-// characters act (pasted text); literal, no automatic conversion and "|" the ordinary bar (LaTeX input).
+// characters act (pasted text); literal, no automatic conversion and "|" the ordinary bar (LaTeX input);
+// a glyph, the character itself where typing would make a structure or space of it (an accent's argument).
 constexpr uint32_t kTypePalette = 1;
 constexpr uint32_t kTypePasted = 2;
 constexpr uint32_t kTypeLiteral = 4;
+constexpr uint32_t kTypeGlyph = 8;
 
 // The drawing tool groups of the tool panel.
 constexpr uint32_t kToolGroupEquation = 0;

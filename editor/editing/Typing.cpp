@@ -286,7 +286,8 @@ bool Editor::TypeCharacterInScope(uint32_t codePoint, uint32_t flags, bool *refu
     uint32_t style = 0;
     bool join = false;
     typedCommandChanged = false;
-    uint32_t c = InterpretTypedCharacter(codePoint, &role, &style, &join, true, (flags & kTypeLiteral) == 0);
+    uint32_t c = InterpretTypedCharacter(codePoint, &role, &style, &join, (flags & kTypeGlyph) == 0,
+                                         (flags & kTypeLiteral) == 0);
     // A literal bar with no role given is the ordinary symbol LaTeX makes of it; the keyboard's is
     // the divides relation.
     if ((flags & kTypeLiteral) != 0 && pendingRole == 0 && codePoint == 0x7C && c == 0x2223)
