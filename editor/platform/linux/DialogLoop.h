@@ -17,10 +17,6 @@ namespace oq {
 // (RequestClose); the loop deletes it after the event. Whether the host asks for a frame.
 bool DispatchWindowEvent(const SDL_Event &event, const InputState &state);
 
-// Whether the event is input of the user (keys, text, the pointer, drops, close requests), which the
-// wait turns drop; a drop's path is SDL's to free, and freed.
-bool DropUserInput(SDL_Event &event);
-
 // A session-end signal not served yet goes to the popup host as the main window's session end;
 // whether the loop is to end (QuitRequested). The main loop asks before every queued event and
 // first works off the typing queued before the signal (within half a second of processor time).

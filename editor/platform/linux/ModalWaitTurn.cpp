@@ -16,21 +16,7 @@ namespace oq {
 
 namespace {
 
-// The user turning to one of our windows: a press, a key, a close request or the focus coming to it.
-bool TurnsToOurWindow(const SDL_Event &event)
-{
-    switch (event.type)
-    {
-    case SDL_KEYDOWN:
-    case SDL_MOUSEBUTTONDOWN: return true;
-    case SDL_WINDOWEVENT:
-        return event.window.event == SDL_WINDOWEVENT_CLOSE || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-    default: return false;
-    }
-}
-
-}  // namespace
-
+// Input of the user, which a modal wait drops; a drop's path is SDL's to free.
 bool DropUserInput(SDL_Event &event)
 {
     switch (event.type)
@@ -53,6 +39,21 @@ bool DropUserInput(SDL_Event &event)
     default: return false;
     }
 }
+
+// The user turning to one of our windows: a press, a key, a close request or the focus coming to it.
+bool TurnsToOurWindow(const SDL_Event &event)
+{
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN: return true;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    default: return false;
+    }
+}
+
+}  // namespace
 
 bool SdlWindowSystem::RunModalWaitTurn(int32_t waitMilliseconds)
 {

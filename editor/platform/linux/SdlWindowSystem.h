@@ -110,8 +110,9 @@ public:
     // press or key in our windows, or the focus coming to one of them, brings it to the front
     // (ActivateModalChild).
     bool RunModalWaitTurn(int32_t waitMilliseconds) override;
-    // As a modal wait turn without the modal child and without the wait; Escape pressed in any of
-    // our windows stops the work (StoppableWaitTurn.cpp).
+    // Window and X events as a modal wait turn takes them, without the modal child and the wait;
+    // Escape pressed in any of our windows stops the work, the user's other input stays queued for the
+    // loop after it, and draw requests are answered only while none is queued (StoppableWaitTurn.cpp).
     [[nodiscard]] bool RunStoppableWaitTurn(bool drawMainWindow) override;
     // The X id of the innermost dialog over the main window, else of the main window.
     uint64_t GetModalOwnerId() override;

@@ -103,5 +103,62 @@ TEST_F(DestroyedDialogWindowXvfb, TheMainWindowTakesTheContextBackAndDrawsItsNex
     }
 }
 
+// Destroys the window of the next dialog frame from outside after the frame drew, before its swap.
+struct DestroyBeforeSwap
+{
+    static DestroyBeforeSwap *&Armed()
+    {
+        static DestroyBeforeSwap *armed = nullptr;
+        return armed;
+    }
+    static void Observe(DialogWindow &dialog)
+    {
+        FrameCapture::Observe(dialog);
+        DestroyBeforeSwap *armed = Armed();
+        if (armed == nullptr) return;
+        Armed() = nullptr;
+        armed->destroyed = DestroyFromOutside(armed->window);
+    }
+
+    unsigned long window = 0;
+    bool destroyed = false;
+};
+
+// Another program destroys a dialog's window while its frame draws: the frame is not swapped onto the
+// gone window (no GLX error written), the dialog closes as its Cancel and the main window draws.
+TEST_F(DestroyedDialogWindowXvfb, AWindowDestroyedDuringItsFrameTakesNoSwap)
+{
+    SetDialogFrameObserver(&DestroyBeforeSwap::Observe);
+    auto *dialog = new DialogWindow(windows.GetMainWindow(), "Gone mid-frame", 200, 120);
+    ASSERT_TRUE(dialog->IsOpen());
+    host.SetActivePopup(dialog);
+    const WindowHandle handle = dialog->GetWindow();
+    ASSERT_TRUE(TurnUntil([&] { Turn(1); }, [&] { return capture.frames[handle].count > 0; }, 10000));
+    SDL_Window *mainWindow = windows.GetGLWindow(windows.GetMainWindow())->window;
+    Display *ours = nullptr;
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_EQ(SDL_GetWindowWMInfo(mainWindow, &info), SDL_TRUE);
+        ours = info.info.x11.display;
+    }
+    XSync(ours, False);
+    const int32_t errorsBefore = XErrorsOfNote();
+    host.frames = 0;
+
+    DestroyBeforeSwap destroy;
+    destroy.window = XWindowOf(windows.GetGLWindow(handle)->window);
+    DestroyBeforeSwap::Armed() = &destroy;
+    dialog->RequestRedraw();
+    EXPECT_TRUE(TurnUntil([&] { Turn(1); }, [&] { return host.frames > 0 && host.GetActivePopup() == nullptr; },
+                          10000));
+    EXPECT_TRUE(destroy.destroyed);
+    XSync(ours, False);
+    // SDL's own requests about the gone window fail as requests about a vanished window do, unwritten.
+    EXPECT_EQ(XErrorsOfNote(), errorsBefore) << "a frame went to the gone window";
+    DestroyBeforeSwap::Armed() = nullptr;
+    SetDialogFrameObserver(&FrameCapture::Observe);
+}
+
 }  // namespace
 }  // namespace oq::test
