@@ -20,6 +20,15 @@ inline unsigned long XWindowOf(SDL_Window *window)
     return info.info.x11.window;
 }
 
+// The X connection of an SDL window; null when it has none.
+inline Display *ConnectionOf(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
 // Destroys the X window through a connection of another program and waits until the server did.
 inline bool DestroyFromOutside(unsigned long window)
 {

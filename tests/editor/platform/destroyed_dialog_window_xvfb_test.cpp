@@ -87,13 +87,8 @@ TEST_F(DestroyedDialogWindowXvfb, TheMainWindowTakesTheContextBackAndDrawsItsNex
         EXPECT_TRUE(dialog->IsClosing());
         EXPECT_EQ(SDL_GL_GetCurrentWindow(), mainWindow) << "the main window took the context back";
         EXPECT_TRUE(ExposureQueued(mainWindow)) << "the main window's frame was asked for";
-        Display *ours = nullptr;
-        {
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            ASSERT_EQ(SDL_GetWindowWMInfo(mainWindow, &info), SDL_TRUE);
-            ours = info.info.x11.display;
-        }
+        Display *ours = ConnectionOf(mainWindow);
+        ASSERT_NE(ours, nullptr);
         XSync(ours, False);
         EXPECT_EQ(XErrorsSeen(), errorsBefore) << "a request went to the gone window";
 
@@ -135,13 +130,8 @@ TEST_F(DestroyedDialogWindowXvfb, AWindowDestroyedDuringItsFrameTakesNoSwap)
     const WindowHandle handle = dialog->GetWindow();
     ASSERT_TRUE(TurnUntil([&] { Turn(1); }, [&] { return capture.frames[handle].count > 0; }, 10000));
     SDL_Window *mainWindow = windows.GetGLWindow(windows.GetMainWindow())->window;
-    Display *ours = nullptr;
-    {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_EQ(SDL_GetWindowWMInfo(mainWindow, &info), SDL_TRUE);
-        ours = info.info.x11.display;
-    }
+    Display *ours = ConnectionOf(mainWindow);
+    ASSERT_NE(ours, nullptr);
     XSync(ours, False);
     const int32_t errorsBefore = XErrorsOfNote();
     host.frames = 0;
