@@ -5,6 +5,7 @@
 #include "editor/app/ClipboardFormats.h"
 #include "editor/app/CopiedPicture.h"
 #include "editor/app/DocumentFiles.h"
+#include "editor/app/PasteWait.h"
 #include "editor/app/LatexParser.h"
 #include "editor/document/GroupNode.h"
 #include "editor/editing/CaretRules.h"
@@ -131,6 +132,11 @@ constexpr const char *kPasteOwnerSilentMessage =
     "The clipboard's owner did not answer; nothing was pasted.";
 constexpr const char *kPasteConnectionLostMessage =
     "The clipboard could not be read: the connection to it was lost; nothing was pasted.";
+constexpr const char *kPasteStoppedMessage = "The paste was stopped; nothing was pasted.";
+
+// A text with NULs inside it, which no text holds.
+constexpr const char *kPasteHeldNulMessage =
+    "The text on the clipboard held NUL characters, which no text holds: each was pasted as \xE2\x80\x9C\xEF\xBF\xBD\xE2\x80\x9D.";
 
 // Tells why the clipboard's last read broke off, if it did; whether the paste stops there (a read
 // that ran out of memory stops it too, and the paste tells that).
@@ -141,6 +147,10 @@ bool StopsAfterFailedRead(const Clipboard &clipboard)
     case ClipboardReadFailure::kOwnerStopped: ReportToUser(kPasteOwnerStoppedMessage); return true;
     case ClipboardReadFailure::kOwnerSilent: ReportToUser(kPasteOwnerSilentMessage); return true;
     case ClipboardReadFailure::kConnectionLost: ReportToUser(kPasteConnectionLostMessage); return true;
+    case ClipboardReadFailure::kStoppedByWatcher:
+        // Stopped for the session end: nothing is told, the end follows.
+        if (!ScopedWorkInterrupted()) ReportToUser(kPasteStoppedMessage);
+        return true;
     case ClipboardReadFailure::kNone: break;
     }
     return MemoryFailureScope::HasFailed();
@@ -290,10 +300,15 @@ bool Editor::PasteFromClipboard()
     if (PasteEmbedSource()) return true;
     Clipboard *clipboard = GetClipboard();
     if (clipboard == nullptr || document.selection.start.node == nullptr) return false;
+    // A read that waits on the clipboard's owner shows itself and can be stopped.
+    PasteWait wait(*this, clipboard);
 
     // The equation format, read whole up to the size a document may have.
     ClipboardBytes bytes;
-    if (clipboard->ReadFormat(kEquationClipboardFormat, kPasteTimeLimit, size_t(kMaxDocumentFileSize) + 1, &bytes))
+    const bool equation =
+        clipboard->ReadFormat(kEquationClipboardFormat, kPasteTimeLimit, size_t(kMaxDocumentFileSize) + 1, &bytes);
+    wait.EndRead();
+    if (equation)
     {
         if (bytes.size() > kMaxDocumentFileSize) return false;
         bytes.push_back(0);
@@ -305,8 +320,10 @@ bool Editor::PasteFromClipboard()
     // Plain text, whole or not at all; a text too long is refused with a word.
     ClipboardText text;
     bool tooLong = false;
-    if (!ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text, &tooLong) || text.empty() ||
-        MemoryFailureScope::HasFailed())
+    bool heldNul = false;
+    const bool whole = ReadWholeClipboardText(clipboard, kPasteTimeLimit, kPasteTextLimit, &text, &tooLong, &heldNul);
+    wait.EndRead();
+    if (!whole || text.empty() || MemoryFailureScope::HasFailed())
     {
         if (tooLong)
             ReportToUser(kPasteTextTooLongMessage);
@@ -340,6 +357,7 @@ bool Editor::PasteFromClipboard()
     mergedGroups.clear();
     if (MemoryFailureScope::HasFailed()) TakeBackFailedPaste(*this);
     batch.End();
+    if (heldNul && !MemoryFailureScope::HasFailed()) ReportToUser(kPasteHeldNulMessage);
     return true;
 }
 

@@ -342,6 +342,11 @@ public:
     ToolPanelWidgets panel;
     void UpdateFontSizeField();
     void UpdateZoomField();
+    // The status band's word on a paste that waits on the clipboard's owner: the bytes come so far
+    // (whether the text changed), and its end. Empty while no paste waits.
+    bool ShowPasteProgress(size_t bytesSoFar);
+    void EndPasteProgress();
+    TextString pasteProgress;
     // The colour dialogs' result handlers for the equation, fill and stroke colours (the object is
     // the editor): palette edits go into the design, the chosen colour into the panel.
     static void OnEquationColorChanged(const ColorChoice &choice, void *editor);

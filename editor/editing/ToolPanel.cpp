@@ -246,6 +246,9 @@ void Editor::BuildToolPanel()
     }
     panel.fontSizeField.SetTarget(Append(status, MakeLabel(panel.statusFont, 10, 'CENT', nullptr, 50, H - 5, 70, S, scale)));
     panel.zoomField.SetTarget(Append(status, MakeLabel(panel.statusFont, 10, 'CENT', nullptr, 120, H - 5, 80, S, scale)));
+    Widget *paste = Append(status, MakeLabel(panel.statusFont, 10, 'LEFT', pasteProgress, 240, H - 5, 0, 0, scale));
+    SetWidgetHidden(paste, pasteProgress.IsEmpty());
+    panel.pasteField.SetTarget(paste);
     for (int32_t i = 0; i < kCharacterStyleCount; ++i)
     {
         if (kStyleLabels[i] == nullptr) continue;

@@ -56,6 +56,7 @@ struct ToolPanelWidgets
     Link<Widget> modeLabels[3];
     Link<Widget> fontSizeField;
     Link<Widget> zoomField;
+    Link<Widget> pasteField;  // how far a paste that waits on the clipboard's owner has come
     Link<Widget> styleLabels[kCharacterStyleCount];  // by StyleMap order; empty for styles without a label
     Link<Widget> dropDownButtons[kDropDownCount];    // by the drop-down order above
 

@@ -164,14 +164,23 @@ void SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes, Clipbo
 namespace {
 
 // Reads the UTF-8 text format, else the Latin-1 one converted to UTF-8, at most maxBytes bytes of
-// either; an owner that did not answer the first is not asked again.
+// either; an owner that did not answer the first is not asked again. A NUL that ends a text read
+// whole is its C string end, not a character: it is dropped.
 bool ReadTextBytes(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, ClipboardBytes *bytes)
 {
     if (clipboard == nullptr) return false;
-    if (clipboard->ReadFormat(kClipboardTextFormat, timeLimit, maxBytes, bytes)) return true;
+    auto dropEnd = [maxBytes](ClipboardBytes *read) {
+        if (!read->empty() && read->size() < maxBytes && read->back() == 0) read->pop_back();
+    };
+    if (clipboard->ReadFormat(kClipboardTextFormat, timeLimit, maxBytes, bytes))
+    {
+        dropEnd(bytes);
+        return true;
+    }
     if (clipboard->GetReadFailure() != ClipboardReadFailure::kNone || MemoryFailureScope::HasFailed()) return false;
     ClipboardBytes latin1;
     if (!clipboard->ReadFormat(kClipboardLatin1Format, timeLimit, maxBytes, &latin1)) return false;
+    dropEnd(&latin1);
     bytes->clear();
     bytes->reserve(latin1.size());
     for (uint8_t byte : latin1)
@@ -200,11 +209,12 @@ std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t m
 }
 
 bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes, ClipboardText *text,
-                            bool *tooLong)
+                            bool *tooLong, bool *heldNul)
 {
     if (tooLong != nullptr) *tooLong = false;
-    // One byte past the limit tells a text that is too long from one that just fits.
-    size_t readLimit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
+    if (heldNul != nullptr) *heldNul = false;
+    // Two bytes past the limit tell a text that is too long from one that just fits with its ending NUL.
+    size_t readLimit = maxBytes >= SIZE_MAX - 2 ? SIZE_MAX : maxBytes + 2;
     ClipboardBytes bytes;
     if (!ReadTextBytes(clipboard, timeLimit, readLimit, &bytes)) return false;
     if (bytes.size() > maxBytes)
@@ -212,6 +222,7 @@ bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t max
         if (tooLong != nullptr) *tooLong = true;
         return false;
     }
+    if (heldNul != nullptr) *heldNul = std::find(bytes.begin(), bytes.end(), uint8_t(0)) != bytes.end();
     // Each invalid byte grows to a 3-byte replacement at most.
     SanitizeUtf8Text(bytes.data(), bytes.size(), bytes.size() * 3, text);
     return true;

@@ -57,7 +57,25 @@ enum class ClipboardReadFailure
     kOwnerStopped,
     // The connection the clipboard is read on was lost.
     kConnectionLost,
+    // The read's watcher stopped it (the user asked to).
+    kStoppedByWatcher,
 };
+
+// Watches the reads of a clipboard that wait on another program: once a read has waited a moment it
+// is called again and again while it waits (every kClipboardWatchInterval at least), with the bytes
+// that have come so far, and may stop it.
+class ClipboardReadWatcher
+{
+public:
+    virtual ~ClipboardReadWatcher() = default;
+
+    // Whether the read goes on; false stops it (kStoppedByWatcher).
+    [[nodiscard]] virtual bool KeepReading(size_t bytesSoFar) = 0;
+};
+
+// How long a read waits before its watcher is first called, and how often it is called after that.
+inline constexpr uint32_t kClipboardWatchDelay = 250;
+inline constexpr uint32_t kClipboardWatchInterval = 100;
 
 // Makes the bytes of a format of the contents that has a source (once: the source is dropped); false
 // when the format is withdrawn.
@@ -84,6 +102,12 @@ public:
     // Before the program's data goes: makes the formats still to be made when the contents will
     // outlive the program (a clipboard manager takes them at exit); nothing by default.
     virtual void MakeFormatsForHandOver() {}
+    // The watcher of the reads that wait on another program (null: none); not owned.
+    void SetReadWatcher(ClipboardReadWatcher *watcher) { readWatcher = watcher; }
+    ClipboardReadWatcher *GetReadWatcher() const { return readWatcher; }
+
+private:
+    ClipboardReadWatcher *readWatcher = nullptr;
 };
 
 // A clipboard that lives inside the process: the offscreen driver's, and the tests'. It can be
@@ -114,13 +138,15 @@ std::string SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes)
 void SanitizeUtf8Text(const uint8_t *bytes, size_t size, size_t maxBytes, ClipboardText *text);
 
 // Reads the clipboard's text format (else its Latin-1 text, converted), no more of it than maxBytes
-// of text can take, and sanitizes it; empty when there is none.
+// of text can take, and sanitizes it; empty when there is none. The NULs that end a text (as C
+// strings do) are no part of it and dropped.
 std::string ReadClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes);
 
 // Reads the whole text as ReadClipboardText does, but never cuts it: false, with text untouched,
 // when there is none or it holds more than maxBytes bytes (then tooLong, when not null, is set).
-// A read that broke off (GetReadFailure) or ran out of memory ends it.
+// A read that broke off (GetReadFailure) or ran out of memory ends it. heldNul, when not null, tells
+// whether a NUL before the text's end became U+FFFD.
 [[nodiscard]] bool ReadWholeClipboardText(Clipboard *clipboard, uint32_t timeLimit, size_t maxBytes,
-                                          ClipboardText *text, bool *tooLong = nullptr);
+                                          ClipboardText *text, bool *tooLong = nullptr, bool *heldNul = nullptr);
 
 }  // namespace oq

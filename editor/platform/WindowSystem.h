@@ -105,6 +105,11 @@ public:
     // dropped; then a wait for events of up to the time given. False when the system has no such
     // turn (the caller then waits by itself). Default: none.
     [[nodiscard]] virtual bool RunModalWaitTurn(int32_t /*waitMilliseconds*/) { return false; }
+    // One turn of the loop while the editor's own work waits on another program (a long clipboard
+    // read): exposed windows draw again, the main window's frame too when asked, the user's input
+    // waits for the loop after the work; no wait. True when the user pressed Escape: the work stops.
+    // Default: never.
+    [[nodiscard]] virtual bool RunStoppableWaitTurn(bool /*drawMainWindow*/) { return false; }
     // The window of the modal child being waited for, as the last wait turn saw it. Default: none.
     [[nodiscard]] virtual ModalChildWindow GetModalChildWindow() { return ModalChildWindow::kNotShown; }
     // After the wait for a modal child, its window gone: the keyboard goes back to the window the

@@ -34,6 +34,21 @@ unsigned long DestroyedWindowOf(const SDL_Event &event)
     return x.type == DestroyNotify ? x.xdestroywindow.window : 0;
 }
 
+// A search of Xlib's queue for a window's DestroyNotify.
+struct DestructionSearch
+{
+    unsigned long window;
+    bool found;
+};
+
+// Notes the window's DestroyNotify and takes no event: called inside Xlib, it compares only.
+Bool NoteDestruction(Display *, XEvent *event, XPointer search)
+{
+    auto *searched = reinterpret_cast<DestructionSearch *>(search);
+    if (event->type == DestroyNotify && event->xdestroywindow.window == searched->window) searched->found = true;
+    return False;
+}
+
 }  // namespace
 
 void WatchWindowDestruction(unsigned long window)
@@ -75,6 +90,24 @@ bool HandleWindowDestruction(const SDL_Event &event)
     if (SignalSessionEndWatcher(SIGHUP).Failed()) EndForLostDisplay(kLine);
     static_cast<void>(write(STDERR_FILENO, kLine, sizeof(kLine) - 1));
     return true;
+}
+
+bool IsWindowDestructionQueued(Display *display, unsigned long window)
+{
+    if (display == nullptr || window == 0) return false;
+    // Every event the server sent before the sync is in Xlib's queue then, or SDL's.
+    XSync(display, False);
+    DestructionSearch search = {window, false};
+    XEvent event;
+    static_cast<void>(XCheckIfEvent(display, &event, &NoteDestruction, reinterpret_cast<XPointer>(&search)));
+    if (search.found) return true;
+    SDL_Event events[128];
+    const int count = SDL_PeepEvents(events, 128, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+    for (int i = 0; i < count; ++i)
+    {
+        if (DestroyedWindowOf(events[i]) == window) return true;
+    }
+    return false;
 }
 
 bool IsDestroyedMainWindow(SDL_Window *window)

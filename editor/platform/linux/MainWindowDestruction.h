@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+struct _XDisplay;
+
 namespace oq {
 
 // Another program destroying one of our windows (xdotool windowclose, a window manager's kill): seen
@@ -23,5 +25,9 @@ void SetDestroyedWindowAction(DestroyedWindowAction action);
 bool HandleWindowDestruction(const SDL_Event &event);
 // Whether the SDL window is the main window and was destroyed.
 bool IsDestroyedMainWindow(SDL_Window *window);
+// Whether the server has destroyed the X window on the connection, as far as our events tell: the
+// connection is synced, then Xlib's queue and SDL's are searched for its DestroyNotify, which stays
+// queued for the loop. No request names the window.
+bool IsWindowDestructionQueued(_XDisplay *display, unsigned long window);
 
 }  // namespace oq

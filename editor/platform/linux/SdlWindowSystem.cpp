@@ -59,10 +59,20 @@ void WriteUnshownBox(const char *title, const char *text, const char *note)
 
 }  // namespace
 
+bool SdlGLWindow::IsGone()
+{
+    if (gone || IsDestroyedMainWindow(window)) return true;
+    Display *display = nullptr;
+    unsigned long id = 0;
+    // Destroyed while the loop has not handled it yet: its events tell.
+    if (xWindow != 0 && GetXWindow(window, &display, &id) && IsWindowDestructionQueued(display, xWindow)) gone = true;
+    return gone;
+}
+
 Outcome SdlGLWindow::MakeCurrent()
 {
     // A window another program destroyed takes no more frames.
-    if (gone || IsDestroyedMainWindow(window)) return Outcome::Failure();
+    if (IsGone()) return Outcome::Failure();
     if (SDL_GL_MakeCurrent(window, context) != 0)
     {
         // GLX may be left with no drawable, or the refused one (a window destroyed under it), while SDL
@@ -82,7 +92,8 @@ void SdlGLWindow::ReleaseContext() { static_cast<void>(SDL_GL_MakeCurrent(nullpt
 
 void SdlGLWindow::Swap()
 {
-    if (!gone) SDL_GL_SwapWindow(window);
+    // The frame took its time: the window may have gone meanwhile.
+    if (!IsGone()) SDL_GL_SwapWindow(window);
 }
 
 SdlWindowSystem::~SdlWindowSystem() { Shutdown(); }

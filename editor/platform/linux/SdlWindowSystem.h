@@ -29,6 +29,9 @@ public:
     void Swap() override;
     // Makes no context current, so that the next MakeCurrent binds its window whatever SDL recorded.
     static void ReleaseContext();
+    // Whether another program destroyed the window: known gone, or its destruction waits in our
+    // events (then it is marked gone). Neither MakeCurrent nor Swap reach a gone window.
+    bool IsGone();
 
     SDL_Window *window;
     void *context;
@@ -107,6 +110,10 @@ public:
     // press or key in our windows, or the focus coming to one of them, brings it to the front
     // (ActivateModalChild).
     bool RunModalWaitTurn(int32_t waitMilliseconds) override;
+    // Window and X events as a modal wait turn takes them, without the modal child and the wait;
+    // Escape pressed in any of our windows stops the work, the user's other input stays queued for the
+    // loop after it, and draw requests are answered only while none is queued (StoppableWaitTurn.cpp).
+    [[nodiscard]] bool RunStoppableWaitTurn(bool drawMainWindow) override;
     // The X id of the innermost dialog over the main window, else of the main window.
     uint64_t GetModalOwnerId() override;
     // The window of the modal child being waited for (FindTransientWindow over GetModalOwnerId's

@@ -149,10 +149,21 @@ uint32_t X11Clipboard::WaitForReply(int type, Atom property, std::chrono::millis
             return 'done';
         }
         if (readerLost.load()) return 'lost';
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        ClipboardReadWatcher *watcher = watchStarted ? GetReadWatcher() : nullptr;
+        if (watcher != nullptr && Clock::now() >= nextWatch)
+        {
+            if (!watcher->KeepReading(watchedBytes != nullptr ? watchedBytes->size() : 0)) return 'user';
+            nextWatch = Clock::now() + std::chrono::milliseconds(kClipboardWatchInterval);
+            // What arrived meanwhile is taken before the time limit is looked at.
+            continue;
+        }
+        Clock::time_point now = Clock::now();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         if (left <= 0) return 'time';
+        if (watcher != nullptr)
+            left = std::min<int64_t>(left, std::chrono::ceil<std::chrono::milliseconds>(nextWatch - now).count());
         pollfd descriptor = {ConnectionNumber(reader), POLLIN, 0};
-        if (poll(&descriptor, 1, int(left)) < 0) return 'time';
+        if (poll(&descriptor, 1, int(std::max<int64_t>(left, 0))) < 0) return 'time';
     }
 }
 
@@ -493,12 +504,17 @@ bool X11Clipboard::ReadFormat(const char *name, uint32_t timeLimit, size_t maxBy
         readFailure = ClipboardReadFailure::kConnectionLost;
         return false;
     }
+    watchStarted = true;
+    nextWatch = Clock::now() + std::chrono::milliseconds(kClipboardWatchDelay);
     uint32_t result = ReadFromOwner(name, std::chrono::milliseconds(timeLimit), maxBytes, bytes);
+    watchStarted = false;
+    watchedBytes = nullptr;
     if (reader != nullptr && !readerLost.load()) WatchOwner(0);
     if (readerLost.load()) result = EndLostRead();
     if (result == 'stop') readFailure = ClipboardReadFailure::kOwnerStopped;
     if (result == 'mute') readFailure = ClipboardReadFailure::kOwnerSilent;
     if (result == 'lost') readFailure = ClipboardReadFailure::kConnectionLost;
+    if (result == 'user') readFailure = ClipboardReadFailure::kStoppedByWatcher;
     if (result != 'done') ClipboardBytes().swap(*bytes);
     return result == 'done';
 }
@@ -515,6 +531,7 @@ uint32_t X11Clipboard::ReadFromOwner(const char *name, std::chrono::milliseconds
     if (listed != 'done' && listed != 'none') return listed;
     auto read = [&](Atom target) -> uint32_t {
         if (listed == 'done' && !ListsTarget(offered, target)) return 'rfsd';
+        watchedBytes = bytes;
         return ReadTarget(target, limit, maxBytes, bytes);
     };
     bool text = std::strcmp(name, kClipboardTextFormat) == 0;
@@ -588,7 +605,8 @@ uint32_t X11Clipboard::ReadTarget(Atom target, std::chrono::milliseconds limit, 
     if (answer != 'done')
     {
         AbandonTransfer(property);
-        return answer == 'gone' ? 'stop' : answer == 'lost' ? 'lost' : 'mute';
+        if (answer == 'lost' || answer == 'user') return answer;
+        return answer == 'gone' ? 'stop' : 'mute';
     }
     if (event.xselection.property == None) return 'rfsd';
     PropertyKind header;
@@ -623,7 +641,7 @@ uint32_t X11Clipboard::ReadIncrChunks(Atom property, std::chrono::milliseconds l
         XEvent event;
         // An owner that ends, or sends nothing more within the time limit, stopped sending.
         uint32_t arrived = WaitForReply(PropertyNotify, property, limit, &event);
-        if (arrived != 'done') return arrived == 'lost' ? 'lost' : 'stop';
+        if (arrived != 'done') return arrived == 'lost' || arrived == 'user' ? arrived : 'stop';
         PropertyKind chunk;
         if (TakeProperty(reader, readerWindow, property, maxBytes - bytes->size(), &chunk, &piece) != 'done')
             return 'fail';

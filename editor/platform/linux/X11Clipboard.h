@@ -21,7 +21,8 @@ namespace oq {
 // loop. Reading runs on a private connection of its own; the time limit bounds each wait for the
 // owner (its answer, each INCR piece), so an owner that keeps sending is read to the end, and the
 // caller's byte limit stops an INCR transfer, so no owner can hold the reader. No event of the caller's
-// connection is handled while waiting. Properties are read in pieces, each under the read's memory
+// connection is handled while waiting, but the read's watcher (SetReadWatcher) is called while it
+// waits on another program, and may stop it. Properties are read in pieces, each under the read's memory
 // check; the private connection's loss fails the read (it is opened again for the next), and an owner
 // that never answers, or ends or stalls mid-transfer, is told apart.
 class X11Clipboard : public Clipboard
@@ -108,7 +109,8 @@ private:
     void CloseReader();
     // Waits on the private connection for an event of the type on the reader window (a new value of
     // the property for PropertyNotify): 'done', 'time' when the limit passes first, 'gone' when the
-    // watched owner window is destroyed, 'lost' when the connection is lost.
+    // watched owner window is destroyed, 'lost' when the connection is lost, 'user' when the read's
+    // watcher stopped it.
     uint32_t WaitForReply(int type, Atom property, std::chrono::milliseconds limit, XEvent *event);
     // Takes the owner window's destruction as an event of the private connection (0: none).
     void WatchOwner(Window window);
@@ -120,7 +122,8 @@ private:
     // One target read on the private connection, at most maxBytes of it, each wait for the owner at
     // most the limit: 'done' (the data's kind stored when kind is not null), 'rfsd' when the owner
     // refused it, 'mute' when the owner did not answer, 'stop' when the owner ended before its answer or
-    // stalled after it began, 'fail' when the memory ran out, 'lost' when the connection was lost.
+    // stalled after it began, 'fail' when the memory ran out, 'lost' when the connection was lost,
+    // 'user' when the watcher stopped it.
     uint32_t ReadTarget(Atom target, std::chrono::milliseconds limit, size_t maxBytes, ClipboardBytes *bytes,
                         PropertyKind *kind = nullptr);
     // The chunks of an INCR transfer after its header, as ReadTarget answers.
@@ -144,6 +147,11 @@ private:
     std::atomic<bool> readerLost{false};
     // The owner whose destruction the private connection watches.
     Window watchedOwner = 0;
+    // While a read from another program runs: when its watcher is called next, and the data read so
+    // far (null while the targets are read).
+    bool watchStarted = false;
+    Clock::time_point nextWatch;
+    const ClipboardBytes *watchedBytes = nullptr;
     ClipboardReadFailure readFailure = ClipboardReadFailure::kNone;
     bool holding = false;
     Time ownedSince = 0;

@@ -19,6 +19,7 @@ namespace {
 
 std::atomic<DisplayLostAction> displayLost{nullptr};
 std::atomic<int32_t> errorsSeen{0};
+std::atomic<int32_t> errorsOfNote{0};
 
 // The connections kept on their loss, each with the flag its loss sets.
 struct KeptConnection
@@ -38,6 +39,7 @@ int OnXError(Display *display, XErrorEvent *error)
 {
     errorsSeen.fetch_add(1);
     if (IsVanishedResource(error->error_code)) return 0;
+    errorsOfNote.fetch_add(1);
     static std::mutex lock;
     static std::set<std::tuple<int, int, int>> written;
     std::lock_guard<std::mutex> guard(lock);
@@ -114,5 +116,7 @@ void ForgetConnection(Display *connection)
 void SetDisplayLostAction(DisplayLostAction action) { displayLost.store(action); }
 
 int32_t XErrorsSeen() { return errorsSeen.load(); }
+
+int32_t XErrorsOfNote() { return errorsOfNote.load(); }
 
 }  // namespace oq

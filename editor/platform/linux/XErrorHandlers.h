@@ -32,5 +32,7 @@ void ForgetConnection(_XDisplay *connection);
 
 // How many X errors the handler took, ignored or written (tests).
 int32_t XErrorsSeen();
+// How many of them were of the kinds it writes (not about a vanished resource), each counted (tests).
+int32_t XErrorsOfNote();
 
 }  // namespace oq

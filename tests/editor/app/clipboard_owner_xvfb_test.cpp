@@ -1,59 +1,23 @@
 // The running editor pastes from other programs' clipboard owners: one that is killed, or stalls,
 // after a few INCR chunks, or never answers, is told in a box, the program goes on, and a later paste
 // from xclip works; one that keeps sending, however slowly, is pasted whole.
-#include "EditorProgram.h"
-#include "XvfbProgramFixture.h"
-
 #include "editor/platform/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
-#include "MessageBoxWindow.h"
-#include "ProgramPaste.h"
+#include "OwnerPaste.h"
 
 namespace oq {
 namespace {
 
 using ClipboardOwnerXvfb = test::XvfbProgramFixture;
 
-const std::string kIncrOwner = test::BuildPath("tests/incr_clipboard_owner");
-
-// Starts the owner with its options and waits until it owns CLIPBOARD, 10 s at most.
-pid_t StartOwner(Display *probe, std::vector<std::string> options)
-{
-    options.insert(options.begin(), kIncrOwner);
-    return test::SpawnClipboardOwner(options, probe);
-}
-
-// A fresh editor on an empty equation, another program's owner started with its options, and Ctrl+V.
-struct OwnerPaste
-{
-    void Start(const std::vector<std::string> &options)
-    {
-        window = test::StartOnEmptyDocument(program, path);
-        ASSERT_FALSE(window.empty()) << program.Output();
-        ASSERT_TRUE(desktop.emplace().Connected());
-        empty = test::SketchSavedFile(path);
-        owner = StartOwner(desktop->display, options);
-        ASSERT_NE(owner, 0);
-        ASSERT_TRUE(test::PressKeys(window, "ctrl+v")) << program.Output();
-    }
-
-    test::EditorProgram program;
-    const std::string path = program.folder.File("x.quist");
-    std::string window;
-    // Connected once the program shows its window.
-    std::optional<test::XvfbDesktop> desktop;
-    // The sketch of the empty equation.
-    std::string empty;
-    pid_t owner = 0;
-};
+using test::OwnerPaste;
 
 // The sketch of a row of the count of a+b= typed, the caret at its end.
 std::string TypedRunsSketch(size_t count)
@@ -91,19 +55,13 @@ TEST_F(ClipboardOwnerXvfb, AnOwnerKilledOrStalledMidTransferIsToldAndTheProgramG
         EXPECT_TRUE(program.Running()) << program.Output();
         ASSERT_TRUE(test::SaveAndWait(window, path, std::chrono::seconds(30))) << program.Output();
         EXPECT_EQ(test::SketchSavedFile(path), empty) << "nothing of the broken transfer is pasted";
-
-        ASSERT_TRUE(test::PasteTextAndSave(window, path, "c+d")) << program.Output();
-        EXPECT_EQ(test::SketchSavedFile(path), "row[ math\"c\" oper\"+\" math\"d\u2038\" ]");
-        EXPECT_EQ(test::FindMessageBox(desktop).id, 0u);
-        test::PressCtrlQ(window);
-        EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+        paste.ExpectLaterPasteAndQuit();
     }
 }
 
 // Ctrl+V from owners that send 900 KB in pieces of 4 KiB 15 ms apart (longer in all than the paste's
-// time limit), a text with a NUL byte in its middle, or 2,000 targets before their text: the whole text
-// is pasted (the NUL as U+FFFD, as xclip's text with it in the NUL's place pastes) and saved. An owner
-// that never answers is told in a box, and the equation stays empty.
+// time limit), or 2,000 targets before their text: the whole text is pasted and saved (texts with NULs:
+// paste_wait_xvfb_test). An owner that never answers is told in a box, and the equation stays empty.
 TEST_F(ClipboardOwnerXvfb, EveryOwnerThatKeepsSendingIsPastedWholeAndASilentOneIsTold)
 {
     const struct
@@ -114,26 +72,13 @@ TEST_F(ClipboardOwnerXvfb, EveryOwnerThatKeepsSendingIsPastedWholeAndASilentOneI
         std::string expected;
     } cases[] = {
         {"slow", {"--size", "921600", "--piece", "4096", "--delay", "15"}, TypedRunsSketch(230400)},
-        {"NUL", {"--size", "16", "--piece", "0", "--nul", "1"}, ""},
         {"2,000 targets", {"--size", "8", "--piece", "0", "--targets", "2000"}, TypedRunsSketch(2)},
         {"silent", {"--silent", "1"}, "owner did not answer"},
     };
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::string expected = c.expected;
-        if (expected.empty())
-        {
-            // The same text with U+FFFD where the NUL is, pasted from xclip and saved.
-            test::EditorProgram reference;
-            const std::string other = reference.folder.File("fffd.quist");
-            const std::string referenceWindow = test::StartOnEmptyDocument(reference, other);
-            ASSERT_FALSE(referenceWindow.empty()) << reference.Output();
-            ASSERT_TRUE(test::PasteTextAndSave(referenceWindow, other, "a+b=a+b=\xEF\xBF\xBD" "a+b=a+b="));
-            expected = test::SketchSavedFile(other);
-            test::PressCtrlQ(referenceWindow);
-            EXPECT_EQ(reference.Wait(30), kExitSuccess) << reference.Output();
-        }
+        const std::string &expected = c.expected;
         OwnerPaste paste;
         ASSERT_NO_FATAL_FAILURE(paste.Start(c.options));
         auto &[program, path, window, connected, empty, owner] = paste;

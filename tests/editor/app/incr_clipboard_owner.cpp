@@ -4,6 +4,7 @@
 //   --piece BYTES       sent by INCR in pieces of this size (4096); 0 sends it in one property
 //   --delay MS          waits this long before each piece (0)
 //   --nul 1             a NUL byte in the middle of the text
+//   --nul-end 1         a NUL byte after the text, as a C string ends
 //   --targets COUNT     the TARGETS list's length: TARGETS, made-up targets, UTF8_STRING last (2)
 //   --stop-after COUNT  stops after this many pieces: "--end stall" sends nothing more, "--end die"
 //                       kills itself when the requestor asks for the next piece
@@ -36,6 +37,7 @@ struct Options
     size_t piece = 4096;
     int delay = 0;
     bool nul = false;
+    bool nulEnd = false;
     size_t targets = 2;
     int stopAfter = -1;
     bool dies = false;
@@ -55,6 +57,7 @@ bool ReadOptions(int argc, char **argv, Options *options)
         else if (name == "--piece") options->piece = number;
         else if (name == "--delay") options->delay = int(number);
         else if (name == "--nul") options->nul = number != 0;
+        else if (name == "--nul-end") options->nulEnd = number != 0;
         else if (name == "--targets") options->targets = std::max<size_t>(number, 2);
         else if (name == "--stop-after") options->stopAfter = int(number);
         else if (name == "--end") options->dies = value == "die";
@@ -71,6 +74,7 @@ std::string MakeText(const Options &options)
     while (text.size() < options.size) text += "a+b=";
     text.resize(options.size);
     if (options.nul) text.insert(text.size() / 8 * 4, 1, '\0');
+    if (options.nulEnd) text.push_back('\0');
     return text;
 }
 

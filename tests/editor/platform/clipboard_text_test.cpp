@@ -64,5 +64,48 @@ TEST(ClipboardText, WholeTextIsNeverCutAndRefusedPastTheLimit)
     EXPECT_EQ(ReadClipboardText(&invalid, 2000, 4), "\xEF\xBF\xBD");
 }
 
+// The NUL that ends a text (a C string's end) is dropped in either format and by either reader; every
+// other NUL is U+FFFD and reported, and the dropped one counts for no limit.
+TEST(ClipboardText, AnEndingNulIsDroppedAndOthersAreReported)
+{
+    using namespace std::string_literals;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case
+    {
+        std::string bytes;
+        size_t limit;
+        bool read;
+        std::string text;
+        bool heldNul;
+    };
+    const Case cases[] = {
+        {"ab\0"s, 100, true, "ab", false},
+        {"\0"s, 100, true, "", false},
+        {"a\0b"s, 100, true, "a" + fffd + "b", true},
+        {"a\0b\0"s, 100, true, "a" + fffd + "b", true},
+        {"ab\0\0"s, 100, true, "ab" + fffd, true},
+        {"abcd\0"s, 4, true, "abcd", false},
+        {"abcde\0"s, 4, false, "kept", false},
+        {"abcd\0e"s, 4, false, "kept", false},
+    };
+    for (const char *format : {kClipboardTextFormat, kClipboardLatin1Format})
+    {
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(std::string(format) + " " + std::to_string(c.bytes.size()) + " " + std::to_string(c.limit));
+            InProcessClipboard clipboard = Holding(format, c.bytes);
+            ClipboardText text = "kept";
+            bool heldNul = !c.heldNul;
+            EXPECT_EQ(ReadWholeClipboardText(&clipboard, 2000, c.limit, &text, nullptr, &heldNul), c.read);
+            EXPECT_EQ(std::string(text.data(), text.size()), c.text);
+            EXPECT_EQ(heldNul, c.heldNul);
+            if (c.read)
+            {
+                EXPECT_EQ(ReadClipboardText(&clipboard, 2000, c.limit), c.text);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace oq
