@@ -998,8 +998,8 @@ void WriteLatexRun(const SymbolRunNode &run, bool namePiece, MathWriterState *st
         state->controlWord = 0;
     }
     // Bold runs that share one \boldsymbol{..} open it at the first and close it at the last.
-    const bool joinsPrevious = JoinsLatexBoldStretch(GetPreviousMathNode(), this);
-    const bool joinsNext = JoinsLatexBoldStretch(this, GetNextMathNode());
+    const bool joinsPrevious = JoinsLatexBoldStretch(run.GetPreviousMathNode(), &run);
+    const bool joinsNext = JoinsLatexBoldStretch(&run, run.GetNextMathNode());
     if (opening.text != nullptr && !joinsPrevious)
     {
         output->AppendText(opening.text);
