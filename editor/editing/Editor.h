@@ -562,7 +562,7 @@ public:
     bool CanDrawKeptFrame() const;
     void LayoutFrame(Renderer &renderer);
     // The edit no frame has shown, taken back after its layout ran out (its redo step dropped) and
-    // told; false when there is none or its undo found no memory.
+    // told; false when there is none, a frame showed its step or its undo found no memory.
     bool TakeBackUnshownChange();
     void UpdateFrameLayout();
     void BuildFrameMeshes();
@@ -877,8 +877,9 @@ private:
     bool keepUnchangedStep = false;
     // The modified flag before the outermost open batch: a batch that changes nothing puts it back.
     bool modifiedBeforeBatch = false;
-    // An edit no whole layout has shown yet, which a frame that runs out of memory takes back; and
-    // the flag before the outermost open batch, which a batch that leaves no change puts back.
+    // An edit no whole layout has shown yet, which a frame that runs out of memory takes back when no
+    // frame showed its step (typing that went on in a shown step waits, undrawn); and the flag before
+    // the outermost open batch, which a batch that leaves no change puts back.
     bool changeUnshown = false;
     bool changeUnshownBeforeBatch = false;
     // The row index of the last row start RaiseRowAnchors counted in a linked group, so that the
