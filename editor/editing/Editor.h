@@ -113,6 +113,9 @@ public:
     // the flags; only the outermost end captures the after-snapshot and enables Undo.
     void BeginEditBatch(EditBatchVariant variant = EditBatchVariant::kPlain);
     void EndEditBatch();
+    // Closes the batch without an after-snapshot, the document being as before it (nothing changed,
+    // or its before-snapshot read back): the outermost one drops its step, the history as it was.
+    void CancelEditBatch();
 
     // Sets the redo tail aside (an outermost batch that changes nothing puts it back), pushes a
     // step holding the document as it is now and makes it current. A failure when no memory is
