@@ -1,4 +1,5 @@
 #include "base/Memory.h"
+#include "base/AddressSpaceHold.h"
 #include "base/ThreadAllocator.h"
 
 #include <atomic>
@@ -179,6 +180,30 @@ bool GraphicsMemoryFits(size_t size)
 }
 
 void SetAddressSpaceReturn(AddressSpaceReturn giveBack) { addressSpaceReturn = giveBack; }
+
+AddressSpaceHold::AddressSpaceHold(size_t wanted) : size(wanted != 0 ? wanted : 1)
+{
+#if defined(__linux__)
+    start = MapRoom(size);
+    if (start != nullptr) return;
+    if (addressSpaceReturn != nullptr) addressSpaceReturn();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    start = MapRoom(size);
+#else
+    // Nothing limits the address space here: the hold is the room itself.
+    start = this;
+#endif
+}
+
+void AddressSpaceHold::Release()
+{
+#if defined(__linux__)
+    if (start != nullptr) munmap(start, size);
+#endif
+    start = nullptr;
+}
 
 uint64_t GraphicsMemoryRefusals() { return graphicsRefusals.load(std::memory_order_relaxed); }
 

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unistd.h>
@@ -26,6 +27,15 @@ void ReturnFreeAddressSpace()
 {
     static_cast<void>(oq::ReturnAllFreeStructureChunks());
     oq::ReleaseFreeHeapChunks();
+}
+
+// Memory that ran out where nothing recovers. Once a session-end signal came, the end is the one it
+// asked for: the work kept (by the session end's copy, else by the fatal path's writer, which needs no
+// memory of the program's) and exit 0, as a session end exits.
+void EndOutOfMemoryOrSession()
+{
+    if (oq::SessionEndSignalled()) oq::KeepWorkAndExit(EXIT_SUCCESS);
+    oq::KeepWorkOnOutOfMemory();
 }
 
 }  // namespace
@@ -49,7 +59,7 @@ int main(int argc, char **argv)
     // Address space for telling the user and drawing the next frame once memory ran out.
     oq::SetMemoryRoom(size_t(16) << 20);
     oq::SetAddressSpaceReturn(&ReturnFreeAddressSpace);
-    oq::SetOutOfMemoryHandler(&oq::KeepWorkOnOutOfMemory);
+    oq::SetOutOfMemoryHandler(&EndOutOfMemoryOrSession);
     // The standard containers' blocks fail into the work's scope too.
     std::set_new_handler(&oq::HandleStandardAllocationFailure);
     // An abort or a fatal signal keeps the modified document too.

@@ -1,5 +1,6 @@
 // The Editor's clipboard: Copy in every format with one SetFormats call, Paste from the equation
 // format or plain text, and equation text inserted at the selection as one edit.
+#include "base/AddressSpaceHold.h"
 #include "base/Memory.h"
 #include "base/TextUtils.h"
 #include "editor/app/ClipboardFormats.h"
@@ -13,6 +14,7 @@
 #include "editor/editing/EditBatch.h"
 #include "editor/editing/Editor.h"
 #include "editor/editing/MenuState.h"
+#include "editor/editing/UndoStep.h"
 #include "editor/platform/Clipboard.h"
 #include "editor/platform/Heap.h"
 #include "editor/platform/WindowSystem.h"
@@ -186,16 +188,17 @@ void TellWithoutHoldingTheLoop(Editor &editor, const char *text)
     ReportToUser(text);
 }
 
-// Inside a paste's batch: after a failed allocation the document goes back to the batch's first
-// snapshot, so that the batch ends with no step and the history as it was.
-void TakeBackFailedPaste(Editor &editor)
+// Inside a paste's batch, after a failed allocation: the document goes back to the batch's snapshot;
+// whether it did. The snapshot reads back beside the equation, or alone once the equation (the snapshot
+// holds it) went and its memory with the address space the paste held for this went back to the system.
+// Should even that not fit, nothing can go on: the end keeps the equation before the batch.
+bool TakeBackFailedPaste(Editor &editor, AddressSpaceHold &takeBackRoom)
 {
-    // The batch's own snapshot reads back; a failure to is logged.
-    if (editor.currentStep == nullptr) return;
-    if (!editor.RestoreUndoSnapshot(editor.currentStep, true).Failed() || !editor.restoreRanOut) return;
-    // The equation and the snapshot's did not fit together: the equation (the snapshot holds it) goes
-    // first and its memory back to the allocators, and the snapshot reads back alone. Should even
-    // that not fit, nothing can go on: the end keeps the equation before the batch.
+    takeBackRoom.Release();
+    if (editor.currentStep == nullptr) return false;
+    if (!editor.RestoreUndoSnapshot(editor.currentStep, true).Failed()) return true;
+    // A snapshot that does not read is logged.
+    if (!editor.restoreRanOut) return false;
     {
         EquationDocument emptied;
         editor.ReplaceDocumentTree(&emptied);
@@ -203,6 +206,41 @@ void TakeBackFailedPaste(Editor &editor)
     static_cast<void>(ReturnAllFreeStructureChunks());
     static_cast<void>(ReturnAllFreePages());
     if (editor.RestoreUndoSnapshot(editor.currentStep, true).Failed()) EndOutOfMemory();
+    return true;
+}
+
+// Reading a snapshot back takes more memory than the equation it replaces held, laid out: about 40
+// times the snapshot's size where the equation held 35 (a row of a million symbol runs).
+constexpr size_t kTakeBackBytesPerSnapshotByte = 8;
+
+// The address space a paste's take-back may need beyond what the equation it drops gives back: a
+// multiple of the size of the batch's snapshot, which the take-back reads.
+size_t GetTakeBackSize(const Editor &editor)
+{
+    return editor.currentStep != nullptr ? kTakeBackBytesPerSnapshotByte * editor.currentStep->before.size : 0;
+}
+
+// A paste whose batch began: its take-back's room held, else the batch goes as if never begun and the
+// paste is refused before it changes anything (told by the paste). Whether the paste goes on.
+bool HoldTakeBackRoom(EditBatch &batch, const AddressSpaceHold &takeBackRoom)
+{
+    if (takeBackRoom.IsHeld()) return true;
+    batch.Cancel();
+    static_cast<void>(MemoryFailureScope::MarkFailed());
+    return false;
+}
+
+// The end of a paste's batch: one that ran out of memory is taken back whole, its step gone and the
+// history as it was.
+void EndPasteBatch(Editor &editor, EditBatch &batch, AddressSpaceHold &takeBackRoom)
+{
+    if (MemoryFailureScope::HasFailed() && TakeBackFailedPaste(editor, takeBackRoom))
+    {
+        batch.Cancel();
+        return;
+    }
+    takeBackRoom.Release();
+    batch.End();
 }
 
 }  // namespace
@@ -332,8 +370,10 @@ bool Editor::PasteFromClipboard()
         return false;
     }
     EditBatch batch(*this);
-    // No memory for the undo step: nothing is pasted (the paste tells).
+    // No memory for the undo step, or for taking the paste back: nothing is pasted (the paste tells).
     if (!batch.Begin()) return false;
+    AddressSpaceHold takeBackRoom(GetTakeBackSize(*this));
+    if (!HoldTakeBackRoom(batch, takeBackRoom)) return false;
     SplitRunsAtSelection();
     DeleteSelectionRange();
     // Each typed character merges runs around the caret only, so a long text pastes in linear time.
@@ -355,9 +395,9 @@ bool Editor::PasteFromClipboard()
     }
     pastingText = false;
     mergedGroups.clear();
-    if (MemoryFailureScope::HasFailed()) TakeBackFailedPaste(*this);
-    batch.End();
-    if (heldNul && !MemoryFailureScope::HasFailed()) ReportToUser(kPasteHeldNulMessage);
+    const bool failed = MemoryFailureScope::HasFailed();
+    EndPasteBatch(*this, batch, takeBackRoom);
+    if (heldNul && !failed) ReportToUser(kPasteHeldNulMessage);
     return true;
 }
 
@@ -385,6 +425,8 @@ bool Editor::PasteKettricText(const char *text)
 
     EditBatch batch(*this);
     if (!batch.Begin()) return false;
+    AddressSpaceHold takeBackRoom(GetTakeBackSize(*this));
+    if (!HoldTakeBackRoom(batch, takeBackRoom)) return false;
     SplitRunsAtSelection();
     DeleteSelectionRange();
     if (replace)
@@ -407,8 +449,7 @@ bool Editor::PasteKettricText(const char *text)
         }
     }
     MergeAdjacentRuns(nullptr, false);
-    if (MemoryFailureScope::HasFailed()) TakeBackFailedPaste(*this);
-    batch.End();
+    EndPasteBatch(*this, batch, takeBackRoom);
     return true;
 }
 

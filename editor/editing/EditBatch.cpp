@@ -135,6 +135,19 @@ void Editor::EndEditBatch()
     }
 }
 
+void Editor::CancelEditBatch()
+{
+    if (editBatch <= 0) return;
+    if (--editBatch != 0) return;
+    countedRowBegin.Set(nullptr, 0);
+    if (selectionAnchor.node != nullptr) selectionAnchor = document.selection.start;
+    modified = modifiedBeforeBatch;
+    if (stepPushedInBatch)
+        DropUnchangedStep();
+    else
+        changeUnshown = changeUnshownBeforeBatch;
+}
+
 void Editor::RefuseChange()
 {
     editRefused = true;

@@ -38,6 +38,13 @@ public:
         open = false;
         editor.EndEditBatch();
     }
+    // Closes the batch, open, when the document is as it was before it (Editor::CancelEditBatch).
+    void Cancel()
+    {
+        if (!open) return;
+        open = false;
+        editor.CancelEditBatch();
+    }
     bool IsOpen() const { return open; }
 
 private:

@@ -115,6 +115,9 @@ public:
     // the flags; only the outermost end captures the after-snapshot and enables Undo.
     void BeginEditBatch(EditBatchVariant variant = EditBatchVariant::kPlain);
     void EndEditBatch();
+    // Closes the batch without an after-snapshot, the document being as before it (nothing changed,
+    // or its before-snapshot read back): the outermost one drops its step, the history as it was.
+    void CancelEditBatch();
 
     // Sets the redo tail aside (an outermost batch that changes nothing puts it back), pushes a
     // step holding the document as it is now and makes it current. A failure when no memory is
@@ -569,7 +572,7 @@ public:
     bool CanDrawKeptFrame() const;
     void LayoutFrame(Renderer &renderer);
     // The edit no frame has shown, taken back after its layout ran out (its redo step dropped) and
-    // told; false when there is none or its undo found no memory.
+    // told; false when there is none, a frame showed its step or its undo found no memory.
     bool TakeBackUnshownChange();
     void UpdateFrameLayout();
     void BuildFrameMeshes();
@@ -884,8 +887,9 @@ private:
     bool keepUnchangedStep = false;
     // The modified flag before the outermost open batch: a batch that changes nothing puts it back.
     bool modifiedBeforeBatch = false;
-    // An edit no whole layout has shown yet, which a frame that runs out of memory takes back; and
-    // the flag before the outermost open batch, which a batch that leaves no change puts back.
+    // An edit no whole layout has shown yet, which a frame that runs out of memory takes back when no
+    // frame showed its step (typing that went on in a shown step waits, undrawn); and the flag before
+    // the outermost open batch, which a batch that leaves no change puts back.
     bool changeUnshown = false;
     bool changeUnshownBeforeBatch = false;
     // The row index of the last row start RaiseRowAnchors counted in a linked group, so that the

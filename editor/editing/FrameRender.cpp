@@ -138,6 +138,7 @@ void Editor::LayoutFrame(Renderer &renderer)
         return;
     }
     changeUnshown = false;
+    if (currentStep != nullptr) currentStep->shown = true;
     // A large layout's temporary items and replaced meshes leave the process.
     static_cast<void>(ReturnFreeMemoryManagerPages());
     if (saveEnabled)
@@ -149,9 +150,10 @@ void Editor::LayoutFrame(Renderer &renderer)
 
 bool Editor::TakeBackUnshownChange()
 {
-    UndoStep *shown = currentStep;
-    if (!changeUnshown || shown == nullptr || !Undo()) return false;
-    delete shown;
+    // Only a step no frame showed goes: typing that went on in a shown step waits, undrawn.
+    UndoStep *unshown = currentStep;
+    if (!changeUnshown || unshown == nullptr || unshown->shown || !Undo()) return false;
+    delete unshown;
     EnableMenuItem(kMenuRedo, false);
     EnableMenuItem(kMenuRedoAll, false);
     TellMemoryShort(kChangeNotShownMessage);

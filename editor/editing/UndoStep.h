@@ -58,6 +58,8 @@ public:
 
     UndoSnapshot before;
     UndoSnapshot after;
+    // A frame laid out the step's after-state (typing that went on since may not be shown yet).
+    bool shown = false;
 };
 
 }  // namespace oq

@@ -4,7 +4,9 @@
 
 #include "base/Memory.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <string>
@@ -141,6 +143,33 @@ TEST_F(MemoryFailureScopeTest, AStandardAllocationFailureGivesTheReserveBackInsi
             HandleStandardAllocationFailure();
         },
         "out of memory");
+}
+
+// The block the out-of-memory handler reads (the document's, in the program).
+const char *keptBlock = nullptr;
+
+// A block the reserve served that outlives its scope (part of the document) is still there when memory
+// runs out where nothing recovers: the end gives the reserve back to the handler only when none of its
+// blocks is out. (The reserve is large enough to be a mapping of its own, which a free unmaps.)
+TEST_F(MemoryFailureScopeTest, TheEndKeepsAReserveWhoseBlocksAreOutForTheHandler)
+{
+    SetMemoryReserve(0);
+    SetMemoryReserve(size_t(48) << 20);
+    EXPECT_DEATH(
+        {
+            char *kept = nullptr;
+            {
+                MemoryFailureScope scope;
+                refusing = true;
+                kept = static_cast<char *>(MemoryAllocate(64));
+            }
+            std::strcpy(kept, "the kept block");
+            keptBlock = kept;
+            SetOutOfMemoryHandler([] { std::fprintf(stderr, "handler read %s\n", keptBlock); });
+            static_cast<void>(MemoryAllocate(32));
+        },
+        "out of memory\nhandler read the kept block");
+    SetOutOfMemoryHandler(nullptr);
 }
 
 // The process's address space in bytes.

@@ -244,6 +244,35 @@ TEST_F(StructurePoolTest, ReturningAllFreeChunksIgnoresTheLazyThresholds)
     EXPECT_EQ(heldBytes, 0);
 }
 
+// The counting allocator, refusing every block while set.
+bool refusing = false;
+void *RefusingAllocate(size_t size) { return refusing ? nullptr : test::CountingAllocate(size); }
+
+// Giving chunks back at the limit never ends the program: without memory for its records the sweep
+// gives nothing back and the pool goes on as it was; with memory it gives the free chunks back.
+TEST_F(StructurePoolTest, ASweepWithoutMemoryForItsRecordsGivesNothingBackAndEndsNothing)
+{
+    SetAllocator(RefusingAllocate, test::CountingRelease);
+    StructurePool pool;
+    std::vector<char *> blocks = AllocateMarked(&pool, kKiB, 3 * kKiBBlocksPerChunk);
+    // The first two chunks empty out; the third keeps its blocks.
+    for (int32_t i = 0; i < 2 * kKiBBlocksPerChunk; ++i) pool.Release(blocks[size_t(i)], kKiB);
+    EXPECT_EXIT(
+        {
+            refusing = true;
+            const int32_t returned = pool.ReturnAllFreeChunks();
+            refusing = false;
+            std::exit(returned == 0 && pool.GetChunkCount() == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(pool.ReturnAllFreeChunks(), 2);
+    for (int32_t i = 2 * kKiBBlocksPerChunk; i < int32_t(blocks.size()); ++i)
+    {
+        ASSERT_EQ(static_cast<unsigned char>(blocks[size_t(i)][kKiB - 1]), i & 0xFF);
+        pool.Release(blocks[size_t(i)], kKiB);
+    }
+}
+
 TEST_F(StructurePoolTest, RandomMakingReleasingAndReturningKeepsEveryLiveBlock)
 {
     // Blocks of three classes carry their serial number at both ends; chunks are returned now and then.

@@ -4,7 +4,8 @@
 // and confirmed at the limit, are told once at most and leave the equation as it was; every dialog the
 // menus open, at the program's size after commands it refused, opens or is told and leaves no window;
 // a frame that found no memory draws by itself once memory allows; a paste of 1 MiB at the program's
-// size and 1 MiB more is refused and told.
+// size and 1 MiB more is refused and told; with 1 MiB of work a paste of 256 KiB at its size and 64 MiB
+// more is refused and the work kept, and a SIGTERM at the limit ends as a session end does.
 #include "AddressSpaceLimit.h"
 #include "EditorProgram.h"
 #include "ProgramPaste.h"
@@ -169,13 +170,13 @@ std::string OneMiBOfRuns()
     return runs;
 }
 
-// 1 MiB of a+b= on the clipboard, pasted at the program's size and the MiB more: the paste is refused
-// and told as memory, every box is answered, and the program lives.
-void PasteOneMiBRefusedAtTheLimit(LargeEquationRun &run, int64_t more)
+// The text on the clipboard, pasted at the program's size and the MiB more: the paste is refused and
+// told as memory, every box is answered, and the program lives.
+void PasteRefusedAtTheLimit(LargeEquationRun &run, int64_t more, const std::string &text)
 {
     test::EditorProgram &program = run.program;
     const std::string clip = program.folder.File("large.clip");
-    ASSERT_TRUE(test::WriteFile(clip, OneMiBOfRuns()));
+    ASSERT_TRUE(test::WriteFile(clip, text));
     const pid_t xclip = test::XclipIn("UTF8_STRING", clip, run.desktop.display);
     ASSERT_NE(xclip, 0);
     ASSERT_TRUE(run.desktop.Focus(run.main.id)) << program.Output();
@@ -191,6 +192,84 @@ void PasteOneMiBRefusedAtTheLimit(LargeEquationRun &run, int64_t more)
         ASSERT_TRUE(test::AnswerMessageBox(run.desktop, box)) << program.Output();
     test::Stop(xclip);
     ASSERT_TRUE(program.Running()) << program.Output();
+}
+
+// 1 MiB of a+b= on the clipboard, pasted at the program's size and the MiB more.
+void PasteOneMiBRefusedAtTheLimit(LargeEquationRun &run, int64_t more)
+{
+    PasteRefusedAtTheLimit(run, more, OneMiBOfRuns());
+}
+
+// The first bytes of 1 MiB of a+b= pasted into the program on one a+b= and not saved: the work. The
+// paste's frame is waited for as long as the program works on it.
+void PasteWork(LargeEquationRun &run, size_t bytes)
+{
+    test::EditorProgram &program = run.program;
+    const std::string work = program.folder.File("work.clip");
+    ASSERT_TRUE(test::WriteFile(work, OneMiBOfRuns().substr(0, bytes)));
+    const pid_t xclip = test::XclipIn("UTF8_STRING", work, run.desktop.display);
+    ASSERT_NE(xclip, 0);
+    ASSERT_TRUE(test::PressKeys(std::to_string(run.main.id), "ctrl+v")) << program.Output();
+    ASSERT_TRUE(WaitWhileWorking(
+        program, [&] { return test::WaitForDrawnFrame(std::to_string(run.main.id), std::chrono::seconds(2)); }))
+        << program.Output();
+    test::Stop(xclip);
+}
+
+// How many a symbols an equation's sketch holds.
+size_t CountSymbolsA(const std::string &sketch)
+{
+    size_t symbols = 0;
+    for (size_t at = sketch.find("math\"a\""); at != std::string::npos; at = sketch.find("math\"a\"", at + 1))
+        ++symbols;
+    return symbols;
+}
+
+// 1 MiB of a+b= pasted and not saved, then, at the program's size and 64 MiB more, a paste of 256 KiB,
+// under openbox and without a window manager: the paste is refused and told (it once ended the program,
+// its take-back finding no memory to read the equation back), the program lives, and once the limit is
+// lifted a save holds the work whole.
+TEST_F(EditorMemoryLimitXvfb, WithOneMiBOfWorkAPasteAt64MiBMoreIsRefusedAndTheWorkKept)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    for (bool windowManager : {false, true})
+    {
+        SCOPED_TRACE(windowManager ? "openbox" : "no window manager");
+        LargeEquationRun run;
+        if (windowManager)
+        {
+            ASSERT_TRUE(run.desktop.StartWindowManager());
+        }
+        ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
+        test::EditorProgram &program = run.program;
+        ASSERT_NO_FATAL_FAILURE(PasteWork(run, 1 << 20));
+        ASSERT_NO_FATAL_FAILURE(PasteRefusedAtTheLimit(run, 64, OneMiBOfRuns().substr(0, 256 * 1024)));
+        ASSERT_TRUE(test::LiftAddressSpaceLimit(program.pid));
+        ASSERT_TRUE(test::SaveAndWait(std::to_string(run.main.id), run.path, std::chrono::seconds(60)))
+            << program.Output();
+        EXPECT_EQ(CountSymbolsA(test::SketchSavedFile(run.path)), 1u + 262144u) << program.Output();
+        EXPECT_TRUE(program.Running()) << program.Output();
+    }
+}
+
+// 1 MiB of a+b= pasted and not saved, a paste of 256 KiB refused at the program's size and 32 MiB more,
+// then SIGTERM with the limit still there: the program ends as a session end does (exit 0, no abort
+// after the copy found no memory), and its recovery copy holds the work whole.
+TEST_F(EditorMemoryLimitXvfb, ASigtermAtTheLimitAfterARefusedPasteEndsAsASessionEndKeepingTheWork)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
+#endif
+    LargeEquationRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
+    test::EditorProgram &program = run.program;
+    ASSERT_NO_FATAL_FAILURE(PasteWork(run, 1 << 20));
+    ASSERT_NO_FATAL_FAILURE(PasteRefusedAtTheLimit(run, 32, OneMiBOfRuns().substr(0, 256 * 1024)));
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(120), 0) << "ended by signal " << program.endSignal << "; " << program.Output();
+    EXPECT_EQ(CountSymbolsA(test::SketchRecoveryCopy(program)), 1u + 262144u) << program.Output();
 }
 
 // The selection's tint fills the middle band of a selected row of symbols; a caret leaves none of it.
@@ -337,17 +416,7 @@ void RefusePasteAtTheLimitAndEndTheSession(int64_t more)
     LargeEquationRun run;
     ASSERT_NO_FATAL_FAILURE(run.Start(1, false));
     test::EditorProgram &program = run.program;
-    const Window main = run.main.id;
-    const std::string work = program.folder.File("work.clip");
-    ASSERT_TRUE(test::WriteFile(work, OneMiBOfRuns().substr(0, 256 * 1024)));
-    const pid_t xclip = test::XclipIn("UTF8_STRING", work, run.desktop.display);
-    ASSERT_NE(xclip, 0);
-    ASSERT_TRUE(test::PressKeys(std::to_string(main), "ctrl+v")) << program.Output();
-    // The paste's frame is waited for as long as the program works on it.
-    ASSERT_TRUE(WaitWhileWorking(
-        program, [&] { return test::WaitForDrawnFrame(std::to_string(main), std::chrono::seconds(2)); }))
-        << program.Output();
-    test::Stop(xclip);
+    ASSERT_NO_FATAL_FAILURE(PasteWork(run, 256 * 1024));
 
     ASSERT_NO_FATAL_FAILURE(PasteOneMiBRefusedAtTheLimit(run, more));
 
@@ -356,9 +425,7 @@ void RefusePasteAtTheLimitAndEndTheSession(int64_t more)
     EXPECT_EQ(program.Wait(60), 0) << program.Output();
     const std::string copy = test::SketchRecoveryCopy(program);
     // The work whole, nothing of the refused paste.
-    size_t symbols = 0;
-    for (size_t at = copy.find("math\"a\""); at != std::string::npos; at = copy.find("math\"a\"", at + 1)) ++symbols;
-    EXPECT_EQ(symbols, 1u + 65536u) << copy.substr(0, 200) << "; " << program.Output();
+    EXPECT_EQ(CountSymbolsA(copy), 1u + 65536u) << copy.substr(0, 200) << "; " << program.Output();
 }
 
 // 256 KiB of a+b= pasted and not saved; with the limit the program's size and 48, 64 or 96 MiB more, a

@@ -86,6 +86,90 @@ TEST_F(FrameMemory, AChangeWhoseFrameRunsOutOfMemoryIsTakenBackAndTold)
     RecordProperty("blocks", std::to_string(failing));
 }
 
+// Letters typed after a drawn frame, then a frame whose layout runs out at its 1st, 2nd, 3rd ... block.
+// A letter that starts its own step, which no frame showed, is taken back whole and told; typing that
+// went on in a step frames showed ("a", "b", "c", each drawn, then "d") is never taken back: the frame
+// waits, undrawn, and draws the letters once memory allows, which stay one step to undo.
+TEST_F(FrameMemory, AFrameThatRunsOutTakesBackOnlyAStepNoFrameShowed)
+{
+    ASSERT_TRUE(services.started);
+    struct Case
+    {
+        const char *label;
+        const char *drawnLetters;  // each typed and drawn before the last letter
+        char lastLetter;
+        bool takenBack;  // the last letter's layout running out takes its step back
+    };
+    const Case cases[] = {
+        {"a letter of its own step", "", 'z', true},
+        {"typing that goes on in a shown step", "abc", 'd', false},
+    };
+    CountdownAllocator::Install();
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        int ranOut = 0;
+        for (int64_t failing = 0;; ++failing)
+        {
+            const std::string label = "failing at block " + std::to_string(failing);
+            ASSERT_TRUE(test::LoadTestDocument(editor, kDocument, 1, 1));
+            editor->AttachMainWindow(1, 400, 300);
+            GetUndrawnFrames().Reset();
+            RenderEditorFrame();
+            const std::string untyped = test::DumpState(editor);
+            for (const char *letter = c.drawnLetters; *letter != 0; ++letter)
+            {
+                ASSERT_TRUE(editor->TypeCharacter(uint8_t(*letter), 0));
+                RenderEditorFrame();
+            }
+            const std::string drawn = test::DumpState(editor);
+            ASSERT_TRUE(editor->TypeCharacter(uint8_t(c.lastLetter), 0));
+            const std::string typed = test::DumpState(editor);
+            services.windows.messages.clear();
+            static_cast<void>(ReturnFreeStructureChunks());
+            CountdownAllocator::Arm(failing);
+            {
+                CommandMemoryScope scope(*editor);
+                RenderEditorFrame();
+            }
+            const bool fired = CountdownAllocator::Fired();
+            CountdownAllocator::Arm(-1);
+            ASSERT_EQ(test::CheckEditorInvariants(editor), "") << label;
+            if (!fired) break;
+            if (!editor->settings.layoutDue && !GetUndrawnFrames().MainSkipped())
+            {
+                // The layout did not run out: the letter shows.
+                ASSERT_EQ(test::DumpState(editor), typed) << label;
+                continue;
+            }
+            ++ranOut;
+            if (c.takenBack)
+            {
+                ASSERT_EQ(services.windows.messages, std::vector<std::string>{kChangeNotShownMessage}) << label;
+                const std::string after = test::DumpState(editor);
+                ASSERT_EQ(after.substr(0, after.rfind("steps ")), drawn.substr(0, drawn.rfind("steps "))) << label;
+                continue;
+            }
+            // Nothing a frame showed is taken back, and neither is what was typed after it.
+            ASSERT_EQ(test::DumpState(editor), typed) << label;
+            ASSERT_TRUE(services.windows.messages.empty()) << label;
+            ASSERT_TRUE(GetUndrawnFrames().MainSkipped()) << label;
+            // The tick tells the frame not drawn; with memory it draws the letters, one step with the shown ones.
+            uint64_t deadline = 0;
+            static_cast<void>(editor->TickAt(uint64_t(editor->lastTickTime) + 10, false, &deadline));
+            const std::vector<std::string> &told = services.windows.messages;
+            EXPECT_EQ(std::count(told.begin(), told.end(), std::string(kFrameNotDrawnMessage)), 1) << label;
+            RenderEditorFrame();
+            EXPECT_FALSE(GetUndrawnFrames().MainSkipped()) << label;
+            EXPECT_EQ(test::DumpState(editor), typed) << label;
+            ASSERT_TRUE(editor->Undo()) << label;
+            const std::string undone = test::DumpState(editor);
+            EXPECT_EQ(undone.substr(0, undone.rfind("steps ")), untyped.substr(0, untyped.rfind("steps "))) << label;
+        }
+        EXPECT_GT(ranOut, 0) << "no failing block made the layout run out";
+    }
+}
+
 TEST_F(FrameMemory, AFailedCommandGivesTheRoomBackUntilAFrameHasDrawn)
 {
     ASSERT_TRUE(services.started);
