@@ -154,6 +154,7 @@ TEST_F(ToolPanelTest, BandsHoldTheWidgetsOfTheLayout)
         "text 0,595 50x18 \"TEXT\" 10 CENT hidden",
         "text 50,595 70x18 \"11 pt\" 10 CENT",
         "text 120,595 80x18 \"200%\" 10 CENT",  // the window's first view
+        "text 240,595 0x0 \"\" 10 LEFT hidden",  // a paste's progress, shown while one waits
     };
     const char *labels[] = {"U", "I", "B", "B", "M", "Σ", "Σ", "Σ", "Σ", "U", "I", "B", "B",
                             "𝒮", "𝓢", "𝔉", "𝕱", "𝔻", "𝖴", "𝘐", "𝗕", "𝘽"};
