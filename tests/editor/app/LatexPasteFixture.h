@@ -7,6 +7,7 @@
 #include "editor/app/LatexParser.h"
 #include "editor/document/EquationTextForms.h"
 #include "editor/editing/EditorFixture.h"
+#include "editor/platform/FakeWindowSystem.h"
 #include "editor/structures/StructureKinds.h"
 #include "support/LatexOracles.h"
 
@@ -140,6 +141,35 @@ protected:
         (void)Paste(latex);
         return WriteDocumentLatex();
     }
+};
+
+// The paste fixture with a fake window system that keeps the messages a paste tells.
+class LatexToldPasteFixture : public LatexPasteFixture
+{
+protected:
+    void SetUp() override
+    {
+        LatexPasteFixture::SetUp();
+        SetWindowSystem(&windows);
+    }
+
+    void TearDown() override
+    {
+        SetWindowSystem(nullptr);
+        LatexPasteFixture::TearDown();
+    }
+
+    // Pastes the text: its content, and the one message the paste shows (empty for none).
+    std::string PasteTold(const std::string &latex, std::string *message)
+    {
+        windows.messages.clear();
+        const std::string content = Paste(latex);
+        EXPECT_LE(windows.messages.size(), 1u) << latex;
+        *message = windows.messages.empty() ? "" : windows.messages[0];
+        return content;
+    }
+
+    FakeWindowSystem windows;
 };
 
 }  // namespace oq::test

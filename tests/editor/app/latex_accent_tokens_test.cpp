@@ -6,7 +6,6 @@
 #include "LatexPasteFixture.h"
 #include "OutputOracleOptions.h"
 
-#include "editor/platform/FakeWindowSystem.h"
 #include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
@@ -93,31 +92,9 @@ std::string Replace(std::string text, char placeholder, const std::string &with)
     return text;
 }
 
-class LatexAccentTokensTest : public LatexPasteFixture
+class LatexAccentTokensTest : public LatexToldPasteFixture
 {
 protected:
-    void SetUp() override
-    {
-        LatexPasteFixture::SetUp();
-        SetWindowSystem(&windows);
-    }
-
-    void TearDown() override
-    {
-        SetWindowSystem(nullptr);
-        LatexPasteFixture::TearDown();
-    }
-
-    // Pastes the text: its content, and the one message the paste shows (empty for none).
-    std::string PasteTold(const std::string &latex, std::string *message)
-    {
-        windows.messages.clear();
-        const std::string content = Paste(latex);
-        EXPECT_LE(windows.messages.size(), 1u) << latex;
-        *message = windows.messages.empty() ? "" : windows.messages[0];
-        return content;
-    }
-
     // Pastes the case: its content and copy where given, and its message; the copy pasted again is the same
     // equation, told nothing.
     void ExpectToldRoundTrip(const TokenCase &c)
@@ -139,7 +116,6 @@ protected:
         EXPECT_EQ(message, "");
     }
 
-    FakeWindowSystem windows;
 };
 
 // Every token after every accent: the content, the copy, the message, and the copy pasted again is the same

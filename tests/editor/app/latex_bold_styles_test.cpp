@@ -11,7 +11,6 @@
 #include "editor/document/SymbolRunNode.h"
 #include "editor/editing/FactoryFonts.h"
 #include "editor/editing/FindNode.h"
-#include "editor/platform/FakeWindowSystem.h"
 #include "support/BuildFolders.h"
 #include "support/LatexOracles.h"
 #include "vorl/text/FontDataAccess.h"
@@ -81,21 +80,9 @@ bool IsAmong(const std::string &text, const std::string &letters)
     return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) { return letters.find(c) != std::string::npos; });
 }
 
-class LatexBoldStylesTest : public LatexPasteFixture
+class LatexBoldStylesTest : public LatexToldPasteFixture
 {
 protected:
-    void SetUp() override
-    {
-        LatexPasteFixture::SetUp();
-        SetWindowSystem(&windows);
-    }
-
-    void TearDown() override
-    {
-        SetWindowSystem(nullptr);
-        LatexPasteFixture::TearDown();
-    }
-
     // Pastes the text; the document's content, and the messages the paste showed.
     std::string PasteTold(const std::string &latex, std::vector<std::string> *messages)
     {
@@ -121,7 +108,6 @@ protected:
         EXPECT_EQ(WriteDocumentLatex(), copy);
     }
 
-    FakeWindowSystem windows;
 };
 
 // Bold over an upright style is \mathbf's bold upright: the paste draws it so, the copy writes it so, and

@@ -3,7 +3,6 @@
 // whole (a general fraction's missing arguments, accents stacked past the limit) is told.
 #include "LatexPasteFixture.h"
 
-#include "editor/platform/FakeWindowSystem.h"
 #include "support/LatexOracles.h"
 
 #include <gtest/gtest.h>
@@ -15,33 +14,7 @@ namespace oq::test {
 
 namespace {
 
-class LatexSmallReadingsTest : public LatexPasteFixture
-{
-protected:
-    void SetUp() override
-    {
-        LatexPasteFixture::SetUp();
-        SetWindowSystem(&windows);
-    }
-
-    void TearDown() override
-    {
-        SetWindowSystem(nullptr);
-        LatexPasteFixture::TearDown();
-    }
-
-    // Pastes the text: its content, and the one message the paste shows (empty for none).
-    std::string PasteTold(const std::string &latex, std::string *message)
-    {
-        windows.messages.clear();
-        const std::string content = Paste(latex);
-        EXPECT_LE(windows.messages.size(), 1u) << latex;
-        *message = windows.messages.empty() ? "" : windows.messages[0];
-        return content;
-    }
-
-    FakeWindowSystem windows;
-};
+using LatexSmallReadingsTest = LatexToldPasteFixture;
 
 // The readings: pasted, copied, and the copy pasted again gives the same equation, which pdflatex (display
 // math, amsmath, amssymb) compiles and MathJax's default page draws.
