@@ -37,6 +37,22 @@ protected:
         EditorFixture::TearDown();
     }
 
+    // Draws a frame whose allocator fails its block of that number; whether the failure fired. The
+    // messages told before are cleared.
+    bool RenderFrameFailingAt(int64_t failing)
+    {
+        services.windows.messages.clear();
+        static_cast<void>(ReturnFreeStructureChunks());
+        CountdownAllocator::Arm(failing);
+        {
+            CommandMemoryScope scope(*editor);
+            RenderEditorFrame();
+        }
+        const bool fired = CountdownAllocator::Fired();
+        CountdownAllocator::Arm(-1);
+        return fired;
+    }
+
     test::FakeDialogServices services;
 };
 
@@ -57,15 +73,7 @@ TEST_F(FrameMemory, AChangeWhoseFrameRunsOutOfMemoryIsTakenBackAndTold)
         ASSERT_TRUE(editor->Undo());
         const std::string untyped = test::DumpState(editor);
         ASSERT_TRUE(editor->Redo());
-        services.windows.messages.clear();
-        static_cast<void>(ReturnFreeStructureChunks());
-        CountdownAllocator::Arm(failing);
-        {
-            CommandMemoryScope scope(*editor);
-            RenderEditorFrame();
-        }
-        const bool fired = CountdownAllocator::Fired();
-        CountdownAllocator::Arm(-1);
+        const bool fired = RenderFrameFailingAt(failing);
         ASSERT_EQ(test::CheckEditorInvariants(editor), "") << label;
         if (!fired) break;
         if (services.windows.messages.empty())
@@ -125,15 +133,7 @@ TEST_F(FrameMemory, AFrameThatRunsOutTakesBackOnlyAStepNoFrameShowed)
             const std::string drawn = test::DumpState(editor);
             ASSERT_TRUE(editor->TypeCharacter(uint8_t(c.lastLetter), 0));
             const std::string typed = test::DumpState(editor);
-            services.windows.messages.clear();
-            static_cast<void>(ReturnFreeStructureChunks());
-            CountdownAllocator::Arm(failing);
-            {
-                CommandMemoryScope scope(*editor);
-                RenderEditorFrame();
-            }
-            const bool fired = CountdownAllocator::Fired();
-            CountdownAllocator::Arm(-1);
+            const bool fired = RenderFrameFailingAt(failing);
             ASSERT_EQ(test::CheckEditorInvariants(editor), "") << label;
             if (!fired) break;
             if (!editor->settings.layoutDue && !GetUndrawnFrames().MainSkipped())
