@@ -1,8 +1,11 @@
 #include "editor/platform/linux/X11WindowTitle.h"
 
+#include "base/TextUtils.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -11,18 +14,13 @@ namespace oq {
 bool Utf8ToLatin1(const char *text, char *out, unsigned long outBytes)
 {
     unsigned long written = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p)
+    for (int32_t size = 0; *text != '\0'; text += size)
     {
-        unsigned char byte = *p;
-        if (byte >= 0x80)
-        {
-            // Only U+0080..U+00FF fit: C2 or C3 and one continuation byte.
-            if ((byte != 0xC2 && byte != 0xC3) || (p[1] & 0xC0) != 0x80) return false;
-            byte = static_cast<unsigned char>((byte & 0x03) << 6 | (p[1] & 0x3F));
-            ++p;
-        }
-        if (written + 1 >= outBytes) return false;
-        out[written++] = static_cast<char>(byte);
+        uint32_t codePoint = 0;
+        size = DecodeUtf8(text, &codePoint);
+        // An invalid sequence decodes as U+FFFD, outside Latin-1 too.
+        if (codePoint > 0xFF || written + 1 >= outBytes) return false;
+        out[written++] = static_cast<char>(codePoint);
     }
     if (outBytes == 0) return false;
     out[written] = '\0';
