@@ -130,6 +130,16 @@ TEST_F(WindowTitleXvfb, SaveAsNamesTheNewFileInTheTitle)
         ASSERT_TRUE(test::WriteFile(program.folder.File("zenity"), "#!/bin/sh\nprintf '%s\\n' '" + target + "'\n"));
         ASSERT_EQ(chmod(program.folder.File("zenity").c_str(), 0700), 0);
         ASSERT_TRUE(test::WriteFile(program.folder.File("first.quist"), test::TypedDocumentText("x")));
+        // Another program's window beside ours keeps its own title.
+        Display *other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        Window otherWindow = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 200, 100, 0, 0, 0);
+        const std::string otherTitle = "\xce\xa9 other";
+        XChangeProperty(other, otherWindow, XInternAtom(other, "_NET_WM_NAME", False),
+                        XInternAtom(other, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(otherTitle.data()), int(otherTitle.size()));
+        XMapWindow(other, otherWindow);
+        XSync(other, False);
         std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
         setenv("PATH", (program.folder.Path() + ":" + oldPath).c_str(), 1);
         bool started = program.Start({program.folder.File("first.quist")});
@@ -148,6 +158,9 @@ TEST_F(WindowTitleXvfb, SaveAsNamesTheNewFileInTheTitle)
         EXPECT_EQ(titles.wm.bytes, wm.bytes);
         // The file was written under that name.
         EXPECT_EQ(test::ReadFile(target), test::TypedDocumentText("x"));
+        EXPECT_EQ(WaitForTitle(otherWindow, otherTitle).net.bytes, otherTitle);
+        XDestroyWindow(other, otherWindow);
+        XCloseDisplay(other);
     }
 }
 
