@@ -302,8 +302,6 @@ bool Editor::Paste()
     bool interrupted = false;
     UndoStep *stepBefore = currentStep;
     const int32_t movingBefore = movingEnd;
-    const bool modifiedBefore = modified;
-    const bool unshownBefore = changeUnshown;
     {
         MemoryFailureScope scope;
         pasted = PasteFromClipboard();
@@ -311,26 +309,19 @@ bool Editor::Paste()
         interrupted = scope.Interrupted();
     }
     if (!failed) return pasted;
-    // Memory ran out after the work took itself back (capturing the step): the step goes too.
-    if (currentStep != stepBefore && currentStep != nullptr)
-    {
-        UndoStep *left = currentStep;
-        if (Undo())
-        {
-            modified = modifiedBefore;
-            changeUnshown = unshownBefore;
-            delete left;
-            EnableMenuItem(kMenuRedo, false);
-            EnableMenuItem(kMenuRedoAll, false);
-        }
-    }
+    // The paste's batch takes back a paste that ran out. One that stands is whole: its step stayed (the
+    // failure came after, in a notice) or its history could not be kept, which is told.
+    const bool stands = undoLostUntold || (currentStep != stepBefore && currentStep != nullptr);
+    if (!interrupted && undoLostUntold)
+        TellMemoryShort(kUndoLostMessage);
+    else if (!interrupted && !stands)
+        ShowMemoryFailure("paste into");
     // The snapshot put back the selection, not which of its ends moves.
-    movingEnd = movingBefore;
-    if (!interrupted) ShowMemoryFailure("paste into");
+    if (!stands) movingEnd = movingBefore;
     // Told: the command around says nothing more.
     commandTakenBack = false;
     undoLostUntold = false;
-    return false;
+    return stands;
 }
 
 bool Editor::PasteFromClipboard()

@@ -7,6 +7,7 @@
 
 #include "base/Memory.h"
 #include "editor/editing/CommandMemoryScope.h"
+#include "editor/editing/EditBatch.h"
 #include "editor/editing/EditorHarness.h"
 #include "editor/editing/MenuCommands.h"
 #include "editor/app/LastChanceCopy.h"
@@ -641,6 +642,76 @@ TEST_F(MemoryFailure, APasteWhoseSnapshotReadsBackInNoMemoryEndsKeepingTheWork)
         return sketch;
     };
     EXPECT_TRUE(withoutCaret(test::SketchDocument(TheEditor)) == withoutCaret(workSketch)) << "the copy holds the work";
+}
+
+// Undo heaps whose back end gives one chunk: the next chunk or large block is refused, and the next
+// block the program asks for after it fails too.
+struct OneChunkBackEnd : HeapBackEnd
+{
+    bool given = false;
+    bool refused = false;
+
+    void *Acquire(size_t size) override
+    {
+        if (size == Heap::kChunkSize && !given)
+        {
+            given = true;
+            return CountdownAllocator::Allocate(size);
+        }
+        refused = true;
+        CountdownAllocator::Arm(0);
+        return nullptr;
+    }
+    void Release(void *memory, size_t) override { CountdownAllocator::Release(memory); }
+};
+
+// A paste whose after-snapshot finds no memory, and whose take-back then finds none either, stands
+// whole: the history was cleared, and that is what the user is told (not that nothing changed).
+TEST_F(MemoryFailure, APasteWhoseUndoCannotBeKeptStandsAndSaysTheHistoryWasCleared)
+{
+    struct Case
+    {
+        const char *label;
+        int32_t mode;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LaTeX", kEditModeMath, Runs(250000)},
+        {"text", kEditModeText, std::string(1000000, 'w')},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_NO_FATAL_FAILURE(Prepare());
+        editor->SetEditMode(c.mode);
+        // The snapshot heap's chunk filled but for room for the snapshot before the paste.
+        OneChunkBackEnd stepBackEnd;
+        OneChunkBackEnd snapshotBackEnd;
+        Heap stepHeap("UndoRedoState", &stepBackEnd);
+        Heap snapshotHeap("Snapshots", &snapshotBackEnd);
+        std::vector<void *> filler;
+        for (int i = 0; i < 5; ++i) filler.push_back(AllocateMemory(snapshotHeap, 1536u << 10));
+        ASSERT_FALSE(snapshotBackEnd.refused);
+        editor->undoStepHeap = &stepHeap;
+        editor->snapshotHeap = &snapshotHeap;
+        Offer({{kClipboardTextFormat, c.text}});
+        bool pasted = false;
+        {
+            CommandMemoryScope scope(*editor);
+            pasted = editor->Paste();
+        }
+        CountdownAllocator::Arm(-1);
+        ASSERT_TRUE(snapshotBackEnd.refused) << "the after-snapshot found room";
+        EXPECT_TRUE(pasted);
+        EXPECT_EQ(windows.messages, std::vector<std::string>{std::string(kUndoLostMessage)});
+        EXPECT_EQ(editor->currentStep, nullptr);
+        EXPECT_TRUE(editor->modified);
+        EXPECT_GT(test::SketchDocument(editor).size(), c.text.size() / 2) << "the equation holds the paste";
+        EXPECT_EQ(test::CheckEditorInvariants(editor), "");
+        test::ResetTheEditor();
+        editor = TheEditor;
+        for (void *block : filler) FreeMemory(snapshotHeap, block);
+    }
 }
 
 // The out-of-memory handler of the test writes a file; the program then ends.

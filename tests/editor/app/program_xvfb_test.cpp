@@ -260,7 +260,7 @@ Window FindEditorWindow(const test::EditorProgram &program)
 // quarter second for up to 30 s (the program draws and takes keys at its own pace on a busy
 // machine); the last one's when none is accepted.
 template <typename Ready>
-InkBox WaitForInk(Window window, const test::EditorProgram &program, Ready ready)
+InkBox WaitForInk(Window window, const test::EditorProgram &program, Ready ready, int32_t *taken = nullptr)
 {
     InkBox ink;
     std::string png = program.folder.File("shot.png");
@@ -270,6 +270,7 @@ InkBox WaitForInk(Window window, const test::EditorProgram &program, Ready ready
         if (shot.TakeDrawn(std::to_string(window), png, program.folder.File("shot.rgb")) &&
             shot.TakeClientArea(kMenuStrip))
         {
+            if (taken != nullptr) ++*taken;
             ink = FindInk(shot);
             // An unpainted window is dark all over.
             if (ink.count > 0 && ink.right - ink.left < shot.width / 2 && ready(ink)) return ink;
@@ -280,15 +281,34 @@ InkBox WaitForInk(Window window, const test::EditorProgram &program, Ready ready
 }
 
 // Starts the program on a new equation and types y; its window once the y is drawn (the y comes
-// before the caret bar: the ink is wider than the bar once it was taken), 0 when that fails.
-Window StartAndTypeY(test::EditorProgram &program)
+// before the caret bar: the ink is wider than the bar once it was taken), 0 when that fails, with
+// the step that failed in `failure`.
+Window StartAndTypeY(test::EditorProgram &program, std::string *failure)
 {
-    if (!program.Start({})) return 0;
+    if (!program.Start({}))
+    {
+        *failure = "the program did not start";
+        return 0;
+    }
     Window window = FindEditorWindow(program);
     test::XvfbDesktop desktop;
-    if (window == 0 || !desktop.Connected() || !desktop.TypeInto(window, "type y")) return 0;
-    InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; });
-    return ink.right - ink.left >= 5 ? window : 0;
+    if (window == 0 || !desktop.Connected())
+    {
+        *failure = "no window";
+        return 0;
+    }
+    if (!desktop.TypeInto(window, "type y"))
+    {
+        *failure = "the y was not taken in";
+        return 0;
+    }
+    int32_t taken = 0;
+    InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; }, &taken);
+    if (ink.right - ink.left >= 5) return window;
+    *failure = "no y drawn: " + std::to_string(taken) + " drawn frames taken, the last with ink of " +
+               std::to_string(ink.count) + " pixels, x " + std::to_string(ink.left) + " to " + std::to_string(ink.right) +
+               (program.Running() ? "" : ", the program ended");
+    return 0;
 }
 
 using EditorProgramXvfb = test::XvfbProgramFixture;
@@ -320,7 +340,8 @@ TEST_F(EditorProgramXvfb, ATypedCharacterThenSigtermLeavesOneRecoveryCopy)
     test::EditorProgram program;
     program.SkipLeakCheckForGL();
     setenv("DISPLAY", test::XvfbServer::Get().display.c_str(), 1);
-    ASSERT_NE(StartAndTypeY(program), 0u) << program.Output();
+    std::string failure;
+    ASSERT_NE(StartAndTypeY(program, &failure), 0u) << failure << "; " << program.Output();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
     std::string folder = program.folder.File("state") + "/OrlendoQuist";
@@ -356,9 +377,10 @@ TEST_F(EditorProgramXvfb, AFileDialogKeepsTheWindowDrawnAndSigtermEndsBoth)
     ASSERT_EQ(chmod(program.folder.File("zenity").c_str(), 0700), 0);
     std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", (program.folder.Path() + ":" + oldPath).c_str(), 1);
-    Window window = StartAndTypeY(program);
+    std::string failure;
+    Window window = StartAndTypeY(program, &failure);
     setenv("PATH", oldPath.c_str(), 1);
-    ASSERT_NE(window, 0u) << program.Output();
+    ASSERT_NE(window, 0u) << failure << "; " << program.Output();
     std::string id = std::to_string(window);
 
     // Save on an untitled equation opens the Save dialog.
