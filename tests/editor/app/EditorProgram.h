@@ -168,6 +168,25 @@ public:
     // Whether the program still runs.
     bool Running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
+    // Where each of the program's threads stands (a debugger's backtraces, when one is installed),
+    // for the message of a test that found the program not answering.
+    std::string Stacks() const
+    {
+        if (pid <= 0) return "";
+        std::string file = folder.File("stacks.txt");
+        std::string command = "timeout 60 gdb -p " + std::to_string(pid) +
+                              " -batch -ex 'thread apply all bt 12' >'" + file + "' 2>&1";
+        static_cast<void>(std::system(command.c_str()));
+        std::string stacks = ReadFile(file);
+        std::string kept;
+        std::istringstream lines(stacks);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("#", 0) == 0 || line.rfind("Thread", 0) == 0) kept += line.substr(0, 200) + "\n";
+        }
+        return kept;
+    }
+
     // What the program wrote to its standard output and error.
     std::string Output() const { return ReadFile(folder.File("output.txt")); }
 

@@ -299,7 +299,7 @@ Window StartAndTypeY(test::EditorProgram &program, std::string *failure)
     }
     if (!desktop.TypeInto(window, "type y"))
     {
-        *failure = "the y was not taken in";
+        *failure = "the y was not taken in; its threads:\n" + program.Stacks();
         return 0;
     }
     int32_t taken = 0;
@@ -307,7 +307,7 @@ Window StartAndTypeY(test::EditorProgram &program, std::string *failure)
     if (ink.right - ink.left >= 5) return window;
     *failure = "no y drawn: " + std::to_string(taken) + " drawn frames taken, the last with ink of " +
                std::to_string(ink.count) + " pixels, x " + std::to_string(ink.left) + " to " + std::to_string(ink.right) +
-               (program.Running() ? "" : ", the program ended");
+               (program.Running() ? ", its threads:\n" + program.Stacks() : ", the program ended");
     return 0;
 }
 
