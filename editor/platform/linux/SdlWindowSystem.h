@@ -36,6 +36,8 @@ public:
     SDL_Window *window;
     void *context;
     bool intervalSet = false;
+    // Bound while memory was short: the next binding once memory fits binds the window afresh.
+    bool boundShort = false;
     // The X window (0 under another driver), and whether another program destroyed it: then no SDL
     // call takes the window any more (SDL would wait for its events forever).
     unsigned long xWindow = 0;
