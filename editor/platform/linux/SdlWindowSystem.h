@@ -24,7 +24,8 @@ class SdlGLWindow : public GLWindow
 {
 public:
     SdlGLWindow(SDL_Window *window, void *context) : window(window), context(context) {}
-    // Sets swap interval 0 after the first make-current (GLX keeps it per drawable).
+    // Sets swap interval 0 after the first make-current (GLX keeps it per drawable). A window bound while
+    // memory was short gets a new drawable at its first make-current once memory fits.
     Outcome MakeCurrent() override;
     void Swap() override;
     // Makes no context current, so that the next MakeCurrent binds its window whatever SDL recorded.
