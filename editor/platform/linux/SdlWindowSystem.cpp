@@ -1,5 +1,6 @@
 #include "editor/platform/linux/SdlWindowSystem.h"
 
+#include "base/Memory.h"
 #include "editor/platform/DialogWindow.h"
 #include "editor/platform/MessageText.h"
 #include "editor/platform/ModalChildWait.h"
@@ -50,6 +51,20 @@ void OnWindowDestroyed(unsigned long window)
     if (watchingSystem != nullptr) watchingSystem->CloseDestroyedWindow(window);
 }
 
+// Passes the context through a spare hidden window and lets it go: GLX drops the drawable of the
+// window bound before (it keeps a window's drawable only while the context names it), so that its next
+// binding makes the drawable and its buffers anew. False when no spare window took the context.
+bool DropBoundDrawable(void *context)
+{
+    SDL_Window *spare = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (spare == nullptr) return false;
+    const bool taken = SDL_GL_MakeCurrent(spare, context) == 0;
+    SDL_DestroyWindow(spare);
+    // Whatever GLX was left with, SDL names no window: the next binding is made.
+    SdlGLWindow::ReleaseContext();
+    return taken;
+}
+
 // A box no process could show, on stderr.
 void WriteUnshownBox(const char *title, const char *text, const char *note)
 {
@@ -73,6 +88,14 @@ Outcome SdlGLWindow::MakeCurrent()
 {
     // A window another program destroyed takes no more frames.
     if (IsGone()) return Outcome::Failure();
+    if (SDL_GL_GetCurrentWindow() == window && SDL_GL_GetCurrentContext() == context)
+    {
+        // Bound while memory was short, the window may lack the buffers the driver makes when it binds a
+        // window anew (never later): once memory fits, the window's drawable goes and is made again.
+        if (!boundShort || !GraphicsMemoryFits() || !DropBoundDrawable(context)) return Outcome::Ok();
+    }
+    // Room is made first for the buffers the driver makes now.
+    boundShort = !GraphicsMemoryFits();
     if (SDL_GL_MakeCurrent(window, context) != 0)
     {
         // GLX may be left with no drawable, or the refused one (a window destroyed under it), while SDL

@@ -24,7 +24,8 @@ class SdlGLWindow : public GLWindow
 {
 public:
     SdlGLWindow(SDL_Window *window, void *context) : window(window), context(context) {}
-    // Sets swap interval 0 after the first make-current (GLX keeps it per drawable).
+    // Sets swap interval 0 after the first make-current (GLX keeps it per drawable). A window bound while
+    // memory was short gets a new drawable at its first make-current once memory fits.
     Outcome MakeCurrent() override;
     void Swap() override;
     // Makes no context current, so that the next MakeCurrent binds its window whatever SDL recorded.
@@ -36,6 +37,8 @@ public:
     SDL_Window *window;
     void *context;
     bool intervalSet = false;
+    // Bound while memory was short: the next binding once memory fits binds the window afresh.
+    bool boundShort = false;
     // The X window (0 under another driver), and whether another program destroyed it: then no SDL
     // call takes the window any more (SDL would wait for its events forever).
     unsigned long xWindow = 0;

@@ -1,6 +1,6 @@
-// The running editor without a window manager, a frame of its main window refused for memory while
-// Insert Character is open: once the box is answered, the dialog closed and memory back, the main
-// window draws again by itself, the dialog and the box gone from its picture.
+// The running editor without a window manager, a frame of its main window refused for memory while a
+// dialog is open: once the box is answered, the dialog closed and memory back, the main window draws
+// again by itself, the dialog and the box gone from its picture.
 #include "AddressSpaceLimit.h"
 #include "EditorProgram.h"
 #include "XvfbProgramFixture.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -18,7 +19,18 @@
 namespace oq {
 namespace {
 
-using UndrawnMainWindowXvfb = test::XvfbProgramFixture;
+// A dialog of the main window: its title and the keys that open it.
+struct OpenedDialog
+{
+    const char *title;
+    const char *keys;
+};
+
+void PrintTo(const OpenedDialog &dialog, std::ostream *out) { *out << dialog.title; }
+
+class UndrawnMainWindowXvfb : public test::XvfbProgramFixture, public ::testing::WithParamInterface<OpenedDialog>
+{
+};
 
 // The main window's picture, as the server holds it.
 std::string TakePicture(test::XvfbDesktop &desktop, Window window)
@@ -49,13 +61,12 @@ bool PollUntil(Condition condition, int seconds = 60)
     return true;
 }
 
-// The equation selected (no caret blinks), its picture taken; Insert Character opened; another
-// program's window over the main window goes while the limit stands 40 MiB below the program's size,
-// so the main window's frame is refused and told. The box answered, the dialog cancelled and the limit
-// lifted, the main window's picture comes back to the one before the dialog, with no key. (Disabled: it
-// fails today, the window keeps the dialog's and the box's picture; a fresh GL binding after the shortage
-// did not mend it.)
-TEST_F(UndrawnMainWindowXvfb, DISABLED_AFrameRefusedWhileADialogIsOpenDrawsOnceMemoryIsBack)
+// The equation selected (no caret blinks), its picture taken; the dialog opened; another program's
+// window over the main window goes while the limit stands 40 MiB below the program's size, so the main
+// window's frame is refused and told (the dialog hands the context back to the main window meanwhile,
+// short of memory). The box answered, the dialog cancelled and the limit lifted, the main window's
+// picture comes back to the one before the dialog, with no key.
+TEST_P(UndrawnMainWindowXvfb, AFrameRefusedWhileADialogIsOpenDrawsOnceMemoryIsBack)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
@@ -76,9 +87,10 @@ TEST_F(UndrawnMainWindowXvfb, DISABLED_AFrameRefusedWhileADialogIsOpenDrawsOnceM
     const std::string before = TakePicture(desktop, main.id);
     ASSERT_FALSE(before.empty());
 
-    ASSERT_TRUE(desktop.TypeInto(main.id, "key ctrl+shift+i")) << program.Output();
+    const OpenedDialog opened = GetParam();
+    ASSERT_TRUE(desktop.TypeInto(main.id, std::string("key ") + opened.keys)) << program.Output();
     test::ScreenWindow dialog;
-    ASSERT_TRUE(desktop.WaitForShownWindow("Insert Character", &dialog)) << program.Output();
+    ASSERT_TRUE(desktop.WaitForShownWindow(opened.title, &dialog)) << program.Output();
     {
         test::OtherProgramWindow other("Other", main.x, main.y + main.height / 4, main.width, main.height / 2);
         ASSERT_TRUE(desktop.WaitFor("Other", true));
@@ -90,7 +102,7 @@ TEST_F(UndrawnMainWindowXvfb, DISABLED_AFrameRefusedWhileADialogIsOpenDrawsOnceM
         << "the frame not drawn is told; " << program.Output();
     ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
     ASSERT_TRUE(desktop.TypeIntoEnding(dialog.id, "key Escape")) << program.Output();
-    ASSERT_TRUE(desktop.WaitFor("Insert Character", false)) << program.Output();
+    ASSERT_TRUE(desktop.WaitFor(opened.title, false)) << program.Output();
     // Boxes told meanwhile are answered.
     while (PollUntil([&] { return (box = test::FindMessageBox(desktop)).id != 0; }, 3) && box.id != 0)
         ASSERT_TRUE(test::AnswerMessageBox(desktop, box)) << program.Output();
@@ -102,6 +114,16 @@ TEST_F(UndrawnMainWindowXvfb, DISABLED_AFrameRefusedWhileADialogIsOpenDrawsOnceM
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, UndrawnMainWindowXvfb,
+                         ::testing::Values(OpenedDialog{"Insert Character", "ctrl+shift+i"},
+                                           OpenedDialog{"Font Manager", "alt+t m"}),
+                         [](const ::testing::TestParamInfo<OpenedDialog> &info) {
+                             std::string name;
+                             for (const char *c = info.param.title; *c != '\0'; ++c)
+                                 if (*c != ' ') name += *c;
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace oq
