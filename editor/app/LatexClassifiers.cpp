@@ -2,6 +2,7 @@
 #include "editor/app/LatexClassifiers.h"
 
 #include "base/TextString.h"
+#include "editor/app/LatexAliases.h"
 #include "editor/app/LatexReaders.h"
 #include "editor/document/BoldStylePairs.h"
 
@@ -18,9 +19,9 @@ struct NamedValue
 };
 
 constexpr NamedValue kStyleCommands[] = {
-    {"mathbf", 'bold'},   {"mathrm", 'uprt'}, {"mathit", 'ital'},   {"mathbb", 'doub'},     {"mathcal", 'scpt'},
+    {"mathbf", 'bold'},   {"mathrm", 'uprt'}, {"mathit", kLatexWordItalicStyle},   {"mathbb", 'doub'},     {"mathcal", 'scpt'},
     {"mathfrak", 'frkt'}, {"mathsf", 'sans'}, {"mathsfit", 'itsn'}, {"boldsymbol", 'bitl'}, {"bm", 'bitl'},
-    {"mathtt", 'mono'},
+    {"mathtt", 'mono'},   {"mathnormal", 'ital'},
 };
 
 constexpr NamedValue kOverMarkCommands[] = {
