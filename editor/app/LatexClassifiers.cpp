@@ -19,9 +19,9 @@ struct NamedValue
 };
 
 constexpr NamedValue kStyleCommands[] = {
-    {"mathbf", 'bold'},   {"mathrm", 'uprt'}, {"mathit", kLatexWordItalicStyle},   {"mathbb", 'doub'},     {"mathcal", 'scpt'},
-    {"mathfrak", 'frkt'}, {"mathsf", 'sans'}, {"mathsfit", 'itsn'}, {"boldsymbol", 'bitl'}, {"bm", 'bitl'},
-    {"mathtt", 'mono'},   {"mathnormal", 'ital'},
+    {"mathbf", 'bold'},   {"mathrm", 'uprt'},     {"mathit", kLatexWordItalicStyle}, {"mathbb", 'doub'},
+    {"mathcal", 'scpt'},  {"mathfrak", 'frkt'},   {"mathsf", 'sans'},                {"mathsfit", 'itsn'},
+    {"boldsymbol", 'bitl'}, {"bm", 'bitl'},       {"mathtt", 'mono'},                {"mathnormal", 'ital'},
 };
 
 constexpr NamedValue kOverMarkCommands[] = {

@@ -331,8 +331,8 @@ bool EnterLatexNamedOperator(Editor &editor, const LatexName &name, LatexCursor 
     for (const NamedOperator &entry : kNamedOperators)
     {
         if (!IsLatexName(name, entry.name)) continue;
-        if (!TypeLatexFunctionName(editor, entry.text, int32_t(std::strlen(entry.text)), GetLatexNameStyle(state.boldMath)))
-            return true;
+        const int32_t length = int32_t(std::strlen(entry.text));
+        if (!TypeLatexFunctionName(editor, entry.text, length, GetLatexNameStyle(state.boldMath))) return true;
         MathNode *run = editor.document.selection.end.node;
         const bool named = run != nullptr && run->GetKind() == kSymbolRunKind;
         ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, true, cursor, state);

@@ -100,8 +100,9 @@ bool IsLatexWordItalicLeftPlain(const Editor &editor, uint32_t style)
 {
     if (style != kLatexWordItalicStyle || editor.GetEditMode() == kEditModeText) return false;
     const MathNode *node = editor.document.selection.end.node;
-    const auto *run = node != nullptr && node->GetKind() == kSymbolRunKind ? static_cast<const SymbolRunNode *>(node) : nullptr;
-    return run != nullptr && run->role == 'math' && run->style == GetDefaultRunStyle('math');
+    if (node == nullptr || node->GetKind() != kSymbolRunKind) return false;
+    const auto *run = static_cast<const SymbolRunNode *>(node);
+    return run->role == 'math' && run->style == GetDefaultRunStyle('math');
 }
 
 // Gives the character just typed before the caret the style.

@@ -78,7 +78,8 @@ TEST_F(LatexBoldNestingTest, BoldAndEveryStyleNestedEitherWayAreBoldWhereBothRen
             inputs.push_back(std::string(style.command) + "{" + inner + "}");
         }
     }
-    for (const char *switched : {"\\rm H", "\\it x", "\\sf x", "\\tt x", "\\cal A", "\\bf x", "\\rm\\it x", "\\it\\rm H"})
+    const char *switches[] = {"\\rm H", "\\it x", "\\sf x", "\\tt x", "\\cal A", "\\bf x", "\\rm\\it x", "\\it\\rm H"};
+    for (const char *switched : switches)
         inputs.push_back(std::string("\\mbox{\\boldmath $") + switched + "$}");
 
     std::vector<std::string> contents, copies;

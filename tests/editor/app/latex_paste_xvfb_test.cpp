@@ -268,7 +268,8 @@ TEST_F(LatexPasteXvfb, ItalicWordsAndBoldOverSwitchesKeepTheirStyles)
     std::string window = test::StartOnEmptyDocument(program, path);
     ASSERT_FALSE(window.empty()) << program.Output();
 
-    ASSERT_TRUE(test::PasteTextAndSave(window, path, "x\\mathit{diff}(x) = \\mathrm{H}{\\boldmath \\rm H}")) << program.Output();
+    ASSERT_TRUE(test::PasteTextAndSave(window, path, "x\\mathit{diff}(x) = \\mathrm{H}{\\boldmath \\rm H}"))
+        << program.Output();
     EXPECT_EQ(test::SketchSavedFile(path), "row[ math\"x\" math:itax\"diff\" brck{[ math\"x\" ]} rltn\"=\" math:uprt\"H\" "
                                            "math:bold\"H\u2038\" ]");
 
@@ -288,7 +289,8 @@ TEST_F(LatexPasteXvfb, ItalicWordsAndBoldOverSwitchesKeepTheirStyles)
         test::Screenshot shot;
         if (!shot.TakeDrawn(window, program.folder.File("shot.png"), program.folder.File("shot.rgb"))) continue;
         std::vector<InkBand> runs = FindInkRuns(shot, shot.height / 8, shot.height - 30);
-        runs.erase(std::remove_if(runs.begin(), runs.end(), [](const InkBand &run) { return run.Width() <= 2; }), runs.end());
+        const auto caret = [](const InkBand &run) { return run.Width() <= 2; };
+        runs.erase(std::remove_if(runs.begin(), runs.end(), caret), runs.end());
         if (runs.size() < 2) continue;
         InkBand first = runs[runs.size() - 2], second = runs.back();
         for (InkBand *band : {&first, &second})
