@@ -40,7 +40,7 @@ constexpr LatexAlias kLatexAliases[] = {
     // of LaTeX's text symbols.
     {"Hat", "hat"},            {"Check", "check"},           {"Tilde", "tilde"},          {"Acute", "acute"},
     {"Grave", "grave"},        {"Dot", "dot"},               {"Ddot", "ddot"},            {"Breve", "breve"},
-    {"Bar", "bar"},            {"Vec", "vec"},               {"pmb", "boldsymbol"},       {"mathnormal", "mathit"},
+    {"Bar", "bar"},            {"Vec", "vec"},               {"pmb", "boldsymbol"},
     {"underbar", "underline"}, {"mathellipsis", "ldots"},    {"mathsection", "S"},        {"mathparagraph", "P"},
     {"mathdollar", "$"},       {"mathunderscore", "_"},
     // LaTeX's text symbols by their names.
@@ -91,7 +91,7 @@ struct FontSwitch
 
 // \sl is a text shape, which LaTeX does not set in math (kLatexUnchangedStyle).
 constexpr FontSwitch kFontSwitches[] = {
-    {"rm", 'uprt'}, {"bf", 'bold'}, {"it", 'ital'},   {"mit", 'ital'},
+    {"rm", 'uprt'}, {"bf", 'bold'}, {"it", kLatexWordItalicStyle}, {"mit", 'ital'},
     {"cal", 'scpt'}, {"sf", 'sans'}, {"tt", 'mono'}, {"sl", kLatexUnchangedStyle},
 };
 

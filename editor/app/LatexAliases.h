@@ -29,6 +29,10 @@ bool IsUndrawnLatexCommand(const LatexName &name);
 // other names.
 const char *FindLatexNegatedRelation(const LatexName &name);
 
+// The style of \mathit's letters in math: the text font's italic, which sets a word as a word ('itax', kept
+// apart from the math italic of plain letters and written \mathit{..}).
+inline constexpr uint32_t kLatexWordItalicStyle = 'itax';
+
 // The style of bold math (\boldmath): bold italic letters and bold signs, as \boldsymbol sets them.
 inline constexpr uint32_t kLatexBoldMathStyle = 'bitl';
 

@@ -2,6 +2,7 @@
 #include "editor/app/LatexClassifiers.h"
 
 #include "base/TextString.h"
+#include "editor/app/LatexAliases.h"
 #include "editor/app/LatexReaders.h"
 #include "editor/document/BoldStylePairs.h"
 
@@ -18,9 +19,9 @@ struct NamedValue
 };
 
 constexpr NamedValue kStyleCommands[] = {
-    {"mathbf", 'bold'},   {"mathrm", 'uprt'}, {"mathit", 'ital'},   {"mathbb", 'doub'},     {"mathcal", 'scpt'},
-    {"mathfrak", 'frkt'}, {"mathsf", 'sans'}, {"mathsfit", 'itsn'}, {"boldsymbol", 'bitl'}, {"bm", 'bitl'},
-    {"mathtt", 'mono'},
+    {"mathbf", 'bold'},   {"mathrm", 'uprt'},     {"mathit", kLatexWordItalicStyle}, {"mathbb", 'doub'},
+    {"mathcal", 'scpt'},  {"mathfrak", 'frkt'},   {"mathsf", 'sans'},                {"mathsfit", 'itsn'},
+    {"boldsymbol", 'bitl'}, {"bm", 'bitl'},       {"mathtt", 'mono'},                {"mathnormal", 'ital'},
 };
 
 constexpr NamedValue kOverMarkCommands[] = {
@@ -74,27 +75,37 @@ uint8_t GetLatexDelimiterPrefix(const LatexName &name)
 
 uint32_t GetLatexStyleCommand(const LatexName &name) { return FindNamedValue(kStyleCommands, name); }
 
-uint32_t CombineLatexStyles(uint32_t outer, uint32_t inner, bool *boldLost)
+uint32_t CombineLatexStyles(uint32_t outer, bool boldMath, uint32_t inner, bool *boldLost)
 {
     *boldLost = false;
     const BoldStylePair *outerPair = FindBoldStylePair(outer);
     const BoldStylePair *innerPair = FindBoldStylePair(inner);
-    // Bold math (\boldsymbol, \bm, \boldmath: every bold form but \mathbf's) sets what it wraps in the bold form.
-    if (outerPair != nullptr && outer == outerPair->bold && outer != 'bold' && innerPair != nullptr)
+    // Bold math (\boldsymbol, \bm, \boldmath) and a style in either order, however deep, give the style's bold
+    // form; a style without one stays, its bold told.
+    const BoldStylePair *styled = inner == kLatexBoldMathStyle ? outerPair : boldMath ? innerPair : nullptr;
+    if (styled != nullptr)
     {
-        *boldLost = innerPair->bold == 0;
-        return innerPair->bold != 0 ? innerPair->bold : inner;
+        *boldLost = styled->bold == 0;
+        return styled->bold != 0 ? styled->bold : styled->style;
     }
-    // \mathbf and a bold alphabet's style make the bold alphabet either way round.
+    // \mathbf and an alphabet make the bold alphabet either way round.
     if (outer == 'bold' && innerPair != nullptr && innerPair->alphabet) return innerPair->bold;
-    if ((inner == 'bold' || inner == 'bitl') && outerPair != nullptr && outerPair->alphabet) return outerPair->bold;
+    if (inner == 'bold' && outerPair != nullptr && outerPair->alphabet) return outerPair->bold;
     return inner;
 }
 
-uint32_t GetLatexNameStyle(uint32_t style)
+uint32_t SwitchLatexBoldMath(uint32_t style, bool boldMath, bool *boldLost)
+{
+    *boldLost = false;
+    if (boldMath) return CombineLatexStyles(style, false, kLatexBoldMathStyle, boldLost);
+    const BoldStylePair *pair = FindBoldStylePair(style);
+    return style == kLatexBoldMathStyle || pair == nullptr ? 0 : pair->style;
+}
+
+uint32_t GetLatexNameStyle(bool boldMath)
 {
     bool boldLost = false;
-    return CombineLatexStyles(style, 'uprt', &boldLost);
+    return CombineLatexStyles(0, boldMath, 'uprt', &boldLost);
 }
 
 uint32_t GetLatexOverMarkCommand(const LatexName &name) { return FindNamedValue(kOverMarkCommands, name); }

@@ -10,12 +10,16 @@ class TextString;
 
 // The style of a style command (\mathbf 'bold' .. \boldsymbol 'bitl'); 0 for any other name.
 uint32_t GetLatexStyleCommand(const LatexName &name);
-// The style of a style command inside another's argument: bold math over a style makes its bold form
-// (\boldsymbol{\mathrm{H}} is \mathbf's, \bm{\mathcal{A}} bold script), and \mathbf with an alphabet the bold
-// alphabet; otherwise the inner command's style. boldLost tells bold math over a style without a bold form.
-uint32_t CombineLatexStyles(uint32_t outer, uint32_t inner, bool *boldLost);
-// The style of an operator name read under the style: upright in the operator font, which bold math alone makes bold.
-uint32_t GetLatexNameStyle(uint32_t style);
+// The style of a style command (or font switch) inside another's argument: under bold math every style is its bold
+// form (BoldStylePairs.h), however deep and in whatever order (\bm{\mathrm{\mathit{x}}} bold italic, {\boldmath \rm
+// H} \mathbf's H, \mathrm{\bm{x}} too), and \mathbf with an alphabet the bold alphabet either way round;
+// otherwise the inner command's style. boldLost tells bold math over a style without a bold form.
+uint32_t CombineLatexStyles(uint32_t outer, bool boldMath, uint32_t inner, bool *boldLost);
+// The style after \boldmath (boldMath) or \unboldmath, which were off or on: the style's bold form (bold math's own
+// for none; boldLost as above) or its plain form again.
+uint32_t SwitchLatexBoldMath(uint32_t style, bool boldMath, bool *boldLost);
+// The style of an operator name: upright in the operator font, which bold math alone makes bold.
+uint32_t GetLatexNameStyle(bool boldMath);
 // The wide-mark type of an over-mark command (\overline 'line' .. \widetilde 'tild'); 0 otherwise.
 uint32_t GetLatexOverMarkCommand(const LatexName &name);
 // The delimiter prefixes (\left, \bigr, \Biggm ..): which side the next delimiter stands on.

@@ -118,7 +118,8 @@ bool ReadWrappedItem(Editor &editor, LatexCursor &cursor, LatexParseState &state
     LatexParseState child;
     InheritLatexState(state, &child);
     bool boldLost = false;
-    if (style != 0) child.style = CombineLatexStyles(state.style, style, &boldLost);
+    if (style != 0) child.style = CombineLatexStyles(state.style, state.boldMath, style, &boldLost);
+    child.boldMath = state.boldMath || style == kLatexBoldMathStyle;
     if (boldLost) cursor.layoutLeftOut |= kLatexLeftOutBold;
     if (role != 0) child.role = role;
     // Marks pending before the command (\hat{\mathbf{x}}) decorate the first character it types.
@@ -145,7 +146,7 @@ void ReadSingleArgument(Editor &editor, bool inserted, LatexCursor &cursor, cons
 void EnterLatexFunction(Editor &editor, const char *text, int32_t length, bool limits, LatexCursor &cursor,
                         const LatexParseState &state)
 {
-    if (!TypeLatexFunctionName(editor, text, length, GetLatexNameStyle(state.style))) return;
+    if (!TypeLatexFunctionName(editor, text, length, GetLatexNameStyle(state.boldMath))) return;
     MathNode *run = editor.document.selection.end.node;
     const bool named = run != nullptr && run->GetKind() == kSymbolRunKind;
     ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, limits, cursor, state);
@@ -505,6 +506,7 @@ void BeginLatexText(uint32_t mode, uint32_t style, LatexParseState &state, Latex
     child->withinInlineMath = false;
     child->mathMode = mode;
     child->style = style;
+    child->boldMath = false;
     if (mode != kEditModeText) MoveMarks(&state.pendingMarks, &child->runMarks);
 }
 
@@ -1034,7 +1036,7 @@ bool ReadWrapper(Editor &editor, const LatexName &name, LatexCursor &cursor, Lat
 
 // The old font switches set the style for the rest of the group, as in TeX: {\rm d}x. \boldmath and
 // \unboldmath set bold math so in math, and in a text for the text's math.
-bool ReadFontSwitch(Editor &editor, const LatexName &name, LatexCursor &, LatexParseState &state,
+bool ReadFontSwitch(Editor &editor, const LatexName &name, LatexCursor &cursor, LatexParseState &state,
                     LatexCommandResult *result)
 {
     const uint32_t style = GetLatexFontSwitch(name);
@@ -1048,11 +1050,20 @@ bool ReadFontSwitch(Editor &editor, const LatexName &name, LatexCursor &, LatexP
         if (text) state.style = 'ital';
     }
     else if (version < 0)
-        state.style = style;
+    {
+        bool boldLost = false;
+        state.style = text ? style : CombineLatexStyles(state.style, state.boldMath, style, &boldLost);
+        if (boldLost) cursor.layoutLeftOut |= kLatexLeftOutBold;
+    }
     else if (text)
         state.textMathStyle = math;
-    else if (version > 0 || state.style == kLatexBoldMathStyle)
-        state.style = math;
+    else if ((version > 0) != state.boldMath)
+    {
+        bool boldLost = false;
+        state.style = SwitchLatexBoldMath(state.style, version > 0, &boldLost);
+        state.boldMath = version > 0;
+        if (boldLost) cursor.layoutLeftOut |= kLatexLeftOutBold;
+    }
     *result = LatexCommandResult::kUnknown;
     return true;
 }

@@ -314,7 +314,7 @@ void ReadLatexOperatorLimits(Editor &editor, const CaretPosition &base, bool lim
 bool EnterStyledOperatorName(Editor &editor, bool limits, LatexCursor &cursor, const LatexParseState &state)
 {
     if (!HoldsOperatorNameItems(cursor.at)) return false;
-    (void)ReadOperatorName(editor, GetLatexNameStyle(state.style), limits, cursor, state);
+    (void)ReadOperatorName(editor, GetLatexNameStyle(state.boldMath), limits, cursor, state);
     return true;
 }
 
@@ -331,8 +331,8 @@ bool EnterLatexNamedOperator(Editor &editor, const LatexName &name, LatexCursor 
     for (const NamedOperator &entry : kNamedOperators)
     {
         if (!IsLatexName(name, entry.name)) continue;
-        if (!TypeLatexFunctionName(editor, entry.text, int32_t(std::strlen(entry.text)), GetLatexNameStyle(state.style)))
-            return true;
+        const int32_t length = int32_t(std::strlen(entry.text));
+        if (!TypeLatexFunctionName(editor, entry.text, length, GetLatexNameStyle(state.boldMath))) return true;
         MathNode *run = editor.document.selection.end.node;
         const bool named = run != nullptr && run->GetKind() == kSymbolRunKind;
         ReadLatexOperatorLimits(editor, named ? CaretPosition{run, 0} : CaretPosition{}, true, cursor, state);

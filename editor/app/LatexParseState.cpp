@@ -44,6 +44,7 @@ void InheritLatexState(const LatexParseState &parent, LatexParseState *child)
 {
     child->role = parent.role;
     child->style = parent.style;
+    child->boldMath = parent.boldMath;
     child->textStyle = parent.textStyle;
     child->scriptStyle = parent.scriptStyle;
     child->slotLevel = parent.slotLevel;

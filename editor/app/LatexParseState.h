@@ -13,6 +13,7 @@ struct LatexParseState
 {
     uint32_t role = 0;             // role of typed characters; 0: by character class
     uint32_t style = 0;            // style of typed characters; 0: the editor's default
+    bool boldMath = false;         // bold math (\boldsymbol, \bm, \boldmath): every style takes its bold form
     bool textStyle = false;        // \textstyle: small fractions and operators, function limits as scripts
     uint8_t scriptStyle = 0;       // TeX's style: 0 display or text (textStyle tells), 1 script, 2 scriptscript
     uint8_t slotLevel = 0;         // the editor's size where the text goes: 0 full, 1 script, 2 scriptscript

@@ -1,4 +1,5 @@
 // The item reader of the LaTeX reader: one character, braced group, script or command per call.
+#include "editor/app/LatexAliases.h"
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexParser.h"
 #include "editor/app/LatexTextJoints.h"
@@ -249,6 +250,7 @@ void ReadLatexInlineMath(Editor &editor, LatexCursor &cursor, LatexParseState &s
     math.inlineMathKind = kind;
     // The text's font does not reach into its math; \boldmath before it makes it bold.
     math.style = state.textMathStyle;
+    math.boldMath = state.textMathStyle == kLatexBoldMathStyle;
     for (uint32_t mark : state.runMarks) math.pendingMarks.AddElement(mark);
     state.runMarks.SetElementCount(0);
     const MathNode *container = GetLatexCaretGroup(editor);
@@ -291,6 +293,7 @@ void ReadLatexBracedGroup(Editor &editor, LatexCursor &cursor, LatexParseState &
     const bool inlineMath = state.inlineMath;
     const bool withinInlineMath = state.withinInlineMath;
     const uint32_t style = state.style;
+    const bool boldMath = state.boldMath;
     const uint32_t textMathStyle = state.textMathStyle;
     const bool textStyle = state.textStyle;
     const uint8_t scriptStyle = state.scriptStyle;
@@ -314,6 +317,7 @@ void ReadLatexBracedGroup(Editor &editor, LatexCursor &cursor, LatexParseState &
     state.withinInlineMath = withinInlineMath;
     state.optionalArgument = optionalArgument;
     state.style = style;
+    state.boldMath = boldMath;
     state.textMathStyle = textMathStyle;
     state.textStyle = textStyle;
     state.scriptStyle = scriptStyle;

@@ -1,5 +1,6 @@
 // Character entry of the LaTeX reader: delimiters become brackets, "/" a fraction of what precedes
 // it, everything else is typed with the state's role, style and pending marks.
+#include "editor/app/LatexAliases.h"
 #include "editor/app/LatexCaret.h"
 #include "editor/app/LatexClassifiers.h"
 #include "editor/app/LatexParser.h"
@@ -89,6 +90,21 @@ bool IsLatexBoldDelimiterLeftPlain(const Editor &editor, uint32_t style, uint32_
     return node != nullptr && node->GetKind() == kSymbolRunKind && static_cast<const SymbolRunNode *>(node)->style != style;
 }
 
+// The style key typing takes for the state's style: \mathit's word italic is typed as italic, which typing
+// knows (digits and letters of every mode), and the math letters are then given the word's style.
+uint32_t GetLatexTypingKey(uint32_t style) { return style == kLatexWordItalicStyle ? 'ital' : style; }
+
+// Whether \mathit left the character just typed in math italic, the math role's own style: the word's letters
+// are the text font's italic, kept apart from plain math letters.
+bool IsLatexWordItalicLeftPlain(const Editor &editor, uint32_t style)
+{
+    if (style != kLatexWordItalicStyle || editor.GetEditMode() == kEditModeText) return false;
+    const MathNode *node = editor.document.selection.end.node;
+    if (node == nullptr || node->GetKind() != kSymbolRunKind) return false;
+    const auto *run = static_cast<const SymbolRunNode *>(node);
+    return run->role == 'math' && run->style == GetDefaultRunStyle('math');
+}
+
 // Gives the character just typed before the caret the style.
 void RestyleTypedCharacter(Editor &editor, uint32_t style)
 {
@@ -143,15 +159,17 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state, u
     // A letter beyond ASCII under the accent that composes it (ê under a tilde) is the composed letter, as
     // the copy of that letter (\tilde{\mathsf{\textsf{ê}}}) reads back.
     if (codePoint >= 0x80) codePoint = ComposeLatexPendingAccent(codePoint, state);
+    const uint32_t key = GetLatexTypingKey(state.style);
     editor.pendingRole = state.role;
-    editor.SetStyleKey(state.style);
+    editor.SetStyleKey(key);
     bool typed = editor.TypeCharacter(codePoint, flags);
     if (typed && IsLatexBoldGreek(state.style, codePoint))
         MakeTypedCharacterBoldGreek(editor);
-    else if (typed && (IsLatexTextStyleLeftPlain(editor, state.style) ||
-                       IsLatexMathLetterLeftPlain(editor, state.style, codePoint) ||
-                       IsLatexBoldDelimiterLeftPlain(editor, state.style, codePoint)))
+    else if (typed && IsLatexWordItalicLeftPlain(editor, state.style))
         RestyleTypedCharacter(editor, state.style);
+    else if (typed && (IsLatexTextStyleLeftPlain(editor, key) || IsLatexMathLetterLeftPlain(editor, key, codePoint) ||
+                       IsLatexBoldDelimiterLeftPlain(editor, state.style, codePoint)))
+        RestyleTypedCharacter(editor, key);
     else if (typed && IsLatexBoldSymbolLeftPlain(editor, state.style, codePoint))
         MakeTypedSymbolBold(editor);
     for (uint32_t mark : state.runMarks)
@@ -163,7 +181,7 @@ bool TypeWithMarks(Editor &editor, uint32_t codePoint, LatexParseState &state, u
     for (uint32_t mark : state.pendingMarks)
     {
         editor.pendingRole = state.role;
-        editor.SetStyleKey(state.style);
+        editor.SetStyleKey(key);
         (void)editor.TypeCharacter(mark, kTypeLiteral);
     }
     state.pendingMarks.SetElementCount(0);

@@ -8,6 +8,8 @@ namespace {
 constexpr BoldStylePair kBoldStylePairs[] = {
     {'uprt', 'bold', "\\mathbf{", false},
     {'ital', 'bitl', "\\boldsymbol{", false},
+    // \mathit's word italic; its bold is bold math's italic.
+    {'itax', 'bitl', "\\boldsymbol{", false},
     {'grek', 'bdgk', "\\boldsymbol{", false},
     {'itgk', 'bigk', "\\boldsymbol{", false},
     {'scpt', 'bdsc', "\\boldsymbol{\\mathcal{", true},

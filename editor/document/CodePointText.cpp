@@ -178,7 +178,8 @@ struct TextFontCommand
 };
 
 constexpr TextFontCommand kTextFontCommands[] = {
-    {'uprt', "textrm"}, {'ital', "textit"}, {'bold', "textbf"}, {'mono', "texttt"}, {'sans', "textsf"},
+    {'uprt', "textrm"}, {'ital', "textit"}, {'itax', "textit"}, {'bold', "textbf"}, {'mono', "texttt"},
+    {'sans', "textsf"},
     {'itgk', "textit"}, {'bdgk', "textbf"}, {'bitl', "textbf"}, {'bigk', "textbf"}, {'itsn', "textsf"},
     {'dbsn', "textsf"}, {'bisn', "textsf"},
 };

@@ -349,6 +349,7 @@ uint32_t SymbolRunNode::GetAlternateFeatures(uint32_t *selector) const
     switch (style)
     {
     case 'ital':
+    case 'itax':
     case 'itgk':
         *selector = 1;
         break;

@@ -32,9 +32,9 @@ struct LatexStyleOpening
 
 // The bold forms are their pairs' (BoldStylePairs.h). LaTeX has no sans-serif italic: it is written upright.
 constexpr LatexStyleOpening kLatexStyleOpenings[] = {
-    {'uprt', "\\mathrm{", 1, false}, {'ital', "\\mathit{", 1, false}, {'mono', "\\mathtt{", 1, false},
-    {'frkt', "\\mathfrak{", 1, true}, {'scpt', "\\mathcal{", 1, true},  {'doub', "\\mathbb{", 1, true},
-    {'sans', "\\mathsf{", 1, true},   {'itsn', "\\mathsf{", 1, true},
+    {'uprt', "\\mathrm{", 1, false}, {'ital', "\\mathit{", 1, false}, {'itax', "\\mathit{", 1, false},
+    {'mono', "\\mathtt{", 1, false}, {'frkt', "\\mathfrak{", 1, true}, {'scpt', "\\mathcal{", 1, true},
+    {'doub', "\\mathbb{", 1, true},  {'sans', "\\mathsf{", 1, true},  {'itsn', "\\mathsf{", 1, true},
 };
 
 // The opening of a style of the math roles: its own, or the bold form's of its pair, whose letters go back to
@@ -95,7 +95,7 @@ void AppendMathMLToken(const char *element, uint32_t style, bool identifier, con
     {
         if (entry.style == style) variant = entry.attribute;
     }
-    if (variant == nullptr && (style == 'ital' || style == 'itgk'))
+    if (variant == nullptr && (style == 'ital' || style == 'itax' || style == 'itgk'))
         variant = naturalItalic ? "" : " mathvariant=\"italic\"";
     else if (variant == nullptr)
         variant = naturalItalic ? " mathvariant=\"normal\"" : "";

@@ -3,6 +3,7 @@
 // bold fraktur; names in bold upright), drawn in the bold font and copied in a form pdflatex and
 // MathJax both set bold; over a style without one (\mathtt, \mathbb) the paste says so. The input and
 // its copy are held to pdflatex's fonts and MathJax's variants alike; the copy pastes back to itself.
+#include "BoldMathOptions.h"
 #include "LatexPasteFixture.h"
 
 #include "base/Bezier.h"
@@ -25,24 +26,6 @@
 
 namespace oq::test {
 namespace {
-
-constexpr const char *kBoldLeftOut = "Bold of the pasted text over styles without a bold form (\\mathbb, \\mathtt) was left out.";
-
-// Display math; for the inputs \bm is the bm package's in pdflatex (\boldsymbol staying amsmath's) and
-// \boldsymbol in MathJax.
-LatexOracleOptions DisplayOptions(bool input)
-{
-    LatexOracleOptions options;
-    options.display = true;
-    if (!input) return options;
-    options.preamble = "\\let\\amsboldsymbol\\boldsymbol\n"
-                       "\\expandafter\\let\\csname amsboldsymbol \\expandafter\\endcsname\\csname boldsymbol \\endcsname\n"
-                       "\\usepackage{bm}\n"
-                       "\\let\\boldsymbol\\amsboldsymbol\n"
-                       "\\expandafter\\let\\csname boldsymbol \\expandafter\\endcsname\\csname amsboldsymbol \\endcsname\n";
-    options.mathJaxMacros["bm[1]"] = "\\boldsymbol{#1}";
-    return options;
-}
 
 // One token of MathJax's MathML (<mi>, <mo>, <mn>): its text and whether its variant is a bold one.
 struct MathJaxToken
@@ -147,7 +130,7 @@ TEST_F(LatexBoldStylesTest, BoldOverUprightIsBoldUprightInPasteCopyAndBothRender
     for (const bool copy : {false, true})
     {
         const std::vector<std::string> &formulas = copy ? copies : inputs;
-        const LatexOracleOptions options = DisplayOptions(!copy);
+        const LatexOracleOptions options = BoldMathDisplayOptions(!copy);
         std::string error;
         const auto lists = ListEachGlyphsWithPdflatex(formulas, options, &error);
         ASSERT_EQ(lists.size(), std::size(cases)) << error;
@@ -207,7 +190,7 @@ TEST_F(LatexBoldStylesTest, EveryBoldCommandOverEveryStyleGivesItsBoldFormOrIsTo
     for (const bool copy : {false, true})
     {
         const std::vector<std::string> &formulas = copy ? copies : inputs;
-        const LatexOracleOptions options = DisplayOptions(!copy);
+        const LatexOracleOptions options = BoldMathDisplayOptions(!copy);
         std::string error;
         const auto lists = ListEachGlyphsWithPdflatex(formulas, options, &error);
         ASSERT_EQ(lists.size(), formulas.size()) << error;
@@ -258,9 +241,9 @@ TEST_F(LatexBoldStylesTest, BoldSignsKeepBoldMathsSpacingInTheCopy)
         mathJaxForms.push_back(c.mathJaxForm);
     }
     std::string error;
-    const std::vector<LatexFormulaBox> input = MeasureEachWithPdflatex(inputs, DisplayOptions(true), &error);
+    const std::vector<LatexFormulaBox> input = MeasureEachWithPdflatex(inputs, BoldMathDisplayOptions(true), &error);
     ASSERT_EQ(input.size(), std::size(cases)) << error;
-    const std::vector<LatexFormulaBox> copy = MeasureEachWithPdflatex(copies, DisplayOptions(false), &error);
+    const std::vector<LatexFormulaBox> copy = MeasureEachWithPdflatex(copies, BoldMathDisplayOptions(false), &error);
     ASSERT_EQ(copy.size(), std::size(cases)) << error;
     const std::vector<double> mathJaxInput = MeasureEachWithMathJax(mathJaxForms, &error);
     ASSERT_EQ(mathJaxInput.size(), std::size(cases)) << error;

@@ -70,7 +70,7 @@ const LatexOutCase kSameAs[] = {
     {"a \\npreceq b \\nsucceq c", "a \\not\\preceq b \\not\\succeq c"},
     {"A \\ntriangleleft B \\ntrianglerighteq C", "A \\not\\lhd B \\not\\unrhd C"},
     {"A \\nsubseteqq B \\nsupseteqq C", "A \\not\\subseteqq B \\not\\supseteqq C"},
-    {"\\pmb{x} + \\mathnormal{y}", "\\boldsymbol{x} + \\mathit{y}"}, {"\\underbar{x}", "\\underline{x}"},
+    {"\\pmb{x} + \\mathnormal{y}", "\\boldsymbol{x} + y"}, {"\\underbar{x}", "\\underline{x}"},
     {"a \\mathellipsis b", "a \\ldots b"},  {"\\mathsection 2 \\mathparagraph 3", "\\S 2 \\P 3"},
     {"\\left\\arrowvert x \\right\\Arrowvert", "\\left\\vert x \\right\\Vert"},
     {"\\text{\\textbackslash\\textbar\\textbullet\\textsection\\textparagraph\\textellipsis}",

@@ -46,8 +46,7 @@ class LatexFontSwitchesTest : public LatexPasteFixture
 
 // The switches and the style commands LaTeX makes of them in math; \sl is a text shape, which LaTeX leaves out
 // in math (the math around it stays as it is). inked: the copy is measured against the input in pdflatex's
-// picture; \mathit's letters are the editor's math italic and plain parentheses round scripts a bracket that
-// grows, readings of their own.
+// picture (\it's letters are \mathit's word italic, copied so).
 struct FontSwitch
 {
     const char *name;
@@ -56,7 +55,7 @@ struct FontSwitch
 };
 
 constexpr FontSwitch kSwitches[] = {
-    {"rm", "\\mathrm", true}, {"bf", "\\mathbf", true}, {"it", "\\mathit", false},
+    {"rm", "\\mathrm", true}, {"bf", "\\mathbf", true}, {"it", "\\mathit", true},
     {"sl", "", false},        {"sf", "\\mathsf", true}, {"tt", "\\mathtt", true},
 };
 

@@ -1,8 +1,8 @@
 // LaTeX copied in another program and pasted into the running editor on Xvfb (xclip owns the
 // clipboard, xdotool presses Ctrl+V and Ctrl+S): the saved document holds the formula as LaTeX
 // means it, and the screenshot shows a stacked fraction with ink above and below its rule, and a
-// block of aligned rows centred on the axis beside "x =", words between aligned rows on a line of their own, and
-// operator names' spaces at their own widths.
+// block of aligned rows centred on the axis beside "x =", words between aligned rows on a line of their own,
+// operator names' spaces at their own widths, and a \mathit word and bold math over \rm in their styles.
 #include "EditorProgram.h"
 #include "WindowScreenshot.h"
 #include "XvfbProgramFixture.h"
@@ -253,6 +253,56 @@ TEST_F(LatexPasteXvfb, OperatorNameSpacesAreDrawnAtTheirWidths)
     EXPECT_NEAR(gap(2), gap(3), 1);
     EXPECT_GT(quad - thin, 8);
     EXPECT_NEAR(quad - thin, (gap(2) - quad) * 15 / 18, 2) << thin << " " << quad << " " << gap(2);
+
+    test::PressCtrlQ(window);
+    EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();
+}
+
+// A word in \mathit and bold math over an upright switch pasted into the running editor: the saved document holds
+// the word as a run of its own in the word italic beside the plain x, and the H of {\boldmath \rm H} in bold upright;
+// on screen that H has more ink than the \mathrm{H} before it.
+TEST_F(LatexPasteXvfb, ItalicWordsAndBoldOverSwitchesKeepTheirStyles)
+{
+    test::EditorProgram program;
+    std::string path = program.folder.File("x.quist");
+    std::string window = test::StartOnEmptyDocument(program, path);
+    ASSERT_FALSE(window.empty()) << program.Output();
+
+    ASSERT_TRUE(test::PasteTextAndSave(window, path, "x\\mathit{diff}(x) = \\mathrm{H}{\\boldmath \\rm H}"))
+        << program.Output();
+    EXPECT_EQ(test::SketchSavedFile(path), "row[ math\"x\" math:itax\"diff\" brck{[ math\"x\" ]} rltn\"=\" math:uprt\"H\" "
+                                           "math:bold\"H\u2038\" ]");
+
+    // The ink of the two H's, the last runs wider than the caret (a screenshot every quarter second, 10 s at most).
+    const auto countInk = [](const test::Screenshot &shot, const InkBand &band) {
+        int32_t dark = 0;
+        for (int32_t y = band.top; y <= band.bottom; ++y)
+        {
+            for (int32_t x = band.left; x <= band.right; ++x) dark += shot.Dark(x, y) ? 1 : 0;
+        }
+        return dark;
+    };
+    int32_t regular = 0, bold = 0;
+    for (int32_t attempt = 0; attempt < 40 && regular == 0; ++attempt)
+    {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        test::Screenshot shot;
+        if (!shot.TakeDrawn(window, program.folder.File("shot.png"), program.folder.File("shot.rgb"))) continue;
+        std::vector<InkBand> runs = FindInkRuns(shot, shot.height / 8, shot.height - 30);
+        const auto caret = [](const InkBand &run) { return run.Width() <= 2; };
+        runs.erase(std::remove_if(runs.begin(), runs.end(), caret), runs.end());
+        if (runs.size() < 2) continue;
+        InkBand first = runs[runs.size() - 2], second = runs.back();
+        for (InkBand *band : {&first, &second})
+        {
+            band->top = shot.height / 8;
+            band->bottom = shot.height - 31;
+        }
+        regular = countInk(shot, first);
+        bold = countInk(shot, second);
+    }
+    EXPECT_GT(regular, 20);
+    EXPECT_GT(bold, regular * 5 / 4) << regular;
 
     test::PressCtrlQ(window);
     EXPECT_EQ(program.Wait(30), kExitSuccess) << program.Output();

@@ -426,7 +426,8 @@ TEST_F(LatexReaderFidelityTest, OtherNamesOfSymbolsAreTheirSymbols)
 TEST_F(LatexReaderFidelityTest, AnUnderscoreInAMathStyleIsThePlainTextUnderscore)
 {
     const LatexFormulaCase cases[] = {
-        {"\\mathit{noise\\_level}", "noise\\_level", "Sb {s{\"noise\"}} Sb (ro='text') {s{\"_\"}} Sb {s{\"level\"}} "},
+        {"\\mathit{noise\\_level}", "\\mathit{noise}\\_\\mathit{level}",
+         "Sb (st='itax') {s{\"noise\"}} Sb (ro='text') {s{\"_\"}} Sb (st='itax') {s{\"level\"}} "},
         {"\\mathbf{a\\_b}", "\\mathbf{a}\\_\\mathbf{b}",
          "Sb (st='bold') {s{\"a\"}} Sb (ro='text') {s{\"_\"}} Sb (st='bold') {s{\"b\"}} "},
     };

@@ -416,7 +416,7 @@ TEST_F(LatexStyledLettersTest, LettersOfEveryStyleCopyToThemselves)
         {"\\mathbb{\u1EC5}", "\\tilde{\\mathbb{\\textrm{\u00EA}}}"},
         {"\\mathit{\u1EC5}", "\\tilde{\\textit{\u00EA}}"},
         {"\\mathbf{\u1EC5}", "\\tilde{\\mathbf{\\textbf{\u00EA}}}"},
-        {"\\mathit{Vi\u1EC7t}", "Vi\\underset{.}{\\textit{\u00EA}}t"},
+        {"\\mathit{Vi\u1EC7t}", "\\mathit{Vi}\\underset{.}{\\textit{\u00EA}}\\mathit{t}"},
         {"\\tilde{\\mathsf{\u00EA}}", "\\tilde{\\mathsf{\\textsf{\u00EA}}}"},
         {"\\mathsf{\u1EA5}", "\\acute{\\mathsf{\\textsf{\u00E2}}}"},
         {"\\mathrm{\u0111\u1EC5}", "\\mathrm{\\textrm{\u0111}}\\tilde{\\mathrm{\\textrm{\u00EA}}}"},

@@ -179,9 +179,10 @@ TEST(LatexVocabularyTest, AccentsAndNameClassifiers)
     } cases[] = {
         {"hat", 0x0302, 0, 0},           {"vec", 0x20D7, 0, 0},           {"uvec", 0x20EF, 0, 0},
         {"check", 0x030C, 0, 0},         {"overline", 0, 0, 'line'},      {"underline", 0, 0, 0},
-        {"mathbf", 0, 'bold', 0},        {"mathrm", 0, 'uprt', 0},        {"mathit", 0, 'ital', 0},
+        {"mathbf", 0, 'bold', 0},        {"mathrm", 0, 'uprt', 0},        {"mathit", 0, 'itax', 0},
         {"mathbb", 0, 'doub', 0},        {"mathcal", 0, 'scpt', 0},       {"mathfrak", 0, 'frkt', 0},
         {"mathsf", 0, 'sans', 0},        {"mathsfit", 0, 'itsn', 0},      {"boldsymbol", 0, 'bitl', 0},
+        {"mathnormal", 0, 'ital', 0},
         {"overleftarrow", 0, 0, 'larw'}, {"overrightarrow", 0, 0, 'rarw'}, {"widehat", 0, 0, 'what'},
         {"widecheck", 0, 0, 'chck'},     {"widebreve", 0, 0, 'smil'},     {"widetilde", 0, 0, 'tild'},
         // Whole names only, case-sensitive.
