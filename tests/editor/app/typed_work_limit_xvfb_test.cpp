@@ -113,7 +113,7 @@ TEST_F(EditorTypedWorkLimitXvfb, TypingASeenStepGoesOnIsNeverTakenBackAtTheLimit
         {"one run, typed on", false, "", -14},
         {"one run, a step of its own", false, "Left", -14},
         {"a+b=, typed on", true, "", -48},
-        {"a+b=, a step of its own", true, "Left", -6},
+        {"a+b=, a step of its own", true, "Left", -8},
     };
     for (const TypedCase &c : cases)
     {
