@@ -104,7 +104,7 @@ struct TypedCase
 // The cases span what a letter at the limit meets: its frame skipped before its layout (one run of x,
 // d typed on or as a step of its own), its snapshot without memory so that the undo history goes
 // (a+b=, typed on), and its step refused before it changes anything (a+b=, a step of its own).
-TEST_F(EditorTypedWorkLimitXvfb, TypingASeenStepGoesOnIsNeverTakenBackAtTheLimit)
+TEST_F(EditorTypedWorkLimitXvfb, LettersTheUserSawStayAtTheLimitAndTheNextIsKeptOrToldTakenBack)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the program where a mapping fails";
