@@ -305,9 +305,24 @@ Window StartAndTypeY(test::EditorProgram &program, std::string *failure)
     int32_t taken = 0;
     InkBox ink = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; }, &taken);
     if (ink.right - ink.left >= 5) return window;
-    *failure = "no y drawn: " + std::to_string(taken) + " drawn frames taken, the last with ink of " +
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(desktop.display, &focus, &revert);
+    // Whether a second y, typed now, is drawn: a key lost at the start, or keys lost for good.
+    InkBox second;
+    if (desktop.TypeInto(window, "type y"))
+        second = WaitForInk(window, program, [](const InkBox &box) { return box.right - box.left >= 5; });
+    const bool again = second.right - second.left >= 5;
+    *failure = "the X focus on " + std::to_string(focus) + " (the window " + std::to_string(window) + "), a second y " +
+               (again ? "drawn; " : "not drawn either; ");
+    *failure += "no y drawn: " + std::to_string(taken) + " drawn frames taken, the last with ink of " +
                std::to_string(ink.count) + " pixels, x " + std::to_string(ink.left) + " to " + std::to_string(ink.right) +
                (program.Running() ? ", its threads:\n" + program.Stacks() : ", the program ended");
+    // What the program held: its recovery copy once a SIGTERM ends it.
+    program.Signal(SIGTERM);
+    *failure += "; exit " + std::to_string(program.Wait(30)) + ", copies:";
+    const std::string folder = program.folder.File("state") + "/OrlendoQuist";
+    for (const std::string &copy : test::ListFolder(folder)) *failure += "\n" + test::ReadFile(folder + "/" + copy);
     return 0;
 }
 
