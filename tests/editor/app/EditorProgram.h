@@ -170,19 +170,23 @@ public:
 
     // Where each of the program's threads stands (a debugger's backtraces, when one is installed),
     // for the message of a test that found the program not answering.
-    std::string Stacks() const
+    // Each of `values` (expressions in the program's terms) is printed before the stacks.
+    std::string Stacks(const std::vector<std::string> &values = {}) const
     {
         if (pid <= 0) return "";
         std::string file = folder.File("stacks.txt");
-        std::string command = "timeout 60 gdb -p " + std::to_string(pid) +
-                              " -batch -ex 'thread apply all bt 12' >'" + file + "' 2>&1";
+        std::string prints;
+        for (const std::string &value : values) prints += " -ex 'print " + value + "'";
+        std::string command = "timeout 60 gdb -p " + std::to_string(pid) + " -batch" + prints +
+                              " -ex 'thread apply all bt 12' >'" + file + "' 2>&1";
         static_cast<void>(std::system(command.c_str()));
         std::string stacks = ReadFile(file);
         std::string kept;
         std::istringstream lines(stacks);
         for (std::string line; std::getline(lines, line);)
         {
-            if (line.rfind("#", 0) == 0 || line.rfind("Thread", 0) == 0) kept += line.substr(0, 200) + "\n";
+            if (line.rfind("#", 0) == 0 || line.rfind("Thread", 0) == 0 || line.rfind("$", 0) == 0)
+                kept += line.substr(0, 200) + "\n";
         }
         return kept;
     }

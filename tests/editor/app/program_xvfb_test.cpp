@@ -317,7 +317,12 @@ Window StartAndTypeY(test::EditorProgram &program, std::string *failure)
                (again ? "drawn; " : "not drawn either; ");
     *failure += "no y drawn: " + std::to_string(taken) + " drawn frames taken, the last with ink of " +
                std::to_string(ink.count) + " pixels, x " + std::to_string(ink.left) + " to " + std::to_string(ink.right) +
-               (program.Running() ? ", its threads:\n" + program.Stacks() : ", the program ended");
+               (program.Running() ? ", its frames, fonts due, activity and threads:\n" +
+                                            program.Stacks({"oq::TheEditor->counters.frames",
+                                                            "oq::TheEditor->fontLoadPending",
+                                                            "oq::TheEditor->missingFontNames",
+                                                            "oq::ApplicationActive()"})
+                                      : ", the program ended");
     // What the program held: its recovery copy once a SIGTERM ends it.
     program.Signal(SIGTERM);
     *failure += "; exit " + std::to_string(program.Wait(30)) + ", copies:";
