@@ -188,13 +188,12 @@ void TellWithoutHoldingTheLoop(Editor &editor, const char *text)
     ReportToUser(text);
 }
 
-// Inside a paste's batch, after a failed allocation: the document goes back to the batch's snapshot;
-// whether it did. The snapshot reads back beside the equation, or alone once the equation (the snapshot
-// holds it) went and its memory with the address space the paste held for this went back to the system.
+// Inside a paste's batch, after a failed allocation and with the address space held for it given back:
+// the document goes back to the batch's snapshot; whether it did. The snapshot reads back beside the
+// equation, or alone once the equation (the snapshot holds it) went and its memory back to the system.
 // Should even that not fit, nothing can go on: the end keeps the equation before the batch.
-bool TakeBackFailedPaste(Editor &editor, AddressSpaceHold &takeBackRoom)
+bool TakeBackFailedPaste(Editor &editor)
 {
-    takeBackRoom.Release();
     if (editor.currentStep == nullptr) return false;
     if (!editor.RestoreUndoSnapshot(editor.currentStep, true).Failed()) return true;
     // A snapshot that does not read is logged.
@@ -234,13 +233,11 @@ bool HoldTakeBackRoom(EditBatch &batch, const AddressSpaceHold &takeBackRoom)
 // history as it was.
 void EndPasteBatch(Editor &editor, EditBatch &batch, AddressSpaceHold &takeBackRoom)
 {
-    if (MemoryFailureScope::HasFailed() && TakeBackFailedPaste(editor, takeBackRoom))
-    {
-        batch.Cancel();
-        return;
-    }
     takeBackRoom.Release();
-    batch.End();
+    if (MemoryFailureScope::HasFailed() && TakeBackFailedPaste(editor))
+        batch.Cancel();
+    else
+        batch.End();
 }
 
 }  // namespace
